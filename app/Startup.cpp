@@ -1,0 +1,131 @@
+#include "app/Startup.h"
+
+#include "app/CommandLine.h"
+#include "app/LogFile.h"
+#include "app/SkinCapture.h"
+#include "app/WindowCapture.h"
+#include "core/Paths.h"
+#include "core/Settings.h"
+#include "platform/Platform.h"
+#include "ui/window/HomeWindow.h"
+#include "ui/window/Updater.h"
+
+#include <QApplication>
+#include <QFont>
+#include <QIcon>
+#include <QTimer>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+void setUpLook()
+{
+    QFont font(u"Segoe UI"_s);
+    font.setPixelSize(13);
+    font.setHintingPreference(QFont::PreferNoHinting);
+    QApplication::setFont(font);
+    QApplication::setStyle(u"Fusion"_s);
+    QApplication::setApplicationName(u"Halvoran Launcher"_s);
+    QApplication::setOrganizationName(u"Halvoran"_s);
+    QApplication::setApplicationVersion(u"Build 3.3"_s);
+    QApplication::setWindowIcon(QIcon(u":/halvoran/app-icon.png"_s));
+    QGuiApplication::setDesktopFileName(u"net.quennith.HalvoranLauncher"_s);
+}
+
+// The mock screenshot tour fakes the machine it shows; only the bare "--mock-shots" argument
+// counts, before parsing.
+void applyMockPreScan(const QStringList &arguments)
+{
+    if (!arguments.contains(u"--mock-shots"_s))
+        return;
+    qputenv("HALVORAN_MOCK", "1");
+    if (!qEnvironmentVariableIsSet("HALVORAN_MOCK_RAM_MB"))
+        qputenv("HALVORAN_MOCK_RAM_MB", "18432");
+}
+
+void enableDarkTitleBar(QWidget &window)
+{
+    window.winId(); // creates the native window the attribute is set on
+    Platform::enableDarkTitleBar(window.windowHandle());
+}
+
+int reportRoadUnavailable(const char *tag)
+{
+    qInfo("%s FAIL this mode is not available in this build yet", tag);
+    return 1;
+}
+
+// Road E: the window shown for the player, or the deletion self-test, or a timed screenshot.
+int runNormalUse(HomeWindow &window, const CommandLine &commandLine)
+{
+    enableDarkTitleBar(window);
+    if (qEnvironmentVariableIsSet("HALVORAN_DELETE_TEST")) {
+        const QString outputDir = QString::fromLocal8Bit(qgetenv("HALVORAN_DELETE_TEST_OUT"));
+        QTimer::singleShot(0, &window, [&window, outputDir] {
+            const QString scenario = QString::fromLocal8Bit(qgetenv("HALVORAN_DELETE_TEST"));
+            QCoreApplication::exit(window.runDeleteInstanceTest(scenario, outputDir));
+        });
+        return QApplication::exec();
+    }
+    window.show();
+    if (commandLine.isSet(commandLine.captureHome))
+        armWindowCapture(window, commandLine.value(commandLine.captureHome));
+    return QApplication::exec();
+}
+
+int runWindowRoads(const CommandLine &commandLine)
+{
+    Updater *updater = createUpdater(qApp);
+    HomeWindow window;
+    window.setUpdater(updater);
+    if (Settings::checkUpdatesOnStart())
+        updater->scheduleStartupCheck();
+
+    if (commandLine.isSet(commandLine.smoke)) {
+        QObject::connect(&window, &HomeWindow::smokeFinished, qApp,
+                         [](bool ok, const QString &detail) {
+                             qInfo("SMOKE %s %s", ok ? "OK" : "FAIL", qPrintable(detail));
+                         });
+        QTimer::singleShot(0, &window, [&window] { window.runSmoke(true); });
+    } else if (commandLine.isSet(commandLine.mockShots)) {
+        QTimer::singleShot(0, &window, [&window, &commandLine] {
+            QCoreApplication::exit(window.runMockShots(commandLine.value(commandLine.mockShots),
+                                                       commandLine.value(commandLine.skin)));
+        });
+    } else if (commandLine.isSet(commandLine.smokeLaunch)) {
+        QTimer::singleShot(0, &window, [&window] { window.runLaunchSmoke(); });
+    } else if (commandLine.isSet(commandLine.smokeInstall)) {
+        QTimer::singleShot(0, &window, [&window] { window.runInstallSmoke(); });
+    } else {
+        return runNormalUse(window, commandLine);
+    }
+    return QApplication::exec();
+}
+
+} // namespace
+
+int Startup::run(int argc, char **argv)
+{
+    installLogFileHandler();
+    Platform::setAppUserModelId(u"Halvoran.HalvoranLauncher"_s);
+    QApplication application(argc, argv);
+    setUpLook();
+
+    CommandLine commandLine;
+    applyMockPreScan(QApplication::arguments());
+    commandLine.process(application);
+
+    if (commandLine.isSet(commandLine.captureSkin))
+        return runSkinCapture(commandLine.value(commandLine.captureSkin),
+                              commandLine.value(commandLine.skin));
+
+    Paths::setDataDir(commandLine.value(commandLine.dir));
+    Settings::load();
+
+    if (commandLine.isSet(commandLine.instancesOnly))
+        return reportRoadUnavailable("INSTANCES");
+    if (commandLine.isSet(commandLine.legacyImportOnly))
+        return reportRoadUnavailable("LEGACY_IMPORT");
+    return runWindowRoads(commandLine);
+}

@@ -1,0 +1,51 @@
+#include "app/WindowCapture.h"
+
+#include "ui/window/HomeWindow.h"
+
+#include <QCoreApplication>
+#include <QPixmap>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int defaultDelayMs = 900;
+// A state preset lands this long before the screenshot, so the window can repaint.
+constexpr int presetLeadMs = 300;
+constexpr double skinViewLeftAlone = -1000;
+
+int captureDelayMs()
+{
+    const int delay = qEnvironmentVariableIntValue("HALVORAN_CAPTURE_DELAY_MS");
+    return delay > 0 ? delay : defaultDelayMs;
+}
+
+void armStatePreset(HomeWindow &window, int delayMs)
+{
+    const bool running = qgetenv("HALVORAN_CAPTURE_PLAY") == "running";
+    const QString subtitle = qEnvironmentVariable("HALVORAN_CAPTURE_SUBTITLE");
+    const QString skinPng = qEnvironmentVariable("HALVORAN_CAPTURE_SKIN");
+    const double spin = qEnvironmentVariableIsSet("HALVORAN_CAPTURE_SPIN")
+                            ? qgetenv("HALVORAN_CAPTURE_SPIN").toDouble()
+                            : skinViewLeftAlone;
+    QTimer::singleShot(std::max(delayMs, presetLeadMs) - presetLeadMs, &window,
+                       [&window, running, subtitle, skinPng, spin] {
+                           window.debugCaptureState(running, subtitle, skinPng, spin);
+                       });
+}
+
+} // namespace
+
+void armWindowCapture(HomeWindow &window, const QString &targetPath)
+{
+    const int delayMs = captureDelayMs();
+    if (qEnvironmentVariableIsSet("HALVORAN_CAPTURE_PLAY")
+        || qEnvironmentVariableIsSet("HALVORAN_CAPTURE_SKIN"))
+        armStatePreset(window, delayMs);
+    QTimer::singleShot(delayMs, &window, [&window, targetPath] {
+        const bool saved = window.grab().save(targetPath, "PNG");
+        qInfo("CAPTURE %s %s", saved ? "OK" : "FAIL", qPrintable(targetPath));
+        QCoreApplication::exit(saved ? 0 : 4);
+    });
+}

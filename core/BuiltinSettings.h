@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QLatin1StringView>
+#include <QString>
+#include <QUrl>
+
+#include <optional>
+#include <span>
+
+// The launcher's built-in service addresses and identifiers. Addresses are kept scrambled in
+// the program and unscrambled when asked for.
+//
+// HALVORAN_SERVICES_BASE, when it holds an http(s) address on a loopback host, redirects every
+// address to that base plus the role's fixed path, so tests and benchmarks can stand up the
+// services locally. Any other value is ignored: it can never send the launcher elsewhere.
+namespace BuiltinSettings {
+
+enum class Role {
+    VersionManifest,
+    JavaRuntimeIndex,
+    LibraryRepository,
+    AssetObjects,
+    FabricMeta,
+    ModsManifest,
+};
+
+struct Route {
+    Role role;
+    QLatin1StringView name;
+    // Appended to the services base when redirected; a base address keeps its trailing "/".
+    QLatin1StringView path;
+};
+
+// Every role with its redirect path, in declaration order. The service fakes serve the same.
+std::span<const Route> routes();
+
+// The address for a role: redirected under HALVORAN_SERVICES_BASE, else the built-in one.
+QString address(Role role);
+
+// The redirect base from HALVORAN_SERVICES_BASE, when it is an accepted loopback address.
+std::optional<QUrl> servicesBase();
+
+// True for the host names that always mean this machine: localhost, 127.0.0.1 and ::1.
+bool isLoopbackHostName(const QString &host);
+
+// Plain identifiers.
+QString makerWebSite();   // https address shown in the User-Agent
+QString makerModHost();   // host that serves the maker's mod set
+QString msaClientId();    // Microsoft identity-platform application id (GUID text)
+
+} // namespace BuiltinSettings

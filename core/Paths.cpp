@@ -1,0 +1,105 @@
+#include "core/Paths.h"
+
+#include <QDir>
+#include <QStandardPaths>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString dataFolder;
+QString gameDirOverride;
+
+QString absoluteClean(const QString &path)
+{
+    return QDir::cleanPath(QDir::fromNativeSeparators(QDir(path).absolutePath()));
+}
+
+QString dataSubDir(const QString &name)
+{
+    return Paths::ensureDir(dataFolder + u'/' + name);
+}
+
+} // namespace
+
+namespace Paths {
+
+void setDataDir(const QString &path)
+{
+    dataFolder = path.isEmpty() ? appDataBase() + u"/HalvoranLauncher"_s : absoluteClean(path);
+    ensureDir(dataFolder);
+}
+
+QString appDataBase()
+{
+    const QString appData = qEnvironmentVariable("APPDATA");
+    if (!appData.isEmpty())
+        return QDir::fromNativeSeparators(appData);
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+}
+
+QString dataDir()
+{
+    return dataFolder;
+}
+
+QString dataFile(const QString &name)
+{
+    return dataFolder + u'/' + name;
+}
+
+QString defaultGameDir()
+{
+    return dataSubDir(u"instances/halvoran"_s);
+}
+
+QString gameDir()
+{
+    return gameDirOverride.isEmpty() ? defaultGameDir() : ensureDir(gameDirOverride);
+}
+
+void setGameDirOverride(const QString &path)
+{
+    if (path.isEmpty() || QDir(path) == QDir(defaultGameDir()))
+        gameDirOverride.clear();
+    else
+        gameDirOverride = absoluteClean(path);
+}
+
+QString librariesDir()
+{
+    return dataSubDir(u"libraries"_s);
+}
+
+QString assetsDir()
+{
+    return dataSubDir(u"assets"_s);
+}
+
+QString versionsDir()
+{
+    return dataSubDir(u"versions"_s);
+}
+
+QString runtimeDir()
+{
+    return dataSubDir(u"runtime"_s);
+}
+
+QString nativesDir()
+{
+    return dataSubDir(u"natives"_s);
+}
+
+QString logsDir()
+{
+    return dataSubDir(u"logs"_s);
+}
+
+QString ensureDir(const QString &path)
+{
+    QDir().mkpath(path);
+    return path;
+}
+
+} // namespace Paths

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+
+// Where the launcher's files live. Every store and service asks here for a path instead of
+// building one. The data folder is set once at start-up, before any other thread exists;
+// afterwards any thread may read paths. The game-folder override belongs to the GUI thread.
+namespace Paths {
+
+// Sets the data folder: the absolute, cleaned form of path, or "HalvoranLauncher" under
+// appDataBase() when path is empty. Creates the folder.
+void setDataDir(const QString &path);
+
+// Base of the default data folder: APPDATA when set, else the generic user data location.
+QString appDataBase();
+
+QString dataDir();
+QString dataFile(const QString &name);
+
+// The main instance's folder; created on request like every folder getter below.
+QString defaultGameDir();
+// The game folder in use: the override, else defaultGameDir().
+QString gameDir();
+// Points the game folder at another instance's folder; empty or the default folder clears it.
+void setGameDirOverride(const QString &path);
+
+QString librariesDir();
+QString assetsDir();
+QString versionsDir();
+QString runtimeDir();
+QString nativesDir();
+QString logsDir();
+
+// Creates the folder with all missing ancestors and returns the path unchanged.
+QString ensureDir(const QString &path);
+
+} // namespace Paths

@@ -1,0 +1,83 @@
+#include "platform/Platform.h"
+
+#include <QDesktopServices>
+#include <QMutex>
+#include <QMutexLocker>
+
+#include <atomic>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr Platform::Os buildHostOs()
+{
+#if defined(Q_OS_WIN)
+    return Platform::Os::Windows;
+#elif defined(Q_OS_MACOS)
+    return Platform::Os::MacOs;
+#else
+    return Platform::Os::Linux;
+#endif
+}
+
+std::atomic<int> pinnedOs{-1};
+
+QMutex openUrlHookMutex;
+std::function<bool(const QUrl &)> openUrlHook;
+
+} // namespace
+
+namespace Platform {
+
+Os os()
+{
+    const int pinned = pinnedOs.load();
+    return pinned < 0 ? buildHostOs() : static_cast<Os>(pinned);
+}
+
+void pinOsForTesting(std::optional<Os> os)
+{
+    pinnedOs.store(os ? static_cast<int>(*os) : -1);
+}
+
+QString osName()
+{
+    switch (os()) {
+    case Os::Windows:
+        return u"windows"_s;
+    case Os::MacOs:
+        return u"osx"_s;
+    case Os::Linux:
+        break;
+    }
+    return u"linux"_s;
+}
+
+QString javaExecutable()
+{
+    return os() == Os::Windows ? u"bin/javaw.exe"_s : u"bin/java"_s;
+}
+
+QChar pathListSeparator()
+{
+    return os() == Os::Windows ? u';' : u':';
+}
+
+bool openUrl(const QUrl &url)
+{
+    std::function<bool(const QUrl &)> hook;
+    {
+        const QMutexLocker lock(&openUrlHookMutex);
+        hook = openUrlHook;
+    }
+    return hook ? hook(url) : QDesktopServices::openUrl(url);
+}
+
+void setOpenUrlHook(std::function<bool(const QUrl &)> hook)
+{
+    const QMutexLocker lock(&openUrlHookMutex);
+    openUrlHook = std::move(hook);
+}
+
+} // namespace Platform

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+#include <functional>
+#include <optional>
+
+class QWindow;
+
+// The launcher's one door to what only the operating system can answer or do. The product
+// targets 64-bit Windows; on other hosts each function does the nearest equivalent so that the
+// whole launcher builds, runs and is tested there.
+//
+// Everything here is safe to call from any thread unless noted otherwise.
+namespace Platform {
+
+enum class Os { Windows, Linux, MacOs };
+
+// The operating system the launcher behaves as: the build host, unless a test pinned another.
+Os os();
+
+// Pins os() to another system, so tests on any host can check the Windows tables; nullopt
+// unpins. For tests only; call it before any other thread runs.
+void pinOsForTesting(std::optional<Os> os);
+
+// The name the game maker's version rules use: "windows", "linux" or "osx".
+QString osName();
+
+// The Java launcher inside a runtime folder: "bin/javaw.exe" on Windows, "bin/java" elsewhere.
+QString javaExecutable();
+
+// Separator of the JVM's class path and other path lists: ';' on Windows, ':' elsewhere.
+QChar pathListSeparator();
+
+// Total physical memory in bytes, or nullopt when the system does not tell.
+std::optional<qint64> totalPhysicalMemory();
+
+// Gives the process its explicit application user model id (Windows shell grouping).
+// Call before any window exists. No effect elsewhere.
+void setAppUserModelId(const QString &id);
+
+// Asks for a dark title bar on a top-level window; the answer is not reported.
+// GUI thread only. No effect where the window manager draws its own decorations.
+void enableDarkTitleBar(QWindow *window);
+
+// Starts a script detached and without a console window; true when it was started.
+bool startDetachedScript(const QString &scriptPath, const QStringList &arguments);
+
+// Opens a web address or a local folder in the user's browser or file manager, through the
+// hook when one is set. GUI thread only.
+bool openUrl(const QUrl &url);
+
+// Replaces how openUrl opens addresses, so a test can play the browser; an empty function
+// restores the desktop's own handling.
+void setOpenUrlHook(std::function<bool(const QUrl &)> hook);
+
+enum class FileAccess { Default, OwnerOnly };
+
+// Writes a whole file atomically: afterwards the path holds either its old content or all of
+// the new one, never a mix. OwnerOnly files are readable by their owner alone from the first
+// byte on. On failure returns false and, when given, fills error with a short reason.
+bool writeFileAtomically(const QString &path, const QByteArray &data,
+                         FileAccess access = FileAccess::Default, QString *error = nullptr);
+
+// Moves source over target in one step: afterwards target is either unchanged (false) or the
+// former source (true).
+bool replaceFile(const QString &source, const QString &target, QString *error = nullptr);
+
+} // namespace Platform

@@ -1,0 +1,73 @@
+#include "platform/Platform.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QSaveFile>
+
+#include <sys/sysinfo.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace Platform {
+
+std::optional<qint64> totalPhysicalMemory()
+{
+    struct sysinfo info {};
+    if (sysinfo(&info) != 0)
+        return std::nullopt;
+    return static_cast<qint64>(info.totalram) * static_cast<qint64>(info.mem_unit);
+}
+
+void setAppUserModelId(const QString &)
+{
+}
+
+void enableDarkTitleBar(QWindow *)
+{
+}
+
+bool startDetachedScript(const QString &scriptPath, const QStringList &arguments)
+{
+    return QProcess::startDetached(QStringLiteral("/bin/sh"), QStringList{scriptPath} + arguments);
+}
+
+bool writeFileAtomically(const QString &path, const QByteArray &data, FileAccess access,
+                         QString *error)
+{
+    QSaveFile file(path);
+    const auto fail = [&] {
+        if (error)
+            *error = file.errorString();
+        file.cancelWriting();
+        return false;
+    };
+    if (!file.open(QIODevice::WriteOnly))
+        return fail();
+    // The temporary file takes over the old file's permissions; narrow them before any byte
+    // of a private file is written.
+    if (access == FileAccess::OwnerOnly
+        && !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+        return fail();
+    if (file.write(data) != data.size())
+        return fail();
+    if (!file.commit()) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+bool replaceFile(const QString &source, const QString &target, QString *error)
+{
+    if (std::rename(QFile::encodeName(source).constData(), QFile::encodeName(target).constData())
+        == 0)
+        return true;
+    if (error)
+        *error = QString::fromLocal8Bit(std::strerror(errno));
+    return false;
+}
+
+} // namespace Platform

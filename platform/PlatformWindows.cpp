@@ -1,0 +1,135 @@
+#include "platform/Platform.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QUuid>
+#include <QWindow>
+
+#include <windows.h>
+#include <dwmapi.h>
+#include <sddl.h>
+#include <shobjidl.h>
+
+namespace {
+
+QString lastErrorText()
+{
+    return QString::fromStdWString(std::to_wstring(GetLastError()));
+}
+
+std::wstring nativePath(const QString &path)
+{
+    return QDir::toNativeSeparators(path).toStdWString();
+}
+
+// Writes data to a fresh file that only its owner may open, then moves it over path.
+bool writeOwnerOnlyFile(const QString &path, const QByteArray &data, QString *error)
+{
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    // Protected DACL with a single entry: full access for the file's owner.
+    if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(L"D:P(A;;FA;;;OW)", SDDL_REVISION_1,
+                                                              &descriptor, nullptr)) {
+        if (error)
+            *error = lastErrorText();
+        return false;
+    }
+    SECURITY_ATTRIBUTES attributes{sizeof(SECURITY_ATTRIBUTES), descriptor, FALSE};
+    const QString temporary =
+        path + QStringLiteral(".tmp-") + QUuid::createUuid().toString(QUuid::Id128);
+    const std::wstring nativeTemporary = nativePath(temporary);
+    HANDLE handle = CreateFileW(nativeTemporary.c_str(), GENERIC_WRITE, 0, &attributes, CREATE_NEW,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
+    LocalFree(descriptor);
+    if (handle == INVALID_HANDLE_VALUE) {
+        if (error)
+            *error = lastErrorText();
+        return false;
+    }
+    DWORD written = 0;
+    const bool ok = WriteFile(handle, data.constData(), static_cast<DWORD>(data.size()), &written,
+                              nullptr)
+                    && written == static_cast<DWORD>(data.size()) && FlushFileBuffers(handle);
+    if (!ok && error)
+        *error = lastErrorText();
+    CloseHandle(handle);
+    if (ok && Platform::replaceFile(temporary, path, error))
+        return true;
+    DeleteFileW(nativeTemporary.c_str());
+    return false;
+}
+
+} // namespace
+
+namespace Platform {
+
+std::optional<qint64> totalPhysicalMemory()
+{
+    MEMORYSTATUSEX status{};
+    status.dwLength = sizeof(status);
+    if (!GlobalMemoryStatusEx(&status))
+        return std::nullopt;
+    return static_cast<qint64>(status.ullTotalPhys);
+}
+
+void setAppUserModelId(const QString &id)
+{
+    SetCurrentProcessExplicitAppUserModelID(id.toStdWString().c_str());
+}
+
+void enableDarkTitleBar(QWindow *window)
+{
+    if (!window)
+        return;
+    const BOOL dark = TRUE;
+    constexpr DWORD useImmersiveDarkMode = 20;
+    DwmSetWindowAttribute(reinterpret_cast<HWND>(window->winId()), useImmersiveDarkMode, &dark,
+                          sizeof(dark));
+}
+
+bool startDetachedScript(const QString &scriptPath, const QStringList &arguments)
+{
+    QString commandLine = QStringLiteral("cmd.exe /d /c \"\"") + QDir::toNativeSeparators(scriptPath)
+                          + QStringLiteral("\"");
+    for (const QString &argument : arguments)
+        commandLine += QStringLiteral(" \"") + argument + QStringLiteral("\"");
+    commandLine += QStringLiteral("\"");
+    std::wstring mutableCommandLine = commandLine.toStdWString();
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessW(nullptr, mutableCommandLine.data(), nullptr, nullptr, FALSE,
+                        CREATE_NO_WINDOW | DETACHED_PROCESS | CREATE_NEW_PROCESS_GROUP, nullptr,
+                        nullptr, &startup, &process))
+        return false;
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    return true;
+}
+
+bool writeFileAtomically(const QString &path, const QByteArray &data, FileAccess access,
+                         QString *error)
+{
+    if (access == FileAccess::OwnerOnly)
+        return writeOwnerOnlyFile(path, data, error);
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit()) {
+        if (error)
+            *error = file.errorString();
+        file.cancelWriting();
+        return false;
+    }
+    return true;
+}
+
+bool replaceFile(const QString &source, const QString &target, QString *error)
+{
+    if (MoveFileExW(nativePath(source).c_str(), nativePath(target).c_str(),
+                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        return true;
+    if (error)
+        *error = lastErrorText();
+    return false;
+}
+
+} // namespace Platform

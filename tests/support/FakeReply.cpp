@@ -1,0 +1,89 @@
+#include "FakeReply.h"
+
+#include <QFile>
+
+FakeReply FakeReply::ok(const QByteArray &body, const QByteArray &contentType)
+{
+    FakeReply reply;
+    reply.body = body;
+    if (!contentType.isEmpty())
+        reply.headers.append({"Content-Type", contentType});
+    return reply;
+}
+
+FakeReply FakeReply::withStatus(int status, const QByteArray &body)
+{
+    FakeReply reply;
+    reply.status = status;
+    reply.body = body;
+    return reply;
+}
+
+FakeReply FakeReply::file(const QString &path)
+{
+    FakeReply reply;
+    reply.bodyFile = path;
+    return reply;
+}
+
+FakeReply FakeReply::redirect(const QString &location, int status)
+{
+    return withStatus(status).withHeader("Location", location.toUtf8());
+}
+
+FakeReply FakeReply::closeWithoutAnswer()
+{
+    FakeReply reply;
+    reply.fault = Fault::CloseWithoutAnswer;
+    return reply;
+}
+
+FakeReply FakeReply::withDelay(int milliseconds) const
+{
+    FakeReply reply = *this;
+    reply.delayMs = milliseconds;
+    return reply;
+}
+
+FakeReply FakeReply::withHeader(const QByteArray &name, const QByteArray &value) const
+{
+    FakeReply reply = *this;
+    reply.headers.append({name, value});
+    return reply;
+}
+
+FakeReply FakeReply::truncatedAt(qint64 offset) const
+{
+    FakeReply reply = *this;
+    reply.fault = Fault::TruncateBody;
+    reply.faultOffset = offset;
+    return reply;
+}
+
+FakeReply FakeReply::stalledAt(qint64 offset) const
+{
+    FakeReply reply = *this;
+    reply.fault = Fault::StallBody;
+    reply.faultOffset = offset;
+    return reply;
+}
+
+FakeReply FakeReply::chunked(int size) const
+{
+    FakeReply reply = *this;
+    reply.chunkSize = size;
+    return reply;
+}
+
+FakeReply FakeReply::withWrongBytes() const
+{
+    FakeReply reply = *this;
+    if (!reply.bodyFile.isEmpty()) {
+        QFile file(reply.bodyFile);
+        reply.body = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        reply.bodyFile.clear();
+    }
+    for (char &byte : reply.body)
+        byte = static_cast<char>(~byte);
+    return reply;
+}

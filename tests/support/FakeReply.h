@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QPair>
+#include <QString>
+
+// One scripted answer of FakeServer. Built with the named constructors and the with/then
+// modifiers, for example FakeReply::ok(body).withDelay(200).truncatedAt(100).
+struct FakeReply {
+    enum class Fault {
+        None,
+        CloseWithoutAnswer, // accept the request, then close the connection without a byte
+        TruncateBody,       // announce the full length, send faultOffset bytes, then close
+        StallBody,          // announce the full length, send faultOffset bytes, then go silent
+    };
+
+    int status = 200;
+    QByteArray body;
+    QString bodyFile;   // when set, the body is streamed from this file instead
+    QList<QPair<QByteArray, QByteArray>> headers;
+    int delayMs = 0;    // silence before the status line
+    Fault fault = Fault::None;
+    qint64 faultOffset = 0;
+    int chunkSize = 0;  // above 0: chunked transfer encoding with chunks of this size
+
+    static FakeReply ok(const QByteArray &body, const QByteArray &contentType = {});
+    static FakeReply withStatus(int status, const QByteArray &body = {});
+    static FakeReply file(const QString &path);
+    static FakeReply redirect(const QString &location, int status = 302);
+    static FakeReply closeWithoutAnswer();
+
+    FakeReply withDelay(int milliseconds) const;
+    FakeReply withHeader(const QByteArray &name, const QByteArray &value) const;
+    FakeReply truncatedAt(qint64 offset) const;
+    FakeReply stalledAt(qint64 offset) const;
+    FakeReply chunked(int size) const;
+    // The same length with every byte inverted: a body that fails any hash check.
+    FakeReply withWrongBytes() const;
+};

@@ -1,0 +1,40 @@
+#include "LauncherRunner.h"
+
+#include "TestEnvironment.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QUuid>
+
+using namespace Qt::StringLiterals;
+
+LauncherRun runLauncher(const TestEnvironment &environment, const QStringList &arguments,
+                        const QHash<QString, QString> &extra, int timeoutMs)
+{
+    const QString logPath =
+        environment.path(u"launcher-"_s + QUuid::createUuid().toString(QUuid::Id128) + u".log"_s);
+    QProcessEnvironment processEnvironment = environment.processEnvironment();
+    processEnvironment.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
+    processEnvironment.insert(u"HALVORAN_LOG_FILE"_s, logPath);
+    for (auto it = extra.cbegin(); it != extra.cend(); ++it)
+        processEnvironment.insert(it.key(), it.value());
+
+    QProcess process;
+    process.setProcessEnvironment(processEnvironment);
+    process.setWorkingDirectory(environment.root());
+    process.start(QStringLiteral(HALVORAN_LAUNCHER_PATH), arguments);
+
+    LauncherRun run;
+    run.finished = process.waitForFinished(timeoutMs);
+    if (!run.finished) {
+        process.kill();
+        process.waitForFinished();
+    }
+    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.standardOutput = process.readAllStandardOutput();
+    run.standardError = process.readAllStandardError();
+    QFile log(logPath);
+    if (log.open(QIODevice::ReadOnly | QIODevice::Text))
+        run.lines = QString::fromUtf8(log.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    return run;
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+class TestEnvironment;
+
+struct LauncherRun {
+    bool finished = false; // false when the launcher did not end in time and was killed
+    int exitCode = -1;
+    QStringList lines;     // the launcher's log messages, one per line (HALVORAN_LOG_FILE)
+    QByteArray standardOutput;
+    QByteArray standardError;
+};
+
+// Runs the built halvoran-launcher with arguments inside the test's environment, offscreen,
+// and collects what it logged and printed. extra adds or overrides environment variables.
+LauncherRun runLauncher(const TestEnvironment &environment, const QStringList &arguments,
+                        const QHash<QString, QString> &extra = {}, int timeoutMs = 60000);

@@ -1,0 +1,15 @@
+#include "ui/window/Updater.h"
+
+Updater::Updater(QObject *parent)
+    : QObject(parent)
+{
+}
+
+void Updater::scheduleStartupCheck()
+{
+}
+
+Updater *createUpdater(QObject *parent)
+{
+    return new Updater(parent);
+}
