@@ -1,0 +1,101 @@
+#include "TestEnvironment.h"
+#include "core/BuiltinSettings.h"
+
+#include <QFile>
+#include <QSet>
+#include <QTest>
+#include <QUrl>
+
+using namespace Qt::StringLiterals;
+using BuiltinSettings::Role;
+
+class BuiltinSettingsTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void builtInAddressesAreHttps()
+    {
+        TestEnvironment environment;
+        environment.unset("HALVORAN_SERVICES_BASE");
+        for (const BuiltinSettings::Route &route : BuiltinSettings::routes()) {
+            const QUrl address(BuiltinSettings::address(route.role));
+            QCOMPARE(address.scheme(), u"https"_s);
+            QVERIFY(!address.host().isEmpty());
+        }
+    }
+
+    void routesAreDistinct()
+    {
+        QSet<QString> paths;
+        for (const BuiltinSettings::Route &route : BuiltinSettings::routes()) {
+            QVERIFY(route.path.startsWith(u'/'));
+            paths.insert(route.path);
+        }
+        QCOMPARE(paths.size(), BuiltinSettings::routes().size());
+    }
+
+    // Only a loopback base may take the launcher's traffic.
+    void servicesBase_data()
+    {
+        QTest::addColumn<QByteArray>("base");
+        QTest::addColumn<QString>("manifest"); // empty: the built-in address stays
+        QTest::newRow("127.0.0.1") << QByteArray("http://127.0.0.1:8080")
+                                   << u"http://127.0.0.1:8080/mc/game/version_manifest_v2.json"_s;
+        QTest::newRow("localhost with path and slash")
+            << QByteArray("https://localhost:9/svc/")
+            << u"https://localhost:9/svc/mc/game/version_manifest_v2.json"_s;
+        QTest::newRow("ipv6 loopback") << QByteArray("http://[::1]:81")
+                                       << u"http://[::1]:81/mc/game/version_manifest_v2.json"_s;
+        QTest::newRow("upper-case host")
+            << QByteArray("http://LOCALHOST:81") << u"http://localhost:81/mc/game/version_manifest_v2.json"_s;
+        QTest::newRow("remote host") << QByteArray("http://example.com") << QString();
+        QTest::newRow("loopback-looking name") << QByteArray("http://localhost.example.com")
+                                               << QString();
+        QTest::newRow("user info pointing away")
+            << QByteArray("http://127.0.0.1@example.com") << QString();
+        QTest::newRow("credentials") << QByteArray("http://user:pw@127.0.0.1") << QString();
+        QTest::newRow("other loopback address") << QByteArray("http://127.0.0.2") << QString();
+        QTest::newRow("file scheme") << QByteArray("file:///tmp") << QString();
+        QTest::newRow("not a url") << QByteArray("::") << QString();
+        QTest::newRow("empty") << QByteArray() << QString();
+    }
+
+    void servicesBase()
+    {
+        QFETCH(QByteArray, base);
+        QFETCH(QString, manifest);
+        TestEnvironment environment;
+        environment.unset("HALVORAN_SERVICES_BASE");
+        const QString builtIn = BuiltinSettings::address(Role::VersionManifest);
+        environment.set("HALVORAN_SERVICES_BASE", base);
+        QCOMPARE(BuiltinSettings::address(Role::VersionManifest),
+                 manifest.isEmpty() ? builtIn : manifest);
+    }
+
+    void baseAddressesKeepTheirTrailingSlash()
+    {
+        TestEnvironment environment;
+        environment.set("HALVORAN_SERVICES_BASE", "http://127.0.0.1:5");
+        QCOMPARE(BuiltinSettings::address(Role::LibraryRepository),
+                 u"http://127.0.0.1:5/libraries/"_s);
+        QCOMPARE(BuiltinSettings::address(Role::FabricMeta), u"http://127.0.0.1:5/fabric-meta/v2"_s);
+    }
+
+    // The addresses are kept scrambled: none stands in the executable as plain text.
+    void executableHoldsNoPlainAddress()
+    {
+        QFile executable(QStringLiteral(HALVORAN_LAUNCHER_PATH));
+        QVERIFY(executable.open(QIODevice::ReadOnly));
+        const QByteArray binary = executable.readAll();
+        TestEnvironment environment;
+        environment.unset("HALVORAN_SERVICES_BASE");
+        for (const BuiltinSettings::Route &route : BuiltinSettings::routes()) {
+            const QByteArray address = BuiltinSettings::address(route.role).toUtf8();
+            QVERIFY2(!binary.contains(address), address.constData());
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(BuiltinSettingsTest)
+#include "tst_builtinsettings.moc"

@@ -1,0 +1,131 @@
+#include "TestEnvironment.h"
+#include "platform/Platform.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTest>
+
+#include <sys/stat.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+} // namespace
+
+class PlatformTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void cleanup() { Platform::pinOsForTesting(std::nullopt); }
+
+    // The game maker's tables are keyed by these exact texts.
+    void hostFacts_data()
+    {
+        QTest::addColumn<Platform::Os>("os");
+        QTest::addColumn<QString>("osName");
+        QTest::addColumn<QString>("javaExecutable");
+        QTest::addColumn<QChar>("separator");
+        QTest::newRow("windows") << Platform::Os::Windows << u"windows"_s << u"bin/javaw.exe"_s
+                                 << QChar(u';');
+        QTest::newRow("linux") << Platform::Os::Linux << u"linux"_s << u"bin/java"_s << QChar(u':');
+        QTest::newRow("macos") << Platform::Os::MacOs << u"osx"_s << u"bin/java"_s << QChar(u':');
+    }
+
+    void hostFacts()
+    {
+        QFETCH(Platform::Os, os);
+        Platform::pinOsForTesting(os);
+        QTEST(Platform::osName(), "osName");
+        QTEST(Platform::javaExecutable(), "javaExecutable");
+        QTEST(Platform::pathListSeparator(), "separator");
+    }
+
+    void unpinnedIsTheBuildHost()
+    {
+#if defined(Q_OS_LINUX)
+        QCOMPARE(Platform::osName(), u"linux"_s);
+#endif
+        QVERIFY(Platform::totalPhysicalMemory().value_or(0) > 0);
+    }
+
+    void atomicWriteCreatesAndReplaces()
+    {
+        TestEnvironment environment;
+        const QString path = environment.path(u"file.json"_s);
+        QVERIFY(Platform::writeFileAtomically(path, "first"));
+        QCOMPARE(readAll(path), "first");
+        QVERIFY(Platform::writeFileAtomically(path, "second, longer"));
+        QCOMPARE(readAll(path), "second, longer");
+        QVERIFY(Platform::writeFileAtomically(path, {}));
+        QCOMPARE(readAll(path), QByteArray());
+    }
+
+    void failedAtomicWriteKeepsTheOldFile()
+    {
+        TestEnvironment environment;
+        const QString blocker = environment.writeFile(u"blocker"_s, "a regular file");
+        QString error;
+        QVERIFY(!Platform::writeFileAtomically(blocker + u"/below.json"_s, "x",
+                                               Platform::FileAccess::Default, &error));
+        QVERIFY(!error.isEmpty());
+        QCOMPARE(readAll(blocker), "a regular file");
+
+        // A folder where the file should be: nothing may be lost inside it.
+        environment.writeFile(u"folder/keep.txt"_s, "kept");
+        QVERIFY(!Platform::writeFileAtomically(environment.path(u"folder"_s), "x"));
+        QCOMPARE(readAll(environment.path(u"folder/keep.txt"_s)), "kept");
+    }
+
+    void ownerOnlyFromTheStart()
+    {
+        TestEnvironment environment;
+        const QString path = environment.path(u"secret.json"_s);
+        // An existing file readable by everyone must not pass its mode on to the new one.
+        environment.writeFile(u"secret.json"_s, "old");
+        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                        | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+        QVERIFY(Platform::writeFileAtomically(path, "token", Platform::FileAccess::OwnerOnly));
+        struct stat status {};
+        QCOMPARE(stat(QFile::encodeName(path).constData(), &status), 0);
+        QCOMPARE(status.st_mode & 0777, 0600u);
+        QCOMPARE(readAll(path), "token");
+    }
+
+    void replaceFileMovesInOneStep()
+    {
+        TestEnvironment environment;
+        const QString source = environment.writeFile(u"new"_s, "new");
+        const QString target = environment.writeFile(u"target"_s, "old");
+        QVERIFY(Platform::replaceFile(source, target));
+        QCOMPARE(readAll(target), "new");
+        QVERIFY(!QFileInfo::exists(source));
+
+        QString error;
+        QVERIFY(!Platform::replaceFile(environment.path(u"missing"_s), target, &error));
+        QVERIFY(!error.isEmpty());
+        QCOMPARE(readAll(target), "new");
+    }
+
+    void openUrlGoesThroughTheHook()
+    {
+        QList<QUrl> opened;
+        Platform::setOpenUrlHook([&](const QUrl &url) {
+            opened.append(url);
+            return true;
+        });
+        QVERIFY(Platform::openUrl(QUrl(u"https://example.invalid/sign-in"_s)));
+        Platform::setOpenUrlHook({});
+        QCOMPARE(opened, QList<QUrl>{QUrl(u"https://example.invalid/sign-in"_s)});
+    }
+};
+
+QTEST_GUILESS_MAIN(PlatformTest)
+#include "tst_platform.moc"

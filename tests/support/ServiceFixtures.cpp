@@ -1,0 +1,104 @@
+#include "ServiceFixtures.h"
+
+#include "FakeServer.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Templates may refer to one another; this bounds a reference cycle.
+constexpr int maximumTemplateDepth = 8;
+
+bool isTemplate(const QString &relativePath)
+{
+    return relativePath.endsWith(u".json"_s);
+}
+
+QString hashFile(const QString &path, QCryptographicHash::Algorithm algorithm)
+{
+    QFile file(path);
+    QCryptographicHash hash(algorithm);
+    if (!file.open(QIODevice::ReadOnly) || !hash.addData(&file))
+        return {};
+    return QString::fromLatin1(hash.result().toHex());
+}
+
+} // namespace
+
+ServiceFixtures::ServiceFixtures(FakeServer &server, const QString &folder)
+    : m_server(server)
+    , m_folder(QDir(folder).canonicalPath())
+{
+    m_server.handle(u"/"_s, [this](const FakeRequest &request) {
+        const QString relative = request.path.mid(1);
+        const QFileInfo file(m_folder + u'/' + relative);
+        if (relative.isEmpty() || !file.isFile()
+            || !file.canonicalFilePath().startsWith(m_folder + u'/'))
+            return FakeReply::withStatus(404, "no such fixture");
+        if (isTemplate(relative))
+            return FakeReply::ok(content(relative), "application/json");
+        return FakeReply::file(file.filePath());
+    });
+}
+
+QByteArray ServiceFixtures::content(const QString &relativePath)
+{
+    if (isTemplate(relativePath))
+        return render(relativePath, 0);
+    QFile file(m_folder + u'/' + relativePath);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QByteArray ServiceFixtures::render(const QString &relativePath, int depth)
+{
+    if (const auto cached = m_rendered.constFind(relativePath); cached != m_rendered.cend())
+        return *cached;
+    QFile file(m_folder + u'/' + relativePath);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QString text = QString::fromUtf8(file.readAll());
+    if (depth >= maximumTemplateDepth)
+        return text.toUtf8();
+    static const QRegularExpression placeholder(
+        u"\\{\\{(base|size|sha1|sha256)(?::([^}]+))?\\}\\}"_s);
+    QString filled;
+    qsizetype copiedUpTo = 0;
+    for (const QRegularExpressionMatch &match : placeholder.globalMatch(text)) {
+        filled += QStringView(text).mid(copiedUpTo, match.capturedStart() - copiedUpTo);
+        filled += match.captured(1) == "base"_L1
+                      ? m_server.baseUrl().toString()
+                      : measure(match.captured(1), match.captured(2), depth + 1);
+        copiedUpTo = match.capturedEnd();
+    }
+    filled += QStringView(text).mid(copiedUpTo);
+    const QByteArray bytes = filled.toUtf8();
+    m_rendered.insert(relativePath, bytes);
+    return bytes;
+}
+
+QString ServiceFixtures::measure(const QString &kind, const QString &relativePath, int depth)
+{
+    const QString key = kind + u':' + relativePath;
+    if (const auto cached = m_measures.constFind(key); cached != m_measures.cend())
+        return *cached;
+    const auto algorithm = kind == "sha1"_L1 ? QCryptographicHash::Sha1 : QCryptographicHash::Sha256;
+    QString result;
+    if (isTemplate(relativePath)) {
+        const QByteArray bytes = render(relativePath, depth);
+        result = kind == "size"_L1
+                     ? QString::number(bytes.size())
+                     : QString::fromLatin1(QCryptographicHash::hash(bytes, algorithm).toHex());
+    } else {
+        const QString path = m_folder + u'/' + relativePath;
+        result = kind == "size"_L1 ? QString::number(QFileInfo(path).size())
+                                   : hashFile(path, algorithm);
+    }
+    m_measures.insert(key, result);
+    return result;
+}

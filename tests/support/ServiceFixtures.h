@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+
+class FakeServer;
+
+// Serves a fixture folder through a FakeServer the way the launcher's built-in services are laid
+// out (BuiltinSettings' route paths): the file "<folder>/a/b.json" answers "/a/b.json".
+//
+// JSON files are templates, so documents can describe the files served beside them:
+//   {{base}}          the server's base URL, without a trailing "/"
+//   {{size:a/b.jar}}  the size in bytes of the served file "/a/b.jar"
+//   {{sha1:a/b.jar}}  its SHA-1, and {{sha256:a/b.jar}} its SHA-256, in lower-case hex
+// A referenced JSON file is measured after its own placeholders are filled in.
+class ServiceFixtures
+{
+public:
+    ServiceFixtures(FakeServer &server, const QString &folder);
+
+    // The bytes served for a path below the folder ("a/b.json"), or empty when there is none.
+    QByteArray content(const QString &relativePath);
+
+private:
+    QByteArray render(const QString &relativePath, int depth);
+    QString measure(const QString &kind, const QString &relativePath, int depth);
+
+    FakeServer &m_server;
+    QString m_folder;
+    QHash<QString, QByteArray> m_rendered;
+    QHash<QString, QString> m_measures;
+};

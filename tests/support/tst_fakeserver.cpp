@@ -1,0 +1,211 @@
+// The test kit's server must misbehave exactly as scripted, or network tests prove nothing.
+#include "FakeServer.h"
+#include "ServiceFixtures.h"
+#include "TestEnvironment.h"
+
+#include <QCryptographicHash>
+#include <QElapsedTimer>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QSignalSpy>
+#include <QTcpSocket>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct RawExchange {
+    QByteArray head;
+    QByteArray body;
+    bool closedByServer = false;
+    qint64 firstByteMs = -1;
+};
+
+// Sends one GET on a fresh connection and collects what comes back until the server closes
+// or stays silent for quietMs. Runs the event loop, since the server lives on this thread.
+RawExchange rawGet(const FakeServer &server, const QString &path, int quietMs = 1500)
+{
+    QTcpSocket socket;
+    RawExchange exchange;
+    QByteArray received;
+    QElapsedTimer clock;
+    QElapsedTimer sinceLastByte;
+    QObject::connect(&socket, &QTcpSocket::readyRead, &socket, [&] {
+        if (exchange.firstByteMs < 0)
+            exchange.firstByteMs = clock.elapsed();
+        received += socket.readAll();
+        sinceLastByte.restart();
+    });
+    clock.start();
+    sinceLastByte.start();
+    socket.connectToHost(server.baseUrl().host(), static_cast<quint16>(server.baseUrl().port()));
+    socket.write("GET " + path.toUtf8() + " HTTP/1.1\r\nHost: fake\r\n\r\n");
+    const bool settled = QTest::qWaitFor(
+        [&] {
+            return socket.state() == QAbstractSocket::UnconnectedState
+                   || sinceLastByte.elapsed() > quietMs;
+        },
+        quietMs + 10000);
+    if (!settled)
+        return exchange;
+    exchange.closedByServer = socket.state() == QAbstractSocket::UnconnectedState;
+    const qsizetype headEnd = received.indexOf("\r\n\r\n");
+    exchange.head = received.left(headEnd);
+    exchange.body = headEnd < 0 ? QByteArray() : received.mid(headEnd + 4);
+    return exchange;
+}
+
+} // namespace
+
+class FakeServerTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init()
+    {
+        m_server = std::make_unique<FakeServer>();
+        QVERIFY(m_server->listen());
+    }
+
+    void plainReplyAndRequestLog()
+    {
+        m_server->serve(u"/hello"_s, FakeReply::ok("world").withHeader("X-Test", "1"));
+        const RawExchange exchange = rawGet(*m_server, u"/hello?x=1"_s, 300);
+        QVERIFY(exchange.head.startsWith("HTTP/1.1 200 OK"));
+        QVERIFY(exchange.head.contains("Content-Length: 5"));
+        QVERIFY(exchange.head.contains("X-Test: 1"));
+        QCOMPARE(exchange.body, "world");
+
+        const QList<FakeRequest> requests = m_server->requests(u"/hello"_s);
+        QCOMPARE(requests.size(), 1);
+        QCOMPARE(requests[0].method, "GET");
+        QCOMPARE(requests[0].query, u"x=1"_s);
+        QCOMPARE(requests[0].header("host"), "fake");
+        QCOMPARE(requests[0].connection, 1);
+    }
+
+    void scriptRunsBeforeTheRouteThenFallsThrough()
+    {
+        m_server->script(u"/s"_s, {FakeReply::withStatus(503), FakeReply::withStatus(429)});
+        m_server->serve(u"/s"_s, FakeReply::ok("done"));
+        QVERIFY(rawGet(*m_server, u"/s"_s, 300).head.startsWith("HTTP/1.1 503"));
+        QVERIFY(rawGet(*m_server, u"/s"_s, 300).head.startsWith("HTTP/1.1 429"));
+        QCOMPARE(rawGet(*m_server, u"/s"_s, 300).body, "done");
+        QVERIFY(rawGet(*m_server, u"/unknown"_s, 300).head.startsWith("HTTP/1.1 404"));
+    }
+
+    void delayHoldsBackTheAnswer()
+    {
+        m_server->serve(u"/slow"_s, FakeReply::ok("x").withDelay(400));
+        const RawExchange exchange = rawGet(*m_server, u"/slow"_s, 1500);
+        QCOMPARE(exchange.body, "x");
+        QVERIFY2(exchange.firstByteMs >= 350, QByteArray::number(exchange.firstByteMs));
+    }
+
+    void closeWithoutAnswer()
+    {
+        m_server->serve(u"/drop"_s, FakeReply::closeWithoutAnswer());
+        const RawExchange exchange = rawGet(*m_server, u"/drop"_s);
+        QVERIFY(exchange.closedByServer);
+        QVERIFY(exchange.head.isEmpty());
+    }
+
+    void truncatedBodyAnnouncesFullLengthThenCloses()
+    {
+        m_server->serve(u"/cut"_s, FakeReply::ok(QByteArray(1000, 'a')).truncatedAt(100));
+        const RawExchange exchange = rawGet(*m_server, u"/cut"_s);
+        QVERIFY(exchange.head.contains("Content-Length: 1000"));
+        QCOMPARE(exchange.body.size(), 100);
+        QVERIFY(exchange.closedByServer);
+    }
+
+    void stalledBodyGoesSilentWithTheConnectionOpen()
+    {
+        m_server->serve(u"/stall"_s, FakeReply::ok(QByteArray(1000, 'a')).stalledAt(10));
+        const RawExchange exchange = rawGet(*m_server, u"/stall"_s, 700);
+        QCOMPARE(exchange.body.size(), 10);
+        QVERIFY(!exchange.closedByServer);
+    }
+
+    void wrongBytesKeepTheLength()
+    {
+        const FakeReply reply = FakeReply::ok("abc").withWrongBytes();
+        QCOMPARE(reply.body.size(), 3);
+        QVERIFY(reply.body != "abc");
+    }
+
+    void redirectAndChunkedThroughARealClient()
+    {
+        m_server->serve(u"/from"_s, FakeReply::redirect(m_server->url(u"/to"_s).toString()));
+        m_server->serve(u"/to"_s, FakeReply::ok(QByteArray(70000, 'z')).chunked(1000));
+        QNetworkAccessManager manager;
+        QNetworkReply *reply = manager.get(QNetworkRequest(m_server->url(u"/from"_s)));
+        QSignalSpy finished(reply, &QNetworkReply::finished);
+        QVERIFY(finished.wait(5000));
+        QCOMPARE(reply->error(), QNetworkReply::NoError);
+        QCOMPARE(reply->readAll(), QByteArray(70000, 'z'));
+        QCOMPARE(m_server->requests(u"/to"_s).size(), 1);
+        delete reply;
+
+        const RawExchange raw = rawGet(*m_server, u"/to"_s, 300);
+        QVERIFY(raw.head.contains("Transfer-Encoding: chunked"));
+        QVERIFY(raw.body.startsWith("3e8\r\n"));
+        QVERIFY(raw.body.endsWith("0\r\n\r\n"));
+    }
+
+    void keepAliveServesSeveralRequestsOnOneConnection()
+    {
+        m_server->serve(u"/a"_s, FakeReply::ok("1"));
+        QNetworkAccessManager manager;
+        for (int i = 0; i < 3; ++i) {
+            QNetworkReply *reply = manager.get(QNetworkRequest(m_server->url(u"/a"_s)));
+            QSignalSpy finished(reply, &QNetworkReply::finished);
+            QVERIFY(finished.wait(5000));
+            delete reply;
+        }
+        const QList<FakeRequest> requests = m_server->requests();
+        QCOMPARE(requests.size(), 3);
+        QCOMPARE(requests.last().connection, requests.first().connection);
+    }
+
+    void secondaryLoopbackAddress()
+    {
+        FakeServer other;
+        QVERIFY(other.listen(QHostAddress(u"127.0.0.2"_s)));
+        QCOMPARE(other.baseUrl().host(), u"127.0.0.2"_s);
+        other.serve(u"/x"_s, FakeReply::ok("y"));
+        QCOMPARE(rawGet(other, u"/x"_s, 300).body, "y");
+    }
+
+    void fixtureFolderFillsInSizesAndHashes()
+    {
+        TestEnvironment environment;
+        environment.writeFile(u"fixtures/lib/a.jar"_s, "jar bytes");
+        environment.writeFile(u"fixtures/meta/v.json"_s,
+                              "{\"url\":\"{{base}}/lib/a.jar\",\"size\":{{size:lib/a.jar}},"
+                              "\"sha1\":\"{{sha1:lib/a.jar}}\"}");
+        environment.writeFile(u"fixtures/index.json"_s, "{\"sha256\":\"{{sha256:meta/v.json}}\"}");
+        environment.writeFile(u"outside.json"_s, "{}");
+        ServiceFixtures fixtures(*m_server, environment.path(u"fixtures"_s));
+
+        const QByteArray version = rawGet(*m_server, u"/meta/v.json"_s, 300).body;
+        const QByteArray expected =
+            "{\"url\":\"" + m_server->baseUrl().toString().toUtf8() + "/lib/a.jar\",\"size\":9,"
+            + "\"sha1\":\"" + QCryptographicHash::hash("jar bytes", QCryptographicHash::Sha1).toHex()
+            + "\"}";
+        QCOMPARE(version, expected);
+        QCOMPARE(rawGet(*m_server, u"/index.json"_s, 300).body,
+                 "{\"sha256\":\""
+                     + QCryptographicHash::hash(expected, QCryptographicHash::Sha256).toHex() + "\"}");
+        QCOMPARE(rawGet(*m_server, u"/lib/a.jar"_s, 300).body, "jar bytes");
+        QVERIFY(rawGet(*m_server, u"/../outside.json"_s, 300).head.startsWith("HTTP/1.1 404"));
+    }
+
+private:
+    std::unique_ptr<FakeServer> m_server;
+};
+
+QTEST_GUILESS_MAIN(FakeServerTest)
+#include "tst_fakeserver.moc"
