@@ -88,27 +88,29 @@ private Q_SLOTS:
         QVERIFY(QFileInfo(environment.appDataDir() + u"/HalvoranLauncher"_s).isDir());
     }
 
-    void captureHomeSavesTheWindow()
+    void captureHome_data()
     {
-        TestEnvironment environment;
-        const QString target = environment.path(u"home.png"_s);
-        const LauncherRun run =
-            runLauncher(environment, {u"--dir"_s, environment.dataDir(), u"--capture-home"_s, target},
-                        {{u"HALVORAN_CAPTURE_DELAY_MS"_s, u"100"_s}});
-        QCOMPARE(run.exitCode, 0);
-        QVERIFY(run.lines.contains(u"CAPTURE OK "_s + target));
-        QVERIFY(!QImage(target).isNull());
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QString>("delayMs");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("word");
+        QTest::newRow("saved") << u"home.png"_s << u"100"_s << 0 << u"OK"_s;
+        QTest::newRow("missing folder") << u"missing/home.png"_s << u"0"_s << 4 << u"FAIL"_s;
     }
 
-    void captureHomeIntoAMissingFolderFails()
+    void captureHome()
     {
+        QFETCH(QString, target);
+        QFETCH(QString, delayMs);
+        QFETCH(QString, word);
         TestEnvironment environment;
-        const QString target = environment.path(u"missing/home.png"_s);
+        const QString path = environment.path(target);
         const LauncherRun run =
-            runLauncher(environment, {u"--dir"_s, environment.dataDir(), u"--capture-home"_s, target},
-                        {{u"HALVORAN_CAPTURE_DELAY_MS"_s, u"0"_s}});
-        QCOMPARE(run.exitCode, 4);
-        QVERIFY(run.lines.contains(u"CAPTURE FAIL "_s + target));
+            runLauncher(environment, {u"--dir"_s, environment.dataDir(), u"--capture-home"_s, path},
+                        {{u"HALVORAN_CAPTURE_DELAY_MS"_s, delayMs}});
+        QTEST(run.exitCode, "exitCode");
+        QVERIFY2(run.lines.contains(u"CAPTURE "_s + word + u' ' + path), qPrintable(run.lines.join(u'\n')));
+        QCOMPARE(!QImage(path).isNull(), word == "OK"_L1);
     }
 
     void deletionTestWinsOverCaptureHome()
