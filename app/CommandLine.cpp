@@ -38,8 +38,8 @@ CommandLine::CommandLine()
     , legacyImportOnly(option(u"legacy-import-only"_s,
                               u"Test only: run the one-time import from the old launcher (ignoring "
                               u"the done-marker), print what it did, exit"_s))
-    , noLegacyImport(option(u"no-legacy-import"_s,
-                            u"Don't import accounts/instances from the old launcher"_s))
+    , noLegacyImport(
+          option(u"no-legacy-import"_s, u"Don't import accounts/instances from the old launcher"_s))
     , instancesOnly(option(u"instances-only"_s,
                            u"Test only: run the start-up import/reconcile pass, print the Play "
                            u"menu's instances, exit"_s))

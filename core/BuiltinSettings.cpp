@@ -39,9 +39,9 @@ QString unscramble(const ScrambledText<N> &scrambled)
 
 constexpr auto versionManifest =
     scramble("https://piston-meta.mojang.com/mc/game/version_manifest_v2.json");
-constexpr auto javaRuntimeIndex = scramble(
-    "https://piston-meta.mojang.com/v1/products/java-runtime/"
-    "2ec0cc96c44e5a76b9c8b7c39df7210883d12871/all.json");
+constexpr auto javaRuntimeIndex =
+    scramble("https://piston-meta.mojang.com/v1/products/java-runtime/"
+             "2ec0cc96c44e5a76b9c8b7c39df7210883d12871/all.json");
 constexpr auto libraryRepository = scramble("https://libraries.minecraft.net/");
 constexpr auto assetObjects = scramble("https://resources.download.minecraft.net/");
 constexpr auto fabricMeta = scramble("https://meta.fabricmc.net/v2");
@@ -56,7 +56,8 @@ constexpr std::array routeTable{
                            "/libraries/"_L1},
     BuiltinSettings::Route{BuiltinSettings::Role::AssetObjects, "assetObjects"_L1,
                            "/assets/objects/"_L1},
-    BuiltinSettings::Route{BuiltinSettings::Role::FabricMeta, "fabricMeta"_L1, "/fabric-meta/v2"_L1},
+    BuiltinSettings::Route{BuiltinSettings::Role::FabricMeta, "fabricMeta"_L1,
+                           "/fabric-meta/v2"_L1},
     BuiltinSettings::Route{BuiltinSettings::Role::ModsManifest, "modsManifest"_L1,
                            "/halvoran/mods/mods-manifest.json"_L1},
 };

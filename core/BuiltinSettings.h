@@ -44,8 +44,8 @@ std::optional<QUrl> servicesBase();
 bool isLoopbackHostName(const QString &host);
 
 // Plain identifiers.
-QString makerWebSite();   // https address shown in the User-Agent
-QString makerModHost();   // host that serves the maker's mod set
-QString msaClientId();    // Microsoft identity-platform application id (GUID text)
+QString makerWebSite(); // https address shown in the User-Agent
+QString makerModHost(); // host that serves the maker's mod set
+QString msaClientId();  // Microsoft identity-platform application id (GUID text)
 
 } // namespace BuiltinSettings

@@ -19,6 +19,6 @@ std::optional<QJsonObject> readJsonFile(const QString &path)
 bool writeJsonFile(const QString &path, const QJsonObject &object, Platform::FileAccess access,
                    QString *error)
 {
-    return Platform::writeFileAtomically(path, QJsonDocument(object).toJson(QJsonDocument::Indented),
-                                         access, error);
+    return Platform::writeFileAtomically(
+        path, QJsonDocument(object).toJson(QJsonDocument::Indented), access, error);
 }

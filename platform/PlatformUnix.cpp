@@ -14,7 +14,7 @@ namespace Platform {
 
 std::optional<qint64> totalPhysicalMemory()
 {
-    struct sysinfo info {};
+    struct sysinfo info { };
     if (sysinfo(&info) != 0)
         return std::nullopt;
     return static_cast<qint64>(info.totalram) * static_cast<qint64>(info.mem_unit);

@@ -7,6 +7,7 @@
 #include <QWindow>
 
 #include <windows.h>
+
 #include <dwmapi.h>
 #include <sddl.h>
 #include <shobjidl.h>
@@ -47,9 +48,9 @@ bool writeOwnerOnlyFile(const QString &path, const QByteArray &data, QString *er
         return false;
     }
     DWORD written = 0;
-    const bool ok = WriteFile(handle, data.constData(), static_cast<DWORD>(data.size()), &written,
-                              nullptr)
-                    && written == static_cast<DWORD>(data.size()) && FlushFileBuffers(handle);
+    const bool ok =
+        WriteFile(handle, data.constData(), static_cast<DWORD>(data.size()), &written, nullptr)
+        && written == static_cast<DWORD>(data.size()) && FlushFileBuffers(handle);
     if (!ok && error)
         *error = lastErrorText();
     CloseHandle(handle);
@@ -89,8 +90,8 @@ void enableDarkTitleBar(QWindow *window)
 
 bool startDetachedScript(const QString &scriptPath, const QStringList &arguments)
 {
-    QString commandLine = QStringLiteral("cmd.exe /d /c \"\"") + QDir::toNativeSeparators(scriptPath)
-                          + QStringLiteral("\"");
+    QString commandLine = QStringLiteral("cmd.exe /d /c \"\"")
+                          + QDir::toNativeSeparators(scriptPath) + QStringLiteral("\"");
     for (const QString &argument : arguments)
         commandLine += QStringLiteral(" \"") + argument + QStringLiteral("\"");
     commandLine += QStringLiteral("\"");

@@ -2,8 +2,8 @@
 #include "app/LogFile.h"
 
 #include <QFile>
-#include <QThread>
 #include <QTest>
+#include <QThread>
 
 #include <sys/stat.h>
 
@@ -64,7 +64,7 @@ private Q_SLOTS:
         environment.set("HALVORAN_LOG_FILE", QFile::encodeName(path));
         std::unique_ptr<QFile> file(openLogFile());
         QVERIFY(file);
-        struct stat status {};
+        struct stat status { };
         QCOMPARE(stat(QFile::encodeName(path).constData(), &status), 0);
         QCOMPARE(status.st_mode & 0777, 0600u);
     }

@@ -62,9 +62,10 @@ private Q_SLOTS:
             << QStringList{u"--smoke-launch"_s, u"--mock-shots=shots"_s} << u"MOCK_SHOTS FAIL"_s
             << 7;
         QTest::newRow("smoke-launch before smoke-install")
-            << QStringList{u"--smoke-install"_s, u"--smoke-launch"_s} << u"LAUNCH_SMOKE FAIL"_s << 6;
-        QTest::newRow("smoke-install") << QStringList{u"--smoke-install"_s}
-                                       << u"INSTALL_SMOKE FAIL"_s << 5;
+            << QStringList{u"--smoke-install"_s, u"--smoke-launch"_s} << u"LAUNCH_SMOKE FAIL"_s
+            << 6;
+        QTest::newRow("smoke-install")
+            << QStringList{u"--smoke-install"_s} << u"INSTALL_SMOKE FAIL"_s << 5;
     }
 
     void roadPrecedence()
@@ -109,7 +110,8 @@ private Q_SLOTS:
             runLauncher(environment, {u"--dir"_s, environment.dataDir(), u"--capture-home"_s, path},
                         {{u"HALVORAN_CAPTURE_DELAY_MS"_s, delayMs}});
         QTEST(run.exitCode, "exitCode");
-        QVERIFY2(run.lines.contains(u"CAPTURE "_s + word + u' ' + path), qPrintable(run.lines.join(u'\n')));
+        QVERIFY2(run.lines.contains(u"CAPTURE "_s + word + u' ' + path),
+                 qPrintable(run.lines.join(u'\n')));
         QCOMPARE(!QImage(path).isNull(), word == "OK"_L1);
     }
 
@@ -117,10 +119,9 @@ private Q_SLOTS:
     {
         TestEnvironment environment;
         const QString target = environment.path(u"home.png"_s);
-        const LauncherRun run =
-            runLauncher(environment, {u"--dir"_s, environment.dataDir(), u"--capture-home"_s, target},
-                        {{u"HALVORAN_DELETE_TEST"_s, u"basic"_s},
-                         {u"HALVORAN_CAPTURE_DELAY_MS"_s, u"1"_s}});
+        const LauncherRun run = runLauncher(
+            environment, {u"--dir"_s, environment.dataDir(), u"--capture-home"_s, target},
+            {{u"HALVORAN_DELETE_TEST"_s, u"basic"_s}, {u"HALVORAN_CAPTURE_DELAY_MS"_s, u"1"_s}});
         QCOMPARE(run.exitCode, 1);
         QVERIFY(!run.lines.filter(u"DELETE_TEST FAIL"_s).isEmpty());
         QVERIFY(!QFileInfo::exists(target));
@@ -131,9 +132,9 @@ private Q_SLOTS:
     {
         TestEnvironment environment;
         const QString blocker = environment.writeFile(u"blocker"_s, "file");
-        const LauncherRun run = runLauncher(
-            environment, {u"--dir"_s, environment.dataDir(), u"--smoke"_s},
-            {{u"HALVORAN_LOG_FILE"_s, blocker + u"/launcher.log"_s}});
+        const LauncherRun run =
+            runLauncher(environment, {u"--dir"_s, environment.dataDir(), u"--smoke"_s},
+                        {{u"HALVORAN_LOG_FILE"_s, blocker + u"/launcher.log"_s}});
         QCOMPARE(run.exitCode, 2);
         QVERIFY(run.standardError.contains("SMOKE FAIL"));
     }

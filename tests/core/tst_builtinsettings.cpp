@@ -48,10 +48,11 @@ private Q_SLOTS:
         QTest::newRow("ipv6 loopback") << QByteArray("http://[::1]:81")
                                        << u"http://[::1]:81/mc/game/version_manifest_v2.json"_s;
         QTest::newRow("upper-case host")
-            << QByteArray("http://LOCALHOST:81") << u"http://localhost:81/mc/game/version_manifest_v2.json"_s;
+            << QByteArray("http://LOCALHOST:81")
+            << u"http://localhost:81/mc/game/version_manifest_v2.json"_s;
         QTest::newRow("remote host") << QByteArray("http://example.com") << QString();
-        QTest::newRow("loopback-looking name") << QByteArray("http://localhost.example.com")
-                                               << QString();
+        QTest::newRow("loopback-looking name")
+            << QByteArray("http://localhost.example.com") << QString();
         QTest::newRow("user info pointing away")
             << QByteArray("http://127.0.0.1@example.com") << QString();
         QTest::newRow("credentials") << QByteArray("http://user:pw@127.0.0.1") << QString();
@@ -79,7 +80,8 @@ private Q_SLOTS:
         environment.set("HALVORAN_SERVICES_BASE", "http://127.0.0.1:5");
         QCOMPARE(BuiltinSettings::address(Role::LibraryRepository),
                  u"http://127.0.0.1:5/libraries/"_s);
-        QCOMPARE(BuiltinSettings::address(Role::FabricMeta), u"http://127.0.0.1:5/fabric-meta/v2"_s);
+        QCOMPARE(BuiltinSettings::address(Role::FabricMeta),
+                 u"http://127.0.0.1:5/fabric-meta/v2"_s);
     }
 
     // The addresses are kept scrambled: none stands in the executable as plain text.

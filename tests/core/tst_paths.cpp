@@ -61,9 +61,12 @@ private Q_SLOTS:
         QVERIFY(!QFileInfo::exists(Paths::dataFile(u"settings.json"_s)));
 
         const QList<std::pair<QString (*)(), QString>> getters{
-            {&Paths::librariesDir, u"libraries"_s}, {&Paths::assetsDir, u"assets"_s},
-            {&Paths::versionsDir, u"versions"_s},   {&Paths::runtimeDir, u"runtime"_s},
-            {&Paths::nativesDir, u"natives"_s},     {&Paths::logsDir, u"logs"_s},
+            {&Paths::librariesDir, u"libraries"_s},
+            {&Paths::assetsDir, u"assets"_s},
+            {&Paths::versionsDir, u"versions"_s},
+            {&Paths::runtimeDir, u"runtime"_s},
+            {&Paths::nativesDir, u"natives"_s},
+            {&Paths::logsDir, u"logs"_s},
             {&Paths::defaultGameDir, u"instances/halvoran"_s},
         };
         for (const auto &[getter, name] : getters) {

@@ -42,13 +42,12 @@ private Q_SLOTS:
 
         QTest::newRow("no file") << QByteArray() << 2048 << 512 << true << true << QString();
         QTest::newRow("array") << QByteArray("[1]") << 2048 << 512 << true << true << QString();
-        QTest::newRow("all set")
-            << QByteArray(R"({"maxMemoryMb":4096,"minMemoryMb":1024,"checkUpdatesOnStart":false,)"
-                          R"("consoleAutoOpen":false,"activeAccount":"abc"})")
-            << 4096 << 1024 << false << false << u"abc"_s;
-        QTest::newRow("below the floors")
-            << QByteArray(R"({"maxMemoryMb":300,"minMemoryMb":100})") << 512 << 256 << true << true
-            << QString();
+        QTest::newRow("all set") << QByteArray(
+            R"({"maxMemoryMb":4096,"minMemoryMb":1024,"checkUpdatesOnStart":false,)"
+            R"("consoleAutoOpen":false,"activeAccount":"abc"})")
+                                 << 4096 << 1024 << false << false << u"abc"_s;
+        QTest::newRow("below the floors") << QByteArray(R"({"maxMemoryMb":300,"minMemoryMb":100})")
+                                          << 512 << 256 << true << true << QString();
         QTest::newRow("minimum above maximum")
             << QByteArray(R"({"maxMemoryMb":4096,"minMemoryMb":8192})") << 4096 << 2048 << true
             << true << QString();

@@ -93,7 +93,7 @@ private Q_SLOTS:
         QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner
                                         | QFileDevice::ReadGroup | QFileDevice::ReadOther);
         QVERIFY(Platform::writeFileAtomically(path, "token", Platform::FileAccess::OwnerOnly));
-        struct stat status {};
+        struct stat status { };
         QCOMPARE(stat(QFile::encodeName(path).constData(), &status), 0);
         QCOMPARE(status.st_mode & 0777, 0600u);
         QCOMPARE(readAll(path), "token");

@@ -17,12 +17,12 @@ struct FakeReply {
 
     int status = 200;
     QByteArray body;
-    QString bodyFile;   // when set, the body is streamed from this file instead
+    QString bodyFile; // when set, the body is streamed from this file instead
     QList<QPair<QByteArray, QByteArray>> headers;
-    int delayMs = 0;    // silence before the status line
+    int delayMs = 0; // silence before the status line
     Fault fault = Fault::None;
     qint64 faultOffset = 0;
-    int chunkSize = 0;  // above 0: chunked transfer encoding with chunks of this size
+    int chunkSize = 0; // above 0: chunked transfer encoding with chunks of this size
 
     static FakeReply ok(const QByteArray &body, const QByteArray &contentType = {});
     static FakeReply withStatus(int status, const QByteArray &body = {});

@@ -17,7 +17,7 @@ struct FakeRequest {
     qint64 timeMs = 0;  // since the server started listening
     int connection = 0; // numbered from 1 in accept order
     QByteArray method;
-    QString path;       // without the query
+    QString path; // without the query
     QString query;
     QHash<QByteArray, QByteArray> headers; // names in lower case
     QByteArray body;

@@ -10,7 +10,7 @@ class TestEnvironment;
 struct LauncherRun {
     bool finished = false; // false when the launcher did not end in time and was killed
     int exitCode = -1;
-    QStringList lines;     // the launcher's log messages, one per line (HALVORAN_LOG_FILE)
+    QStringList lines; // the launcher's log messages, one per line (HALVORAN_LOG_FILE)
     QByteArray standardOutput;
     QByteArray standardError;
 };

@@ -87,7 +87,8 @@ QString ServiceFixtures::measure(const QString &kind, const QString &relativePat
     const QString key = kind + u':' + relativePath;
     if (const auto cached = m_measures.constFind(key); cached != m_measures.cend())
         return *cached;
-    const auto algorithm = kind == "sha1"_L1 ? QCryptographicHash::Sha1 : QCryptographicHash::Sha256;
+    const auto algorithm =
+        kind == "sha1"_L1 ? QCryptographicHash::Sha1 : QCryptographicHash::Sha256;
     QString result;
     if (isTemplate(relativePath)) {
         const QByteArray bytes = render(relativePath, depth);
@@ -96,8 +97,8 @@ QString ServiceFixtures::measure(const QString &kind, const QString &relativePat
                      : QString::fromLatin1(QCryptographicHash::hash(bytes, algorithm).toHex());
     } else {
         const QString path = m_folder + u'/' + relativePath;
-        result = kind == "size"_L1 ? QString::number(QFileInfo(path).size())
-                                   : hashFile(path, algorithm);
+        result =
+            kind == "size"_L1 ? QString::number(QFileInfo(path).size()) : hashFile(path, algorithm);
     }
     m_measures.insert(key, result);
     return result;

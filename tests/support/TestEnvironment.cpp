@@ -11,7 +11,8 @@ TestEnvironment::TestEnvironment()
 {
     if (!m_root.isValid())
         qFatal("cannot create a temporary test folder");
-    for (const auto &[name, folder] : {std::pair{"APPDATA", "appdata"}, {"HOME", "home"},
+    for (const auto &[name, folder] : {std::pair{"APPDATA", "appdata"},
+                                       {"HOME", "home"},
                                        {"XDG_CONFIG_HOME", "home/.config"},
                                        {"XDG_CACHE_HOME", "home/.cache"},
                                        {"XDG_DATA_HOME", "home/.local/share"}}) {
@@ -82,6 +83,6 @@ void TestEnvironment::remember(const char *name)
 {
     if (m_saved.contains(name))
         return;
-    m_saved.insert(name, qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name))
-                                                         : std::nullopt);
+    m_saved.insert(name,
+                   qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt);
 }

@@ -193,12 +193,13 @@ private Q_SLOTS:
         const QByteArray version = rawGet(*m_server, u"/meta/v.json"_s, 300).body;
         const QByteArray expected =
             "{\"url\":\"" + m_server->baseUrl().toString().toUtf8() + "/lib/a.jar\",\"size\":9,"
-            + "\"sha1\":\"" + QCryptographicHash::hash("jar bytes", QCryptographicHash::Sha1).toHex()
-            + "\"}";
+            + "\"sha1\":\""
+            + QCryptographicHash::hash("jar bytes", QCryptographicHash::Sha1).toHex() + "\"}";
         QCOMPARE(version, expected);
         QCOMPARE(rawGet(*m_server, u"/index.json"_s, 300).body,
                  "{\"sha256\":\""
-                     + QCryptographicHash::hash(expected, QCryptographicHash::Sha256).toHex() + "\"}");
+                     + QCryptographicHash::hash(expected, QCryptographicHash::Sha256).toHex()
+                     + "\"}");
         QCOMPARE(rawGet(*m_server, u"/lib/a.jar"_s, 300).body, "jar bytes");
         QVERIFY(rawGet(*m_server, u"/../outside.json"_s, 300).head.startsWith("HTTP/1.1 404"));
     }

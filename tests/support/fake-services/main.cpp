@@ -69,13 +69,11 @@ int main(int argc, char **argv)
     for (const BuiltinSettings::Route &route : BuiltinSettings::routes())
         printLine(u"ROUTE "_s + route.name + u' ' + base + route.path);
     if (!parser.isSet(quietOption)) {
-        QObject::connect(&server, &FakeServer::requestReceived, &application,
-                         [](const FakeRequest &request) {
-                             printLine(u"REQUEST "_s + QString::fromLatin1(request.method) + u' '
-                                       + request.path
-                                       + (request.query.isEmpty() ? QString()
-                                                                  : u'?' + request.query));
-                         });
+        QObject::connect(
+            &server, &FakeServer::requestReceived, &application, [](const FakeRequest &request) {
+                printLine(u"REQUEST "_s + QString::fromLatin1(request.method) + u' ' + request.path
+                          + (request.query.isEmpty() ? QString() : u'?' + request.query));
+            });
     }
 
     std::signal(SIGINT, requestStop);
