@@ -1,5 +1,7 @@
 // Draws the launcher's own artwork into PNG files at build time, so the pictures stay
 // reproducible from source: halvoran-artwork <output folder>.
+#include "DefaultSkin.h"
+
 #include <QColor>
 #include <QDir>
 #include <QImage>
@@ -49,7 +51,8 @@ int main(int argc, char **argv)
         return 2;
     }
     const QDir output(QString::fromLocal8Bit(argv[1]));
-    if (!output.mkpath(u"."_s) || !appIcon().save(output.filePath(u"app-icon.png"_s))) {
+    if (!output.mkpath(u"."_s) || !appIcon().save(output.filePath(u"app-icon.png"_s))
+        || !defaultSkin().save(output.filePath(u"steve.png"_s))) {
         std::fprintf(stderr, "halvoran-artwork: cannot write into %s\n", argv[1]);
         return 1;
     }
