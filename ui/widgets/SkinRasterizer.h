@@ -1,0 +1,34 @@
+#pragma once
+
+#include "ui/widgets/SkinFigure.h"
+
+#include <QImage>
+#include <QSize>
+
+#include <vector>
+
+// Draws the figure's quads into an off-screen image with a depth buffer, without antialiasing.
+// The image and the depth buffer are kept between frames and reallocated only on a size change;
+// each frame clears just the area the previous one drew on. GUI thread only.
+class SkinRasterizer {
+public:
+    // Renders the quads, in order, for a view of viewSize logical pixels at the given pixel
+    // ratio: the image is ceil(width x ratio) x ceil(height x ratio) pixels and carries that
+    // ratio. Figure pixels are opaque, everything else transparent. The reference stays valid
+    // until the next render.
+    const QImage &render(const std::vector<SkinQuad> &quads, const QImage &skin, QSizeF viewSize,
+                         double ratio);
+
+private:
+    struct Projection;
+
+    void prepare(QSize size);
+    void drawQuad(const SkinQuad &quad, const QImage &skin, const Projection &projection);
+    // Fills m_texels; false when the quad has no texel to draw.
+    bool shadeTexels(const SkinQuad &quad, const QImage &skin);
+
+    QImage m_frame;
+    std::vector<float> m_depth;
+    QRect m_drawn; // pixels touched since the last clear
+    std::vector<quint32> m_texels; // the current quad's texels, shaded; 0 means not drawn
+};

@@ -1,0 +1,302 @@
+#include "ui/widgets/SkinView.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QRadialGradient>
+#include <QWindow>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr double radiansToDegrees = 180 / std::numbers::pi;
+constexpr double idleSpinSpeed = 40;
+constexpr double settledSpeed = 18; // below this the figure may turn to the viewer and look
+constexpr double maxFlingSpeed = 900;
+constexpr int hoverMargin = 70;
+
+// Signed distance from the angle to the nearest whole turn.
+double offTurn(double degrees)
+{
+    return std::remainder(degrees, 360);
+}
+
+} // namespace
+
+SkinView::SkinView(QWidget *parent)
+    : QWidget(parent)
+{
+    setAttribute(Qt::WA_TranslucentBackground);
+    setMinimumSize(260, 380);
+    setCursor(Qt::OpenHandCursor);
+    m_skin = QImage(u":/halvoran/steve.png"_s).convertToFormat(QImage::Format_ARGB32);
+    m_timer.setInterval(16);
+    connect(&m_timer, &QTimer::timeout, this, &SkinView::tick);
+    connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, &SkinView::updateActivity);
+    connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, &SkinView::updateActivity);
+    m_clock.start();
+}
+
+SkinView::~SkinView()
+{
+    if (m_watchedWindow)
+        m_watchedWindow->removeEventFilter(this);
+}
+
+void SkinView::setSkin(const QImage &image, bool forceSlim)
+{
+    if (image.isNull() || image.width() != 64 || (image.height() != 64 && image.height() != 32))
+        return;
+    m_skin = image.convertToFormat(QImage::Format_ARGB32);
+    m_slim = forceSlim || SkinFigure::hasSlimArms(m_skin);
+    // A view that cannot play the fade-in shows the new skin at once rather than not at all.
+    m_fade = m_paused ? 1 : 0;
+    updateActivity();
+    update();
+}
+
+void SkinView::freezeAt(double yaw)
+{
+    m_frozen = true;
+    m_paused = true;
+    m_timer.stop();
+    m_yaw = yaw;
+    m_spinSpeed = 0;
+    m_lookWeight = 0;
+    m_headYaw = 0;
+    m_headPitch = 0;
+    m_fade = 1;
+    update();
+}
+
+void SkinView::updateActivity()
+{
+    watchTopLevelWindow();
+    if (mayAnimate()) {
+        if (!m_timer.isActive()) {
+            m_lastTickTime = m_clock.elapsed();
+            m_timer.start();
+        }
+        return;
+    }
+    m_timer.stop();
+    if (isVisible() && !m_paused && m_fade < 1) {
+        m_fade = 1; // a fade cut short shows the figure whole
+        update();
+    }
+}
+
+void SkinView::tick()
+{
+    const qint64 now = m_clock.elapsed();
+    double dt = double(now - m_lastTickTime) / 1000;
+    m_lastTickTime = now;
+    if (!mayAnimate()) {
+        updateActivity();
+        return;
+    }
+    dt = std::clamp(dt, 0.0, 0.05);
+
+    const QPoint pointer = mapFromGlobal(QCursor::pos());
+    const bool hovered
+        = rect().adjusted(-hoverMargin, -hoverMargin, hoverMargin, hoverMargin).contains(pointer)
+        && window()->isActiveWindow();
+    double lookTarget = 0;
+    if (!m_dragging) {
+        stepSpin(dt, hovered);
+        if (hovered && std::abs(offTurn(m_yaw)) < 25 && std::abs(m_spinSpeed) < settledSpeed)
+            lookTarget = 1;
+    }
+    m_lookWeight += (lookTarget - m_lookWeight) * (1 - std::exp(-6 * dt));
+    stepHeadLook(pointer);
+    m_fade = std::min(1.0, m_fade + 0.04);
+    update();
+}
+
+// Spins down while the pointer is near and turns back to face the viewer; spins up otherwise.
+void SkinView::stepSpin(double dt, bool hovered)
+{
+    const double targetSpeed = hovered ? 0 : idleSpinSpeed;
+    const double rate = hovered ? 2.2 : 1.2;
+    m_spinSpeed += (targetSpeed - m_spinSpeed) * (1 - std::exp(-rate * dt));
+    m_yaw += m_spinSpeed * dt;
+    if (hovered && std::abs(m_spinSpeed) < settledSpeed)
+        m_yaw -= (1 - std::exp(-4 * dt)) * offTurn(m_yaw);
+    m_yaw = std::fmod(m_yaw, 360);
+}
+
+// The head turns toward the pointer, by at most 18 degrees sideways and 12 up or down.
+void SkinView::stepHeadLook(QPointF pointer)
+{
+    const double w = width();
+    const double h = height();
+    const double distance = std::max(1.1 * w, 320.0);
+    const double targetYaw
+        = std::clamp(std::atan2(pointer.x() - 0.5 * w, distance) * radiansToDegrees * 0.8, -18.0,
+                     18.0)
+        * m_lookWeight;
+    const double targetPitch
+        = std::clamp(std::atan2(pointer.y() - 0.24 * h, distance) * radiansToDegrees * 0.8, -12.0,
+                     12.0)
+        * m_lookWeight;
+    m_headYaw += (targetYaw - m_headYaw) * 0.12;
+    m_headPitch += (targetPitch - m_headPitch) * 0.12;
+}
+
+bool SkinView::mayAnimate() const
+{
+    if (m_paused || !isVisible() || QGuiApplication::applicationState() != Qt::ApplicationActive)
+        return false;
+    const QWidget *top = window();
+    if (!top->isVisible() || top->isMinimized() || !top->isActiveWindow())
+        return false;
+    const QWindow *handle = top->windowHandle();
+    return !handle || handle->isExposed();
+}
+
+// The top-level native window can change when the view is reparented; its show, hide, state
+// and expose events decide whether the figure can be seen.
+void SkinView::watchTopLevelWindow()
+{
+    QWindow *handle = window()->windowHandle();
+    if (handle == m_watchedWindow)
+        return;
+    if (m_watchedWindow)
+        m_watchedWindow->removeEventFilter(this);
+    m_watchedWindow = handle;
+    if (handle)
+        handle->installEventFilter(this);
+}
+
+bool SkinView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_watchedWindow) {
+        switch (event->type()) {
+        case QEvent::Show:
+        case QEvent::Hide:
+        case QEvent::WindowStateChange:
+        case QEvent::Expose:
+            updateActivity();
+            break;
+        default:
+            break;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void SkinView::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    m_dragging = true;
+    m_lastPointerX = event->position().x();
+    m_lastPointerY = event->position().y();
+    m_lastMoveTime = m_clock.elapsed();
+    m_spinSpeed = 0;
+    setCursor(Qt::ClosedHandCursor);
+}
+
+void SkinView::mouseMoveEvent(QMouseEvent *event)
+{
+    if (!m_dragging) {
+        QWidget::mouseMoveEvent(event);
+        return;
+    }
+    const qint64 now = m_clock.elapsed();
+    const double dx = (event->position().x() - m_lastPointerX) * 0.6;
+    m_yaw += dx;
+    const double dt = std::max(0.008, double(now - m_lastMoveTime) / 1000);
+    m_spinSpeed = 0.6 * m_spinSpeed + 0.4 * dx / dt;
+    m_lastPointerX = event->position().x();
+    m_lastPointerY = event->position().y();
+    m_lastMoveTime = now;
+    update();
+}
+
+void SkinView::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton || !m_dragging) {
+        QWidget::mouseReleaseEvent(event);
+        return;
+    }
+    m_dragging = false;
+    if (m_clock.elapsed() - m_lastMoveTime > 80)
+        m_spinSpeed = 0; // the pointer rested before letting go: no fling
+    m_spinSpeed = std::clamp(m_spinSpeed, -maxFlingSpeed, maxFlingSpeed);
+    setCursor(Qt::OpenHandCursor);
+}
+
+void SkinView::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    drawShadow(painter);
+    if (m_skin.isNull())
+        return;
+
+    const double t = m_frozen ? 0 : double(m_clock.elapsed()) / 1000;
+    SkinPose pose;
+    pose.yaw = m_yaw;
+    pose.headYaw = m_headYaw;
+    pose.headPitch = m_headPitch;
+    pose.bob = 0.25 * std::sin(2 * t);
+    pose.swing = 4 * std::sin(1.6 * t);
+    std::vector<SkinQuad> quads;
+    quads.reserve(96); // 12 boxes of 6 faces at most, before culling
+    SkinFigure::buildQuads(pose, m_slim, m_skin.height() == 32, quads);
+
+    // Rendered at twice the size at least and scaled down smoothly on low-density screens.
+    const double screenRatio = devicePixelRatioF();
+    const double ratio = std::max(screenRatio, 2.0);
+    const QImage &frame = m_rasterizer.render(quads, m_skin, size(), ratio);
+    painter.setOpacity(m_fade);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, ratio > screenRatio + 0.01);
+    painter.drawImage(QPointF(0, 0), frame);
+}
+
+void SkinView::drawShadow(QPainter &painter) const
+{
+    const double w = width();
+    const QPointF centre(0.5 * w, 0.93 * height());
+    QRadialGradient gradient(centre, 0.22 * w);
+    gradient.setColorAt(0, QColor(0, 0, 0, 90));
+    gradient.setColorAt(1, QColor(0, 0, 0, 0));
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(gradient);
+    painter.drawEllipse(centre, 0.22 * w, 0.05 * w);
+}
+
+void SkinView::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    updateActivity();
+}
+
+void SkinView::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    updateActivity();
+}
+
+void SkinView::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    switch (event->type()) {
+    case QEvent::ParentChange:
+    case QEvent::ActivationChange:
+    case QEvent::WindowStateChange:
+        updateActivity();
+        break;
+    default:
+        break;
+    }
+}
