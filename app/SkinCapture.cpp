@@ -1,10 +1,40 @@
 #include "app/SkinCapture.h"
 
-#include <QtGlobal>
+#include "ui/widgets/SkinView.h"
 
-// The 3D skin view is not part of this build yet, so there is nothing to capture.
-int runSkinCapture(const QString &, const QString &)
+#include <QImage>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Each yaw is also the number in its file name.
+constexpr int captureYaws[] = { 0, 45, 90, 135, 180, 216, 270, 315 };
+
+} // namespace
+
+int runSkinCapture(const QString &prefix, const QString &skinPath)
 {
-    qInfo("SKIN_CAPTURE %s", "FAIL");
-    return 6;
+    SkinView view; // never shown
+    view.resize(300, 420);
+    if (!skinPath.isEmpty()) {
+        const QImage skin(skinPath);
+        if (!skin.isNull())
+            view.setSkin(skin, false); // the view keeps its default for an unusable image
+    }
+
+    bool allSaved = true;
+    for (const int yaw : captureYaws) {
+        view.freezeAt(yaw);
+        QImage image(qRound(2.0 * view.width()), qRound(2.0 * view.height()),
+                     QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(2);
+        image.fill(QColor(0x18, 0x16, 0x28));
+        view.render(&image, QPoint(0, 0), QRegion(), QWidget::DrawChildren);
+        // A failed save still lets the other yaws be written.
+        if (!image.save(u"%1-%2.png"_s.arg(prefix).arg(yaw)))
+            allSaved = false;
+    }
+    qInfo("SKIN_CAPTURE %s", allSaved ? "OK" : "FAIL");
+    return allSaved ? 0 : 6;
 }
