@@ -32,7 +32,7 @@ int runSkinCapture(const QString &prefix, const QString &skinPath)
         image.fill(QColor(0x18, 0x16, 0x28));
         view.render(&image, QPoint(0, 0), QRegion(), QWidget::DrawChildren);
         // A failed save still lets the other yaws be written.
-        if (!image.save(u"%1-%2.png"_s.arg(prefix).arg(yaw)))
+        if (!image.save(u"%1-%2.png"_s.arg(prefix, QString::number(yaw))))
             allSaved = false;
     }
     qInfo("SKIN_CAPTURE %s", allSaved ? "OK" : "FAIL");

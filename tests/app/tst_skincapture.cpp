@@ -44,11 +44,18 @@ class tst_skincapture : public QObject {
 
 private Q_SLOTS:
     // Catches a missing angle, a wrong file name or size, or a wrong result line.
+    void writesEightImages_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("plain prefix") << u"skin"_s;
+        QTest::newRow("prefix with a placeholder") << u"skin %2 %1"_s;
+    }
     void writesEightImages()
     {
+        QFETCH(QString, name);
         TestEnvironment environment;
         QDir().mkpath(environment.path(u"shots"_s));
-        const QString prefix = environment.path(u"shots/skin"_s);
+        const QString prefix = environment.path(u"shots/"_s + name);
         const LauncherRun run = runLauncher(environment, { u"--capture-skin"_s, prefix });
         QVERIFY(run.finished);
         QCOMPARE(run.exitCode, 0);
