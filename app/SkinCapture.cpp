@@ -9,7 +9,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // Each yaw is also the number in its file name.
-constexpr int captureYaws[] = { 0, 45, 90, 135, 180, 216, 270, 315 };
+constexpr int captureYaws[] = {0, 45, 90, 135, 180, 216, 270, 315};
 
 } // namespace
 

@@ -19,9 +19,9 @@ void paintBox(QImage &skin, int u, int v, int w, int h, int d, const FacePainter
         Face face;
         int left, top, width, height;
     } faces[] = {
-        { Face::Top, u + d, v, w, d },          { Face::Bottom, u + d + w, v, w, d },
-        { Face::Right, u, v + d, d, h },        { Face::Front, u + d, v + d, w, h },
-        { Face::Left, u + d + w, v + d, d, h }, { Face::Back, u + 2 * d + w, v + d, w, h },
+        {Face::Top, u + d, v, w, d},          {Face::Bottom, u + d + w, v, w, d},
+        {Face::Right, u, v + d, d, h},        {Face::Front, u + d, v + d, w, h},
+        {Face::Left, u + d + w, v + d, d, h}, {Face::Back, u + 2 * d + w, v + d, w, h},
     };
     for (const auto &area : faces) {
         for (int y = 0; y < area.height; ++y) {
@@ -125,7 +125,7 @@ QImage defaultSkin()
     paintBox(skin, 16, 16, 8, 12, 4, body);
     paintBox(skin, 40, 16, 4, 12, 4, arm); // right arm
     paintBox(skin, 32, 48, 4, 12, 4, arm); // left arm
-    paintBox(skin, 0, 16, 4, 12, 4, leg); // right leg
+    paintBox(skin, 0, 16, 4, 12, 4, leg);  // right leg
     paintBox(skin, 16, 48, 4, 12, 4, leg); // left leg
     return skin;
 }

@@ -10,7 +10,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QList<int> captureYaws { 0, 45, 90, 135, 180, 216, 270, 315 };
+const QList<int> captureYaws{0, 45, 90, 135, 180, 216, 270, 315};
 
 QString capturePath(const QString &prefix, int yaw)
 {
@@ -39,7 +39,8 @@ QByteArray plainSkinPng(int size)
 
 } // namespace
 
-class tst_skincapture : public QObject {
+class tst_skincapture : public QObject
+{
     Q_OBJECT
 
 private Q_SLOTS:
@@ -56,7 +57,7 @@ private Q_SLOTS:
         TestEnvironment environment;
         QDir().mkpath(environment.path(u"shots"_s));
         const QString prefix = environment.path(u"shots/"_s + name);
-        const LauncherRun run = runLauncher(environment, { u"--capture-skin"_s, prefix });
+        const LauncherRun run = runLauncher(environment, {u"--capture-skin"_s, prefix});
         QVERIFY(run.finished);
         QCOMPARE(run.exitCode, 0);
         QVERIFY(run.lines.contains(u"SKIN_CAPTURE OK"_s));
@@ -74,8 +75,8 @@ private Q_SLOTS:
     void missingFolderFails()
     {
         TestEnvironment environment;
-        const LauncherRun run = runLauncher(
-            environment, { u"--capture-skin"_s, environment.path(u"missing/skin"_s) });
+        const LauncherRun run =
+            runLauncher(environment, {u"--capture-skin"_s, environment.path(u"missing/skin"_s)});
         QVERIFY(run.finished);
         QCOMPARE(run.exitCode, 6);
         QVERIFY(run.lines.contains(u"SKIN_CAPTURE FAIL"_s));
@@ -87,8 +88,8 @@ private Q_SLOTS:
     {
         TestEnvironment environment;
         const QString prefix = environment.path(u"skin"_s);
-        const LauncherRun run
-            = runLauncher(environment, { u"--smoke"_s, u"--capture-skin"_s, prefix });
+        const LauncherRun run =
+            runLauncher(environment, {u"--smoke"_s, u"--capture-skin"_s, prefix});
         QVERIFY(run.finished);
         QCOMPARE(run.exitCode, 0);
         QCOMPARE(run.lines.filter(u"SMOKE"_s), QStringList());
@@ -112,12 +113,12 @@ private Q_SLOTS:
         QFETCH(bool, showsDefault);
         TestEnvironment environment;
         const QString defaultPrefix = environment.path(u"default"_s);
-        QCOMPARE(runLauncher(environment, { u"--capture-skin"_s, defaultPrefix }).exitCode, 0);
+        QCOMPARE(runLauncher(environment, {u"--capture-skin"_s, defaultPrefix}).exitCode, 0);
 
         const QString skinPath = environment.writeFile(u"skin.png"_s, png);
         const QString prefix = environment.path(u"custom"_s);
-        const LauncherRun run
-            = runLauncher(environment, { u"--capture-skin"_s, prefix, u"--skin"_s, skinPath });
+        const LauncherRun run =
+            runLauncher(environment, {u"--capture-skin"_s, prefix, u"--skin"_s, skinPath});
         QCOMPARE(run.exitCode, 0);
         QCOMPARE(loadCaptures(prefix) == loadCaptures(defaultPrefix), showsDefault);
     }

@@ -16,11 +16,11 @@ struct SkinPoint {
 
 // How the figure stands in one frame. Angles in degrees.
 struct SkinPose {
-    double yaw = 0; // the figure's turn about the vertical axis
-    double headYaw = 0; // head turned sideways toward the pointer
+    double yaw = 0;       // the figure's turn about the vertical axis
+    double headYaw = 0;   // head turned sideways toward the pointer
     double headPitch = 0; // head tilted up or down toward the pointer
-    double bob = 0; // breathing offset of the upper body, skin pixels
-    double swing = 0; // arm swing
+    double bob = 0;       // breathing offset of the upper body, skin pixels
+    double swing = 0;     // arm swing
 };
 
 // One visible face of a box, in view space: P0 is the corner of texel (0, 0), P1 the end of the

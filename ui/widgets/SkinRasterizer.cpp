@@ -6,7 +6,7 @@
 namespace {
 
 constexpr float emptyDepth = -1e9f;
-constexpr double lastFraction = 0.99999; // keeps a texture coordinate of 1 on the last texel
+constexpr double lastFraction = 0.99999;    // keeps a texture coordinate of 1 on the last texel
 constexpr double baseSeamTolerance = 0.004; // base faces overlap a little so no seams show
 
 // Narrows [from, to], a range of dx, to where base + dx x slope lies within [low, high]; false
@@ -113,14 +113,14 @@ void SkinRasterizer::drawQuad(const SkinQuad &quad, const QImage &skin,
 
     const int width = m_frame.width();
     const int height = m_frame.height();
-    const auto pixelRange
-        = [](double a, double b, double c, double d, int size, int &first, int &last) {
-              const double low = std::floor(std::min({ a, b, c, d }));
-              const double high = std::ceil(std::max({ a, b, c, d }));
-              first = int(std::max(0.0, std::min(low, double(size))));
-              last = int(std::min(double(size - 1), std::max(high, -1.0)));
-              return first <= last;
-          };
+    const auto pixelRange = [](double a, double b, double c, double d, int size, int &first,
+                               int &last) {
+        const double low = std::floor(std::min({a, b, c, d}));
+        const double high = std::ceil(std::max({a, b, c, d}));
+        first = int(std::max(0.0, std::min(low, double(size))));
+        last = int(std::min(double(size - 1), std::max(high, -1.0)));
+        return first <= last;
+    };
     int left, right, top, bottom;
     if (!pixelRange(x0, x0 + e1x, x0 + e2x, x0 + e1x + e2x, width, left, right)
         || !pixelRange(y0, y0 + e1y, y0 + e2y, y0 + e1y + e2y, height, top, bottom))

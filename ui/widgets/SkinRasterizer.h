@@ -10,7 +10,8 @@
 // Draws the figure's quads into an off-screen image with a depth buffer, without antialiasing.
 // The image and the depth buffer are kept between frames and reallocated only on a size change;
 // each frame clears just the area the previous one drew on. GUI thread only.
-class SkinRasterizer {
+class SkinRasterizer
+{
 public:
     // Renders the quads, in order, for a view of viewSize logical pixels at the given pixel
     // ratio: the image is ceil(width x ratio) x ceil(height x ratio) pixels and carries that
@@ -29,6 +30,6 @@ private:
 
     QImage m_frame;
     std::vector<float> m_depth;
-    QRect m_drawn; // pixels touched since the last clear
+    QRect m_drawn;                 // pixels touched since the last clear
     std::vector<quint32> m_texels; // the current quad's texels, shaded; 0 means not drawn
 };

@@ -104,8 +104,8 @@ void SkinView::tick()
     dt = std::clamp(dt, 0.0, 0.05);
 
     const QPoint pointer = mapFromGlobal(QCursor::pos());
-    const bool hovered
-        = rect().adjusted(-hoverMargin, -hoverMargin, hoverMargin, hoverMargin).contains(pointer)
+    const bool hovered =
+        rect().adjusted(-hoverMargin, -hoverMargin, hoverMargin, hoverMargin).contains(pointer)
         && window()->isActiveWindow();
     double lookTarget = 0;
     if (!m_dragging) {
@@ -137,13 +137,13 @@ void SkinView::stepHeadLook(QPointF pointer)
     const double w = width();
     const double h = height();
     const double distance = std::max(1.1 * w, 320.0);
-    const double targetYaw
-        = std::clamp(std::atan2(pointer.x() - 0.5 * w, distance) * radiansToDegrees * 0.8, -18.0,
-                     18.0)
+    const double targetYaw =
+        std::clamp(std::atan2(pointer.x() - 0.5 * w, distance) * radiansToDegrees * 0.8, -18.0,
+                   18.0)
         * m_lookWeight;
-    const double targetPitch
-        = std::clamp(std::atan2(pointer.y() - 0.24 * h, distance) * radiansToDegrees * 0.8, -12.0,
-                     12.0)
+    const double targetPitch =
+        std::clamp(std::atan2(pointer.y() - 0.24 * h, distance) * radiansToDegrees * 0.8, -12.0,
+                   12.0)
         * m_lookWeight;
     m_headYaw += (targetYaw - m_headYaw) * 0.12;
     m_headPitch += (targetPitch - m_headPitch) * 0.12;

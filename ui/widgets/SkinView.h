@@ -14,7 +14,8 @@ class QWindow;
 // can be spun and flung with the mouse, faces the user and follows the pointer with its head
 // while the pointer is near, breathes, and fades in on a new skin. Its animation timer runs only
 // while the view can be seen. GUI thread only.
-class SkinView : public QWidget {
+class SkinView : public QWidget
+{
     Q_OBJECT
 
 public:

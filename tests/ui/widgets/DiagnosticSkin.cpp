@@ -12,29 +12,29 @@ Box box(Part part)
 {
     switch (part) {
     case Head:
-        return { 0, 0, 8, 8, 8 };
+        return {0, 0, 8, 8, 8};
     case Hat:
-        return { 32, 0, 8, 8, 8 };
+        return {32, 0, 8, 8, 8};
     case Body:
-        return { 16, 16, 8, 12, 4 };
+        return {16, 16, 8, 12, 4};
     case Jacket:
-        return { 16, 32, 8, 12, 4 };
+        return {16, 32, 8, 12, 4};
     case RightArm:
-        return { 40, 16, 4, 12, 4 };
+        return {40, 16, 4, 12, 4};
     case LeftArm:
-        return { 32, 48, 4, 12, 4 };
+        return {32, 48, 4, 12, 4};
     case RightSleeve:
-        return { 40, 32, 4, 12, 4 };
+        return {40, 32, 4, 12, 4};
     case LeftSleeve:
-        return { 48, 48, 4, 12, 4 };
+        return {48, 48, 4, 12, 4};
     case RightLeg:
-        return { 0, 16, 4, 12, 4 };
+        return {0, 16, 4, 12, 4};
     case LeftLeg:
-        return { 16, 48, 4, 12, 4 };
+        return {16, 48, 4, 12, 4};
     case RightTrouser:
-        return { 0, 32, 4, 12, 4 };
+        return {0, 32, 4, 12, 4};
     case LeftTrouser:
-        return { 0, 48, 4, 12, 4 };
+        return {0, 48, 4, 12, 4};
     }
     return {};
 }
@@ -81,10 +81,10 @@ QImage DiagnosticSkin::make(int height)
     QImage skin(64, height, QImage::Format_ARGB32);
     skin.fill(Qt::transparent);
     const bool legacy = height == 32;
-    for (const Part part : { Head, Body, RightArm, LeftArm, RightLeg, LeftLeg }) {
+    for (const Part part : {Head, Body, RightArm, LeftArm, RightLeg, LeftLeg}) {
         if (legacy && (part == LeftArm || part == LeftLeg))
             continue;
-        for (const Face face : { Front, Back, RightSide, LeftSide, Top, Bottom }) {
+        for (const Face face : {Front, Back, RightSide, LeftSide, Top, Bottom}) {
             const QRect rect = faceRect(part, face);
             for (int y = rect.top(); y <= rect.bottom(); ++y) {
                 for (int x = rect.left(); x <= rect.right(); ++x)

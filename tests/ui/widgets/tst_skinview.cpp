@@ -22,8 +22,8 @@ Vector toView(Vector p, double yaw)
     const double tilt = 14 * std::numbers::pi / 180;
     const double x = p.x * std::cos(turn) + p.z * std::sin(turn);
     const double z = p.z * std::cos(turn) - p.x * std::sin(turn);
-    return { x, p.y * std::cos(tilt) - z * std::sin(tilt),
-             p.y * std::sin(tilt) + z * std::cos(tilt) };
+    return {x, p.y * std::cos(tilt) - z * std::sin(tilt),
+            p.y * std::sin(tilt) + z * std::cos(tilt)};
 }
 
 // The device pixel under a model point for the 300 x 420 view at ratio 2: 20 pixels per unit,
@@ -69,12 +69,12 @@ constexpr double squareYaw = 36;
 
 QPoint frontPixel(double x, double y)
 {
-    return pixelOf({ x, y, 2 }, squareYaw);
+    return pixelOf({x, y, 2}, squareYaw);
 }
 
 double frontShade()
 {
-    return shadeOf({ 0, 0, 1 }, squareYaw);
+    return shadeOf({0, 0, 1}, squareYaw);
 }
 
 // Shows the widget as the active window, as a window manager does on show.
@@ -92,7 +92,8 @@ bool isOpaqueAt(const QImage &image, QPoint pixel)
 
 } // namespace
 
-class tst_SkinView : public QObject {
+class tst_skinview : public QObject
+{
     Q_OBJECT
 
 private Q_SLOTS:
@@ -133,10 +134,10 @@ private Q_SLOTS:
         QFETCH(double, z);
         QFETCH(int, normal);
         QFETCH(QRgb, texel);
-        static const Vector normals[]
-            = { { 0, 0, 1 }, { 0, 0, -1 }, { -1, 0, 0 }, { 1, 0, 0 }, { 0, 1, 0 }, { 0, -1, 0 } };
+        static const Vector normals[] = {{0, 0, 1}, {0, 0, -1}, {-1, 0, 0},
+                                         {1, 0, 0}, {0, 1, 0},  {0, -1, 0}};
         const QImage image = renderStill(DiagnosticSkin::make(), yaw);
-        const QPoint pixel = pixelOf({ x, y, z }, yaw);
+        const QPoint pixel = pixelOf({x, y, z}, yaw);
         QCOMPARE(QColor::fromRgba(image.pixel(pixel)),
                  QColor::fromRgba(shaded(texel, shadeOf(normals[normal], yaw))));
     }
@@ -157,8 +158,8 @@ private Q_SLOTS:
         QFETCH(bool, redShown);
         QFETCH(bool, greenShown);
         QImage skin = DiagnosticSkin::make();
-        for (const Part part : { Head, Body, RightArm, LeftArm, RightLeg, LeftLeg }) {
-            for (const Face face : { RightSide, LeftSide, Top, Bottom })
+        for (const Part part : {Head, Body, RightArm, LeftArm, RightLeg, LeftLeg}) {
+            for (const Face face : {RightSide, LeftSide, Top, Bottom})
                 fillFace(skin, part, face, qRgb(0, 0, 255));
             fillFace(skin, part, Front, qRgb(255, 0, 0));
             fillFace(skin, part, Back, qRgb(0, 255, 0));
@@ -233,8 +234,7 @@ private Q_SLOTS:
         if (headAlpha == 0)
             fillFace(skin, Head, Front, qRgba(10, 200, 90, 0));
         const QImage image = renderStill(skin, 0);
-        QCOMPARE(image.pixel(pixelOf({ -0.5, 28.5, 4 }, 0)),
-                 shaded(texel, shadeOf({ 0, 0, 1 }, 0)));
+        QCOMPARE(image.pixel(pixelOf({-0.5, 28.5, 4}, 0)), shaded(texel, shadeOf({0, 0, 1}, 0)));
     }
 
     // Catches images of the wrong size taken over as skins.
@@ -267,7 +267,7 @@ private Q_SLOTS:
         SkinView view;
         view.resize(300, 420);
         view.freezeAt(0);
-        QVERIFY(isOpaqueAt(renderView(view), pixelOf({ -0.5, 28.5, 4 }, 0)));
+        QVERIFY(isOpaqueAt(renderView(view), pixelOf({-0.5, 28.5, 4}, 0)));
     }
 
     // Catches a drag that turns the wrong way or by the wrong amount (0.6 degrees a pixel).
@@ -342,5 +342,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_SkinView)
-#include "tst_SkinView.moc"
+QTEST_MAIN(tst_skinview)
+#include "tst_skinview.moc"

@@ -19,10 +19,12 @@ QImage plainRender(const std::vector<SkinQuad> &quads, const QImage &skin, QSize
     frame.fill(Qt::transparent);
     std::vector<float> depth(size_t(width) * size_t(height), -1e9f);
     const double scale = std::min(0.86 * view.height() / 34, view.width() / 30) * ratio;
-    const auto screenX
-        = [&](const SkinPoint &p) { return 0.5 * view.width() * ratio + p.x * scale; };
-    const auto screenY
-        = [&](const SkinPoint &p) { return 0.93 * view.height() * ratio - p.y * scale; };
+    const auto screenX = [&](const SkinPoint &p) {
+        return 0.5 * view.width() * ratio + p.x * scale;
+    };
+    const auto screenY = [&](const SkinPoint &p) {
+        return 0.93 * view.height() * ratio - p.y * scale;
+    };
 
     for (const SkinQuad &quad : quads) {
         const double x0 = screenX(quad.p0), y0 = screenY(quad.p0);
@@ -31,8 +33,8 @@ QImage plainRender(const std::vector<SkinQuad> &quads, const QImage &skin, QSize
         const double det = e1x * e2y - e2x * e1y;
         if (std::abs(det) < 1e-6)
             continue;
-        const double xs[] = { x0, x0 + e1x, x0 + e2x, x0 + e1x + e2x };
-        const double ys[] = { y0, y0 + e1y, y0 + e2y, y0 + e1y + e2y };
+        const double xs[] = {x0, x0 + e1x, x0 + e2x, x0 + e1x + e2x};
+        const double ys[] = {y0, y0 + e1y, y0 + e2y, y0 + e1y + e2y};
         const int left = std::max(0, int(std::floor(*std::min_element(xs, xs + 4))));
         const int right = std::min(width - 1, int(std::ceil(*std::max_element(xs, xs + 4))));
         const int top = std::max(0, int(std::floor(*std::min_element(ys, ys + 4))));
@@ -45,8 +47,8 @@ QImage plainRender(const std::vector<SkinQuad> &quads, const QImage &skin, QSize
                 const double b = (e1x * dy - dx * e1y) / det;
                 if (a < -eps || a > 1 + eps || b < -eps || b > 1 + eps)
                     continue;
-                const float z
-                    = float(quad.p0.z + a * (quad.p1.z - quad.p0.z) + b * (quad.p2.z - quad.p0.z));
+                const float z =
+                    float(quad.p0.z + a * (quad.p1.z - quad.p0.z) + b * (quad.p2.z - quad.p0.z));
                 float &stored = depth[size_t(row) * size_t(width) + size_t(column)];
                 if (!(z > stored))
                     continue;
@@ -96,7 +98,8 @@ int differingPixels(const QImage &a, const QImage &b)
 
 } // namespace
 
-class tst_SkinRasterizer : public QObject {
+class tst_skinrasterizer : public QObject
+{
     Q_OBJECT
 
 private Q_SLOTS:
@@ -149,5 +152,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_SkinRasterizer)
-#include "tst_SkinRasterizer.moc"
+QTEST_GUILESS_MAIN(tst_skinrasterizer)
+#include "tst_skinrasterizer.moc"

@@ -59,7 +59,8 @@ void clearArea(QImage &skin, const QRect &area)
 
 } // namespace
 
-class tst_SkinFigure : public QObject {
+class tst_skinfigure : public QObject
+{
     Q_OBJECT
 
 private Q_SLOTS:
@@ -70,10 +71,9 @@ private Q_SLOTS:
         QTest::addColumn<QList<int>>("shown");
         QTest::addColumn<QList<int>>("hidden");
         QTest::newRow("yaw 0 shows front, top and left side")
-            << 0.0 << QList<int> { Front, Top, LeftSide } << QList<int> { Back, Bottom, RightSide };
+            << 0.0 << QList<int>{Front, Top, LeftSide} << QList<int>{Back, Bottom, RightSide};
         QTest::newRow("yaw 180 shows back, top and right side")
-            << 180.0 << QList<int> { Back, Top, RightSide }
-            << QList<int> { Front, Bottom, LeftSide };
+            << 180.0 << QList<int>{Back, Top, RightSide} << QList<int>{Front, Bottom, LeftSide};
     }
     void facesTowardViewer()
     {
@@ -81,7 +81,7 @@ private Q_SLOTS:
         QFETCH(QList<int>, shown);
         QFETCH(QList<int>, hidden);
         const std::vector<SkinQuad> quads = quadsFor(turnedBy(yaw));
-        for (const Part part : { Head, Body, RightArm, LeftArm, RightLeg, LeftLeg }) {
+        for (const Part part : {Head, Body, RightArm, LeftArm, RightLeg, LeftLeg}) {
             for (const int face : shown)
                 QVERIFY2(findTexture(quads, faceRect(part, Face(face))),
                          qPrintable(QString::number(part) + u'/' + QString::number(face)));
@@ -169,9 +169,9 @@ private Q_SLOTS:
         QTest::addColumn<bool>("slim");
         const QImage opaque = opaqueSkin();
         QTest::newRow("all opaque") << opaque << false;
-        for (const auto &[name, area] : { std::pair { "right arm back edge", QRect(54, 20, 2, 12) },
-                                          std::pair { "left arm back edge", QRect(46, 52, 2, 12) },
-                                          std::pair { "right arm bottom", QRect(50, 16, 2, 4) } }) {
+        for (const auto &[name, area] : {std::pair{"right arm back edge", QRect(54, 20, 2, 12)},
+                                         std::pair{"left arm back edge", QRect(46, 52, 2, 12)},
+                                         std::pair{"right arm bottom", QRect(50, 16, 2, 4)}}) {
             QImage skin = opaque;
             clearArea(skin, area);
             QTest::newRow(name) << skin << true;
@@ -191,5 +191,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_SkinFigure)
-#include "tst_SkinFigure.moc"
+QTEST_GUILESS_MAIN(tst_skinfigure)
+#include "tst_skinfigure.moc"
