@@ -130,7 +130,8 @@ void SkinRasterizer::drawQuad(const SkinQuad &quad, const QImage &skin,
     m_drawn |= QRect(QPoint(left, top), QPoint(right, bottom));
     const quint32 *texels = m_texels.data();
     const int textureWidth = quad.texture.width();
-    const int textureHeight = quad.texture.height();
+    const double texelsAcross = textureWidth;
+    const double texelsDown = quad.texture.height();
 
     const double inverse = 1 / det;
     const double aPerX = e2y * inverse;
@@ -157,8 +158,9 @@ void SkinRasterizer::drawQuad(const SkinQuad &quad, const QImage &skin,
 
         auto *pixels = reinterpret_cast<quint32 *>(m_frame.scanLine(row));
         float *depth = m_depth.data() + size_t(row) * size_t(width);
-        for (int column = first; column <= last; ++column) {
-            const double dx = column + 0.5 - x0;
+        double centre = first + 0.5;
+        for (int column = first; column <= last; ++column, centre += 1) {
+            const double dx = centre - x0;
             const double a = aRow + dx * aPerX;
             const double b = bRow + dx * bPerX;
             if (a < low || a > high || b < low || b > high)
@@ -166,8 +168,8 @@ void SkinRasterizer::drawQuad(const SkinQuad &quad, const QImage &skin,
             const float z = float(z0 + a * zPerA + b * zPerB);
             if (!(z > depth[column]))
                 continue;
-            const int u = int(std::clamp(a, 0.0, lastFraction) * textureWidth);
-            const int v = int(std::clamp(b, 0.0, lastFraction) * textureHeight);
+            const int u = int(std::clamp(a, 0.0, lastFraction) * texelsAcross);
+            const int v = int(std::clamp(b, 0.0, lastFraction) * texelsDown);
             const quint32 colour = texels[v * textureWidth + u];
             if (colour == 0)
                 continue;
