@@ -1,0 +1,489 @@
+#include "ZipBuilder.h"
+#include "game/ZipReader.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QtEndian>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr qsizetype entryLimit = 16 * 1024 * 1024;
+
+// Bytes that compress well but not to nothing, like a native library.
+QByteArray sampleBytes(qsizetype size, char seed = 0)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (qsizetype i = 0; i < size; ++i)
+        bytes[i] = char((i * 7 + i / 251 + seed) % 256);
+    return bytes;
+}
+
+// With HALVORAN_FUZZ_CORPUS_DIR set, the small archives of the tests are kept there as seeds
+// for the fuzz target, named by content like the fuzzer names its own.
+void keepForFuzzing(const QByteArray &archive)
+{
+    const QString folder = qEnvironmentVariable("HALVORAN_FUZZ_CORPUS_DIR");
+    if (folder.isEmpty() || archive.size() > 64 * 1024)
+        return;
+    const QString name
+        = QString::fromLatin1(QCryptographicHash::hash(archive, QCryptographicHash::Sha1).toHex());
+    QDir().mkpath(folder);
+    QFile file(folder + u'/' + name);
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(archive) == archive.size());
+}
+
+// A private folder holding the archive at its top and the extraction folder two levels down, so
+// that a write escaping the destination lands where files() sees it.
+class Sandbox {
+public:
+    QString archivePath() const { return m_dir.filePath(u"archive.zip"_s); }
+    QString destination() const { return m_dir.filePath(u"a/b/dest"_s); }
+
+    QString writeArchive(const QByteArray &archive) const
+    {
+        keepForFuzzing(archive);
+        QFile file(archivePath());
+        if (!file.open(QIODevice::WriteOnly) || file.write(archive) != archive.size())
+            qFatal("cannot write the test archive");
+        return archivePath();
+    }
+
+    // Every file below the sandbox, relative to it, sorted.
+    QStringList files() const
+    {
+        QStringList found;
+        QDirIterator it(m_dir.path(), QDir::Files | QDir::Hidden | QDir::System,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext())
+            found.append(QDir(m_dir.path()).relativeFilePath(it.next()));
+        found.sort();
+        return found;
+    }
+
+    QByteArray read(const QString &relative) const
+    {
+        QFile file(m_dir.filePath(relative));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+} // namespace
+
+class ZipReaderTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    // Catches a reader that trips over what a real archiver writes (data descriptors, folder
+    // entries, the manifest) or extracts the manifest.
+    void readsAndExtractsAJarMadeByJar()
+    {
+        const QString jar = QStandardPaths::findExecutable(u"jar"_s);
+        if (jar.isEmpty())
+            QSKIP("the JDK's jar tool is not installed");
+        QTemporaryDir source;
+        const QHash<QString, QByteArray> files {
+            { u"fabric.mod.json"_s, R"({"schemaVersion": 1, "id": "example"})" },
+            { u"natives/libglfw.so"_s, sampleBytes(200000) },
+            { u"natives/x64/lwjgl.dll"_s, sampleBytes(5000, 3) },
+        };
+        for (auto it = files.cbegin(); it != files.cend(); ++it) {
+            QVERIFY(QDir().mkpath(QFileInfo(source.filePath(it.key())).absolutePath()));
+            QFile file(source.filePath(it.key()));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QCOMPARE(file.write(it.value()), it.value().size());
+        }
+        Sandbox sandbox;
+        QProcess process;
+        process.start(
+            jar,
+            { u"--create"_s, u"--file"_s, sandbox.archivePath(), u"-C"_s, source.path(), u"."_s });
+        QVERIFY(process.waitForFinished(120000));
+        QCOMPARE(process.exitCode(), 0);
+        QFile made(sandbox.archivePath());
+        QVERIFY(made.open(QIODevice::ReadOnly));
+        keepForFuzzing(made.readAll());
+
+        const QStringList names = listZipEntries(sandbox.archivePath());
+        QVERIFY2(names.contains(u"META-INF/MANIFEST.MF"_s), qPrintable(names.join(u' ')));
+        QVERIFY(names.contains(u"natives/"_s));
+        for (auto it = files.cbegin(); it != files.cend(); ++it) {
+            QByteArray content;
+            QVERIFY2(readZipEntry(sandbox.archivePath(), it.key(), &content), qPrintable(it.key()));
+            QCOMPARE(content, it.value());
+        }
+
+        int written = -1;
+        QVERIFY(extractZip(sandbox.archivePath(), sandbox.destination(), &written));
+        QCOMPARE(written, 3);
+        QCOMPARE(sandbox.files(),
+                 QStringList({ u"a/b/dest/fabric.mod.json"_s, u"a/b/dest/natives/libglfw.so"_s,
+                               u"a/b/dest/natives/x64/lwjgl.dll"_s, u"archive.zip"_s }));
+        for (auto it = files.cbegin(); it != files.cend(); ++it)
+            QCOMPARE(sandbox.read(u"a/b/dest/"_s + it.key()), it.value());
+    }
+
+    void readsEntries_data()
+    {
+        QTest::addColumn<QByteArray>("archive");
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<QByteArray>("content");
+
+        const QByteArray text = "a library\n"_ba.repeated(300);
+        const QByteArray binary = sampleBytes(70000);
+        const auto one = [](const QByteArray &name, const QByteArray &content, bool deflated) {
+            ZipBuilder builder;
+            builder.addStored("first.txt", "first");
+            deflated ? builder.addDeflated(name, content) : builder.addStored(name, content);
+            return builder;
+        };
+        QTest::newRow("stored") << one("lib.so", binary, false).build() << "lib.so"_ba << binary;
+        QTest::newRow("deflated") << one("a.txt", text, true).build() << "a.txt"_ba << text;
+        QTest::newRow("empty deflated")
+            << one("empty", {}, true).build() << "empty"_ba << QByteArray();
+        QTest::newRow("empty stored")
+            << one("empty", {}, false).build() << "empty"_ba << QByteArray();
+        QTest::newRow("ZIP64 stored")
+            << one("lib.so", binary, false).build(ZipBuilder::Layout::Zip64) << "lib.so"_ba
+            << binary;
+        QTest::newRow("ZIP64 deflated")
+            << one("a.txt", text, true).build(ZipBuilder::Layout::Zip64) << "a.txt"_ba << text;
+
+        // Only the offset holds the marker: the ZIP64 record must still be used for it.
+        QByteArray offsetOnly = one("a.txt", text, true).build(ZipBuilder::Layout::Zip64);
+        const qsizetype record = ZipBuilder::zip64EndRecordOffset(offsetOnly);
+        const quint64 directorySize
+            = qFromLittleEndian<quint64>(offsetOnly.constData() + record + 40);
+        ZipBuilder::patch(&offsetOnly, ZipBuilder::endRecordOffset(offsetOnly) + 8, 2, 2);
+        ZipBuilder::patch(&offsetOnly, ZipBuilder::endRecordOffset(offsetOnly) + 10, 2, 2);
+        ZipBuilder::patch(&offsetOnly, ZipBuilder::endRecordOffset(offsetOnly) + 12, directorySize,
+                          4);
+        QTest::newRow("ZIP64 offset only") << offsetOnly << "a.txt"_ba << text;
+
+        QTest::newRow("UTF-8 name") << one("textures/blöck ☃.png", binary, false).build()
+                                    << "textures/blöck ☃.png"_ba << binary;
+        QTest::newRow("longest comment")
+            << one("a.txt", text, true).build(ZipBuilder::Layout::Classic, QByteArray(65535, 'c'))
+            << "a.txt"_ba << text;
+        QTest::newRow("first of two with one name")
+            << ZipBuilder().addStored("dup", "first").addStored("dup", "second").build() << "dup"_ba
+            << "first"_ba;
+    }
+
+    void readsEntries()
+    {
+        QFETCH(QByteArray, archive);
+        QFETCH(QByteArray, name);
+        QFETCH(QByteArray, content);
+        Sandbox sandbox;
+        const QString path = sandbox.writeArchive(archive);
+
+        QVERIFY(listZipEntries(path).contains(QString::fromUtf8(name)));
+        QByteArray read;
+        QVERIFY(readZipEntry(path, QString::fromUtf8(name), &read));
+        QCOMPARE(read, content);
+        // Names are matched exactly, never case-folded.
+        QVERIFY(!readZipEntry(path, QString::fromUtf8(name).toUpper(), &read));
+        QVERIFY(read.isEmpty());
+    }
+
+    // Catches reads outside the file, huge allocations and offset arithmetic that wraps around:
+    // each of these archives must be refused cleanly by all three readers.
+    void refusesDamagedArchives_data()
+    {
+        QTest::addColumn<QByteArray>("archive");
+
+        const QByteArray valid = ZipBuilder().addDeflated("a.txt", "hello hello hello").build();
+        const QByteArray valid64
+            = ZipBuilder().addDeflated("a.txt", "hello").build(ZipBuilder::Layout::Zip64);
+        const qsizetype end = ZipBuilder::endRecordOffset(valid);
+        const auto patched = [](QByteArray bytes, qsizetype at, quint64 value, int width) {
+            ZipBuilder::patch(&bytes, at, value, width);
+            return bytes;
+        };
+
+        QTest::newRow("21 bytes") << valid.right(21);
+        QTest::newRow("no end record") << patched(valid, end, 0, 4);
+        QTest::newRow("truncated") << valid.left(valid.size() / 2);
+        QTest::newRow("end record beyond the search window") << valid + QByteArray(65556, '\0');
+        QTest::newRow("directory size 0") << patched(valid, end + 12, 0, 4);
+        QTest::newRow("directory past the end") << patched(valid, end + 16, valid.size(), 4);
+        QTest::newRow("directory longer than the file")
+            << patched(valid, end + 12, quint64(valid.size()) + 1, 4);
+        QTest::newRow("directory header damaged")
+            << patched(valid, qFromLittleEndian<quint32>(valid.constData() + end + 16), 0, 4);
+        QTest::newRow("ZIP64 directory offset wraps around") << patched(
+            patched(valid64, ZipBuilder::zip64EndRecordOffset(valid64) + 48, 0xFFFFFFFFFFFFFFF0, 8),
+            ZipBuilder::zip64EndRecordOffset(valid64) + 40, 0x20, 8);
+        QTest::newRow("ZIP64 directory size over 64 MiB")
+            << patched(valid64, ZipBuilder::zip64EndRecordOffset(valid64) + 40, 0x100000000000, 8);
+        QTest::newRow("ZIP64 record offset wraps around")
+            << patched(valid64, ZipBuilder::zip64LocatorOffset(valid64) + 8, 0xFFFFFFFFFFFFFFFF, 8);
+        QTest::newRow("ZIP64 record past the end") << patched(
+            valid64, ZipBuilder::zip64LocatorOffset(valid64) + 8, quint64(valid64.size()), 8);
+    }
+
+    void refusesDamagedArchives()
+    {
+        QFETCH(QByteArray, archive);
+        Sandbox sandbox;
+        const QString path = sandbox.writeArchive(archive);
+
+        QCOMPARE(listZipEntries(path), QStringList());
+        QByteArray content = "stale";
+        QVERIFY(!readZipEntry(path, u"a.txt"_s, &content));
+        QVERIFY(content.isEmpty());
+        int written = -1;
+        QVERIFY(!extractZip(path, sandbox.destination(), &written));
+        QCOMPARE(written, -1);
+        QCOMPARE(sandbox.files(), QStringList { u"archive.zip"_s });
+    }
+
+    // One bad entry beside a good one: the bad one is refused without a read outside the file,
+    // the good one is still read and extracted.
+    void refusesDamagedEntries_data()
+    {
+        QTest::addColumn<ZipBuilder::Layout>("layout");
+        QTest::addColumn<int>("method");
+        QTest::addColumn<QByteArray>("data");
+        QTest::addColumn<quint64>("uncompressedSize");
+        QTest::addColumn<qint64>("claimedCompressedSize"); // -1: the true one
+        QTest::addColumn<qint64>("claimedLocalHeaderOffset"); // -1: the true one
+
+        const QByteArray content = "some content "_ba.repeated(50);
+        const QByteArray deflated = ZipBuilder::deflate(content);
+        const quint64 size = quint64(content.size());
+        const auto classic = ZipBuilder::Layout::Classic;
+        const auto zip64 = ZipBuilder::Layout::Zip64;
+
+        QTest::newRow("unsupported method (bzip2)")
+            << classic << 12 << deflated << size << -1ll << -1ll;
+        QTest::newRow("damaged deflate stream")
+            << classic << 8 << QByteArray(40, '\xff') << size << -1ll << -1ll;
+        QTest::newRow("truncated deflate stream")
+            << classic << 8 << deflated.left(deflated.size() / 2) << size << -1ll << -1ll;
+        QTest::newRow("deflated size over 16 MiB")
+            << classic << 8 << deflated << quint64(entryLimit) + 1 << -1ll << -1ll;
+        QTest::newRow("data past the end")
+            << classic << 0 << content << size << qint64(size) + 4096 << -1ll;
+        QTest::newRow("local header past the end")
+            << classic << 0 << content << size << -1ll << 0xFFFFFFF0ll;
+        QTest::newRow("no local header there") << classic << 0 << content << size << -1ll << 3ll;
+        QTest::newRow("ZIP64 local header offset wraps around")
+            << zip64 << 0 << content << size << -1ll << qint64(-16);
+        QTest::newRow("ZIP64 compressed size of 16 EiB")
+            << zip64 << 0 << content << size << qint64(-16) << -1ll;
+    }
+
+    void refusesDamagedEntries()
+    {
+        QFETCH(ZipBuilder::Layout, layout);
+        QFETCH(int, method);
+        QFETCH(QByteArray, data);
+        QFETCH(quint64, uncompressedSize);
+        QFETCH(qint64, claimedCompressedSize);
+        QFETCH(qint64, claimedLocalHeaderOffset);
+        ZipBuilder::Entry bad { "bad.bin", quint16(method), data, uncompressedSize, {}, {} };
+        if (claimedCompressedSize != -1)
+            bad.claimedCompressedSize = quint64(claimedCompressedSize);
+        if (claimedLocalHeaderOffset != -1)
+            bad.claimedLocalHeaderOffset = quint64(claimedLocalHeaderOffset);
+        Sandbox sandbox;
+        const QString path = sandbox.writeArchive(
+            ZipBuilder().addDeflated("good.txt", "good").add(bad).build(layout));
+
+        QCOMPARE(listZipEntries(path), QStringList({ u"good.txt"_s, u"bad.bin"_s }));
+        QByteArray content = "stale";
+        QVERIFY(!readZipEntry(path, u"bad.bin"_s, &content));
+        QVERIFY(content.isEmpty());
+        QVERIFY(readZipEntry(path, u"good.txt"_s, &content));
+        QCOMPARE(content, "good");
+
+        int written = -1;
+        QVERIFY(!extractZip(path, sandbox.destination(), &written));
+        QCOMPARE(written, 1);
+        QCOMPARE(sandbox.files(), QStringList({ u"a/b/dest/good.txt"_s, u"archive.zip"_s }));
+    }
+
+    void entrySizeLimits_data()
+    {
+        QTest::addColumn<bool>("deflated");
+        QTest::addColumn<qsizetype>("size");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("stored at the limit") << false << entryLimit << true;
+        QTest::newRow("stored over the limit") << false << entryLimit + 1 << false;
+        QTest::newRow("deflated at the limit") << true << entryLimit << true;
+        QTest::newRow("deflated over the limit") << true << entryLimit + 1 << false;
+    }
+
+    void entrySizeLimits()
+    {
+        QFETCH(bool, deflated);
+        QFETCH(qsizetype, size);
+        QFETCH(bool, accepted);
+        const QByteArray content(size, 'z');
+        ZipBuilder builder;
+        deflated ? builder.addDeflated("big", content) : builder.addStored("big", content);
+        Sandbox sandbox;
+        const QString path = sandbox.writeArchive(builder.build());
+
+        QByteArray read;
+        QCOMPARE(readZipEntry(path, u"big"_s, &read), accepted);
+        QCOMPARE(read.size(), accepted ? size : 0);
+        int written = -1;
+        QCOMPARE(extractZip(path, sandbox.destination(), &written), accepted);
+        QCOMPARE(written, accepted ? 1 : 0);
+    }
+
+    void inflatesRawDeflate_data()
+    {
+        QTest::addColumn<QByteArray>("compressed");
+        QTest::addColumn<quint64>("expectedSize");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<QByteArray>("content");
+        const QByteArray content = sampleBytes(100000);
+        const QByteArray deflated = ZipBuilder::deflate(content);
+        const quint64 size = quint64(content.size());
+
+        QTest::newRow("exact size") << deflated << size << true << content;
+        QTest::newRow("empty stream")
+            << ZipBuilder::deflate({}) << quint64(0) << true << QByteArray();
+        QTest::newRow("shorter than expected") << deflated << size + 10 << true << content;
+        QTest::newRow("truncated") << deflated.chopped(10) << size << false << QByteArray();
+        QTest::newRow("garbage") << QByteArray(64, '\xff') << size << false << QByteArray();
+        QTest::newRow("no input") << QByteArray() << size << false << QByteArray();
+        QTest::newRow("expected over 16 MiB")
+            << deflated << quint64(entryLimit) + 1 << false << QByteArray();
+    }
+
+    void inflatesRawDeflate()
+    {
+        QFETCH(QByteArray, compressed);
+        QFETCH(quint64, expectedSize);
+        QFETCH(QByteArray, content);
+        QByteArray out = "stale";
+        QTEST(inflateRaw(compressed, expectedSize, &out), "ok");
+        QCOMPARE(out, content);
+    }
+
+    // Catches path traversal: nothing may land outside the destination, whatever the name.
+    void extractionStaysInside_data()
+    {
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<QString>("target"); // relative to the destination; empty: skipped
+        QTest::newRow("parent folder") << "../x"_ba << QString();
+        QTest::newRow("out through two parents") << "a/../../x"_ba << QString();
+        QTest::newRow("far out") << "../../../../../../tmp/x"_ba << QString();
+        QTest::newRow("parent that stays inside") << "a/../x"_ba << QString();
+        QTest::newRow("backslash parents") << "..\\..\\x"_ba << QString();
+        QTest::newRow("two dots in a file name") << "lib/a..b.so"_ba << QString();
+        QTest::newRow("absolute path") << "/abs/x"_ba << u"abs/x"_s;
+        QTest::newRow("network path") << "//server/share/x"_ba << u"server/share/x"_s;
+        QTest::newRow("manifest") << "META-INF/MANIFEST.MF"_ba << QString();
+        QTest::newRow("lower-case meta-inf") << "meta-inf/SIGN.SF"_ba << QString();
+        QTest::newRow("folder entry") << "lib/"_ba << QString();
+        QTest::newRow("empty name") << QByteArray() << QString();
+        QTest::newRow("current folder") << "./x"_ba << u"x"_s;
+        QTest::newRow("library in a sub-folder")
+            << "lib/natives/libx.so"_ba << u"lib/natives/libx.so"_s;
+    }
+
+    void extractionStaysInside()
+    {
+        QFETCH(QByteArray, name);
+        QFETCH(QString, target);
+        Sandbox sandbox;
+        const QString path
+            = sandbox.writeArchive(ZipBuilder().addDeflated(name, "payload").build());
+
+        int written = -1;
+        QVERIFY(extractZip(path, sandbox.destination(), &written));
+        QCOMPARE(written, target.isEmpty() ? 0 : 1);
+        QStringList expected { u"archive.zip"_s };
+        if (!target.isEmpty())
+            expected.prepend(u"a/b/dest/"_s + target);
+        QCOMPARE(sandbox.files(), expected);
+    }
+
+    // Catches half-written files and a failed entry that stops the rest.
+    void extractionReplacesFilesWholeAndGoesOn()
+    {
+        Sandbox sandbox;
+        const QString destination = sandbox.destination();
+        QVERIFY(QDir().mkpath(destination + u"/lib/blocked.so"_s)); // a folder in the way
+        QFile old(destination + u"/lib/old.so"_s);
+        QVERIFY(old.open(QIODevice::WriteOnly) && old.write(QByteArray(5000, 'o')) == 5000);
+        old.close();
+        const QString path = sandbox.writeArchive(ZipBuilder()
+                                                      .addDeflated("lib/blocked.so", "new")
+                                                      .addDeflated("lib/old.so", "new")
+                                                      .addStored("lib/fresh.so", "fresh")
+                                                      .build());
+
+        int written = -1;
+        QVERIFY(!extractZip(path, destination, &written));
+        QCOMPARE(written, 2);
+        QCOMPARE(sandbox.read(u"a/b/dest/lib/old.so"_s), "new");
+        QCOMPARE(sandbox.read(u"a/b/dest/lib/fresh.so"_s), "fresh");
+        QVERIFY(QFileInfo(destination + u"/lib/blocked.so"_s).isDir());
+        QCOMPARE(sandbox.files(),
+                 QStringList(
+                     { u"a/b/dest/lib/fresh.so"_s, u"a/b/dest/lib/old.so"_s, u"archive.zip"_s }));
+    }
+
+    // Catches extraction that lets a later entry of the same name win over the one every reader
+    // of the archive sees.
+    void extractionWritesTheFirstOfEntriesWithOneName()
+    {
+        Sandbox sandbox;
+        const QString path = sandbox.writeArchive(
+            ZipBuilder().addStored("mod.json", "seen").addStored("mod.json", "hidden").build());
+        int written = -1;
+        QVERIFY(extractZip(path, sandbox.destination(), &written));
+        QCOMPARE(written, 2);
+        QCOMPARE(sandbox.read(u"a/b/dest/mod.json"_s), "seen");
+    }
+
+    void listingKeepsNamesBeforeADamagedHeader()
+    {
+        QByteArray archive = ZipBuilder()
+                                 .addStored("one", "1")
+                                 .addStored("two", "2")
+                                 .addStored("three", "3")
+                                 .build();
+        const quint32 directory = qFromLittleEndian<quint32>(
+            archive.constData() + ZipBuilder::endRecordOffset(archive) + 16);
+        ZipBuilder::patch(&archive, directory + 46 + 3, 0, 4); // the second header's signature
+        Sandbox sandbox;
+        const QString path = sandbox.writeArchive(archive);
+
+        QCOMPARE(listZipEntries(path), QStringList { u"one"_s });
+        QByteArray content;
+        QVERIFY(readZipEntry(path, u"one"_s, &content));
+        QVERIFY(!readZipEntry(path, u"three"_s, &content));
+    }
+
+    void missingArchiveIsRefused()
+    {
+        Sandbox sandbox;
+        QCOMPARE(listZipEntries(sandbox.archivePath()), QStringList());
+        QByteArray content;
+        QVERIFY(!readZipEntry(sandbox.archivePath(), u"a"_s, &content));
+        int written = -1;
+        QVERIFY(!extractZip(sandbox.archivePath(), sandbox.destination(), &written));
+        QCOMPARE(written, -1);
+    }
+};
+
+QTEST_GUILESS_MAIN(ZipReaderTest)
+#include "tst_zipreader.moc"
