@@ -28,8 +28,8 @@ void discardMessages(QtMsgType, const QMessageLogContext &, const QString &)
 // Folders on the way to the destination and the archive are the only things allowed outside it.
 void abortIfExtractionEscaped(const Workspace &workspace)
 {
-    const QStringList allowed { workspace.archive, workspace.root.filePath(u"a"_s),
-                                workspace.root.filePath(u"a/b"_s), workspace.destination };
+    const QStringList allowed{workspace.archive, workspace.root.filePath(u"a"_s),
+                              workspace.root.filePath(u"a/b"_s), workspace.destination};
     QDirIterator it(workspace.root.path(),
                     QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                     QDirIterator::Subdirectories);

@@ -44,7 +44,8 @@ constexpr quint16 methodStored = 0;
 constexpr quint16 methodDeflated = 8;
 
 // Field readers for ranges already known to lie inside the bytes.
-template<typename T> T readLE(QByteArrayView bytes, qsizetype at)
+template<typename T>
+T readLE(QByteArrayView bytes, qsizetype at)
 {
     Q_ASSERT(at >= 0 && at + qsizetype(sizeof(T)) <= bytes.size());
     return qFromLittleEndian<T>(bytes.data() + at);
@@ -91,7 +92,8 @@ void applyZip64Extra(CentralHeader *header, QByteArrayView extra, quint32 compre
 }
 
 // One archive open for the length of a call: the file and its whole central directory.
-class ZipArchive {
+class ZipArchive
+{
 public:
     bool open(const QString &path)
     {
@@ -116,7 +118,7 @@ public:
         quint64 directorySize = readLE<quint32>(tail, end + 12);
         quint64 directoryOffset = readLE<quint32>(tail, end + 16);
         const bool zip64Marked = directorySize == zip64Marker32 || directoryOffset == zip64Marker32
-            || entryCount == zip64Marker16;
+                                 || entryCount == zip64Marker16;
         const qsizetype locator = end - zip64LocatorSize;
         if (zip64Marked && locator >= 0
             && readLE<quint32>(tail, locator) == zip64LocatorSignature) {
@@ -186,7 +188,7 @@ public:
             return false;
         // Cannot overflow: the header offset lies within the file.
         const quint64 dataOffset = header.localHeaderOffset + localHeaderSize
-            + readLE<quint16>(local, 26) + readLE<quint16>(local, 28);
+                                   + readLE<quint16>(local, 26) + readLE<quint16>(local, 28);
         if (!fitsWithin(dataOffset, header.compressedSize, quint64(m_size)))
             return false;
         const QByteArray data = readAt(qint64(dataOffset), qint64(header.compressedSize));
@@ -268,7 +270,7 @@ bool inflateRaw(const QByteArray &compressed, quint64 expectedSize, QByteArray *
     // At least one byte, so that an empty entry still has a buffer to inflate into.
     QByteArray buffer(qsizetype(std::max<quint64>(expectedSize, 1)), Qt::Uninitialized);
 
-    z_stream stream {};
+    z_stream stream{};
     if (inflateInit2(&stream, -MAX_WBITS) != Z_OK)
         return false;
     stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(compressed.constData()));

@@ -29,12 +29,12 @@ ZipBuilder &ZipBuilder::add(Entry entry)
 
 ZipBuilder &ZipBuilder::addStored(const QByteArray &name, const QByteArray &content)
 {
-    return add({ name, 0, content, quint64(content.size()), {}, {}, checksum(content) });
+    return add({name, 0, content, quint64(content.size()), {}, {}, checksum(content)});
 }
 
 ZipBuilder &ZipBuilder::addDeflated(const QByteArray &name, const QByteArray &content)
 {
-    return add({ name, 8, deflate(content), quint64(content.size()), {}, {}, checksum(content) });
+    return add({name, 8, deflate(content), quint64(content.size()), {}, {}, checksum(content)});
 }
 
 QByteArray ZipBuilder::build(Layout layout, const QByteArray &comment) const
@@ -46,7 +46,7 @@ QByteArray ZipBuilder::build(Layout layout, const QByteArray &comment) const
         const quint64 localOffset = quint64(archive.size());
         append(&archive, 0x04034b50, 4);
         append(&archive, zip64 ? 45 : 20, 2); // version needed
-        append(&archive, 0, 2); // flags
+        append(&archive, 0, 2);               // flags
         append(&archive, entry.method, 2);
         append(&archive, 0, 4); // time and date
         append(&archive, entry.crc, 4);
@@ -125,7 +125,7 @@ QByteArray ZipBuilder::build(Layout layout, const QByteArray &comment) const
 
 QByteArray ZipBuilder::deflate(const QByteArray &content)
 {
-    z_stream stream {};
+    z_stream stream{};
     deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
     QByteArray out(qsizetype(deflateBound(&stream, uLong(content.size()))), Qt::Uninitialized);
     stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(content.constData()));

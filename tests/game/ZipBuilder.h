@@ -7,11 +7,12 @@
 
 // Writes ZIP archives byte by byte, so tests can make valid, ZIP64 and deliberately damaged ones
 // that no archiver would produce.
-class ZipBuilder {
+class ZipBuilder
+{
 public:
     enum class Layout {
         Classic, // 32-bit fields throughout
-        Zip64, // every size and offset through the ZIP64 extra field and end record
+        Zip64,   // every size and offset through the ZIP64 extra field and end record
     };
 
     struct Entry {

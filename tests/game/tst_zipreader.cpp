@@ -33,8 +33,8 @@ void keepForFuzzing(const QByteArray &archive)
     const QString folder = qEnvironmentVariable("HALVORAN_FUZZ_CORPUS_DIR");
     if (folder.isEmpty() || archive.size() > 64 * 1024)
         return;
-    const QString name
-        = QString::fromLatin1(QCryptographicHash::hash(archive, QCryptographicHash::Sha1).toHex());
+    const QString name =
+        QString::fromLatin1(QCryptographicHash::hash(archive, QCryptographicHash::Sha1).toHex());
     QDir().mkpath(folder);
     QFile file(folder + u'/' + name);
     QVERIFY(file.open(QIODevice::WriteOnly) && file.write(archive) == archive.size());
@@ -42,7 +42,8 @@ void keepForFuzzing(const QByteArray &archive)
 
 // A private folder holding the archive at its top and the extraction folder two levels down, so
 // that a write escaping the destination lands where files() sees it.
-class Sandbox {
+class Sandbox
+{
 public:
     QString archivePath() const { return m_dir.filePath(u"archive.zip"_s); }
     QString destination() const { return m_dir.filePath(u"a/b/dest"_s); }
@@ -80,7 +81,8 @@ private:
 
 } // namespace
 
-class ZipReaderTest : public QObject {
+class ZipReaderTest : public QObject
+{
     Q_OBJECT
 
 private Q_SLOTS:
@@ -92,10 +94,10 @@ private Q_SLOTS:
         if (jar.isEmpty())
             QSKIP("the JDK's jar tool is not installed");
         QTemporaryDir source;
-        const QHash<QString, QByteArray> files {
-            { u"fabric.mod.json"_s, R"({"schemaVersion": 1, "id": "example"})" },
-            { u"natives/libglfw.so"_s, sampleBytes(200000) },
-            { u"natives/x64/lwjgl.dll"_s, sampleBytes(5000, 3) },
+        const QHash<QString, QByteArray> files{
+            {u"fabric.mod.json"_s, R"({"schemaVersion": 1, "id": "example"})"},
+            {u"natives/libglfw.so"_s, sampleBytes(200000)},
+            {u"natives/x64/lwjgl.dll"_s, sampleBytes(5000, 3)},
         };
         for (auto it = files.cbegin(); it != files.cend(); ++it) {
             QVERIFY(QDir().mkpath(QFileInfo(source.filePath(it.key())).absolutePath()));
@@ -105,9 +107,8 @@ private Q_SLOTS:
         }
         Sandbox sandbox;
         QProcess process;
-        process.start(
-            jar,
-            { u"--create"_s, u"--file"_s, sandbox.archivePath(), u"-C"_s, source.path(), u"."_s });
+        process.start(jar, {u"--create"_s, u"--file"_s, sandbox.archivePath(), u"-C"_s,
+                            source.path(), u"."_s});
         QVERIFY(process.waitForFinished(120000));
         QCOMPARE(process.exitCode(), 0);
         QFile made(sandbox.archivePath());
@@ -127,8 +128,8 @@ private Q_SLOTS:
         QVERIFY(extractZip(sandbox.archivePath(), sandbox.destination(), &written));
         QCOMPARE(written, 3);
         QCOMPARE(sandbox.files(),
-                 QStringList({ u"a/b/dest/fabric.mod.json"_s, u"a/b/dest/natives/libglfw.so"_s,
-                               u"a/b/dest/natives/x64/lwjgl.dll"_s, u"archive.zip"_s }));
+                 QStringList({u"a/b/dest/fabric.mod.json"_s, u"a/b/dest/natives/libglfw.so"_s,
+                              u"a/b/dest/natives/x64/lwjgl.dll"_s, u"archive.zip"_s}));
         for (auto it = files.cbegin(); it != files.cend(); ++it)
             QCOMPARE(sandbox.read(u"a/b/dest/"_s + it.key()), it.value());
     }
@@ -162,8 +163,8 @@ private Q_SLOTS:
         // Only the offset holds the marker: the ZIP64 record must still be used for it.
         QByteArray offsetOnly = one("a.txt", text, true).build(ZipBuilder::Layout::Zip64);
         const qsizetype record = ZipBuilder::zip64EndRecordOffset(offsetOnly);
-        const quint64 directorySize
-            = qFromLittleEndian<quint64>(offsetOnly.constData() + record + 40);
+        const quint64 directorySize =
+            qFromLittleEndian<quint64>(offsetOnly.constData() + record + 40);
         ZipBuilder::patch(&offsetOnly, ZipBuilder::endRecordOffset(offsetOnly) + 8, 2, 2);
         ZipBuilder::patch(&offsetOnly, ZipBuilder::endRecordOffset(offsetOnly) + 10, 2, 2);
         ZipBuilder::patch(&offsetOnly, ZipBuilder::endRecordOffset(offsetOnly) + 12, directorySize,
@@ -204,8 +205,8 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("archive");
 
         const QByteArray valid = ZipBuilder().addDeflated("a.txt", "hello hello hello").build();
-        const QByteArray valid64
-            = ZipBuilder().addDeflated("a.txt", "hello").build(ZipBuilder::Layout::Zip64);
+        const QByteArray valid64 =
+            ZipBuilder().addDeflated("a.txt", "hello").build(ZipBuilder::Layout::Zip64);
         const qsizetype end = ZipBuilder::endRecordOffset(valid);
         const auto patched = [](QByteArray bytes, qsizetype at, quint64 value, int width) {
             ZipBuilder::patch(&bytes, at, value, width);
@@ -246,7 +247,7 @@ private Q_SLOTS:
         int written = -1;
         QVERIFY(!extractZip(path, sandbox.destination(), &written));
         QCOMPARE(written, -1);
-        QCOMPARE(sandbox.files(), QStringList { u"archive.zip"_s });
+        QCOMPARE(sandbox.files(), QStringList{u"archive.zip"_s});
     }
 
     // One bad entry beside a good one: the bad one is refused without a read outside the file,
@@ -257,7 +258,7 @@ private Q_SLOTS:
         QTest::addColumn<int>("method");
         QTest::addColumn<QByteArray>("data");
         QTest::addColumn<quint64>("uncompressedSize");
-        QTest::addColumn<qint64>("claimedCompressedSize"); // -1: the true one
+        QTest::addColumn<qint64>("claimedCompressedSize");    // -1: the true one
         QTest::addColumn<qint64>("claimedLocalHeaderOffset"); // -1: the true one
 
         const QByteArray content = "some content "_ba.repeated(50);
@@ -293,7 +294,7 @@ private Q_SLOTS:
         QFETCH(quint64, uncompressedSize);
         QFETCH(qint64, claimedCompressedSize);
         QFETCH(qint64, claimedLocalHeaderOffset);
-        ZipBuilder::Entry bad { "bad.bin", quint16(method), data, uncompressedSize, {}, {} };
+        ZipBuilder::Entry bad{"bad.bin", quint16(method), data, uncompressedSize, {}, {}};
         if (claimedCompressedSize != -1)
             bad.claimedCompressedSize = quint64(claimedCompressedSize);
         if (claimedLocalHeaderOffset != -1)
@@ -302,7 +303,7 @@ private Q_SLOTS:
         const QString path = sandbox.writeArchive(
             ZipBuilder().addDeflated("good.txt", "good").add(bad).build(layout));
 
-        QCOMPARE(listZipEntries(path), QStringList({ u"good.txt"_s, u"bad.bin"_s }));
+        QCOMPARE(listZipEntries(path), QStringList({u"good.txt"_s, u"bad.bin"_s}));
         QByteArray content = "stale";
         QVERIFY(!readZipEntry(path, u"bad.bin"_s, &content));
         QVERIFY(content.isEmpty());
@@ -312,7 +313,7 @@ private Q_SLOTS:
         int written = -1;
         QVERIFY(!extractZip(path, sandbox.destination(), &written));
         QCOMPARE(written, 1);
-        QCOMPARE(sandbox.files(), QStringList({ u"a/b/dest/good.txt"_s, u"archive.zip"_s }));
+        QCOMPARE(sandbox.files(), QStringList({u"a/b/dest/good.txt"_s, u"archive.zip"_s}));
     }
 
     void entrySizeLimits_data()
@@ -403,13 +404,13 @@ private Q_SLOTS:
         QFETCH(QByteArray, name);
         QFETCH(QString, target);
         Sandbox sandbox;
-        const QString path
-            = sandbox.writeArchive(ZipBuilder().addDeflated(name, "payload").build());
+        const QString path =
+            sandbox.writeArchive(ZipBuilder().addDeflated(name, "payload").build());
 
         int written = -1;
         QVERIFY(extractZip(path, sandbox.destination(), &written));
         QCOMPARE(written, target.isEmpty() ? 0 : 1);
-        QStringList expected { u"archive.zip"_s };
+        QStringList expected{u"archive.zip"_s};
         if (!target.isEmpty())
             expected.prepend(u"a/b/dest/"_s + target);
         QCOMPARE(sandbox.files(), expected);
@@ -436,9 +437,8 @@ private Q_SLOTS:
         QCOMPARE(sandbox.read(u"a/b/dest/lib/old.so"_s), "new");
         QCOMPARE(sandbox.read(u"a/b/dest/lib/fresh.so"_s), "fresh");
         QVERIFY(QFileInfo(destination + u"/lib/blocked.so"_s).isDir());
-        QCOMPARE(sandbox.files(),
-                 QStringList(
-                     { u"a/b/dest/lib/fresh.so"_s, u"a/b/dest/lib/old.so"_s, u"archive.zip"_s }));
+        QCOMPARE(sandbox.files(), QStringList({u"a/b/dest/lib/fresh.so"_s, u"a/b/dest/lib/old.so"_s,
+                                               u"archive.zip"_s}));
     }
 
     // Catches extraction that lets a later entry of the same name win over the one every reader
@@ -467,7 +467,7 @@ private Q_SLOTS:
         Sandbox sandbox;
         const QString path = sandbox.writeArchive(archive);
 
-        QCOMPARE(listZipEntries(path), QStringList { u"one"_s });
+        QCOMPARE(listZipEntries(path), QStringList{u"one"_s});
         QByteArray content;
         QVERIFY(readZipEntry(path, u"one"_s, &content));
         QVERIFY(!readZipEntry(path, u"three"_s, &content));
