@@ -1,0 +1,47 @@
+#include "core/CfgFile.h"
+
+#include "platform/Platform.h"
+
+#include <QFile>
+
+using namespace Qt::StringLiterals;
+
+QString readCfgValue(const QString &path, const QString &key)
+{
+    const QString prefix = key + u'=';
+    for (const QString &line : CfgFile::readLines(path).value_or(QStringList())) {
+        const QString trimmed = line.trimmed();
+        if (trimmed.startsWith(prefix))
+            return trimmed.mid(prefix.size()).trimmed();
+    }
+    return {};
+}
+
+namespace CfgFile {
+
+std::optional<QStringList> readLines(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return std::nullopt;
+    return QString::fromUtf8(file.readAll()).split(u'\n');
+}
+
+QString cleanValue(const QString &value)
+{
+    QString cleaned = value;
+    cleaned.replace(u'\r', u' ').replace(u'\n', u' ');
+    return cleaned.trimmed();
+}
+
+bool writeText(const QString &path, const QString &text, QString *error)
+{
+#ifdef Q_OS_WIN
+    const QByteArray bytes = QString(text).replace(u"\n"_s, u"\r\n"_s).toUtf8();
+#else
+    const QByteArray bytes = text.toUtf8();
+#endif
+    return Platform::writeFileAtomically(path, bytes, Platform::FileAccess::Default, error);
+}
+
+} // namespace CfgFile

@@ -1,0 +1,149 @@
+#include "core/InstanceRecord.h"
+
+#include "core/CfgFile.h"
+#include "core/JsonFile.h"
+#include "core/Paths.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+#include <QJsonObject>
+#include <QObject>
+#include <QProcess>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+bool cfgFlag(const QString &path, const QString &key)
+{
+    return readCfgValue(path, key) == "true"_L1;
+}
+
+int cfgInt(const QString &path, const QString &key)
+{
+    return readCfgValue(path, key).toInt(); // 0 when not a 32-bit decimal number
+}
+
+bool inRange(int value, int lowest, int highest)
+{
+    return value >= lowest && value <= highest;
+}
+
+QString componentVersion(const QJsonObject &component)
+{
+    const QJsonValue version = component.value("version"_L1);
+    if (version.isString())
+        return version.toString();
+    return component.value("cachedVersion"_L1).toString();
+}
+
+} // namespace
+
+namespace Instances {
+
+QString instancesDir()
+{
+    return Paths::dataDir() + u"/instances"_s;
+}
+
+void readOverrides(const QString &cfgPath, Info &record)
+{
+    if (cfgFlag(cfgPath, u"OverrideMemory"_s)) {
+        record.minMemoryMb = cfgInt(cfgPath, u"MinMemAlloc"_s);
+        record.maxMemoryMb = cfgInt(cfgPath, u"MaxMemAlloc"_s);
+        if (!inRange(record.maxMemoryMb, 512, 65536))
+            record.maxMemoryMb = 0;
+        if (record.minMemoryMb < 128
+            || (record.maxMemoryMb != 0 && record.minMemoryMb > record.maxMemoryMb))
+            record.minMemoryMb = 0;
+    }
+    if (cfgFlag(cfgPath, u"OverrideWindow"_s)) {
+        record.windowWidth = cfgInt(cfgPath, u"MinecraftWinWidth"_s);
+        record.windowHeight = cfgInt(cfgPath, u"MinecraftWinHeight"_s);
+        if (!inRange(record.windowWidth, 320, 16384) || !inRange(record.windowHeight, 240, 16384)) {
+            record.windowWidth = 0;
+            record.windowHeight = 0;
+        }
+    }
+    if (cfgFlag(cfgPath, u"OverrideJavaArgs"_s))
+        record.jvmArgs = QProcess::splitCommand(readCfgValue(cfgPath, u"JvmArgs"_s));
+    record.fullscreen = cfgFlag(cfgPath, u"Fullscreen"_s);
+    record.fabricLoaderOverride = readCfgValue(cfgPath, u"FabricLoaderOverride"_s);
+    if (cfgFlag(cfgPath, u"JoinServerOnLaunch"_s))
+        record.joinServerAddress = readCfgValue(cfgPath, u"JoinServerOnLaunchAddress"_s);
+}
+
+void readFolder(const QString &folder, Info &record)
+{
+    const QString cfgPath = folder + u'/' + configFileName;
+    record.name = readCfgValue(cfgPath, u"name"_s);
+    if (record.name.isEmpty())
+        record.name = QFileInfo(folder).fileName();
+    record.lastLaunchTime = readCfgValue(cfgPath, u"lastLaunchTime"_s).toLongLong();
+    record.iconKey = readCfgValue(cfgPath, u"iconKey"_s);
+    readOverrides(cfgPath, record);
+
+    record.loader = u"unknown"_s;
+    const std::optional<QJsonObject> pack = readJsonFile(folder + u'/' + packFileName);
+    if (!pack)
+        return;
+    QString kind = u"vanilla"_s;
+    for (const QJsonValue &element : pack->value("components"_L1).toArray()) {
+        const QJsonObject component = element.toObject();
+        const QString uid = component.value("uid"_L1).toString();
+        if (uid == "net.minecraft"_L1) {
+            record.mcVersion = componentVersion(component);
+        } else if (uid == "net.fabricmc.fabric-loader"_L1) {
+            record.loaderVersion = componentVersion(component);
+            kind = u"fabric"_s;
+        } else if (uid == "org.quiltmc.quilt-loader"_L1) {
+            kind = u"quilt"_s;
+        } else if (uid == "net.minecraftforge"_L1) {
+            kind = u"forge"_s;
+        } else if (uid == "net.neoforged"_L1) {
+            kind = u"neoforge"_s;
+        }
+    }
+    if (!record.mcVersion.isEmpty())
+        record.loader = kind;
+}
+
+QString markerTimestamp()
+{
+    return QDateTime::currentDateTimeUtc().toString(Qt::ISODate);
+}
+
+bool failWith(QString *error, const QString &text)
+{
+    if (error)
+        *error = text;
+    return false;
+}
+
+bool checkPlatform(const QString &loader, const QString &mcVersion, QString *error)
+{
+    if (mcVersion.isEmpty())
+        return failWith(error, QObject::tr("Pick a Minecraft version."));
+    if (loader != "fabric"_L1 && loader != "vanilla"_L1)
+        return failWith(error, QObject::tr("That loader isn't supported yet."));
+    return true;
+}
+
+QJsonArray launcherComponents(const QString &loader, const QString &mcVersion,
+                              const QString &loaderVersion)
+{
+    QJsonArray components{
+        QJsonObject{{"uid"_L1, u"net.minecraft"_s}, {"version"_L1, mcVersion}, {"important"_L1, true}}};
+    if (loader == "fabric"_L1) {
+        components.append(QJsonObject{{"uid"_L1, u"net.fabricmc.intermediary"_s},
+                                      {"version"_L1, mcVersion},
+                                      {"dependencyOnly"_L1, true}});
+        QJsonObject fabricLoader{{"uid"_L1, u"net.fabricmc.fabric-loader"_s}};
+        if (!loaderVersion.isEmpty())
+            fabricLoader.insert("version"_L1, loaderVersion);
+        components.append(fabricLoader);
+    }
+    return components;
+}
+
+} // namespace Instances

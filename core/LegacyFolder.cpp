@@ -1,0 +1,96 @@
+#include "core/LegacyFolder.h"
+
+#include "core/CfgFile.h"
+#include "core/Paths.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+using namespace Qt::StringLiterals;
+
+namespace LegacyImport {
+
+QString defaultSourceDir()
+{
+    const QString candidate = Paths::appDataBase() + u"/HalvoranClient"_s;
+    if (QFileInfo(candidate).isDir())
+        return candidate;
+    const QString programDir = QCoreApplication::applicationDirPath();
+    if (!programDir.isEmpty() && QFileInfo::exists(programDir + u"/portable.txt"_s)
+        && QFileInfo(programDir + u"/instances"_s).isDir())
+        return programDir;
+    return candidate;
+}
+
+QString gameFolderOf(const QString &instanceFolder)
+{
+    for (const QString &name : {u"minecraft"_s, u".minecraft"_s}) {
+        const QString candidate = instanceFolder + u'/' + name;
+        if (QFileInfo(candidate).isDir())
+            return candidate;
+    }
+    return {};
+}
+
+QStringList listOldInstances(const QString &legacyDir)
+{
+    const QString instancesDir = legacyDir + u"/instances"_s;
+    QStringList names;
+    for (const QString &name : QDir(instancesDir).entryList(QDir::Dirs | QDir::NoDotAndDotDot,
+                                                            QDir::Name | QDir::IgnoreCase)) {
+        if (!name.startsWith(u'.') && !gameFolderOf(instancesDir + u'/' + name).isEmpty())
+            names.append(name);
+    }
+    return names;
+}
+
+QString findMainInstance(const QString &legacyDir)
+{
+    const QStringList names = listOldInstances(legacyDir);
+    if (names.isEmpty())
+        return {};
+    const QString selected =
+        readCfgValue(legacyDir + u"/HalvoranClient.cfg"_s, u"SelectedInstance"_s);
+    if (names.contains(selected))
+        return selected;
+    if (names.contains(u"HalvoranClient"_s))
+        return u"HalvoranClient"_s;
+    qint64 newest = -1;
+    QString main;
+    for (const QString &name : names) {
+        const qint64 launched =
+            readCfgValue(legacyDir + u"/instances/"_s + name + u"/instance.cfg"_s,
+                         u"lastLaunchTime"_s)
+                .toLongLong();
+        if (launched > newest) {
+            newest = launched;
+            main = name;
+        }
+    }
+    return main;
+}
+
+QString instanceName(const QString &oldInstancesDir, const QString &folderName)
+{
+    const QString name =
+        readCfgValue(oldInstancesDir + u'/' + folderName + u"/instance.cfg"_s, u"name"_s);
+    return withoutUnsafeCharacters(name.isEmpty() ? folderName : name);
+}
+
+QString withoutUnsafeCharacters(const QString &name)
+{
+    static const QRegularExpression unsafe(uR"([/\\:*?"<>|])"_s);
+    return QString(name).remove(unsafe);
+}
+
+bool isManagedJar(const QString &fileName)
+{
+    static const QRegularExpression managed(
+        uR"(^(halvoran-client-.*|halvoran-.*|fabric-api-.*)\.jar(\.disabled)?$)"_s,
+        QRegularExpression::CaseInsensitiveOption);
+    return managed.match(fileName).hasMatch();
+}
+
+} // namespace LegacyImport

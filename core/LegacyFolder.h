@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// What the launcher knows of the previous launcher's folder: where it is, which instance
+// folders it holds and which of them was the main one. Everything here only reads; nothing
+// ever writes into that folder. Stateless and safe on any thread.
+namespace LegacyImport {
+
+// "HalvoranClient" under the application data base when that folder exists; else the
+// program's own folder when it is a portable installation ("portable.txt" and "instances"
+// beside the program); else the first candidate all the same.
+QString defaultSourceDir();
+
+// The game folder of an instance folder: its "minecraft" folder, else its ".minecraft"
+// folder, else empty.
+QString gameFolderOf(const QString &instanceFolder);
+
+// Names of the folders in the old "instances" folder that are instances: not hidden, not
+// beginning with ".", with a game folder; by name without regard to case.
+QStringList listOldInstances(const QString &legacyDir);
+
+// The folder name of the old main instance: the selected one of "HalvoranClient.cfg" when it
+// is listed, else "HalvoranClient" when listed, else the most recently launched one (the
+// first listed on a tie); empty when nothing is listed.
+QString findMainInstance(const QString &legacyDir);
+
+// The display name of an old instance ("name" of its "instance.cfg", else the folder name)
+// without the characters file names cannot hold; may be empty.
+QString instanceName(const QString &oldInstancesDir, const QString &folderName);
+
+// name without the characters that file names on Windows cannot hold: / \ : * ? " < > |
+QString withoutUnsafeCharacters(const QString &name);
+
+// True for the mod files this launcher installs and manages itself.
+bool isManagedJar(const QString &fileName);
+
+} // namespace LegacyImport

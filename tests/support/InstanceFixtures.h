@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+// Instance folders built by tests: old ones in a previous launcher's folder and own ones in a
+// data folder, plus a fingerprint of a whole folder tree to prove it was left unchanged.
+namespace InstanceFixtures {
+
+// Writes a file, creating its folders; fails the test run when it cannot.
+QString writeFile(const QString &path, const QByteArray &content);
+
+// Makes a folder with all missing parents; fails the test run when it cannot.
+QString makeDir(const QString &path);
+
+// An "mmc-pack.json" with the game component and, when loaderUid is given, one loader.
+QByteArray pack(const QString &mcVersion, const QString &loaderUid = {},
+                const QString &loaderVersion = {});
+
+// "<parent>/<name>" holding "instance.cfg" (when cfg is not empty), "mmc-pack.json" (when
+// packJson is not empty) and an empty game folder named gameFolder.
+QString makeInstance(const QString &parent, const QString &name, const QByteArray &cfg,
+                     const QByteArray &packJson = {}, const QString &gameFolder = QStringLiteral("minecraft"));
+
+// An own instance in instancesDir: makeInstance plus a marker naming source.
+QString makeOwnInstance(const QString &instancesDir, const QString &name, const QByteArray &cfg,
+                        const QString &source = QStringLiteral("new"));
+
+// The bytes of a file, or "<missing>" when it cannot be read.
+QByteArray fileContent(const QString &path);
+
+// The names of every entry of a folder, hidden ones included, sorted.
+QStringList entryNames(const QString &folder);
+
+// A digest of every entry below folder: relative names, kinds, link targets, file contents and
+// modification times. Links are not followed.
+QByteArray treeHash(const QString &folder);
+
+} // namespace InstanceFixtures
