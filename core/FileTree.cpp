@@ -1,0 +1,86 @@
+#include "core/FileTree.h"
+
+#include <QDir>
+#include <QFile>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Read-only files cannot be deleted on Windows; the copy of an old instance can hold some.
+bool removeFile(const QString &path)
+{
+    if (QFile::remove(path))
+        return true;
+    QFile file(path);
+    return file.setPermissions(file.permissions() | QFileDevice::WriteUser) && file.remove();
+}
+
+} // namespace
+
+namespace FileTree {
+
+bool isLink(const QFileInfo &entry)
+{
+    return entry.isSymbolicLink() || entry.isJunction();
+}
+
+bool entryExists(const QString &path)
+{
+    const QFileInfo entry(path);
+    return entry.exists() || isLink(entry);
+}
+
+QFileInfoList entries(const QString &folder)
+{
+    return QDir(folder).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden
+                                          | QDir::System,
+                                      QDir::Name | QDir::IgnoreCase);
+}
+
+bool removeTree(const QString &path)
+{
+    const QFileInfo entry(path);
+    if (isLink(entry)) // a link to a folder is a folder entry on Windows, a file elsewhere
+        return QFile::remove(path) || QDir().rmdir(path);
+    if (!entry.exists())
+        return true;
+    if (!entry.isDir())
+        return removeFile(path);
+    bool emptied = true;
+    for (const QFileInfo &child : entries(path))
+        emptied = removeTree(child.filePath()) && emptied;
+    return emptied && QDir().rmdir(path);
+}
+
+QString firstFreePath(const QString &path, const std::function<bool(const QString &)> &reserved)
+{
+    const auto taken = [&reserved](const QString &candidate) {
+        return entryExists(candidate) || (reserved && reserved(candidate));
+    };
+    if (!taken(path))
+        return path;
+    for (int suffix = 2;; ++suffix) {
+        const QString candidate = path + u'-' + QString::number(suffix);
+        if (!taken(candidate))
+            return candidate;
+    }
+}
+
+QString absoluteCleanPath(const QString &path)
+{
+    return QDir::cleanPath(QDir::fromNativeSeparators(QFileInfo(path).absoluteFilePath()));
+}
+
+bool isWithin(const QString &canonicalPath, const QString &canonicalFolder)
+{
+    if (canonicalPath.isEmpty() || canonicalFolder.isEmpty())
+        return false;
+    if (canonicalPath == canonicalFolder)
+        return true;
+    const QString prefix =
+        canonicalFolder.endsWith(u'/') ? canonicalFolder : canonicalFolder + u'/';
+    return canonicalPath.startsWith(prefix);
+}
+
+} // namespace FileTree

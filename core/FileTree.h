@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QFileInfo>
+#include <QFileInfoList>
+#include <QString>
+
+#include <functional>
+
+// Small file-system walks that the instance store and the copies out of the previous launcher's
+// folder share. None of them follows a link unless it says so. Safe on any thread.
+namespace FileTree {
+
+// A symbolic link or a Windows junction: an entry that stands for another place. Shortcut
+// files are plain files here.
+bool isLink(const QFileInfo &entry);
+
+// True when anything of that name is there, a link whose target is gone included.
+bool entryExists(const QString &path);
+
+// Every entry of a folder, hidden and system ones included, by name without regard to case.
+QFileInfoList entries(const QString &folder);
+
+// Removes path with everything below it. A link is removed as a link: what it points to is
+// never touched. True when nothing is left of it.
+bool removeTree(const QString &path);
+
+// path when nothing of that name exists, else the first of path + "-2", "-3", ... that is free.
+// A name for which reserved returns true counts as taken too.
+QString firstFreePath(const QString &path,
+                      const std::function<bool(const QString &)> &reserved = {});
+
+// The absolute, cleaned form of path with "/" separators; links are not resolved.
+QString absoluteCleanPath(const QString &path);
+
+// True when canonicalPath is canonicalFolder or lies below it; both must be canonical.
+bool isWithin(const QString &canonicalPath, const QString &canonicalFolder);
+
+} // namespace FileTree

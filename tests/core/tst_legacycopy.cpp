@@ -1,0 +1,255 @@
+// Copies out of the previous launcher's folder: nothing of this launcher is overwritten and
+// nothing outside the copied folder is read.
+#include "InstanceFixtures.h"
+#include "TestEnvironment.h"
+#include "core/LegacyCopy.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using InstanceFixtures::fileContent;
+using InstanceFixtures::makeDir;
+using InstanceFixtures::writeFile;
+
+namespace {
+
+void link(const QString &target, const QString &linkPath)
+{
+    QVERIFY2(QFile::link(target, linkPath), qPrintable(linkPath));
+}
+
+} // namespace
+
+class LegacyCopyTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void mergeKeepsExistingFiles()
+    {
+        TestEnvironment environment;
+        const QString old = environment.path(u"old"_s);
+        const QString mine = environment.path(u"mine"_s);
+        writeFile(old + u"/options.txt"_s, "old options");
+        writeFile(old + u"/config/a.json"_s, "old a");
+        writeFile(old + u"/config/b.json"_s, "old b");
+        writeFile(old + u"/logs/latest.log"_s, "log");
+        writeFile(mine + u"/options.txt"_s, "my options");
+        writeFile(mine + u"/config/a.json"_s, "my a");
+        writeFile(old + u"/resourcepacks"_s, "a file where the destination has a folder");
+        makeDir(mine + u"/resourcepacks"_s);
+        const QByteArray before = InstanceFixtures::treeHash(old);
+
+        LegacyImport::Result result;
+        LegacyImport::copyTree(old, mine, [](const QString &name) { return name == "logs"_L1; },
+                               result, 0);
+        QCOMPARE(fileContent(mine + u"/options.txt"_s), QByteArray("my options"));
+        QCOMPARE(fileContent(mine + u"/config/a.json"_s), QByteArray("my a"));
+        QCOMPARE(fileContent(mine + u"/config/b.json"_s), QByteArray("old b"));
+        QVERIFY(!QFileInfo::exists(mine + u"/logs"_s));
+        QVERIFY(QFileInfo(mine + u"/resourcepacks"_s).isDir());
+        QCOMPARE(result.filesCopied, 1);
+        QCOMPARE(result.filesKeptExisting, 3);
+        QCOMPARE(result.errors, QStringList());
+        QCOMPARE(InstanceFixtures::treeHash(old), before);
+    }
+
+    // The skip test applies at the top only; the two desktop leftovers wherever merging walks.
+    void leftOutEntries()
+    {
+        TestEnvironment environment;
+        const QString old = environment.path(u"old"_s);
+        const QString mine = environment.path(u"mine"_s);
+        for (const char *path : {"/.DS_Store", "/Thumbs.db", "/merged/.DS_Store", "/merged/keep.txt",
+                                 "/fresh/.DS_Store", "/fresh/logs/x.log", "/logs/x.log"})
+            writeFile(old + QString::fromLatin1(path), "x");
+        makeDir(mine + u"/merged"_s);
+
+        LegacyImport::Result result;
+        LegacyImport::copyTree(old, mine, [](const QString &name) { return name == "logs"_L1; },
+                               result, 0);
+        QVERIFY(!QFileInfo::exists(mine + u"/.DS_Store"_s));
+        QVERIFY(!QFileInfo::exists(mine + u"/Thumbs.db"_s));
+        QVERIFY(!QFileInfo::exists(mine + u"/merged/.DS_Store"_s));
+        QVERIFY(QFileInfo::exists(mine + u"/merged/keep.txt"_s));
+        QVERIFY(QFileInfo::exists(mine + u"/fresh/.DS_Store"_s));
+        QVERIFY(QFileInfo::exists(mine + u"/fresh/logs/x.log"_s));
+        QVERIFY(!QFileInfo::exists(mine + u"/logs"_s));
+        QCOMPARE(result.filesCopied, 3);
+    }
+
+    void failedEntriesBecomeErrorLines()
+    {
+        TestEnvironment environment;
+        const QString old = environment.path(u"old"_s);
+        writeFile(old + u"/saves/World/level.dat"_s, "level");
+        writeFile(old + u"/options.txt"_s, "x");
+        const QString blocker = writeFile(environment.path(u"blocker"_s), "a file, not a folder");
+
+        LegacyImport::Result result;
+        LegacyImport::copyTree(old, blocker + u"/below"_s, {}, result, 0);
+        QCOMPARE(result.errors, (QStringList{u"couldn't copy options.txt"_s, u"couldn't copy saves"_s}));
+
+        int files = -1;
+        QStringList errors;
+        QVERIFY(!LegacyImport::copyFolder(old, blocker + u"/below"_s, &files, &errors));
+        QCOMPARE(errors.size(), 2);
+    }
+
+    void copyFolderOfAMissingSource()
+    {
+        TestEnvironment environment;
+        int files = -1;
+        QStringList errors{u"stale"_s};
+        QVERIFY(LegacyImport::copyFolder(environment.path(u"missing"_s), environment.path(u"to"_s),
+                                         &files, &errors));
+        QCOMPARE(files, 0);
+        QCOMPARE(errors, QStringList());
+    }
+
+    void worldsGetTheLabelWhenTaken()
+    {
+        TestEnvironment environment;
+        const QString oldGame = environment.path(u"old/minecraft"_s);
+        const QString newGame = environment.path(u"new"_s);
+        writeFile(oldGame + u"/saves/Free/level.dat"_s, "free");
+        writeFile(oldGame + u"/saves/Taken/level.dat"_s, "old taken");
+        writeFile(oldGame + u"/saves/Full/level.dat"_s, "old full");
+        writeFile(oldGame + u"/saves/notes.txt"_s, "not a world");
+        writeFile(newGame + u"/saves/Taken/level.dat"_s, "mine");
+        writeFile(newGame + u"/saves/Full/level.dat"_s, "mine");
+        writeFile(newGame + u"/saves/Full (Pack)/level.dat"_s, "mine too");
+
+        LegacyImport::Result result;
+        LegacyImport::copyWorlds(oldGame, u"Pack"_s, newGame, result);
+        QCOMPARE(fileContent(newGame + u"/saves/Free/level.dat"_s), QByteArray("free"));
+        QCOMPARE(fileContent(newGame + u"/saves/Taken (Pack)/level.dat"_s), QByteArray("old taken"));
+        QCOMPARE(fileContent(newGame + u"/saves/Full (Pack)/level.dat"_s), QByteArray("mine too"));
+        QVERIFY(!QFileInfo::exists(newGame + u"/saves/notes.txt"_s));
+        QCOMPARE(result.worlds, 2);
+        QCOMPARE(result.filesKeptExisting, 1);
+        QCOMPARE(result.filesCopied, 2);
+    }
+
+    // A link to its own parent, or two links pointing at each other, must end and copy nothing
+    // twice.
+    void linkLoopsEnd()
+    {
+        TestEnvironment environment;
+        const QString old = environment.path(u"old"_s);
+        writeFile(old + u"/a/file.txt"_s, "a");
+        writeFile(old + u"/b/file.txt"_s, "b");
+        link(old + u"/a"_s, old + u"/a/parent"_s);
+        link(old + u"/b"_s, old + u"/a/to-b"_s);
+        link(old + u"/a"_s, old + u"/b/to-a"_s);
+        const QByteArray before = InstanceFixtures::treeHash(old);
+
+        int files = 0;
+        QStringList errors;
+        QVERIFY(LegacyImport::copyFolder(old, environment.path(u"copy"_s), &files, &errors));
+        const QString copy = environment.path(u"copy"_s);
+        QVERIFY(!QFileInfo::exists(copy + u"/a/parent"_s));
+        QCOMPARE(fileContent(copy + u"/a/to-b/file.txt"_s), QByteArray("b"));
+        QVERIFY(!QFileInfo::exists(copy + u"/a/to-b/to-a"_s));
+        QCOMPARE(fileContent(copy + u"/b/to-a/file.txt"_s), QByteArray("a"));
+        QVERIFY(!QFileInfo::exists(copy + u"/b/to-a/to-b"_s));
+        QCOMPARE(files, 4);
+        QCOMPARE(InstanceFixtures::treeHash(old), before);
+    }
+
+    // Links may stand for places inside the copied folder, never for anything outside it.
+    void linksOutsideAreLeftOut()
+    {
+        TestEnvironment environment;
+        const QString old = environment.path(u"old"_s);
+        const QString outside = environment.path(u"outside"_s);
+        writeFile(outside + u"/secret.txt"_s, "secret");
+        writeFile(old + u"/shared/pack.zip"_s, "pack");
+        writeFile(old + u"/real.txt"_s, "real");
+        makeDir(old + u"/game"_s);
+        link(outside, old + u"/game/outside-folder"_s);
+        link(outside + u"/secret.txt"_s, old + u"/secret-link.txt"_s);
+        link(old + u"/shared"_s, old + u"/game/shared-link"_s);
+        link(old + u"/real.txt"_s, old + u"/game/real-link.txt"_s);
+        link(old + u"/missing"_s, old + u"/game/broken"_s);
+        link(u"../.."_s, old + u"/game/up"_s);
+
+        const QString copy = environment.path(u"copy"_s);
+        int files = 0;
+        QVERIFY(LegacyImport::copyFolder(old, copy, &files));
+        QCOMPARE(fileContent(copy + u"/game/shared-link/pack.zip"_s), QByteArray("pack"));
+        QCOMPARE(fileContent(copy + u"/game/real-link.txt"_s), QByteArray("real"));
+        QVERIFY(!QFileInfo::exists(copy + u"/secret-link.txt"_s));
+        QVERIFY(!QFileInfo::exists(copy + u"/game/outside-folder"_s));
+        QVERIFY(!QFileInfo::exists(copy + u"/game/broken"_s));
+        QVERIFY(!QFileInfo::exists(copy + u"/game/up"_s));
+        QCOMPARE(files, 4); // real.txt, shared/pack.zip and the two followed links
+        QDirIterator walk(copy, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
+                          QDirIterator::Subdirectories);
+        while (walk.hasNext()) {
+            walk.next();
+            QVERIFY2(!walk.fileInfo().isSymLink(), qPrintable(walk.filePath()));
+        }
+    }
+
+    void copyEntryStaysInItsFolder()
+    {
+        TestEnvironment environment;
+        const QString mods = environment.path(u"old/mods"_s);
+        writeFile(environment.path(u"old/elsewhere.jar"_s), "elsewhere");
+        writeFile(mods + u"/real.jar"_s, "real");
+        makeDir(mods);
+        link(environment.path(u"old/elsewhere.jar"_s), mods + u"/outside.jar"_s);
+        link(mods + u"/real.jar"_s, mods + u"/alias.jar"_s);
+
+        LegacyImport::Result result;
+        QVERIFY(LegacyImport::copyEntry(mods + u"/outside.jar"_s, environment.path(u"to/outside.jar"_s), result));
+        QVERIFY(LegacyImport::copyEntry(mods + u"/alias.jar"_s, environment.path(u"to/alias.jar"_s), result));
+        QVERIFY(!QFileInfo::exists(environment.path(u"to/outside.jar"_s)));
+        QCOMPARE(fileContent(environment.path(u"to/alias.jar"_s)), QByteArray("real"));
+        QCOMPARE(result.filesCopied, 1);
+
+        // A wider boundary, given by the caller, lets the same link through.
+        QVERIFY(LegacyImport::copyEntry(mods + u"/outside.jar"_s, environment.path(u"to/outside.jar"_s),
+                                        result, environment.path(u"old"_s)));
+        QCOMPARE(fileContent(environment.path(u"to/outside.jar"_s)), QByteArray("elsewhere"));
+    }
+
+    void summaryLine_data()
+    {
+        QTest::addColumn<bool>("ran");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("skipped") << false
+                                 << u"skipped (done before or no old launcher data at C:/Old %1)"_s;
+        QTest::newRow("ran")
+            << true
+            << u"from C:/Old %1: accounts added [Alex, Sam] skipped [Kim]; main instance -; "
+               u"other instances [A]; files copied 12, kept existing 3, worlds 2, mods 1, "
+               u"memory yes, errors 1"_s;
+    }
+
+    void summaryLine()
+    {
+        QFETCH(bool, ran);
+        LegacyImport::Result result;
+        result.ran = ran;
+        result.source = u"C:/Old %1"_s;
+        result.accountsAdded = {u"Alex"_s, u"Sam"_s};
+        result.accountsSkipped = {u"Kim"_s};
+        result.otherInstances = {u"A"_s};
+        result.filesCopied = 12;
+        result.filesKeptExisting = 3;
+        result.worlds = 2;
+        result.mods = 1;
+        result.memoryCarried = true;
+        result.errors = {u"couldn't copy x"_s};
+        QTEST(result.summary(), "expected");
+    }
+};
+
+QTEST_GUILESS_MAIN(LegacyCopyTest)
+#include "tst_legacycopy.moc"
