@@ -1,9 +1,11 @@
 #include "app/Startup.h"
 
 #include "app/CommandLine.h"
+#include "app/InstanceListing.h"
 #include "app/LogFile.h"
 #include "app/SkinCapture.h"
 #include "app/WindowCapture.h"
+#include "core/Instances.h"
 #include "core/Paths.h"
 #include "core/Settings.h"
 #include "platform/Platform.h"
@@ -121,10 +123,11 @@ int Startup::run(int argc, char **argv)
                               commandLine.value(commandLine.skin));
 
     Paths::setDataDir(commandLine.value(commandLine.dir));
+    Instances::setLegacyDir(commandLine.value(commandLine.legacyDir));
     Settings::load();
 
     if (commandLine.isSet(commandLine.instancesOnly))
-        return reportRoadUnavailable("INSTANCES");
+        return InstanceListing::run(commandLine);
     if (commandLine.isSet(commandLine.legacyImportOnly))
         return reportRoadUnavailable("LEGACY_IMPORT");
     return runWindowRoads(commandLine);

@@ -1,0 +1,228 @@
+#include "core/Instances.h"
+
+#include "core/FileTree.h"
+#include "core/JsonFile.h"
+#include "core/LegacyFolder.h"
+#include "core/Paths.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonObject>
+#include <QObject>
+#include <QSet>
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString legacyDirOverride;
+
+// Old folders that own instances were copied from, by path and by folder name.
+struct CopiedSources {
+    QSet<QString> paths;
+    QSet<QString> names;
+
+    bool contains(const QString &oldFolder, const QString &name) const
+    {
+        return paths.contains(Instances::normalizedPath(oldFolder)) || names.contains(name);
+    }
+};
+
+QString lastPathElement(const QString &path)
+{
+    return QFileInfo(QDir::cleanPath(QString(path).replace(u'\\', u'/'))).fileName();
+}
+
+Instances::Info mainRecord()
+{
+    Instances::Info record;
+    record.id = Instances::mainId();
+    record.name = QObject::tr("Halvoran Client");
+    record.isMain = true;
+    record.iconKey = u"moon"_s;
+    record.loader = u"fabric"_s;
+    record.folder = Paths::defaultGameDir();
+    record.gameDir = record.folder;
+    Instances::readOverrides(record.folder + u'/' + Instances::mainSettingsFileName, record);
+    return record;
+}
+
+QList<Instances::Info> ownInstances(CopiedSources &copied)
+{
+    const QString root = Instances::instancesDir();
+    QList<Instances::Info> own;
+    for (const QString &name : QDir(root).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
+        if (name.startsWith(u'.') || name == Instances::mainId())
+            continue;
+        const QString folder = root + u'/' + name;
+        const std::optional<QJsonObject> marker =
+            readJsonFile(folder + u'/' + Instances::markerFileName);
+        const QString gameDir = LegacyImport::gameFolderOf(folder);
+        if (!marker || gameDir.isEmpty())
+            continue;
+        Instances::Info record;
+        record.id = name;
+        record.folder = folder;
+        record.gameDir = gameDir;
+        record.source = marker->value("source"_L1).toString();
+        Instances::readFolder(folder, record);
+
+        copied.paths.insert(Instances::normalizedPath(record.source));
+        const QString sourceId = marker->value("sourceId"_L1).toString();
+        copied.names.insert(sourceId.isEmpty() ? lastPathElement(record.source) : sourceId);
+        own.append(record);
+    }
+    return own;
+}
+
+// The old main instance is imported into the main instance, so it is never offered again.
+QString oldMainInstance(const QString &legacyDir)
+{
+    const std::optional<QJsonObject> import = readJsonFile(Paths::dataFile(u"legacy-import.json"_s));
+    if (import
+        && Instances::normalizedPath(import->value("source"_L1).toString())
+               == Instances::normalizedPath(FileTree::absoluteCleanPath(legacyDir))) {
+        const QString name = import->value("mainInstance"_L1).toString();
+        if (!name.isEmpty())
+            return name;
+    }
+    return LegacyImport::findMainInstance(legacyDir);
+}
+
+// The id of an old instance: its folder name made safe, kept apart from the main instance and
+// from work folders.
+QString pendingId(const QString &oldName)
+{
+    const QString id = LegacyImport::withoutUnsafeCharacters(oldName);
+    if (id.isEmpty() || id.startsWith(u'.') || id.compare(Instances::mainId(), Qt::CaseInsensitive) == 0)
+        return u"legacy-"_s + id;
+    return id;
+}
+
+QList<Instances::Info> pendingInstances(const QString &legacyDir, const CopiedSources &copied)
+{
+    if (!QFileInfo(legacyDir).isDir() || QDir(legacyDir) == QDir(Paths::dataDir()))
+        return {};
+    const QString mainName = oldMainInstance(legacyDir);
+    QList<Instances::Info> pending;
+    for (const QString &name : LegacyImport::listOldInstances(legacyDir)) {
+        if (name == mainName)
+            continue;
+        const QString oldFolder = QDir::cleanPath(legacyDir + u"/instances/"_s + name);
+        if (copied.contains(oldFolder, name))
+            continue;
+        Instances::Info record;
+        record.id = pendingId(name);
+        record.source = oldFolder;
+        record.pending = true;
+        record.folder = Instances::instancesDir() + u'/' + record.id;
+        record.gameDir =
+            record.folder + u'/' + QFileInfo(LegacyImport::gameFolderOf(oldFolder)).fileName();
+        Instances::readFolder(oldFolder, record);
+        pending.append(record);
+    }
+    return pending;
+}
+
+QString upperFirst(const QString &text)
+{
+    return text.isEmpty() ? text : text.front().toUpper() + text.mid(1);
+}
+
+} // namespace
+
+namespace Instances {
+
+QString mainId()
+{
+    return u"halvoran"_s;
+}
+
+QList<Info> list(const QString &legacyDir)
+{
+    QList<Info> records{mainRecord()};
+    CopiedSources copied;
+    QList<Info> own = ownInstances(copied);
+    QString oldFolder = legacyDir;
+    if (oldFolder.isEmpty())
+        oldFolder = legacyDirOverride.isEmpty() ? LegacyImport::defaultSourceDir() : legacyDirOverride;
+    QList<Info> pending = pendingInstances(oldFolder, copied);
+    sortForMenu(own.begin(), own.end());
+    sortForMenu(pending.begin(), pending.end());
+    return records + own + pending;
+}
+
+bool find(const QString &id, Info *out, const QString &legacyDir)
+{
+    const QList<Info> records = list(legacyDir);
+    const auto found = std::find_if(records.cbegin(), records.cend(),
+                                    [&id](const Info &record) { return record.id == id; });
+    if (found == records.cend())
+        return false;
+    if (out)
+        *out = *found;
+    return true;
+}
+
+QString selected()
+{
+    const std::optional<QJsonObject> file = readJsonFile(Paths::dataFile(u"instances.json"_s));
+    if (!file)
+        return mainId();
+    const QString id = file->value("selected"_L1).toString();
+    if (id.isEmpty() || id == mainId() || !find(id))
+        return mainId();
+    return id;
+}
+
+void setSelected(const QString &id)
+{
+    const QString path = Paths::dataFile(u"instances.json"_s);
+    QJsonObject file = readJsonFile(path).value_or(QJsonObject());
+    file.insert("selected"_L1, id.isEmpty() ? mainId() : id);
+    writeJsonFile(path, file);
+}
+
+QString displayVersion(const Info &record)
+{
+    if (record.isMain) {
+        return record.mcVersion.isEmpty() ? QObject::tr("Halvoran · Fabric")
+                                          : QObject::tr("Halvoran · Fabric %1").arg(record.mcVersion);
+    }
+    if (record.loader == "fabric"_L1) {
+        return record.loaderVersion.isEmpty()
+                   ? QObject::tr("Fabric · %1").arg(record.mcVersion)
+                   : QObject::tr("Fabric %1 · %2").arg(record.loaderVersion, record.mcVersion);
+    }
+    if (record.loader == "vanilla"_L1)
+        return QObject::tr("Vanilla %1").arg(record.mcVersion);
+    if (record.loader == "unknown"_L1)
+        return QObject::tr("Unknown version");
+    const QString loaderName =
+        record.loader == "neoforge"_L1 ? u"NeoForge"_s : upperFirst(record.loader);
+    return QObject::tr("%1 %2 · not supported yet").arg(loaderName, record.mcVersion);
+}
+
+void setLegacyDir(const QString &path)
+{
+    legacyDirOverride = path.isEmpty() ? QString() : FileTree::absoluteCleanPath(path);
+}
+
+QString normalizedPath(const QString &path)
+{
+    // Backslashes count as separators on every host: the stored paths come from Windows.
+    return QDir::cleanPath(QString(path).replace(u'\\', u'/')).toLower();
+}
+
+void sortForMenu(QList<Info>::iterator begin, QList<Info>::iterator end)
+{
+    std::sort(begin, end, [](const Info &a, const Info &b) {
+        if (a.lastLaunchTime != b.lastLaunchTime)
+            return a.lastLaunchTime > b.lastLaunchTime;
+        return a.name < b.name;
+    });
+}
+
+} // namespace Instances
