@@ -1,0 +1,168 @@
+#include "core/InstanceCopyIn.h"
+
+#include "core/FileTree.h"
+#include "core/Instances.h"
+#include "core/JsonFile.h"
+#include "core/LegacyCopy.h"
+#include "core/LegacyFolder.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonObject>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QObject>
+#include <QSet>
+#include <QThread>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Old folders being copied and the target folders those copies will take. A second copy of
+// one old folder would delete the first one's work folder, so it is refused instead.
+QMutex runningMutex;
+QSet<QString> runningSources;
+QSet<QString> runningTargets;
+
+class RunningCopy
+{
+public:
+    RunningCopy(const QString &source, const QString &plannedFolder)
+        : m_source(Instances::normalizedPath(source))
+    {
+        const QMutexLocker lock(&runningMutex);
+        if (runningSources.contains(m_source))
+            return;
+        runningSources.insert(m_source);
+        m_target = FileTree::firstFreePath(plannedFolder, [](const QString &candidate) {
+            return runningTargets.contains(Instances::normalizedPath(candidate));
+        });
+        runningTargets.insert(Instances::normalizedPath(m_target));
+    }
+
+    ~RunningCopy()
+    {
+        if (m_target.isEmpty())
+            return;
+        const QMutexLocker lock(&runningMutex);
+        runningSources.remove(m_source);
+        runningTargets.remove(Instances::normalizedPath(m_target));
+    }
+
+    RunningCopy(const RunningCopy &) = delete;
+    RunningCopy &operator=(const RunningCopy &) = delete;
+
+    // Empty when another copy of the same old folder is running.
+    QString target() const { return m_target; }
+
+private:
+    QString m_source;
+    QString m_target;
+};
+
+bool isLeftOutOfCopy(const QString &name)
+{
+    return name == ".halvoran-managed"_L1 || name == ".DS_Store"_L1;
+}
+
+// Copies the old folder's entries into the work folder; returns the failure lines.
+QStringList copyEntries(const QString &oldFolder, const QString &workFolder, int &files)
+{
+    QStringList failures;
+    for (const QFileInfo &entry : FileTree::entries(oldFolder)) {
+        const QString name = entry.fileName();
+        if (isLeftOutOfCopy(name))
+            continue;
+        const QString destination = workFolder + u'/' + name;
+        if (entry.isDir() && !FileTree::isLink(entry)) {
+            int copied = 0;
+            QStringList errors;
+            LegacyImport::copyFolder(entry.filePath(), destination, &copied, &errors, oldFolder);
+            files += copied;
+            failures += errors;
+        } else {
+            LegacyImport::Result result;
+            if (!LegacyImport::copyEntry(entry.filePath(), destination, result, oldFolder))
+                failures.append(name);
+            files += result.filesCopied;
+        }
+    }
+    return failures;
+}
+
+} // namespace
+
+namespace Instances {
+
+bool copyIn(const Info &pending, Info *out, QString *error)
+{
+    if (!pending.pending || pending.source.isEmpty() || !QFileInfo(pending.source).isDir())
+        return failWith(error, QObject::tr("The old instance folder is gone."));
+    const RunningCopy running(pending.source, pending.folder);
+    const QString target = running.target();
+    if (target.isEmpty())
+        return failWith(error, QObject::tr("This instance is already being copied."));
+
+    const QFileInfo targetInfo(target);
+    const QString workFolder = targetInfo.path() + u"/.importing-"_s + targetInfo.fileName();
+    FileTree::removeTree(workFolder); // a left-over of an interrupted copy
+    if (!QDir().mkpath(workFolder))
+        return failWith(error, QObject::tr("Couldn't create the instance folder."));
+
+    int files = 0;
+    const QStringList failures = copyEntries(pending.source, workFolder, files);
+    if (!failures.isEmpty()) {
+        FileTree::removeTree(workFolder);
+        return failWith(error, QObject::tr("Couldn't copy %1 file(s) from the old instance (%2).")
+                                   .arg(QString::number(failures.size()), failures.constFirst()));
+    }
+    const QJsonObject marker{{"version"_L1, 1},
+                             {"source"_L1, pending.source},
+                             {"sourceId"_L1, QFileInfo(pending.source).fileName()},
+                             {"copiedAt"_L1, markerTimestamp()},
+                             {"files"_L1, files}};
+    if (!writeJsonFile(workFolder + u'/' + markerFileName, marker)) {
+        FileTree::removeTree(workFolder);
+        return failWith(error, QObject::tr("Couldn't write halvoran-instance.json."));
+    }
+    if (!QDir().rename(workFolder, target)) {
+        FileTree::removeTree(workFolder);
+        return failWith(error, QObject::tr("Couldn't finish copying the instance."));
+    }
+
+    qInfo("INSTANCE_COPY %s -> %s (%d files)", qPrintable(pending.source), qPrintable(target),
+          files);
+    if (out) {
+        Info copy;
+        copy.id = targetInfo.fileName();
+        copy.folder = target;
+        copy.gameDir = LegacyImport::gameFolderOf(target);
+        copy.source = pending.source;
+        readFolder(target, copy);
+        *out = copy;
+    }
+    return true;
+}
+
+void copyInBackground(const Info &pending, QObject *context, CopyInDone done)
+{
+    struct Outcome {
+        bool ok = false;
+        Info copy;
+        QString error;
+    };
+    // Written by the worker only; read only after its thread has finished.
+    const auto outcome = std::make_shared<Outcome>();
+    QThread *worker = QThread::create([pending, outcome] {
+        outcome->ok = copyIn(pending, &outcome->copy, &outcome->error);
+    });
+    QObject::connect(worker, &QThread::finished, context,
+                     [outcome, done = std::move(done)] { done(outcome->ok, outcome->copy, outcome->error); });
+    QObject::connect(worker, &QThread::finished, worker, &QObject::deleteLater);
+    worker->start();
+}
+
+} // namespace Instances

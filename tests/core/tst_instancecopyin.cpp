@@ -1,0 +1,289 @@
+// Copy-in of pending instances: what is copied, the marker, failures that leave nothing behind,
+// links, and an old folder that stays byte for byte as it was.
+#include "InstanceFixtures.h"
+#include "TestEnvironment.h"
+#include "core/InstanceCopyIn.h"
+#include "core/Instances.h"
+#include "core/JsonFile.h"
+#include "core/Paths.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonObject>
+#include <QTest>
+#include <QThread>
+
+using namespace Qt::StringLiterals;
+using InstanceFixtures::fileContent;
+using InstanceFixtures::makeDir;
+using InstanceFixtures::writeFile;
+
+namespace {
+
+// A previous launcher's folder whose main instance is "HalvoranClient" and which holds the
+// old instance "Pack"; returns the old folder.
+QString makeOldFolder(const TestEnvironment &environment)
+{
+    const QString old = environment.path(u"old"_s);
+    InstanceFixtures::makeInstance(old + u"/instances"_s, u"HalvoranClient"_s, "name=Main\n");
+    const QString pack = InstanceFixtures::makeInstance(
+        old + u"/instances"_s, u"Pack"_s, "[General]\nname=Old Pack\nlastLaunchTime=42\n",
+        InstanceFixtures::pack(u"1.20.1"_s, u"net.fabricmc.fabric-loader"_s, u"0.15.0"_s));
+    writeFile(pack + u"/minecraft/options.txt"_s, "options");
+    writeFile(pack + u"/minecraft/saves/World/level.dat"_s, "level");
+    return old;
+}
+
+Instances::Info pendingRecord(const QString &old, const QString &id = u"Pack"_s)
+{
+    Instances::Info record;
+    if (!Instances::find(id, &record, old) || !record.pending)
+        qFatal("no pending instance %s", qPrintable(id));
+    return record;
+}
+
+} // namespace
+
+class InstanceCopyInTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void copiesAndMarksTheInstance()
+    {
+        TestEnvironment environment;
+        Paths::setDataDir(environment.dataDir());
+        const QString old = makeOldFolder(environment);
+        const QByteArray before = InstanceFixtures::treeHash(old);
+        const Instances::Info pending = pendingRecord(old);
+
+        const QString target = Instances::instancesDir() + u"/Pack"_s;
+        QTest::ignoreMessage(QtInfoMsg, qPrintable(u"INSTANCE_COPY %1 -> %2 (4 files)"_s.arg(pending.source, target)));
+        Instances::Info copy;
+        QString error;
+        QVERIFY2(Instances::copyIn(pending, &copy, &error), qPrintable(error));
+        QCOMPARE(copy.id, u"Pack"_s);
+        QCOMPARE(copy.folder, target);
+        QCOMPARE(copy.gameDir, target + u"/minecraft"_s);
+        QCOMPARE(copy.source, old + u"/instances/Pack"_s);
+        QCOMPARE(copy.name, u"Old Pack"_s);
+        QCOMPARE(copy.loaderVersion, u"0.15.0"_s);
+        QCOMPARE(copy.lastLaunchTime, Q_INT64_C(42));
+        QVERIFY(!copy.pending && !copy.isMain);
+        QCOMPARE(fileContent(target + u"/minecraft/saves/World/level.dat"_s), QByteArray("level"));
+        QCOMPARE(fileContent(target + u"/instance.cfg"_s), fileContent(pending.source + u"/instance.cfg"_s));
+
+        const QJsonObject marker = *readJsonFile(target + u"/halvoran-instance.json"_s);
+        QCOMPARE(marker.value("version"_L1).toInt(), 1);
+        QCOMPARE(marker.value("source"_L1).toString(), pending.source);
+        QCOMPARE(marker.value("sourceId"_L1).toString(), u"Pack"_s);
+        QCOMPARE(marker.value("files"_L1).toInt(), 4);
+        QVERIFY(marker.value("copiedAt"_L1).toString().endsWith(u'Z'));
+        QVERIFY(!marker.contains("createdAt"_L1));
+
+        // The listing now shows the copy instead of the old folder.
+        const QList<Instances::Info> records = Instances::list(old);
+        QCOMPARE(records.size(), 2);
+        QCOMPARE(records.at(1).folder, target);
+        QVERIFY(!records.at(1).pending);
+        QCOMPARE(InstanceFixtures::entryNames(Instances::instancesDir()), (QStringList{u"Pack"_s, u"halvoran"_s}));
+        QCOMPARE(InstanceFixtures::treeHash(old), before);
+    }
+
+    // ".halvoran-managed" and ".DS_Store" stay behind at the top; "Thumbs.db" only directly
+    // inside a copied folder.
+    void leftOutFiles()
+    {
+        TestEnvironment environment;
+        Paths::setDataDir(environment.dataDir());
+        const QString old = makeOldFolder(environment);
+        const QString source = old + u"/instances/Pack"_s;
+        for (const char *path : {"/.halvoran-managed", "/.DS_Store", "/Thumbs.db", "/minecraft/Thumbs.db",
+                                 "/minecraft/.DS_Store", "/minecraft/saves/Thumbs.db",
+                                 "/minecraft/.halvoran-managed"})
+            writeFile(source + QString::fromLatin1(path), "x");
+        Instances::Info copy;
+        QVERIFY(Instances::copyIn(pendingRecord(old), &copy));
+        QVERIFY(!QFileInfo::exists(copy.folder + u"/.halvoran-managed"_s));
+        QVERIFY(!QFileInfo::exists(copy.folder + u"/.DS_Store"_s));
+        QVERIFY(QFileInfo::exists(copy.folder + u"/Thumbs.db"_s));
+        QVERIFY(!QFileInfo::exists(copy.folder + u"/minecraft/Thumbs.db"_s));
+        QVERIFY(!QFileInfo::exists(copy.folder + u"/minecraft/.DS_Store"_s));
+        QVERIFY(QFileInfo::exists(copy.folder + u"/minecraft/saves/Thumbs.db"_s));
+        QVERIFY(QFileInfo::exists(copy.folder + u"/minecraft/.halvoran-managed"_s));
+        QCOMPARE(readJsonFile(copy.folder + u"/halvoran-instance.json"_s)->value("files"_L1).toInt(), 7);
+    }
+
+    void takenTargetGetsTheNextName()
+    {
+        TestEnvironment environment;
+        Paths::setDataDir(environment.dataDir());
+        const QString old = makeOldFolder(environment);
+        const Instances::Info pending = pendingRecord(old);
+        InstanceFixtures::makeOwnInstance(Instances::instancesDir(), u"Pack"_s, "name=Mine\n", u"halvoran-pack"_s);
+        InstanceFixtures::writeFile(Instances::instancesDir() + u"/Pack-2"_s, "a file");
+        const QString leftOver = makeDir(Instances::instancesDir() + u"/.importing-Pack-3/stale"_s);
+        Instances::Info copy;
+        QVERIFY(Instances::copyIn(pending, &copy));
+        QCOMPARE(copy.id, u"Pack-3"_s);
+        QVERIFY(!QFileInfo::exists(copy.folder + u"/stale"_s));
+        QVERIFY(!QFileInfo::exists(leftOver));
+        QCOMPARE(fileContent(Instances::instancesDir() + u"/Pack/instance.cfg"_s), QByteArray("name=Mine\n"));
+        QCOMPARE(InstanceFixtures::entryNames(Instances::instancesDir()), (QStringList{u"Pack"_s, u"Pack-2"_s, u"Pack-3"_s, u"halvoran"_s}));
+    }
+
+    void notACopyableRecord_data()
+    {
+        QTest::addColumn<bool>("pending");
+        QTest::addColumn<QString>("source");
+        QTest::newRow("not pending") << false << u"old/instances/Pack"_s;
+        QTest::newRow("no source") << true << QString();
+        QTest::newRow("source gone") << true << u"old/instances/Gone"_s;
+        QTest::newRow("source is a file") << true << u"old/instances/Pack/instance.cfg"_s;
+    }
+
+    void notACopyableRecord()
+    {
+        QFETCH(bool, pending);
+        QFETCH(QString, source);
+        TestEnvironment environment;
+        Paths::setDataDir(environment.dataDir());
+        makeOldFolder(environment);
+        Instances::Info record;
+        record.pending = pending;
+        record.source = source.isEmpty() ? source : environment.path(source);
+        record.folder = Instances::instancesDir() + u"/Pack"_s;
+        QString error;
+        QVERIFY(!Instances::copyIn(record, nullptr, &error));
+        QCOMPARE(error, u"The old instance folder is gone."_s);
+        QCOMPARE(InstanceFixtures::entryNames(Instances::instancesDir()), QStringList());
+    }
+
+    // A file that cannot be copied fails the whole copy and leaves nothing in "instances".
+    void failedCopyLeavesNothing()
+    {
+        TestEnvironment environment;
+        // The work folder's path is longer than the old folder's, so a file deep enough in the
+        // old folder has no valid path in the copy.
+        Paths::setDataDir(environment.path(QString(200, u'd')));
+        const QString old = makeOldFolder(environment);
+        QString deep = old + u"/instances/Pack/minecraft/deep"_s;
+        while (deep.size() < 3900)
+            deep += u'/' + QString(200, u'n');
+        writeFile(deep + u"/file.txt"_s, "deep");
+        const QByteArray before = InstanceFixtures::treeHash(old);
+
+        QString error;
+        QVERIFY(!Instances::copyIn(pendingRecord(old), nullptr, &error));
+        QCOMPARE(error, u"Couldn't copy 1 file(s) from the old instance (couldn't copy deep)."_s);
+        QCOMPARE(InstanceFixtures::entryNames(Instances::instancesDir()), QStringList{u"halvoran"_s});
+        QCOMPARE(InstanceFixtures::treeHash(old), before);
+    }
+
+    void failedMarkerWriteLeavesNothing()
+    {
+        TestEnvironment environment;
+        Paths::setDataDir(environment.dataDir());
+        const QString old = makeOldFolder(environment);
+        makeDir(old + u"/instances/Pack/halvoran-instance.json"_s); // copied as a folder
+        QString error;
+        QVERIFY(!Instances::copyIn(pendingRecord(old), nullptr, &error));
+        QCOMPARE(error, u"Couldn't write halvoran-instance.json."_s);
+        QCOMPARE(InstanceFixtures::entryNames(Instances::instancesDir()), QStringList{u"halvoran"_s});
+    }
+
+    // Links inside the old instance are followed; links out of it and loops copy nothing.
+    void linksStayInsideTheOldInstance()
+    {
+        TestEnvironment environment;
+        Paths::setDataDir(environment.dataDir());
+        const QString old = makeOldFolder(environment);
+        const QString source = old + u"/instances/Pack"_s;
+        writeFile(old + u"/instances/HalvoranClient/minecraft/secret.txt"_s, "other instance");
+        writeFile(environment.path(u"outside/secret.txt"_s), "outside");
+        writeFile(source + u"/packs/shared.zip"_s, "shared");
+        QVERIFY(QFile::link(source + u"/packs"_s, source + u"/linked-packs"_s));
+        QVERIFY(QFile::link(source + u"/packs"_s, source + u"/minecraft/resourcepacks"_s));
+        QVERIFY(QFile::link(source + u"/minecraft"_s, source + u"/minecraft/saves/World/loop"_s));
+        QVERIFY(QFile::link(old + u"/instances/HalvoranClient/minecraft"_s, source + u"/sibling"_s));
+        QVERIFY(QFile::link(environment.path(u"outside"_s), source + u"/minecraft/outside"_s));
+        QVERIFY(QFile::link(environment.path(u"outside/secret.txt"_s), source + u"/secret.txt"_s));
+        const QByteArray before = InstanceFixtures::treeHash(old);
+
+        Instances::Info copy;
+        QString error;
+        QVERIFY2(Instances::copyIn(pendingRecord(old), &copy, &error), qPrintable(error));
+        QCOMPARE(fileContent(copy.folder + u"/linked-packs/shared.zip"_s), QByteArray("shared"));
+        QCOMPARE(fileContent(copy.gameDir + u"/resourcepacks/shared.zip"_s), QByteArray("shared"));
+        QVERIFY(!QFileInfo::exists(copy.gameDir + u"/saves/World/loop"_s));
+        QVERIFY(!QFileInfo::exists(copy.folder + u"/sibling"_s));
+        QVERIFY(!QFileInfo::exists(copy.gameDir + u"/outside"_s));
+        QVERIFY(!QFileInfo::exists(copy.folder + u"/secret.txt"_s));
+        QVERIFY(!QFileInfo(copy.folder + u"/linked-packs"_s).isSymLink());
+        QCOMPARE(InstanceFixtures::treeHash(old), before);
+    }
+
+    void backgroundCopyReportsOnTheCallingThread()
+    {
+        TestEnvironment environment;
+        Paths::setDataDir(environment.dataDir());
+        const QString old = makeOldFolder(environment);
+        QObject context;
+        int calls = 0;
+        bool succeeded = false;
+        Instances::Info copy;
+        QThread *callbackThread = nullptr;
+        Instances::copyInBackground(pendingRecord(old), &context,
+                                    [&](bool ok, const Instances::Info &record, const QString &error) {
+                                        ++calls;
+                                        succeeded = ok;
+                                        copy = record;
+                                        callbackThread = QThread::currentThread();
+                                        QVERIFY(error.isEmpty());
+                                    });
+        QTRY_COMPARE(calls, 1);
+        QVERIFY(succeeded);
+        QCOMPARE(copy.id, u"Pack"_s);
+        QCOMPARE(callbackThread, QThread::currentThread());
+        QVERIFY(QFileInfo(copy.folder + u"/minecraft/options.txt"_s).isFile());
+    }
+
+    // Two copies of one pending instance at once would delete each other's work folder; the
+    // second is refused while the first runs.
+    void oneCopyOfAnInstanceAtATime()
+    {
+        TestEnvironment environment;
+        Paths::setDataDir(environment.dataDir());
+        const QString old = makeOldFolder(environment);
+        for (int i = 0; i < 2000; ++i)
+            writeFile(old + u"/instances/Pack/minecraft/config/"_s + QString::number(i) + u".txt"_s, "x");
+        const Instances::Info pending = pendingRecord(old);
+
+        QObject context;
+        bool backgroundDone = false;
+        bool backgroundOk = false;
+        QString backgroundError;
+        Instances::copyInBackground(pending, &context,
+                                    [&](bool ok, const Instances::Info &, const QString &error) {
+                                        backgroundDone = true;
+                                        backgroundOk = ok;
+                                        backgroundError = error;
+                                    });
+        QString error;
+        const bool ok = Instances::copyIn(pending, nullptr, &error);
+        QTRY_VERIFY(backgroundDone);
+        QCOMPARE(ok + backgroundOk, 1);
+        QCOMPARE(ok ? backgroundError : error, u"This instance is already being copied."_s);
+        QCOMPARE(InstanceFixtures::entryNames(Instances::instancesDir()), (QStringList{u"Pack"_s, u"halvoran"_s}));
+        QCOMPARE(QDir(Instances::instancesDir() + u"/Pack/minecraft/config"_s).count(), 2002u);
+
+        // Once it is done, the same record can be copied again, under the next name.
+        Instances::Info again;
+        QVERIFY(Instances::copyIn(pending, &again));
+        QCOMPARE(again.id, u"Pack-2"_s);
+    }
+};
+
+QTEST_GUILESS_MAIN(InstanceCopyInTest)
+#include "tst_instancecopyin.moc"

@@ -1,0 +1,163 @@
+// Removal of own instances: refusals, the dot-name on the way out, and links left intact.
+#include "InstanceFixtures.h"
+#include "TestEnvironment.h"
+#include "core/InstanceRemoval.h"
+#include "core/Instances.h"
+#include "core/Paths.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Collects the messages logged while it lives.
+class LogCapture
+{
+public:
+    LogCapture()
+    {
+        s_lines = &m_lines;
+        m_previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &line) {
+            s_lines->append(line);
+        });
+    }
+    ~LogCapture() { qInstallMessageHandler(m_previous); }
+    LogCapture(const LogCapture &) = delete;
+    LogCapture &operator=(const LogCapture &) = delete;
+
+    QStringList lines() const { return m_lines; }
+
+private:
+    static inline QStringList *s_lines = nullptr;
+    QStringList m_lines;
+    QtMessageHandler m_previous = nullptr;
+};
+
+Instances::Info ownRecord(const QString &id)
+{
+    Instances::Info record;
+    if (!Instances::find(id, &record))
+        qFatal("no instance %s", qPrintable(id));
+    return record;
+}
+
+} // namespace
+
+class InstanceRemovalTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void removesTheFolder()
+    {
+        TestEnvironment environment;
+        Paths::setDataDir(environment.dataDir());
+        const QString folder =
+            InstanceFixtures::makeOwnInstance(Instances::instancesDir(), u"Pack"_s, "name=My Pack\n");
+        InstanceFixtures::writeFile(folder + u"/minecraft/saves/World/level.dat"_s, "level");
+        QFile readOnly(InstanceFixtures::writeFile(folder + u"/minecraft/locked.txt"_s, "x"));
+        QVERIFY(readOnly.setPermissions(QFileDevice::ReadOwner));
+        QTest::ignoreMessage(QtInfoMsg, "INSTANCE_DELETED Pack");
+        QString error;
+        QVERIFY2(Instances::remove(ownRecord(u"Pack"_s), &error), qPrintable(error));
+        QCOMPARE(InstanceFixtures::entryNames(Instances::instancesDir()), QStringList{u"halvoran"_s});
+        QVERIFY(!Instances::find(u"Pack"_s));
+    }
+
+    void alreadyGoneSucceedsQuietly()
+    {
+        TestEnvironment environment;
+        Paths::setDataDir(environment.dataDir());
+        InstanceFixtures::makeOwnInstance(Instances::instancesDir(), u"Pack"_s, "name=x\n");
+        const Instances::Info record = ownRecord(u"Pack"_s);
+        QVERIFY(QDir(record.folder).removeRecursively());
+        const LogCapture log;
+        QVERIFY(Instances::remove(record));
+        QCOMPARE(log.lines(), QStringList());
+    }
+
+    void refusals_data()
+    {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QString>("folder"); // relative to the instances folder
+        QTest::addColumn<bool>("isMain");
+        QTest::addColumn<bool>("pending");
+        QTest::addColumn<QString>("error");
+        const QString main = u"Halvoran Client is the main instance and can't be deleted. Use "
+                             u"Reset instance to clear it."_s;
+        const QString outside =
+            u"That instance folder is outside Halvoran's instances folder, so it wasn't deleted."_s;
+        QTest::newRow("main") << u"halvoran"_s << u"halvoran"_s << true << false << main;
+        QTest::newRow("main id in upper case") << u"HALVORAN"_s << u"Pack"_s << false << false << main;
+        QTest::newRow("pending") << u"Pack"_s << u"Pack"_s << false << true
+                                 << u"This instance hasn't been copied into Halvoran yet, so "
+                                    u"there's nothing to delete."_s;
+        QTest::newRow("empty id") << QString() << u"Pack"_s << false << false
+                                  << u"That instance can't be deleted."_s;
+        QTest::newRow("dot id") << u".deleted-x"_s << u".deleted-x"_s << false << false
+                                << u"That instance can't be deleted."_s;
+        QTest::newRow("slash in id") << u"Pack/minecraft"_s << u"Pack/minecraft"_s << false << false
+                                     << u"That instance can't be deleted."_s;
+        QTest::newRow("backslash in id") << u"a\\b"_s << u"Pack"_s << false << false
+                                         << u"That instance can't be deleted."_s;
+        QTest::newRow("outside") << u"Outside"_s << u"../../Outside"_s << false << false << outside;
+        QTest::newRow("nested") << u"minecraft"_s << u"Pack/minecraft"_s << false << false << outside;
+        QTest::newRow("the instances folder") << u"instances"_s << u"."_s << false << false << outside;
+        QTest::newRow("name differs in case") << u"pack"_s << u"Pack"_s << false << false << outside;
+        QTest::newRow("folder is a link") << u"Linked"_s << u"Linked"_s << false << false << outside;
+    }
+
+    void refusals()
+    {
+        QFETCH(QString, id);
+        QFETCH(QString, folder);
+        TestEnvironment environment;
+        Paths::setDataDir(environment.dataDir());
+        const QString root = Instances::instancesDir();
+        InstanceFixtures::makeOwnInstance(root, u"Pack"_s, "name=x\n");
+        InstanceFixtures::makeOwnInstance(environment.path(u"Outside"_s), u"Outside"_s, "name=x\n");
+        QVERIFY(QFile::link(root + u"/Pack"_s, root + u"/Linked"_s));
+        Paths::defaultGameDir();
+        const QByteArray before = InstanceFixtures::treeHash(environment.root());
+
+        Instances::Info record;
+        record.id = id;
+        record.name = id;
+        record.folder = root + u'/' + folder;
+        QFETCH(bool, isMain);
+        record.isMain = isMain;
+        QFETCH(bool, pending);
+        record.pending = pending;
+        QString error;
+        QVERIFY(!Instances::remove(record, &error));
+        QTEST(error, "error");
+        QCOMPARE(InstanceFixtures::treeHash(environment.root()), before);
+    }
+
+    // Deleting a link deletes the link, never what it points to.
+    void linksInsideAreRemovedAsLinks()
+    {
+        TestEnvironment environment;
+        Paths::setDataDir(environment.dataDir());
+        const QString folder =
+            InstanceFixtures::makeOwnInstance(Instances::instancesDir(), u"Pack"_s, "name=x\n");
+        const QString outside = environment.path(u"outside"_s);
+        InstanceFixtures::writeFile(outside + u"/worlds/World/level.dat"_s, "precious");
+        InstanceFixtures::writeFile(outside + u"/file.txt"_s, "precious");
+        QVERIFY(QFile::link(outside + u"/worlds"_s, folder + u"/minecraft/saves"_s));
+        QVERIFY(QFile::link(outside + u"/file.txt"_s, folder + u"/minecraft/options.txt"_s));
+        QVERIFY(QFile::link(outside + u"/gone"_s, folder + u"/minecraft/broken"_s));
+        const QByteArray before = InstanceFixtures::treeHash(outside);
+
+        QVERIFY(Instances::remove(ownRecord(u"Pack"_s)));
+        QCOMPARE(InstanceFixtures::entryNames(Instances::instancesDir()), QStringList{u"halvoran"_s});
+        QCOMPARE(InstanceFixtures::treeHash(outside), before);
+    }
+};
+
+QTEST_GUILESS_MAIN(InstanceRemovalTest)
+#include "tst_instanceremoval.moc"
