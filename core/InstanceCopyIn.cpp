@@ -159,8 +159,9 @@ void copyInBackground(const Info &pending, QObject *context, CopyInDone done)
     QThread *worker = QThread::create([pending, outcome] {
         outcome->ok = copyIn(pending, &outcome->copy, &outcome->error);
     });
-    QObject::connect(worker, &QThread::finished, context,
-                     [outcome, done = std::move(done)] { done(outcome->ok, outcome->copy, outcome->error); });
+    QObject::connect(worker, &QThread::finished, context, [outcome, done = std::move(done)] {
+        done(outcome->ok, outcome->copy, outcome->error);
+   });
     QObject::connect(worker, &QThread::finished, worker, &QObject::deleteLater);
     worker->start();
 }

@@ -99,9 +99,11 @@ bool create(const NewInstance &request, Info *out, QString *error)
 bool writeNewInstanceFiles(const QString &folder, const NewInstance &request, const QString &name,
                            QString *error)
 {
-    const QString icon = CfgFile::cleanValue(request.iconKey.isEmpty() ? u"letter"_s : request.iconKey);
-    const QString cfg = u"[General]\nConfigVersion=1.2\nInstanceType=OneSix\nname=%1\niconKey=%2\n"_s
-                            .arg(name, icon);
+    const QString icon =
+        CfgFile::cleanValue(request.iconKey.isEmpty() ? u"letter"_s : request.iconKey);
+    const QString cfg =
+        u"[General]\nConfigVersion=1.2\nInstanceType=OneSix\nname=%1\niconKey=%2\n"_s.arg(
+            name, icon);
     if (!CfgFile::writeText(folder + u'/' + configFileName, cfg))
         return failWith(error, QObject::tr("Couldn't write instance.cfg."));
 

@@ -40,7 +40,8 @@ QString editableCfgPath(const QString &id, const Instances::CfgValues &values, Q
     if (id == Instances::mainId()) {
         for (const auto &[key, value] : values) {
             if (key == "name"_L1 || key == "iconKey"_L1) {
-                Instances::failWith(error, QObject::tr("Halvoran Client's name and icon are fixed."));
+                Instances::failWith(error,
+                                    QObject::tr("Halvoran Client's name and icon are fixed."));
                 return {};
             }
         }

@@ -132,8 +132,8 @@ bool checkPlatform(const QString &loader, const QString &mcVersion, QString *err
 QJsonArray launcherComponents(const QString &loader, const QString &mcVersion,
                               const QString &loaderVersion)
 {
-    QJsonArray components{
-        QJsonObject{{"uid"_L1, u"net.minecraft"_s}, {"version"_L1, mcVersion}, {"important"_L1, true}}};
+    QJsonArray components{QJsonObject{
+        {"uid"_L1, u"net.minecraft"_s}, {"version"_L1, mcVersion}, {"important"_L1, true}}};
     if (loader == "fabric"_L1) {
         components.append(QJsonObject{{"uid"_L1, u"net.fabricmc.intermediary"_s},
                                       {"version"_L1, mcVersion},

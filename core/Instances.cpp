@@ -53,7 +53,8 @@ QList<Instances::Info> ownInstances(CopiedSources &copied)
 {
     const QString root = Instances::instancesDir();
     QList<Instances::Info> own;
-    for (const QString &name : QDir(root).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
+    for (const QString &name :
+         QDir(root).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
         if (name.startsWith(u'.') || name == Instances::mainId())
             continue;
         const QString folder = root + u'/' + name;
@@ -80,7 +81,8 @@ QList<Instances::Info> ownInstances(CopiedSources &copied)
 // The old main instance is imported into the main instance, so it is never offered again.
 QString oldMainInstance(const QString &legacyDir)
 {
-    const std::optional<QJsonObject> import = readJsonFile(Paths::dataFile(u"legacy-import.json"_s));
+    const std::optional<QJsonObject> import =
+        readJsonFile(Paths::dataFile(u"legacy-import.json"_s));
     if (import
         && Instances::normalizedPath(import->value("source"_L1).toString())
                == Instances::normalizedPath(FileTree::absoluteCleanPath(legacyDir))) {
@@ -96,7 +98,8 @@ QString oldMainInstance(const QString &legacyDir)
 QString pendingId(const QString &oldName)
 {
     const QString id = LegacyImport::withoutUnsafeCharacters(oldName);
-    if (id.isEmpty() || id.startsWith(u'.') || id.compare(Instances::mainId(), Qt::CaseInsensitive) == 0)
+    if (id.isEmpty() || id.startsWith(u'.')
+        || id.compare(Instances::mainId(), Qt::CaseInsensitive) == 0)
         return u"legacy-"_s + id;
     return id;
 }
@@ -147,7 +150,8 @@ QList<Info> list(const QString &legacyDir)
     QList<Info> own = ownInstances(copied);
     QString oldFolder = legacyDir;
     if (oldFolder.isEmpty())
-        oldFolder = legacyDirOverride.isEmpty() ? LegacyImport::defaultSourceDir() : legacyDirOverride;
+        oldFolder =
+            legacyDirOverride.isEmpty() ? LegacyImport::defaultSourceDir() : legacyDirOverride;
     QList<Info> pending = pendingInstances(oldFolder, copied);
     sortForMenu(own.begin(), own.end());
     sortForMenu(pending.begin(), pending.end());
@@ -188,8 +192,9 @@ void setSelected(const QString &id)
 QString displayVersion(const Info &record)
 {
     if (record.isMain) {
-        return record.mcVersion.isEmpty() ? QObject::tr("Halvoran · Fabric")
-                                          : QObject::tr("Halvoran · Fabric %1").arg(record.mcVersion);
+        return record.mcVersion.isEmpty()
+            ? QObject::tr("Halvoran · Fabric")
+            : QObject::tr("Halvoran · Fabric %1").arg(record.mcVersion);
     }
     if (record.loader == "fabric"_L1) {
         return record.loaderVersion.isEmpty()

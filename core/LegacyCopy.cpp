@@ -67,9 +67,10 @@ bool copyFolderContents(const Walk &walk, const QString &source, const QString &
     if (!QDir().mkpath(destination))
         return false;
     bool complete = true;
-    for (const QFileInfo &entry : FileTree::entries(source))
-        complete = copyEntryIn(walk, entry.filePath(), destination + u'/' + entry.fileName(), result)
-                   && complete;
+    for (const QFileInfo &entry : FileTree::entries(source)) {
+        const QString target = destination + u'/' + entry.fileName();
+        complete = copyEntryIn(walk, entry.filePath(), target, result) && complete;
+    }
     return complete;
 }
 

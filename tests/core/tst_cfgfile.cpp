@@ -25,14 +25,16 @@ private Q_SLOTS:
             << QByteArray("  \tname=  Pack 2  \n") << u"name"_s << u"Pack 2"_s;
         QTest::newRow("blank before the equals sign")
             << QByteArray("name =Wrong\n") << u"name"_s << QString();
-        QTest::newRow("first of two lines") << QByteArray("name=A\nname=B\n") << u"name"_s << u"A"_s;
+        QTest::newRow("first of two lines")
+            << QByteArray("name=A\nname=B\n") << u"name"_s << u"A"_s;
         QTest::newRow("longer key is another key")
             << QByteArray("nameX=1\nname=2\n") << u"name"_s << u"2"_s;
         QTest::newRow("case matters") << QByteArray("Name=A\n") << u"name"_s << QString();
         QTest::newRow("equals sign in the value")
             << QByteArray("JvmArgs=-Da=b\n") << u"JvmArgs"_s << u"-Da=b"_s;
         QTest::newRow("empty value") << QByteArray("name=\nname=Later\n") << u"name"_s << QString();
-        QTest::newRow("no final line feed") << QByteArray("a=1\nname=Pack") << u"name"_s << u"Pack"_s;
+        QTest::newRow("no final line feed")
+            << QByteArray("a=1\nname=Pack") << u"name"_s << u"Pack"_s;
         QTest::newRow("UTF-8") << QByteArray("name=Über Welt\n") << u"name"_s << u"Über Welt"_s;
     }
 

@@ -59,7 +59,9 @@ private Q_SLOTS:
         const Instances::Info pending = pendingRecord(old);
 
         const QString target = Instances::instancesDir() + u"/Pack"_s;
-        QTest::ignoreMessage(QtInfoMsg, qPrintable(u"INSTANCE_COPY %1 -> %2 (4 files)"_s.arg(pending.source, target)));
+        QTest::ignoreMessage(
+            QtInfoMsg,
+            qPrintable(u"INSTANCE_COPY %1 -> %2 (4 files)"_s.arg(pending.source, target)));
         Instances::Info copy;
         QString error;
         QVERIFY2(Instances::copyIn(pending, &copy, &error), qPrintable(error));
@@ -72,7 +74,8 @@ private Q_SLOTS:
         QCOMPARE(copy.lastLaunchTime, Q_INT64_C(42));
         QVERIFY(!copy.pending && !copy.isMain);
         QCOMPARE(fileContent(target + u"/minecraft/saves/World/level.dat"_s), QByteArray("level"));
-        QCOMPARE(fileContent(target + u"/instance.cfg"_s), fileContent(pending.source + u"/instance.cfg"_s));
+        QCOMPARE(fileContent(target + u"/instance.cfg"_s),
+                 fileContent(pending.source + u"/instance.cfg"_s));
 
         const QJsonObject marker = *readJsonFile(target + u"/halvoran-instance.json"_s);
         QCOMPARE(marker.value("version"_L1).toInt(), 1);
@@ -87,7 +90,8 @@ private Q_SLOTS:
         QCOMPARE(records.size(), 2);
         QCOMPARE(records.at(1).folder, target);
         QVERIFY(!records.at(1).pending);
-        QCOMPARE(InstanceFixtures::entryNames(Instances::instancesDir()), (QStringList{u"Pack"_s, u"halvoran"_s}));
+        QCOMPARE(InstanceFixtures::entryNames(Instances::instancesDir()),
+                 (QStringList{u"Pack"_s, u"halvoran"_s}));
         QCOMPARE(InstanceFixtures::treeHash(old), before);
     }
 
@@ -99,9 +103,9 @@ private Q_SLOTS:
         Paths::setDataDir(environment.dataDir());
         const QString old = makeOldFolder(environment);
         const QString source = old + u"/instances/Pack"_s;
-        for (const char *path : {"/.halvoran-managed", "/.DS_Store", "/Thumbs.db", "/minecraft/Thumbs.db",
-                                 "/minecraft/.DS_Store", "/minecraft/saves/Thumbs.db",
-                                 "/minecraft/.halvoran-managed"})
+        for (const char *path : {"/.halvoran-managed", "/.DS_Store", "/Thumbs.db",
+                                  "/minecraft/Thumbs.db", "/minecraft/.DS_Store",
+                                  "/minecraft/saves/Thumbs.db", "/minecraft/.halvoran-managed"})
             writeFile(source + QString::fromLatin1(path), "x");
         Instances::Info copy;
         QVERIFY(Instances::copyIn(pendingRecord(old), &copy));
@@ -112,7 +116,8 @@ private Q_SLOTS:
         QVERIFY(!QFileInfo::exists(copy.folder + u"/minecraft/.DS_Store"_s));
         QVERIFY(QFileInfo::exists(copy.folder + u"/minecraft/saves/Thumbs.db"_s));
         QVERIFY(QFileInfo::exists(copy.folder + u"/minecraft/.halvoran-managed"_s));
-        QCOMPARE(readJsonFile(copy.folder + u"/halvoran-instance.json"_s)->value("files"_L1).toInt(), 7);
+        QCOMPARE(
+            readJsonFile(copy.folder + u"/halvoran-instance.json"_s)->value("files"_L1).toInt(), 7);
     }
 
     void takenTargetGetsTheNextName()
@@ -121,7 +126,8 @@ private Q_SLOTS:
         Paths::setDataDir(environment.dataDir());
         const QString old = makeOldFolder(environment);
         const Instances::Info pending = pendingRecord(old);
-        InstanceFixtures::makeOwnInstance(Instances::instancesDir(), u"Pack"_s, "name=Mine\n", u"halvoran-pack"_s);
+        InstanceFixtures::makeOwnInstance(Instances::instancesDir(), u"Pack"_s, "name=Mine\n",
+                                          u"halvoran-pack"_s);
         InstanceFixtures::writeFile(Instances::instancesDir() + u"/Pack-2"_s, "a file");
         const QString leftOver = makeDir(Instances::instancesDir() + u"/.importing-Pack-3/stale"_s);
         Instances::Info copy;
@@ -129,8 +135,10 @@ private Q_SLOTS:
         QCOMPARE(copy.id, u"Pack-3"_s);
         QVERIFY(!QFileInfo::exists(copy.folder + u"/stale"_s));
         QVERIFY(!QFileInfo::exists(leftOver));
-        QCOMPARE(fileContent(Instances::instancesDir() + u"/Pack/instance.cfg"_s), QByteArray("name=Mine\n"));
-        QCOMPARE(InstanceFixtures::entryNames(Instances::instancesDir()), (QStringList{u"Pack"_s, u"Pack-2"_s, u"Pack-3"_s, u"halvoran"_s}));
+        QCOMPARE(fileContent(Instances::instancesDir() + u"/Pack/instance.cfg"_s),
+                 QByteArray("name=Mine\n"));
+        QCOMPARE(InstanceFixtures::entryNames(Instances::instancesDir()),
+                 (QStringList{u"Pack"_s, u"Pack-2"_s, u"Pack-3"_s, u"halvoran"_s}));
     }
 
     void notACopyableRecord_data()
@@ -177,7 +185,8 @@ private Q_SLOTS:
         QString error;
         QVERIFY(!Instances::copyIn(pendingRecord(old), nullptr, &error));
         QCOMPARE(error, u"Couldn't copy 1 file(s) from the old instance (couldn't copy deep)."_s);
-        QCOMPARE(InstanceFixtures::entryNames(Instances::instancesDir()), QStringList{u"halvoran"_s});
+        QCOMPARE(InstanceFixtures::entryNames(Instances::instancesDir()),
+                 QStringList{u"halvoran"_s});
         QCOMPARE(InstanceFixtures::treeHash(old), before);
     }
 
@@ -190,7 +199,8 @@ private Q_SLOTS:
         QString error;
         QVERIFY(!Instances::copyIn(pendingRecord(old), nullptr, &error));
         QCOMPARE(error, u"Couldn't write halvoran-instance.json."_s);
-        QCOMPARE(InstanceFixtures::entryNames(Instances::instancesDir()), QStringList{u"halvoran"_s});
+        QCOMPARE(InstanceFixtures::entryNames(Instances::instancesDir()),
+                 QStringList{u"halvoran"_s});
     }
 
     // Links inside the old instance are followed; links out of it and loops copy nothing.
@@ -206,7 +216,8 @@ private Q_SLOTS:
         QVERIFY(QFile::link(source + u"/packs"_s, source + u"/linked-packs"_s));
         QVERIFY(QFile::link(source + u"/packs"_s, source + u"/minecraft/resourcepacks"_s));
         QVERIFY(QFile::link(source + u"/minecraft"_s, source + u"/minecraft/saves/World/loop"_s));
-        QVERIFY(QFile::link(old + u"/instances/HalvoranClient/minecraft"_s, source + u"/sibling"_s));
+        QVERIFY(
+            QFile::link(old + u"/instances/HalvoranClient/minecraft"_s, source + u"/sibling"_s));
         QVERIFY(QFile::link(environment.path(u"outside"_s), source + u"/minecraft/outside"_s));
         QVERIFY(QFile::link(environment.path(u"outside/secret.txt"_s), source + u"/secret.txt"_s));
         const QByteArray before = InstanceFixtures::treeHash(old);
@@ -234,14 +245,15 @@ private Q_SLOTS:
         bool succeeded = false;
         Instances::Info copy;
         QThread *callbackThread = nullptr;
-        Instances::copyInBackground(pendingRecord(old), &context,
-                                    [&](bool ok, const Instances::Info &record, const QString &error) {
-                                        ++calls;
-                                        succeeded = ok;
-                                        copy = record;
-                                        callbackThread = QThread::currentThread();
-                                        QVERIFY(error.isEmpty());
-                                    });
+        Instances::copyInBackground(
+            pendingRecord(old), &context,
+            [&](bool ok, const Instances::Info &record, const QString &error) {
+                ++calls;
+                succeeded = ok;
+                copy = record;
+                callbackThread = QThread::currentThread();
+                QVERIFY(error.isEmpty());
+           });
         QTRY_COMPARE(calls, 1);
         QVERIFY(succeeded);
         QCOMPARE(copy.id, u"Pack"_s);
@@ -257,7 +269,8 @@ private Q_SLOTS:
         Paths::setDataDir(environment.dataDir());
         const QString old = makeOldFolder(environment);
         for (int i = 0; i < 2000; ++i)
-            writeFile(old + u"/instances/Pack/minecraft/config/"_s + QString::number(i) + u".txt"_s, "x");
+            writeFile(old + u"/instances/Pack/minecraft/config/"_s + QString::number(i) + u".txt"_s,
+                      "x");
         const Instances::Info pending = pendingRecord(old);
 
         QObject context;
@@ -275,7 +288,8 @@ private Q_SLOTS:
         QTRY_VERIFY(backgroundDone);
         QCOMPARE(ok + backgroundOk, 1);
         QCOMPARE(ok ? backgroundError : error, u"This instance is already being copied."_s);
-        QCOMPARE(InstanceFixtures::entryNames(Instances::instancesDir()), (QStringList{u"Pack"_s, u"halvoran"_s}));
+        QCOMPARE(InstanceFixtures::entryNames(Instances::instancesDir()),
+                 (QStringList{u"Pack"_s, u"halvoran"_s}));
         QCOMPARE(QDir(Instances::instancesDir() + u"/Pack/minecraft/config"_s).count(), 2002u);
 
         // Once it is done, the same record can be copied again, under the next name.

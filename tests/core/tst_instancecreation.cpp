@@ -114,11 +114,14 @@ private Q_SLOTS:
         QCOMPARE(cfg.readAll(), QByteArray("[General]\nConfigVersion=1.2\nInstanceType=OneSix\n"
                                            "name=Line Break %2\niconKey=letter\n"));
 
-        const QJsonArray components = readJsonFile(folder + u"/mmc-pack.json"_s)->value("components"_L1).toArray();
-        QCOMPARE(QJsonDocument(components).toJson(QJsonDocument::Compact),
-                 QByteArray(R"([{"important":true,"uid":"net.minecraft","version":"1.20.1"},)"
-                            R"({"dependencyOnly":true,"uid":"net.fabricmc.intermediary","version":"1.20.1"},)"
-                            R"({"uid":"net.fabricmc.fabric-loader","version":"0.15.0"}])"));
+        const QJsonArray components =
+            readJsonFile(folder + u"/mmc-pack.json"_s)->value("components"_L1).toArray();
+        QCOMPARE(
+            QJsonDocument(components).toJson(QJsonDocument::Compact),
+            QByteArray(
+                R"([{"important":true,"uid":"net.minecraft","version":"1.20.1"},)"
+                R"({"dependencyOnly":true,"uid":"net.fabricmc.intermediary","version":"1.20.1"},)"
+                R"({"uid":"net.fabricmc.fabric-loader","version":"0.15.0"}])"));
 
         const QJsonObject marker = *readJsonFile(folder + u"/halvoran-instance.json"_s);
         QCOMPARE(marker.value("version"_L1).toInt(), 1);
@@ -140,9 +143,10 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("components");
         QTest::newRow("fabric without loader version")
             << u"fabric"_s << QString()
-            << QByteArray(R"([{"important":true,"uid":"net.minecraft","version":"1.20.1"},)"
-                          R"({"dependencyOnly":true,"uid":"net.fabricmc.intermediary","version":"1.20.1"},)"
-                          R"({"uid":"net.fabricmc.fabric-loader"}])");
+            << QByteArray(
+                   R"([{"important":true,"uid":"net.minecraft","version":"1.20.1"},)"
+                   R"({"dependencyOnly":true,"uid":"net.fabricmc.intermediary","version":"1.20.1"},)"
+                   R"({"uid":"net.fabricmc.fabric-loader"}])");
         QTest::newRow("vanilla ignores a loader version")
             << u"vanilla"_s << u"0.15.0"_s
             << QByteArray(R"([{"important":true,"uid":"net.minecraft","version":"1.20.1"}])");

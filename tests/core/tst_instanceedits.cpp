@@ -40,8 +40,10 @@ QString ownInstanceWithCfg(const QByteArray &cfg)
 
 QByteArray packComponents(const QString &folder)
 {
-    const QJsonArray components =
-        readJsonFile(folder + u"/mmc-pack.json"_s).value_or(QJsonObject()).value("components"_L1).toArray();
+    const QJsonArray components = readJsonFile(folder + u"/mmc-pack.json"_s)
+                                      .value_or(QJsonObject())
+                                      .value("components"_L1)
+                                      .toArray();
     return QJsonDocument(components).toJson(QJsonDocument::Compact);
 }
 
@@ -70,7 +72,8 @@ private Q_SLOTS:
         QTest::newRow("only the first of two lines")
             << QByteArray("name=A\nname=B\n") << nameValue << QByteArray("name=New\nname=B\n");
         QTest::newRow("blank lines at the end go, inner ones stay")
-            << QByteArray("a=1\n\nb=2\n\n  \n\n") << nameValue << QByteArray("a=1\n\nb=2\nname=New\n");
+            << QByteArray("a=1\n\nb=2\n\n  \n\n") << nameValue
+            << QByteArray("a=1\n\nb=2\nname=New\n");
         QTest::newRow("carriage returns")
             << QByteArray("[General]\r\nname=Old\r\nx=1\r\n") << nameValue
             << QByteArray("[General]\nname=New\nx=1\n");
@@ -125,7 +128,8 @@ private Q_SLOTS:
         QTest::newRow("nothing") << QString() << QString() << QByteArray();
         QTest::newRow("blank name, icon") << u" \n "_s << u"moon"_s
                                           << QByteArray("name=Old\niconKey=moon\n");
-        QTest::newRow("icon of blanks") << QString() << u"  "_s << QByteArray("name=Old\niconKey=\n");
+        QTest::newRow("icon of blanks")
+            << QString() << u"  "_s << QByteArray("name=Old\niconKey=\n");
     }
 
     void nameAndIcon()
@@ -173,7 +177,8 @@ private Q_SLOTS:
 
         const QByteArray before = textOf(path);
         QString error;
-        QVERIFY(!Instances::writeCfgValues(u"halvoran"_s, {{u"Fullscreen"_s, u"true"_s}, {u"iconKey"_s, u"x"_s}}, &error));
+        QVERIFY(!Instances::writeCfgValues(
+            u"halvoran"_s, {{u"Fullscreen"_s, u"true"_s}, {u"iconKey"_s, u"x"_s}}, &error));
         QCOMPARE(error, u"Halvoran Client's name and icon are fixed."_s);
         QVERIFY(!Instances::setNameAndIcon(u"halvoran"_s, u"Mine"_s, QString(), &error));
         QCOMPARE(error, u"Halvoran Client's name and icon are fixed."_s);
@@ -238,10 +243,11 @@ private Q_SLOTS:
         QTest::addColumn<QString>("readsAs");
 
         const QByteArray fabricPack =
-            R"({"formatVersion":2,"components":[{"uid":"net.minecraft","version":"1.19.2","cachedRequires":[]},)"
-            R"({"uid":"org.lwjgl3","version":"3.3.1"},)"
-            R"({"uid":"net.fabricmc.intermediary","version":"1.19.2"},)"
-            R"({"uid":"net.fabricmc.fabric-loader","version":"0.14.0"},7]})";
+            R"({"formatVersion":2,"components":[)"
+            R"({"uid":"net.minecraft","version":"1.19.2","cachedRequires":[]},)"
+              R"({"uid":"org.lwjgl3","version":"3.3.1"},)"
+              R"({"uid":"net.fabricmc.intermediary","version":"1.19.2"},)"
+              R"({"uid":"net.fabricmc.fabric-loader","version":"0.14.0"},7]})";
         QTest::newRow("fabric to vanilla")
             << fabricPack << u"vanilla"_s << u"0.15.0"_s
             << QByteArray(R"([{"important":true,"uid":"net.minecraft","version":"1.20.1"},)"
@@ -250,10 +256,11 @@ private Q_SLOTS:
         QTest::newRow("fabric next to forge")
             << QByteArray(R"({"components":[{"uid":"net.minecraftforge","version":"47.1"}]})")
             << u"fabric"_s << QString()
-            << QByteArray(R"([{"important":true,"uid":"net.minecraft","version":"1.20.1"},)"
-                          R"({"dependencyOnly":true,"uid":"net.fabricmc.intermediary","version":"1.20.1"},)"
-                          R"({"uid":"net.fabricmc.fabric-loader"},)"
-                          R"({"uid":"net.minecraftforge","version":"47.1"}])")
+            << QByteArray(
+                   R"([{"important":true,"uid":"net.minecraft","version":"1.20.1"},)"
+                   R"({"dependencyOnly":true,"uid":"net.fabricmc.intermediary","version":"1.20.1"},)"
+                   R"({"uid":"net.fabricmc.fabric-loader"},)"
+                   R"({"uid":"net.minecraftforge","version":"47.1"}])")
             << 1 << u"forge"_s;
         QTest::newRow("malformed pack starts afresh")
             << QByteArray("{\"components\":") << u"vanilla"_s << QString()
@@ -271,7 +278,8 @@ private Q_SLOTS:
         const QString folder = QFileInfo(ownInstanceWithCfg("name=Pack\n")).path();
         const QString packPath = InstanceFixtures::writeFile(folder + u"/mmc-pack.json"_s, pack);
         QTest::ignoreMessage(QtInfoMsg,
-                             qPrintable(u"INSTANCE_PLATFORM Pack %1 mc=1.20.1 loader=%2"_s.arg(loader, loaderVersion)));
+                             qPrintable(u"INSTANCE_PLATFORM Pack %1 mc=1.20.1 loader=%2"_s.arg(
+                                 loader, loaderVersion)));
         QString error;
         QVERIFY2(Instances::setPlatform(u"Pack"_s, loader, u"1.20.1"_s, loaderVersion, &error),
                  qPrintable(error));
@@ -321,7 +329,8 @@ private Q_SLOTS:
         QVERIFY(!Instances::setPlatform(u"Pack"_s, u"vanilla"_s, u"1.20.1"_s, {}, &error));
         QCOMPARE(error, u"Couldn't write mmc-pack.json."_s);
 
-        InstanceFixtures::writeFile(Paths::dataDir() + u"/instances/halvoran"_s, "a file, not a folder");
+        InstanceFixtures::writeFile(Paths::dataDir() + u"/instances/halvoran"_s,
+                                    "a file, not a folder");
         QVERIFY(!Instances::resetLaunchSettings(u"halvoran"_s, &error));
         QCOMPARE(error, u"Couldn't write instance.cfg."_s);
     }
@@ -329,7 +338,8 @@ private Q_SLOTS:
     void backupStampForm()
     {
         const QString stamp = backupStamp();
-        QVERIFY2(QRegularExpression(u"^\\d{8}-\\d{6}$"_s).match(stamp).hasMatch(), qPrintable(stamp));
+        QVERIFY2(QRegularExpression(u"^\\d{8}-\\d{6}$"_s).match(stamp).hasMatch(),
+                 qPrintable(stamp));
     }
 };
 

@@ -97,7 +97,8 @@ private Q_SLOTS:
             << QByteArray("FabricLoaderOverride=  0.15.7 \n") << QStringList() << false
             << u"0.15.7"_s << QString();
         QTest::newRow("server with its gate")
-            << QByteArray("JoinServerOnLaunch=true\nJoinServerOnLaunchAddress= play.example:25565\n")
+            << QByteArray(
+                   "JoinServerOnLaunch=true\nJoinServerOnLaunchAddress= play.example:25565\n")
             << QStringList() << false << QString() << u"play.example:25565"_s;
         QTest::newRow("server without its gate")
             << QByteArray("JoinServerOnLaunch=TRUE\nJoinServerOnLaunchAddress=play.example\n")
@@ -126,18 +127,18 @@ private Q_SLOTS:
         QTest::newRow("fabric") << pack(u"1.20.1"_s, u"net.fabricmc.fabric-loader"_s, u"0.15.0"_s)
                                 << u"1.20.1"_s << u"fabric"_s << u"0.15.0"_s;
         QTest::newRow("game only") << pack(u"1.20.1"_s) << u"1.20.1"_s << u"vanilla"_s << QString();
-        QTest::newRow("loader without the game")
-            << QByteArray(R"({"components":[{"uid":"net.fabricmc.fabric-loader","version":"0.15.0"}]})")
-            << QString() << u"unknown"_s << u"0.15.0"_s;
+        QTest::newRow("loader without the game") << QByteArray(
+            R"({"components":[{"uid":"net.fabricmc.fabric-loader","version":"0.15.0"}]})")
+                                                 << QString() << u"unknown"_s << u"0.15.0"_s;
         QTest::newRow("no pack") << QByteArray() << QString() << u"unknown"_s << QString();
         QTest::newRow("malformed pack") << QByteArray("{\"components\":[") << QString()
                                         << u"unknown"_s << QString();
         QTest::newRow("cached version")
             << QByteArray(R"({"components":[{"uid":"net.minecraft","cachedVersion":"1.19.2"}]})")
             << u"1.19.2"_s << u"vanilla"_s << QString();
-        QTest::newRow("version not a text")
-            << QByteArray(R"({"components":[{"uid":"net.minecraft","version":5,"cachedVersion":"1.19.2"}]})")
-            << u"1.19.2"_s << u"vanilla"_s << QString();
+        QTest::newRow("version not a text") << QByteArray(
+            R"({"components":[{"uid":"net.minecraft","version":5,"cachedVersion":"1.19.2"}]})")
+                                            << u"1.19.2"_s << u"vanilla"_s << QString();
         QTest::newRow("last loader decides")
             << QByteArray(R"({"components":[{"uid":"net.minecraft","version":"1.20.1"},)"
                           R"({"uid":"net.fabricmc.fabric-loader","version":"0.15.0"},)"
@@ -194,7 +195,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("expected");
         QTest::newRow("both") << QStringList{u"minecraft"_s, u".minecraft"_s} << false
                               << u"minecraft"_s;
-        QTest::newRow("dot folder only") << QStringList{u".minecraft"_s} << false << u".minecraft"_s;
+        QTest::newRow("dot folder only")
+            << QStringList{u".minecraft"_s} << false << u".minecraft"_s;
         QTest::newRow("a file named minecraft") << QStringList{u".minecraft"_s} << true
                                                 << u".minecraft"_s;
         QTest::newRow("neither") << QStringList{u"saves"_s} << false << QString();

@@ -21,9 +21,8 @@ public:
     LogCapture()
     {
         s_lines = &m_lines;
-        m_previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &line) {
-            s_lines->append(line);
-        });
+        m_previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &,
+                                               const QString &line) {s_lines->append(line);});
     }
     ~LogCapture() { qInstallMessageHandler(m_previous); }
     LogCapture(const LogCapture &) = delete;
@@ -56,15 +55,16 @@ private Q_SLOTS:
     {
         TestEnvironment environment;
         Paths::setDataDir(environment.dataDir());
-        const QString folder =
-            InstanceFixtures::makeOwnInstance(Instances::instancesDir(), u"Pack"_s, "name=My Pack\n");
+        const QString folder = InstanceFixtures::makeOwnInstance(Instances::instancesDir(),
+                                                                 u"Pack"_s, "name=My Pack\n");
         InstanceFixtures::writeFile(folder + u"/minecraft/saves/World/level.dat"_s, "level");
         QFile readOnly(InstanceFixtures::writeFile(folder + u"/minecraft/locked.txt"_s, "x"));
         QVERIFY(readOnly.setPermissions(QFileDevice::ReadOwner));
         QTest::ignoreMessage(QtInfoMsg, "INSTANCE_DELETED Pack");
         QString error;
         QVERIFY2(Instances::remove(ownRecord(u"Pack"_s), &error), qPrintable(error));
-        QCOMPARE(InstanceFixtures::entryNames(Instances::instancesDir()), QStringList{u"halvoran"_s});
+        QCOMPARE(InstanceFixtures::entryNames(Instances::instancesDir()),
+                 QStringList{u"halvoran"_s});
         QVERIFY(!Instances::find(u"Pack"_s));
     }
 
@@ -92,7 +92,8 @@ private Q_SLOTS:
         const QString outside =
             u"That instance folder is outside Halvoran's instances folder, so it wasn't deleted."_s;
         QTest::newRow("main") << u"halvoran"_s << u"halvoran"_s << true << false << main;
-        QTest::newRow("main id in upper case") << u"HALVORAN"_s << u"Pack"_s << false << false << main;
+        QTest::newRow("main id in upper case")
+            << u"HALVORAN"_s << u"Pack"_s << false << false << main;
         QTest::newRow("pending") << u"Pack"_s << u"Pack"_s << false << true
                                  << u"This instance hasn't been copied into Halvoran yet, so "
                                     u"there's nothing to delete."_s;
@@ -105,10 +106,14 @@ private Q_SLOTS:
         QTest::newRow("backslash in id") << u"a\\b"_s << u"Pack"_s << false << false
                                          << u"That instance can't be deleted."_s;
         QTest::newRow("outside") << u"Outside"_s << u"../../Outside"_s << false << false << outside;
-        QTest::newRow("nested") << u"minecraft"_s << u"Pack/minecraft"_s << false << false << outside;
-        QTest::newRow("the instances folder") << u"instances"_s << u"."_s << false << false << outside;
-        QTest::newRow("name differs in case") << u"pack"_s << u"Pack"_s << false << false << outside;
-        QTest::newRow("folder is a link") << u"Linked"_s << u"Linked"_s << false << false << outside;
+        QTest::newRow("nested") << u"minecraft"_s << u"Pack/minecraft"_s << false << false
+                                << outside;
+        QTest::newRow("the instances folder")
+            << u"instances"_s << u"."_s << false << false << outside;
+        QTest::newRow("name differs in case")
+            << u"pack"_s << u"Pack"_s << false << false << outside;
+        QTest::newRow("folder is a link")
+            << u"Linked"_s << u"Linked"_s << false << false << outside;
     }
 
     void refusals()
@@ -154,7 +159,8 @@ private Q_SLOTS:
         const QByteArray before = InstanceFixtures::treeHash(outside);
 
         QVERIFY(Instances::remove(ownRecord(u"Pack"_s)));
-        QCOMPARE(InstanceFixtures::entryNames(Instances::instancesDir()), QStringList{u"halvoran"_s});
+        QCOMPARE(InstanceFixtures::entryNames(Instances::instancesDir()),
+                 QStringList{u"halvoran"_s});
         QCOMPARE(InstanceFixtures::treeHash(outside), before);
     }
 };

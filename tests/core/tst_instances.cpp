@@ -65,8 +65,9 @@ private Q_SLOTS:
     {
         TestEnvironment environment;
         Paths::setDataDir(environment.dataDir());
-        writeFile(Paths::defaultGameDir() + u"/.halvoran-instance.cfg"_s,
-                  "OverrideMemory=true\nMaxMemAlloc=6144\nname=Renamed\nFabricLoaderOverride=0.16.0\n");
+        writeFile(
+            Paths::defaultGameDir() + u"/.halvoran-instance.cfg"_s,
+            "OverrideMemory=true\nMaxMemAlloc=6144\nname=Renamed\nFabricLoaderOverride=0.16.0\n");
         const Instances::Info main = Instances::list().first();
         QCOMPARE(main.maxMemoryMb, 6144);
         QCOMPARE(main.fabricLoaderOverride, u"0.16.0"_s);
@@ -80,7 +81,8 @@ private Q_SLOTS:
         const QString root = Instances::instancesDir();
         makeOwnInstance(root, u"Good"_s, "name=Good\n");
         makeInstance(root, u"NoMarker"_s, "name=x\n", pack(u"1.20.1"_s));
-        writeFile(makeInstance(root, u"ArrayMarker"_s, "name=x\n") + u"/halvoran-instance.json"_s, "[1]");
+        writeFile(makeInstance(root, u"ArrayMarker"_s, "name=x\n") + u"/halvoran-instance.json"_s,
+                  "[1]");
         const QString noGame = makeOwnInstance(root, u"NoGame"_s, "name=x\n");
         QVERIFY(QDir(noGame + u"/minecraft"_s).removeRecursively());
         makeOwnInstance(root, u".creating-Half"_s, "name=x\n");
@@ -92,11 +94,11 @@ private Q_SLOTS:
     {
         TestEnvironment environment;
         Paths::setDataDir(environment.dataDir());
-        const QString folder = makeInstance(Instances::instancesDir(), u"Dotted"_s,
-                                            "name=My Pack\niconKey=file\n",
-                                            pack(u"1.20.1"_s, u"net.fabricmc.fabric-loader"_s, u"0.15.0"_s),
-                                            u".minecraft"_s);
-        writeFile(folder + u"/halvoran-instance.json"_s, R"({"version":1,"source":"modrinth:abc"})");
+        const QString folder = makeInstance(
+            Instances::instancesDir(), u"Dotted"_s, "name=My Pack\niconKey=file\n",
+            pack(u"1.20.1"_s, u"net.fabricmc.fabric-loader"_s, u"0.15.0"_s), u".minecraft"_s);
+        writeFile(folder + u"/halvoran-instance.json"_s,
+                  R"({"version":1,"source":"modrinth:abc"})");
         const Instances::Info record = Instances::list().at(1);
         QCOMPARE(record.id, u"Dotted"_s);
         QCOMPARE(record.name, u"My Pack"_s);
@@ -133,9 +135,10 @@ private Q_SLOTS:
         TestEnvironment environment;
         Paths::setDataDir(environment.dataDir());
         const QString old = makeOldFolder(environment);
-        makeInstance(old + u"/instances"_s, u"Survival"_s,
-                     "name=Survival World\nOverrideMemory=true\nMaxMemAlloc=3072\nlastLaunchTime=7\n",
-                     pack(u"1.20.1"_s, u"org.quiltmc.quilt-loader"_s, u"0.2"_s), u".minecraft"_s);
+        makeInstance(
+            old + u"/instances"_s, u"Survival"_s,
+            "name=Survival World\nOverrideMemory=true\nMaxMemAlloc=3072\nlastLaunchTime=7\n",
+            pack(u"1.20.1"_s, u"org.quiltmc.quilt-loader"_s, u"0.2"_s), u".minecraft"_s);
         const QList<Instances::Info> records = Instances::list(old + u"/./"_s);
         QCOMPARE(records.size(), 2);
         const Instances::Info &record = records.at(1);
@@ -177,7 +180,8 @@ private Q_SLOTS:
 
     void copiedOldFoldersAreNotPending_data()
     {
-        QTest::addColumn<QString>("source"); // %1: the old folder; %2: in upper case with backslashes
+        QTest::addColumn<QString>(
+            "source"); // %1: the old folder; %2: in upper case with backslashes
         QTest::addColumn<QString>("sourceId");
         QTest::newRow("source") << u"%1/instances/Pack"_s << QString();
         QTest::newRow("source in other case with backslashes")
@@ -347,7 +351,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("mcVersion");
         QTest::addColumn<QString>("loaderVersion");
         QTest::addColumn<QString>("label");
-        QTest::newRow("main") << true << u"fabric"_s << QString() << QString() << u"Halvoran · Fabric"_s;
+        QTest::newRow("main") << true << u"fabric"_s << QString() << QString()
+                              << u"Halvoran · Fabric"_s;
         QTest::newRow("main with version") << true << u"fabric"_s << u"1.21.1"_s << QString()
                                            << u"Halvoran · Fabric 1.21.1"_s;
         QTest::newRow("fabric") << false << u"fabric"_s << u"1.20.1"_s << QString()

@@ -64,8 +64,9 @@ private Q_SLOTS:
         TestEnvironment environment;
         const QString old = environment.path(u"old"_s);
         const QString mine = environment.path(u"mine"_s);
-        for (const char *path : {"/.DS_Store", "/Thumbs.db", "/merged/.DS_Store", "/merged/keep.txt",
-                                 "/fresh/.DS_Store", "/fresh/logs/x.log", "/logs/x.log"})
+        for (const char *path :
+             {"/.DS_Store", "/Thumbs.db", "/merged/.DS_Store", "/merged/keep.txt",
+               "/fresh/.DS_Store", "/fresh/logs/x.log", "/logs/x.log"})
             writeFile(old + QString::fromLatin1(path), "x");
         makeDir(mine + u"/merged"_s);
 
@@ -92,7 +93,8 @@ private Q_SLOTS:
 
         LegacyImport::Result result;
         LegacyImport::copyTree(old, blocker + u"/below"_s, {}, result, 0);
-        QCOMPARE(result.errors, (QStringList{u"couldn't copy options.txt"_s, u"couldn't copy saves"_s}));
+        QCOMPARE(result.errors,
+                 (QStringList{u"couldn't copy options.txt"_s, u"couldn't copy saves"_s}));
 
         int files = -1;
         QStringList errors;
@@ -127,7 +129,8 @@ private Q_SLOTS:
         LegacyImport::Result result;
         LegacyImport::copyWorlds(oldGame, u"Pack"_s, newGame, result);
         QCOMPARE(fileContent(newGame + u"/saves/Free/level.dat"_s), QByteArray("free"));
-        QCOMPARE(fileContent(newGame + u"/saves/Taken (Pack)/level.dat"_s), QByteArray("old taken"));
+        QCOMPARE(fileContent(newGame + u"/saves/Taken (Pack)/level.dat"_s),
+                 QByteArray("old taken"));
         QCOMPARE(fileContent(newGame + u"/saves/Full (Pack)/level.dat"_s), QByteArray("mine too"));
         QVERIFY(!QFileInfo::exists(newGame + u"/saves/notes.txt"_s));
         QCOMPARE(result.worlds, 2);
@@ -207,15 +210,18 @@ private Q_SLOTS:
         link(mods + u"/real.jar"_s, mods + u"/alias.jar"_s);
 
         LegacyImport::Result result;
-        QVERIFY(LegacyImport::copyEntry(mods + u"/outside.jar"_s, environment.path(u"to/outside.jar"_s), result));
-        QVERIFY(LegacyImport::copyEntry(mods + u"/alias.jar"_s, environment.path(u"to/alias.jar"_s), result));
+        QVERIFY(LegacyImport::copyEntry(mods + u"/outside.jar"_s,
+                                        environment.path(u"to/outside.jar"_s), result));
+        QVERIFY(LegacyImport::copyEntry(mods + u"/alias.jar"_s, environment.path(u"to/alias.jar"_s),
+                                        result));
         QVERIFY(!QFileInfo::exists(environment.path(u"to/outside.jar"_s)));
         QCOMPARE(fileContent(environment.path(u"to/alias.jar"_s)), QByteArray("real"));
         QCOMPARE(result.filesCopied, 1);
 
         // A wider boundary, given by the caller, lets the same link through.
-        QVERIFY(LegacyImport::copyEntry(mods + u"/outside.jar"_s, environment.path(u"to/outside.jar"_s),
-                                        result, environment.path(u"old"_s)));
+        QVERIFY(LegacyImport::copyEntry(mods + u"/outside.jar"_s,
+                                        environment.path(u"to/outside.jar"_s), result,
+                                        environment.path(u"old"_s)));
         QCOMPARE(fileContent(environment.path(u"to/outside.jar"_s)), QByteArray("elsewhere"));
     }
 

@@ -47,8 +47,9 @@ private Q_SLOTS:
                                        << u"B"_s;
         QTest::newRow("tie goes to the first")
             << QStringList{u"A"_s, u"B"_s} << QList<QByteArray>{"9", "9"} << QByteArray() << u"A"_s;
-        QTest::newRow("nothing launched") << QStringList{u"A"_s, u"B"_s}
-                                          << QList<QByteArray>{{}, "soon"} << QByteArray() << u"A"_s;
+        QTest::newRow("nothing launched")
+            << QStringList{u"A"_s, u"B"_s} << QList<QByteArray>{{}, "soon"} << QByteArray()
+            << u"A"_s;
         QTest::newRow("negative never wins") << QStringList{u"A"_s} << QList<QByteArray>{"-5"}
                                              << QByteArray() << QString();
         QTest::newRow("no instances") << QStringList() << QList<QByteArray>() << QByteArray()
@@ -63,12 +64,14 @@ private Q_SLOTS:
         TestEnvironment environment;
         const QString old = InstanceFixtures::makeDir(environment.path(u"old"_s));
         for (qsizetype i = 0; i < names.size(); ++i) {
-            const QByteArray cfg = launchTimes[i].isEmpty() ? QByteArray("name=x\n")
-                                                            : "lastLaunchTime=" + launchTimes[i] + '\n';
+            const QByteArray cfg = launchTimes[i].isEmpty()
+                ? QByteArray("name=x\n")
+                : "lastLaunchTime=" + launchTimes[i] + '\n';
             makeInstance(old + u"/instances"_s, names[i], cfg);
         }
         if (!launcherCfg.isEmpty())
-            InstanceFixtures::writeFile(old + u"/HalvoranClient.cfg"_s, "[General]\n" + launcherCfg);
+            InstanceFixtures::writeFile(old + u"/HalvoranClient.cfg"_s,
+                                        "[General]\n" + launcherCfg);
         QTEST(LegacyImport::findMainInstance(old), "expected");
     }
 

@@ -70,8 +70,8 @@ QByteArray fileContent(const QString &path)
 
 QStringList entryNames(const QString &folder)
 {
-    return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
-                                  QDir::Name);
+    return QDir(folder).entryList(
+        QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
 }
 
 QByteArray treeHash(const QString &folder)
@@ -91,7 +91,8 @@ QByteArray treeHash(const QString &folder)
             QFile file(entry.filePath());
             const QByteArray content = file.open(QIODevice::ReadOnly) ? file.readAll() : "?";
             line += u"file:"_s + entry.lastModified().toString(Qt::ISODateWithMs) + u':'
-                    + QString::fromLatin1(QCryptographicHash::hash(content, QCryptographicHash::Sha256).toHex());
+                + QString::fromLatin1(
+                        QCryptographicHash::hash(content, QCryptographicHash::Sha256).toHex());
         }
         lines.append(line);
     }

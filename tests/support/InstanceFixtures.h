@@ -21,7 +21,8 @@ QByteArray pack(const QString &mcVersion, const QString &loaderUid = {},
 // "<parent>/<name>" holding "instance.cfg" (when cfg is not empty), "mmc-pack.json" (when
 // packJson is not empty) and an empty game folder named gameFolder.
 QString makeInstance(const QString &parent, const QString &name, const QByteArray &cfg,
-                     const QByteArray &packJson = {}, const QString &gameFolder = QStringLiteral("minecraft"));
+                     const QByteArray &packJson = {},
+                     const QString &gameFolder = QStringLiteral("minecraft"));
 
 // An own instance in instancesDir: makeInstance plus a marker naming source.
 QString makeOwnInstance(const QString &instancesDir, const QString &name, const QByteArray &cfg,
