@@ -36,6 +36,7 @@ public:
         const QMutexLocker lock(&runningMutex);
         if (runningSources.contains(m_source))
             return;
+        m_claimed = true;
         runningSources.insert(m_source);
         m_target = FileTree::firstFreePath(plannedFolder, [](const QString &candidate) {
             return runningTargets.contains(Instances::normalizedPath(candidate));
@@ -45,7 +46,7 @@ public:
 
     ~RunningCopy()
     {
-        if (m_target.isEmpty())
+        if (!m_claimed)
             return;
         const QMutexLocker lock(&runningMutex);
         runningSources.remove(m_source);
@@ -55,12 +56,14 @@ public:
     RunningCopy(const RunningCopy &) = delete;
     RunningCopy &operator=(const RunningCopy &) = delete;
 
-    // Empty when another copy of the same old folder is running.
+    // False when another copy of the same old folder is running.
+    bool claimed() const { return m_claimed; }
     QString target() const { return m_target; }
 
 private:
     QString m_source;
     QString m_target;
+    bool m_claimed = false;
 };
 
 bool isLeftOutOfCopy(const QString &name)
@@ -99,12 +102,13 @@ namespace Instances {
 
 bool copyIn(const Info &pending, Info *out, QString *error)
 {
-    if (!pending.pending || pending.source.isEmpty() || !QFileInfo(pending.source).isDir())
+    if (!pending.pending || pending.source.isEmpty() || !QFileInfo(pending.source).isDir()
+        || pending.folder.isEmpty())
         return failWith(error, QObject::tr("The old instance folder is gone."));
     const RunningCopy running(pending.source, pending.folder);
-    const QString target = running.target();
-    if (target.isEmpty())
+    if (!running.claimed())
         return failWith(error, QObject::tr("This instance is already being copied."));
+    const QString target = running.target();
 
     const QFileInfo targetInfo(target);
     const QString workFolder = targetInfo.path() + u"/.importing-"_s + targetInfo.fileName();
