@@ -160,12 +160,11 @@ void copyInBackground(const Info &pending, QObject *context, CopyInDone done)
     };
     // Written by the worker only; read only after its thread has finished.
     const auto outcome = std::make_shared<Outcome>();
-    QThread *worker = QThread::create([pending, outcome] {
-        outcome->ok = copyIn(pending, &outcome->copy, &outcome->error);
-    });
+    QThread *worker = QThread::create(
+        [pending, outcome] { outcome->ok = copyIn(pending, &outcome->copy, &outcome->error); });
     QObject::connect(worker, &QThread::finished, context, [outcome, done = std::move(done)] {
         done(outcome->ok, outcome->copy, outcome->error);
-   });
+    });
     QObject::connect(worker, &QThread::finished, worker, &QObject::deleteLater);
     worker->start();
 }

@@ -101,16 +101,14 @@ bool writeNewInstanceFiles(const QString &folder, const NewInstance &request, co
 {
     const QString icon =
         CfgFile::cleanValue(request.iconKey.isEmpty() ? u"letter"_s : request.iconKey);
-    const QString cfg =
-        u"[General]\nConfigVersion=1.2\nInstanceType=OneSix\nname=%1\niconKey=%2\n"_s.arg(
-            name, icon);
+    const QString cfg = u"[General]\nConfigVersion=1.2\nInstanceType=OneSix\n"
+                        u"name=%1\niconKey=%2\n"_s.arg(name, icon);
     if (!CfgFile::writeText(folder + u'/' + configFileName, cfg))
         return failWith(error, QObject::tr("Couldn't write instance.cfg."));
 
-    const QJsonObject pack{
-        {"formatVersion"_L1, 1},
-        {"components"_L1,
-         launcherComponents(request.loader, request.mcVersion, request.loaderVersion)}};
+    const QJsonObject pack{{"formatVersion"_L1, 1},
+                           {"components"_L1, launcherComponents(request.loader, request.mcVersion,
+                                                                request.loaderVersion)}};
     if (!writeJsonFile(folder + u'/' + packFileName, pack))
         return failWith(error, QObject::tr("Couldn't write mmc-pack.json."));
 

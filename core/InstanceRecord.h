@@ -24,10 +24,10 @@ struct Info {
     QString iconKey;       // stored as given; "file" stands for "icon.png" in the folder
     QString folder;        // holds "instance.cfg"; for a pending instance where it will go
     QString gameDir;
-    QString source;        // provenance; for a pending instance its folder in the old launcher
+    QString source; // provenance; for a pending instance its folder in the old launcher
     bool isMain = false;
     bool pending = false;
-    int minMemoryMb = 0;   // 0: no override, for every number below too
+    int minMemoryMb = 0; // 0: no override, for every number below too
     int maxMemoryMb = 0;
     QStringList jvmArgs;
     int windowWidth = 0;

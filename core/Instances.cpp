@@ -193,8 +193,8 @@ QString displayVersion(const Info &record)
 {
     if (record.isMain) {
         return record.mcVersion.isEmpty()
-            ? QObject::tr("Halvoran · Fabric")
-            : QObject::tr("Halvoran · Fabric %1").arg(record.mcVersion);
+                   ? QObject::tr("Halvoran · Fabric")
+                   : QObject::tr("Halvoran · Fabric %1").arg(record.mcVersion);
     }
     if (record.loader == "fabric"_L1) {
         return record.loaderVersion.isEmpty()

@@ -35,8 +35,8 @@ struct Walk {
 
     bool mayFollow(const QString &canonicalTarget) const
     {
-        return linksFollowed < maxLinksFollowed
-               && FileTree::isWithin(canonicalTarget, boundary) && !path.contains(canonicalTarget);
+        return linksFollowed < maxLinksFollowed && FileTree::isWithin(canonicalTarget, boundary)
+               && !path.contains(canonicalTarget);
     }
 };
 

@@ -38,8 +38,9 @@ QStringList listOldInstances(const QString &legacyDir)
 {
     const QString instancesDir = legacyDir + u"/instances"_s;
     QStringList names;
-    for (const QString &name : QDir(instancesDir).entryList(QDir::Dirs | QDir::NoDotAndDotDot,
-                                                            QDir::Name | QDir::IgnoreCase)) {
+    for (const QString &name :
+         QDir(instancesDir)
+             .entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase)) {
         if (!name.startsWith(u'.') && !gameFolderOf(instancesDir + u'/' + name).isEmpty())
             names.append(name);
     }

@@ -13,12 +13,10 @@ QString Result::summary() const
     return u"from "_s + source + u": accounts added ["_s + accountsAdded.join(separator)
            + u"] skipped ["_s + accountsSkipped.join(separator) + u"]; main instance "_s
            + (mainInstance.isEmpty() ? u"-"_s : mainInstance) + u"; other instances ["_s
-           + otherInstances.join(separator) + u"]; files copied "_s
-           + QString::number(filesCopied) + u", kept existing "_s
-           + QString::number(filesKeptExisting) + u", worlds "_s + QString::number(worlds)
-           + u", mods "_s + QString::number(mods) + u", memory "_s
-           + (memoryCarried ? u"yes"_s : u"no"_s) + u", errors "_s
-           + QString::number(errors.size());
+           + otherInstances.join(separator) + u"]; files copied "_s + QString::number(filesCopied)
+           + u", kept existing "_s + QString::number(filesKeptExisting) + u", worlds "_s
+           + QString::number(worlds) + u", mods "_s + QString::number(mods) + u", memory "_s
+           + (memoryCarried ? u"yes"_s : u"no"_s) + u", errors "_s + QString::number(errors.size());
 }
 
 } // namespace LegacyImport

@@ -35,9 +35,9 @@ private Q_SLOTS:
                      pack(u"1.19.2"_s, u"net.fabricmc.fabric-loader"_s, u"0.14.9"_s));
         const QByteArray before = InstanceFixtures::treeHash(old);
 
-        const LauncherRun run = runLauncher(environment,
-                                            {u"--instances-only"_s, u"--no-legacy-import"_s,
-                                              u"--dir"_s, data, u"--legacy-dir"_s, old});
+        const LauncherRun run =
+            runLauncher(environment, {u"--instances-only"_s, u"--no-legacy-import"_s, u"--dir"_s,
+                                      data, u"--legacy-dir"_s, old});
         QCOMPARE(run.exitCode, 0);
         const QString instances = data + u"/instances"_s;
         QCOMPARE(run.lines.filter(QRegularExpression(u"^INSTANCE "_s)),
@@ -63,9 +63,9 @@ private Q_SLOTS:
         TestEnvironment environment;
         makeInstance(environment.path(u"old/instances"_s), u"Main"_s, "lastLaunchTime=9\n");
         makeInstance(environment.path(u"old/instances"_s), u"Other"_s, "name=Other\n");
-        const LauncherRun run = runLauncher(environment,
-                                            {u"--instances-only"_s, u"--no-legacy-import"_s,
-                                              u"--dir"_s, u"data"_s, u"--legacy-dir"_s, u"old"_s});
+        const LauncherRun run =
+            runLauncher(environment, {u"--instances-only"_s, u"--no-legacy-import"_s, u"--dir"_s,
+                                      u"data"_s, u"--legacy-dir"_s, u"old"_s});
         QCOMPARE(run.exitCode, 0);
         const QStringList lines = run.lines.filter(QRegularExpression(u"^INSTANCE "_s));
         QCOMPARE(lines.size(), 2);

@@ -19,8 +19,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("expected");
         QTest::newRow("plain") << QByteArray("[General]\nname=Pack\n") << u"name"_s << u"Pack"_s;
-        QTest::newRow("carriage returns") << QByteArray("[General]\r\nname=Pack\r\nx=1\r\n")
-                                          << u"name"_s << u"Pack"_s;
+        QTest::newRow("carriage returns")
+            << QByteArray("[General]\r\nname=Pack\r\nx=1\r\n") << u"name"_s << u"Pack"_s;
         QTest::newRow("indented key, padded value")
             << QByteArray("  \tname=  Pack 2  \n") << u"name"_s << u"Pack 2"_s;
         QTest::newRow("blank before the equals sign")

@@ -59,9 +59,8 @@ private Q_SLOTS:
         const Instances::Info pending = pendingRecord(old);
 
         const QString target = Instances::instancesDir() + u"/Pack"_s;
-        QTest::ignoreMessage(
-            QtInfoMsg,
-            qPrintable(u"INSTANCE_COPY %1 -> %2 (4 files)"_s.arg(pending.source, target)));
+        QTest::ignoreMessage(QtInfoMsg, qPrintable(u"INSTANCE_COPY %1 -> %2 (4 files)"_s.arg(
+                                            pending.source, target)));
         Instances::Info copy;
         QString error;
         QVERIFY2(Instances::copyIn(pending, &copy, &error), qPrintable(error));
@@ -103,9 +102,9 @@ private Q_SLOTS:
         Paths::setDataDir(environment.dataDir());
         const QString old = makeOldFolder(environment);
         const QString source = old + u"/instances/Pack"_s;
-        for (const char *path : {"/.halvoran-managed", "/.DS_Store", "/Thumbs.db",
-                                  "/minecraft/Thumbs.db", "/minecraft/.DS_Store",
-                                  "/minecraft/saves/Thumbs.db", "/minecraft/.halvoran-managed"})
+        for (const char *path :
+             {"/.halvoran-managed", "/.DS_Store", "/Thumbs.db", "/minecraft/Thumbs.db",
+              "/minecraft/.DS_Store", "/minecraft/saves/Thumbs.db", "/minecraft/.halvoran-managed"})
             writeFile(source + QString::fromLatin1(path), "x");
         Instances::Info copy;
         QVERIFY(Instances::copyIn(pendingRecord(old), &copy));
@@ -253,7 +252,7 @@ private Q_SLOTS:
                 copy = record;
                 callbackThread = QThread::currentThread();
                 QVERIFY(error.isEmpty());
-           });
+            });
         QTRY_COMPARE(calls, 1);
         QVERIFY(succeeded);
         QCOMPARE(copy.id, u"Pack"_s);

@@ -56,8 +56,8 @@ private Q_SLOTS:
         QTest::newRow("main instance") << u"Halvoran"_s << u"halvoran-2"_s;
         QTest::newRow("main instance shouted") << u"HALVORAN!"_s << u"halvoran-2"_s;
         QTest::newRow("runs of separators") << u"a -_. b"_s << u"a-b"_s;
-        QTest::newRow("no-break and ideographic spaces") << u"a\u00a0b\u3000c\u0085d"_s
-                                                         << u"a-b-c-d"_s;
+        QTest::newRow("no-break and ideographic spaces")
+            << u"a\u00a0b\u3000c\u0085d"_s << u"a-b-c-d"_s;
         QTest::newRow("other ASCII dropped") << u"a!b@c#(d)"_s << u"abcd"_s;
         QTest::newRow("tab inside") << u"a\tb"_s << u"a-b"_s;
         QTest::newRow("60 letters") << QString(60, u'x') << QString(48, u'x');
@@ -176,14 +176,14 @@ private Q_SLOTS:
         QTest::addColumn<QString>("mcVersion");
         QTest::addColumn<QString>("loader");
         QTest::addColumn<QString>("error");
-        QTest::newRow("blank name") << u"   "_s << u"1.20.1"_s << u"fabric"_s
-                                    << u"Give the instance a name."_s;
-        QTest::newRow("only line breaks") << u"\r\n\n"_s << QString() << u"forge"_s
-                                          << u"Give the instance a name."_s;
-        QTest::newRow("no version") << u"Pack"_s << QString() << u"forge"_s
-                                    << u"Pick a Minecraft version."_s;
-        QTest::newRow("capitalised loader") << u"Pack"_s << u"1.20.1"_s << u"Fabric"_s
-                                            << u"That loader isn't supported yet."_s;
+        QTest::newRow("blank name")
+            << u"   "_s << u"1.20.1"_s << u"fabric"_s << u"Give the instance a name."_s;
+        QTest::newRow("only line breaks")
+            << u"\r\n\n"_s << QString() << u"forge"_s << u"Give the instance a name."_s;
+        QTest::newRow("no version")
+            << u"Pack"_s << QString() << u"forge"_s << u"Pick a Minecraft version."_s;
+        QTest::newRow("capitalised loader")
+            << u"Pack"_s << u"1.20.1"_s << u"Fabric"_s << u"That loader isn't supported yet."_s;
         QTest::newRow("quilt") << u"Pack"_s << u"1.20.1"_s << u"quilt"_s
                                << u"That loader isn't supported yet."_s;
     }

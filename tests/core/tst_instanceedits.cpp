@@ -74,19 +74,18 @@ private Q_SLOTS:
         QTest::newRow("blank lines at the end go, inner ones stay")
             << QByteArray("a=1\n\nb=2\n\n  \n\n") << nameValue
             << QByteArray("a=1\n\nb=2\nname=New\n");
-        QTest::newRow("carriage returns")
-            << QByteArray("[General]\r\nname=Old\r\nx=1\r\n") << nameValue
-            << QByteArray("[General]\nname=New\nx=1\n");
-        QTest::newRow("no section line added") << QByteArray("x=1") << nameValue
-                                               << QByteArray("x=1\nname=New\n");
-        QTest::newRow("empty file") << QByteArray("\n\n") << nameValue
-                                    << QByteArray("[General]\nname=New\n");
+        QTest::newRow("carriage returns") << QByteArray("[General]\r\nname=Old\r\nx=1\r\n")
+                                          << nameValue << QByteArray("[General]\nname=New\nx=1\n");
+        QTest::newRow("no section line added")
+            << QByteArray("x=1") << nameValue << QByteArray("x=1\nname=New\n");
+        QTest::newRow("empty file")
+            << QByteArray("\n\n") << nameValue << QByteArray("[General]\nname=New\n");
         QTest::newRow("empty value and line break")
             << QByteArray("JvmArgs=-Xss2m\n")
             << Instances::CfgValues{{u"JvmArgs"_s, QString()}, {u"name"_s, u" two\r\nlines "_s}}
             << QByteArray("JvmArgs=\nname=two  lines\n");
-        QTest::newRow("no pairs still rewrites") << QByteArray("x=1\n\n") << Instances::CfgValues()
-                                                 << QByteArray("x=1\n");
+        QTest::newRow("no pairs still rewrites")
+            << QByteArray("x=1\n\n") << Instances::CfgValues() << QByteArray("x=1\n");
     }
 
     void rewritesKeyLines()
@@ -126,8 +125,8 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("after"); // empty: untouched
         QTest::newRow("both") << u"New"_s << u"moon"_s << QByteArray("name=New\niconKey=moon\n");
         QTest::newRow("nothing") << QString() << QString() << QByteArray();
-        QTest::newRow("blank name, icon") << u" \n "_s << u"moon"_s
-                                          << QByteArray("name=Old\niconKey=moon\n");
+        QTest::newRow("blank name, icon")
+            << u" \n "_s << u"moon"_s << QByteArray("name=Old\niconKey=moon\n");
         QTest::newRow("icon of blanks")
             << QString() << u"  "_s << QByteArray("name=Old\niconKey=\n");
     }
@@ -166,8 +165,8 @@ private Q_SLOTS:
         TestEnvironment environment;
         Paths::setDataDir(environment.dataDir());
         const QString path = Paths::dataDir() + u"/instances/halvoran/.halvoran-instance.cfg"_s;
-        QVERIFY(Instances::writeCfgValues(u"halvoran"_s, {{u"OverrideMemory"_s, u"true"_s},
-                                                          {u"MaxMemAlloc"_s, u"6144"_s}}));
+        QVERIFY(Instances::writeCfgValues(
+            u"halvoran"_s, {{u"OverrideMemory"_s, u"true"_s}, {u"MaxMemAlloc"_s, u"6144"_s}}));
         QCOMPARE(textOf(path), QByteArray("[General]\nOverrideMemory=true\nMaxMemAlloc=6144\n"));
         QCOMPARE(Instances::list().first().maxMemoryMb, 6144);
         QVERIFY(Instances::resetLaunchSettings(u"halvoran"_s));
@@ -245,9 +244,9 @@ private Q_SLOTS:
         const QByteArray fabricPack =
             R"({"formatVersion":2,"components":[)"
             R"({"uid":"net.minecraft","version":"1.19.2","cachedRequires":[]},)"
-              R"({"uid":"org.lwjgl3","version":"3.3.1"},)"
-              R"({"uid":"net.fabricmc.intermediary","version":"1.19.2"},)"
-              R"({"uid":"net.fabricmc.fabric-loader","version":"0.14.0"},7]})";
+            R"({"uid":"org.lwjgl3","version":"3.3.1"},)"
+            R"({"uid":"net.fabricmc.intermediary","version":"1.19.2"},)"
+            R"({"uid":"net.fabricmc.fabric-loader","version":"0.14.0"},7]})";
         QTest::newRow("fabric to vanilla")
             << fabricPack << u"vanilla"_s << u"0.15.0"_s
             << QByteArray(R"([{"important":true,"uid":"net.minecraft","version":"1.20.1"},)"

@@ -41,12 +41,12 @@ private Q_SLOTS:
         QTest::newRow("minimum below 128")
             << QByteArray("OverrideMemory=true\nMinMemAlloc=100\nMaxMemAlloc=2048\n") << 0 << 2048
             << 0 << 0;
-        QTest::newRow("maximum 512") << QByteArray("OverrideMemory=true\nMaxMemAlloc=512\n") << 0
-                                     << 512 << 0 << 0;
-        QTest::newRow("maximum 65536") << QByteArray("OverrideMemory=true\nMaxMemAlloc=65536\n")
-                                       << 0 << 65536 << 0 << 0;
-        QTest::newRow("maximum 511") << QByteArray("OverrideMemory=true\nMaxMemAlloc=511\n") << 0
-                                     << 0 << 0 << 0;
+        QTest::newRow("maximum 512")
+            << QByteArray("OverrideMemory=true\nMaxMemAlloc=512\n") << 0 << 512 << 0 << 0;
+        QTest::newRow("maximum 65536")
+            << QByteArray("OverrideMemory=true\nMaxMemAlloc=65536\n") << 0 << 65536 << 0 << 0;
+        QTest::newRow("maximum 511")
+            << QByteArray("OverrideMemory=true\nMaxMemAlloc=511\n") << 0 << 0 << 0 << 0;
         QTest::newRow("not numbers")
             << QByteArray("OverrideMemory=true\nMinMemAlloc=1g\nMaxMemAlloc=4096MB\n") << 0 << 0
             << 0 << 0;
@@ -91,8 +91,8 @@ private Q_SLOTS:
         QTest::newRow("fullscreen without the window gate")
             << QByteArray("OverrideWindow=false\nFullscreen=true\n") << QStringList() << true
             << QString() << QString();
-        QTest::newRow("fullscreen 1 is false") << QByteArray("Fullscreen=1\n") << QStringList()
-                                               << false << QString() << QString();
+        QTest::newRow("fullscreen 1 is false")
+            << QByteArray("Fullscreen=1\n") << QStringList() << false << QString() << QString();
         QTest::newRow("loader override needs no gate")
             << QByteArray("FabricLoaderOverride=  0.15.7 \n") << QStringList() << false
             << u"0.15.7"_s << QString();
@@ -131,8 +131,8 @@ private Q_SLOTS:
             R"({"components":[{"uid":"net.fabricmc.fabric-loader","version":"0.15.0"}]})")
                                                  << QString() << u"unknown"_s << u"0.15.0"_s;
         QTest::newRow("no pack") << QByteArray() << QString() << u"unknown"_s << QString();
-        QTest::newRow("malformed pack") << QByteArray("{\"components\":[") << QString()
-                                        << u"unknown"_s << QString();
+        QTest::newRow("malformed pack")
+            << QByteArray("{\"components\":[") << QString() << u"unknown"_s << QString();
         QTest::newRow("cached version")
             << QByteArray(R"({"components":[{"uid":"net.minecraft","cachedVersion":"1.19.2"}]})")
             << u"1.19.2"_s << u"vanilla"_s << QString();
@@ -197,8 +197,8 @@ private Q_SLOTS:
                               << u"minecraft"_s;
         QTest::newRow("dot folder only")
             << QStringList{u".minecraft"_s} << false << u".minecraft"_s;
-        QTest::newRow("a file named minecraft") << QStringList{u".minecraft"_s} << true
-                                                << u".minecraft"_s;
+        QTest::newRow("a file named minecraft")
+            << QStringList{u".minecraft"_s} << true << u".minecraft"_s;
         QTest::newRow("neither") << QStringList{u"saves"_s} << false << QString();
     }
 

@@ -22,7 +22,7 @@ public:
     {
         s_lines = &m_lines;
         m_previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &,
-                                               const QString &line) {s_lines->append(line);});
+                                               const QString &line) { s_lines->append(line); });
     }
     ~LogCapture() { qInstallMessageHandler(m_previous); }
     LogCapture(const LogCapture &) = delete;
@@ -103,8 +103,8 @@ private Q_SLOTS:
                                 << u"That instance can't be deleted."_s;
         QTest::newRow("slash in id") << u"Pack/minecraft"_s << u"Pack/minecraft"_s << false << false
                                      << u"That instance can't be deleted."_s;
-        QTest::newRow("backslash in id") << u"a\\b"_s << u"Pack"_s << false << false
-                                         << u"That instance can't be deleted."_s;
+        QTest::newRow("backslash in id")
+            << u"a\\b"_s << u"Pack"_s << false << false << u"That instance can't be deleted."_s;
         QTest::newRow("outside") << u"Outside"_s << u"../../Outside"_s << false << false << outside;
         QTest::newRow("nested") << u"minecraft"_s << u"Pack/minecraft"_s << false << false
                                 << outside;

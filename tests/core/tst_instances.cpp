@@ -244,11 +244,10 @@ private Q_SLOTS:
         makeInstance(old + u"/instances"_s, u"Survival"_s, "name=Survival\n");
         makeInstance(old + u"/instances"_s, u"Creative"_s, "name=Creative\n");
         if (!importJson.isEmpty())
-            writeFile(Paths::dataFile(u"legacy-import.json"_s),
-                      QString::fromUtf8(importJson)
-                          .replace(u"%1"_s, old)
-                          .replace(u"%2"_s, old.toUpper())
-                          .toUtf8());
+            writeFile(Paths::dataFile(u"legacy-import.json"_s), QString::fromUtf8(importJson)
+                                                                    .replace(u"%1"_s, old)
+                                                                    .replace(u"%2"_s, old.toUpper())
+                                                                    .toUtf8());
         QTEST(ids(Instances::list(old)), "listed");
     }
 
@@ -326,8 +325,8 @@ private Q_SLOTS:
                                          << QByteArray(R"({"selected":"b","x":[1]})");
         QTest::newRow("empty id") << QByteArray() << QString()
                                   << QByteArray(R"({"selected":"halvoran"})");
-        QTest::newRow("array replaced") << QByteArray("[1,2]") << u"c"_s
-                                        << QByteArray(R"({"selected":"c"})");
+        QTest::newRow("array replaced")
+            << QByteArray("[1,2]") << u"c"_s << QByteArray(R"({"selected":"c"})");
     }
 
     void setSelectedKeepsOtherKeys()
@@ -353,12 +352,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("label");
         QTest::newRow("main") << true << u"fabric"_s << QString() << QString()
                               << u"Halvoran · Fabric"_s;
-        QTest::newRow("main with version") << true << u"fabric"_s << u"1.21.1"_s << QString()
-                                           << u"Halvoran · Fabric 1.21.1"_s;
+        QTest::newRow("main with version")
+            << true << u"fabric"_s << u"1.21.1"_s << QString() << u"Halvoran · Fabric 1.21.1"_s;
         QTest::newRow("fabric") << false << u"fabric"_s << u"1.20.1"_s << QString()
                                 << u"Fabric · 1.20.1"_s;
-        QTest::newRow("fabric with loader") << false << u"fabric"_s << u"1.20.1"_s << u"0.15.0"_s
-                                            << u"Fabric 0.15.0 · 1.20.1"_s;
+        QTest::newRow("fabric with loader")
+            << false << u"fabric"_s << u"1.20.1"_s << u"0.15.0"_s << u"Fabric 0.15.0 · 1.20.1"_s;
         QTest::newRow("vanilla") << false << u"vanilla"_s << u"1.20.1"_s << QString()
                                  << u"Vanilla 1.20.1"_s;
         QTest::newRow("unknown") << false << u"unknown"_s << QString() << QString()
@@ -371,8 +370,8 @@ private Q_SLOTS:
                                << u"Forge 1.20.1 · not supported yet"_s;
         QTest::newRow("capitalised fabric") << false << u"Fabric"_s << u"1.20.1"_s << u"0.15.0"_s
                                             << u"Fabric 1.20.1 · not supported yet"_s;
-        QTest::newRow("empty loader") << false << QString() << u"1.20.1"_s << QString()
-                                      << u" 1.20.1 · not supported yet"_s;
+        QTest::newRow("empty loader")
+            << false << QString() << u"1.20.1"_s << QString() << u" 1.20.1 · not supported yet"_s;
     }
 
     void versionLabel()

@@ -45,8 +45,8 @@ private Q_SLOTS:
         const QByteArray before = InstanceFixtures::treeHash(old);
 
         LegacyImport::Result result;
-        LegacyImport::copyTree(old, mine, [](const QString &name) { return name == "logs"_L1; },
-                               result, 0);
+        LegacyImport::copyTree(
+            old, mine, [](const QString &name) { return name == "logs"_L1; }, result, 0);
         QCOMPARE(fileContent(mine + u"/options.txt"_s), QByteArray("my options"));
         QCOMPARE(fileContent(mine + u"/config/a.json"_s), QByteArray("my a"));
         QCOMPARE(fileContent(mine + u"/config/b.json"_s), QByteArray("old b"));
@@ -66,13 +66,13 @@ private Q_SLOTS:
         const QString mine = environment.path(u"mine"_s);
         for (const char *path :
              {"/.DS_Store", "/Thumbs.db", "/merged/.DS_Store", "/merged/keep.txt",
-               "/fresh/.DS_Store", "/fresh/logs/x.log", "/logs/x.log"})
+              "/fresh/.DS_Store", "/fresh/logs/x.log", "/logs/x.log"})
             writeFile(old + QString::fromLatin1(path), "x");
         makeDir(mine + u"/merged"_s);
 
         LegacyImport::Result result;
-        LegacyImport::copyTree(old, mine, [](const QString &name) { return name == "logs"_L1; },
-                               result, 0);
+        LegacyImport::copyTree(
+            old, mine, [](const QString &name) { return name == "logs"_L1; }, result, 0);
         QVERIFY(!QFileInfo::exists(mine + u"/.DS_Store"_s));
         QVERIFY(!QFileInfo::exists(mine + u"/Thumbs.db"_s));
         QVERIFY(!QFileInfo::exists(mine + u"/merged/.DS_Store"_s));

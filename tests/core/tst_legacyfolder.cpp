@@ -36,24 +36,24 @@ private Q_SLOTS:
 
         const QStringList three{u"A"_s, u"B"_s, u"HalvoranClient"_s};
         const QList<QByteArray> noTimes{{}, {}, {}};
-        QTest::newRow("selected exactly") << three << noTimes
-                                          << QByteArray("SelectedInstance=B\n") << u"B"_s;
+        QTest::newRow("selected exactly")
+            << three << noTimes << QByteArray("SelectedInstance=B\n") << u"B"_s;
         QTest::newRow("selected in other case")
             << three << noTimes << QByteArray("SelectedInstance=b\n") << u"HalvoranClient"_s;
         QTest::newRow("selected not listed")
             << three << noTimes << QByteArray("SelectedInstance=Gone\n") << u"HalvoranClient"_s;
-        QTest::newRow("newest launch") << QStringList{u"A"_s, u"B"_s, u"C"_s}
-                                       << QList<QByteArray>{"5", "9", "7"} << QByteArray()
-                                       << u"B"_s;
+        QTest::newRow("newest launch")
+            << QStringList{u"A"_s, u"B"_s, u"C"_s} << QList<QByteArray>{"5", "9", "7"}
+            << QByteArray() << u"B"_s;
         QTest::newRow("tie goes to the first")
             << QStringList{u"A"_s, u"B"_s} << QList<QByteArray>{"9", "9"} << QByteArray() << u"A"_s;
         QTest::newRow("nothing launched")
             << QStringList{u"A"_s, u"B"_s} << QList<QByteArray>{{}, "soon"} << QByteArray()
             << u"A"_s;
-        QTest::newRow("negative never wins") << QStringList{u"A"_s} << QList<QByteArray>{"-5"}
-                                             << QByteArray() << QString();
-        QTest::newRow("no instances") << QStringList() << QList<QByteArray>() << QByteArray()
-                                      << QString();
+        QTest::newRow("negative never wins")
+            << QStringList{u"A"_s} << QList<QByteArray>{"-5"} << QByteArray() << QString();
+        QTest::newRow("no instances")
+            << QStringList() << QList<QByteArray>() << QByteArray() << QString();
     }
 
     void findsTheMainInstance()
@@ -65,8 +65,8 @@ private Q_SLOTS:
         const QString old = InstanceFixtures::makeDir(environment.path(u"old"_s));
         for (qsizetype i = 0; i < names.size(); ++i) {
             const QByteArray cfg = launchTimes[i].isEmpty()
-                ? QByteArray("name=x\n")
-                : "lastLaunchTime=" + launchTimes[i] + '\n';
+                                       ? QByteArray("name=x\n")
+                                       : "lastLaunchTime=" + launchTimes[i] + '\n';
             makeInstance(old + u"/instances"_s, names[i], cfg);
         }
         if (!launcherCfg.isEmpty())
@@ -79,8 +79,8 @@ private Q_SLOTS:
     {
         QTest::addColumn<QByteArray>("cfg");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("configured name") << QByteArray("name=a/b:c\\d*e?f\"g<h>i|j\n")
-                                         << u"abcdefghij"_s;
+        QTest::newRow("configured name")
+            << QByteArray("name=a/b:c\\d*e?f\"g<h>i|j\n") << u"abcdefghij"_s;
         QTest::newRow("empty name") << QByteArray("name=\n") << u"OldFolder"_s;
         QTest::newRow("no name") << QByteArray("iconKey=x\n") << u"OldFolder"_s;
         QTest::newRow("nothing left") << QByteArray("name=//\n") << QString();

@@ -91,7 +91,7 @@ QByteArray treeHash(const QString &folder)
             QFile file(entry.filePath());
             const QByteArray content = file.open(QIODevice::ReadOnly) ? file.readAll() : "?";
             line += u"file:"_s + entry.lastModified().toString(Qt::ISODateWithMs) + u':'
-                + QString::fromLatin1(
+                    + QString::fromLatin1(
                         QCryptographicHash::hash(content, QCryptographicHash::Sha256).toHex());
         }
         lines.append(line);
