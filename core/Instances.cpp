@@ -3,6 +3,7 @@
 #include "core/FileTree.h"
 #include "core/JsonFile.h"
 #include "core/LegacyFolder.h"
+#include "core/LegacyImport.h"
 #include "core/Paths.h"
 
 #include <QDir>
@@ -81,8 +82,7 @@ QList<Instances::Info> ownInstances(CopiedSources &copied)
 // The old main instance is imported into the main instance, so it is never offered again.
 QString oldMainInstance(const QString &legacyDir)
 {
-    const std::optional<QJsonObject> import =
-        readJsonFile(Paths::dataFile(u"legacy-import.json"_s));
+    const std::optional<QJsonObject> import = readJsonFile(LegacyImport::markerPath());
     if (import
         && Instances::normalizedPath(import->value("source"_L1).toString())
                == Instances::normalizedPath(FileTree::absoluteCleanPath(legacyDir))) {

@@ -1,6 +1,7 @@
 #include "core/LegacyCopy.h"
 
 #include "core/FileTree.h"
+#include "core/LegacyFolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -43,11 +44,6 @@ struct Walk {
 bool isRealFolder(const QFileInfo &entry)
 {
     return entry.isDir() && !FileTree::isLink(entry);
-}
-
-bool isLeftOutEverywhere(const QString &name)
-{
-    return name == ".DS_Store"_L1 || name == "Thumbs.db"_L1;
 }
 
 bool copyEntryIn(const Walk &walk, const QString &source, const QString &destination,
@@ -111,7 +107,7 @@ void copyTreeIn(const Walk &walk, const QString &source, const QString &destinat
 {
     for (const QFileInfo &entry : FileTree::entries(source)) {
         const QString name = entry.fileName();
-        if (isLeftOutEverywhere(name) || (depth == 0 && skip && skip(name)))
+        if (LegacyImport::isDesktopLeftover(name) || (depth == 0 && skip && skip(name)))
             continue;
         const QString target = destination + u'/' + name;
         if (!FileTree::entryExists(target)) {

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSet>
 
 using namespace Qt::StringLiterals;
 
@@ -92,6 +93,28 @@ bool isManagedJar(const QString &fileName)
         uR"(^(halvoran-client-.*|halvoran-.*|fabric-api-.*)\.jar(\.disabled)?$)"_s,
         QRegularExpression::CaseInsensitiveOption);
     return managed.match(fileName).hasMatch();
+}
+
+bool isDesktopLeftover(const QString &name)
+{
+    return name == ".DS_Store"_L1 || name == "Thumbs.db"_L1;
+}
+
+bool isLeftAloneAtTopLevel(const QString &name)
+{
+    static const QSet<QString> names{u"logs"_s,
+                                     u"crash-reports"_s,
+                                     u".mixin.out"_s,
+                                     u".fabric"_s,
+                                     u"natives"_s,
+                                     u"debug"_s,
+                                     u".halvoran-removed-mods"_s,
+                                     u".halvoran-managed"_s,
+                                     u"debug-profile.json"_s,
+                                     u"saves"_s};
+    if (name.startsWith("hs_err_pid"_L1) && name.endsWith(".log"_L1))
+        return true; // a crash log of the Java runtime
+    return names.contains(name);
 }
 
 } // namespace LegacyImport

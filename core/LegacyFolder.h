@@ -36,4 +36,11 @@ QString withoutUnsafeCharacters(const QString &name);
 // True for the mod files this launcher installs and manages itself.
 bool isManagedJar(const QString &fileName);
 
+// ".DS_Store" and "Thumbs.db": what desktops leave in folders, never game data.
+bool isDesktopLeftover(const QString &name);
+
+// True for the top-level names of an old game folder that hold logs, crash reports, caches,
+// worlds or what this launcher manages itself: never copied as they stand nor compared.
+bool isLeftAloneAtTopLevel(const QString &name);
+
 } // namespace LegacyImport
