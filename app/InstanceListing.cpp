@@ -1,7 +1,10 @@
 #include "app/InstanceListing.h"
 
 #include "app/CommandLine.h"
+#include "app/LegacyStartup.h"
 #include "core/Instances.h"
+#include "core/LegacyIdentity.h"
+#include "core/LegacyReconcile.h"
 
 using namespace Qt::StringLiterals;
 
@@ -30,7 +33,17 @@ namespace InstanceListing {
 
 int run(const CommandLine &commandLine)
 {
-    printListing(commandLine.value(commandLine.legacyDir));
+    const QString legacyDir = commandLine.value(commandLine.legacyDir);
+    if (!commandLine.isSet(commandLine.noLegacyImport)) {
+        // A dry run of the reconcile pass looks at an earlier import; it imports nothing.
+        if (!qEnvironmentVariableIsSet("HALVORAN_RECONCILE_DRYRUN"))
+            LegacyStartup::importOnce(legacyDir);
+        const QStringList restored = LegacyImport::reconcile(legacyDir, false);
+        qInfo("LEGACY_RECONCILE_RESULT [%s]", qPrintable(restored.join(u", "_s)));
+        const bool migrated = LegacyImport::carryOverIdentity();
+        qInfo("LEGACY_IDENTITY_RESULT %s", migrated ? "migrated" : "unchanged");
+    }
+    printListing(legacyDir);
     return 0;
 }
 

@@ -1,7 +1,9 @@
 #include "app/Startup.h"
 
 #include "app/CommandLine.h"
+#include "app/ImportOnly.h"
 #include "app/InstanceListing.h"
+#include "app/LegacyStartup.h"
 #include "app/LogFile.h"
 #include "app/SkinCapture.h"
 #include "app/WindowCapture.h"
@@ -52,12 +54,6 @@ void enableDarkTitleBar(QWidget &window)
     Platform::enableDarkTitleBar(window.windowHandle());
 }
 
-int reportRoadUnavailable(const char *tag)
-{
-    qInfo("%s FAIL this mode is not available in this build yet", tag);
-    return 1;
-}
-
 // Road E: the window shown for the player, or the deletion self-test, or a timed screenshot.
 int runNormalUse(HomeWindow &window, const CommandLine &commandLine)
 {
@@ -78,6 +74,7 @@ int runNormalUse(HomeWindow &window, const CommandLine &commandLine)
 
 int runWindowRoads(const CommandLine &commandLine)
 {
+    LegacyStartup::runForWindowRoads(commandLine);
     Updater *updater = createUpdater(qApp);
     HomeWindow window;
     window.setUpdater(updater);
@@ -129,6 +126,6 @@ int Startup::run(int argc, char **argv)
     if (commandLine.isSet(commandLine.instancesOnly))
         return InstanceListing::run(commandLine);
     if (commandLine.isSet(commandLine.legacyImportOnly))
-        return reportRoadUnavailable("LEGACY_IMPORT");
+        return ImportOnly::run(commandLine);
     return runWindowRoads(commandLine);
 }

@@ -62,6 +62,46 @@ QString makeOwnInstance(const QString &instancesDir, const QString &name, const 
     return folder;
 }
 
+QString makeLegacyFolder(const QString &folder)
+{
+    const QJsonArray accounts{
+        QJsonObject{{"type"_L1, u"MSA"_s},
+                    {"active"_L1, true},
+                    {"profile"_L1, QJsonObject{{"id"_L1, u"f00dfeed-0000-4000-8000-00000000abcd"_s},
+                                               {"name"_L1, u"Steve"_s}}},
+                    {"msa"_L1, QJsonObject{{"refresh_token"_L1, u"rt-steve"_s}}}},
+        QJsonObject{{"type"_L1, u"Offline"_s},
+                    {"profile"_L1, QJsonObject{{"id"_L1, u"0ff11e00"_s}, {"name"_L1, u"Alex"_s}}}}};
+    writeFile(folder + u"/accounts.json"_s,
+              QJsonDocument(QJsonObject{{"accounts"_L1, accounts}}).toJson());
+    writeFile(folder + u"/HalvoranClient.cfg"_s, "[General]\nSelectedInstance=Main\n");
+
+    const QString instances = folder + u"/instances"_s;
+    const QString main =
+        makeInstance(instances, u"Main"_s, "name=Main Pack\nMaxMemAlloc=8192\n",
+                     pack(u"1.20.1"_s, u"net.fabricmc.fabric-loader"_s, u"0.15.0"_s))
+        + u"/minecraft/"_s;
+    for (const char *file :
+         {"options.txt", "config/sodium.json", "resourcepacks/Faithful.zip",
+          "saves/World1/level.dat", "saves/Hardcore/level.dat", "saves/Hardcore/region/r.0.0.mca",
+          "mods/sodium.jar", "mods/lithium.jar", "mods/halvoran-client-1.0.jar",
+          "mods/fabric-api-0.90.jar.disabled", "logs/latest.log", "crash-reports/crash.txt",
+          "hs_err_pid4242.log", ".fabric/remapped.jar", "natives/lwjgl.so"})
+        writeFile(main + QString::fromLatin1(file), QByteArray("main ") + file);
+
+    const QString other =
+        makeInstance(instances, u"Other"_s, "name=Other: One\n") + u"/minecraft/"_s;
+    for (const char *file :
+         {"saves/World1/level.dat", "saves/Creative/level.dat", "resourcepacks/Pack.zip",
+          "shaderpacks/Shader.zip", "screenshots/shot.png", "options.txt", "mods/other.jar"})
+        writeFile(other + QString::fromLatin1(file), QByteArray("other ") + file);
+
+    const QString third =
+        makeInstance(instances, u"Third"_s, {}, {}, u".minecraft"_s) + u"/.minecraft/"_s;
+    writeFile(third + u"screenshots/third.png"_s, "third shot");
+    return folder;
+}
+
 QByteArray fileContent(const QString &path)
 {
     QFile file(path);

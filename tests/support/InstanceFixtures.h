@@ -28,6 +28,20 @@ QString makeInstance(const QString &parent, const QString &name, const QByteArra
 QString makeOwnInstance(const QString &instancesDir, const QString &name, const QByteArray &cfg,
                         const QString &source = QStringLiteral("new"));
 
+// A previous launcher's folder as players bring it, written into folder:
+// - "accounts.json": the Microsoft account Steve (id with hyphens, "f00dfeed-0000-4000-8000-
+//   00000000abcd", refresh token "rt-steve", active) and the offline account Alex;
+// - "HalvoranClient.cfg" selecting "Main";
+// - "instances/Main" (name "Main Pack", MaxMemAlloc 8192) with options.txt, config/sodium.json,
+//   resourcepacks/Faithful.zip, worlds World1 and Hardcore, own mods sodium.jar and
+//   lithium.jar, the managed jars halvoran-client-1.0.jar and fabric-api-0.90.jar.disabled,
+//   and what is never imported: logs, crash-reports, hs_err_pid4242.log, .fabric, natives;
+// - "instances/Other" (name "Other: One") with the worlds World1 and Creative,
+//   resourcepacks/Pack.zip, shaderpacks/Shader.zip, screenshots/shot.png, options.txt and
+//   mods/other.jar;
+// - "instances/Third" with a ".minecraft" game folder holding screenshots/third.png.
+QString makeLegacyFolder(const QString &folder);
+
 // The bytes of a file, or "<missing>" when it cannot be read.
 QByteArray fileContent(const QString &path);
 
