@@ -14,6 +14,7 @@
 
 using namespace Qt::StringLiterals;
 using InstanceFixtures::fileContent;
+using InstanceFixtures::setModified;
 using InstanceFixtures::writeFile;
 
 namespace {
@@ -40,13 +41,6 @@ void giveTheOldLauncherAnId(const TestEnvironment &environment)
 QString ourIdStore(const TestEnvironment &environment)
 {
     return environment.path(u"home/.config/Halvoran/Halvoran Launcher.conf"_s);
-}
-
-void setModified(const QString &path, const QDateTime &time)
-{
-    QFile file(path);
-    QVERIFY2(file.open(QIODevice::ReadWrite), qPrintable(path));
-    QVERIFY(file.setFileTime(time, QFileDevice::FileModificationTime));
 }
 
 } // namespace

@@ -19,19 +19,13 @@
 
 using namespace Qt::StringLiterals;
 using InstanceFixtures::fileContent;
+using InstanceFixtures::setModified;
 using InstanceFixtures::writeFile;
 using LegacyImport::FileTimes;
 
 Q_DECLARE_METATYPE(FileTimes)
 
 namespace {
-
-void setModified(const QString &path, const QDateTime &time)
-{
-    QFile file(path);
-    QVERIFY2(file.open(QIODevice::ReadWrite), qPrintable(path));
-    QVERIFY(file.setFileTime(time, QFileDevice::FileModificationTime));
-}
 
 // Birth times cannot be set: files born more than a second apart need the clock to move on.
 void waitPastSameCopyMargin()

@@ -25,6 +25,14 @@ QString writeFile(const QString &path, const QByteArray &content)
     return path;
 }
 
+void setModified(const QString &path, const QDateTime &time)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite)
+        || !file.setFileTime(time, QFileDevice::FileModificationTime))
+        qFatal("cannot set the time of the test file %s", qPrintable(path));
+}
+
 QString makeDir(const QString &path)
 {
     if (!QDir().mkpath(path))

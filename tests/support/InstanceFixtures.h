@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 
@@ -10,6 +11,9 @@ namespace InstanceFixtures {
 
 // Writes a file, creating its folders; fails the test run when it cannot.
 QString writeFile(const QString &path, const QByteArray &content);
+
+// Sets a file's modification time; fails the test run when it cannot.
+void setModified(const QString &path, const QDateTime &time);
 
 // Makes a folder with all missing parents; fails the test run when it cannot.
 QString makeDir(const QString &path);
