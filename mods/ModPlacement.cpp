@@ -1,0 +1,283 @@
+#include "ModPlacement.h"
+
+#include "DottedVersion.h"
+#include "ModPrepPass.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr qsizetype disabledSuffixLength = 9; // ".disabled"
+
+struct Match {
+    QString name;
+    QString base; // name without ".disabled"
+    QString foundVersion;
+    bool idRead = false;
+};
+
+QString withoutDisabled(const QString &name)
+{
+    return name.endsWith(".disabled"_L1, Qt::CaseInsensitive) ? name.chopped(disabledSuffixLength)
+                                                              : name;
+}
+
+// Patterns come from a downloaded manifest and decide which jars are taken out, so one must
+// name a file, not a folder, and begin with a fixed text: never "*" or "*.jar" alone.
+bool isSafePattern(const QString &pattern)
+{
+    static const QRegularExpression firstWildcard(u"[*?\\[]"_s);
+    return !pattern.contains(u'/') && !pattern.contains(u'\\')
+           && pattern.indexOf(firstWildcard) != 0 && !pattern.isEmpty();
+}
+
+QString derivedPattern(const QString &file)
+{
+    const QString name = QFileInfo(file).fileName();
+    const qsizetype dash = name.indexOf(u'-', 1);
+    return dash > 0 ? name.left(dash + 1) + u"*.jar"_s : name;
+}
+
+QList<QRegularExpression> recognisers(const ModsManifest::Mod &mod, ModPrepResult &result)
+{
+    QList<QRegularExpression> expressions;
+    const auto add = [&expressions](const QString &pattern) {
+        expressions.append(
+            QRegularExpression(QRegularExpression::wildcardToRegularExpression(pattern)));
+    };
+    for (const QString &pattern : mod.patterns) {
+        if (isSafePattern(pattern))
+            add(pattern);
+        else
+            result.note(u"Ignoring unsafe file pattern \"%1\" of %2."_s.arg(pattern, mod.id));
+    }
+    if (expressions.isEmpty() && isSafePattern(derivedPattern(mod.file)))
+        add(derivedPattern(mod.file));
+    return expressions;
+}
+
+// The leftmost run of at least two dot-separated numbers in the name without its extensions:
+// sodium-fabric-0.6.13+mc1.21.4.jar gives 0.6.13.
+QString versionFromFileName(const QString &name)
+{
+    static const QRegularExpression dottedNumbers(u"(\\d+(?:\\.\\d+)+)"_s);
+    QString stem = name.left(name.lastIndexOf(u'.'));
+    if (stem.endsWith(".jar"_L1))
+        stem.chop(4);
+    return dottedNumbers.match(stem).captured(1);
+}
+
+QList<Match> findMatches(const QDir &target, const ModsManifest::Mod &mod,
+                         const QList<QRegularExpression> &patterns, ModPrepPass &pass)
+{
+    QList<Match> matches;
+    const QStringList names = target.entryList(QDir::Files, QDir::Unsorted);
+    for (const QString &name : names) {
+        if (!isModJarName(name))
+            continue;
+        Match match{name, withoutDisabled(name), {}, false};
+        const bool hit = std::any_of(patterns.cbegin(), patterns.cend(), [&](const auto &pattern) {
+            return pattern.match(match.base).hasMatch();
+        });
+        const FabricModInfo info = pass.modInfo(target.filePath(name));
+        const bool sameId = info.id.compare(mod.id, Qt::CaseInsensitive) == 0;
+        if (info.id.isEmpty() ? !hit : !sameId)
+            continue;
+        match.idRead = !info.id.isEmpty();
+        match.foundVersion = info.version;
+        matches.append(match);
+    }
+    return matches;
+}
+
+// The match with the highest version meeting the mod's minimum, when the mod lets a player's
+// copy stand in for the set's jar.
+QString bestExistingJar(const ModsManifest::Mod &mod, const QList<Match> &matches)
+{
+    if (mod.forceExact || mod.minVersion.isEmpty())
+        return {};
+    QString best;
+    QString bestVersion;
+    for (const Match &match : matches) {
+        const QString version = match.idRead && !match.foundVersion.isEmpty()
+                                    ? match.foundVersion
+                                    : versionFromFileName(match.name);
+        if (version.isEmpty() || compareDottedVersions(version, mod.minVersion) < 0)
+            continue;
+        if (best.isEmpty() || compareDottedVersions(version, bestVersion) > 0) {
+            best = match.name;
+            bestVersion = version;
+        }
+    }
+    return best;
+}
+
+class Placement
+{
+public:
+    Placement(const QString &targetDir, ModPrepPass &pass, ModPrepResult &result)
+        : m_target(targetDir)
+        , m_pass(pass)
+        , m_result(result)
+    {
+    }
+
+    // Places one mod; false after a failure.
+    bool place(const ModsManifest::Mod &mod, const QDir &setMods, ModPlacements &placed);
+
+private:
+    QString path(const QString &name) const { return m_target.filePath(name); }
+    // Takes a file that is in the way of name out, into the backup folder unless it holds the
+    // same bytes as replacement; false when it stays.
+    bool clearWay(const QString &name, const QString &replacement);
+    bool enable(const QString &disabledName, const QString &enabledName);
+    bool isPresent(const ModsManifest::Mod &mod, const QString &source);
+    bool install(const ModsManifest::Mod &mod, const QString &source);
+    bool clearOtherCopies(const ModsManifest::Mod &mod, const QList<Match> &matches,
+                          const QString &keep);
+
+    QDir m_target;
+    ModPrepPass &m_pass;
+    ModPrepResult &m_result;
+};
+
+bool Placement::place(const ModsManifest::Mod &mod, const QDir &setMods, ModPlacements &placed)
+{
+    const QList<QRegularExpression> patterns = recognisers(mod, m_result);
+    const QString source = setMods.filePath(mod.file);
+    if (!QFileInfo::exists(source)) {
+        if (!mod.required) {
+            m_result.note(u"Optional bundled %1 (%2) is missing; skipped."_s.arg(mod.id, mod.file));
+            return true;
+        }
+        m_result.fail(u"Bundled %1 is missing (%2)."_s.arg(mod.id, mod.file));
+        return false;
+    }
+
+    const QList<Match> matches = findMatches(m_target, mod, patterns, m_pass);
+    QString keep = bestExistingJar(mod, matches);
+    const bool keptExisting = !keep.isEmpty();
+    if (keep.endsWith(".disabled"_L1, Qt::CaseInsensitive)) {
+        const QString enabled = keep.chopped(disabledSuffixLength);
+        if (!enable(keep, enabled))
+            return false;
+        m_result.note(u"Re-enabled %1 as %2"_s.arg(keep, enabled));
+        keep = enabled;
+    }
+    if (keep.isEmpty()) {
+        keep = mod.file;
+        if (QFileInfo::exists(path(keep + ".disabled"_L1))) {
+            if (!enable(keep + ".disabled"_L1, keep))
+                return false;
+            m_result.note(u"Re-enabled %1"_s.arg(keep));
+        }
+        if (isPresent(mod, source))
+            m_result.note(u"%1 is already present."_s.arg(keep));
+        else if (!install(mod, source))
+            return false;
+    }
+    if (keptExisting)
+        m_result.note(
+            u"Keeping existing %1 for %2 (meets %3)."_s.arg(keep, mod.id, mod.minVersion));
+
+    placed.insert(mod.id.toLower(), keep);
+    return clearOtherCopies(mod, matches, keep);
+}
+
+bool Placement::clearWay(const QString &name, const QString &replacement)
+{
+    if (!QFileInfo::exists(path(name)) || m_pass.removeDuplicate(path(name), replacement))
+        return true;
+    if (!m_pass.backUp(path(name)))
+        return false;
+    m_result.note(u"Backed up %1 before replacing it"_s.arg(name));
+    return true;
+}
+
+bool Placement::enable(const QString &disabledName, const QString &enabledName)
+{
+    if (clearWay(enabledName, path(disabledName))
+        && m_pass.move(path(disabledName), path(enabledName)))
+        return true;
+    m_result.fail(u"Couldn't re-enable %1"_s.arg(disabledName));
+    return false;
+}
+
+// The copy in the target folder must hold the set's bytes: the manifest's digest when it has
+// one, else the set's own jar.
+bool Placement::isPresent(const ModsManifest::Mod &mod, const QString &source)
+{
+    const QFileInfo destination(path(mod.file));
+    if (!destination.exists() || destination.size() != QFileInfo(source).size())
+        return false;
+    const QString digest = m_pass.sha256(destination.filePath());
+    if (digest.isEmpty())
+        return false;
+    if (!mod.sha256.isEmpty())
+        return digest.compare(mod.sha256, Qt::CaseInsensitive) == 0;
+    return digest == m_pass.sha256(source);
+}
+
+bool Placement::install(const ModsManifest::Mod &mod, const QString &source)
+{
+    if (!clearWay(mod.file, source)) {
+        m_result.fail(u"Couldn't replace %1"_s.arg(path(mod.file)));
+        return false;
+    }
+    if (!m_pass.copy(source, path(mod.file))) {
+        m_result.fail(u"Couldn't install %1"_s.arg(mod.file));
+        return false;
+    }
+    m_result.note(u"Installed %1"_s.arg(mod.file));
+    return true;
+}
+
+bool Placement::clearOtherCopies(const ModsManifest::Mod &mod, const QList<Match> &matches,
+                                 const QString &keep)
+{
+    for (const Match &match : matches) {
+        const QString jar = path(match.name);
+        if (match.name == keep || !QFileInfo::exists(jar))
+            continue;
+        // A disabled twin of the kept jar, or its name in other letter case.
+        const bool twin = match.base.compare(keep, Qt::CaseInsensitive) == 0;
+        if (twin && (isSameFile(jar, path(keep)) || m_pass.removeDuplicate(jar, path(keep))))
+            continue;
+        if (!twin) {
+            const QString id = m_pass.modInfo(jar).id;
+            if (!id.isEmpty() && id.compare(mod.id, Qt::CaseInsensitive) != 0)
+                continue;
+        }
+        m_result.note(u"Removing other %1 jar: %2"_s.arg(mod.id, match.name));
+        if (!m_pass.backUp(jar)) {
+            m_result.fail(u"Couldn't remove %1"_s.arg(match.name));
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+ModPrepResult placeSetMods(const QString &targetDir, const ModsManifest &set,
+                           const QString &setModsDir, ModPlacements &placed, ModPrepPass &pass)
+{
+    ModPrepResult result;
+    if (!ensureFolder(targetDir, result))
+        return result;
+    const QDir setMods(setModsDir);
+    if (setModsDir.isEmpty() || !setMods.exists()) {
+        result.fail(u"Bundled Halvoran mods folder is missing: %1"_s.arg(setModsDir));
+        return result;
+    }
+    Placement placement(targetDir, pass, result);
+    for (const ModsManifest::Mod &mod : set.mods) {
+        if (!placement.place(mod, setMods, placed))
+            break;
+    }
+    return result;
+}

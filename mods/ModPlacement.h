@@ -1,0 +1,17 @@
+#pragma once
+
+#include "ModPrepResult.h"
+#include "ModsManifest.h"
+
+class ModPrepPass;
+
+// Makes each mod of set.mods present, enabled and unique in targetDir (the managed folder for
+// the managed mods, the mods folder for the others), taking the jars from setModsDir, and
+// records the file chosen for each mod in placed.
+//
+// A jar in targetDir that is recognised as the mod (by a file-name pattern or by the id in its
+// fabric.mod.json) stays in place of the set's jar when the mod allows it and its version meets
+// the mod's minimum; disabled copies are switched back on; other copies go to the pass's backup
+// folder. The first failure ends the placement.
+ModPrepResult placeSetMods(const QString &targetDir, const ModsManifest &set,
+                           const QString &setModsDir, ModPlacements &placed, ModPrepPass &pass);

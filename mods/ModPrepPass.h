@@ -1,0 +1,72 @@
+#pragma once
+
+#include "FabricModInfo.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QString>
+
+#include <optional>
+
+// The folder that keeps the jars a preparation takes out of modsDir: "../.halvoran-removed-mods"
+// from modsDir, one "yyyyMMdd-HHmmss" sub-folder per pass.
+QString removedModsDir(const QString &modsDir);
+
+// True when a and b name one file: the same path, or, where the file system ignores letter case,
+// names of one folder that differ only in case.
+bool isSameFile(const QString &a, const QString &b);
+
+// What the steps of one mods-folder preparation share.
+//
+// Each jar's fabric.mod.json is read, and each file hashed, at most once per pass: the answers
+// are kept by path and follow the files that this class moves or copies. Files changed behind
+// its back during the pass are not noticed.
+//
+// No jar is deleted through it unless a byte-identical copy stays: jars taken out of the mods
+// folder or the managed folder go into the pass's backup folder, under their path relative to
+// the mods folder, or to the managed folder below ".halvoran-managed".
+//
+// One object per pass; GUI thread.
+class ModPrepPass
+{
+public:
+    explicit ModPrepPass(const QString &modsDir,
+                         const QDateTime &start = QDateTime::currentDateTime());
+
+    // The absolute, cleaned backup root, where the preparation never looks for mods.
+    QString removedRoot() const { return m_removedRoot; }
+    // removedRoot() plus the pass's stamp.
+    QString backupDir() const { return m_backupDir; }
+
+    // The jar's fabric.mod.json; an empty id when it cannot be read.
+    FabricModInfo modInfo(const QString &jarPath);
+    // fileSha256 of the file.
+    QString sha256(const QString &path);
+
+    // Renames, or copies and then deletes the source; never replaces an existing target. On
+    // false both files are as they were.
+    bool move(const QString &from, const QString &to);
+    // Copies without replacing an existing target.
+    bool copy(const QString &from, const QString &to);
+    bool remove(const QString &path);
+    // Deletes duplicate when it holds the same bytes as original (a readable, distinct file).
+    bool removeDuplicate(const QString &duplicate, const QString &original);
+
+    // Moves the jar into the backup folder, at the first free name (".1", ".2", ... appended),
+    // which backupPath receives; false when it is still where it was.
+    bool backUp(const QString &path, QString *backupPath = nullptr);
+
+private:
+    struct Facts {
+        std::optional<FabricModInfo> info;
+        std::optional<QString> sha256;
+    };
+
+    QString backupPathFor(const QString &key) const;
+
+    QString m_modsDir;     // absolute, cleaned
+    QString m_managedDir;  // absolute, cleaned
+    QString m_removedRoot; // absolute, cleaned
+    QString m_backupDir;
+    QHash<QString, Facts> m_facts; // by absolute, cleaned path
+};

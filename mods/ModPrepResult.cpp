@@ -1,0 +1,71 @@
+#include "ModPrepResult.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+void ModPrepResult::fail(const QString &message)
+{
+    log.append(message);
+    if (ok) {
+        ok = false;
+        error = message;
+    }
+}
+
+bool ModPrepResult::merge(const ModPrepResult &step)
+{
+    log.append(step.log);
+    if (!step.ok && ok) {
+        ok = false;
+        error = step.error;
+    }
+    return step.ok;
+}
+
+QString managedModsDir(const QString &modsDir)
+{
+    return QDir::cleanPath(modsDir + u"/../../.halvoran-managed/mods"_s);
+}
+
+QStringList managedModJars(const QString &modsDir)
+{
+    const QDir managed(managedModsDir(modsDir));
+    if (!managed.exists())
+        return {};
+    QStringList names = managed.entryList({u"*.jar"_s}, QDir::Files);
+    names.removeIf([](const QString &name) { return name.startsWith("._"_L1); });
+    std::sort(names.begin(), names.end()); // case-sensitive: "B.JAR" before "a.jar"
+    QStringList jars;
+    for (const QString &name : std::as_const(names))
+        jars.append(managed.absoluteFilePath(name));
+    return jars;
+}
+
+bool isModJarName(const QString &name)
+{
+    return !name.startsWith("._"_L1)
+           && (name.endsWith(".jar"_L1, Qt::CaseInsensitive)
+               || name.endsWith(".jar.disabled"_L1, Qt::CaseInsensitive));
+}
+
+bool ensureFolder(const QString &folder, ModPrepResult &result)
+{
+    if (QDir().mkpath(folder))
+        return true;
+    result.fail(u"Couldn't create folder %1"_s.arg(folder));
+    return false;
+}
+
+QString fileSha256(const QString &path)
+{
+    QFile file(path);
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (!file.open(QIODevice::ReadOnly) || !hash.addData(&file))
+        return {};
+    return QString::fromLatin1(hash.result().toHex());
+}

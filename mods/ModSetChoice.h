@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+struct ModsManifest;
+
+// Which copy of the maker's mod set is in use: the one beside the program (read only) or the one
+// the sync downloaded into the data folder. Both are checked afresh on every call, jar digests
+// included, so a set changed on disk is noticed at once. GUI thread; blocks while hashing.
+
+// "halvoran/current" in dataDir; empty for an empty dataDir. Does not look at the disk.
+QString downloadedModSetDir(const QString &dataDir);
+
+// True when setDir holds a readable set whose present jars match their digests and whose
+// required jars are all there. On success manifest receives the set; on failure error receives
+// the one reason. Never changes the folder.
+bool verifyModSet(const QString &setDir, ModsManifest *manifest = nullptr,
+                  QString *error = nullptr);
+
+// The folder of the newer of the two sets that verify (the downloaded one on equal releases), or
+// an empty text when neither verifies. note, when given, receives why a set was passed over.
+QString chooseModSet(const QString &appSetDir, const QString &dataDir, QString *note = nullptr);
