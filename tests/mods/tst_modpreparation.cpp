@@ -1,0 +1,443 @@
+#include "ModJar.h"
+#include "ModWorld.h"
+#include "mods/ModPreparation.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QSet>
+#include <QTest>
+
+#include <functional>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QByteArray jar(const QString &id, const QString &version, quint32 salt = 0,
+               const QJsonObject &extra = {})
+{
+    return modJar(modJson(id, version, extra), 64, salt);
+}
+
+// The client mod declares itself incompatible with what the real Sodium metadata breaks.
+QByteArray clientJar(const QString &version = u"1.0"_s)
+{
+    const QJsonObject sodium =
+        QJsonDocument::fromJson(realModJson(u"sodium"_s, u"0.6.13"_s)).object();
+    return jar(u"halvoran"_s, version, 0, {{u"breaks"_s, sodium.value("breaks"_L1)}});
+}
+
+ModsManifest::Mod clientMod(const ModWorld &world)
+{
+    ModsManifest::Mod mod = world.setMod(u"halvoran"_s, u"halvoran-client-1.0.jar"_s, clientJar());
+    mod.role = u"client"_s;
+    mod.patterns = {u"halvoran-client-*.jar"_s, u"halvoran-*.jar"_s};
+    mod.forceExact = true;
+    mod.managed = true;
+    return mod;
+}
+
+ModsManifest::Mod fabricApiMod(const ModWorld &world)
+{
+    ModsManifest::Mod mod = world.setMod(u"fabric-api"_s, u"fabric-api-0.141.6+1.21.11.jar"_s,
+                                         jar(u"fabric-api"_s, u"0.141.6+1.21.11"_s));
+    mod.minVersion = u"0.141.6"_s; // no patterns: "fabric-*.jar" is derived from the file
+    return mod;
+}
+
+QByteArray sodiumJar()
+{
+    return jar(u"sodium"_s, u"0.6.13"_s);
+}
+
+ModsManifest::Mod sodiumMod(const ModWorld &world)
+{
+    ModsManifest::Mod mod = world.setMod(u"sodium"_s, u"sodium-0.6.13.jar"_s, sodiumJar());
+    mod.patterns = {u"sodium-*.jar"_s};
+    mod.forceExact = true;
+    return mod;
+}
+
+ModsManifest setOf(const QList<ModsManifest::Mod> &mods)
+{
+    ModsManifest set;
+    set.mods = mods;
+    fillManifestDefaults(set);
+    return set;
+}
+
+struct Scenario {
+    // Fills the folders and returns the set to prepare.
+    std::function<ModsManifest(const ModWorld &)> arrange;
+    QStringList mods;
+    QStringList managed;
+    QStringList backup;
+    QStringList log;
+};
+
+// The files of before whose bytes are nowhere in after.
+QStringList lostFiles(const QMap<QString, QByteArray> &before,
+                      const QMap<QString, QByteArray> &after)
+{
+    QSet<QByteArray> kept;
+    for (const QByteArray &content : after)
+        kept.insert(content);
+    QStringList lost;
+    for (auto it = before.cbegin(); it != before.cend(); ++it) {
+        if (!kept.contains(it.value()))
+            lost.append(it.key());
+    }
+    return lost;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Scenario)
+
+class TestModPreparation : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // Each row: the exact folders and log after one pass. Every row also checks that no jar's
+    // bytes are lost and that a second pass changes nothing.
+    void scenario_data()
+    {
+        QTest::addColumn<Scenario>("scenario");
+        const QString client = u"Installed halvoran-client-1.0.jar"_s;
+
+        QTest::newRow("set into an empty instance")
+            << Scenario{[](const ModWorld &world) {
+                            // Fits the derived pattern "fabric-*.jar" but names another mod: left
+                            // alone.
+                            world.put(world.modsDir(), u"fabric-extras-1.0.jar"_s,
+                                      jar(u"fabric-extras"_s, u"1.0"_s));
+                            return setOf({clientMod(world), fabricApiMod(world), sodiumMod(world)});
+                        },
+                        {u"fabric-api-0.141.6+1.21.11.jar"_s, u"fabric-extras-1.0.jar"_s,
+                         u"sodium-0.6.13.jar"_s},
+                        {u"halvoran-client-1.0.jar"_s},
+                        {},
+                        {client, u"Installed fabric-api-0.141.6+1.21.11.jar"_s,
+                         u"Installed sodium-0.6.13.jar"_s}};
+
+        QTest::newRow("newer player copy of a dependency kept") << Scenario{
+            [](const ModWorld &world) {
+                world.put(world.modsDir(), u"fabric-api-0.142.0+1.21.11.jar"_s,
+                          jar(u"fabric-api"_s, u"0.142.0+1.21.11"_s));
+                world.put(world.modsDir(), u"fabric-api-0.100.0.jar"_s,
+                          jar(u"fabric-api"_s, u"0.100.0"_s));
+                return setOf({clientMod(world), fabricApiMod(world)});
+            },
+            {u"fabric-api-0.142.0+1.21.11.jar"_s},
+            {u"halvoran-client-1.0.jar"_s},
+            {u"<stamp>/fabric-api-0.100.0.jar"_s},
+            {client,
+             u"Keeping existing fabric-api-0.142.0+1.21.11.jar for fabric-api (meets 0.141.6)."_s,
+             u"Removing other fabric-api jar: fabric-api-0.100.0.jar"_s}};
+
+        QTest::newRow("differing disabled twin of the kept jar") << Scenario{
+            [](const ModWorld &world) {
+                world.put(world.modsDir(), u"fabric-api-0.142.0.jar"_s,
+                          jar(u"fabric-api"_s, u"0.142.0"_s));
+                world.put(world.modsDir(), u"fabric-api-0.142.0.jar.disabled"_s,
+                          jar(u"fabric-api"_s, u"0.141.0"_s));
+                return setOf({clientMod(world), fabricApiMod(world)});
+            },
+            {u"fabric-api-0.142.0.jar"_s},
+            {u"halvoran-client-1.0.jar"_s},
+            {u"<stamp>/fabric-api-0.142.0.jar.disabled"_s},
+            {client, u"Keeping existing fabric-api-0.142.0.jar for fabric-api (meets 0.141.6)."_s,
+             u"Removing other fabric-api jar: fabric-api-0.142.0.jar.disabled"_s}};
+
+        QTest::newRow("disabled copies re-enabled") << Scenario{
+            [](const ModWorld &world) {
+                world.put(world.modsDir(), u"fabric-api-0.142.0.jar.disabled"_s,
+                          jar(u"fabric-api"_s, u"0.142.0"_s));
+                world.put(world.modsDir(), u"sodium-0.6.13.jar.disabled"_s, sodiumJar());
+                return setOf({clientMod(world), fabricApiMod(world), sodiumMod(world)});
+            },
+            {u"fabric-api-0.142.0.jar"_s, u"sodium-0.6.13.jar"_s},
+            {u"halvoran-client-1.0.jar"_s},
+            {},
+            {client, u"Re-enabled fabric-api-0.142.0.jar.disabled as fabric-api-0.142.0.jar"_s,
+             u"Keeping existing fabric-api-0.142.0.jar for fabric-api (meets 0.141.6)."_s,
+             u"Re-enabled sodium-0.6.13.jar"_s, u"sodium-0.6.13.jar is already present."_s}};
+
+        QTest::newRow("old client moved") << Scenario{
+            [](const ModWorld &world) {
+                world.put(world.modsDir(), u"halvoranclient-2.0.jar"_s,
+                          jar(u"HalvoranClient"_s, u"2.0"_s));
+                return setOf({clientMod(world)});
+            },
+            {},
+            {u"halvoran-client-1.0.jar"_s},
+            {u"<stamp>/halvoranclient-2.0.jar"_s},
+            {client,
+             u"Moved halvoranclient-2.0.jar out of mods: old Halvoran Client 2.0 (halvoranclient)"_s}};
+
+        QTest::newRow("jars the client breaks and retired ids moved") << Scenario{
+            [](const ModWorld &world) {
+                world.put(world.modsDir(), u"iris-1.8.0.jar"_s, jar(u"iris"_s, u"1.8.0"_s));
+                world.put(world.modsDir(), u"minimap-2.0.jar"_s, jar(u"minimap"_s, u"2.0"_s));
+                world.put(world.modsDir(), u"optifabric-1.0.jar"_s, jar(u"optifabric"_s, u"1.0"_s));
+                world.put(world.modsDir(), u"retired-1.0.jar"_s, jar(u"retired-mod"_s, u"1.0"_s));
+                world.put(
+                    world.modsDir(), u"zz-bundle.jar"_s,
+                    jar(u"bundle"_s, u"3.0"_s, 0, {{u"provides"_s, QJsonArray{u"OptiFabric"_s}}}));
+                ModsManifest set = setOf({clientMod(world), sodiumMod(world)});
+                set.removeIds = {u"Retired-Mod"_s, u"sodium"_s}; // a set mod is never retired
+                return set;
+            },
+            {u"minimap-2.0.jar"_s, u"sodium-0.6.13.jar"_s},
+            {u"halvoran-client-1.0.jar"_s},
+            {u"<stamp>/iris-1.8.0.jar"_s, u"<stamp>/optifabric-1.0.jar"_s,
+             u"<stamp>/retired-1.0.jar"_s, u"<stamp>/zz-bundle.jar"_s},
+            {client, u"Installed sodium-0.6.13.jar"_s,
+             u"Moved iris-1.8.0.jar out of mods: iris 1.8.0, which Halvoran Client can't run with"_s,
+             u"Moved optifabric-1.0.jar out of mods: optifabric 1.0, which Halvoran Client can't "
+             u"run with"_s,
+             u"Moved retired-1.0.jar out of mods: retired-mod 1.0, which Halvoran Client can't run "
+             u"with"_s,
+             u"Moved zz-bundle.jar out of mods: optifabric 3.0, which Halvoran Client can't run "
+             u"with"_s}};
+
+        QTest::newRow("jar for another game version moved") << Scenario{
+            [](const ModWorld &world) {
+                world.put(world.modsDir(), u"sodium-0.6.13+mc1.21.3.jar"_s,
+                          modJar(realModJson(u"sodium"_s, u"0.6.13+mc1.21.3"_s)));
+                // Only enabled jars at the top are loaded, so only those are checked.
+                const QByteArray lithium = modJar(realModJson(u"lithium"_s, u"0.15.0"_s));
+                world.put(world.modsDir(), u"old/lithium-0.15.0.jar"_s, lithium);
+                world.put(world.modsDir(), u"lithium-0.15.0.jar.disabled"_s, lithium);
+                world.put(world.modsDir(), u"fabric-api-0.42.0.jar"_s,
+                          modJar(realModJson(u"fabric-api-root"_s, u"0.42.0"_s)));
+                return setOf({clientMod(world)});
+            },
+            {u"fabric-api-0.42.0.jar"_s, u"lithium-0.15.0.jar.disabled"_s,
+             u"old/lithium-0.15.0.jar"_s},
+            {u"halvoran-client-1.0.jar"_s},
+            {u"<stamp>/sodium-0.6.13+mc1.21.3.jar"_s},
+            {client, u"Moved sodium-0.6.13+mc1.21.3.jar out of mods: sodium 0.6.13+mc1.21.3 is for "
+                     u"Minecraft 1.21.2 or 1.21.3, not 1.21.11"_s}};
+
+        QTest::newRow("duplicates moved") << Scenario{
+            [](const ModWorld &world) {
+                world.put(world.modsDir(), u"sodium-0.6.13.jar"_s, sodiumJar());
+                world.put(world.modsDir(), u"sodium-0.6.0.jar"_s, "no zip, no metadata");
+                world.put(world.modsDir(), u"old/sodium-0.5.8.jar"_s, jar(u"sodium"_s, u"0.5.8"_s));
+                return setOf({clientMod(world), sodiumMod(world)});
+            },
+            {u"sodium-0.6.13.jar"_s},
+            {u"halvoran-client-1.0.jar"_s},
+            {u"<stamp>/old/sodium-0.5.8.jar"_s, u"<stamp>/sodium-0.6.0.jar"_s},
+            {client, u"sodium-0.6.13.jar is already present."_s,
+             u"Removing other sodium jar: sodium-0.6.0.jar"_s,
+             u"Moved old/sodium-0.5.8.jar out of mods: extra sodium 0.5.8 (keeping "
+             u"sodium-0.6.13.jar)"_s}};
+
+        QTest::newRow("copies of the managed client") << Scenario{
+            [](const ModWorld &world) {
+                world.put(world.modsDir(), u"halvoran-client-0.9.jar"_s, clientJar(u"0.9"_s));
+                world.put(world.modsDir(), u"halvoran-client-1.0.jar"_s, clientJar());
+                world.put(world.modsDir(), u"sub/halvoran-client-1.0.jar.disabled"_s, clientJar());
+                return setOf({clientMod(world)});
+            },
+            {},
+            {u"halvoran-client-1.0.jar"_s},
+            {u"<stamp>/halvoran-client-0.9.jar"_s},
+            {client,
+             u"Moved halvoran-client-0.9.jar out of mods: halvoran 0.9 is managed by the launcher "
+             u"(using 1.0)"_s,
+             u"Removed halvoran-client-1.0.jar from mods/ (the launcher loads halvoran itself)"_s,
+             u"Removed sub/halvoran-client-1.0.jar.disabled from mods/ (the launcher loads "
+             u"halvoran itself)"_s}};
+
+        QTest::newRow("newer managed copy adopted") << Scenario{
+            [](const ModWorld &world) {
+                world.put(world.modsDir(), u"halvoran-client-1.1.jar"_s, clientJar(u"1.1"_s));
+                ModsManifest::Mod client = clientMod(world);
+                client.forceExact = false;
+                client.minVersion = u"1.0"_s;
+                return setOf({client});
+            },
+            {},
+            {u"halvoran-client-1.1.jar"_s},
+            {u"<stamp>/.halvoran-managed/halvoran-client-1.0.jar"_s},
+            {client, u"Using the newer halvoran 1.1 from mods/ (was 1.0)"_s}};
+
+        QTest::newRow("no-longer-managed jars moved back") << Scenario{
+            [](const ModWorld &world) {
+                world.put(world.managedDir(), u"oldlib-1.0.jar"_s, jar(u"oldlib"_s, u"1.0"_s));
+                world.put(world.modsDir(), u"oldlib-1.0.jar"_s, jar(u"oldlib"_s, u"1.0"_s, 1));
+                world.put(world.modsDir(), u"2-oldlib-1.0.jar"_s, jar(u"oldlib"_s, u"1.0"_s, 2));
+                world.put(world.managedDir(), u"twin.jar"_s, jar(u"twin"_s, u"1.0"_s));
+                world.put(world.modsDir(), u"twin.jar"_s, jar(u"twin"_s, u"1.0"_s));
+                world.put(world.managedDir(), u"noid.jar"_s, "no metadata");
+                world.put(world.managedDir(), u"notes.txt"_s, "text");
+                world.put(world.managedDir(), u"._oldlib.jar"_s, jar(u"oldlib"_s, u"1.0"_s, 3));
+                return setOf({sodiumMod(world)});
+            },
+            {u"2-oldlib-1.0.jar"_s, u"3-oldlib-1.0.jar"_s, u"oldlib-1.0.jar"_s,
+             u"sodium-0.6.13.jar"_s, u"twin.jar"_s},
+            {u"._oldlib.jar"_s, u"noid.jar"_s, u"notes.txt"_s},
+            {},
+            {u"Moved oldlib 1.0 back into mods/"_s, u"Installed sodium-0.6.13.jar"_s}};
+
+        QTest::newRow("unsafe patterns ignored") << Scenario{
+            [](const ModWorld &world) {
+                world.put(world.modsDir(), u"notes.jar"_s, "a player's file, no metadata");
+                world.put(world.modsDir(), u"library-1.0.jar"_s, "an old copy, no metadata");
+                ModsManifest::Mod library =
+                    world.setMod(u"library"_s, u"library-2.0.jar"_s, jar(u"library"_s, u"2.0"_s));
+                library.patterns = {u"*"_s, u"*.jar"_s, u"lib/*.jar"_s, u"..\\x-*.jar"_s,
+                                    u"library-*.jar"_s};
+                return setOf({clientMod(world), library});
+            },
+            {u"library-2.0.jar"_s, u"notes.jar"_s},
+            {u"halvoran-client-1.0.jar"_s},
+            {u"<stamp>/library-1.0.jar"_s},
+            {client, u"Ignoring unsafe file pattern \"*\" of library."_s,
+             u"Ignoring unsafe file pattern \"*.jar\" of library."_s,
+             u"Ignoring unsafe file pattern \"lib/*.jar\" of library."_s,
+             u"Ignoring unsafe file pattern \"..\\x-*.jar\" of library."_s,
+             u"Installed library-2.0.jar"_s, u"Removing other library jar: library-1.0.jar"_s}};
+
+        // Same size, other bytes: the copy in mods/ is what the game loads.
+        const auto alteredCopy = [](bool withDigest) {
+            return [withDigest](const ModWorld &world) {
+                world.put(world.modsDir(), u"sodium-0.6.13.jar"_s,
+                          jar(u"sodium"_s, u"0.6.13"_s, 9));
+                ModsManifest::Mod sodium = sodiumMod(world);
+                if (!withDigest)
+                    sodium.sha256.clear();
+                return setOf({clientMod(world), sodium});
+            };
+        };
+        const QStringList replaced{client, u"Backed up sodium-0.6.13.jar before replacing it"_s,
+                                   u"Installed sodium-0.6.13.jar"_s};
+        QTest::newRow("altered copy of a set jar replaced")
+            << Scenario{alteredCopy(true),
+                        {u"sodium-0.6.13.jar"_s},
+                        {u"halvoran-client-1.0.jar"_s},
+                        {u"<stamp>/sodium-0.6.13.jar"_s},
+                        replaced};
+        QTest::newRow("altered copy of a set jar without digest")
+            << Scenario{alteredCopy(false),
+                        {u"sodium-0.6.13.jar"_s},
+                        {u"halvoran-client-1.0.jar"_s},
+                        {u"<stamp>/sodium-0.6.13.jar"_s},
+                        replaced};
+    }
+    void scenario()
+    {
+        QFETCH(Scenario, scenario);
+        ModWorld world;
+        const ModsManifest set = scenario.arrange(world);
+        const QMap<QString, QByteArray> before = world.snapshot();
+
+        const ModPrepResult result = prepareGameMods(world.modsDir(), set, world.setModsDir());
+        QVERIFY2(result.ok, qPrintable(result.error));
+        QCOMPARE(result.log, scenario.log);
+        QCOMPARE(ModWorld::listing(world.modsDir()), scenario.mods);
+        QCOMPARE(ModWorld::listing(world.managedDir()), scenario.managed);
+        QCOMPARE(world.backupListing(), scenario.backup);
+        QCOMPARE(lostFiles(before, world.snapshot()), QStringList());
+
+        const QMap<QString, QByteArray> prepared = world.snapshot();
+        const ModPrepResult again = prepareGameMods(world.modsDir(), set, world.setModsDir());
+        QVERIFY2(again.ok, qPrintable(again.error));
+        QVERIFY(world.snapshot() == prepared);
+        for (const QString &line : again.log)
+            QVERIFY2(!line.startsWith("Moved"_L1) && !line.startsWith("Installed"_L1)
+                         && !line.startsWith("Removing"_L1),
+                     qPrintable(line));
+    }
+
+    // After adoption the class path names the player's newer jar.
+    void adoptedJarIsOnTheClassPath()
+    {
+        ModWorld world;
+        world.put(world.modsDir(), u"halvoran-client-1.1.jar"_s, clientJar(u"1.1"_s));
+        ModsManifest::Mod client = clientMod(world);
+        client.forceExact = false;
+        QVERIFY(prepareGameMods(world.modsDir(), setOf({client}), world.setModsDir()).ok);
+        QCOMPARE(managedModJars(world.modsDir()),
+                 QStringList{world.managedDir() + u"/halvoran-client-1.1.jar"_s});
+    }
+
+    void setWithoutManagedModsCreatesNoManagedFolder()
+    {
+        ModWorld world;
+        QVERIFY(prepareGameMods(world.modsDir(), setOf({sodiumMod(world)}), world.setModsDir()).ok);
+        QVERIFY(!QFileInfo::exists(world.managedDir()));
+        QVERIFY(managedModJars(world.modsDir()).isEmpty());
+    }
+
+    void failures_data()
+    {
+        QTest::addColumn<QString>("failure");
+        QTest::newRow("mods folder below a file") << u"Couldn't create folder <mods>"_s;
+        QTest::newRow("set's jar folder missing")
+            << u"Bundled Halvoran mods folder is missing: <set>"_s;
+        QTest::newRow("required jar missing")
+            << u"Bundled sodium is missing (sodium-0.6.13.jar)."_s;
+    }
+    void failures()
+    {
+        QFETCH(QString, failure);
+        ModWorld world;
+        ModsManifest set = setOf({clientMod(world), sodiumMod(world), fabricApiMod(world)});
+        QString modsDir = world.modsDir();
+        if (failure.contains("<mods>"_L1)) {
+            world.put(world.path(u"game"_s), u"file"_s, "x");
+            modsDir = world.path(u"game/file/mods"_s);
+        } else if (failure.contains("<set>"_L1)) {
+            QDir(world.setModsDir()).removeRecursively();
+        } else {
+            QFile::remove(world.setModsDir() + u"/sodium-0.6.13.jar"_s);
+        }
+        failure.replace(u"<mods>"_s, modsDir).replace(u"<set>"_s, world.setModsDir());
+
+        const ModPrepResult result = prepareGameMods(modsDir, set, world.setModsDir());
+        QVERIFY(!result.ok);
+        QCOMPARE(result.error, failure);
+        QCOMPARE(result.log.last(), failure);
+        // A failed placement stops everything after it: Fabric API was never placed.
+        QVERIFY(!QFileInfo::exists(world.modsDir() + u"/fabric-api-0.141.6+1.21.11.jar"_s));
+    }
+
+    void optionalJarMissing()
+    {
+        ModWorld world;
+        ModsManifest::Mod sodium = sodiumMod(world);
+        sodium.required = false;
+        QFile::remove(world.setModsDir() + u"/sodium-0.6.13.jar"_s);
+        const ModPrepResult result = prepareGameMods(
+            world.modsDir(), setOf({sodium, fabricApiMod(world)}), world.setModsDir());
+        QVERIFY(result.ok);
+        QCOMPARE(result.log,
+                 (QStringList{u"Optional bundled sodium (sodium-0.6.13.jar) is missing; skipped."_s,
+                              u"Installed fabric-api-0.141.6+1.21.11.jar"_s}));
+    }
+
+    // Catches a jar deleted when it cannot be kept: it stays, the pass fails and stops there.
+    void jarThatCannotBeMovedOut()
+    {
+        ModWorld world;
+        world.put(world.modsDir(), u"a-optifabric.jar"_s, jar(u"optifabric"_s, u"1.0"_s));
+        world.put(world.modsDir(), u"b-iris.jar"_s, jar(u"iris"_s, u"1.0"_s));
+        world.put(world.path(u"game"_s), u".halvoran-removed-mods"_s, "a file in the way");
+        const ModPrepResult result =
+            prepareGameMods(world.modsDir(), setOf({clientMod(world)}), world.setModsDir());
+        QVERIFY(!result.ok);
+        QCOMPARE(result.error, u"Couldn't remove a-optifabric.jar (optifabric 1.0, which Halvoran "
+                               u"Client can't run with)"_s);
+        QCOMPARE(ModWorld::listing(world.modsDir()),
+                 (QStringList{u"a-optifabric.jar"_s, u"b-iris.jar"_s}));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestModPreparation)
+#include "tst_modpreparation.moc"

@@ -1,0 +1,84 @@
+#include "ModJar.h"
+#include "ModWorld.h"
+#include "mods/ModPrepPass.h"
+
+#include <QDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+class TestModPrepPass : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // Catches a second backup in the same second replacing the first.
+    void backupsKeepPathsAndNeverCollide()
+    {
+        ModWorld world;
+        const QDateTime start(QDate(2025, 3, 4), QTime(5, 6, 7));
+        ModPrepPass pass(world.modsDir(), start);
+        QCOMPARE(pass.removedRoot(), QDir::cleanPath(world.removedDir()));
+        QCOMPARE(pass.backupDir(), pass.removedRoot() + u"/20250304-050607"_s);
+
+        QVERIFY(pass.backUp(world.put(world.modsDir(), u"sub/a.jar"_s, "1")));
+        QVERIFY(pass.backUp(world.put(world.modsDir(), u"sub/a.jar"_s, "2")));
+        QString where;
+        QVERIFY(pass.backUp(world.put(world.modsDir(), u"sub/a.jar"_s, "3"), &where));
+        QCOMPARE(where, pass.backupDir() + u"/sub/a.jar.2"_s);
+        QVERIFY(pass.backUp(world.put(world.managedDir(), u"a.jar"_s, "4")));
+        QCOMPARE(ModWorld::listing(world.removedDir()),
+                 (QStringList{u"20250304-050607/.halvoran-managed/a.jar"_s,
+                              u"20250304-050607/sub/a.jar"_s, u"20250304-050607/sub/a.jar.1"_s,
+                              u"20250304-050607/sub/a.jar.2"_s}));
+        QVERIFY(ModWorld::listing(world.modsDir()).isEmpty());
+        QVERIFY(!pass.backUp(world.path(u"game/mods/missing.jar"_s)));
+    }
+
+    // Each jar is read and hashed once per pass, and what is known follows a moved file.
+    void factsAreKeptAndFollowMoves()
+    {
+        ModWorld world;
+        ModPrepPass pass(world.modsDir());
+        const QString jar = world.put(world.modsDir(), u"a.jar"_s, modJar(modJson(u"a"_s, u"1"_s)));
+        const QString digest = pass.sha256(jar);
+        QCOMPARE(pass.modInfo(jar).id, u"a"_s);
+
+        world.put(world.modsDir(), u"a.jar"_s, "changed behind the pass's back");
+        QCOMPARE(pass.sha256(jar), digest);
+        QCOMPARE(pass.modInfo(jar).id, u"a"_s);
+
+        const QString moved = world.modsDir() + u"/b.jar"_s;
+        QVERIFY(pass.move(jar, moved));
+        QCOMPARE(pass.sha256(moved), digest);
+        QVERIFY(!pass.move(moved, moved)); // never over an existing file
+        QVERIFY(pass.copy(moved, world.modsDir() + u"/c.jar"_s));
+        QCOMPARE(pass.modInfo(world.modsDir() + u"/c.jar"_s).id, u"a"_s);
+        QVERIFY(!pass.copy(moved, world.modsDir() + u"/c.jar"_s));
+    }
+
+    // Catches a file deleted as its own duplicate, or one deleted without equal bytes.
+    void duplicates()
+    {
+        ModWorld world;
+        ModPrepPass pass(world.modsDir());
+        const QString a = world.put(world.modsDir(), u"a.jar"_s, "same");
+        const QString b = world.put(world.modsDir(), u"b.jar"_s, "same");
+        const QString c = world.put(world.modsDir(), u"c.jar"_s, "other");
+        QVERIFY(!pass.removeDuplicate(a, a));
+        QVERIFY(!pass.removeDuplicate(a, c));
+        QVERIFY(!pass.removeDuplicate(a, world.modsDir() + u"/missing.jar"_s));
+        QVERIFY(pass.removeDuplicate(b, a));
+        QCOMPARE(ModWorld::listing(world.modsDir()), (QStringList{u"a.jar"_s, u"c.jar"_s}));
+
+        // Names differing in case are one file only where the file system ignores case.
+        world.put(world.modsDir(), u"A.jar"_s, "same");
+        const bool caseSensitive = ModWorld::listing(world.modsDir()).contains(u"A.jar"_s);
+        QCOMPARE(isSameFile(world.modsDir() + u"/A.jar"_s, a), !caseSensitive);
+        QVERIFY(isSameFile(a, a));
+        QVERIFY(!isSameFile(a, c));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestModPrepPass)
+#include "tst_modpreppass.moc"
