@@ -75,7 +75,7 @@ QList<Match> findMatches(const QDir &target, const ModsManifest::Mod &mod,
                          const QList<QRegularExpression> &patterns, ModPrepPass &pass)
 {
     QList<Match> matches;
-    const QStringList names = target.entryList(QDir::Files, QDir::Unsorted);
+    const QStringList names = pass.files(target.path());
     for (const QString &name : names) {
         if (!isModJarName(name))
             continue;
@@ -135,7 +135,7 @@ private:
     // same bytes as replacement; false when it stays.
     bool clearWay(const QString &name, const QString &replacement);
     bool enable(const QString &disabledName, const QString &enabledName);
-    bool isPresent(const ModsManifest::Mod &mod, const QString &source);
+    bool isPresent(const QString &file, const QString &source) const;
     bool install(const ModsManifest::Mod &mod, const QString &source);
     bool clearOtherCopies(const ModsManifest::Mod &mod, const QList<Match> &matches,
                           const QString &keep);
@@ -175,7 +175,7 @@ bool Placement::place(const ModsManifest::Mod &mod, const QDir &setMods, ModPlac
                 return false;
             m_result.note(u"Re-enabled %1"_s.arg(keep));
         }
-        if (isPresent(mod, source))
+        if (isPresent(keep, source))
             m_result.note(u"%1 is already present."_s.arg(keep));
         else if (!install(mod, source))
             return false;
@@ -207,19 +207,12 @@ bool Placement::enable(const QString &disabledName, const QString &enabledName)
     return false;
 }
 
-// The copy in the target folder must hold the set's bytes: the manifest's digest when it has
-// one, else the set's own jar.
-bool Placement::isPresent(const ModsManifest::Mod &mod, const QString &source)
+// The copy in the target folder is what the game loads, so it is the one checked. Comparing it
+// with the set's jar byte for byte gives what its digest would, without hashing both on every
+// launch: the set's jars were checked against the manifest's digests when the set was chosen.
+bool Placement::isPresent(const QString &file, const QString &source) const
 {
-    const QFileInfo destination(path(mod.file));
-    if (!destination.exists() || destination.size() != QFileInfo(source).size())
-        return false;
-    const QString digest = m_pass.sha256(destination.filePath());
-    if (digest.isEmpty())
-        return false;
-    if (!mod.sha256.isEmpty())
-        return digest.compare(mod.sha256, Qt::CaseInsensitive) == 0;
-    return digest == m_pass.sha256(source);
+    return QFileInfo::exists(path(file)) && sameFileContents(path(file), source);
 }
 
 bool Placement::install(const ModsManifest::Mod &mod, const QString &source)

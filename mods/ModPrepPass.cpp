@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMutex>
 
 using namespace Qt::StringLiterals;
 
@@ -41,6 +42,50 @@ bool isSameFile(const QString &a, const QString &b)
     return !names.contains(left.fileName()) || !names.contains(right.fileName());
 }
 
+namespace {
+
+// A jar's metadata with the size and times it had when read; while they are unchanged, so is
+// the jar.
+struct RememberedInfo {
+    qint64 size = -1;
+    QDateTime modified;
+    QDateTime changed;
+    FabricModInfo info;
+
+    bool describes(const QFileInfo &file) const
+    {
+        return size == file.size() && modified == file.lastModified()
+               && changed == file.metadataChangeTime();
+    }
+};
+
+// Process-wide and bounded; any thread.
+FabricModInfo rememberedModInfo(const QString &path)
+{
+    constexpr qsizetype limit = 8192;
+    static QMutex lock;
+    static QHash<QString, RememberedInfo> remembered;
+
+    const QFileInfo file(path);
+    {
+        const QMutexLocker locker(&lock);
+        const auto known = remembered.constFind(path);
+        if (known != remembered.cend() && known->describes(file))
+            return known->info;
+    }
+    RememberedInfo read{file.size(), file.lastModified(), file.metadataChangeTime(), {}};
+    FabricModInfo::readFromJar(path, read.info);
+    if (file.exists()) {
+        const QMutexLocker locker(&lock);
+        if (remembered.size() >= limit)
+            remembered.clear();
+        remembered.insert(path, read);
+    }
+    return read.info;
+}
+
+} // namespace
+
 QString removedModsDir(const QString &modsDir)
 {
     return modsDir + u"/../.halvoran-removed-mods"_s;
@@ -56,20 +101,20 @@ ModPrepPass::ModPrepPass(const QString &modsDir, const QDateTime &start)
 
 FabricModInfo ModPrepPass::modInfo(const QString &jarPath)
 {
-    Facts &facts = m_facts[key(jarPath)];
-    if (!facts.info) {
-        facts.info.emplace();
-        FabricModInfo::readFromJar(jarPath, *facts.info);
-    }
-    return *facts.info;
+    const QString path = key(jarPath);
+    auto known = m_infos.constFind(path);
+    if (known == m_infos.cend())
+        known = m_infos.insert(path, rememberedModInfo(path));
+    return *known;
 }
 
-QString ModPrepPass::sha256(const QString &path)
+QStringList ModPrepPass::files(const QString &folder)
 {
-    Facts &facts = m_facts[key(path)];
-    if (!facts.sha256)
-        facts.sha256 = fileSha256(path);
-    return *facts.sha256;
+    const QString path = key(folder);
+    auto known = m_listings.constFind(path);
+    if (known == m_listings.cend())
+        known = m_listings.insert(path, QDir(path).entryList(QDir::Files, QDir::Unsorted));
+    return *known;
 }
 
 bool ModPrepPass::move(const QString &from, const QString &to)
@@ -78,7 +123,12 @@ bool ModPrepPass::move(const QString &from, const QString &to)
     // removing the copy again if the source cannot go.
     if (!QFile::rename(from, to))
         return false;
-    m_facts.insert(key(to), m_facts.take(key(from)));
+    forgetListingOf(from);
+    forgetListingOf(to);
+    if (const auto info = m_infos.constFind(key(from)); info != m_infos.cend()) {
+        m_infos.insert(key(to), *info);
+        m_infos.remove(key(from));
+    }
     return true;
 }
 
@@ -86,7 +136,9 @@ bool ModPrepPass::copy(const QString &from, const QString &to)
 {
     if (!QFile::copy(from, to))
         return false;
-    m_facts.insert(key(to), m_facts.value(key(from)));
+    forgetListingOf(to);
+    if (const auto info = m_infos.constFind(key(from)); info != m_infos.cend())
+        m_infos.insert(key(to), *info);
     return true;
 }
 
@@ -94,16 +146,15 @@ bool ModPrepPass::remove(const QString &path)
 {
     if (!QFile::remove(path))
         return false;
-    m_facts.remove(key(path));
+    forgetListingOf(path);
+    m_infos.remove(key(path));
     return true;
 }
 
 bool ModPrepPass::removeDuplicate(const QString &duplicate, const QString &original)
 {
-    if (isSameFile(key(duplicate), key(original)))
-        return false;
-    const QString digest = sha256(duplicate);
-    return !digest.isEmpty() && digest == sha256(original) && remove(duplicate);
+    return !isSameFile(key(duplicate), key(original)) && sameFileContents(duplicate, original)
+           && remove(duplicate);
 }
 
 bool ModPrepPass::backUp(const QString &path, QString *backupPath)
@@ -117,6 +168,11 @@ bool ModPrepPass::backUp(const QString &path, QString *backupPath)
     if (backupPath)
         *backupPath = target;
     return true;
+}
+
+void ModPrepPass::forgetListingOf(const QString &path)
+{
+    m_listings.remove(QFileInfo(key(path)).path());
 }
 
 QString ModPrepPass::backupPathFor(const QString &key) const

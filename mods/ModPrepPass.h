@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QHash>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -18,9 +19,11 @@ bool isSameFile(const QString &a, const QString &b);
 
 // What the steps of one mods-folder preparation share.
 //
-// Each jar's fabric.mod.json is read, and each file hashed, at most once per pass: the answers
-// are kept by path and follow the files that this class moves or copies. Files changed behind
-// its back during the pass are not noticed.
+// Each jar's fabric.mod.json is read at most once per pass, and each folder listed once until
+// the pass changes it: the answers are kept by path and follow the files that this class moves or
+// copies. Files changed behind its back during the pass are not noticed. What a jar's metadata
+// said is also kept for later passes in this process, as long as the jar's size and times stay
+// the same, so the preparation before the next launch reads only the jars that changed.
 //
 // No jar is deleted through it unless a byte-identical copy stays: jars taken out of the mods
 // folder or the managed folder go into the pass's backup folder, under their path relative to
@@ -40,8 +43,8 @@ public:
 
     // The jar's fabric.mod.json; an empty id when it cannot be read.
     FabricModInfo modInfo(const QString &jarPath);
-    // fileSha256 of the file.
-    QString sha256(const QString &path);
+    // The plain, non-hidden files of folder, in the folder's own order.
+    QStringList files(const QString &folder);
 
     // Renames, or copies and then deletes the source; never replaces an existing target. On
     // false both files are as they were.
@@ -49,7 +52,7 @@ public:
     // Copies without replacing an existing target.
     bool copy(const QString &from, const QString &to);
     bool remove(const QString &path);
-    // Deletes duplicate when it holds the same bytes as original (a readable, distinct file).
+    // Deletes duplicate when it is a file other than original holding the same bytes.
     bool removeDuplicate(const QString &duplicate, const QString &original);
 
     // Moves the jar into the backup folder, at the first free name (".1", ".2", ... appended),
@@ -57,16 +60,13 @@ public:
     bool backUp(const QString &path, QString *backupPath = nullptr);
 
 private:
-    struct Facts {
-        std::optional<FabricModInfo> info;
-        std::optional<QString> sha256;
-    };
-
     QString backupPathFor(const QString &key) const;
+    void forgetListingOf(const QString &path);
 
     QString m_modsDir;     // absolute, cleaned
     QString m_managedDir;  // absolute, cleaned
     QString m_removedRoot; // absolute, cleaned
     QString m_backupDir;
-    QHash<QString, Facts> m_facts; // by absolute, cleaned path
+    QHash<QString, FabricModInfo> m_infos;  // by absolute, cleaned path
+    QHash<QString, QStringList> m_listings; // likewise
 };

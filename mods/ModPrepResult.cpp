@@ -61,6 +61,23 @@ bool ensureFolder(const QString &folder, ModPrepResult &result)
     return false;
 }
 
+bool sameFileContents(const QString &a, const QString &b)
+{
+    QFile left(a);
+    QFile right(b);
+    if (!left.open(QIODevice::ReadOnly) || !right.open(QIODevice::ReadOnly)
+        || left.size() != right.size())
+        return false;
+    constexpr qint64 chunk = 1024 * 1024;
+    for (qint64 compared = 0; compared < left.size();) {
+        const QByteArray bytes = left.read(chunk);
+        if (bytes.isEmpty() || bytes != right.read(bytes.size()))
+            return false;
+        compared += bytes.size();
+    }
+    return true;
+}
+
 QString fileSha256(const QString &path)
 {
     QFile file(path);

@@ -39,5 +39,8 @@ bool isModJarName(const QString &name);
 // Creates folder with its missing parents; on failure records "Couldn't create folder".
 bool ensureFolder(const QString &folder, ModPrepResult &result);
 
+// True when both files can be read whole and hold the same bytes.
+bool sameFileContents(const QString &a, const QString &b);
+
 // SHA-256 of the file's contents as 64 lower-case hex digits; empty when it cannot be read.
 QString fileSha256(const QString &path);

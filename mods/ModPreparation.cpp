@@ -19,7 +19,7 @@ void moveBackUnmanaged(const QString &managedDir, const QDir &mods, const ModsMa
     const QDir managed(managedDir);
     if (!managed.exists())
         return;
-    const QStringList names = managed.entryList(QDir::Files, QDir::Unsorted);
+    const QStringList names = pass.files(managedDir);
     for (const QString &name : names) {
         if (!isModJarName(name))
             continue;

@@ -35,26 +35,37 @@ private slots:
         QVERIFY(!pass.backUp(world.path(u"game/mods/missing.jar"_s)));
     }
 
-    // Each jar is read and hashed once per pass, and what is known follows a moved file.
+    // Each jar is read once per pass and each folder listed once until the pass changes it;
+    // what is known follows a moved file, and a later pass sees what changed.
     void factsAreKeptAndFollowMoves()
     {
         ModWorld world;
         ModPrepPass pass(world.modsDir());
         const QString jar = world.put(world.modsDir(), u"a.jar"_s, modJar(modJson(u"a"_s, u"1"_s)));
-        const QString digest = pass.sha256(jar);
         QCOMPARE(pass.modInfo(jar).id, u"a"_s);
+        QCOMPARE(pass.files(world.modsDir()), QStringList{u"a.jar"_s});
 
-        world.put(world.modsDir(), u"a.jar"_s, "changed behind the pass's back");
-        QCOMPARE(pass.sha256(jar), digest);
+        world.put(world.modsDir(), u"a.jar"_s, modJar(modJson(u"changed"_s, u"2"_s), 100));
+        world.put(world.modsDir(), u"b.txt"_s, "behind the pass's back");
         QCOMPARE(pass.modInfo(jar).id, u"a"_s);
+        QCOMPARE(pass.files(world.modsDir()), QStringList{u"a.jar"_s});
+        QCOMPARE(ModPrepPass(world.modsDir()).modInfo(jar).id, u"changed"_s);
 
-        const QString moved = world.modsDir() + u"/b.jar"_s;
+        const QString moved = world.modsDir() + u"/c.jar"_s;
         QVERIFY(pass.move(jar, moved));
-        QCOMPARE(pass.sha256(moved), digest);
+        QCOMPARE(pass.modInfo(moved).id, u"a"_s);
         QVERIFY(!pass.move(moved, moved)); // never over an existing file
-        QVERIFY(pass.copy(moved, world.modsDir() + u"/c.jar"_s));
-        QCOMPARE(pass.modInfo(world.modsDir() + u"/c.jar"_s).id, u"a"_s);
-        QVERIFY(!pass.copy(moved, world.modsDir() + u"/c.jar"_s));
+        QVERIFY(pass.copy(moved, world.modsDir() + u"/d.jar"_s));
+        QCOMPARE(pass.modInfo(world.modsDir() + u"/d.jar"_s).id, u"a"_s);
+        QVERIFY(!pass.copy(moved, world.modsDir() + u"/d.jar"_s));
+        QStringList listed = pass.files(world.modsDir());
+        listed.sort();
+        QCOMPARE(listed, (QStringList{u"b.txt"_s, u"c.jar"_s, u"d.jar"_s}));
+
+        ModPrepPass later(world.modsDir());
+        QCOMPARE(later.modInfo(moved).id, u"changed"_s);
+        QVERIFY(later.remove(moved));
+        QVERIFY(later.modInfo(moved).id.isEmpty());
     }
 
     // Catches a file deleted as its own duplicate, or one deleted without equal bytes.

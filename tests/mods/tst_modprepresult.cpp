@@ -53,6 +53,21 @@ private slots:
                  (QStringList{world.managedDir() + u"/B.JAR"_s, world.managedDir() + u"/a.jar"_s}));
     }
 
+    void sameContents()
+    {
+        ModWorld world;
+        const QString folder = world.path(u"f"_s);
+        const QByteArray large(3 * 1024 * 1024 + 5, 'q'); // more than one read
+        QByteArray almost = large;
+        almost[almost.size() - 1] = 'r';
+        QVERIFY(
+            sameFileContents(world.put(folder, u"a"_s, large), world.put(folder, u"b"_s, large)));
+        QVERIFY(!sameFileContents(folder + u"/a"_s, world.put(folder, u"c"_s, almost)));
+        QVERIFY(!sameFileContents(folder + u"/a"_s, world.put(folder, u"d"_s, large.left(10))));
+        QVERIFY(sameFileContents(world.put(folder, u"e"_s, {}), world.put(folder, u"f"_s, {})));
+        QVERIFY(!sameFileContents(folder + u"/missing"_s, folder + u"/missing"_s));
+    }
+
     void sha256OfFiles()
     {
         ModWorld world;
