@@ -15,9 +15,8 @@ constexpr qsizetype disabledSuffixLength = 9; // ".disabled"
 
 struct Match {
     QString name;
-    QString base; // name without ".disabled"
-    QString foundVersion;
-    bool idRead = false;
+    QString base;         // name without ".disabled"
+    QString foundVersion; // from its fabric.mod.json, when that gave an id
 };
 
 QString withoutDisabled(const QString &name)
@@ -79,7 +78,7 @@ QList<Match> findMatches(const QDir &target, const ModsManifest::Mod &mod,
     for (const QString &name : names) {
         if (!isModJarName(name))
             continue;
-        Match match{name, withoutDisabled(name), {}, false};
+        Match match{name, withoutDisabled(name), {}};
         const bool hit = std::any_of(patterns.cbegin(), patterns.cend(), [&](const auto &pattern) {
             return pattern.match(match.base).hasMatch();
         });
@@ -87,8 +86,8 @@ QList<Match> findMatches(const QDir &target, const ModsManifest::Mod &mod,
         const bool sameId = info.id.compare(mod.id, Qt::CaseInsensitive) == 0;
         if (info.id.isEmpty() ? !hit : !sameId)
             continue;
-        match.idRead = !info.id.isEmpty();
-        match.foundVersion = info.version;
+        if (!info.id.isEmpty())
+            match.foundVersion = info.version;
         matches.append(match);
     }
     return matches;
@@ -103,9 +102,8 @@ QString bestExistingJar(const ModsManifest::Mod &mod, const QList<Match> &matche
     QString best;
     QString bestVersion;
     for (const Match &match : matches) {
-        const QString version = match.idRead && !match.foundVersion.isEmpty()
-                                    ? match.foundVersion
-                                    : versionFromFileName(match.name);
+        const QString version =
+            match.foundVersion.isEmpty() ? versionFromFileName(match.name) : match.foundVersion;
         if (version.isEmpty() || compareDottedVersions(version, mod.minVersion) < 0)
             continue;
         if (best.isEmpty() || compareDottedVersions(version, bestVersion) > 0) {

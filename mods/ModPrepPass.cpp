@@ -25,25 +25,6 @@ std::optional<QString> relativeBelow(const QString &path, const QString &folder)
     return path.mid(prefix.size());
 }
 
-} // namespace
-
-// Two names of one folder that differ only in letter case are one file where the file system
-// ignores case; then a listing shows only one of them.
-bool isSameFile(const QString &a, const QString &b)
-{
-    if (a == b)
-        return true;
-    const QFileInfo left(a);
-    const QFileInfo right(b);
-    if (left.path() != right.path()
-        || left.fileName().compare(right.fileName(), Qt::CaseInsensitive))
-        return false;
-    const QStringList names = left.dir().entryList(QDir::Files | QDir::Hidden | QDir::System);
-    return !names.contains(left.fileName()) || !names.contains(right.fileName());
-}
-
-namespace {
-
 // A jar's metadata with the size and times it had when read; while they are unchanged, so is
 // the jar.
 struct RememberedInfo {
@@ -85,6 +66,21 @@ FabricModInfo rememberedModInfo(const QString &path)
 }
 
 } // namespace
+
+// Two names of one folder that differ only in letter case are one file where the file system
+// ignores case; then a listing shows only one of them.
+bool isSameFile(const QString &a, const QString &b)
+{
+    if (a == b)
+        return true;
+    const QFileInfo left(a);
+    const QFileInfo right(b);
+    if (left.path() != right.path()
+        || left.fileName().compare(right.fileName(), Qt::CaseInsensitive))
+        return false;
+    const QStringList names = left.dir().entryList(QDir::Files | QDir::Hidden | QDir::System);
+    return !names.contains(left.fileName()) || !names.contains(right.fileName());
+}
 
 QString removedModsDir(const QString &modsDir)
 {

@@ -51,7 +51,6 @@ public:
     bool move(const QString &from, const QString &to);
     // Copies without replacing an existing target.
     bool copy(const QString &from, const QString &to);
-    bool remove(const QString &path);
     // Deletes duplicate when it is a file other than original holding the same bytes.
     bool removeDuplicate(const QString &duplicate, const QString &original);
 
@@ -60,6 +59,7 @@ public:
     bool backUp(const QString &path, QString *backupPath = nullptr);
 
 private:
+    bool remove(const QString &path);
     QString backupPathFor(const QString &key) const;
     void forgetListingOf(const QString &path);
 

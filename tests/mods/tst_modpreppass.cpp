@@ -64,7 +64,7 @@ private slots:
 
         ModPrepPass later(world.modsDir());
         QCOMPARE(later.modInfo(moved).id, u"changed"_s);
-        QVERIFY(later.remove(moved));
+        QVERIFY(later.backUp(moved));
         QVERIFY(later.modInfo(moved).id.isEmpty());
     }
 
