@@ -1,0 +1,141 @@
+#include "net/PartFileWriter.h"
+
+#include <QThreadPool>
+
+namespace {
+
+// Memory one download may hold for the disk before it stops taking data from the network.
+constexpr qint64 backlogLimit = 8 * 1024 * 1024;
+
+} // namespace
+
+std::shared_ptr<PartFileWriter> PartFileWriter::open(
+    const QString &path, std::optional<QCryptographicHash::Algorithm> digest)
+{
+    return std::make_shared<PartFileWriter>(path, digest);
+}
+
+PartFileWriter::PartFileWriter(const QString &path,
+                               std::optional<QCryptographicHash::Algorithm> digest)
+    : m_file(path)
+{
+    if (digest)
+        m_hash.emplace(*digest);
+    m_opened = m_file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered);
+}
+
+PartFileWriter::~PartFileWriter()
+{
+    if (m_file.isOpen()) {
+        m_file.close();
+        m_file.remove();
+    }
+}
+
+bool PartFileWriter::isOpen() const
+{
+    return m_opened;
+}
+
+QString PartFileWriter::path() const
+{
+    return m_file.fileName();
+}
+
+bool PartFileWriter::append(QByteArray chunk)
+{
+    const QMutexLocker lock(&m_mutex);
+    if (m_failed || m_finished || chunk.isEmpty())
+        return true;
+    m_backlog += chunk.size();
+    m_chunks.push_back(std::move(chunk));
+    schedule();
+    if (m_backlog <= backlogLimit)
+        return true;
+    m_wantsRoom = true;
+    return false;
+}
+
+void PartFileWriter::setRoomCallback(std::function<void()> onRoom)
+{
+    const QMutexLocker lock(&m_mutex);
+    m_onRoom = std::move(onRoom);
+}
+
+bool PartFileWriter::hasFailed() const
+{
+    const QMutexLocker lock(&m_mutex);
+    return m_failed;
+}
+
+void PartFileWriter::finish(std::function<void(const Outcome &)> then)
+{
+    const QMutexLocker lock(&m_mutex);
+    m_finished = true;
+    m_then = std::move(then);
+    schedule();
+}
+
+// Under the lock: makes sure one pool task is working through the queue.
+void PartFileWriter::schedule()
+{
+    if (m_draining)
+        return;
+    m_draining = true;
+    QThreadPool::globalInstance()->start([self = shared_from_this()] { self->drain(); });
+}
+
+void PartFileWriter::drain()
+{
+    for (;;) {
+        QByteArray chunk;
+        std::function<void(const Outcome &)> then;
+        {
+            const QMutexLocker lock(&m_mutex);
+            if (!m_chunks.empty()) {
+                chunk = std::move(m_chunks.front());
+                m_chunks.pop_front();
+            } else if (m_then) {
+                then = std::move(m_then);
+                m_then = nullptr;
+            } else {
+                m_draining = false;
+                return;
+            }
+        }
+        if (then) {
+            Outcome outcome;
+            outcome.size = m_written;
+            if (m_hash)
+                outcome.digestHex = QString::fromLatin1(m_hash->result().toHex());
+            m_file.close();
+            outcome.written = !hasFailed() && m_file.error() == QFileDevice::NoError;
+            then(outcome);
+            continue;
+        }
+        const bool written = m_file.write(chunk) == chunk.size();
+        if (written) {
+            m_written += chunk.size();
+            if (m_hash)
+                m_hash->addData(chunk);
+        }
+        std::function<void()> onRoom;
+        {
+            const QMutexLocker lock(&m_mutex);
+            m_backlog -= chunk.size();
+            if (!written) {
+                // Nothing later can make the file whole: drop the rest and wake the feeder, so
+                // it notices at once instead of waiting for room.
+                m_failed = true;
+                m_chunks.clear();
+                m_backlog = 0;
+            }
+            if (m_wantsRoom && (m_failed || m_backlog <= backlogLimit / 2)) {
+                m_wantsRoom = false;
+                onRoom = m_onRoom;
+            }
+        }
+        if (onRoom)
+            onRoom();
+    }
+}

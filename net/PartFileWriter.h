@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QByteArray>
+#include <QCryptographicHash>
+#include <QFile>
+#include <QMutex>
+#include <QString>
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+
+// Writes one download's body to its ".part" file and hashes it on the way, so a finished file
+// never has to be read again. The owner (GUI thread) opens it and feeds chunks as they arrive;
+// writing and hashing run on the global thread pool, one chunk after another in arrival order.
+//
+// A writer dropped before finish() removes its file once its queued chunks are done with.
+class PartFileWriter : public std::enable_shared_from_this<PartFileWriter>
+{
+public:
+    struct Outcome {
+        bool written = false; // every chunk reached the file and it closed cleanly
+        qint64 size = 0;      // bytes written
+        QString digestHex;    // lower-case hex of the chosen digest; empty without one
+    };
+
+    // Opens path for writing, truncating it, on the calling thread. digest: the algorithm to
+    // hash the body with, if any. Check isOpen() before feeding.
+    static std::shared_ptr<PartFileWriter> open(
+        const QString &path, std::optional<QCryptographicHash::Algorithm> digest);
+
+    PartFileWriter(const QString &path, std::optional<QCryptographicHash::Algorithm> digest);
+    ~PartFileWriter();
+    PartFileWriter(const PartFileWriter &) = delete;
+    PartFileWriter &operator=(const PartFileWriter &) = delete;
+
+    bool isOpen() const;
+    QString path() const;
+
+    // Queues a chunk. False when the backlog has grown past its limit: the caller should stop
+    // feeding until the room callback runs.
+    bool append(QByteArray chunk);
+
+    // Called on a pool thread when a backlog that refused more has shrunk again.
+    void setRoomCallback(std::function<void()> onRoom);
+
+    // True once a write has failed; later chunks are dropped. Any thread.
+    bool hasFailed() const;
+
+    // After the last chunk: runs then on a pool thread once every chunk is written and the file
+    // is closed. The file is left for then to move or remove.
+    void finish(std::function<void(const Outcome &)> then);
+
+private:
+    void schedule();
+    void drain();
+
+    QFile m_file;
+    bool m_opened = false;
+    std::optional<QCryptographicHash> m_hash;
+    qint64 m_written = 0;
+
+    mutable QMutex m_mutex;
+    std::deque<QByteArray> m_chunks;
+    qint64 m_backlog = 0;
+    bool m_draining = false;
+    bool m_wantsRoom = false;
+    bool m_failed = false;
+    bool m_finished = false;
+    std::function<void()> m_onRoom;
+    std::function<void(const Outcome &)> m_then;
+};

@@ -1,0 +1,98 @@
+#include "net/RetryPolicy.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QRandomGenerator>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int firstRetryDelayMs = 500;
+constexpr int longestRetryDelayMs = 8000;
+
+} // namespace
+
+bool isRetryableFailure(int status, int networkError)
+{
+    if (status >= 400)
+        return status == 408 || status == 425 || status == 429 || (status >= 500 && status <= 599);
+    switch (networkError) {
+    case QNetworkReply::NoError:
+    case QNetworkReply::ContentAccessDenied:
+    case QNetworkReply::ContentNotFoundError:
+    case QNetworkReply::AuthenticationRequiredError:
+    case QNetworkReply::ContentGoneError:
+    case QNetworkReply::ProtocolInvalidOperationError:
+        return false;
+    default:
+        return true;
+    }
+}
+
+bool isTransientNetworkError(int networkError, const QString &errorText)
+{
+    switch (networkError) {
+    case QNetworkReply::ConnectionRefusedError:
+    case QNetworkReply::RemoteHostClosedError:
+    case QNetworkReply::TimeoutError:
+    case QNetworkReply::TemporaryNetworkFailureError:
+    case QNetworkReply::NetworkSessionFailedError:
+    case QNetworkReply::UnknownNetworkError:
+    case QNetworkReply::ProxyConnectionClosedError:
+    case QNetworkReply::ProxyTimeoutError:
+        return true;
+    default:
+        break;
+    }
+    // The network layer reports HTTP/2 trouble under generic codes; its text tells.
+    const QString text = errorText.toLower();
+    for (const QLatin1StringView hint :
+         {"goaway"_L1, "stream"_L1, "reset"_L1, "connection closed"_L1, "http/2"_L1}) {
+        if (text.contains(hint))
+            return true;
+    }
+    return false;
+}
+
+void noteTransientFailure(TransientState &state, QNetworkAccessManager *manager,
+                          QNetworkReply *reply)
+{
+    if (reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() >= 400
+        || !isTransientNetworkError(reply->error(), reply->errorString()))
+        return;
+    ++state.count;
+    if (manager)
+        manager->clearConnectionCache();
+    if (state.count > 1)
+        state.http2Off = true;
+}
+
+int retryBaseDelayMs(int failedAttempt)
+{
+    if (failedAttempt <= 1)
+        return firstRetryDelayMs;
+    if (failedAttempt > 5)
+        return longestRetryDelayMs;
+    return firstRetryDelayMs << (failedAttempt - 1);
+}
+
+int retryJitterMs(int baseDelayMs)
+{
+    const quint64 random = QRandomGenerator::global()->generate();
+    const quint64 span = static_cast<quint64>(baseDelayMs / 2) | 1u;
+    return static_cast<int>((random * span) >> 32);
+}
+
+int retryDelayMs(int failedAttempt)
+{
+    const int base = retryBaseDelayMs(failedAttempt);
+    return base + retryJitterMs(base);
+}
+
+QString retryNotice(const QString &pattern, const QString &fileName, int nextAttempt,
+                    const QString &error)
+{
+    return pattern.arg(fileName, QString::number(nextAttempt), QString::number(retryMaxAttempts),
+                       error);
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QString>
+
+class QNetworkAccessManager;
+class QNetworkReply;
+
+// The launcher's one retry rule for web requests, shared by every GET it makes: which failures
+// are worth another attempt, how long to wait before it, and what to do about failures that
+// fresh connections may cure. Free functions; safe on any thread except where a manager or a
+// reply is involved, which belong to the thread that owns them.
+
+// Attempts per request, the first one included.
+inline constexpr int retryMaxAttempts = 5;
+
+// Transient network failures seen by a long-lived downloading object, and whether its later
+// requests must avoid HTTP/2.
+struct TransientState {
+    int count = 0;
+    bool http2Off = false;
+};
+
+// True when a failed request deserves another attempt: HTTP 408, 425, 429 and 500-599, and
+// every network error except the few that no retry can change (access denied, not found,
+// authentication required, gone, invalid operation). status is 0 when no HTTP answer came.
+bool isRetryableFailure(int status, int networkError);
+
+// True for failures of the kind that fresh connections may cure: refused, closed or timed-out
+// connections, temporary network trouble, and HTTP/2 stream resets and GOAWAYs.
+bool isTransientNetworkError(int networkError, const QString &errorText);
+
+// Records a failed reply in state: a transient network failure clears the manager's connection
+// cache (manager may be null), and from the second one on, HTTP/2 stays off for the owner.
+void noteTransientFailure(TransientState &state, QNetworkAccessManager *manager,
+                          QNetworkReply *reply);
+
+// The wait before the attempt after failedAttempt (1-based): 500 ms, doubling per attempt up
+// to 8000 ms, stretched by a fresh random jitter of up to half of itself.
+int retryDelayMs(int failedAttempt);
+int retryBaseDelayMs(int failedAttempt);
+int retryJitterMs(int baseDelayMs);
+
+// Fills the retry notice pattern ("... %1 (attempt %2/%3): %4") in one step, so that a
+// %-sequence inside the error text stays as it is.
+QString retryNotice(const QString &pattern, const QString &fileName, int nextAttempt,
+                    const QString &error);

@@ -1,0 +1,214 @@
+// The GET under every small document the launcher needs: it must retry what may pass, give up
+// on what will not, call back exactly once, and say who is asking.
+#include "FakeServer.h"
+#include "core/BuiltinSettings.h"
+#include "net/HttpFetch.h"
+
+#include <QNetworkAccessManager>
+#include <QTcpServer>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct FetchResult {
+    int calls = 0;
+    bool ok = false;
+    QByteArray body;
+    QString error;
+};
+
+// Starts a fetch whose outcome lands in the returned record.
+std::shared_ptr<FetchResult> startFetch(QNetworkAccessManager *manager, const QUrl &url)
+{
+    auto result = std::make_shared<FetchResult>();
+    fetchWithRetry(manager, url, [result](bool ok, const QByteArray &body, const QString &error) {
+        ++result->calls;
+        result->ok = ok;
+        result->body = body;
+        result->error = error;
+    });
+    return result;
+}
+
+} // namespace
+
+class HttpFetchTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init()
+    {
+        m_server = std::make_unique<FakeServer>();
+        QVERIFY(m_server->listen());
+        m_notices.clear();
+        setRetryNoticeHook([this](const QString &notice) { m_notices.append(notice); });
+    }
+
+    void cleanup() { setRetryNoticeHook({}); }
+
+    void userAgentNamesBuildAndSite()
+    {
+        QCOMPARE(userAgent(), u"HalvoranLauncher/323 (+"_s + BuiltinSettings::makerWebSite() + u')');
+    }
+
+    void outcomes_data()
+    {
+        QTest::addColumn<QList<FakeReply>>("answers");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<int>("requests");
+        QTest::addColumn<QStringList>("notices");
+        const QByteArray doc = "{\"id\":1}";
+        QTest::newRow("200") << QList{FakeReply::ok(doc)} << true << doc << QString() << 1
+                             << QStringList();
+        QTest::newRow("404 is final")
+            << QList{FakeReply::withStatus(404, "missing")} << false << QByteArray()
+            << u"HTTP 404"_s << 1 << QStringList();
+        QTest::newRow("403 is final") << QList{FakeReply::withStatus(403)} << false
+                                      << QByteArray() << u"HTTP 403"_s << 1 << QStringList();
+        QTest::newRow("429 then 200")
+            << QList{FakeReply::withStatus(429), FakeReply::ok(doc)} << true << doc << QString()
+            << 2 << QStringList{u"retrying\u2026 doc.json (attempt 2/5): HTTP 429"_s};
+        QTest::newRow("body cut short, then whole")
+            << QList{FakeReply::ok(doc).truncatedAt(3), FakeReply::ok(doc)} << true << doc
+            << QString() << 2 << QStringList{u"retrying\u2026 doc.json (attempt 2/5): "_s};
+        QTest::newRow("redirect is followed")
+            << QList{FakeReply::redirect(u"/moved.json"_s)} << true << QByteArray("moved")
+            << QString() << 2 << QStringList();
+    }
+
+    void outcomes()
+    {
+        QFETCH(QList<FakeReply>, answers);
+        QFETCH(QStringList, notices);
+        m_server->script(u"/doc.json"_s, answers);
+        m_server->serve(u"/moved.json"_s, FakeReply::ok("moved"));
+        QNetworkAccessManager manager;
+
+        const auto result = startFetch(&manager, m_server->url(u"/doc.json"_s));
+        QCOMPARE(result->calls, 0); // never inside the call
+        QTRY_COMPARE_WITH_TIMEOUT(result->calls, 1, 10000);
+        QTEST(result->ok, "ok");
+        QTEST(result->body, "body");
+        QTEST(result->error, "error");
+        QTEST(int(m_server->requests().size()), "requests");
+        QCOMPARE(m_notices.size(), notices.size());
+        for (qsizetype i = 0; i < notices.size(); ++i)
+            QVERIFY2(m_notices[i].startsWith(notices[i]), qPrintable(m_notices[i]));
+        for (const FakeRequest &request : m_server->requests())
+            QCOMPARE(request.header("user-agent"), userAgent().toUtf8());
+        QVERIFY(!QTest::qWaitFor([&] { return result->calls > 1; }, 50));
+    }
+
+    // The real schedule: four waits of 500, 1000, 2000 and 4000 ms, each stretched by up to half.
+    void serviceUnavailableFiveTimesGivesUpAfterTheSchedule()
+    {
+        m_server->serve(u"/v/1.21.json"_s, FakeReply::withStatus(503));
+        QNetworkAccessManager manager;
+        const auto result = startFetch(&manager, m_server->url(u"/v/1.21.json"_s));
+        QTRY_COMPARE_WITH_TIMEOUT(result->calls, 1, 20000);
+        QVERIFY(!result->ok);
+        QVERIFY(result->body.isEmpty());
+        QCOMPARE(result->error, u"HTTP 503"_s);
+
+        const QList<FakeRequest> requests = m_server->requests();
+        QCOMPARE(requests.size(), 5);
+        const QList<qint64> bases{500, 1000, 2000, 4000};
+        for (int i = 0; i < 4; ++i) {
+            const qint64 wait = requests[i + 1].timeMs - requests[i].timeMs;
+            QVERIFY2(wait >= bases[i] && wait <= bases[i] * 3 / 2 + 400,
+                     qPrintable(u"wait %1: %2 ms"_s.arg(i + 1).arg(wait)));
+        }
+        QCOMPARE(m_notices,
+                 (QStringList{u"retrying\u2026 1.21.json (attempt 2/5): HTTP 503"_s,
+                              u"retrying\u2026 1.21.json (attempt 3/5): HTTP 503"_s,
+                              u"retrying\u2026 1.21.json (attempt 4/5): HTTP 503"_s,
+                              u"retrying\u2026 1.21.json (attempt 5/5): HTTP 503"_s}));
+    }
+
+    void missingLocalFileIsFinalAtOnce()
+    {
+        QNetworkAccessManager manager;
+        const auto result =
+            startFetch(&manager, QUrl::fromLocalFile(u"/nonexistent/halvoran/x.json"_s));
+        QTRY_COMPARE(result->calls, 1);
+        QVERIFY(!result->ok);
+        QVERIFY(!result->error.isEmpty());
+        QVERIFY(!result->error.startsWith(u"HTTP"_s));
+        QVERIFY(m_notices.isEmpty());
+    }
+
+    // A server that is not up yet on the first attempt is reached on the next one.
+    void refusedConnectionIsRetried()
+    {
+        QTcpServer probe;
+        QVERIFY(probe.listen(QHostAddress::LocalHost));
+        const quint16 port = probe.serverPort();
+        probe.close();
+        FakeServer late;
+        late.serve(u"/late.json"_s, FakeReply::ok("up"));
+        bool listening = false;
+        setRetryNoticeHook([&](const QString &notice) {
+            m_notices.append(notice);
+            if (!listening)
+                listening = late.listen(QHostAddress::LocalHost, port);
+        });
+        QNetworkAccessManager manager;
+        const auto result =
+            startFetch(&manager, QUrl(u"http://127.0.0.1:%1/late.json"_s.arg(port)));
+        QTRY_COMPARE_WITH_TIMEOUT(result->calls, 1, 10000);
+        QVERIFY(listening);
+        QVERIFY2(result->ok, qPrintable(result->error));
+        QCOMPARE(result->body, "up");
+        QCOMPARE(m_notices.size(), 1);
+    }
+
+    // Each fetch keeps the hook it started with; later changes reach only later fetches.
+    void fetchKeepsTheHookItStartedWith()
+    {
+        m_server->script(u"/a"_s, {FakeReply::withStatus(500), FakeReply::ok("a")});
+        m_server->script(u"/b/"_s, {FakeReply::withStatus(500), FakeReply::ok("b")});
+        m_server->script(u"/c"_s, {FakeReply::withStatus(500), FakeReply::ok("c")});
+        QNetworkAccessManager manager;
+        const auto first = startFetch(&manager, m_server->url(u"/a"_s));
+        QStringList laterNotices;
+        setRetryNoticeHook([&](const QString &notice) { laterNotices.append(notice); });
+        const auto second = startFetch(&manager, m_server->url(u"/b/"_s));
+        setRetryNoticeHook({});
+        const auto silent = startFetch(&manager, m_server->url(u"/c"_s));
+        QTRY_VERIFY_WITH_TIMEOUT(first->calls == 1 && second->calls == 1 && silent->calls == 1,
+                                 10000);
+        QVERIFY(first->ok && second->ok && silent->ok);
+        QCOMPARE(m_notices, QStringList{u"retrying\u2026 a (attempt 2/5): HTTP 500"_s});
+        // A path ending in "/" has no file name.
+        QCOMPARE(laterNotices, QStringList{u"retrying\u2026  (attempt 2/5): HTTP 500"_s});
+    }
+
+    // Destroying the manager while a retry waits drops the fetch: no callback, no crash.
+    void managerGoneWhileRetryWaits()
+    {
+        m_server->serve(u"/x"_s, FakeReply::withStatus(503));
+        auto *manager = new QNetworkAccessManager;
+        setRetryNoticeHook([manager](const QString &) {
+            QTimer::singleShot(50, manager, [manager] { delete manager; });
+        });
+        const auto result = startFetch(manager, m_server->url(u"/x"_s));
+        QTRY_COMPARE(m_server->requests().size(), 1);
+        QVERIFY(!QTest::qWaitFor(
+            [&] { return result->calls > 0 || m_server->requests().size() > 1; }, 1200));
+    }
+
+private:
+    std::unique_ptr<FakeServer> m_server;
+    QStringList m_notices;
+};
+
+QTEST_GUILESS_MAIN(HttpFetchTest)
+#include "tst_httpfetch.moc"
