@@ -49,7 +49,8 @@ struct Downloader::Transfer {
     Job job;
     QNetworkReply *reply = nullptr; // null once finished
     std::shared_ptr<PartFileWriter> writer;
-    bool paused = false; // the writer's backlog is full; reading waits for room
+    bool paused = false;      // the writer's backlog is full; reading waits for room
+    bool interrupted = false; // aborted by the batch, not failed
 };
 
 // Why an attempt failed.
@@ -60,6 +61,7 @@ struct Downloader::Failure {
         Checksum,
         PartNotWritten, // detail: the ".part" path
         NotReplaced,    // detail: the target path
+        Interrupted,    // stopped by the batch itself, to be fetched again
     };
     Kind kind;
     QString detail;
@@ -75,6 +77,7 @@ struct Downloader::Failure {
         case Kind::PartNotOpened:
         case Kind::PartNotWritten:
         case Kind::NotReplaced:
+        case Kind::Interrupted:
             break;
         }
         return Downloader::tr("Can't write %1").arg(detail);
@@ -205,7 +208,7 @@ void Downloader::startJob(Job job)
 
 void Downloader::readBody(Transfer &transfer)
 {
-    if (!transfer.reply || transfer.paused)
+    if (!transfer.reply || transfer.paused || !transfer.reply->isOpen())
         return;
     QByteArray data = transfer.reply->readAll();
     m_bytes += data.size();
@@ -228,21 +231,41 @@ void Downloader::onJobFinished(const std::shared_ptr<Transfer> &transfer)
     transfer->reply = nullptr;
     m_transfers.removeOne(transfer);
     reply->deleteLater();
-    transfer->writer->append(reply->readAll());
+    if (reply->isOpen())
+        transfer->writer->append(reply->readAll());
     --m_active;
 
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     const QNetworkReply::NetworkError error = reply->error();
     std::optional<Failure> failure;
-    // An abort for a failed write is reported as that, not as a network failure.
-    if ((status >= 400 || error != QNetworkReply::NoError) && !transfer->writer->hasFailed()) {
+    if (transfer->interrupted) {
+        failure = Failure{Failure::Kind::Interrupted, QString()};
+    } else if ((status >= 400 || error != QNetworkReply::NoError)
+               && !transfer->writer->hasFailed()) {
+        // (An abort for a failed write is reported as that, not as a network failure.)
         failure = Failure{Failure::Kind::Network,
                           status >= 400 ? u"HTTP %1"_s.arg(status) : reply->errorString(),
                           isRetryableFailure(status, error)};
-        if (failure->retryable)
-            noteTransientFailure(m_transient, m_manager, reply);
     }
-    settle(transfer, std::move(failure));
+    settle(transfer, failure);
+    if (failure && failure->retryable) {
+        const int transientBefore = m_transient.count;
+        noteTransientFailure(m_transient, m_manager, reply);
+        if (m_transient.count != transientBefore)
+            restartTransfers();
+    }
+}
+
+// Clearing the manager's connection cache strands every reply still in flight on it: they
+// would sit silent until their transfer time-out. Those of this batch start over at once.
+void Downloader::restartTransfers()
+{
+    const QList<std::shared_ptr<Transfer>> stranded = m_transfers;
+    for (const std::shared_ptr<Transfer> &transfer : stranded) {
+        transfer->interrupted = true;
+        if (transfer->reply)
+            transfer->reply->abort();
+    }
 }
 
 // Closes the ".part" file on the pool and, unless the attempt already failed, checks it and
@@ -261,10 +284,12 @@ void Downloader::settle(const std::shared_ptr<Transfer> &transfer, std::optional
                                     outcome.digestHex);
         handoff->deliver([this, job, failure] {
             --m_settling;
-            if (failure)
-                endAttempt(job, *failure);
-            else
+            if (!failure)
                 completeJob();
+            else if (failure->kind == Failure::Kind::Interrupted)
+                fetchAgain(job);
+            else
+                endAttempt(job, *failure);
             pump();
         });
     });
@@ -302,6 +327,13 @@ void Downloader::completeJob()
 {
     ++m_done;
     Q_EMIT progress(m_done, m_total, m_bytes);
+}
+
+// An interrupted attempt does not count: the job goes to the front of the queue as it was.
+void Downloader::fetchAgain(Job job)
+{
+    --job.attempt;
+    m_queue.prepend(job);
 }
 
 void Downloader::endAttempt(const Job &job, const Failure &failure)

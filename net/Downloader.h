@@ -75,11 +75,13 @@ private:
     void readBody(Transfer &transfer);
     void resumeBody(Transfer &transfer);
     void onJobFinished(const std::shared_ptr<Transfer> &transfer);
+    void restartTransfers();
     void settle(const std::shared_ptr<Transfer> &transfer, std::optional<Failure> failure);
     static std::optional<Failure> placeDownload(const Job &job, const QString &partPath,
                                                 bool written, qint64 size,
                                                 const QString &digestHex);
     void completeJob();
+    void fetchAgain(Job job);
     void endAttempt(const Job &job, const Failure &failure);
     bool retryOrFail(const Job &job, const QString &error);
     QString finalMessage(const Job &job, const Failure &failure) const;

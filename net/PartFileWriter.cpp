@@ -17,7 +17,8 @@ std::shared_ptr<PartFileWriter> PartFileWriter::open(
 
 PartFileWriter::PartFileWriter(const QString &path,
                                std::optional<QCryptographicHash::Algorithm> digest)
-    : m_file(path)
+    : m_path(path)
+    , m_file(path)
 {
     if (digest)
         m_hash.emplace(*digest);
@@ -39,7 +40,7 @@ bool PartFileWriter::isOpen() const
 
 QString PartFileWriter::path() const
 {
-    return m_file.fileName();
+    return m_path;
 }
 
 bool PartFileWriter::append(QByteArray chunk)

@@ -56,6 +56,7 @@ private:
     void schedule();
     void drain();
 
+    const QString m_path;
     QFile m_file;
     bool m_opened = false;
     std::optional<QCryptographicHash> m_hash;

@@ -1,0 +1,426 @@
+// Every game file passes through Downloader: it must land whole and verified or fail with a
+// message naming the file, never hang, never leave a ".part" behind and never lose a good file.
+#include "FakeServer.h"
+#include "TestEnvironment.h"
+#include "net/Downloader.h"
+#include "net/HttpFetch.h"
+
+#include <QCryptographicHash>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QNetworkAccessManager>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString sha1Of(const QByteArray &bytes)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex());
+}
+
+QString sha256Of(const QByteArray &bytes)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+}
+
+// Distinct, incompressible-looking bytes, so a mix-up between files cannot pass a check.
+QByteArray bodyOf(const QByteArray &seed, int size)
+{
+    QByteArray body;
+    QByteArray block = seed;
+    while (body.size() < size) {
+        block = QCryptographicHash::hash(block, QCryptographicHash::Sha256);
+        body += block;
+    }
+    body.truncate(size);
+    return body;
+}
+
+QByteArray contentOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+QStringList partFilesBelow(const QString &folder)
+{
+    QStringList found;
+    QDirIterator it(folder, {u"*.part"_s}, QDir::Files | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        found.append(it.next());
+    return found;
+}
+
+// One batch with its signals recorded.
+struct Batch {
+    explicit Batch(int parallel = 4)
+        : downloader(std::make_unique<Downloader>(&manager))
+        , parallel(parallel)
+        , finished(downloader.get(), &Downloader::finished)
+        , progress(downloader.get(), &Downloader::progress)
+        , notices(downloader.get(), &Downloader::notice)
+    {
+    }
+
+    // Starts the batch and waits for its end; false when it did not end in time.
+    bool run(int timeoutMs = 30000)
+    {
+        downloader->start(parallel);
+        return QTest::qWaitFor([&] { return finished.size() > 0; }, timeoutMs);
+    }
+
+    bool ok() const { return finished.value(0).value(0).toBool(); }
+    QString error() const { return finished.value(0).value(1).toString(); }
+    QStringList noticesAbout(const QString &fileName) const
+    {
+        QStringList lines;
+        for (const QList<QVariant> &notice : notices) {
+            if (notice.value(0).toString().contains(u' ' + fileName + u' '))
+                lines.append(notice.value(0).toString());
+        }
+        return lines;
+    }
+
+    QNetworkAccessManager manager;
+    std::unique_ptr<Downloader> downloader;
+    int parallel;
+    QSignalSpy finished;
+    QSignalSpy progress;
+    QSignalSpy notices;
+};
+
+} // namespace
+
+class DownloaderTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init()
+    {
+        m_environment = std::make_unique<TestEnvironment>();
+        m_server = std::make_unique<FakeServer>();
+        QVERIFY(m_server->listen());
+    }
+
+    // One batch that meets every kind of trouble a game install meets, and must end in one
+    // report naming the file that could not be had. One request at a time keeps the counts
+    // exact: a transient failure restarts whatever else is in flight.
+    void mixedBatch()
+    {
+        const QString folder = m_environment->path(u"dl"_s);
+        struct File {
+            QString name;
+            QByteArray body;
+        };
+        const QList<File> files{
+            {u"valid.bin"_s, bodyOf("valid", 5000)},
+            {u"cut.bin"_s, bodyOf("cut", 300000)},
+            {u"chunked.bin"_s, bodyOf("chunked", 200000)},
+            {u"tool"_s, bodyOf("tool", 1000)},
+            {u"stale.bin"_s, bodyOf("stale", 7000)},
+            {u"nohash.bin"_s, bodyOf("nohash", 3000)},
+            {u"a/b/deep.bin"_s, bodyOf("deep", 64000)},
+            {u"wrong.bin"_s, bodyOf("wrong", 4000)},
+        };
+        for (const File &file : files)
+            m_server->serve(u'/' + file.name, FakeReply::ok(file.body));
+        m_server->script(u"/cut.bin"_s, {FakeReply::ok(files[1].body).truncatedAt(100000)});
+        m_server->script(u"/chunked.bin"_s,
+                         {FakeReply::ok(files[2].body).chunked(4096).truncatedAt(50000)});
+        m_server->serve(u"/wrong.bin"_s, FakeReply::ok(files[7].body).withWrongBytes());
+        m_environment->writeFile(u"dl/valid.bin"_s, files[0].body);
+        m_environment->writeFile(u"dl/stale.bin"_s, "an older release");
+
+        Batch batch(1);
+        for (const File &file : files) {
+            Downloader::Job job;
+            job.url = m_server->url(u'/' + file.name);
+            job.path = folder + u'/' + file.name;
+            if (file.name != "nohash.bin"_L1) {
+                job.sha1 = sha1Of(file.body);
+                job.size = file.body.size();
+            }
+            job.executable = file.name == "tool"_L1;
+            batch.downloader->add(job);
+        }
+        QVERIFY(batch.run());
+
+        const QString wrongUrl = m_server->url(u"/wrong.bin"_s).toString();
+        QCOMPARE(batch.finished.size(), 1);
+        QCOMPARE(batch.ok(), false);
+        QCOMPARE(batch.error(), u"Checksum mismatch for "_s + wrongUrl + u" (after 5 attempts)"_s);
+        QVERIFY(!QTest::qWaitFor([&] { return batch.finished.size() > 1; }, 300));
+
+        QCOMPARE(m_server->requests(u"/valid.bin"_s).size(), 0);
+        QCOMPARE(m_server->requests(u"/wrong.bin"_s).size(), 5);
+        QCOMPARE(m_server->requests(u"/cut.bin"_s).size(), 2);
+        QCOMPARE(m_server->requests(u"/chunked.bin"_s).size(), 2);
+        QCOMPARE(batch.noticesAbout(u"wrong.bin"_s),
+                 (QStringList{u"retrying\u2026 wrong.bin (attempt 2/5): checksum mismatch"_s,
+                              u"retrying\u2026 wrong.bin (attempt 3/5): checksum mismatch"_s,
+                              u"retrying\u2026 wrong.bin (attempt 4/5): checksum mismatch"_s,
+                              u"retrying\u2026 wrong.bin (attempt 5/5): checksum mismatch"_s}));
+        QCOMPARE(batch.noticesAbout(u"cut.bin"_s).size(), 1);
+        QCOMPARE(batch.noticesAbout(u"chunked.bin"_s).size(), 1);
+        for (const FakeRequest &request : m_server->requests())
+            QCOMPARE(request.header("user-agent"), userAgent().toUtf8());
+
+        for (const File &file : files) {
+            if (file.name != "wrong.bin"_L1)
+                QVERIFY2(contentOf(folder + u'/' + file.name) == file.body, qPrintable(file.name));
+        }
+        QVERIFY(!QFileInfo::exists(folder + u"/wrong.bin"_s));
+        QCOMPARE(partFilesBelow(folder), QStringList());
+        const QFile::Permissions execute =
+            QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther;
+        QCOMPARE(QFile::permissions(folder + u"/tool"_s) & execute, execute);
+        QVERIFY(QFile::permissions(folder + u"/tool"_s) & QFile::ReadOwner);
+
+        // Every job but the failed one is counted, the valid one too; bytes only ever grow.
+        const QList<QVariant> last = batch.progress.last();
+        QCOMPARE(last.value(0).toInt(), int(files.size()) - 1);
+        QCOMPARE(last.value(1).toInt(), int(files.size()));
+        qlonglong previous = 0;
+        for (const QList<QVariant> &event : std::as_const(batch.progress)) {
+            QVERIFY(event.value(2).toLongLong() >= previous);
+            previous = event.value(2).toLongLong();
+        }
+        QVERIFY(previous >= 5 * 4000 + 300000 + 200000);
+    }
+
+    // Many files at the installer's parallelism: each lands once and whole, the count adds up.
+    void parallelBatch()
+    {
+        Batch batch(16);
+        QList<Downloader::Job> jobs;
+        for (int i = 0; i < 60; ++i) {
+            const QByteArray body = bodyOf(QByteArray::number(i), 1000 + i * 997);
+            const QString name = u"objects/%1/%2"_s.arg(i % 7).arg(sha1Of(body));
+            m_server->serve(u'/' + name, FakeReply::ok(body).withDelay(i % 3 * 20));
+            if (i % 4 == 0)
+                m_environment->writeFile(u"dl/"_s + name, body);
+            Downloader::Job job;
+            job.url = m_server->url(u'/' + name);
+            job.path = m_environment->path(u"dl/"_s + name);
+            job.sha1 = sha1Of(body);
+            job.size = body.size();
+            jobs.append(job);
+            batch.downloader->add(job);
+        }
+        QVERIFY(batch.run());
+        QVERIFY2(batch.ok(), qPrintable(batch.error()));
+        QCOMPARE(m_server->requests().size(), 45);
+        QCOMPARE(batch.progress.size(), 60);
+        for (int i = 0; i < batch.progress.size(); ++i)
+            QCOMPARE(batch.progress[i].value(0).toInt(), i + 1);
+        for (const Downloader::Job &job : std::as_const(jobs))
+            QVERIFY(Downloader::fileMatches(job));
+        QCOMPARE(partFilesBelow(m_environment->root()), QStringList());
+    }
+
+    // A transient failure clears the connection cache, which strands the other replies in
+    // flight; the batch must start them over instead of waiting out their time-out.
+    void transientFailureDoesNotStallTheOthers()
+    {
+        const QByteArray slow = bodyOf("slow", 50000);
+        const QByteArray cut = bodyOf("cut", 50000);
+        m_server->script(u"/slow"_s, {FakeReply::ok(slow).withDelay(1500)});
+        m_server->serve(u"/slow"_s, FakeReply::ok(slow));
+        m_server->script(u"/cut"_s, {FakeReply::ok(cut).truncatedAt(10)});
+        m_server->serve(u"/cut"_s, FakeReply::ok(cut));
+        Batch batch(2);
+        for (const auto &[name, body] : {std::pair{u"slow"_s, slow}, std::pair{u"cut"_s, cut}}) {
+            Downloader::Job job;
+            job.url = m_server->url(u'/' + name);
+            job.path = m_environment->path(name);
+            job.sha1 = sha1Of(body);
+            batch.downloader->add(job);
+        }
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(batch.run());
+        QVERIFY2(batch.ok(), qPrintable(batch.error()));
+        QVERIFY2(clock.elapsed() < 8000, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(m_server->requests(u"/slow"_s).size(), 2);
+        QCOMPARE(batch.noticesAbout(u"slow"_s), QStringList()); // a restart is not a retry
+        QCOMPARE(batch.noticesAbout(u"cut"_s).size(), 1);
+        QCOMPARE(contentOf(m_environment->path(u"slow"_s)), slow);
+    }
+
+    void failures_data()
+    {
+        QTest::addColumn<QString>("setup");
+        QTest::addColumn<FakeReply>("answer");
+        QTest::addColumn<QString>("error"); // {url}, {path} filled in
+        QTest::addColumn<int>("requests");
+
+        const FakeReply body = FakeReply::ok(bodyOf("body", 20000));
+        QTest::newRow("404 fails at once")
+            << u"plain"_s << FakeReply::withStatus(404) << u"Download failed: {url} (HTTP 404)"_s
+            << 1;
+        QTest::newRow("failed download leaves the old file")
+            << u"old file"_s << FakeReply::withStatus(410)
+            << u"Download failed: {url} (HTTP 410)"_s << 1;
+        QTest::newRow("target below a regular file")
+            << u"below a file"_s << body << u"Can't write {path}.part"_s << 0;
+        QTest::newRow("replacement refused: the old target stays")
+            << u"folder at target"_s << body << u"Download failed: {url} (Can't write {path})"_s
+            << 1;
+        QTest::newRow("disk full while writing")
+            << u"disk full"_s << body << u"Download failed: {url} (Can't write {path}.part)"_s
+            << 1;
+    }
+
+    void failures()
+    {
+        QFETCH(QString, setup);
+        QFETCH(FakeReply, answer);
+        QFETCH(QString, error);
+        m_server->serve(u"/f.bin"_s, answer);
+        QString path = m_environment->path(u"dl/f.bin"_s);
+        if (setup == "old file"_L1) {
+            m_environment->writeFile(u"dl/f.bin"_s, "the old release");
+        } else if (setup == "below a file"_L1) {
+            m_environment->writeFile(u"dl/file"_s, "x");
+            path = m_environment->path(u"dl/file/f.bin"_s);
+        } else if (setup == "folder at target"_L1) {
+            m_environment->writeFile(u"dl/f.bin/keep"_s, "kept");
+        } else if (setup == "disk full"_L1) {
+            if (!QFileInfo(u"/dev/full"_s).exists())
+                QSKIP("needs /dev/full");
+            QDir().mkpath(m_environment->path(u"dl"_s));
+            QVERIFY(QFile::link(u"/dev/full"_s, path + u".part"_s));
+        }
+
+        Batch batch;
+        Downloader::Job job;
+        job.url = m_server->url(u"/f.bin"_s);
+        job.path = path;
+        job.sha1 = sha1Of(answer.body);
+        batch.downloader->add(job);
+        QVERIFY(batch.run());
+
+        QCOMPARE(batch.finished.size(), 1);
+        QVERIFY(!batch.ok());
+        QCOMPARE(batch.error(), QString(error).replace(u"{url}"_s, job.url.toString())
+                                    .replace(u"{path}"_s, path));
+        QTEST(int(m_server->requests().size()), "requests");
+        QCOMPARE(batch.notices.size(), 0);
+        QCOMPARE(batch.progress.size(), 0);
+        QCOMPARE(partFilesBelow(m_environment->root()), QStringList());
+        if (setup == "old file"_L1)
+            QCOMPARE(contentOf(path), "the old release");
+        if (setup == "folder at target"_L1)
+            QCOMPARE(contentOf(path + u"/keep"_s), "kept");
+    }
+
+    void emptyBatchFinishesInsideStart()
+    {
+        Batch batch;
+        batch.downloader->start(16);
+        QCOMPARE(batch.finished.size(), 1);
+        QVERIFY(batch.ok());
+        QCOMPARE(batch.error(), QString());
+    }
+
+    void sameTargetTwiceIsOneJob()
+    {
+        m_server->serve(u"/a"_s, FakeReply::ok("first"));
+        m_server->serve(u"/b"_s, FakeReply::ok("second"));
+        Batch batch;
+        Downloader::Job job;
+        job.path = m_environment->path(u"same"_s);
+        job.url = m_server->url(u"/a"_s);
+        batch.downloader->add(job);
+        job.url = m_server->url(u"/b"_s);
+        batch.downloader->add(job);
+        QVERIFY(batch.run());
+        QVERIFY(batch.ok());
+        QCOMPARE(contentOf(job.path), "first");
+        QCOMPARE(batch.progress.size(), 1);
+        QCOMPARE(batch.progress.first().value(1).toInt(), 1);
+        QCOMPARE(m_server->requests(u"/b"_s).size(), 0);
+    }
+
+    void fileMatches_data()
+    {
+        QTest::addColumn<QString>("file"); // "<none>", "<folder>" or the content
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<QString>("sha1");
+        QTest::addColumn<QString>("sha256");
+        QTest::addColumn<bool>("matches");
+        const QString content = u"content"_s;
+        const QString sha1 = sha1Of(content.toUtf8());
+        const QString sha256 = sha256Of(content.toUtf8());
+        const QString wrong = sha1Of("other");
+        QTest::newRow("missing") << u"<none>"_s << qint64(-1) << QString() << QString() << false;
+        QTest::newRow("a folder") << u"<folder>"_s << qint64(-1) << QString() << QString()
+                                  << false;
+        QTest::newRow("present, nothing expected")
+            << content << qint64(-1) << QString() << QString() << true;
+        QTest::newRow("size differs") << content << qint64(8) << sha1 << QString() << false;
+        QTest::newRow("size and SHA-1 right") << content << qint64(7) << sha1 << QString() << true;
+        QTest::newRow("SHA-1 in upper case") << content << qint64(-1) << sha1.toUpper()
+                                             << QString() << true;
+        QTest::newRow("SHA-1 wrong") << content << qint64(-1) << wrong << QString() << false;
+        QTest::newRow("SHA-256 right") << content << qint64(-1) << QString() << sha256 << true;
+        QTest::newRow("SHA-256 wrong") << content << qint64(-1) << QString() << wrong << false;
+        QTest::newRow("SHA-1 decides over a wrong SHA-256")
+            << content << qint64(-1) << sha1 << wrong << true;
+        QTest::newRow("SHA-1 decides over a right SHA-256")
+            << content << qint64(-1) << wrong << sha256 << false;
+    }
+
+    void fileMatches()
+    {
+        QFETCH(QString, file);
+        Downloader::Job job;
+        job.path = m_environment->path(u"f"_s);
+        if (file == "<folder>"_L1)
+            QDir().mkpath(job.path);
+        else if (file != "<none>"_L1)
+            m_environment->writeFile(u"f"_s, file.toUtf8());
+        QFETCH(qint64, size);
+        job.size = size;
+        QFETCH(QString, sha1);
+        job.sha1 = sha1;
+        QFETCH(QString, sha256);
+        job.sha256 = sha256;
+        QTEST(Downloader::fileMatches(job), "matches");
+    }
+
+    // Deleting the object mid-batch abandons it: requests stop and no ".part" stays behind.
+    void deletedMidBatchLeavesNothing()
+    {
+        const QByteArray body = bodyOf("big", 4 * 1024 * 1024);
+        m_server->serve(u"/big"_s, FakeReply::ok(body).stalledAt(1024 * 1024));
+        Batch batch;
+        Downloader::Job job;
+        job.url = m_server->url(u"/big"_s);
+        job.path = m_environment->path(u"big"_s);
+        job.sha1 = sha1Of(body);
+        batch.downloader->add(job);
+        batch.downloader->start(1);
+        QTRY_VERIFY(QFileInfo(job.path + u".part"_s).size() > 0);
+        batch.downloader.reset();
+        QTRY_VERIFY(!QFileInfo::exists(job.path + u".part"_s));
+        QVERIFY(!QFileInfo::exists(job.path));
+        QCOMPARE(batch.finished.size(), 0);
+    }
+
+private:
+    std::unique_ptr<TestEnvironment> m_environment;
+    std::unique_ptr<FakeServer> m_server;
+};
+
+QTEST_GUILESS_MAIN(DownloaderTest)
+#include "tst_downloader.moc"
