@@ -20,8 +20,9 @@ namespace {
 
 constexpr int downloadTransferTimeoutMs = 20000;
 // What a reply may hold unread; beyond it the network layer stops reading the socket, so a
-// slow disk holds back the download instead of filling memory.
-constexpr qint64 replyReadBufferSize = 2 * 1024 * 1024;
+// slow disk holds back the download instead of filling memory. Small portions also keep the
+// event loop from meeting a pile of data at once.
+constexpr qint64 replyReadBufferSize = 64 * 1024;
 
 // SHA-1 decides when given, else SHA-256; none when the job names neither.
 std::optional<QCryptographicHash::Algorithm> decidingAlgorithm(const Downloader::Job &job)
@@ -142,45 +143,44 @@ void Downloader::finishIfIdle()
     Q_EMIT finished(!m_failed, m_error);
 }
 
-// Hashing a present file can take long; it runs on the pool and the answer comes back here.
+// Hashing a present file can take long, and preparing the ".part" file costs several system
+// calls: both run on the pool, and the answer comes back here.
 void Downloader::checkTarget(const Job &job)
 {
     ++m_checking;
     QThreadPool::globalInstance()->start([this, handoff = m_handoff, job] {
+        std::shared_ptr<PartFileWriter> writer;
         const bool matches = fileMatches(job);
-        handoff->deliver([this, job, matches] { onTargetChecked(job, matches); });
+        if (!matches) {
+            QDir().mkpath(QFileInfo(job.path).absolutePath());
+            writer = PartFileWriter::open(partPathOf(job), decidingAlgorithm(job));
+        }
+        handoff->deliver([this, job, writer] { onTargetChecked(job, writer); });
     });
 }
 
-void Downloader::onTargetChecked(const Job &job, bool matches)
+void Downloader::onTargetChecked(const Job &job, const std::shared_ptr<PartFileWriter> &writer)
 {
     --m_checking;
-    if (matches) {
+    if (writer) {
+        startJob(job, writer);
+    } else {
         ++m_done;
         Q_EMIT progress(m_done, m_total, m_bytes);
-    } else {
-        startJob(job);
     }
     pump();
 }
 
-void Downloader::startJob(Job job)
+void Downloader::startJob(Job job, const std::shared_ptr<PartFileWriter> &writer)
 {
     ++job.attempt;
-    ++m_active;
-    QDir().mkpath(QFileInfo(job.path).absolutePath());
-    auto writer = PartFileWriter::open(partPathOf(job), decidingAlgorithm(job));
     if (!writer->isOpen()) {
-        // Nothing could be stored, so no request goes out; the attempt ends from the event loop
-        // like any other.
-        QTimer::singleShot(0, this, [this, job] {
-            --m_active;
-            endAttempt(job, {Failure::Kind::PartNotOpened, partPathOf(job)});
-            pump();
-        });
+        // Nothing could be stored, so no request goes out.
+        endAttempt(job, {Failure::Kind::PartNotOpened, writer->path()});
         return;
     }
 
+    ++m_active;
     auto transfer = std::make_shared<Transfer>();
     transfer->job = job;
     transfer->writer = writer;

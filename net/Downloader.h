@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 
+class PartFileWriter;
 class QNetworkAccessManager;
 class ThreadHandoff;
 
@@ -70,8 +71,8 @@ private:
     void pump();
     void finishIfIdle();
     void checkTarget(const Job &job);
-    void onTargetChecked(const Job &job, bool matches);
-    void startJob(Job job);
+    void onTargetChecked(const Job &job, const std::shared_ptr<PartFileWriter> &writer);
+    void startJob(Job job, const std::shared_ptr<PartFileWriter> &writer);
     void readBody(Transfer &transfer);
     void resumeBody(Transfer &transfer);
     void onJobFinished(const std::shared_ptr<Transfer> &transfer);

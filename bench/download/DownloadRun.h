@@ -1,0 +1,22 @@
+#pragma once
+
+#include "AssetSet.h"
+
+#include <QList>
+#include <QString>
+#include <QUrl>
+
+// What one run of the launcher's Downloader over the asset set took.
+struct DownloadRunResult {
+    bool ok = false;
+    QString error;
+    double seconds = 0;
+    qint64 bytes = 0;        // received from the network
+    double longestStallMs = 0; // longest the event loop did not get to a 5 ms timer
+};
+
+// Fetches every object from base into targetFolder with Downloader at the given parallelism,
+// as the installer does, and measures it. With managers above 1 the set is split over that many
+// Downloaders, each on its own network manager (and so its own connections and network thread).
+DownloadRunResult runDownloader(const QList<AssetObject> &objects, const QUrl &base,
+                                const QString &targetFolder, int parallel, int managers);
