@@ -12,7 +12,7 @@ function(halvoran_target_defaults target)
             target_compile_options(${target} PRIVATE -Werror)
         endif()
     elseif(MSVC)
-        target_compile_options(${target} PRIVATE /W4 /permissive-)
+        target_compile_options(${target} PRIVATE /W4 /permissive- /utf-8)
     endif()
 endfunction()
 

@@ -10,15 +10,21 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QNetworkAccessManager>
+#include <QNetworkProxy>
 #include <QNetworkReply>
 #include <QThreadPool>
 #include <QTimer>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
 constexpr int downloadTransferTimeoutMs = 20000;
+// A network manager keeps at most six connections per host (HTTP/1.1) and moves all its data
+// through one network thread; requests beyond that only queue inside it.
+constexpr int requestsPerManager = 6;
 // What a reply may hold unread; beyond it the network layer stops reading the socket, so a
 // slow disk holds back the download instead of filling memory. Small portions also keep the
 // event loop from meeting a pile of data at once.
@@ -48,6 +54,7 @@ QString partPathOf(const Downloader::Job &job)
 
 struct Downloader::Transfer {
     Job job;
+    QNetworkAccessManager *manager = nullptr;
     QNetworkReply *reply = nullptr; // null once finished
     std::shared_ptr<PartFileWriter> writer;
     bool paused = false;      // the writer's backlog is full; reading waits for room
@@ -115,7 +122,40 @@ void Downloader::start(int parallel)
 {
     m_maxParallel = parallel < 2 ? 1 : parallel;
     m_started = true;
+    addHelperManagers();
     pump();
+}
+
+// So that the requests of a wide batch are really in flight together, the batch spreads them
+// over helper managers of its own, set up like the owner's.
+void Downloader::addHelperManagers()
+{
+    const int wanted = (m_maxParallel + requestsPerManager - 1) / requestsPerManager - 1;
+    while (m_helperManagers.size() < wanted) {
+        auto *helper = new QNetworkAccessManager(this);
+        helper->setProxy(m_manager->proxy());
+        helper->setStrictTransportSecurityEnabled(m_manager->isStrictTransportSecurityEnabled());
+        m_helperManagers.append(helper);
+    }
+}
+
+QNetworkAccessManager *Downloader::leastBusyManager() const
+{
+    const auto load = [this](const QNetworkAccessManager *manager) {
+        return std::count_if(m_transfers.cbegin(), m_transfers.cend(),
+                             [manager](const std::shared_ptr<Transfer> &transfer) {
+                                 return transfer->manager == manager;
+                             });
+    };
+    QNetworkAccessManager *chosen = m_manager;
+    auto chosenLoad = load(m_manager);
+    for (QNetworkAccessManager *helper : m_helperManagers) {
+        if (const auto helperLoad = load(helper); helperLoad < chosenLoad) {
+            chosen = helper;
+            chosenLoad = helperLoad;
+        }
+    }
+    return chosen;
 }
 
 bool Downloader::fileMatches(const Job &job)
@@ -184,7 +224,8 @@ void Downloader::startJob(Job job, const std::shared_ptr<PartFileWriter> &writer
     auto transfer = std::make_shared<Transfer>();
     transfer->job = job;
     transfer->writer = writer;
-    transfer->reply = m_manager->get(
+    transfer->manager = leastBusyManager();
+    transfer->reply = transfer->manager->get(
         launcherRequest(job.url, downloadTransferTimeoutMs, !m_transient.http2Off));
     transfer->reply->setReadBufferSize(replyReadBufferSize);
     m_transfers.append(transfer);
@@ -256,10 +297,13 @@ void Downloader::onJobFinished(const std::shared_ptr<Transfer> &transfer)
     }
 }
 
-// Clearing the manager's connection cache strands every reply still in flight on it: they
-// would sit silent until their transfer time-out. Those of this batch start over at once.
+// A transient failure has cleared the owner's connection cache; the helpers' go too, so that
+// every later request of the batch opens fresh connections. Clearing a cache strands every
+// reply still in flight on it, silent until its transfer time-out: they start over at once.
 void Downloader::restartTransfers()
 {
+    for (QNetworkAccessManager *helper : std::as_const(m_helperManagers))
+        helper->clearConnectionCache();
     const QList<std::shared_ptr<Transfer>> stranded = m_transfers;
     for (const std::shared_ptr<Transfer> &transfer : stranded) {
         transfer->interrupted = true;

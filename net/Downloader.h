@@ -68,6 +68,8 @@ private:
     struct Transfer;
     struct Failure;
 
+    void addHelperManagers();
+    QNetworkAccessManager *leastBusyManager() const;
     void pump();
     void finishIfIdle();
     void checkTarget(const Job &job);
@@ -107,5 +109,6 @@ private:
     int m_checking = 0;
     int m_settling = 0;
     QList<std::shared_ptr<Transfer>> m_transfers; // requests in flight
+    QList<QNetworkAccessManager *> m_helperManagers; // children; see addHelperManagers()
     std::shared_ptr<ThreadHandoff> m_handoff;
 };

@@ -2,15 +2,12 @@
 
 #include "net/Downloader.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QNetworkAccessManager>
 #include <QTimer>
 
 #include <algorithm>
-#include <memory>
-#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -46,56 +43,40 @@ private:
 } // namespace
 
 DownloadRunResult runDownloader(const QList<AssetObject> &objects, const QUrl &base,
-                                const QString &targetFolder, int parallel, int managers)
+                                const QString &targetFolder, int parallel)
 {
-    std::vector<std::unique_ptr<QNetworkAccessManager>> networkManagers;
-    std::vector<std::unique_ptr<Downloader>> downloaders;
-    for (int i = 0; i < managers; ++i) {
-        networkManagers.push_back(std::make_unique<QNetworkAccessManager>());
-        downloaders.push_back(std::make_unique<Downloader>(networkManagers.back().get()));
-    }
+    QNetworkAccessManager manager;
+    Downloader downloader(&manager);
     const QString baseText = base.toString(QUrl::StripTrailingSlash);
-    for (qsizetype i = 0; i < objects.size(); ++i) {
-        const AssetObject &object = objects[i];
+    for (const AssetObject &object : objects) {
         Downloader::Job job;
         job.url = QUrl(baseText + u'/' + object.relativePath);
         job.path = targetFolder + u'/' + object.relativePath;
         job.sha1 = object.sha1;
         job.size = object.size;
-        downloaders[std::size_t(i % managers)]->add(job);
+        downloader.add(job);
     }
 
     DownloadRunResult result;
-    result.ok = true;
     QEventLoop loop;
-    int running = managers;
-    std::vector<qint64> bytes(std::size_t(managers), 0);
-    for (int i = 0; i < managers; ++i) {
-        Downloader *downloader = downloaders[std::size_t(i)].get();
-        QObject::connect(downloader, &Downloader::progress, &loop,
-                         [&bytes, i](int, int, qlonglong received) { bytes[std::size_t(i)] = received; });
-        QObject::connect(downloader, &Downloader::finished, &loop,
-                         [&](bool ok, const QString &error) {
-                             if (!ok && result.ok) {
-                                 result.ok = false;
-                                 result.error = error;
-                             }
-                             if (--running == 0)
-                                 loop.quit();
-                         });
-    }
+    bool finished = false;
+    QObject::connect(&downloader, &Downloader::progress, &loop,
+                     [&result](int, int, qlonglong received) { result.bytes = received; });
+    QObject::connect(&downloader, &Downloader::finished, &loop,
+                     [&](bool ok, const QString &error) {
+                         result.ok = ok;
+                         result.error = error;
+                         finished = true;
+                         loop.quit();
+                     });
 
     const StallProbe probe;
     QElapsedTimer clock;
     clock.start();
-    // Each share gets its slice of the parallelism, so the total in flight stays the same.
-    for (int i = 0; i < managers; ++i)
-        downloaders[std::size_t(i)]->start(std::max(1, parallel / managers));
-    if (running > 0)
+    downloader.start(parallel);
+    if (!finished)
         loop.exec();
     result.seconds = double(clock.nsecsElapsed()) / 1e9;
     result.longestStallMs = probe.longestStallMs();
-    for (const qint64 share : bytes)
-        result.bytes += share;
     return result;
 }

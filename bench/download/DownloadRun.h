@@ -15,8 +15,7 @@ struct DownloadRunResult {
     double longestStallMs = 0; // longest the event loop did not get to a 5 ms timer
 };
 
-// Fetches every object from base into targetFolder with Downloader at the given parallelism,
-// as the installer does, and measures it. With managers above 1 the set is split over that many
-// Downloaders, each on its own network manager (and so its own connections and network thread).
+// Fetches every object from base into targetFolder with one Downloader at the given
+// parallelism, as the installer does, and measures it.
 DownloadRunResult runDownloader(const QList<AssetObject> &objects, const QUrl &base,
-                                const QString &targetFolder, int parallel, int managers);
+                                const QString &targetFolder, int parallel);

@@ -80,8 +80,6 @@ int main(int argc, char **argv)
         u"url"_s);
     const QCommandLineOption parallelOption(u"parallel"_s, u"Requests in flight (16)"_s, u"n"_s,
                                             u"16"_s);
-    const QCommandLineOption managersOption(
-        u"managers"_s, u"Split the set over this many network managers (1)"_s, u"n"_s, u"1"_s);
     const QCommandLineOption repeatOption(
         u"repeat"_s, u"Runs of each measurement; the best and the median are printed (3)"_s,
         u"n"_s, u"3"_s);
@@ -89,11 +87,10 @@ int main(int argc, char **argv)
     const QCommandLineOption fakeServicesOption(u"fake-services"_s, u"The fake-services program"_s,
                                                 u"program"_s,
                                                 QStringLiteral(HALVORAN_BENCH_FAKE_SERVICES));
-    parser.addOptions({indexOption, dataOption, baseOption, parallelOption, managersOption,
+    parser.addOptions({indexOption, dataOption, baseOption, parallelOption,
                        repeatOption, noReferenceOption, fakeServicesOption});
     parser.process(application);
     const int parallel = std::max(1, parser.value(parallelOption).toInt());
-    const int managers = std::max(1, parser.value(managersOption).toInt());
     const int repeat = std::max(1, parser.value(repeatOption).toInt());
 
     const QString data = QDir(parser.value(dataOption)).absolutePath();
@@ -149,7 +146,7 @@ int main(int argc, char **argv)
         QDir(target).removeRecursively();
         for (Samples *samples : {&empty, &full}) {
             const DownloadRunResult result =
-                runDownloader(*objects, base, target, parallel, managers);
+                runDownloader(*objects, base, target, parallel);
             if (!result.ok) {
                 std::fprintf(stderr, "download: %s\n", qPrintable(result.error));
                 return 1;
@@ -162,10 +159,7 @@ int main(int argc, char **argv)
         }
     }
 
-    printLine(u"BENCH runs: %1 of each, interleaved; parallel %2, %3 network manager(s)"_s
-                  .arg(repeat)
-                  .arg(parallel)
-                  .arg(managers));
+    printLine(u"BENCH runs: %1 of each, interleaved; parallel %2"_s.arg(repeat).arg(parallel));
     if (!reference.isEmpty()) {
         printLine(u"BENCH reference: curl --parallel-max %1 then sha1sum -c: best %2 s "
                   "(curl %3 s, sha1sum %4 s), median %5 s"_s

@@ -227,6 +227,33 @@ private Q_SLOTS:
         QCOMPARE(partFilesBelow(m_environment->root()), QStringList());
     }
 
+    // The installer's sixteen requests must really be in flight together, not six at a time
+    // behind one network manager's connection limit.
+    void wideBatchKeepsEveryRequestInFlight()
+    {
+        constexpr int files = 16;
+        constexpr int answerDelayMs = 600;
+        Batch batch(files);
+        for (int i = 0; i < files; ++i) {
+            const QByteArray body = bodyOf(QByteArray::number(i), 2000);
+            const QString name = u"/wide/%1"_s.arg(i);
+            m_server->serve(name, FakeReply::ok(body).withDelay(answerDelayMs));
+            Downloader::Job job;
+            job.url = m_server->url(name);
+            job.path = m_environment->path(u"wide/%1"_s.arg(i));
+            job.sha1 = sha1Of(body);
+            batch.downloader->add(job);
+        }
+        QVERIFY(batch.run());
+        QVERIFY2(batch.ok(), qPrintable(batch.error()));
+        const QList<FakeRequest> requests = m_server->requests();
+        QCOMPARE(requests.size(), files);
+        // Every request arrived before the first answer could have gone out.
+        QVERIFY2(requests.last().timeMs - requests.first().timeMs < answerDelayMs / 2,
+                 qPrintable(u"%1 ms between the first and the last request"_s.arg(
+                     requests.last().timeMs - requests.first().timeMs)));
+    }
+
     // A transient failure clears the connection cache, which strands the other replies in
     // flight; the batch must start them over instead of waiting out their time-out.
     void transientFailureDoesNotStallTheOthers()
