@@ -85,10 +85,11 @@ struct Downloader::Failure {
         case Kind::PartNotOpened:
         case Kind::PartNotWritten:
         case Kind::NotReplaced:
+            return Downloader::tr("Can't write %1").arg(detail);
         case Kind::Interrupted:
             break;
         }
-        return Downloader::tr("Can't write %1").arg(detail);
+        return QString();
     }
 };
 

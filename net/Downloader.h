@@ -22,10 +22,15 @@ class ThreadHandoff;
 // Failures are retried under the shared retry rule; the batch goes on after a final failure
 // and reports the first one when everything is over.
 //
-// Lives on the GUI thread; checking existing files and finishing downloaded ones runs on the
-// global thread pool, with every result handed back to the GUI thread. The owner connects the
-// signals, adds the jobs, calls start() once and deletes the object (deferred) on finished.
-// Deleting it earlier abandons the batch: requests are aborted and their ".part" files removed.
+// Lives on the GUI thread; checking existing files, writing and hashing bodies and finishing
+// downloaded files run on the global thread pool, with every result handed back to the GUI
+// thread. Requests go out through the owner's network manager and, for batches wider than one
+// manager's six connections, through helper managers the object creates alike.
+//
+// The owner connects the signals, adds the jobs, calls start() once and deletes the object
+// (deferred) on finished; finished may come inside start() when there is nothing to do, and
+// otherwise later from the event loop. Deleting the object earlier abandons the batch: requests
+// are aborted and their ".part" files removed.
 class Downloader : public QObject
 {
     Q_OBJECT

@@ -52,7 +52,8 @@ ReferenceResult runReference(const QList<AssetObject> &objects, const QUrl &base
     result.curlSeconds = timeProgram(
         u"curl"_s,
         {u"--parallel"_s, u"--parallel-max"_s, QString::number(parallel), u"--create-dirs"_s,
-         u"--fail"_s, u"--silent"_s, u"--show-error"_s, u"--no-progress-meter"_s, u"--config"_s, configPath},
+         u"--fail"_s, u"--silent"_s, u"--show-error"_s, u"--no-progress-meter"_s, u"--config"_s,
+         configPath},
         folder, &result.error);
     if (result.curlSeconds < 0)
         return result;

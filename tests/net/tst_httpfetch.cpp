@@ -54,7 +54,8 @@ private Q_SLOTS:
 
     void userAgentNamesBuildAndSite()
     {
-        QCOMPARE(userAgent(), u"HalvoranLauncher/323 (+"_s + BuiltinSettings::makerWebSite() + u')');
+        QCOMPARE(userAgent(),
+                 u"HalvoranLauncher/323 (+"_s + BuiltinSettings::makerWebSite() + u')');
     }
 
     void outcomes_data()

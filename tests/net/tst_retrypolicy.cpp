@@ -122,7 +122,7 @@ private Q_SLOTS:
             QCOMPARE(retryBaseDelayMs(attempt), expected[attempt]);
     }
 
-    // A jitter past half the delay (or a negative one from a sign slip) would bunch or starve retries.
+    // A jitter past half the delay, or a negative one, would bunch or starve retries.
     void jitterStaysWithinHalfTheDelay()
     {
         for (const int base : {0, 1, 500, 1000, 2000, 4000, 8000}) {
