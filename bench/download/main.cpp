@@ -47,6 +47,17 @@ private:
     QList<double> m_values;
 };
 
+// "; <x> x <name> (best to best), <y> x (median to median)", or nothing without a comparison.
+QString ratioText(const Samples &run, const Samples &comparison, const QString &name)
+{
+    if (comparison.isEmpty())
+        return {};
+    return u"; %1 x %2 (best to best), %3 x (median to median)"_s
+        .arg(run.best() / comparison.best(), 0, 'f', 2)
+        .arg(name)
+        .arg(run.median() / comparison.median(), 0, 'f', 2);
+}
+
 // Starts fake-services over folder and returns its base URL; the process runs until the end.
 QUrl startFakeServices(QProcess &process, const QString &program, const QString &folder)
 {
@@ -169,29 +180,19 @@ int main(int argc, char **argv)
                       .arg(sha1sum.best(), 0, 'f', 2)
                       .arg(reference.median(), 0, 'f', 2));
     }
-    QString line = u"BENCH downloader, empty folder: best %1 s (%2 MB/s), median %3 s; "
-                   "longest event-loop stall %4 ms"_s
-                       .arg(empty.best(), 0, 'f', 2)
-                       .arg(megabytes(received) / empty.best(), 0, 'f', 1)
-                       .arg(empty.median(), 0, 'f', 2)
-                       .arg(emptyStallMs, 0, 'f', 1);
-    if (!reference.isEmpty()) {
-        line += u"; %1 x reference (best to best), %2 x (median to median)"_s
-                    .arg(empty.best() / reference.best(), 0, 'f', 2)
-                    .arg(empty.median() / reference.median(), 0, 'f', 2);
-    }
-    printLine(line);
-    line = u"BENCH downloader, full folder: best %1 s, median %2 s; longest event-loop stall "
-           "%3 ms"_s
-               .arg(full.best(), 0, 'f', 2)
-               .arg(full.median(), 0, 'f', 2)
-               .arg(fullStallMs, 0, 'f', 1);
-    if (!sha1sum.isEmpty()) {
-        line += u"; %1 x sha1sum -c (best to best), %2 x (median to median)"_s
-                    .arg(full.best() / sha1sum.best(), 0, 'f', 2)
-                    .arg(full.median() / sha1sum.median(), 0, 'f', 2);
-    }
-    printLine(line);
+    printLine(u"BENCH downloader, empty folder: best %1 s (%2 MB/s), median %3 s; longest "
+              "event-loop stall %4 ms"_s
+                  .arg(empty.best(), 0, 'f', 2)
+                  .arg(megabytes(received) / empty.best(), 0, 'f', 1)
+                  .arg(empty.median(), 0, 'f', 2)
+                  .arg(emptyStallMs, 0, 'f', 1)
+              + ratioText(empty, reference, u"reference"_s));
+    printLine(u"BENCH downloader, full folder: best %1 s, median %2 s; longest event-loop stall "
+              "%3 ms"_s
+                  .arg(full.best(), 0, 'f', 2)
+                  .arg(full.median(), 0, 'f', 2)
+                  .arg(fullStallMs, 0, 'f', 1)
+              + ratioText(full, sha1sum, u"sha1sum -c"_s));
 
     if (fakeServices.state() != QProcess::NotRunning) {
         fakeServices.terminate();
