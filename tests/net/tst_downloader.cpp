@@ -232,7 +232,7 @@ private Q_SLOTS:
     void wideBatchKeepsEveryRequestInFlight()
     {
         constexpr int files = 16;
-        constexpr int answerDelayMs = 600;
+        constexpr int answerDelayMs = 1000;
         Batch batch(files);
         for (int i = 0; i < files; ++i) {
             const QByteArray body = bodyOf(QByteArray::number(i), 2000);

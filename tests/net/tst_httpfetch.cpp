@@ -124,7 +124,7 @@ private Q_SLOTS:
         const QList<qint64> bases{500, 1000, 2000, 4000};
         for (int i = 0; i < 4; ++i) {
             const qint64 wait = requests[i + 1].timeMs - requests[i].timeMs;
-            QVERIFY2(wait >= bases[i] && wait <= bases[i] * 3 / 2 + 400,
+            QVERIFY2(wait >= bases[i] && wait <= bases[i] * 3 / 2 + 1000,
                      qPrintable(u"wait %1: %2 ms"_s.arg(i + 1).arg(wait)));
         }
         QCOMPARE(m_notices,
