@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+
+class QNetworkAccessManager;
+
+// Turns a request to play a game version, plain or with the Fabric loader, into a version
+// profile: looks the version up in the game maker's manifest, fetches its version file, merges a
+// Fabric loader profile in when asked, and writes the profile to the versions folder.
+//
+// Owned by the main window; GUI thread. The network manager is not owned. Every callback is
+// called exactly once, later, from the event loop.
+class VersionResolver : public QObject
+{
+    Q_OBJECT
+
+public:
+    struct Result {
+        QString mcVersion;
+        QString loaderVersion; // empty for the plain game
+        QString versionId;     // mcVersion, or "<mcVersion>-fabric-<loaderVersion>"
+        QJsonObject profile;   // the version profile as written
+        QString profilePath;
+    };
+    using Callback = std::function<void(bool ok, const Result &result, const QString &error)>;
+
+    explicit VersionResolver(QNetworkAccessManager *manager, QObject *parent = nullptr);
+
+    // version: empty means the default game version. loader: "vanilla" for the plain game,
+    // else a Fabric loader version, empty for the newest stable one.
+    void resolve(const QString &version, const QString &loader, Callback callback);
+
+private:
+    QNetworkAccessManager *m_manager;
+};
+
+// The game maker's version manifest address (also fetched by the window's version lists).
+QString versionManifestUrl();
+
+// The identity of a library for de-duplication: group, artifact and classifier of its name.
+QString libraryKey(const QJsonObject &library);
