@@ -3,6 +3,7 @@
 #include <QJsonObject>
 #include <QObject>
 #include <QString>
+#include <QUrl>
 
 #include <functional>
 
@@ -13,7 +14,9 @@ class QNetworkAccessManager;
 // Fabric loader profile in when asked, and writes the profile to the versions folder.
 //
 // Owned by the main window; GUI thread. The network manager is not owned. Every callback is
-// called exactly once, later, from the event loop.
+// called exactly once, later, from the event loop; the resolver must outlive its requests (one
+// destroyed on the way drops their callbacks). Version ids that could not name a folder of their
+// own are refused before anything is fetched or written.
 class VersionResolver : public QObject
 {
     Q_OBJECT
@@ -35,6 +38,17 @@ public:
     void resolve(const QString &version, const QString &loader, Callback callback);
 
 private:
+    void fetchVersionFile(const QUrl &url, const QString &mcVersion, const QString &loader,
+                          Callback callback);
+    // Finishes a resolve that asked for the Fabric loader (loaderVersion empty: the newest
+    // stable one), from the game maker's version file.
+    void resolveFabric(const QJsonObject &vanillaJson, const QString &mcVersion,
+                       const QString &loaderVersion, Callback callback);
+    void fetchFabricProfile(const QJsonObject &vanillaJson, const QString &mcVersion,
+                            const QString &loaderVersion, Callback callback);
+    // Reports a failure from the event loop, never inside the caller's call.
+    void failLater(Callback callback, const QString &error);
+
     QNetworkAccessManager *m_manager;
 };
 

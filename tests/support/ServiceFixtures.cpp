@@ -15,9 +15,11 @@ namespace {
 // Templates may refer to one another; this bounds a reference cycle.
 constexpr int maximumTemplateDepth = 8;
 
+// A file named "json" is a document too: some services end their document paths with "/json".
 bool isTemplate(const QString &relativePath)
 {
-    return relativePath.endsWith(u".json"_s);
+    return relativePath.endsWith(u".json"_s) || relativePath.endsWith(u"/json"_s)
+           || relativePath == "json"_L1;
 }
 
 QString hashFile(const QString &path, QCryptographicHash::Algorithm algorithm)
@@ -36,7 +38,9 @@ ServiceFixtures::ServiceFixtures(FakeServer &server, const QString &folder)
     , m_folder(QDir(folder).canonicalPath())
 {
     m_server.handle(u"/"_s, [this](const FakeRequest &request) {
-        const QString relative = request.path.mid(1);
+        QString relative = request.path.mid(1);
+        if (!relative.isEmpty() && QFileInfo(m_folder + u'/' + relative).isDir())
+            relative += u"/index.json"_s;
         const QFileInfo file(m_folder + u'/' + relative);
         if (relative.isEmpty() || !file.isFile()
             || !file.canonicalFilePath().startsWith(m_folder + u'/'))

@@ -7,9 +7,11 @@
 class FakeServer;
 
 // Serves a fixture folder through a FakeServer the way the launcher's built-in services are laid
-// out (BuiltinSettings' route paths): the file "<folder>/a/b.json" answers "/a/b.json".
+// out (BuiltinSettings' route paths): the file "<folder>/a/b.json" answers "/a/b.json", and
+// "<folder>/a/index.json" answers "/a", for documents whose path is also a folder of others.
 //
-// JSON files are templates, so documents can describe the files served beside them:
+// JSON files (".json", or named "json") are templates, so documents can describe the files served
+// beside them:
 //   {{base}}          the server's base URL, without a trailing "/"
 //   {{size:a/b.jar}}  the size in bytes of the served file "/a/b.jar"
 //   {{sha1:a/b.jar}}  its SHA-1, and {{sha256:a/b.jar}} its SHA-256, in lower-case hex

@@ -204,6 +204,21 @@ private Q_SLOTS:
         QVERIFY(rawGet(*m_server, u"/../outside.json"_s, 300).head.startsWith("HTTP/1.1 404"));
     }
 
+    // A document whose path is also a folder, and one named "json", are served filled in.
+    void fixtureFolderServesFolderDocuments()
+    {
+        TestEnvironment environment;
+        environment.writeFile(u"fixtures/list/1.0/index.json"_s, "[\"{{base}}\"]");
+        environment.writeFile(u"fixtures/list/1.0/2.0/profile/json"_s, "{\"b\":\"{{base}}\"}");
+        ServiceFixtures fixtures(*m_server, environment.path(u"fixtures"_s));
+
+        const QByteArray base = m_server->baseUrl().toString().toUtf8();
+        QCOMPARE(rawGet(*m_server, u"/list/1.0"_s, 300).body, "[\"" + base + "\"]");
+        QCOMPARE(rawGet(*m_server, u"/list/1.0/2.0/profile/json"_s, 300).body,
+                 "{\"b\":\"" + base + "\"}");
+        QVERIFY(rawGet(*m_server, u"/list"_s, 300).head.startsWith("HTTP/1.1 404"));
+    }
+
 private:
     std::unique_ptr<FakeServer> m_server;
 };

@@ -1,0 +1,194 @@
+#include "game/VersionResolver.h"
+
+#include "core/BuiltinSettings.h"
+#include "core/JsonFile.h"
+#include "core/Paths.h"
+#include "game/DocumentPaths.h"
+#include "game/FabricProfile.h"
+#include "net/HttpFetch.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QPointer>
+#include <QTimer>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr auto defaultGameVersion = "1.21.11"_L1;
+constexpr auto vanillaLoader = "vanilla"_L1;
+
+// The address of the version's file: the first manifest entry with exactly that id.
+QString versionFileAddress(const QJsonObject &manifest, const QString &version)
+{
+    for (const QJsonValue &value : manifest.value("versions"_L1).toArray()) {
+        const QJsonObject entry = value.toObject();
+        if (entry.value("id"_L1).toString() == version)
+            return entry.value("url"_L1).toString();
+    }
+    return {};
+}
+
+QString refusedVersionIdText(const QString &versionId)
+{
+    return VersionResolver::tr("\"%1\" isn't a valid version name.").arg(versionId);
+}
+
+// Writes the profile under versions/<id>/<id>.json. A failed write still gives the complete
+// in-memory profile, which is all the launcher works from.
+VersionResolver::Result storeProfile(QJsonObject profile, const QString &mcVersion,
+                                     const QString &loaderVersion, const QString &versionId)
+{
+    profile.insert("id"_L1, versionId);
+    const QString folder = Paths::ensureDir(Paths::versionsDir() + u'/' + versionId);
+    VersionResolver::Result result{mcVersion, loaderVersion, versionId, profile,
+                                   folder + u'/' + versionId + u".json"_s};
+    QString error;
+    if (!writeJsonFile(result.profilePath, profile, Platform::FileAccess::Default, &error))
+        qInfo("VERSION_PROFILE_UNWRITTEN %s: %s", qPrintable(result.profilePath),
+              qPrintable(error));
+    return result;
+}
+
+} // namespace
+
+QString versionManifestUrl()
+{
+    return BuiltinSettings::address(BuiltinSettings::Role::VersionManifest);
+}
+
+VersionResolver::VersionResolver(QNetworkAccessManager *manager, QObject *parent)
+    : QObject(parent)
+    , m_manager(manager)
+{
+}
+
+void VersionResolver::resolve(const QString &version, const QString &loader, Callback callback)
+{
+    const QString mcVersion = version.isEmpty() ? QString(defaultGameVersion) : version;
+    // The version id as far as it is known now; a loader from the list is checked once chosen.
+    const bool loaderGiven = loader != vanillaLoader && !loader.isEmpty();
+    const QString versionId = loaderGiven ? FabricProfile::versionId(mcVersion, loader) : mcVersion;
+    if (!isSafeFileName(versionId)) {
+        failLater(std::move(callback), refusedVersionIdText(versionId));
+        return;
+    }
+
+    QPointer<VersionResolver> self(this);
+    fetchWithRetry(m_manager, QUrl(versionManifestUrl(), QUrl::TolerantMode),
+                   [self, mcVersion, loader, callback = std::move(callback)](
+                       bool ok, const QByteArray &body, const QString &) mutable {
+                       if (!self)
+                           return;
+                       if (!ok) {
+                           callback(false, {}, tr("Couldn't reach Mojang's version list."));
+                           return;
+                       }
+                       // A manifest that is not JSON lists nothing, like one without the version.
+                       const QString address =
+                           versionFileAddress(QJsonDocument::fromJson(body).object(), mcVersion);
+                       if (address.isEmpty()) {
+                           callback(false, {}, tr("Minecraft %1 isn't available.").arg(mcVersion));
+                           return;
+                       }
+                       self->fetchVersionFile(QUrl(address, QUrl::TolerantMode), mcVersion, loader,
+                                              std::move(callback));
+                   });
+}
+
+void VersionResolver::fetchVersionFile(const QUrl &url, const QString &mcVersion,
+                                       const QString &loader, Callback callback)
+{
+    QPointer<VersionResolver> self(this);
+    fetchWithRetry(
+        m_manager, url,
+        [self, mcVersion, loader, callback = std::move(callback)](bool ok, const QByteArray &body,
+                                                                  const QString &) mutable {
+            if (!self)
+                return;
+            if (!ok) {
+                callback(false, {}, tr("Couldn't download the Minecraft version file."));
+                return;
+            }
+            const QJsonDocument document = QJsonDocument::fromJson(body);
+            if (!document.isObject()) {
+                callback(false, {}, tr("Bad Minecraft version file."));
+                return;
+            }
+            if (loader != vanillaLoader) {
+                self->resolveFabric(document.object(), mcVersion, loader, std::move(callback));
+                return;
+            }
+            callback(true, storeProfile(document.object(), mcVersion, {}, mcVersion), {});
+        });
+}
+
+void VersionResolver::resolveFabric(const QJsonObject &vanillaJson, const QString &mcVersion,
+                                    const QString &loaderVersion, Callback callback)
+{
+    if (!loaderVersion.isEmpty()) {
+        fetchFabricProfile(vanillaJson, mcVersion, loaderVersion, std::move(callback));
+        return;
+    }
+    QPointer<VersionResolver> self(this);
+    fetchWithRetry(
+        m_manager, FabricProfile::loaderListUrl(mcVersion),
+        [self, vanillaJson, mcVersion, callback = std::move(callback)](
+            bool ok, const QByteArray &body, const QString &error) mutable {
+            if (!self)
+                return;
+            if (!ok) {
+                callback(false, {}, QObject::tr("Fabric loader list: %1").arg(error));
+                return;
+            }
+            const QJsonDocument list = QJsonDocument::fromJson(body);
+            if (!list.isArray() || list.array().isEmpty()) {
+                callback(false, {}, QObject::tr("No Fabric loader for this Minecraft version"));
+                return;
+            }
+            const QString chosen = FabricProfile::chooseLoaderVersion(list.array());
+            if (chosen.isEmpty()) {
+                callback(false, {}, QObject::tr("Fabric loader version missing"));
+                return;
+            }
+            const QString versionId = FabricProfile::versionId(mcVersion, chosen);
+            if (!isSafeFileName(versionId)) {
+                callback(false, {}, refusedVersionIdText(versionId));
+                return;
+            }
+            self->fetchFabricProfile(vanillaJson, mcVersion, chosen, std::move(callback));
+        });
+}
+
+void VersionResolver::fetchFabricProfile(const QJsonObject &vanillaJson, const QString &mcVersion,
+                                         const QString &loaderVersion, Callback callback)
+{
+    QPointer<VersionResolver> self(this);
+    fetchWithRetry(m_manager, FabricProfile::profileUrl(mcVersion, loaderVersion),
+                   [self, vanillaJson, mcVersion, loaderVersion, callback = std::move(callback)](
+                       bool ok, const QByteArray &body, const QString &error) {
+                       if (!self)
+                           return;
+                       if (!ok) {
+                           callback(false, {}, tr("Fabric profile: %1").arg(error));
+                           return;
+                       }
+                       const QJsonDocument fabric = QJsonDocument::fromJson(body);
+                       if (!fabric.isObject()) {
+                           callback(false, {}, tr("Bad Fabric profile JSON"));
+                           return;
+                       }
+                       callback(true,
+                                storeProfile(FabricProfile::merge(vanillaJson, fabric.object()),
+                                             mcVersion, loaderVersion,
+                                             FabricProfile::versionId(mcVersion, loaderVersion)),
+                                {});
+                   });
+}
+
+void VersionResolver::failLater(Callback callback, const QString &error)
+{
+    QTimer::singleShot(0, this,
+                       [callback = std::move(callback), error] { callback(false, {}, error); });
+}
