@@ -23,20 +23,9 @@ const QString defaultLoaderName = u"Fabric Loader"_s;
 const QString defaultIntermediaryUid = u"net.fabricmc.intermediary"_s;
 const QString defaultIntermediaryName = u"Intermediary Mappings"_s;
 
-// The integer rules are spelled out here rather than left to QJsonValue's conversions, whose
-// handling of fractions and out-of-range values has changed between Qt releases.
-
-// A whole number in the signed 32-bit range; anything else counts as absent.
-std::optional<int> wholeInt32(const QJsonValue &value)
-{
-    if (!value.isDouble())
-        return std::nullopt;
-    const double number = value.toDouble();
-    if (std::trunc(number) != number || number < std::numeric_limits<int>::min()
-        || number > std::numeric_limits<int>::max())
-        return std::nullopt;
-    return int(number);
-}
+// The integer rules (here and in manifestInt32) are spelled out rather than left to
+// QJsonValue's conversions, whose handling of fractions and out-of-range values has changed
+// between Qt releases.
 
 // Any number, truncated toward zero; beyond the 64-bit range it saturates.
 std::optional<qint64> truncatedInt64(const QJsonValue &value)
@@ -89,32 +78,6 @@ ModsManifest::Mod modFromJson(const QJsonObject &entry)
     return mod;
 }
 
-ModsManifest manifestFromJson(const QJsonObject &root)
-{
-    ModsManifest manifest;
-    manifest.minecraft = text(root.value("minecraft"_L1));
-    const QJsonObject loader = root.value("loader"_L1).toObject();
-    manifest.loaderUid = text(loader.value("uid"_L1));
-    manifest.loaderVersion = text(loader.value("version"_L1));
-    manifest.loaderCachedName = text(loader.value("cachedName"_L1));
-    const QJsonObject intermediary = root.value("intermediary"_L1).toObject();
-    manifest.intermediaryUid = text(intermediary.value("uid"_L1));
-    manifest.intermediaryVersion = text(intermediary.value("version"_L1));
-    manifest.intermediaryCachedName = text(intermediary.value("cachedName"_L1));
-    manifest.dependencyOnly = flag(intermediary.value("dependencyOnly"_L1), true);
-    const QJsonObject release = root.value("release"_L1).toObject();
-    manifest.epoch = std::max(1, wholeInt32(release.value("epoch"_L1)).value_or(1));
-    manifest.seq = truncatedInt64(release.value("seq"_L1)).value_or(0);
-    manifest.releaseId = text(release.value("id"_L1));
-    manifest.removeIds = texts(root.value("removeIds"_L1));
-    for (const QJsonValue entry : root.value("mods"_L1).toArray()) {
-        ModsManifest::Mod mod = modFromJson(entry.toObject());
-        if (!mod.file.isEmpty())
-            manifest.mods.append(std::move(mod));
-    }
-    return manifest;
-}
-
 // Orders client-jar candidates: "halvoran-0.0.0.jar" above any other "halvoran-" jar, those
 // above "halvoran-client-" jars, and within one rank the newest.
 QString clientJarKey(const QFileInfo &jar)
@@ -129,6 +92,33 @@ QString clientJarKey(const QFileInfo &jar)
 }
 
 } // namespace
+
+ModsManifest ModsManifest::fromJson(const QJsonObject &root)
+{
+    ModsManifest manifest;
+    manifest.minecraft = text(root.value("minecraft"_L1));
+    const QJsonObject loader = root.value("loader"_L1).toObject();
+    manifest.loaderUid = text(loader.value("uid"_L1));
+    manifest.loaderVersion = text(loader.value("version"_L1));
+    manifest.loaderCachedName = text(loader.value("cachedName"_L1));
+    const QJsonObject intermediary = root.value("intermediary"_L1).toObject();
+    manifest.intermediaryUid = text(intermediary.value("uid"_L1));
+    manifest.intermediaryVersion = text(intermediary.value("version"_L1));
+    manifest.intermediaryCachedName = text(intermediary.value("cachedName"_L1));
+    manifest.dependencyOnly = flag(intermediary.value("dependencyOnly"_L1), true);
+    const QJsonObject release = root.value("release"_L1).toObject();
+    manifest.epoch = std::max(1, manifestInt32(release.value("epoch"_L1)).value_or(1));
+    manifest.seq = truncatedInt64(release.value("seq"_L1)).value_or(0);
+    manifest.releaseId = text(release.value("id"_L1));
+    manifest.removeIds = texts(root.value("removeIds"_L1));
+    for (const QJsonValue entry : root.value("mods"_L1).toArray()) {
+        ModsManifest::Mod mod = modFromJson(entry.toObject());
+        if (!mod.file.isEmpty())
+            manifest.mods.append(std::move(mod));
+    }
+    fillManifestDefaults(manifest);
+    return manifest;
+}
 
 bool ModsManifest::load(const QString &setDir, ModsManifest *out, QString *error)
 {
@@ -158,8 +148,7 @@ bool ModsManifest::load(const QString &setDir, ModsManifest *out, QString *error
         return fail(u"Couldn't parse %1: %2"_s.arg(manifestPath, reason));
     }
 
-    *out = manifestFromJson(document.object());
-    fillManifestDefaults(*out);
+    *out = fromJson(document.object());
     if (!out->mods.isEmpty())
         return true;
     *out = manifestFromJars(modsDir);
@@ -255,6 +244,17 @@ void fillManifestDefaults(ModsManifest &manifest)
     fill(manifest.intermediaryUid, defaultIntermediaryUid);
     fill(manifest.intermediaryVersion, manifest.minecraft);
     fill(manifest.intermediaryCachedName, defaultIntermediaryName);
+}
+
+std::optional<int> manifestInt32(const QJsonValue &value)
+{
+    if (!value.isDouble())
+        return std::nullopt;
+    const double number = value.toDouble();
+    if (std::trunc(number) != number || number < std::numeric_limits<int>::min()
+        || number > std::numeric_limits<int>::max())
+        return std::nullopt;
+    return int(number);
 }
 
 int compareModRelease(const ModsManifest &a, const ModsManifest &b)

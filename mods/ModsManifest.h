@@ -4,6 +4,11 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
+class QJsonObject;
+class QJsonValue;
+
 // The maker's mod set: a folder holding "mods-manifest.json" and the jars it names. A set
 // shipped without a manifest is described from the jars it holds. Everything here reads the
 // disk synchronously, never writes, and keeps no state; GUI thread.
@@ -46,6 +51,10 @@ struct ModsManifest {
     // out then holds partly read values and is not to be used.
     static bool load(const QString &setDir, ModsManifest *out, QString *error = nullptr);
 
+    // The set a manifest object describes, read as load reads the file, defaults filled in.
+    // Entries without a file are dropped, so the result may list no mod.
+    static ModsManifest fromJson(const QJsonObject &root);
+
     // True when a managed mod of the set has this id, ignoring case.
     bool managesId(const QString &id) const;
 };
@@ -63,6 +72,9 @@ ModsManifest manifestFromJars(const QString &modsDir);
 
 // Gives each empty game, loader and intermediary text its built-in value.
 void fillManifestDefaults(ModsManifest &manifest);
+
+// A manifest's integer: a whole JSON number in the signed 32-bit range, else nothing.
+std::optional<int> manifestInt32(const QJsonValue &value);
 
 // -1, 0 or 1 as a's release (epoch, then seq) is older than, the same as or newer than b's.
 int compareModRelease(const ModsManifest &a, const ModsManifest &b);
