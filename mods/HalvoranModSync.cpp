@@ -1,6 +1,54 @@
 #include "HalvoranModSync.h"
 
 #include "ModSetChoice.h"
+#include "RemoteModsManifest.h"
+#include "core/BuiltinSettings.h"
+#include "net/PartFileWriter.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QTimer>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int manifestTransferTimeoutMs = 12000;
+
+// True when both sets hold the same jars: equal file names (letter case counts) with equal
+// digests (ignoring case), in any order.
+bool sameFiles(const ModsManifest &server, const ModsManifest &local)
+{
+    if (server.mods.size() != local.mods.size())
+        return false;
+    return std::all_of(server.mods.cbegin(), server.mods.cend(), [&local](const auto &mod) {
+        return std::any_of(local.mods.cbegin(), local.mods.cend(), [&mod](const auto &own) {
+            return own.file == mod.file && own.sha256.compare(mod.sha256, Qt::CaseInsensitive) == 0;
+        });
+    });
+}
+
+// Removes what an earlier run left behind: staging folders and a previous set moved aside.
+void removeLeftovers(const QString &dataDir)
+{
+    const QDir halvoran(QDir(dataDir).filePath(u"halvoran"_s));
+    const QStringList leftovers = halvoran.entryList(
+        {u".staging-*"_s, u"current.old-*"_s}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+    for (const QString &name : leftovers)
+        QDir(halvoran.filePath(name)).removeRecursively();
+}
+
+} // namespace
+
+// The local set the server's set is compared with.
+struct HalvoranModSync::LocalSet {
+    QString dir;
+    bool verified = false;
+    ModsManifest manifest;
+};
 
 HalvoranModSync::HalvoranModSync(QNetworkAccessManager *network, const QString &dataDir,
                                  const QString &appSetDir, QObject *parent)
@@ -8,10 +56,246 @@ HalvoranModSync::HalvoranModSync(QNetworkAccessManager *network, const QString &
     , m_network(network)
     , m_dataDir(dataDir)
     , m_appSetDir(appSetDir)
+    , m_manifestIsLocal(isLocalHost(manifestUrl().host(QUrl::FullyDecoded)))
+    , m_handoff(ThreadHandoff::create(this))
 {
+}
+
+HalvoranModSync::~HalvoranModSync()
+{
+    m_handoff->close();
+    if (m_reply) {
+        m_reply->disconnect(this);
+        m_reply->abort();
+        m_reply->deleteLater();
+    }
 }
 
 QString HalvoranModSync::activeModSetDir(QString *note) const
 {
     return chooseModSet(m_appSetDir, m_dataDir, note);
+}
+
+QUrl HalvoranModSync::manifestUrl()
+{
+    const QString override = qEnvironmentVariable("HALVORAN_MODS_MANIFEST_URL");
+    if (!override.isEmpty()) {
+        const QUrl url(override, QUrl::TolerantMode);
+        if ((url.scheme() == "http"_L1 || url.scheme() == "https"_L1)
+            && isLocalHost(url.host(QUrl::FullyDecoded)))
+            return url;
+    }
+    return QUrl(BuiltinSettings::address(BuiltinSettings::Role::ModsManifest), QUrl::TolerantMode);
+}
+
+void HalvoranModSync::setFolderRenameForTesting(FolderRename rename)
+{
+    m_renameFolder = std::move(rename);
+}
+
+void HalvoranModSync::setJarSizeLimitForTesting(qint64 bytes)
+{
+    m_jarSizeLimit = bytes;
+}
+
+bool HalvoranModSync::isTrustedUrl(const QUrl &url) const
+{
+    return isTrustedModUrl(url, m_manifestIsLocal);
+}
+
+QNetworkRequest HalvoranModSync::request(const QUrl &url, int transferTimeoutMs) const
+{
+    QNetworkRequest request(url);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         QNetworkRequest::NoLessSafeRedirectPolicy);
+    request.setTransferTimeout(transferTimeoutMs);
+    if (m_transient.http2Off)
+        request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
+    return request;
+}
+
+QString HalvoranModSync::failureReason(int status, const QString &errorText)
+{
+    return status >= 400 ? u"HTTP %1"_s.arg(status) : errorText;
+}
+
+bool HalvoranModSync::report(const QString &line)
+{
+    const quint64 run = m_run;
+    Q_EMIT progress(line);
+    return m_busy && m_run == run;
+}
+
+void HalvoranModSync::check()
+{
+    if (m_busy || !m_network)
+        return;
+    m_busy = true;
+    ++m_run;
+    removeLeftovers(m_dataDir);
+    if (!report(u"Checking for Halvoran Client updates..."_s))
+        return;
+    m_manifestAttempt = 0;
+    m_fileAttempt = 0;
+    requestManifest();
+}
+
+void HalvoranModSync::requestManifest()
+{
+    ++m_manifestAttempt;
+    QNetworkRequest manifestRequest = request(manifestUrl(), manifestTransferTimeoutMs);
+    manifestRequest.setAttribute(QNetworkRequest::CacheLoadControlAttribute,
+                                 QNetworkRequest::AlwaysNetwork);
+    manifestRequest.setRawHeader("Cache-Control", "no-cache");
+    QNetworkReply *reply = m_network->get(manifestRequest);
+    m_reply = reply;
+    connect(reply, &QNetworkReply::finished, this, [this, reply] { onManifest(reply); });
+}
+
+bool HalvoranModSync::scheduleRetry(int attempt, const QString &name, const QString &reason,
+                                    QNetworkReply *reply, std::function<void()> action)
+{
+    if (attempt >= retryMaxAttempts)
+        return false;
+    if (reply)
+        noteTransientFailure(m_transient, m_network, reply);
+    const int delay = retryDelayMs(attempt);
+    const quint64 run = m_run;
+    if (!report(retryNotice(u"retrying\u2026 %1 (attempt %2/%3): %4"_s, name, attempt + 1, reason)))
+        return true;
+    QTimer::singleShot(delay, this, [this, run, action = std::move(action)] {
+        if (m_busy && m_run == run)
+            action();
+    });
+    return true;
+}
+
+void HalvoranModSync::onManifest(QNetworkReply *reply)
+{
+    reply->deleteLater();
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const QNetworkReply::NetworkError error = reply->error();
+    if (error != QNetworkReply::NoError || (status != 0 && status != 200)) {
+        if (isRetryableFailure(status, error)
+            && scheduleRetry(m_manifestAttempt, u"mods manifest"_s,
+                             failureReason(status, reply->errorString()), reply,
+                             [this] { requestManifest(); }))
+            return;
+        // An unreachable manifest leaves the sets as they are, without a word.
+        finish(true, false, QString());
+        return;
+    }
+    if (!isTrustedUrl(reply->url())) {
+        finish(false, false, QString());
+        return;
+    }
+
+    ModsManifest server;
+    QByteArray body;
+    QString invalid;
+    if (!validateRemoteManifest(reply->read(remoteManifestMaxBytes + 1), m_manifestIsLocal, &server,
+                                &body, &invalid)) {
+        finish(false, false, invalid);
+        return;
+    }
+    inBackground(
+        [appSetDir = m_appSetDir, dataDir = m_dataDir] {
+            LocalSet local;
+            local.dir = chooseModSet(appSetDir, dataDir);
+            local.verified = verifyModSet(local.dir, &local.manifest);
+            return local;
+        },
+        [this, server, body](const LocalSet &local) { onLocalSet(server, body, local); });
+}
+
+void HalvoranModSync::onLocalSet(const ModsManifest &server, const QByteArray &body,
+                                 const LocalSet &local)
+{
+    if (local.verified) {
+        const int order = compareModRelease(server, local.manifest);
+        if (order < 0) {
+            finish(true, false,
+                   u"Server mods (epoch %1, seq %2) are older than the local set (epoch %3, seq "
+                   "%4); keeping the local set."_s.arg(server.epoch)
+                       .arg(server.seq)
+                       .arg(local.manifest.epoch)
+                       .arg(local.manifest.seq));
+            return;
+        }
+        // A newer release with the same jars still changes what the set says (mods to take
+        // out, minimum versions, patterns, loader): it is installed, from local copies.
+        if (order == 0 && sameFiles(server, local.manifest)) {
+            finish(true, false,
+                   u"Halvoran Client mods are up to date (epoch %1, seq %2)."_s.arg(server.epoch)
+                       .arg(server.seq));
+            return;
+        }
+    }
+    planNewSet(server, body, local.verified ? local.dir : QString());
+}
+
+void HalvoranModSync::planNewSet(const ModsManifest &server, const QByteArray &body,
+                                 const QString &localDir)
+{
+    m_job = Job();
+    m_job.manifest = server;
+    m_job.body = body;
+    m_job.localDir = localDir;
+    m_job.stagingDir = QDir(m_dataDir).filePath(
+        u"halvoran/.staging-%1"_s.arg(QDateTime::currentMSecsSinceEpoch()));
+    if (!QDir().mkpath(m_job.stagingDir + u"/mods"_s)) {
+        const QString stagingDir = std::exchange(m_job.stagingDir, QString());
+        finish(false, false, u"Couldn't create %1; using the current mods."_s.arg(stagingDir));
+        return;
+    }
+    m_job.queue = server.mods;
+    if (report(u"New Halvoran Client mods available (epoch %1, seq %2)."_s.arg(server.epoch)
+                   .arg(server.seq)))
+        fetchNext();
+}
+
+void HalvoranModSync::abortRun(bool ok, const QString &summary)
+{
+    if (!m_busy || m_pendingEnd)
+        return;
+    if (m_reply) {
+        m_reply->disconnect(this);
+        m_reply->abort();
+        m_reply->deleteLater();
+        m_reply = nullptr;
+    }
+    if (m_download) {
+        // The part file is closed on the pool before the staging folder can go.
+        const std::shared_ptr<PartFileWriter> writer = std::move(m_download->writer);
+        m_download.reset();
+        m_inBackground = true;
+        writer->finish([this, handoff = m_handoff](const PartFileWriter::Outcome &) {
+            handoff->deliver([this] { endBackgroundStep(); });
+        });
+    }
+    if (m_inBackground) {
+        m_pendingEnd.emplace(ok, summary);
+        return;
+    }
+    finish(ok, false, summary);
+}
+
+void HalvoranModSync::finish(bool ok, bool changed, const QString &summary)
+{
+    if (!m_job.stagingDir.isEmpty())
+        QDir(m_job.stagingDir).removeRecursively();
+    m_job = Job();
+    m_busy = false;
+    Q_EMIT progress(summary);
+    Q_EMIT finished(ok, changed, summary);
+}
+
+bool HalvoranModSync::endBackgroundStep()
+{
+    m_inBackground = false;
+    if (!m_pendingEnd)
+        return true;
+    const auto [ok, summary] = *std::exchange(m_pendingEnd, std::nullopt);
+    finish(ok, false, summary);
+    return false;
 }

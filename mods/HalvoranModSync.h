@@ -1,28 +1,168 @@
 #pragma once
 
-#include <QObject>
-#include <QString>
+#include "ModsManifest.h"
+#include "RemoteModsManifest.h"
+#include "net/RetryPolicy.h"
+#include "net/ThreadHandoff.h"
 
+#include <QByteArray>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QThreadPool>
+#include <QUrl>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <utility>
+
+class PartFileWriter;
 class QNetworkAccessManager;
+class QNetworkReply;
+class QNetworkRequest;
 
 // Keeps the maker's mod set current and tells which set folder is in use. The main window owns
-// the one instance; GUI thread only.
+// the one instance and runs a check at start-up and on request.
+//
+// A check fetches the published manifest, validates it, compares it with the local set and, when
+// the server holds a set that is not older and differs, assembles it in a staging folder (jars
+// copied from this computer when identical, else downloaded and verified) and swaps it in as
+// "halvoran/current" of the data folder. A failed check never damages the set in use.
+//
+// GUI thread. Every started check ends with exactly one finished(), right after a progress()
+// with the same summary. Hashing and file copies run on the thread pool; destroying the object
+// drops their results, its retry timers and its reply handlers.
 class HalvoranModSync : public QObject
 {
     Q_OBJECT
 
 public:
-    // network is the window's manager and is not owned; dataDir is the data folder and
-    // appSetDir the set folder beside the program.
+    // The running update: what is still to be placed and where.
+    struct Job {
+        QList<ModsManifest::Mod> queue; // mods still to place, in manifest order; head first
+        QString stagingDir;             // this run's staging folder; empty until created
+        QString localDir;               // the verified local set compared with, else empty
+        ModsManifest manifest;          // the server's set
+        QByteArray body;                // the manifest bytes exactly as received
+    };
+
+    // Replaces a folder rename of the swap; true when the folder moved.
+    using FolderRename = std::function<bool(const QString &from, const QString &to)>;
+
+    // network is the window's manager and is not owned (null: checks do nothing); dataDir is
+    // the data folder and appSetDir the set folder beside the program. Sends nothing.
     HalvoranModSync(QNetworkAccessManager *network, const QString &dataDir,
                     const QString &appSetDir, QObject *parent = nullptr);
+    ~HalvoranModSync() override;
+
+    // Starts a check unless one is running or there is no network manager; returns at once.
+    void check();
+
+    // Ends the running check early with ok and summary, leaving the set in use as it was. Work
+    // already on the pool is waited for, so finished() may come from the event loop later.
+    // Does nothing while no check runs.
+    void abortRun(bool ok, const QString &summary);
 
     // The folder of the set to use now (chooseModSet), empty when no set verifies; note, when
     // given, receives why a set was passed over. Reads the disk afresh; safe during a sync.
     QString activeModSetDir(QString *note = nullptr) const;
 
+    // HALVORAN_MODS_MANIFEST_URL when it is an http(s) address on a local host, else the
+    // built-in manifest address.
+    static QUrl manifestUrl();
+
+    // For tests: replaces the folder renames of the swap; an empty function restores the real
+    // one.
+    void setFolderRenameForTesting(FolderRename rename);
+    // For tests: lowers the most one download may bring from its 256 MiB.
+    void setJarSizeLimitForTesting(qint64 bytes);
+
+Q_SIGNALS:
+    void progress(const QString &line);
+    void finished(bool ok, bool changed, const QString &summary);
+
 private:
+    // One jar download in flight.
+    struct Download {
+        ModsManifest::Mod mod;
+        QString target;                         // the jar's path in the staging folder
+        std::shared_ptr<PartFileWriter> writer; // streams target + ".part" and hashes it
+        qint64 received = 0;                    // bytes the server sent, dropped ones included
+        bool paused = false;                    // the writer's backlog is full
+        // The answer, taken when the reply finished.
+        int status = 0;
+        int error = 0; // QNetworkReply::NetworkError
+        QString errorText;
+        QUrl finalUrl;
+    };
+    struct LocalSet;
+
+    bool isTrustedUrl(const QUrl &url) const;
+    // A GET as the sync sends it: no User-Agent of its own, redirects followed unless they
+    // lead from https to http, HTTP/2 avoided once it has failed twice.
+    QNetworkRequest request(const QUrl &url, int transferTimeoutMs) const;
+    // "HTTP <status>" for an HTTP error, else the network layer's text.
+    static QString failureReason(int status, const QString &errorText);
+    // Emits a status line; false when a receiver ended the check meanwhile.
+    bool report(const QString &line);
+
+    void requestManifest();
+    void onManifest(QNetworkReply *reply);
+    void onLocalSet(const ModsManifest &server, const QByteArray &body, const LocalSet &local);
+    void planNewSet(const ModsManifest &server, const QByteArray &body, const QString &localDir);
+    bool scheduleRetry(int attempt, const QString &name, const QString &reason,
+                       QNetworkReply *reply, std::function<void()> action);
+    void finish(bool ok, bool changed, const QString &summary);
+
+    void fetchNext();
+    void startDownload(const ModsManifest::Mod &mod, const QString &target);
+    void readDownload(QNetworkReply *reply);
+    void resumeDownload();
+    void onDownloadFinished(QNetworkReply *reply);
+    void judgeDownload(const Download &download, bool written, const QString &digest);
+    void sealSet();
+    void onSealed(const QString &unusable);
+    bool swapInStagedSet(QString *error);
+
+    template<typename Work, typename Then>
+    void inBackground(Work work, Then then);
+    // Back from pool work: false when an early end was asked for meanwhile, which happens now.
+    bool endBackgroundStep();
+
     QNetworkAccessManager *m_network;
     QString m_dataDir;
     QString m_appSetDir;
+    bool m_busy = false;
+    bool m_manifestIsLocal = false;
+    Job m_job;
+    QPointer<QNetworkReply> m_reply;
+    int m_manifestAttempt = 0;
+    int m_fileAttempt = 0;
+    TransientState m_transient;
+
+    quint64 m_run = 0; // numbers the checks, so a late timer of an ended one stays silent
+    std::unique_ptr<Download> m_download;
+    std::shared_ptr<ThreadHandoff> m_handoff;
+    bool m_inBackground = false; // pool work of the running check is in flight
+    // An early end asked for while pool work was in flight; it happens when the work is back.
+    std::optional<std::pair<bool, QString>> m_pendingEnd;
+    FolderRename m_renameFolder;
+    qint64 m_jarSizeLimit = modJarMaxBytes;
 };
+
+// Runs work on the pool and then(result) back on this object's thread, unless the object is gone
+// by then or the check was ended meanwhile.
+template<typename Work, typename Then>
+void HalvoranModSync::inBackground(Work work, Then then)
+{
+    m_inBackground = true;
+    QThreadPool::globalInstance()->start([this, handoff = m_handoff, work, then] {
+        const auto result = work();
+        handoff->deliver([this, then, result] {
+            if (endBackgroundStep())
+                then(result);
+        });
+    });
+}

@@ -1,0 +1,244 @@
+// The download phase of a check: placing each jar of the new set in the staging folder, then
+// sealing the set and swapping it in.
+#include "HalvoranModSync.h"
+
+#include "ModSetChoice.h"
+#include "ModSetStaging.h"
+#include "RemoteModsManifest.h"
+#include "core/BuiltinSettings.h"
+#include "net/FileHash.h"
+#include "net/PartFileWriter.h"
+#include "platform/Platform.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int jarTransferTimeoutMs = 30000;
+// What a reply may hold unread; beyond it the network layer stops reading, so a slow disk holds
+// the download back instead of filling memory.
+constexpr qint64 replyReadBufferSize = 64 * 1024;
+
+QString sizeText(qint64 size)
+{
+    return size >= 1 ? u" (%1 MB)"_s.arg(double(size) / 1048576.0, 0, 'f', 1) : QString();
+}
+
+} // namespace
+
+void HalvoranModSync::fetchNext()
+{
+    if (m_job.queue.isEmpty()) {
+        sealSet();
+        return;
+    }
+    const ModsManifest::Mod mod = m_job.queue.first();
+    const QString target = QDir(m_job.stagingDir).filePath(u"mods/"_s + mod.file);
+    QStringList candidates;
+    if (!m_job.localDir.isEmpty())
+        candidates.append(QDir(modSetModsDir(m_job.localDir)).filePath(mod.file));
+    if (!m_appSetDir.isEmpty())
+        candidates.append(QDir(modSetModsDir(m_appSetDir)).filePath(mod.file));
+    inBackground([candidates, sha256 = mod.sha256,
+                  target] { return copyIdenticalJar(candidates, sha256, target); },
+                 [this, mod, target](bool copied) {
+                     if (!copied) {
+                         startDownload(mod, target);
+                         return;
+                     }
+                     if (!report(u"%1 already on this computer."_s.arg(mod.file)))
+                         return;
+                     m_job.queue.removeFirst();
+                     m_fileAttempt = 0;
+                     fetchNext();
+                 });
+}
+
+void HalvoranModSync::startDownload(const ModsManifest::Mod &mod, const QString &target)
+{
+    if (!report(u"Downloading %1%2..."_s.arg(mod.file, sizeText(mod.size))))
+        return;
+    std::shared_ptr<PartFileWriter> writer =
+        PartFileWriter::open(target + u".part"_s, QCryptographicHash::Sha256);
+    if (!writer->isOpen()) {
+        abortRun(false, u"can't write %1"_s.arg(target));
+        return;
+    }
+    ++m_fileAttempt;
+    QNetworkReply *reply =
+        m_network->get(request(QUrl(mod.url, QUrl::TolerantMode), jarTransferTimeoutMs));
+    reply->setReadBufferSize(replyReadBufferSize);
+    m_reply = reply;
+    m_download = std::make_unique<Download>();
+    m_download->mod = mod;
+    m_download->target = target;
+    m_download->writer = writer;
+    writer->setRoomCallback(
+        [this, handoff = m_handoff] { handoff->deliver([this] { resumeDownload(); }); });
+    connect(reply, &QNetworkReply::readyRead, this, [this, reply] { readDownload(reply); });
+    connect(reply, &QNetworkReply::finished, this, [this, reply] { onDownloadFinished(reply); });
+}
+
+void HalvoranModSync::readDownload(QNetworkReply *reply)
+{
+    if (!m_download || m_download->paused)
+        return;
+    QByteArray chunk = reply->readAll();
+    m_download->received += chunk.size();
+    // Past the cap the bytes are dropped and the transfer cut, which counts as a failed
+    // request and is retried as one.
+    if (m_download->received > m_jarSizeLimit || m_download->writer->hasFailed()) {
+        reply->abort();
+        return;
+    }
+    if (!m_download->writer->append(std::move(chunk)))
+        m_download->paused = true;
+}
+
+void HalvoranModSync::resumeDownload()
+{
+    if (!m_download || !m_download->paused || !m_reply)
+        return;
+    m_download->paused = false;
+    readDownload(m_reply);
+}
+
+void HalvoranModSync::onDownloadFinished(QNetworkReply *reply)
+{
+    const std::unique_ptr<Download> download = std::move(m_download);
+    if (const QByteArray rest = reply->isOpen() ? reply->readAll() : QByteArray();
+        !rest.isEmpty()) {
+        download->received += rest.size();
+        download->writer->append(rest);
+    }
+    download->status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    download->error = reply->error();
+    download->errorText = reply->errorString();
+    download->finalUrl = reply->url();
+    // The reply itself stays until the download is judged, so that a retry can note its
+    // failure in the transient record.
+    const std::shared_ptr<PartFileWriter> writer = std::exchange(download->writer, nullptr);
+    m_inBackground = true;
+    writer->finish(
+        [this, handoff = m_handoff, judged = *download](const PartFileWriter::Outcome &outcome) {
+            handoff->deliver([this, judged, outcome] {
+                if (endBackgroundStep())
+                    judgeDownload(judged, outcome.written, outcome.digestHex);
+            });
+        });
+}
+
+void HalvoranModSync::judgeDownload(const Download &download, bool written, const QString &digest)
+{
+    const QPointer<QNetworkReply> reply = std::exchange(m_reply, nullptr);
+    if (reply)
+        reply->deleteLater();
+    const ModsManifest::Mod &mod = download.mod;
+    const QString partPath = download.target + u".part"_s;
+    const auto fail = [this, &partPath](const QString &summary) {
+        QFile::remove(partPath);
+        abortRun(false, summary);
+    };
+    if (!written) {
+        fail(u"can't write %1"_s.arg(download.target));
+        return;
+    }
+
+    const int status = download.status;
+    const int error = download.error;
+    const bool requestFailed = error != QNetworkReply::NoError || (status != 0 && status != 200);
+    const bool sizeDiffers = mod.size > 0 && mod.size != download.received;
+    const bool digestDiffers = !sameHexDigest(digest, mod.sha256);
+    if (requestFailed || sizeDiffers || digestDiffers) {
+        const bool retryable = !requestFailed || isRetryableFailure(status, error);
+        const QString reason =
+            requestFailed ? failureReason(status, download.errorText) : u"checksum mismatch"_s;
+        if (retryable
+            && scheduleRetry(m_fileAttempt, mod.file, reason, reply, [this] { fetchNext(); })) {
+            QFile::remove(partPath);
+            return;
+        }
+    }
+
+    if (error != QNetworkReply::NoError)
+        fail(u"download of %1 failed: %2"_s.arg(mod.file, download.errorText));
+    else if (!isTrustedUrl(download.finalUrl))
+        fail(u"%1 was redirected off "_s.arg(mod.file) + BuiltinSettings::makerModHost());
+    else if (status != 200)
+        fail(u"download of %1 answered HTTP %2"_s.arg(mod.file).arg(status));
+    else if (sizeDiffers)
+        fail(u"%1 is %2 bytes, manifest says %3"_s.arg(mod.file)
+                 .arg(download.received)
+                 .arg(mod.size));
+    else if (digestDiffers)
+        fail(u"%1 failed its sha256 check (got %2)"_s.arg(mod.file, digest.left(12)));
+    else if (!Platform::replaceFile(partPath, download.target))
+        fail(u"couldn't move %1 into place"_s.arg(mod.file));
+    else {
+        m_job.queue.removeFirst();
+        m_fileAttempt = 0;
+        fetchNext();
+    }
+}
+
+void HalvoranModSync::sealSet()
+{
+    inBackground([stagingDir = m_job.stagingDir,
+                  body = m_job.body] { return sealStagedSet(stagingDir, body); },
+                 [this](const QString &unusable) { onSealed(unusable); });
+}
+
+void HalvoranModSync::onSealed(const QString &unusable)
+{
+    if (!unusable.isEmpty()) {
+        abortRun(false, unusable);
+        return;
+    }
+    QString swapFailure;
+    if (!swapInStagedSet(&swapFailure)) {
+        abortRun(false, u"Couldn't put the new Halvoran Client mods in place: "_s + swapFailure);
+        return;
+    }
+    // The staging folder is the set in use now and must stay.
+    m_job.stagingDir.clear();
+    const ModsManifest &set = m_job.manifest;
+    const QString release = set.releaseId.isEmpty() ? QString() : u" (%1)"_s.arg(set.releaseId);
+    finish(true, true,
+           u"Halvoran Client mods updated to epoch %1, seq %2%3."_s.arg(set.epoch).arg(set.seq).arg(
+               release));
+}
+
+bool HalvoranModSync::swapInStagedSet(QString *error)
+{
+    const FolderRename rename =
+        m_renameFolder ? m_renameFolder : [](const QString &from, const QString &to) {
+            return QDir().rename(from, to);
+        };
+    const QString target = downloadedModSetDir(m_dataDir);
+    const QString aside = target + u".old-%1"_s.arg(QDateTime::currentMSecsSinceEpoch());
+    const bool hadSet = QFileInfo(target).isDir();
+    if (hadSet && !rename(target, aside)) {
+        *error = u"%1 could not be moved aside; the current mods stay in use."_s.arg(target);
+        return false;
+    }
+    if (rename(m_job.stagingDir, target)) {
+        if (hadSet)
+            QDir(aside).removeRecursively();
+        return true;
+    }
+    if (hadSet && !rename(aside, target)) {
+        *error = u"the new set could not be moved to %1, and the previous set could not be moved "
+                 "back from %2."_s.arg(target, aside);
+        return false;
+    }
+    *error = u"the new set could not be moved to %1; the current mods stay in use."_s.arg(target);
+    return false;
+}
