@@ -1,9 +1,11 @@
 #include "ServiceFixtures.h"
 
 #include "FakeServer.h"
+#include "ZipBuilder.h"
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -20,6 +22,28 @@ bool isTemplate(const QString &relativePath)
 {
     return relativePath.endsWith(u".json"_s) || relativePath.endsWith(u"/json"_s)
            || relativePath == "json"_L1;
+}
+
+bool isArchiveFolder(const QFileInfo &file)
+{
+    return file.isDir() && (file.suffix() == "jar"_L1 || file.suffix() == "zip"_L1);
+}
+
+// The files below folder as a ZIP archive, in name order, each deflated.
+QByteArray archiveOf(const QString &folder)
+{
+    QStringList names;
+    QDirIterator files(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (files.hasNext())
+        names.append(QDir(folder).relativeFilePath(files.next()));
+    names.sort();
+    ZipBuilder archive;
+    for (const QString &name : std::as_const(names)) {
+        QFile file(QDir(folder).filePath(name));
+        if (file.open(QIODevice::ReadOnly))
+            archive.addDeflated(name.toUtf8(), file.readAll());
+    }
+    return archive.build();
 }
 
 QString hashFile(const QString &path, QCryptographicHash::Algorithm algorithm)
@@ -42,11 +66,13 @@ ServiceFixtures::ServiceFixtures(FakeServer &server, const QString &folder)
         if (!relative.isEmpty() && QFileInfo(m_folder + u'/' + relative).isDir())
             relative += u"/index.json"_s;
         const QFileInfo file(m_folder + u'/' + relative);
-        if (relative.isEmpty() || !file.isFile()
+        if (relative.isEmpty() || !(file.isFile() || isArchiveFolder(file))
             || !file.canonicalFilePath().startsWith(m_folder + u'/'))
             return FakeReply::withStatus(404, "no such fixture");
         if (isTemplate(relative))
             return FakeReply::ok(content(relative), "application/json");
+        if (isArchiveFolder(file))
+            return FakeReply::ok(content(relative), "application/java-archive");
         return FakeReply::file(file.filePath());
     });
 }
@@ -55,6 +81,11 @@ QByteArray ServiceFixtures::content(const QString &relativePath)
 {
     if (isTemplate(relativePath))
         return render(relativePath, 0);
+    if (const QString path = m_folder + u'/' + relativePath; isArchiveFolder(QFileInfo(path))) {
+        if (!m_rendered.contains(relativePath))
+            m_rendered.insert(relativePath, archiveOf(path));
+        return m_rendered.value(relativePath);
+    }
     QFile file(m_folder + u'/' + relativePath);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
@@ -93,14 +124,16 @@ QString ServiceFixtures::measure(const QString &kind, const QString &relativePat
         return *cached;
     const auto algorithm =
         kind == "sha1"_L1 ? QCryptographicHash::Sha1 : QCryptographicHash::Sha256;
+    const QString path = m_folder + u'/' + relativePath;
+    const bool inMemory = isTemplate(relativePath) || isArchiveFolder(QFileInfo(path));
     QString result;
-    if (isTemplate(relativePath)) {
-        const QByteArray bytes = render(relativePath, depth);
+    if (inMemory) {
+        const QByteArray bytes =
+            isTemplate(relativePath) ? render(relativePath, depth) : content(relativePath);
         result = kind == "size"_L1
                      ? QString::number(bytes.size())
                      : QString::fromLatin1(QCryptographicHash::hash(bytes, algorithm).toHex());
     } else {
-        const QString path = m_folder + u'/' + relativePath;
         result =
             kind == "size"_L1 ? QString::number(QFileInfo(path).size()) : hashFile(path, algorithm);
     }

@@ -16,6 +16,9 @@ class FakeServer;
 //   {{size:a/b.jar}}  the size in bytes of the served file "/a/b.jar"
 //   {{sha1:a/b.jar}}  its SHA-1, and {{sha256:a/b.jar}} its SHA-256, in lower-case hex
 // A referenced JSON file is measured after its own placeholders are filled in.
+//
+// A folder named like an archive ("a/b.jar", "a/b.zip") is served as that archive, built in code
+// from the files below it, so archive fixtures stay readable text.
 class ServiceFixtures
 {
 public:
