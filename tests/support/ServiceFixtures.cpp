@@ -63,7 +63,8 @@ ServiceFixtures::ServiceFixtures(FakeServer &server, const QString &folder)
 {
     m_server.handle(u"/"_s, [this](const FakeRequest &request) {
         QString relative = request.path.mid(1);
-        if (!relative.isEmpty() && QFileInfo(m_folder + u'/' + relative).isDir())
+        if (const QFileInfo folder(m_folder + u'/' + relative);
+            !relative.isEmpty() && folder.isDir() && !isArchiveFolder(folder))
             relative += u"/index.json"_s;
         const QFileInfo file(m_folder + u'/' + relative);
         if (relative.isEmpty() || !(file.isFile() || isArchiveFolder(file))
