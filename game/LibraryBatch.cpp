@@ -84,7 +84,12 @@ void Planner::addLibrary(const QJsonObject &library)
     // The library's own jar: the artifact's path, else its Maven path.
     const QString ownRelativePath =
         artifact.contains("path"_L1) ? artifact.value("path"_L1).toString() : mavenPath;
-    const bool wantsOwnJar = !artifact.isEmpty() || library.contains("url"_L1) || !name.isEmpty();
+    const QJsonObject classifiers = downloads.value("classifiers"_L1).toObject();
+    // A library whose downloads list classifiers and no artifact has no jar of its own (the
+    // natives-only libraries of older versions): the repository would answer 404.
+    const bool wantsOwnJar =
+        !artifact.isEmpty()
+        || (classifiers.isEmpty() && (library.contains("url"_L1) || !name.isEmpty()));
     const std::optional<QString> ownPath =
         wantsOwnJar ? libraryPath(ownRelativePath) : std::nullopt;
     if (ownPath && !artifact.isEmpty()) {
@@ -106,7 +111,6 @@ void Planner::addLibrary(const QJsonObject &library)
             addNativeJar(*ownPath);
         return;
     }
-    const QJsonObject classifiers = downloads.value("classifiers"_L1).toObject();
     if (!classifiers.contains(classifier))
         return;
     const QJsonObject download = classifiers.value(classifier).toObject();

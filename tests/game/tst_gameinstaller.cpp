@@ -1,0 +1,494 @@
+// The installer places what a game version needs and nothing else: the libraries and natives
+// this platform's rules admit, the client jar and the assets, each verified, fetched once, and
+// never anything outside its folder.
+#include "FakeServer.h"
+#include "ServedGame.h"
+#include "TestEnvironment.h"
+#include "ZipBuilder.h"
+#include "core/Paths.h"
+#include "game/GameInstaller.h"
+#include "platform/Platform.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QNetworkAccessManager>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString sha1Of(const QByteArray &bytes)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex());
+}
+
+QByteArray contentOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+// Files below folder, relative with "/" separators, sorted.
+QStringList filesBelow(const QString &folder)
+{
+    QStringList files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files.append(QDir(folder).relativeFilePath(it.next()));
+    files.sort();
+    return files;
+}
+
+QStringList requestedPaths(const FakeServer &server)
+{
+    QStringList paths;
+    for (const FakeRequest &request : server.requests())
+        paths.append(request.path);
+    return paths;
+}
+
+struct Outcome {
+    bool called = false;
+    int calls = 0;
+    bool ok = false;
+    QString error;
+};
+
+} // namespace
+
+class GameInstallerTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    // Installs and waits for the callback; the outcome counts every call.
+    std::shared_ptr<Outcome> install(const VersionResolver::Result &version)
+    {
+        auto outcome = std::make_shared<Outcome>();
+        m_installer->install(version, [outcome](bool ok, const QString &error) {
+            ++outcome->calls;
+            outcome->called = true;
+            outcome->ok = ok;
+            outcome->error = error;
+        });
+        if (!QTest::qWaitFor([&] { return outcome->called; }, 60000))
+            qWarning("the installation did not end");
+        return outcome;
+    }
+
+    QString data(const QString &relative) const { return Paths::dataDir() + u'/' + relative; }
+
+    std::unique_ptr<TestEnvironment> m_environment;
+    std::unique_ptr<FakeServer> m_server;
+    std::unique_ptr<QNetworkAccessManager> m_manager;
+    std::unique_ptr<GameInstaller> m_installer;
+
+private Q_SLOTS:
+    void init()
+    {
+        m_environment = std::make_unique<TestEnvironment>();
+        m_server = std::make_unique<FakeServer>();
+        QVERIFY(m_server->listen());
+        m_environment->set("HALVORAN_SERVICES_BASE", m_server->baseUrl().toEncoded());
+        Paths::setDataDir(m_environment->dataDir());
+        m_manager = std::make_unique<QNetworkAccessManager>();
+        m_installer = std::make_unique<GameInstaller>(m_manager.get());
+    }
+
+    void cleanup()
+    {
+        m_installer.reset();
+        m_manager.reset();
+        m_server.reset();
+        m_environment.reset();
+        Platform::pinOsForTesting(std::nullopt);
+    }
+
+    void mavenPath_data()
+    {
+        QTest::addColumn<QString>("coordinate");
+        QTest::addColumn<QString>("path");
+        QTest::newRow("three parts")
+            << u"net.fabricmc:fabric-loader:0.19.5"_s
+            << u"net/fabricmc/fabric-loader/0.19.5/fabric-loader-0.19.5.jar"_s;
+        QTest::newRow("classifier")
+            << u"net.fabricmc:fabric-loader:0.19.5:natives-windows"_s
+            << u"net/fabricmc/fabric-loader/0.19.5/fabric-loader-0.19.5-natives-windows.jar"_s;
+        QTest::newRow("parts after the classifier ignored")
+            << u"a:b:1:c:d"_s << u"a/b/1/b-1-c.jar"_s;
+        QTest::newRow("percent kept") << u"a:b%2:1%1"_s << u"a/b%2/1%1/b%2-1%1.jar"_s;
+        QTest::newRow("two parts") << u"net.fabricmc:fabric-loader"_s << QString();
+        QTest::newRow("dot-dot artifact") << u"a:..:1"_s << QString();
+        QTest::newRow("dot-dot through backslashes") << u"a:b\\..\\..\\..:1"_s << QString();
+        QTest::newRow("group of dots is absolute") << u"..:b:1"_s << QString();
+    }
+
+    void mavenPath()
+    {
+        QFETCH(QString, coordinate);
+        QTEST(GameInstaller::mavenPath(coordinate), "path");
+    }
+
+    // The real library lists: what the rules admit on each system is fetched and verified, the
+    // natives of exactly that system are unpacked without META-INF, nothing else is asked for.
+    void realLibraryLists_data()
+    {
+        QTest::addColumn<QString>("version");
+        QTest::addColumn<Platform::Os>("os");
+        QTest::addColumn<int>("libraryFiles");
+        QTest::addColumn<QStringList>("natives");
+        const auto lwjgl = [](const QString &version, const QStringList &suffixes) {
+            QStringList names;
+            for (const QString &module :
+                 {u"lwjgl"_s, u"lwjgl-glfw"_s, u"lwjgl-jemalloc"_s, u"lwjgl-openal"_s,
+                  u"lwjgl-opengl"_s, u"lwjgl-stb"_s, u"lwjgl-tinyfd"_s}) {
+                for (const QString &suffix : suffixes)
+                    names.append(module + u'-' + version + u"-natives-"_s + suffix + u".so"_s);
+            }
+            return names;
+        };
+        const QStringList windows{u"windows"_s, u"windows-arm64"_s, u"windows-x86"_s};
+        QTest::newRow("1.20.1 windows")
+            << u"1.20.1"_s << Platform::Os::Windows << 64 << lwjgl(u"3.3.1"_s, windows);
+        QTest::newRow("1.20.1 linux")
+            << u"1.20.1"_s << Platform::Os::Linux << 52 << lwjgl(u"3.3.1"_s, {u"linux"_s});
+        QTest::newRow("1.21.11 windows")
+            << u"1.21.11"_s << Platform::Os::Windows << 75
+            << lwjgl(u"3.3.3"_s, windows)
+                   + QStringList{u"jtracy-1.0.37-natives-windows.so"_s,
+                                 u"lwjgl-freetype-3.3.3-natives-windows.so"_s,
+                                 u"lwjgl-freetype-3.3.3-natives-windows-arm64.so"_s,
+                                 u"lwjgl-freetype-3.3.3-natives-windows-x86.so"_s};
+        QTest::newRow("1.21.11 linux")
+            << u"1.21.11"_s << Platform::Os::Linux << 61
+            << lwjgl(u"3.3.3"_s, {u"linux"_s})
+                   + QStringList{u"jtracy-1.0.37-natives-linux.so"_s,
+                                 u"lwjgl-freetype-3.3.3-natives-linux.so"_s};
+        // Old style: natives as classifiers, "${arch}" standing for the word size.
+        QTest::newRow("1.8.9 windows")
+            << u"1.8.9"_s << Platform::Os::Windows << 35
+            << QStringList{u"lwjgl-platform-2.9.4-nightly-20150209-natives-windows.so"_s,
+                           u"jinput-platform-2.0.5-natives-windows.so"_s,
+                           u"twitch-platform-6.5-natives-windows-64.so"_s,
+                           u"twitch-external-platform-4.5-natives-windows-64.so"_s};
+        QTest::newRow("1.8.9 linux")
+            << u"1.8.9"_s << Platform::Os::Linux << 33
+            << QStringList{u"lwjgl-platform-2.9.4-nightly-20150209-natives-linux.so"_s,
+                           u"jinput-platform-2.0.5-natives-linux.so"_s};
+        QTest::newRow("1.12.2 windows")
+            << u"1.12.2"_s << Platform::Os::Windows << 35
+            << QStringList{u"lwjgl-platform-2.9.4-nightly-20150209-natives-windows.so"_s,
+                           u"jinput-platform-2.0.5-natives-windows.so"_s,
+                           u"text2speech-1.10.3-natives-windows.so"_s};
+        QTest::newRow("1.12.2 linux")
+            << u"1.12.2"_s << Platform::Os::Linux << 35
+            << QStringList{u"lwjgl-platform-2.9.4-nightly-20150209-natives-linux.so"_s,
+                           u"jinput-platform-2.0.5-natives-linux.so"_s,
+                           u"text2speech-1.10.3-natives-linux.so"_s};
+    }
+
+    void realLibraryLists()
+    {
+        QFETCH(QString, version);
+        QFETCH(Platform::Os, os);
+        QFETCH(int, libraryFiles);
+        QFETCH(QStringList, natives);
+        Platform::pinOsForTesting(os);
+        const ServedGame game(*m_server, realVersionFile(version));
+        QSignalSpy progress(m_installer.get(), &GameInstaller::progress);
+
+        const std::shared_ptr<Outcome> outcome = install(resolvedVersion(game.profile(), version));
+        QVERIFY2(outcome->ok, qPrintable(outcome->error));
+        QCOMPARE(outcome->calls, 1);
+
+        // Every file the server gave is on disk as served; nothing was asked for twice.
+        const QStringList requested = requestedPaths(*m_server);
+        QCOMPARE(QSet<QString>(requested.cbegin(), requested.cend()).size(), requested.size());
+        QStringList libraries;
+        for (const QString &path : requested) {
+            if (path.startsWith("/libraries/"_L1)) {
+                libraries.append(path.mid(11));
+                QCOMPARE(contentOf(data(u"libraries/"_s + path.mid(11))), game.files().value(path));
+            }
+        }
+        libraries.sort();
+        QCOMPARE(filesBelow(data(u"libraries"_s)), libraries);
+        QCOMPARE(libraries.size(), libraryFiles);
+        const QString otherSystem = os == Platform::Os::Windows ? u"linux"_s : u"windows"_s;
+        for (const QString &library : std::as_const(libraries)) {
+            QVERIFY2(!library.contains(otherSystem) && !library.contains("macos"_L1)
+                         && !library.contains("osx"_L1) && !library.contains("objc"_L1),
+                     qPrintable(library));
+        }
+        QCOMPARE(contentOf(data(u"versions/%1/%1.jar"_s.arg(version))),
+                 game.files().value(u"/client/"_s + version + u".jar"_s));
+
+        natives.sort();
+        QCOMPARE(filesBelow(data(u"natives/"_s + version)), natives);
+
+        for (auto it = game.assetObjects().cbegin(); it != game.assetObjects().cend(); ++it) {
+            const QString object = u"/assets/objects/"_s + it.key().left(2) + u'/' + it.key();
+            QCOMPARE(m_server->requests(object).size(), 1);
+            QCOMPARE(contentOf(data(u"assets/objects/"_s + it.key().left(2) + u'/' + it.key())),
+                     it.value());
+        }
+        QCOMPARE(filesBelow(data(u"assets/objects"_s)).size(), 2);
+        QVERIFY(QFile::exists(data(
+            u"assets/indexes/%1.json"_s.arg(game.profile()["assetIndex"_L1]["id"_L1].toString()))));
+
+        QList<QVariant> lastLibraries, lastAssets;
+        for (const QList<QVariant> &event : std::as_const(progress))
+            (event.value(0).toString() == "Libraries"_L1 ? lastLibraries : lastAssets) = event;
+        QCOMPARE(lastLibraries,
+                 (QList<QVariant>{u"Libraries"_s, libraryFiles + 1, libraryFiles + 1}));
+        QCOMPARE(lastAssets, (QList<QVariant>{u"Assets"_s, 2, 2}));
+    }
+
+    // A second installation checks every file and fetches none.
+    void secondInstallFetchesNothing()
+    {
+        const ServedGame game(*m_server, realVersionFile(u"1.20.1"_s));
+        QVERIFY(install(resolvedVersion(game.profile(), u"1.20.1"_s))->ok);
+        m_server->clearRequests();
+        const std::shared_ptr<Outcome> again =
+            install(resolvedVersion(game.profile(), u"1.20.1"_s));
+        QVERIFY2(again->ok, qPrintable(again->error));
+        QCOMPARE(requestedPaths(*m_server), QStringList());
+    }
+
+    // A library the server does not have ends the installation before any asset work.
+    void missingLibraryStopsTheInstallation()
+    {
+        const ServedGame game(*m_server, realVersionFile(u"1.20.1"_s));
+        const QString missing = u"/libraries/com/mojang/brigadier/1.1.8/brigadier-1.1.8.jar"_s;
+        QVERIFY(game.files().contains(missing));
+        m_server->serve(missing, FakeReply::withStatus(404));
+
+        const std::shared_ptr<Outcome> outcome =
+            install(resolvedVersion(game.profile(), u"1.20.1"_s));
+        QCOMPARE(outcome->ok, false);
+        QCOMPARE(outcome->error,
+                 u"Download failed: %1 (HTTP 404)"_s.arg(m_server->url(missing).toString()));
+        QCOMPARE(m_server->requests(game.indexPath()).size(), 0);
+        QVERIFY(!QDir(data(u"assets/objects"_s)).exists());
+        QVERIFY(QDir(data(u"natives/1.20.1"_s)).isEmpty());
+    }
+
+    // Loader libraries name a repository and a coordinate, no hash: fetched from the repository
+    // (the built-in one when they name none) and, once there, never again.
+    void librariesWithoutDownloads()
+    {
+        const QJsonObject profile{
+            {"libraries"_L1,
+             QJsonArray{QJsonObject{{"name"_L1, u"net.fabricmc:fabric-loader:0.14.22"_s},
+                                    {"url"_L1, m_server->url(u"/maven/"_s).toString()}},
+                        QJsonObject{{"name"_L1, u"org.example:plain:1.0"_s}}}}};
+        m_server->serve(u"/maven/net/fabricmc/fabric-loader/0.14.22/fabric-loader-0.14.22.jar"_s,
+                        FakeReply::ok("loader"));
+        m_server->serve(u"/libraries/org/example/plain/1.0/plain-1.0.jar"_s,
+                        FakeReply::ok("plain"));
+
+        const std::shared_ptr<Outcome> outcome = install(resolvedVersion(profile, u"x"_s));
+        QVERIFY2(outcome->ok, qPrintable(outcome->error));
+        QCOMPARE(contentOf(data(
+                     u"libraries/net/fabricmc/fabric-loader/0.14.22/fabric-loader-0.14.22.jar"_s)),
+                 "loader");
+        QCOMPARE(contentOf(data(u"libraries/org/example/plain/1.0/plain-1.0.jar"_s)), "plain");
+
+        m_server->clearRequests();
+        QVERIFY(install(resolvedVersion(profile, u"x"_s))->ok);
+        QCOMPARE(requestedPaths(*m_server), QStringList());
+    }
+
+    // Paths taken from the documents never lead outside their folder: such an entry gives no
+    // request and writes nothing; a hostile version or index name refuses the installation.
+    void hostilePaths_data()
+    {
+        QTest::addColumn<QJsonObject>("profile");
+        QTest::addColumn<QString>("versionId");
+        QTest::addColumn<QJsonObject>("index");
+        QTest::addColumn<QString>("error");
+        const QString escape = u"{{base}}/escape.jar"_s;
+        const auto withLibrary = [](const QJsonObject &library) {
+            return QJsonObject{{"libraries"_L1, QJsonArray{library}}};
+        };
+        const auto withArtifact = [&](const QString &path) {
+            const QJsonObject artifact{{"url"_L1, escape}, {"path"_L1, path}};
+            return withLibrary(QJsonObject{
+                {"name"_L1, u"a:b:1"_s}, {"downloads"_L1, QJsonObject{{"artifact"_L1, artifact}}}});
+        };
+        const auto withHashes = [](const QStringList &hashes) {
+            QJsonObject objects;
+            for (const QString &hash : hashes)
+                objects.insert(hash, QJsonObject{{"hash"_L1, hash}});
+            return QJsonObject{{"objects"_L1, objects}};
+        };
+        const QJsonObject servedIndex{
+            {"assetIndex"_L1,
+             QJsonObject{{"id"_L1, u"5"_s}, {"url"_L1, u"{{base}}/index.json"_s}}}};
+
+        QTest::newRow("artifact climbs out")
+            << withArtifact(u"../../escape.jar"_s) << u"v"_s << QJsonObject() << QString();
+        QTest::newRow("artifact climbs out through backslashes")
+            << withArtifact(u"..\\..\\escape.jar"_s) << u"v"_s << QJsonObject() << QString();
+        QTest::newRow("artifact absolute")
+            << withArtifact(u"/tmp/escape.jar"_s) << u"v"_s << QJsonObject() << QString();
+        QTest::newRow("artifact on a drive")
+            << withArtifact(u"C:/escape.jar"_s) << u"v"_s << QJsonObject() << QString();
+        QTest::newRow("maven name climbs out") << withLibrary(
+            QJsonObject{{"name"_L1, u"x:..\\..\\..\\escape:1"_s}, {"url"_L1, u"{{base}}/"_s}})
+                                               << u"v"_s << QJsonObject() << QString();
+        const QJsonObject hostileClassifier{{"url"_L1, escape}, {"path"_L1, u"../../escape.jar"_s}};
+        QTest::newRow("classifier climbs out") << withLibrary(QJsonObject{
+            {"name"_L1, u"a:b:1"_s},
+            {"natives"_L1,
+             QJsonObject{{"windows"_L1, u"n"_s}, {"linux"_L1, u"n"_s}, {"osx"_L1, u"n"_s}}},
+            {"downloads"_L1,
+             QJsonObject{{"classifiers"_L1, QJsonObject{{"n"_L1, hostileClassifier}}}}}})
+                                               << u"v"_s << QJsonObject() << QString();
+        QTest::newRow("asset hash climbs out")
+            << servedIndex << u"v"_s
+            << withHashes({u"../../../../escape"_s, u"ab\\..\\..\\..\\..\\escape"_s}) << QString();
+        QTest::newRow("asset index name climbs out")
+            << QJsonObject{{"assetIndex"_L1,
+                            QJsonObject{{"id"_L1, u"../../../escape"_s}, {"url"_L1, escape}}}}
+            << u"v"_s << QJsonObject() << u"Invalid asset index name: ../../../escape"_s;
+        QTest::newRow("version id climbs out")
+            << QJsonObject{{"downloads"_L1,
+                            QJsonObject{{"client"_L1, QJsonObject{{"url"_L1, escape}}}}}}
+            << u"../escape"_s << QJsonObject() << u"Invalid game version: ../escape"_s;
+    }
+
+    void hostilePaths()
+    {
+        QFETCH(QJsonObject, profile);
+        QFETCH(QString, versionId);
+        QFETCH(QJsonObject, index);
+        QFETCH(QString, error);
+        m_server->serve(u"/escape.jar"_s, FakeReply::ok("escaped"));
+        m_server->serve(u"/index.json"_s, FakeReply::ok(QJsonDocument(index).toJson()));
+        QByteArray json = QJsonDocument(profile).toJson();
+        json.replace("{{base}}", m_server->baseUrl().toEncoded());
+
+        const std::shared_ptr<Outcome> outcome =
+            install(resolvedVersion(QJsonDocument::fromJson(json).object(), versionId));
+        QCOMPARE(outcome->ok, error.isEmpty());
+        QCOMPARE(outcome->error, error);
+        for (const FakeRequest &request : m_server->requests())
+            QVERIFY2(!request.path.contains("escape"_L1), qPrintable(request.path));
+        QDirIterator it(m_environment->root(), QDir::AllEntries | QDir::Hidden,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext())
+            QVERIFY2(!it.next().contains("escape"_L1), qPrintable(it.filePath()));
+    }
+
+    // Natives that cannot be unpacked, or an index that cannot be read, fail the installation
+    // with a message naming them; the unreadable index goes, so the next attempt fetches it.
+    void nativesThatCannotBeUnpacked()
+    {
+        m_server->serve(u"/n.jar"_s, FakeReply::ok("not a zip archive"));
+        m_server->serve(u"/index.json"_s, FakeReply::ok(R"({"objects":{}})"));
+        const QJsonObject profile{
+            {"libraries"_L1,
+             QJsonArray{QJsonObject{
+                 {"name"_L1, u"org.lwjgl:lwjgl:3.3.1:natives-linux"_s},
+                 {"downloads"_L1,
+                  QJsonObject{
+                      {"artifact"_L1, QJsonObject{{"url"_L1, m_server->url(u"/n.jar"_s).toString()},
+                                                  {"path"_L1, u"n/n.jar"_s}}}}}}}},
+            {"assetIndex"_L1, QJsonObject{{"id"_L1, u"5"_s},
+                                          {"url"_L1, m_server->url(u"/index.json"_s).toString()}}}};
+
+        const std::shared_ptr<Outcome> outcome = install(resolvedVersion(profile, u"v"_s));
+        QCOMPARE(outcome->ok, false);
+        QCOMPARE(outcome->error, u"Can't unpack the native libraries of %1"_s.arg(
+                                     QDir::toNativeSeparators(data(u"libraries/n/n.jar"_s))));
+        QCOMPARE(m_server->requests(u"/index.json"_s).size(), 0);
+    }
+
+    void unreadableAssetIndex()
+    {
+        m_server->serve(u"/index.json"_s, FakeReply::ok("<html>maintenance</html>"));
+        const VersionResolver::Result version = resolvedVersion(
+            QJsonObject{{"assetIndex"_L1,
+                         QJsonObject{{"id"_L1, u"5"_s},
+                                     {"url"_L1, m_server->url(u"/index.json"_s).toString()}}}},
+            u"v"_s);
+
+        const std::shared_ptr<Outcome> outcome = install(version);
+        QCOMPARE(outcome->ok, false);
+        QCOMPARE(outcome->error, u"Can't read the asset index %1"_s.arg(
+                                     QDir::toNativeSeparators(data(u"assets/indexes/5.json"_s))));
+        QVERIFY(!QFile::exists(data(u"assets/indexes/5.json"_s)));
+
+        m_server->serve(u"/index.json"_s, FakeReply::ok(R"({"objects":{}})"));
+        const std::shared_ptr<Outcome> again = install(version);
+        QVERIFY2(again->ok, qPrintable(again->error));
+        QCOMPARE(m_server->requests(u"/index.json"_s).size(), 2);
+    }
+
+    // A profile without an asset index address completes once the libraries are in place.
+    void withoutAssetIndex()
+    {
+        m_server->serve(u"/a.jar"_s, FakeReply::ok("a"));
+        const QJsonObject profile{
+            {"libraries"_L1,
+             QJsonArray{QJsonObject{
+                 {"name"_L1, u"a:a:1"_s},
+                 {"downloads"_L1,
+                  QJsonObject{
+                      {"artifact"_L1, QJsonObject{{"url"_L1, m_server->url(u"/a.jar"_s).toString()},
+                                                  {"path"_L1, u"a/a.jar"_s},
+                                                  {"sha1"_L1, sha1Of("a")}}}}}}}},
+            {"assetIndex"_L1, QJsonObject{{"id"_L1, u"5"_s}}}};
+        const std::shared_ptr<Outcome> outcome = install(resolvedVersion(profile, u"v"_s));
+        QVERIFY2(outcome->ok, qPrintable(outcome->error));
+        QCOMPARE(outcome->error, QString());
+        QCOMPARE(requestedPaths(*m_server), QStringList{u"/a.jar"_s});
+    }
+
+    // The real asset index 5, checked against the hash its version file gives: each of its
+    // objects is asked for once at the object service, shared hashes once in all.
+    void realAssetIndex()
+    {
+        QFile index(QStringLiteral(HALVORAN_REAL_FIXTURES) + u"/piston-meta/asset-index-5.json"_s);
+        QVERIFY(index.open(QIODevice::ReadOnly));
+        m_server->serve(u"/indexes/5.json"_s, FakeReply::ok(index.readAll()));
+        m_server->serve(u"/assets/objects/"_s, FakeReply::withStatus(404));
+        QJsonObject profile = realVersionFile(u"1.20.1"_s);
+        QJsonObject assetIndex = profile["assetIndex"_L1].toObject();
+        assetIndex["url"_L1] = m_server->url(u"/indexes/5.json"_s).toString();
+        VersionResolver::Result version =
+            resolvedVersion(QJsonObject{{"assetIndex"_L1, assetIndex}}, u"1.20.1"_s);
+
+        const std::shared_ptr<Outcome> outcome = install(version);
+        QCOMPARE(outcome->ok, false);
+        QVERIFY2(outcome->error.startsWith(
+                     u"Download failed: %1/assets/objects/"_s.arg(m_server->baseUrl().toString())),
+                 qPrintable(outcome->error));
+        QSet<QString> objects;
+        static const QRegularExpression objectPath(
+            u"^/assets/objects/([0-9a-f]{2})/\\1[0-9a-f]{38}$"_s);
+        for (const FakeRequest &request : m_server->requests()) {
+            if (request.path == "/indexes/5.json"_L1)
+                continue;
+            QVERIFY2(objectPath.match(request.path).hasMatch(), qPrintable(request.path));
+            objects.insert(request.path);
+        }
+        QCOMPARE(m_server->requests(u"/indexes/5.json"_s).size(), 1);
+        QCOMPARE(objects.size(), 3563);
+        QCOMPARE(m_server->requests().size(), 3563 + 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(GameInstallerTest)
+#include "tst_gameinstaller.moc"
