@@ -1,5 +1,8 @@
 #include "game/DocumentPaths.h"
 
+#include <QRegularExpression>
+#include <QStringList>
+
 using namespace Qt::StringLiterals;
 
 bool isSafeFileName(const QString &name)
@@ -11,4 +14,23 @@ bool isSafeFileName(const QString &name)
             return false;
     }
     return true;
+}
+
+std::optional<QString> containedRelativePath(const QString &path)
+{
+    // A leading separator means the root, a drive's root or a network share.
+    if (path.startsWith(u'/') || path.startsWith(u'\\'))
+        return std::nullopt;
+    static const QRegularExpression separators(u"[/\\\\]"_s);
+    QStringList kept;
+    for (const QString &segment : path.split(separators)) {
+        if (segment.isEmpty() || segment == "."_L1)
+            continue;
+        if (!isSafeFileName(segment))
+            return std::nullopt;
+        kept.append(segment);
+    }
+    if (kept.isEmpty())
+        return std::nullopt;
+    return kept.join(u'/');
 }

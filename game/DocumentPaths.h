@@ -2,10 +2,19 @@
 
 #include <QString>
 
-// Checks on names that downloaded documents give to files of the data folder. A name from outside
-// is used only when it cannot lead out of its folder on any platform. Safe on any thread.
+#include <optional>
+
+// Checks on names and paths that downloaded documents give to files of the data folder (version
+// ids, library and runtime file paths, Maven coordinates, asset hashes, index and component
+// names). A name or path from outside is used only when it cannot lead out of its folder on any
+// platform: "/" and "\" separate everywhere. Safe on any thread.
 
 // True when name can stand as exactly one file or folder name on every platform: not empty, not
 // "." or "..", and free of "/" and "\" (separators everywhere), ":" (drive letters and Windows
 // streams) and control characters.
 bool isSafeFileName(const QString &name);
+
+// The path with "/" separators and without empty or "." segments, when it stays inside the
+// folder it is relative to: not absolute, every other segment a safe file name, at least one
+// segment. Otherwise nothing.
+std::optional<QString> containedRelativePath(const QString &path);

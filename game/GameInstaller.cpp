@@ -3,8 +3,8 @@
 #include "core/BuiltinSettings.h"
 #include "core/JsonFile.h"
 #include "core/Paths.h"
+#include "game/DocumentPaths.h"
 #include "game/LibraryBatch.h"
-#include "game/SafePath.h"
 #include "game/ZipReader.h"
 #include "net/Downloader.h"
 #include "net/ThreadHandoff.h"
@@ -64,7 +64,7 @@ QString GameInstaller::mavenPath(const QString &coordinate)
 
 void GameInstaller::install(const VersionResolver::Result &version, Callback callback)
 {
-    if (!isPlainName(version.versionId)) {
+    if (!isSafeFileName(version.versionId)) {
         callback(false, tr("Invalid game version: %1").arg(version.versionId));
         return;
     }
@@ -126,7 +126,7 @@ void GameInstaller::installAssets(const VersionResolver::Result &version, Callba
         callback(true, QString());
         return;
     }
-    if (!isPlainName(id)) {
+    if (!isSafeFileName(id)) {
         qInfo("INSTALL_UNSAFE_PATH %s: asset index %s", qPrintable(version.versionId),
               qPrintable(id));
         callback(false, tr("Invalid asset index name: %1").arg(id));
@@ -179,7 +179,7 @@ void GameInstaller::fetchAssetObjects(const QString &indexPath, Callback callbac
         const QString hash = object.value("hash"_L1).toString();
         if (hash.size() < 2)
             continue;
-        if (!isPlainName(hash)) {
+        if (!isSafeFileName(hash)) {
             qInfo("INSTALL_UNSAFE_PATH asset %s: %s", qPrintable(it.key()), qPrintable(hash));
             continue;
         }

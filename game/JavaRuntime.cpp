@@ -3,8 +3,8 @@
 #include "core/BuiltinSettings.h"
 #include "core/JsonFile.h"
 #include "core/Paths.h"
+#include "game/DocumentPaths.h"
 #include "game/PlatformRules.h"
-#include "game/SafePath.h"
 #include "net/Downloader.h"
 #include "net/HttpFetch.h"
 #include "platform/Platform.h"
@@ -66,7 +66,7 @@ void JavaRuntime::ensure(const QString &component, Callback callback)
 {
     Request request;
     request.component = component.isEmpty() ? QString(defaultComponent) : component;
-    if (!isPlainName(request.component)) {
+    if (!isSafeFileName(request.component)) {
         callback(false, QString(), tr("Invalid Java runtime name: %1").arg(request.component));
         return;
     }

@@ -1,9 +1,9 @@
 #include "game/LibraryBatch.h"
 
 #include "core/Paths.h"
+#include "game/DocumentPaths.h"
 #include "game/GameInstaller.h"
 #include "game/PlatformRules.h"
-#include "game/SafePath.h"
 
 #include <QJsonArray>
 
