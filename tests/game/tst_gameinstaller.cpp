@@ -1,9 +1,8 @@
 // The installer places what a game version needs and nothing else: the libraries and natives
 // this platform's rules admit, the client jar and the assets, each verified, fetched once, and
 // never anything outside its folder.
-#include "FakeServer.h"
 #include "ServedGame.h"
-#include "TestEnvironment.h"
+#include "ServiceWorld.h"
 #include "ZipBuilder.h"
 #include "core/Paths.h"
 #include "game/GameInstaller.h"
@@ -37,23 +36,19 @@ QByteArray contentOf(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
 }
 
-// Files below folder, relative with "/" separators, sorted.
-QStringList filesBelow(const QString &folder)
+// A library with one jar of its own to download.
+QJsonObject artifactLibrary(const QString &name, const QString &url, const QString &path,
+                            const QString &sha1 = QString())
 {
-    QStringList files;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        files.append(QDir(folder).relativeFilePath(it.next()));
-    files.sort();
-    return files;
+    QJsonObject artifact{{"url"_L1, url}, {"path"_L1, path}};
+    if (!sha1.isEmpty())
+        artifact.insert("sha1"_L1, sha1);
+    return QJsonObject{{"name"_L1, name}, {"downloads"_L1, QJsonObject{{"artifact"_L1, artifact}}}};
 }
 
-QStringList requestedPaths(const FakeServer &server)
+QJsonObject assetIndexAt(const QString &url)
 {
-    QStringList paths;
-    for (const FakeRequest &request : server.requests())
-        paths.append(request.path);
-    return paths;
+    return QJsonObject{{"id"_L1, u"5"_s}, {"url"_L1, url}};
 }
 
 struct Outcome {
@@ -85,31 +80,21 @@ private:
         return outcome;
     }
 
-    QString data(const QString &relative) const { return Paths::dataDir() + u'/' + relative; }
-
-    std::unique_ptr<TestEnvironment> m_environment;
-    std::unique_ptr<FakeServer> m_server;
-    std::unique_ptr<QNetworkAccessManager> m_manager;
+    std::unique_ptr<ServiceWorld> m_world;
     std::unique_ptr<GameInstaller> m_installer;
 
 private Q_SLOTS:
     void init()
     {
-        m_environment = std::make_unique<TestEnvironment>();
-        m_server = std::make_unique<FakeServer>();
-        QVERIFY(m_server->listen());
-        m_environment->set("HALVORAN_SERVICES_BASE", m_server->baseUrl().toEncoded());
-        Paths::setDataDir(m_environment->dataDir());
-        m_manager = std::make_unique<QNetworkAccessManager>();
-        m_installer = std::make_unique<GameInstaller>(m_manager.get());
+        m_world = std::make_unique<ServiceWorld>();
+        QVERIFY(m_world->listening());
+        m_installer = std::make_unique<GameInstaller>(&m_world->manager);
     }
 
     void cleanup()
     {
         m_installer.reset();
-        m_manager.reset();
-        m_server.reset();
-        m_environment.reset();
+        m_world.reset();
         Platform::pinOsForTesting(std::nullopt);
     }
 
@@ -203,7 +188,7 @@ private Q_SLOTS:
         QFETCH(int, libraryFiles);
         QFETCH(QStringList, natives);
         Platform::pinOsForTesting(os);
-        const ServedGame game(*m_server, realVersionFile(version));
+        const ServedGame game(m_world->server, realVersionFile(version));
         QSignalSpy progress(m_installer.get(), &GameInstaller::progress);
 
         const std::shared_ptr<Outcome> outcome = install(resolvedVersion(game.profile(), version));
@@ -211,17 +196,18 @@ private Q_SLOTS:
         QCOMPARE(outcome->calls, 1);
 
         // Every file the server gave is on disk as served; nothing was asked for twice.
-        const QStringList requested = requestedPaths(*m_server);
+        const QStringList requested = m_world->requestedPaths();
         QCOMPARE(QSet<QString>(requested.cbegin(), requested.cend()).size(), requested.size());
         QStringList libraries;
         for (const QString &path : requested) {
             if (path.startsWith("/libraries/"_L1)) {
                 libraries.append(path.mid(11));
-                QCOMPARE(contentOf(data(u"libraries/"_s + path.mid(11))), game.files().value(path));
+                QCOMPARE(contentOf(m_world->data(u"libraries/"_s + path.mid(11))),
+                         game.files().value(path));
             }
         }
         libraries.sort();
-        QCOMPARE(filesBelow(data(u"libraries"_s)), libraries);
+        QCOMPARE(filesBelow(m_world->data(u"libraries"_s)), libraries);
         QCOMPARE(libraries.size(), libraryFiles);
         const QString otherSystem = os == Platform::Os::Windows ? u"linux"_s : u"windows"_s;
         for (const QString &library : std::as_const(libraries)) {
@@ -229,20 +215,21 @@ private Q_SLOTS:
                          && !library.contains("osx"_L1) && !library.contains("objc"_L1),
                      qPrintable(library));
         }
-        QCOMPARE(contentOf(data(u"versions/%1/%1.jar"_s.arg(version))),
+        QCOMPARE(contentOf(m_world->data(u"versions/%1/%1.jar"_s.arg(version))),
                  game.files().value(u"/client/"_s + version + u".jar"_s));
 
         natives.sort();
-        QCOMPARE(filesBelow(data(u"natives/"_s + version)), natives);
+        QCOMPARE(filesBelow(m_world->data(u"natives/"_s + version)), natives);
 
         for (auto it = game.assetObjects().cbegin(); it != game.assetObjects().cend(); ++it) {
             const QString object = u"/assets/objects/"_s + it.key().left(2) + u'/' + it.key();
-            QCOMPARE(m_server->requests(object).size(), 1);
-            QCOMPARE(contentOf(data(u"assets/objects/"_s + it.key().left(2) + u'/' + it.key())),
-                     it.value());
+            QCOMPARE(m_world->server.requests(object).size(), 1);
+            QCOMPARE(
+                contentOf(m_world->data(u"assets/objects/"_s + it.key().left(2) + u'/' + it.key())),
+                it.value());
         }
-        QCOMPARE(filesBelow(data(u"assets/objects"_s)).size(), 2);
-        QVERIFY(QFile::exists(data(
+        QCOMPARE(filesBelow(m_world->data(u"assets/objects"_s)).size(), 2);
+        QVERIFY(QFile::exists(m_world->data(
             u"assets/indexes/%1.json"_s.arg(game.profile()["assetIndex"_L1]["id"_L1].toString()))));
 
         QList<QVariant> lastLibraries, lastAssets;
@@ -256,31 +243,31 @@ private Q_SLOTS:
     // A second installation checks every file and fetches none.
     void secondInstallFetchesNothing()
     {
-        const ServedGame game(*m_server, realVersionFile(u"1.20.1"_s));
+        const ServedGame game(m_world->server, realVersionFile(u"1.20.1"_s));
         QVERIFY(install(resolvedVersion(game.profile(), u"1.20.1"_s))->ok);
-        m_server->clearRequests();
+        m_world->server.clearRequests();
         const std::shared_ptr<Outcome> again =
             install(resolvedVersion(game.profile(), u"1.20.1"_s));
         QVERIFY2(again->ok, qPrintable(again->error));
-        QCOMPARE(requestedPaths(*m_server), QStringList());
+        QCOMPARE(m_world->requestedPaths(), QStringList());
     }
 
     // A library the server does not have ends the installation before any asset work.
     void missingLibraryStopsTheInstallation()
     {
-        const ServedGame game(*m_server, realVersionFile(u"1.20.1"_s));
+        const ServedGame game(m_world->server, realVersionFile(u"1.20.1"_s));
         const QString missing = u"/libraries/com/mojang/brigadier/1.1.8/brigadier-1.1.8.jar"_s;
         QVERIFY(game.files().contains(missing));
-        m_server->serve(missing, FakeReply::withStatus(404));
+        m_world->server.serve(missing, FakeReply::withStatus(404));
 
         const std::shared_ptr<Outcome> outcome =
             install(resolvedVersion(game.profile(), u"1.20.1"_s));
         QCOMPARE(outcome->ok, false);
         QCOMPARE(outcome->error,
-                 u"Download failed: %1 (HTTP 404)"_s.arg(m_server->url(missing).toString()));
-        QCOMPARE(m_server->requests(game.indexPath()).size(), 0);
-        QVERIFY(!QDir(data(u"assets/objects"_s)).exists());
-        QVERIFY(QDir(data(u"natives/1.20.1"_s)).isEmpty());
+                 u"Download failed: %1 (HTTP 404)"_s.arg(m_world->server.url(missing).toString()));
+        QCOMPARE(m_world->server.requests(game.indexPath()).size(), 0);
+        QVERIFY(!QDir(m_world->data(u"assets/objects"_s)).exists());
+        QVERIFY(QDir(m_world->data(u"natives/1.20.1"_s)).isEmpty());
     }
 
     // Loader libraries name a repository and a coordinate, no hash: fetched from the repository
@@ -290,23 +277,25 @@ private Q_SLOTS:
         const QJsonObject profile{
             {"libraries"_L1,
              QJsonArray{QJsonObject{{"name"_L1, u"net.fabricmc:fabric-loader:0.14.22"_s},
-                                    {"url"_L1, m_server->url(u"/maven/"_s).toString()}},
+                                    {"url"_L1, m_world->server.url(u"/maven/"_s).toString()}},
                         QJsonObject{{"name"_L1, u"org.example:plain:1.0"_s}}}}};
-        m_server->serve(u"/maven/net/fabricmc/fabric-loader/0.14.22/fabric-loader-0.14.22.jar"_s,
-                        FakeReply::ok("loader"));
-        m_server->serve(u"/libraries/org/example/plain/1.0/plain-1.0.jar"_s,
-                        FakeReply::ok("plain"));
+        m_world->server.serve(
+            u"/maven/net/fabricmc/fabric-loader/0.14.22/fabric-loader-0.14.22.jar"_s,
+            FakeReply::ok("loader"));
+        m_world->server.serve(u"/libraries/org/example/plain/1.0/plain-1.0.jar"_s,
+                              FakeReply::ok("plain"));
 
         const std::shared_ptr<Outcome> outcome = install(resolvedVersion(profile, u"x"_s));
         QVERIFY2(outcome->ok, qPrintable(outcome->error));
-        QCOMPARE(contentOf(data(
+        QCOMPARE(contentOf(m_world->data(
                      u"libraries/net/fabricmc/fabric-loader/0.14.22/fabric-loader-0.14.22.jar"_s)),
                  "loader");
-        QCOMPARE(contentOf(data(u"libraries/org/example/plain/1.0/plain-1.0.jar"_s)), "plain");
+        QCOMPARE(contentOf(m_world->data(u"libraries/org/example/plain/1.0/plain-1.0.jar"_s)),
+                 "plain");
 
-        m_server->clearRequests();
+        m_world->server.clearRequests();
         QVERIFY(install(resolvedVersion(profile, u"x"_s))->ok);
-        QCOMPARE(requestedPaths(*m_server), QStringList());
+        QCOMPARE(m_world->requestedPaths(), QStringList());
     }
 
     // Paths taken from the documents never lead outside their folder: such an entry gives no
@@ -322,9 +311,7 @@ private Q_SLOTS:
             return QJsonObject{{"libraries"_L1, QJsonArray{library}}};
         };
         const auto withArtifact = [&](const QString &path) {
-            const QJsonObject artifact{{"url"_L1, escape}, {"path"_L1, path}};
-            return withLibrary(QJsonObject{
-                {"name"_L1, u"a:b:1"_s}, {"downloads"_L1, QJsonObject{{"artifact"_L1, artifact}}}});
+            return withLibrary(artifactLibrary(u"a:b:1"_s, escape, path));
         };
         const auto withHashes = [](const QStringList &hashes) {
             QJsonObject objects;
@@ -332,9 +319,7 @@ private Q_SLOTS:
                 objects.insert(hash, QJsonObject{{"hash"_L1, hash}});
             return QJsonObject{{"objects"_L1, objects}};
         };
-        const QJsonObject servedIndex{
-            {"assetIndex"_L1,
-             QJsonObject{{"id"_L1, u"5"_s}, {"url"_L1, u"{{base}}/index.json"_s}}}};
+        const QJsonObject servedIndex{{"assetIndex"_L1, assetIndexAt(u"{{base}}/index.json"_s)}};
 
         QTest::newRow("artifact climbs out")
             << withArtifact(u"../../escape.jar"_s) << u"v"_s << QJsonObject() << QString();
@@ -374,18 +359,18 @@ private Q_SLOTS:
         QFETCH(QString, versionId);
         QFETCH(QJsonObject, index);
         QFETCH(QString, error);
-        m_server->serve(u"/escape.jar"_s, FakeReply::ok("escaped"));
-        m_server->serve(u"/index.json"_s, FakeReply::ok(QJsonDocument(index).toJson()));
+        m_world->server.serve(u"/escape.jar"_s, FakeReply::ok("escaped"));
+        m_world->server.serve(u"/index.json"_s, FakeReply::ok(QJsonDocument(index).toJson()));
         QByteArray json = QJsonDocument(profile).toJson();
-        json.replace("{{base}}", m_server->baseUrl().toEncoded());
+        json.replace("{{base}}", m_world->server.baseUrl().toEncoded());
 
         const std::shared_ptr<Outcome> outcome =
             install(resolvedVersion(QJsonDocument::fromJson(json).object(), versionId));
         QCOMPARE(outcome->ok, error.isEmpty());
         QCOMPARE(outcome->error, error);
-        for (const FakeRequest &request : m_server->requests())
+        for (const FakeRequest &request : m_world->server.requests())
             QVERIFY2(!request.path.contains("escape"_L1), qPrintable(request.path));
-        QDirIterator it(m_environment->root(), QDir::AllEntries | QDir::Hidden,
+        QDirIterator it(m_world->environment.root(), QDir::AllEntries | QDir::Hidden,
                         QDirIterator::Subdirectories);
         while (it.hasNext())
             QVERIFY2(!it.next().contains("escape"_L1), qPrintable(it.filePath()));
@@ -395,65 +380,55 @@ private Q_SLOTS:
     // with a message naming them; the unreadable index goes, so the next attempt fetches it.
     void nativesThatCannotBeUnpacked()
     {
-        m_server->serve(u"/n.jar"_s, FakeReply::ok("not a zip archive"));
-        m_server->serve(u"/index.json"_s, FakeReply::ok(R"({"objects":{}})"));
+        m_world->server.serve(u"/n.jar"_s, FakeReply::ok("not a zip archive"));
+        m_world->server.serve(u"/index.json"_s, FakeReply::ok(R"({"objects":{}})"));
         const QJsonObject profile{
-            {"libraries"_L1,
-             QJsonArray{QJsonObject{
-                 {"name"_L1, u"org.lwjgl:lwjgl:3.3.1:natives-linux"_s},
-                 {"downloads"_L1,
-                  QJsonObject{
-                      {"artifact"_L1, QJsonObject{{"url"_L1, m_server->url(u"/n.jar"_s).toString()},
-                                                  {"path"_L1, u"n/n.jar"_s}}}}}}}},
-            {"assetIndex"_L1, QJsonObject{{"id"_L1, u"5"_s},
-                                          {"url"_L1, m_server->url(u"/index.json"_s).toString()}}}};
+            {"libraries"_L1, QJsonArray{artifactLibrary(u"org.lwjgl:lwjgl:3.3.1:natives-linux"_s,
+                                                        m_world->server.url(u"/n.jar"_s).toString(),
+                                                        u"n/n.jar"_s)}},
+            {"assetIndex"_L1, assetIndexAt(m_world->server.url(u"/index.json"_s).toString())}};
 
         const std::shared_ptr<Outcome> outcome = install(resolvedVersion(profile, u"v"_s));
         QCOMPARE(outcome->ok, false);
-        QCOMPARE(outcome->error, u"Can't unpack the native libraries of %1"_s.arg(
-                                     QDir::toNativeSeparators(data(u"libraries/n/n.jar"_s))));
-        QCOMPARE(m_server->requests(u"/index.json"_s).size(), 0);
+        QCOMPARE(outcome->error,
+                 u"Can't unpack the native libraries of %1"_s.arg(
+                     QDir::toNativeSeparators(m_world->data(u"libraries/n/n.jar"_s))));
+        QCOMPARE(m_world->server.requests(u"/index.json"_s).size(), 0);
     }
 
     void unreadableAssetIndex()
     {
-        m_server->serve(u"/index.json"_s, FakeReply::ok("<html>maintenance</html>"));
+        m_world->server.serve(u"/index.json"_s, FakeReply::ok("<html>maintenance</html>"));
         const VersionResolver::Result version = resolvedVersion(
-            QJsonObject{{"assetIndex"_L1,
-                         QJsonObject{{"id"_L1, u"5"_s},
-                                     {"url"_L1, m_server->url(u"/index.json"_s).toString()}}}},
+            QJsonObject{
+                {"assetIndex"_L1, assetIndexAt(m_world->server.url(u"/index.json"_s).toString())}},
             u"v"_s);
 
         const std::shared_ptr<Outcome> outcome = install(version);
         QCOMPARE(outcome->ok, false);
-        QCOMPARE(outcome->error, u"Can't read the asset index %1"_s.arg(
-                                     QDir::toNativeSeparators(data(u"assets/indexes/5.json"_s))));
-        QVERIFY(!QFile::exists(data(u"assets/indexes/5.json"_s)));
+        QCOMPARE(outcome->error, u"Can't read the asset index %1"_s.arg(QDir::toNativeSeparators(
+                                     m_world->data(u"assets/indexes/5.json"_s))));
+        QVERIFY(!QFile::exists(m_world->data(u"assets/indexes/5.json"_s)));
 
-        m_server->serve(u"/index.json"_s, FakeReply::ok(R"({"objects":{}})"));
+        m_world->server.serve(u"/index.json"_s, FakeReply::ok(R"({"objects":{}})"));
         const std::shared_ptr<Outcome> again = install(version);
         QVERIFY2(again->ok, qPrintable(again->error));
-        QCOMPARE(m_server->requests(u"/index.json"_s).size(), 2);
+        QCOMPARE(m_world->server.requests(u"/index.json"_s).size(), 2);
     }
 
     // A profile without an asset index address completes once the libraries are in place.
     void withoutAssetIndex()
     {
-        m_server->serve(u"/a.jar"_s, FakeReply::ok("a"));
+        m_world->server.serve(u"/a.jar"_s, FakeReply::ok("a"));
         const QJsonObject profile{
             {"libraries"_L1,
-             QJsonArray{QJsonObject{
-                 {"name"_L1, u"a:a:1"_s},
-                 {"downloads"_L1,
-                  QJsonObject{
-                      {"artifact"_L1, QJsonObject{{"url"_L1, m_server->url(u"/a.jar"_s).toString()},
-                                                  {"path"_L1, u"a/a.jar"_s},
-                                                  {"sha1"_L1, sha1Of("a")}}}}}}}},
+             QJsonArray{artifactLibrary(u"a:a:1"_s, m_world->server.url(u"/a.jar"_s).toString(),
+                                        u"a/a.jar"_s, sha1Of("a"))}},
             {"assetIndex"_L1, QJsonObject{{"id"_L1, u"5"_s}}}};
         const std::shared_ptr<Outcome> outcome = install(resolvedVersion(profile, u"v"_s));
         QVERIFY2(outcome->ok, qPrintable(outcome->error));
         QCOMPARE(outcome->error, QString());
-        QCOMPARE(requestedPaths(*m_server), QStringList{u"/a.jar"_s});
+        QCOMPARE(m_world->requestedPaths(), QStringList{u"/a.jar"_s});
     }
 
     // The real asset index 5, checked against the hash its version file gives: each of its
@@ -462,31 +437,31 @@ private Q_SLOTS:
     {
         QFile index(QStringLiteral(HALVORAN_REAL_FIXTURES) + u"/piston-meta/asset-index-5.json"_s);
         QVERIFY(index.open(QIODevice::ReadOnly));
-        m_server->serve(u"/indexes/5.json"_s, FakeReply::ok(index.readAll()));
-        m_server->serve(u"/assets/objects/"_s, FakeReply::withStatus(404));
+        m_world->server.serve(u"/indexes/5.json"_s, FakeReply::ok(index.readAll()));
+        m_world->server.serve(u"/assets/objects/"_s, FakeReply::withStatus(404));
         QJsonObject profile = realVersionFile(u"1.20.1"_s);
         QJsonObject assetIndex = profile["assetIndex"_L1].toObject();
-        assetIndex["url"_L1] = m_server->url(u"/indexes/5.json"_s).toString();
+        assetIndex["url"_L1] = m_world->server.url(u"/indexes/5.json"_s).toString();
         VersionResolver::Result version =
             resolvedVersion(QJsonObject{{"assetIndex"_L1, assetIndex}}, u"1.20.1"_s);
 
         const std::shared_ptr<Outcome> outcome = install(version);
         QCOMPARE(outcome->ok, false);
-        QVERIFY2(outcome->error.startsWith(
-                     u"Download failed: %1/assets/objects/"_s.arg(m_server->baseUrl().toString())),
+        QVERIFY2(outcome->error.startsWith(u"Download failed: %1/assets/objects/"_s.arg(
+                     m_world->server.baseUrl().toString())),
                  qPrintable(outcome->error));
         QSet<QString> objects;
         static const QRegularExpression objectPath(
             u"^/assets/objects/([0-9a-f]{2})/\\1[0-9a-f]{38}$"_s);
-        for (const FakeRequest &request : m_server->requests()) {
+        for (const FakeRequest &request : m_world->server.requests()) {
             if (request.path == "/indexes/5.json"_L1)
                 continue;
             QVERIFY2(objectPath.match(request.path).hasMatch(), qPrintable(request.path));
             objects.insert(request.path);
         }
-        QCOMPARE(m_server->requests(u"/indexes/5.json"_s).size(), 1);
+        QCOMPARE(m_world->server.requests(u"/indexes/5.json"_s).size(), 1);
         QCOMPARE(objects.size(), 3563);
-        QCOMPARE(m_server->requests().size(), 3563 + 1);
+        QCOMPARE(m_world->server.requests().size(), 3563 + 1);
     }
 };
 

@@ -1,6 +1,7 @@
 // The whole road from a version request to a Java that runs, against the service fakes as the
 // launcher meets them: resolve 1.20.1 with the newest stable Fabric loader, install it, provision
 // the Java runtime it asks for, and start that Java.
+#include "ServiceWorld.h"
 #include "TestEnvironment.h"
 #include "core/Paths.h"
 #include "game/GameInstaller.h"
@@ -14,20 +15,6 @@
 #include <QTest>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-QStringList filesBelow(const QString &folder)
-{
-    QStringList files;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        files.append(QDir(folder).relativeFilePath(it.next()));
-    files.sort();
-    return files;
-}
-
-} // namespace
 
 class GamePipelineTest : public QObject
 {

@@ -1,8 +1,7 @@
 // The Java runtime the game starts with: provisioned from the runtime index and its file
 // manifest, trusted later only when a whole batch completed, and never written outside its folder.
-#include "FakeServer.h"
 #include "ServiceFixtures.h"
-#include "TestEnvironment.h"
+#include "ServiceWorld.h"
 #include "core/Paths.h"
 #include "game/JavaRuntime.h"
 #include "game/PlatformRules.h"
@@ -77,37 +76,29 @@ private:
     void serveRuntime(const QJsonObject &files)
     {
         const QJsonObject build{
-            {"manifest"_L1, QJsonObject{{"url"_L1, m_server->url(u"/m.json"_s).toString()}}}};
+            {"manifest"_L1, QJsonObject{{"url"_L1, m_world->server.url(u"/m.json"_s).toString()}}}};
         const QJsonObject index{
             {JavaRuntime::platformKey(), QJsonObject{{"c"_L1, QJsonArray{build}}}}};
-        m_server->serve(indexPath, FakeReply::ok(QJsonDocument(index).toJson()));
-        m_server->serve(u"/m.json"_s,
-                        FakeReply::ok(QJsonDocument(QJsonObject{{"files"_L1, files}}).toJson()));
+        m_world->server.serve(indexPath, FakeReply::ok(QJsonDocument(index).toJson()));
+        m_world->server.serve(
+            u"/m.json"_s, FakeReply::ok(QJsonDocument(QJsonObject{{"files"_L1, files}}).toJson()));
     }
 
-    std::unique_ptr<TestEnvironment> m_environment;
-    std::unique_ptr<FakeServer> m_server;
-    std::unique_ptr<QNetworkAccessManager> m_manager;
+    std::unique_ptr<ServiceWorld> m_world;
     std::unique_ptr<JavaRuntime> m_runtime;
 
 private Q_SLOTS:
     void init()
     {
-        m_environment = std::make_unique<TestEnvironment>();
-        m_server = std::make_unique<FakeServer>();
-        QVERIFY(m_server->listen());
-        m_environment->set("HALVORAN_SERVICES_BASE", m_server->baseUrl().toEncoded());
-        Paths::setDataDir(m_environment->dataDir());
-        m_manager = std::make_unique<QNetworkAccessManager>();
-        m_runtime = std::make_unique<JavaRuntime>(m_manager.get());
+        m_world = std::make_unique<ServiceWorld>();
+        QVERIFY(m_world->listening());
+        m_runtime = std::make_unique<JavaRuntime>(&m_world->manager);
     }
 
     void cleanup()
     {
         m_runtime.reset();
-        m_manager.reset();
-        m_server.reset();
-        m_environment.reset();
+        m_world.reset();
         Platform::pinOsForTesting(std::nullopt);
     }
 
@@ -138,7 +129,7 @@ private Q_SLOTS:
     // not made. A second ensure() answers before it returns, without a request.
     void provisionsTheServedRuntime()
     {
-        const ServiceFixtures fixtures(*m_server, QStringLiteral(HALVORAN_SERVICE_FIXTURES));
+        const ServiceFixtures fixtures(m_world->server, QStringLiteral(HALVORAN_SERVICE_FIXTURES));
         const std::shared_ptr<Outcome> outcome = ensure(u"java-runtime-gamma"_s);
         QVERIFY2(outcome->ok, qPrintable(outcome->error));
         QCOMPARE(outcome->calls, 1);
@@ -157,7 +148,7 @@ private Q_SLOTS:
         QCOMPARE(java.exitCode(), 0);
         QVERIFY2(java.readAllStandardError().contains("version"), "no version line");
 
-        m_server->clearRequests();
+        m_world->server.clearRequests();
         auto again = std::make_shared<Outcome>();
         m_runtime->ensure(u"java-runtime-gamma"_s,
                           [again](bool ok, const QString &javaPath, const QString &) {
@@ -168,12 +159,12 @@ private Q_SLOTS:
         QCOMPARE(again->calls, 1);
         QVERIFY(again->ok);
         QCOMPARE(again->javaPath, outcome->javaPath);
-        QVERIFY(!QTest::qWaitFor([&] { return !m_server->requests().isEmpty(); }, 200));
+        QVERIFY(!QTest::qWaitFor([&] { return !m_world->server.requests().isEmpty(); }, 200));
     }
 
     void emptyComponentMeansDelta()
     {
-        const ServiceFixtures fixtures(*m_server, QStringLiteral(HALVORAN_SERVICE_FIXTURES));
+        const ServiceFixtures fixtures(m_world->server, QStringLiteral(HALVORAN_SERVICE_FIXTURES));
         const std::shared_ptr<Outcome> outcome = ensure(QString());
         QVERIFY2(outcome->ok, qPrintable(outcome->error));
         QCOMPARE(outcome->javaPath,
@@ -184,42 +175,43 @@ private Q_SLOTS:
     // next ensure() fetches what is missing and only that.
     void interruptedBatchIsRepaired()
     {
-        serveRuntime(QJsonObject{{"bin/java"_L1, fileEntry(m_server->url(u"/java"_s), true)},
-                                 {"lib/modules"_L1, fileEntry(m_server->url(u"/modules"_s))}});
-        m_server->serve(u"/java"_s, FakeReply::ok("#!/bin/sh\n"));
-        m_server->serve(u"/modules"_s, FakeReply::withStatus(404));
+        serveRuntime(
+            QJsonObject{{"bin/java"_L1, fileEntry(m_world->server.url(u"/java"_s), true)},
+                        {"lib/modules"_L1, fileEntry(m_world->server.url(u"/modules"_s))}});
+        m_world->server.serve(u"/java"_s, FakeReply::ok("#!/bin/sh\n"));
+        m_world->server.serve(u"/modules"_s, FakeReply::withStatus(404));
         const std::shared_ptr<Outcome> broken = ensure(u"c"_s);
         QCOMPARE(broken->ok, false);
-        QCOMPARE(broken->error,
-                 u"Download failed: %1 (HTTP 404)"_s.arg(m_server->url(u"/modules"_s).toString()));
+        QCOMPARE(broken->error, u"Download failed: %1 (HTTP 404)"_s.arg(
+                                    m_world->server.url(u"/modules"_s).toString()));
         QCOMPARE(broken->javaPath, QString());
         QVERIFY(QFile::exists(componentFolder(u"c"_s) + u"/bin/java"_s));
 
-        m_server->serve(u"/modules"_s, FakeReply::ok("modules"));
-        m_server->clearRequests();
+        m_world->server.serve(u"/modules"_s, FakeReply::ok("modules"));
+        m_world->server.clearRequests();
         const std::shared_ptr<Outcome> repaired = ensure(u"c"_s);
         QVERIFY2(repaired->ok, qPrintable(repaired->error));
         QCOMPARE(contentOf(componentFolder(u"c"_s) + u"/lib/modules"_s), "modules");
-        QCOMPARE(m_server->requests(u"/modules"_s).size(), 1);
-        QCOMPARE(m_server->requests(u"/java"_s).size(), 0);
-        QCOMPARE(m_server->requests(indexPath).size(), 1);
+        QCOMPARE(m_world->server.requests(u"/modules"_s).size(), 1);
+        QCOMPARE(m_world->server.requests(u"/java"_s).size(), 0);
+        QCOMPARE(m_world->server.requests(indexPath).size(), 1);
     }
 
     // Entries that would leave the component folder are neither fetched nor written.
     void hostileEntriesWriteNothing()
     {
-        QJsonObject files{{"bin/java"_L1, fileEntry(m_server->url(u"/java"_s), true)}};
+        QJsonObject files{{"bin/java"_L1, fileEntry(m_world->server.url(u"/java"_s), true)}};
         for (const QString &path : {u"../../../escape"_s, u"..\\..\\..\\escape"_s, u"/tmp/escape"_s,
                                     u"C:\\escape"_s, u"bin/../../escape"_s})
-            files.insert(path, fileEntry(m_server->url(u"/escape"_s)));
+            files.insert(path, fileEntry(m_world->server.url(u"/escape"_s)));
         serveRuntime(files);
-        m_server->serve(u"/java"_s, FakeReply::ok("#!/bin/sh\n"));
-        m_server->serve(u"/escape"_s, FakeReply::ok("escaped"));
+        m_world->server.serve(u"/java"_s, FakeReply::ok("#!/bin/sh\n"));
+        m_world->server.serve(u"/escape"_s, FakeReply::ok("escaped"));
 
         const std::shared_ptr<Outcome> outcome = ensure(u"c"_s);
         QVERIFY2(outcome->ok, qPrintable(outcome->error));
-        QCOMPARE(m_server->requests(u"/escape"_s).size(), 0);
-        QDirIterator it(m_environment->root(), QDir::AllEntries | QDir::Hidden,
+        QCOMPARE(m_world->server.requests(u"/escape"_s).size(), 0);
+        QDirIterator it(m_world->environment.root(), QDir::AllEntries | QDir::Hidden,
                         QDirIterator::Subdirectories);
         while (it.hasNext())
             QVERIFY2(!it.next().contains("escape"_L1), qPrintable(it.filePath()));
@@ -228,9 +220,10 @@ private Q_SLOTS:
     // Retry notices reach the sink that was set before the file manifest arrived.
     void noticesReachTheSink()
     {
-        serveRuntime(QJsonObject{{"bin/java"_L1, fileEntry(m_server->url(u"/java"_s), true)}});
-        m_server->serve(u"/java"_s, FakeReply::ok("#!/bin/sh\n"));
-        m_server->script(u"/java"_s, {FakeReply::withStatus(503)});
+        serveRuntime(
+            QJsonObject{{"bin/java"_L1, fileEntry(m_world->server.url(u"/java"_s), true)}});
+        m_world->server.serve(u"/java"_s, FakeReply::ok("#!/bin/sh\n"));
+        m_world->server.script(u"/java"_s, {FakeReply::withStatus(503)});
         QStringList notices;
         m_runtime->noticeSink = [&notices](const QString &line) { notices.append(line); };
         const std::shared_ptr<Outcome> outcome = ensure(u"c"_s);
@@ -282,10 +275,10 @@ private Q_SLOTS:
         QFETCH(QByteArray, index);
         QFETCH(QByteArray, manifest);
         QFETCH(QString, error);
-        index.replace("{{base}}", m_server->baseUrl().toEncoded());
-        m_server->serve(indexPath, FakeReply::withStatus(indexStatus, index));
-        m_server->serve(u"/m.json"_s,
-                        manifest.isEmpty() ? FakeReply::withStatus(404) : FakeReply::ok(manifest));
+        index.replace("{{base}}", m_world->server.baseUrl().toEncoded());
+        m_world->server.serve(indexPath, FakeReply::withStatus(indexStatus, index));
+        m_world->server.serve(u"/m.json"_s, manifest.isEmpty() ? FakeReply::withStatus(404)
+                                                               : FakeReply::ok(manifest));
         const std::shared_ptr<Outcome> outcome = ensure(component);
         QCOMPARE(outcome->ok, false);
         QCOMPARE(outcome->javaPath, QString());
@@ -322,19 +315,19 @@ private Q_SLOTS:
         Platform::pinOsForTesting(os);
         QByteArray index = contentOf(QStringLiteral(HALVORAN_REAL_FIXTURES)
                                      + u"/piston-meta/java-runtime-all.json"_s);
-        index.replace("https://piston-meta.mojang.com", m_server->baseUrl().toEncoded());
-        m_server->serve(indexPath, FakeReply::ok(index));
-        m_server->serve(u"/v1/packages/"_s, FakeReply::withStatus(404));
+        index.replace("https://piston-meta.mojang.com", m_world->server.baseUrl().toEncoded());
+        m_world->server.serve(indexPath, FakeReply::ok(index));
+        m_world->server.serve(u"/v1/packages/"_s, FakeReply::withStatus(404));
 
         const std::shared_ptr<Outcome> outcome = ensure(component);
         QCOMPARE(outcome->ok, false);
         if (manifest.isEmpty()) {
             QCOMPARE(outcome->error, u"No Mojang Java runtime %1 for linux"_s.arg(component));
-            QCOMPARE(m_server->requests().size(), 1);
+            QCOMPARE(m_world->server.requests().size(), 1);
         } else {
             QCOMPARE(outcome->error, u"HTTP 404"_s);
-            QCOMPARE(m_server->requests().size(), 2);
-            QCOMPARE(m_server->requests().last().path, manifest);
+            QCOMPARE(m_world->server.requests().size(), 2);
+            QCOMPARE(m_world->server.requests().last().path, manifest);
         }
     }
 };

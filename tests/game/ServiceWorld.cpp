@@ -1,0 +1,36 @@
+#include "ServiceWorld.h"
+
+#include "core/Paths.h"
+
+#include <QDir>
+#include <QDirIterator>
+
+ServiceWorld::ServiceWorld()
+    : m_listening(server.listen())
+{
+    environment.set("HALVORAN_SERVICES_BASE", server.baseUrl().toEncoded());
+    Paths::setDataDir(environment.dataDir());
+}
+
+QString ServiceWorld::data(const QString &relative) const
+{
+    return Paths::dataDir() + u'/' + relative;
+}
+
+QStringList ServiceWorld::requestedPaths() const
+{
+    QStringList paths;
+    for (const FakeRequest &request : server.requests())
+        paths.append(request.path);
+    return paths;
+}
+
+QStringList filesBelow(const QString &folder)
+{
+    QStringList files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files.append(QDir(folder).relativeFilePath(it.next()));
+    files.sort();
+    return files;
+}
