@@ -1,6 +1,7 @@
 // The installer places what a game version needs and nothing else: the libraries and natives
 // this platform's rules admit, the client jar and the assets, each verified, fetched once, and
 // never anything outside its folder.
+#include "Completion.h"
 #include "ServedGame.h"
 #include "ServiceWorld.h"
 #include "ZipBuilder.h"
@@ -51,13 +52,6 @@ QJsonObject assetIndexAt(const QString &url)
     return QJsonObject{{"id"_L1, u"5"_s}, {"url"_L1, url}};
 }
 
-struct Outcome {
-    bool called = false;
-    int calls = 0;
-    bool ok = false;
-    QString error;
-};
-
 } // namespace
 
 class GameInstallerTest : public QObject
@@ -65,17 +59,13 @@ class GameInstallerTest : public QObject
     Q_OBJECT
 
 private:
-    // Installs and waits for the callback; the outcome counts every call.
-    std::shared_ptr<Outcome> install(const VersionResolver::Result &version)
+    // Installs and waits for the callback; the completion counts every call.
+    std::shared_ptr<Completion> install(const VersionResolver::Result &version)
     {
-        auto outcome = std::make_shared<Outcome>();
-        m_installer->install(version, [outcome](bool ok, const QString &error) {
-            ++outcome->calls;
-            outcome->called = true;
-            outcome->ok = ok;
-            outcome->error = error;
-        });
-        if (!QTest::qWaitFor([&] { return outcome->called; }, 60000))
+        auto outcome = std::make_shared<Completion>();
+        m_installer->install(
+            version, [outcome](bool ok, const QString &error) { outcome->record(ok, error); });
+        if (!outcome->wait())
             qWarning("the installation did not end");
         return outcome;
     }
@@ -191,7 +181,8 @@ private Q_SLOTS:
         const ServedGame game(m_world->server, realVersionFile(version));
         QSignalSpy progress(m_installer.get(), &GameInstaller::progress);
 
-        const std::shared_ptr<Outcome> outcome = install(resolvedVersion(game.profile(), version));
+        const std::shared_ptr<Completion> outcome =
+            install(resolvedVersion(game.profile(), version));
         QVERIFY2(outcome->ok, qPrintable(outcome->error));
         QCOMPARE(outcome->calls, 1);
 
@@ -246,7 +237,7 @@ private Q_SLOTS:
         const ServedGame game(m_world->server, realVersionFile(u"1.20.1"_s));
         QVERIFY(install(resolvedVersion(game.profile(), u"1.20.1"_s))->ok);
         m_world->server.clearRequests();
-        const std::shared_ptr<Outcome> again =
+        const std::shared_ptr<Completion> again =
             install(resolvedVersion(game.profile(), u"1.20.1"_s));
         QVERIFY2(again->ok, qPrintable(again->error));
         QCOMPARE(m_world->requestedPaths(), QStringList());
@@ -260,7 +251,7 @@ private Q_SLOTS:
         QVERIFY(game.files().contains(missing));
         m_world->server.serve(missing, FakeReply::withStatus(404));
 
-        const std::shared_ptr<Outcome> outcome =
+        const std::shared_ptr<Completion> outcome =
             install(resolvedVersion(game.profile(), u"1.20.1"_s));
         QCOMPARE(outcome->ok, false);
         QCOMPARE(outcome->error,
@@ -285,7 +276,7 @@ private Q_SLOTS:
         m_world->server.serve(u"/libraries/org/example/plain/1.0/plain-1.0.jar"_s,
                               FakeReply::ok("plain"));
 
-        const std::shared_ptr<Outcome> outcome = install(resolvedVersion(profile, u"x"_s));
+        const std::shared_ptr<Completion> outcome = install(resolvedVersion(profile, u"x"_s));
         QVERIFY2(outcome->ok, qPrintable(outcome->error));
         QCOMPARE(contentOf(m_world->data(
                      u"libraries/net/fabricmc/fabric-loader/0.14.22/fabric-loader-0.14.22.jar"_s)),
@@ -364,7 +355,7 @@ private Q_SLOTS:
         QByteArray json = QJsonDocument(profile).toJson();
         json.replace("{{base}}", m_world->server.baseUrl().toEncoded());
 
-        const std::shared_ptr<Outcome> outcome =
+        const std::shared_ptr<Completion> outcome =
             install(resolvedVersion(QJsonDocument::fromJson(json).object(), versionId));
         QCOMPARE(outcome->ok, error.isEmpty());
         QCOMPARE(outcome->error, error);
@@ -388,7 +379,7 @@ private Q_SLOTS:
                                                         u"n/n.jar"_s)}},
             {"assetIndex"_L1, assetIndexAt(m_world->server.url(u"/index.json"_s).toString())}};
 
-        const std::shared_ptr<Outcome> outcome = install(resolvedVersion(profile, u"v"_s));
+        const std::shared_ptr<Completion> outcome = install(resolvedVersion(profile, u"v"_s));
         QCOMPARE(outcome->ok, false);
         QCOMPARE(outcome->error,
                  u"Can't unpack the native libraries of %1"_s.arg(
@@ -404,14 +395,14 @@ private Q_SLOTS:
                 {"assetIndex"_L1, assetIndexAt(m_world->server.url(u"/index.json"_s).toString())}},
             u"v"_s);
 
-        const std::shared_ptr<Outcome> outcome = install(version);
+        const std::shared_ptr<Completion> outcome = install(version);
         QCOMPARE(outcome->ok, false);
         QCOMPARE(outcome->error, u"Can't read the asset index %1"_s.arg(QDir::toNativeSeparators(
                                      m_world->data(u"assets/indexes/5.json"_s))));
         QVERIFY(!QFile::exists(m_world->data(u"assets/indexes/5.json"_s)));
 
         m_world->server.serve(u"/index.json"_s, FakeReply::ok(R"({"objects":{}})"));
-        const std::shared_ptr<Outcome> again = install(version);
+        const std::shared_ptr<Completion> again = install(version);
         QVERIFY2(again->ok, qPrintable(again->error));
         QCOMPARE(m_world->server.requests(u"/index.json"_s).size(), 2);
     }
@@ -425,7 +416,7 @@ private Q_SLOTS:
              QJsonArray{artifactLibrary(u"a:a:1"_s, m_world->server.url(u"/a.jar"_s).toString(),
                                         u"a/a.jar"_s, sha1Of("a"))}},
             {"assetIndex"_L1, QJsonObject{{"id"_L1, u"5"_s}}}};
-        const std::shared_ptr<Outcome> outcome = install(resolvedVersion(profile, u"v"_s));
+        const std::shared_ptr<Completion> outcome = install(resolvedVersion(profile, u"v"_s));
         QVERIFY2(outcome->ok, qPrintable(outcome->error));
         QCOMPARE(outcome->error, QString());
         QCOMPARE(m_world->requestedPaths(), QStringList{u"/a.jar"_s});
@@ -445,7 +436,7 @@ private Q_SLOTS:
         VersionResolver::Result version =
             resolvedVersion(QJsonObject{{"assetIndex"_L1, assetIndex}}, u"1.20.1"_s);
 
-        const std::shared_ptr<Outcome> outcome = install(version);
+        const std::shared_ptr<Completion> outcome = install(version);
         QCOMPARE(outcome->ok, false);
         QVERIFY2(outcome->error.startsWith(u"Download failed: %1/assets/objects/"_s.arg(
                      m_world->server.baseUrl().toString())),

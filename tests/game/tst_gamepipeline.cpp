@@ -1,6 +1,7 @@
 // The whole road from a version request to a Java that runs, against the service fakes as the
 // launcher meets them: resolve 1.20.1 with the newest stable Fabric loader, install it, provision
 // the Java runtime it asks for, and start that Java.
+#include "Completion.h"
 #include "ServiceWorld.h"
 #include "TestEnvironment.h"
 #include "core/Paths.h"
@@ -36,25 +37,23 @@ private Q_SLOTS:
         QNetworkAccessManager manager;
 
         VersionResolver resolver(&manager);
+        Completion resolving;
         std::optional<VersionResolver::Result> resolved;
-        QString error;
         resolver.resolve(u"1.20.1"_s, QString(),
-                         [&](bool ok, const VersionResolver::Result &result, const QString &text) {
-                             resolved = ok ? std::optional(result) : VersionResolver::Result();
-                             error = text;
+                         [&](bool ok, const VersionResolver::Result &result, const QString &error) {
+                             resolved = result;
+                             resolving.record(ok, error);
                          });
-        QVERIFY(QTest::qWaitFor([&] { return resolved.has_value(); }, 30000));
-        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QVERIFY(resolving.wait());
+        QVERIFY2(resolving.ok, qPrintable(resolving.error));
         QCOMPARE(resolved->versionId, u"1.20.1-fabric-0.14.22"_s);
 
         GameInstaller installer(&manager);
-        std::optional<bool> installed;
-        installer.install(*resolved, [&](bool ok, const QString &text) {
-            installed = ok;
-            error = text;
-        });
-        QVERIFY(QTest::qWaitFor([&] { return installed.has_value(); }, 60000));
-        QVERIFY2(*installed, qPrintable(error));
+        Completion installing;
+        installer.install(*resolved,
+                          [&](bool ok, const QString &error) { installing.record(ok, error); });
+        QVERIFY(installing.wait());
+        QVERIFY2(installing.ok, qPrintable(installing.error));
         QVERIFY(
             QFile::exists(Paths::librariesDir()
                           + u"/net/fabricmc/fabric-loader/0.14.22/fabric-loader-0.14.22.jar"_s));
@@ -67,20 +66,17 @@ private Q_SLOTS:
         QCOMPARE(filesBelow(Paths::assetsDir() + u"/objects"_s).size(), 3);
 
         JavaRuntime runtime(&manager);
-        std::optional<bool> ensured;
-        QString javaPath;
+        Completion ensuring;
         runtime.ensure(resolved->profile["javaVersion"_L1]["component"_L1].toString(),
-                       [&](bool ok, const QString &path, const QString &text) {
-                           ensured = ok;
-                           javaPath = path;
-                           error = text;
+                       [&](bool ok, const QString &javaPath, const QString &error) {
+                           ensuring.record(ok, error, javaPath);
                        });
-        QVERIFY(QTest::qWaitFor([&] { return ensured.has_value(); }, 30000));
-        QVERIFY2(*ensured, qPrintable(error));
-        QVERIFY(javaPath.contains("/java-runtime-gamma/"_L1));
+        QVERIFY(ensuring.wait());
+        QVERIFY2(ensuring.ok, qPrintable(ensuring.error));
+        QVERIFY(ensuring.path.contains("/java-runtime-gamma/"_L1));
 
         QProcess java;
-        java.start(javaPath, {u"-version"_s});
+        java.start(ensuring.path, {u"-version"_s});
         QVERIFY(java.waitForFinished(60000));
         QCOMPARE(java.exitStatus(), QProcess::NormalExit);
         QCOMPARE(java.exitCode(), 0);

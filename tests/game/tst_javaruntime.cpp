@@ -1,5 +1,6 @@
 // The Java runtime the game starts with: provisioned from the runtime index and its file
 // manifest, trusted later only when a whole batch completed, and never written outside its folder.
+#include "Completion.h"
 #include "ServiceFixtures.h"
 #include "ServiceWorld.h"
 #include "core/Paths.h"
@@ -24,13 +25,6 @@ namespace {
 
 const QString indexPath = u"/v1/products/java-runtime/all.json"_s;
 
-struct Outcome {
-    int calls = 0;
-    bool ok = false;
-    QString javaPath;
-    QString error;
-};
-
 QByteArray contentOf(const QString &path)
 {
     QFile file(path);
@@ -52,17 +46,14 @@ class JavaRuntimeTest : public QObject
     Q_OBJECT
 
 private:
-    std::shared_ptr<Outcome> ensure(const QString &component)
+    std::shared_ptr<Completion> ensure(const QString &component)
     {
-        auto outcome = std::make_shared<Outcome>();
+        auto outcome = std::make_shared<Completion>();
         m_runtime->ensure(component,
                           [outcome](bool ok, const QString &javaPath, const QString &error) {
-                              ++outcome->calls;
-                              outcome->ok = ok;
-                              outcome->javaPath = javaPath;
-                              outcome->error = error;
+                              outcome->record(ok, error, javaPath);
                           });
-        if (!QTest::qWaitFor([&] { return outcome->calls > 0; }, 60000))
+        if (!outcome->wait())
             qWarning("ensure did not call back");
         return outcome;
     }
@@ -130,11 +121,11 @@ private Q_SLOTS:
     void provisionsTheServedRuntime()
     {
         const ServiceFixtures fixtures(m_world->server, QStringLiteral(HALVORAN_SERVICE_FIXTURES));
-        const std::shared_ptr<Outcome> outcome = ensure(u"java-runtime-gamma"_s);
+        const std::shared_ptr<Completion> outcome = ensure(u"java-runtime-gamma"_s);
         QVERIFY2(outcome->ok, qPrintable(outcome->error));
         QCOMPARE(outcome->calls, 1);
         const QString folder = componentFolder(u"java-runtime-gamma"_s);
-        QCOMPARE(outcome->javaPath, folder + u"/bin/java"_s);
+        QCOMPARE(outcome->path, folder + u"/bin/java"_s);
         QCOMPARE(outcome->error, QString());
         QCOMPARE(contentOf(folder + u"/release"_s),
                  contentOf(QStringLiteral(HALVORAN_SERVICE_FIXTURES)
@@ -143,31 +134,29 @@ private Q_SLOTS:
         QVERIFY(!QFileInfo(folder + u"/bin/jrunscript"_s).isSymLink());
 
         QProcess java;
-        java.start(outcome->javaPath, {u"-version"_s});
+        java.start(outcome->path, {u"-version"_s});
         QVERIFY(java.waitForFinished(60000));
         QCOMPARE(java.exitCode(), 0);
         QVERIFY2(java.readAllStandardError().contains("version"), "no version line");
 
         m_world->server.clearRequests();
-        auto again = std::make_shared<Outcome>();
+        Completion again;
         m_runtime->ensure(u"java-runtime-gamma"_s,
-                          [again](bool ok, const QString &javaPath, const QString &) {
-                              ++again->calls;
-                              again->ok = ok;
-                              again->javaPath = javaPath;
+                          [&again](bool ok, const QString &javaPath, const QString &error) {
+                              again.record(ok, error, javaPath);
                           });
-        QCOMPARE(again->calls, 1);
-        QVERIFY(again->ok);
-        QCOMPARE(again->javaPath, outcome->javaPath);
+        QCOMPARE(again.calls, 1);
+        QVERIFY(again.ok);
+        QCOMPARE(again.path, outcome->path);
         QVERIFY(!QTest::qWaitFor([&] { return !m_world->server.requests().isEmpty(); }, 200));
     }
 
     void emptyComponentMeansDelta()
     {
         const ServiceFixtures fixtures(m_world->server, QStringLiteral(HALVORAN_SERVICE_FIXTURES));
-        const std::shared_ptr<Outcome> outcome = ensure(QString());
+        const std::shared_ptr<Completion> outcome = ensure(QString());
         QVERIFY2(outcome->ok, qPrintable(outcome->error));
-        QCOMPARE(outcome->javaPath,
+        QCOMPARE(outcome->path,
                  JavaRuntime::javaExecutable(componentFolder(u"java-runtime-delta"_s)));
     }
 
@@ -180,16 +169,16 @@ private Q_SLOTS:
                         {"lib/modules"_L1, fileEntry(m_world->server.url(u"/modules"_s))}});
         m_world->server.serve(u"/java"_s, FakeReply::ok("#!/bin/sh\n"));
         m_world->server.serve(u"/modules"_s, FakeReply::withStatus(404));
-        const std::shared_ptr<Outcome> broken = ensure(u"c"_s);
+        const std::shared_ptr<Completion> broken = ensure(u"c"_s);
         QCOMPARE(broken->ok, false);
         QCOMPARE(broken->error, u"Download failed: %1 (HTTP 404)"_s.arg(
                                     m_world->server.url(u"/modules"_s).toString()));
-        QCOMPARE(broken->javaPath, QString());
+        QCOMPARE(broken->path, QString());
         QVERIFY(QFile::exists(componentFolder(u"c"_s) + u"/bin/java"_s));
 
         m_world->server.serve(u"/modules"_s, FakeReply::ok("modules"));
         m_world->server.clearRequests();
-        const std::shared_ptr<Outcome> repaired = ensure(u"c"_s);
+        const std::shared_ptr<Completion> repaired = ensure(u"c"_s);
         QVERIFY2(repaired->ok, qPrintable(repaired->error));
         QCOMPARE(contentOf(componentFolder(u"c"_s) + u"/lib/modules"_s), "modules");
         QCOMPARE(m_world->server.requests(u"/modules"_s).size(), 1);
@@ -208,7 +197,7 @@ private Q_SLOTS:
         m_world->server.serve(u"/java"_s, FakeReply::ok("#!/bin/sh\n"));
         m_world->server.serve(u"/escape"_s, FakeReply::ok("escaped"));
 
-        const std::shared_ptr<Outcome> outcome = ensure(u"c"_s);
+        const std::shared_ptr<Completion> outcome = ensure(u"c"_s);
         QVERIFY2(outcome->ok, qPrintable(outcome->error));
         QCOMPARE(m_world->server.requests(u"/escape"_s).size(), 0);
         QDirIterator it(m_world->environment.root(), QDir::AllEntries | QDir::Hidden,
@@ -226,7 +215,7 @@ private Q_SLOTS:
         m_world->server.script(u"/java"_s, {FakeReply::withStatus(503)});
         QStringList notices;
         m_runtime->noticeSink = [&notices](const QString &line) { notices.append(line); };
-        const std::shared_ptr<Outcome> outcome = ensure(u"c"_s);
+        const std::shared_ptr<Completion> outcome = ensure(u"c"_s);
         QVERIFY2(outcome->ok, qPrintable(outcome->error));
         QCOMPARE(notices, QStringList{u"retrying\u2026 java (attempt 2/5): HTTP 503"_s});
     }
@@ -279,9 +268,9 @@ private Q_SLOTS:
         m_world->server.serve(indexPath, FakeReply::withStatus(indexStatus, index));
         m_world->server.serve(u"/m.json"_s, manifest.isEmpty() ? FakeReply::withStatus(404)
                                                                : FakeReply::ok(manifest));
-        const std::shared_ptr<Outcome> outcome = ensure(component);
+        const std::shared_ptr<Completion> outcome = ensure(component);
         QCOMPARE(outcome->ok, false);
-        QCOMPARE(outcome->javaPath, QString());
+        QCOMPARE(outcome->path, QString());
         QCOMPARE(outcome->error, QString(error).replace(u"<folder>"_s, componentFolder(component)));
         QVERIFY(!QFile::exists(componentFolder(component) + u".complete.json"_s));
     }
@@ -319,7 +308,7 @@ private Q_SLOTS:
         m_world->server.serve(indexPath, FakeReply::ok(index));
         m_world->server.serve(u"/v1/packages/"_s, FakeReply::withStatus(404));
 
-        const std::shared_ptr<Outcome> outcome = ensure(component);
+        const std::shared_ptr<Completion> outcome = ensure(component);
         QCOMPARE(outcome->ok, false);
         if (manifest.isEmpty()) {
             QCOMPARE(outcome->error, u"No Mojang Java runtime %1 for linux"_s.arg(component));
