@@ -46,6 +46,9 @@ void setAppUserModelId(const QString &id);
 // GUI thread only. No effect where the window manager draws its own decorations.
 void enableDarkTitleBar(QWindow *window);
 
+// True while a process with this id exists (also one this user may not signal).
+bool isProcessRunning(qint64 processId);
+
 // Starts a script detached and without a console window; true when it was started.
 bool startDetachedScript(const QString &scriptPath, const QStringList &arguments);
 

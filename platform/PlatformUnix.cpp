@@ -4,11 +4,13 @@
 #include <QProcess>
 #include <QSaveFile>
 
+#include <signal.h>
 #include <sys/sysinfo.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 
 namespace Platform {
 
@@ -26,6 +28,13 @@ void setAppUserModelId(const QString &)
 
 void enableDarkTitleBar(QWindow *)
 {
+}
+
+bool isProcessRunning(qint64 processId)
+{
+    if (processId <= 0 || processId > std::numeric_limits<pid_t>::max())
+        return false;
+    return ::kill(static_cast<pid_t>(processId), 0) == 0 || errno == EPERM;
 }
 
 bool startDetachedScript(const QString &scriptPath, const QStringList &arguments)

@@ -88,6 +88,20 @@ void enableDarkTitleBar(QWindow *window)
                           sizeof(dark));
 }
 
+bool isProcessRunning(qint64 processId)
+{
+    if (processId <= 0 || processId > static_cast<qint64>(MAXDWORD))
+        return false;
+    const HANDLE process =
+        OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, static_cast<DWORD>(processId));
+    if (!process)
+        return GetLastError() == ERROR_ACCESS_DENIED;
+    DWORD exitCode = 0;
+    const bool running = GetExitCodeProcess(process, &exitCode) && exitCode == STILL_ACTIVE;
+    CloseHandle(process);
+    return running;
+}
+
 bool startDetachedScript(const QString &scriptPath, const QStringList &arguments)
 {
     QString commandLine = QStringLiteral("cmd.exe /d /c \"\"")

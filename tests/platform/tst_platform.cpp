@@ -1,8 +1,10 @@
 #include "TestEnvironment.h"
 #include "platform/Platform.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTest>
 
 #include <sys/stat.h>
@@ -112,6 +114,20 @@ private Q_SLOTS:
         QVERIFY(!Platform::replaceFile(environment.path(u"missing"_s), target, &error));
         QVERIFY(!error.isEmpty());
         QCOMPARE(readAll(target), "new");
+    }
+
+    // Session folders of live launchers are kept by this answer; a dead one's must not be.
+    void processRunningFollowsTheProcess()
+    {
+        QVERIFY(Platform::isProcessRunning(QCoreApplication::applicationPid()));
+        QProcess child;
+        child.start(QCoreApplication::applicationFilePath(), {u"-functions"_s});
+        QVERIFY(child.waitForStarted());
+        const qint64 childId = child.processId();
+        QVERIFY(child.waitForFinished());
+        QVERIFY(!Platform::isProcessRunning(childId));
+        QVERIFY(!Platform::isProcessRunning(0));
+        QVERIFY(!Platform::isProcessRunning(-1));
     }
 
     void openUrlGoesThroughTheHook()
