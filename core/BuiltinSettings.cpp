@@ -134,4 +134,9 @@ QString msaClientId()
     return u"97f8f573-1e61-493b-94e6-70fd5bac109d"_s;
 }
 
+int buildNumber()
+{
+    return 323;
+}
+
 } // namespace BuiltinSettings

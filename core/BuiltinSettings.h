@@ -47,5 +47,6 @@ bool isLoopbackHostName(const QString &host);
 QString makerWebSite(); // https address shown in the User-Agent
 QString makerModHost(); // host that serves the maker's mod set
 QString msaClientId();  // Microsoft identity-platform application id (GUID text)
+int buildNumber();      // the launcher's build, as the game and the web services are told
 
 } // namespace BuiltinSettings

@@ -12,7 +12,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int buildNumber = 323;
 constexpr int fetchTransferTimeoutMs = 30000;
 // From this attempt on the request avoids HTTP/2, whose stream resets are a common cause of
 // repeated failures.
@@ -28,7 +27,8 @@ RetryNoticeHook &retryNoticeHook()
 
 QString userAgent()
 {
-    return u"HalvoranLauncher/%1 (+"_s.arg(buildNumber) + BuiltinSettings::makerWebSite() + u')';
+    return u"HalvoranLauncher/%1 (+"_s.arg(BuiltinSettings::buildNumber())
+           + BuiltinSettings::makerWebSite() + u')';
 }
 
 QNetworkRequest launcherRequest(const QUrl &url, int transferTimeoutMs, bool allowHttp2)
@@ -86,8 +86,8 @@ void fetchAttempt(QNetworkAccessManager *manager, const QUrl &url, FetchCallback
             QTimer::singleShot(retryDelayMs(attempt), manager,
                                [manager, url, attempt, callback = std::move(callback),
                                 hook = std::move(hook)]() mutable {
-                                   fetchAttempt(manager, url, std::move(callback),
-                                                std::move(hook), attempt + 1);
+                                   fetchAttempt(manager, url, std::move(callback), std::move(hook),
+                                                attempt + 1);
                                });
         });
 }
