@@ -1,0 +1,19 @@
+#pragma once
+
+#include "game/VersionResolver.h"
+
+#include <QString>
+
+class QNetworkAccessManager;
+
+// A game version made ready to start through the launcher's own services: resolved with the
+// newest stable Fabric loader, its files installed into the data folder and its Java provisioned.
+struct InstalledGame {
+    VersionResolver::Result version;
+    QString javaPath;
+};
+
+// Runs the three steps against the services HALVORAN_SERVICES_BASE points at; fails the current
+// test on any error.
+void installFabricGame(QNetworkAccessManager &manager, const QString &mcVersion,
+                       InstalledGame &game);
