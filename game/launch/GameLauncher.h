@@ -1,0 +1,71 @@
+#pragma once
+
+#include "game/GameCommandLine.h"
+#include "game/VersionResolver.h"
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+
+class QProcess;
+struct Account;
+
+// Runs one game: checks that it may start, brings the instance's mods folder in line with the
+// mod set, gives a tagged run its own copy of the native libraries, builds the command line and
+// starts Java as a child process with an argument vector (no shell ever sees it), then turns
+// the game's merged output into lines and reports its end.
+//
+// Owned by the main window, one per started game; GUI thread. The per-run settings (those of
+// GameCommandLine and sessionTag) are written before launch(). The launch callback is called
+// exactly once, before launch() returns. logLine carries each output line without its line end;
+// exited follows the last line of the run, with the launcher idle again. Destroying a running
+// launcher kills its game.
+class GameLauncher : public QObject, public GameCommandLine
+{
+    Q_OBJECT
+
+public:
+    using Callback = std::function<void(bool ok, const QString &message)>;
+
+    explicit GameLauncher(QObject *parent = nullptr);
+    ~GameLauncher() override;
+
+    // Tag of the run ("<launcher pid>-<run number>"); when set, the run gets its own natives copy.
+    QString sessionTag;
+
+    // modSetDir: the mod set chosen for the instance, empty for none. A set without a readable
+    // manifest is passed over and the game starts without mod preparation.
+    // HALVORAN_DRYRUN_LAUNCH logs the command line instead of starting it; HALVORAN_TEST_FAKE_GAME
+    // names a shell script that tests start in place of Java.
+    void launch(const VersionResolver::Result &version, const Account &account,
+                const QString &javaPath, const QString &modSetDir, Callback done);
+
+    bool isRunning() const;
+    // The game's operating-system process id, 0 when there is none.
+    qint64 processId() const;
+    // Ends the game at once; its end is then reported as usual. Nothing without a game.
+    void kill();
+
+    // The per-run natives copy this launcher made and has not removed yet (a dry run and a
+    // profile without main class leave theirs to the next start-up), else empty.
+    QString sessionNativesDir() const { return m_sessionNativesDir; }
+
+    // Removes the per-run natives folders that launchers no longer running left behind.
+    static void cleanupStaleSessions();
+
+Q_SIGNALS:
+    void logLine(const QString &line);
+    void exited(int code);
+
+private:
+    // Starts the game process; on failure fills error with the process's error text.
+    bool start(const QString &program, const QStringList &arguments, const QString &workingDir,
+               QString *error);
+    void emitCompleteLines(QProcess *process);
+    void onFinished(QProcess *process, int exitCode);
+    void removeSessionNatives();
+
+    QProcess *m_process = nullptr;
+    QString m_sessionNativesDir;
+};

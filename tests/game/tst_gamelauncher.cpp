@@ -1,0 +1,399 @@
+// The game started for real: 1.20.1 with Fabric resolved, installed and given its Java through
+// fake-services, which serves the fake game's jars in place of the client and loader jars; the
+// fake game reports how it was started. Also the dry run, the refusals, and the guarantee that
+// the access token reaches no log line of this whole suite.
+#include "FakeServicesProcess.h"
+#include "InstalledGame.h"
+#include "ServiceWorld.h"
+#include "TestEnvironment.h"
+#include "core/Account.h"
+#include "core/Paths.h"
+#include "game/launch/GameLauncher.h"
+#include "game/launch/NativesSession.h"
+#include "mods/HalvoranModSync.h"
+#include "mods/ModPrepResult.h"
+#include "platform/Platform.h"
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QSignalSpy>
+#include <QTest>
+#include <QUuid>
+
+#include <memory>
+#include <optional>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QStringList loggedMessages;
+QtMessageHandler previousMessageHandler = nullptr;
+
+void recordMessage(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    loggedMessages.append(message);
+    previousMessageHandler(type, context, message);
+}
+
+QByteArray fileContent(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QString runTag(int run)
+{
+    return u"%1-%2"_s.arg(QCoreApplication::applicationPid()).arg(run);
+}
+
+// What one launch reported, in order: "line <text>" per logLine, then "exited <code>".
+struct LaunchRecord {
+    std::optional<bool> ok;
+    QString message;
+    QStringList events;
+
+    bool ended() const { return !events.isEmpty() && events.last().startsWith("exited "_L1); }
+    // The text of the first line that starts with prefix, without the prefix.
+    QString value(const QString &prefix) const
+    {
+        for (const QString &event : events) {
+            if (event.startsWith(u"line "_s + prefix))
+                return event.mid(5 + prefix.size());
+        }
+        return u"<no such line>"_s;
+    }
+};
+
+void launchRecorded(GameLauncher &launcher, const VersionResolver::Result &version,
+                    const Account &account, const QString &javaPath, const QString &modSetDir,
+                    LaunchRecord &record)
+{
+    QObject::connect(&launcher, &GameLauncher::logLine, &launcher, [&record](const QString &line) {
+        qInfo("GAME %s", qPrintable(line));
+        record.events.append(u"line "_s + line);
+    });
+    QObject::connect(&launcher, &GameLauncher::exited, &launcher, [&record](int code) {
+        record.events.append(u"exited "_s + QString::number(code));
+    });
+    launcher.launch(version, account, javaPath, modSetDir,
+                    [&record](bool ok, const QString &message) {
+                        QVERIFY(!record.ok.has_value());
+                        record.ok = ok;
+                        record.message = message;
+                    });
+}
+
+// A small version whose classpath is two libraries, one of them missing, and the client jar.
+VersionResolver::Result smallVersion(const TestEnvironment &environment, bool withMainClass)
+{
+    environment.writeFile(u"data/libraries/org/present/lib/1/lib-1.jar"_s, "jar");
+    environment.writeFile(u"data/versions/small-1/small-1.jar"_s, "jar");
+    VersionResolver::Result version;
+    version.mcVersion = u"1.20.1"_s;
+    version.versionId = u"small-1"_s;
+    version.profile = QJsonDocument::fromJson(R"({
+        "libraries": [{"name": "org.present:lib:1"}, {"name": "org.missing:lib:1"}],
+        "arguments": {"game": ["--accessToken", "${auth_access_token}",
+                               "--session=token:${auth_access_token}:${auth_uuid}"]}
+    })")
+                          .object();
+    if (withMainClass)
+        version.profile["mainClass"_L1] = u"Main"_s;
+    return version;
+}
+
+} // namespace
+
+class GameLauncherTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        previousMessageHandler = qInstallMessageHandler(recordMessage);
+        m_environment = std::make_unique<TestEnvironment>();
+        Paths::setDataDir(m_environment->dataDir());
+
+        // The fake game's jars go first: the copy keeps existing files, so the fixtures'
+        // placeholder jars do not replace them.
+        const QString served = m_environment->path(u"served"_s);
+        copyDirectoryRecursively(QStringLiteral(HALVORAN_FAKE_GAME_SERVED), served);
+        copyDirectoryRecursively(QStringLiteral(HALVORAN_SERVICE_FIXTURES), served);
+        m_services.start(*m_environment, served);
+        if (QTest::currentTestFailed())
+            return;
+        QNetworkAccessManager manager;
+        installFabricGame(manager, u"1.20.1"_s, m_game);
+        if (QTest::currentTestFailed())
+            return;
+
+        m_account.uuid = u"0123456789abcdef0123456789abcdef"_s;
+        m_account.name = u"Player"_s;
+        m_account.accessToken = u"tok-"_s + QUuid::createUuid().toString(QUuid::WithoutBraces);
+        m_account.accessTokenExpiry = QDateTime::currentDateTimeUtc().addSecs(3600);
+
+        // The maker's mod set as the window gets it: synced from the service fixtures.
+        m_environment->set("HALVORAN_MODS_MANIFEST_URL",
+                           qgetenv("HALVORAN_SERVICES_BASE") + "/halvoran/mods/mods-manifest.json");
+        HalvoranModSync sync(&manager, Paths::dataDir(), QString());
+        QSignalSpy synced(&sync, &HalvoranModSync::finished);
+        sync.check();
+        QVERIFY(synced.wait(60000));
+        QVERIFY2(synced.constFirst().at(0).toBool(),
+                 qPrintable(synced.constFirst().at(2).toString()));
+        m_modSetDir = sync.activeModSetDir();
+        QVERIFY(!m_modSetDir.isEmpty());
+        // The same set without its jars cannot be prepared.
+        m_environment->writeFile(u"incomplete/mods-manifest.json"_s,
+                                 fileContent(modsManifestPath(m_modSetDir)));
+    }
+
+    void init()
+    {
+        for (const char *name :
+             {"HALVORAN_DRYRUN_LAUNCH", "HALVORAN_TEST_EXTRA_GAME_ARGS", "HALVORAN_TEST_FAKE_GAME"})
+            m_environment->unset(name);
+    }
+
+    // The token may reach the game, never a log line.
+    void cleanupTestCase()
+    {
+        qInstallMessageHandler(previousMessageHandler);
+        QVERIFY(!loggedMessages.isEmpty());
+        for (const QString &message : std::as_const(loggedMessages))
+            QVERIFY(!message.contains(m_account.accessToken));
+        m_environment.reset();
+    }
+
+    void fakeGameReportsItsStart()
+    {
+        m_environment->set("HALVORAN_TEST_EXTRA_GAME_ARGS", "--fake-exit 3");
+        GameLauncher launcher;
+        launcher.setJvmOptions(256, 512, {u"-Xss2M"_s});
+        launcher.sessionTag = runTag(1);
+        LaunchRecord record;
+        launchRecorded(launcher, m_game.version, m_account, m_game.javaPath, m_modSetDir, record);
+        QVERIFY2(record.ok.value_or(false), qPrintable(record.message));
+        QVERIFY(launcher.isRunning());
+        QVERIFY(launcher.processId() > 0);
+        const QString session = sessionNativesPath(m_game.version.versionId, runTag(1));
+        QCOMPARE(launcher.sessionNativesDir(), session);
+
+        QVERIFY(QTest::qWaitFor([&] { return record.ended(); }, 60000));
+        QCOMPARE(record.events.last(), u"exited 3"_s);
+        QCOMPARE(record.events.at(record.events.size() - 2),
+                 u"line FAKEGAME last line without end"_s);
+        QVERIFY(record.events.contains(u"line FAKEGAME windows line end"_s));
+        for (const QString &event : std::as_const(record.events)) {
+            QVERIFY2(event == event.trimmed() && !event.contains(u'\r'), qPrintable(event));
+            QVERIFY(!event.contains(m_account.accessToken));
+        }
+
+        QCOMPARE(record.value(u"FAKEGAME main="_s),
+                 u"net.fabricmc.loader.impl.launch.knot.KnotClient"_s);
+        const QString modsDir = Paths::gameDir() + u"/mods"_s;
+        const QStringList managed = managedModJars(modsDir);
+        QCOMPARE(managed.size(), 1);
+        QVERIFY(managed.first().endsWith("/halvoran-client-1.4.0.jar"_L1));
+        QCOMPARE(record.value(u"FAKEGAME addMods="_s), managed.join(Platform::pathListSeparator()));
+        // The set's sodium and lithium name other game versions: the preparation takes them out.
+        QCOMPARE(record.value(u"FAKEGAME mods-listing="_s), u"fabric-api-0.141.6+1.21.11.jar"_s);
+        QCOMPARE(
+            record.value(u"FAKEGAME classpath "_s),
+            u"entries=%1 missing=0"_s.arg(GameLauncher::buildClasspath(m_game.version).size()));
+        QCOMPARE(record.value(u"FAKEGAME gameDir="_s), Paths::gameDir());
+        QCOMPARE(record.value(u"FAKEGAME natives="_s), session);
+        const QStringList natives =
+            filesBelow(Paths::nativesDir() + u'/' + m_game.version.versionId);
+        QVERIFY(!natives.isEmpty());
+        QCOMPARE(record.value(u"FAKEGAME natives-listing="_s), natives.join(u','));
+        QCOMPARE(record.value(u"FAKEGAME token-sha256="_s),
+                 QString::fromLatin1(QCryptographicHash::hash(m_account.accessToken.toUtf8(),
+                                                              QCryptographicHash::Sha256)
+                                         .toHex()));
+
+        QVERIFY(!launcher.isRunning());
+        QCOMPARE(launcher.processId(), 0);
+        QVERIFY(!QFileInfo::exists(session));
+        QVERIFY(launcher.sessionNativesDir().isEmpty());
+    }
+
+    void killEndsASleepingGame()
+    {
+        m_environment->set("HALVORAN_TEST_EXTRA_GAME_ARGS", "--fake-sleep-ms 120000");
+        GameLauncher launcher;
+        launcher.sessionTag = runTag(2);
+        LaunchRecord record;
+        launchRecorded(launcher, m_game.version, m_account, m_game.javaPath, QString(), record);
+        QVERIFY2(record.ok.value_or(false), qPrintable(record.message));
+        QVERIFY(QTest::qWaitFor([&] { return record.events.contains(u"line FAKEGAME sleeping"_s); },
+                                60000));
+        QCOMPARE(record.value(u"FAKEGAME addMods="_s), QString());
+
+        LaunchRecord second;
+        launcher.launch(m_game.version, m_account, m_game.javaPath, QString(),
+                        [&second](bool ok, const QString &message) {
+                            second.ok = ok;
+                            second.message = message;
+                        });
+        QCOMPARE(second.ok, std::optional(false));
+        QCOMPARE(second.message, u"Game is already running."_s);
+
+        // Another launcher starting up leaves this running game's natives alone.
+        const QString session = launcher.sessionNativesDir();
+        GameLauncher::cleanupStaleSessions();
+        QVERIFY(QFileInfo(session).isDir());
+
+        launcher.kill();
+        QVERIFY(QTest::qWaitFor([&] { return record.ended(); }, 20000));
+        QVERIFY(!record.events.contains(u"line FAKEGAME last line without end"_s));
+        QVERIFY(!QFileInfo::exists(session));
+        QVERIFY(!launcher.isRunning());
+        launcher.kill(); // without a game: nothing happens
+        QCOMPARE(launcher.processId(), 0);
+    }
+
+    // A window closing with a game still running must neither crash nor leave the game behind.
+    void destroyingTheLauncherEndsItsGame()
+    {
+        m_environment->set("HALVORAN_TEST_EXTRA_GAME_ARGS", "--fake-sleep-ms 120000");
+        auto launcher = std::make_unique<GameLauncher>();
+        launcher->sessionTag = runTag(6);
+        LaunchRecord record;
+        launchRecorded(*launcher, m_game.version, m_account, m_game.javaPath, QString(), record);
+        QVERIFY2(record.ok.value_or(false), qPrintable(record.message));
+        QVERIFY(QTest::qWaitFor([&] { return record.events.contains(u"line FAKEGAME sleeping"_s); },
+                                60000));
+        const qint64 game = launcher->processId();
+        const QString session = launcher->sessionNativesDir();
+        launcher.reset();
+        QVERIFY(!Platform::isProcessRunning(game));
+        QVERIFY(!QFileInfo::exists(session));
+        QVERIFY(!record.ended());
+    }
+
+    void dryRunLogsAMaskedCommandLine_data()
+    {
+        QTest::addColumn<QString>("modSet");
+        QTest::addColumn<bool>("addsMods");
+        QTest::newRow("no mod set") << QString() << false;
+        QTest::newRow("unreadable mod set") << u"broken"_s << false;
+        QTest::newRow("prepared mod set") << u"<synced>"_s << true;
+    }
+
+    void dryRunLogsAMaskedCommandLine()
+    {
+        QFETCH(QString, modSet);
+        QFETCH(bool, addsMods);
+        m_environment->writeFile(u"broken/mods-manifest.json"_s, "{ not json");
+        m_environment->set("HALVORAN_DRYRUN_LAUNCH", "1");
+        GameLauncher launcher;
+        launcher.sessionTag = runTag(3);
+        const qsizetype firstMessage = loggedMessages.size();
+        LaunchRecord record;
+        launchRecorded(launcher, smallVersion(*m_environment, true), m_account,
+                       u"/opt/java/bin/java"_s,
+                       modSet.isEmpty()          ? QString()
+                       : modSet == "<synced>"_L1 ? m_modSetDir
+                                                 : m_environment->path(modSet),
+                       record);
+        QCOMPARE(record.ok, std::optional(false));
+        QCOMPARE(record.message, u"dry run"_s);
+        QVERIFY(!launcher.isRunning());
+
+        QStringList lines;
+        for (const QString &message : loggedMessages.mid(firstMessage)) {
+            if (message.startsWith("DRYRUN "_L1))
+                lines.append(message);
+        }
+        QCOMPARE(lines.size(), 4);
+        QCOMPARE(lines.at(0), u"DRYRUN java=/opt/java/bin/java"_s);
+        QCOMPARE(lines.at(1), u"DRYRUN missing-cp "_s + Paths::librariesDir()
+                                  + u"/org/missing/lib/1/lib-1.jar"_s);
+        QCOMPARE(lines.at(2), u"DRYRUN cp-entries=3 missing=1"_s);
+        const QString args = lines.at(3);
+        QVERIFY2(args.startsWith("DRYRUN args -Xms512M -Xmx2048M "_L1), qPrintable(args));
+        QVERIFY(args.contains(" -cp <classpath> "_L1));
+        QVERIFY(args.endsWith(" Main --accessToken <token> --session=token:<token>:"_L1
+                              + m_account.uuid));
+        QVERIFY(!args.contains(m_account.accessToken));
+        QCOMPARE(args.contains(" -Dfabric.addMods="_L1), addsMods);
+        // The dry run leaves its natives copy for the next start-up's clean-up.
+        QVERIFY(QFileInfo(sessionNativesPath(u"small-1"_s, runTag(3))).isDir());
+    }
+
+    void fakeGameScriptMode()
+    {
+        const QString script = m_environment->writeFile(
+            u"fake-game.sh"_s, "for a in \"$@\"; do printf '%s\\r\\n' \"$a\"; done; exit 4\n");
+        m_environment->set("HALVORAN_TEST_FAKE_GAME", QFile::encodeName(script));
+        GameLauncher launcher;
+        launcher.sessionTag = runTag(4);
+        LaunchRecord record;
+        launchRecorded(launcher, smallVersion(*m_environment, false), m_account, QString(),
+                       QString(), record);
+        QVERIFY2(record.ok.value_or(false), qPrintable(record.message));
+        QVERIFY(QTest::qWaitFor([&] { return record.ended(); }, 20000));
+        QCOMPARE(
+            record.events,
+            (QStringList{u"line "_s + Paths::gameDir(), u"line Player"_s,
+                         u"line "_s + sessionNativesPath(u"small-1"_s, runTag(4)), u"exited 4"_s}));
+    }
+
+    void refusals_data()
+    {
+        QTest::addColumn<QString>("failure");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<bool>("copyStays");
+        QTest::newRow("expired token")
+            << u"token"_s << u"Sign in first (Minecraft token missing or expired)."_s << false;
+        QTest::newRow("mod preparation")
+            << u"mods"_s << u"Couldn't prepare Halvoran mods."_s << false;
+        QTest::newRow("no main class") << u"main"_s << u"Profile has no mainClass"_s << true;
+        QTest::newRow("no Java") << u"java"_s << u"Failed to start Java: "_s << false;
+    }
+
+    void refusals()
+    {
+        QFETCH(QString, failure);
+        QFETCH(QString, message);
+        QFETCH(bool, copyStays);
+        Account account = m_account;
+        if (failure == "token"_L1)
+            account.accessTokenExpiry = QDateTime::currentDateTimeUtc().addSecs(30);
+        GameLauncher launcher;
+        launcher.gameDir = m_environment->path(u"refused/"_s + failure);
+        launcher.sessionTag = runTag(5);
+        LaunchRecord record;
+        launchRecorded(launcher, smallVersion(*m_environment, failure != "main"_L1), account,
+                       m_environment->path(u"no-such-java"_s),
+                       failure == "mods"_L1 ? m_environment->path(u"incomplete"_s) : QString(),
+                       record);
+        QCOMPARE(record.ok, std::optional(false));
+        QVERIFY2(record.message.startsWith(message), qPrintable(record.message));
+        QVERIFY(!launcher.isRunning());
+        QCOMPARE(launcher.processId(), 0);
+        QCOMPARE(QFileInfo(sessionNativesPath(u"small-1"_s, runTag(5))).isDir(), copyStays);
+        QCOMPARE(launcher.sessionNativesDir().isEmpty(), !copyStays);
+        QDir(sessionNativesPath(u"small-1"_s, runTag(5))).removeRecursively();
+    }
+
+private:
+    std::unique_ptr<TestEnvironment> m_environment;
+    FakeServicesProcess m_services;
+    InstalledGame m_game;
+    Account m_account;
+    QString m_modSetDir;
+};
+
+QTEST_GUILESS_MAIN(GameLauncherTest)
+#include "tst_gamelauncher.moc"
