@@ -3,6 +3,7 @@
 #include "core/Paths.h"
 #include "platform/Platform.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -34,7 +35,11 @@ void removeStaleSessionFolders(const QString &nativesDir)
 {
     const QDir natives(nativesDir);
     for (const QString &name : natives.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        if (!name.contains(sessionMarker) || Platform::isProcessRunning(sessionOwner(name)))
+        if (!name.contains(sessionMarker))
+            continue;
+        // Our own id on a folder means an earlier process that had it: we have run nothing yet.
+        const qint64 owner = sessionOwner(name);
+        if (owner != QCoreApplication::applicationPid() && Platform::isProcessRunning(owner))
             continue;
         QDir(natives.filePath(name)).removeRecursively();
     }

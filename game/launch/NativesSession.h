@@ -11,8 +11,9 @@
 QString sessionNativesPath(const QString &versionId, const QString &sessionTag);
 
 // Removes the per-run folders below nativesDir that no running process owns any more. A folder
-// whose tag starts with the id of a running process is kept: it may belong to another launcher
-// whose game still runs. Version folders are left alone.
+// whose tag starts with the id of another running process is kept: it may belong to another
+// launcher whose game still runs. Called at start-up, before this process runs a game, so
+// folders carrying its own id are left over from an earlier process. Version folders stay.
 void removeStaleSessionFolders(const QString &nativesDir);
 
 // Copies source's files and folders into destination, creating it; hidden and system entries

@@ -248,9 +248,7 @@ private Q_SLOTS:
         QCOMPARE(second.ok, std::optional(false));
         QCOMPARE(second.message, u"Game is already running."_s);
 
-        // Another launcher starting up leaves this running game's natives alone.
         const QString session = launcher.sessionNativesDir();
-        GameLauncher::cleanupStaleSessions();
         QVERIFY(QFileInfo(session).isDir());
 
         launcher.kill();

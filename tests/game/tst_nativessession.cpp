@@ -35,6 +35,14 @@ qint64 endedProcessId()
     return id;
 }
 
+// Stands in for another launcher that is still running.
+void startSleeper(QProcess &sleeper)
+{
+    sleeper.start(u"/bin/sh"_s, {u"-c"_s, u"sleep 60"_s});
+    if (!sleeper.waitForStarted())
+        qFatal("cannot start a child process");
+}
+
 } // namespace
 
 class NativesSessionTest : public QObject
@@ -71,10 +79,13 @@ private Q_SLOTS:
         TestEnvironment environment;
         Paths::setDataDir(environment.dataDir());
         const QString natives = Paths::nativesDir();
-        const QString live = u"1.21.11.sess%1-2"_s.arg(QCoreApplication::applicationPid());
+        QProcess otherLauncher;
+        startSleeper(otherLauncher);
+        const QString live = u"1.21.11.sess%1-2"_s.arg(otherLauncher.processId());
         const QString dead = u"1.21.11.sess%1-1"_s.arg(endedProcessId());
-        for (const QString &folder :
-             {u"1.21.11"_s, live, dead, u"1.21.11.sessjunk"_s, u"1.20.1-fabric-0.14.22.sess0-1"_s})
+        const QString ownEarlier = u"1.21.11.sess%1-1"_s.arg(QCoreApplication::applicationPid());
+        for (const QString &folder : {u"1.21.11"_s, live, dead, ownEarlier, u"1.21.11.sessjunk"_s,
+                                      u"1.20.1-fabric-0.14.22.sess0-1"_s})
             environment.writeFile(u"data/natives/"_s + folder + u"/lwjgl.so"_s, "so");
         QCOMPARE(sessionNativesPath(u"1.21.11"_s, live.mid(12)), natives + u'/' + live);
 
@@ -83,6 +94,8 @@ private Q_SLOTS:
         remaining.sort();
         QCOMPARE(remaining, (QStringList{u"1.21.11"_s, live}));
         QCOMPARE(filesBelow(natives + u'/' + live), QStringList{u"lwjgl.so"_s});
+        otherLauncher.kill();
+        otherLauncher.waitForFinished();
     }
 };
 
