@@ -179,7 +179,8 @@ void GameInstaller::fetchAssetObjects(const QString &indexPath, Callback callbac
         const QString hash = object.value("hash"_L1).toString();
         if (hash.size() < 2)
             continue;
-        if (!isSafeFileName(hash)) {
+        // The two-character prefix names a folder of its own: ".." would climb out of objects.
+        if (!isSafeFileName(hash) || !isSafeFileName(hash.left(2))) {
             qInfo("INSTALL_UNSAFE_PATH asset %s: %s", qPrintable(it.key()), qPrintable(hash));
             continue;
         }

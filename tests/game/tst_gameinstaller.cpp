@@ -334,6 +334,8 @@ private Q_SLOTS:
         QTest::newRow("asset hash climbs out")
             << servedIndex << u"v"_s
             << withHashes({u"../../../../escape"_s, u"ab\\..\\..\\..\\..\\escape"_s}) << QString();
+        QTest::newRow("asset hash prefix climbs out")
+            << servedIndex << u"v"_s << withHashes({u"..escape"_s}) << QString();
         QTest::newRow("asset index name climbs out")
             << QJsonObject{{"assetIndex"_L1,
                             QJsonObject{{"id"_L1, u"../../../escape"_s}, {"url"_L1, escape}}}}
