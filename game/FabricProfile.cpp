@@ -1,7 +1,6 @@
 #include "game/FabricProfile.h"
 
 #include "core/BuiltinSettings.h"
-#include "game/VersionResolver.h"
 
 #include <QSet>
 

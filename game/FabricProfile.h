@@ -12,6 +12,9 @@
 // The Fabric metadata service's base address, API version included, without a trailing "/".
 QString fabricMetaBase();
 
+// The identity of a library for de-duplication: group, artifact and classifier of its name.
+QString libraryKey(const QJsonObject &library);
+
 namespace FabricProfile {
 
 // The version id of a Fabric version: "<mcVersion>-fabric-<loaderVersion>".

@@ -54,6 +54,3 @@ private:
 
 // The game maker's version manifest address (also fetched by the window's version lists).
 QString versionManifestUrl();
-
-// The identity of a library for de-duplication: group, artifact and classifier of its name.
-QString libraryKey(const QJsonObject &library);

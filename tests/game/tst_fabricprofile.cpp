@@ -2,7 +2,6 @@
 // file: a wrong choice starts an unstable loader, a wrong merge a game with two copies of a
 // library or without its loader.
 #include "game/FabricProfile.h"
-#include "game/VersionResolver.h"
 
 #include <QFile>
 #include <QJsonDocument>
