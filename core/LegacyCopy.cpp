@@ -49,9 +49,13 @@ bool isRealFolder(const QFileInfo &entry)
 bool copyEntryIn(const Walk &walk, const QString &source, const QString &destination,
                  LegacyImport::Result &result);
 
-bool copyFile(const QString &source, const QString &destination, LegacyImport::Result &result)
+// A pipe, socket or device is no game file, and opening a pipe would wait for a writer: only a
+// regular file is copied, anything else counts as done.
+bool copyIfFile(const QFileInfo &entry, const QString &destination, LegacyImport::Result &result)
 {
-    if (!QFile::copy(source, destination))
+    if (!entry.isFile())
+        return true;
+    if (!QFile::copy(entry.filePath(), destination))
         return false;
     ++result.filesCopied;
     return true;
@@ -80,8 +84,9 @@ bool copyLinkTarget(const Walk &walk, const QFileInfo &link, const QString &dest
         qInfo("COPY_LINK_SKIPPED %s -> %s", qPrintable(link.filePath()), qPrintable(target));
         return true;
     }
-    if (!QFileInfo(target).isDir())
-        return copyFile(target, destination, result);
+    const QFileInfo resolved(target);
+    if (!resolved.isDir())
+        return copyIfFile(resolved, destination, result);
     Walk inner = walk.entering(target);
     ++inner.linksFollowed;
     return copyFolderContents(inner, target, destination, result);
@@ -94,12 +99,10 @@ bool copyEntryIn(const Walk &walk, const QString &source, const QString &destina
     const QFileInfo entry(source);
     if (FileTree::isLink(entry))
         return copyLinkTarget(walk, entry, destination, result);
-    if (entry.isFile())
-        return copyFile(source, destination, result);
     if (entry.isDir())
         return copyFolderContents(walk.entering(entry.canonicalFilePath()), source, destination,
                                   result);
-    return true; // a pipe, socket or device is no game file, and reading a pipe could block
+    return copyIfFile(entry, destination, result);
 }
 
 void copyTreeIn(const Walk &walk, const QString &source, const QString &destination,

@@ -2,6 +2,7 @@
 // nothing outside the copied folder is read.
 #include "InstanceFixtures.h"
 #include "TestEnvironment.h"
+#include "core/FileTree.h"
 #include "core/LegacyCopy.h"
 
 #include <QDir>
@@ -9,6 +10,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTest>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
 
 using namespace Qt::StringLiterals;
 using InstanceFixtures::fileContent;
@@ -224,6 +229,26 @@ private Q_SLOTS:
                                         environment.path(u"old"_s)));
         QCOMPARE(fileContent(environment.path(u"to/outside.jar"_s)), QByteArray("elsewhere"));
     }
+
+#ifdef Q_OS_UNIX
+    // Opening a pipe for reading waits for a writer: the copy would hang at start-up.
+    void pipesAreLeftOutAlsoBehindLinks()
+    {
+        TestEnvironment environment;
+        const QString old = environment.path(u"old"_s);
+        writeFile(old + u"/options.txt"_s, "options");
+        QCOMPARE(::mkfifo(QFile::encodeName(old + u"/pipe"_s).constData(), 0600), 0);
+        link(old + u"/pipe"_s, old + u"/pipe-link"_s);
+
+        const QString copy = environment.path(u"copy"_s);
+        int files = 0;
+        QVERIFY(LegacyImport::copyFolder(old, copy, &files));
+        QCOMPARE(fileContent(copy + u"/options.txt"_s), QByteArray("options"));
+        QVERIFY(!FileTree::entryExists(copy + u"/pipe"_s));
+        QVERIFY(!FileTree::entryExists(copy + u"/pipe-link"_s));
+        QCOMPARE(files, 1);
+    }
+#endif
 
     void summaryLine_data()
     {
