@@ -8,16 +8,21 @@ using namespace Qt::StringLiterals;
 
 QString readCfgValue(const QString &path, const QString &key)
 {
+    return CfgFile::value(CfgFile::readLines(path).value_or(QStringList()), key);
+}
+
+namespace CfgFile {
+
+QString value(const QStringList &lines, const QString &key)
+{
     const QString prefix = key + u'=';
-    for (const QString &line : CfgFile::readLines(path).value_or(QStringList())) {
+    for (const QString &line : lines) {
         const QString trimmed = line.trimmed();
         if (trimmed.startsWith(prefix))
             return trimmed.mid(prefix.size()).trimmed();
     }
     return {};
 }
-
-namespace CfgFile {
 
 std::optional<QStringList> readLines(const QString &path)
 {

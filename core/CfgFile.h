@@ -18,6 +18,10 @@ namespace CfgFile {
 // The file's lines without their line ends, empty ones kept; nothing when it cannot be read.
 std::optional<QStringList> readLines(const QString &path);
 
+// The value of key in lines read with readLines, by the rule of readCfgValue; for readers that
+// look up several keys of one file.
+QString value(const QStringList &lines, const QString &key);
+
 // A value as every writer stores it: on one line (line breaks become blanks) and trimmed.
 QString cleanValue(const QString &value);
 

@@ -14,15 +14,25 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-bool cfgFlag(const QString &path, const QString &key)
+// One key=value file, read once for all the keys a reader looks up.
+class CfgLines
 {
-    return readCfgValue(path, key) == "true"_L1;
-}
+public:
+    explicit CfgLines(const QString &path)
+        : m_lines(CfgFile::readLines(path).value_or(QStringList()))
+    {
+    }
 
-int cfgInt(const QString &path, const QString &key)
-{
-    return readCfgValue(path, key).toInt(); // 0 when not a 32-bit decimal number
-}
+    QString value(const QString &key) const { return CfgFile::value(m_lines, key); }
+    bool flag(const QString &key) const { return value(key) == "true"_L1; }
+    int number(const QString &key) const
+    {
+        return value(key).toInt(); // 0 when not a 32-bit decimal number
+    }
+
+private:
+    QStringList m_lines;
+};
 
 bool inRange(int value, int lowest, int highest)
 {
@@ -37,6 +47,33 @@ QString componentVersion(const QJsonObject &component)
     return component.value("cachedVersion"_L1).toString();
 }
 
+void applyOverrides(const CfgLines &cfg, Instances::Info &record)
+{
+    if (cfg.flag(u"OverrideMemory"_s)) {
+        record.minMemoryMb = cfg.number(u"MinMemAlloc"_s);
+        record.maxMemoryMb = cfg.number(u"MaxMemAlloc"_s);
+        if (!inRange(record.maxMemoryMb, 512, 65536))
+            record.maxMemoryMb = 0;
+        if (record.minMemoryMb < 128
+            || (record.maxMemoryMb != 0 && record.minMemoryMb > record.maxMemoryMb))
+            record.minMemoryMb = 0;
+    }
+    if (cfg.flag(u"OverrideWindow"_s)) {
+        record.windowWidth = cfg.number(u"MinecraftWinWidth"_s);
+        record.windowHeight = cfg.number(u"MinecraftWinHeight"_s);
+        if (!inRange(record.windowWidth, 320, 16384) || !inRange(record.windowHeight, 240, 16384)) {
+            record.windowWidth = 0;
+            record.windowHeight = 0;
+        }
+    }
+    if (cfg.flag(u"OverrideJavaArgs"_s))
+        record.jvmArgs = QProcess::splitCommand(cfg.value(u"JvmArgs"_s));
+    record.fullscreen = cfg.flag(u"Fullscreen"_s);
+    record.fabricLoaderOverride = cfg.value(u"FabricLoaderOverride"_s);
+    if (cfg.flag(u"JoinServerOnLaunch"_s))
+        record.joinServerAddress = cfg.value(u"JoinServerOnLaunchAddress"_s);
+}
+
 } // namespace
 
 namespace Instances {
@@ -48,40 +85,18 @@ QString instancesDir()
 
 void readOverrides(const QString &cfgPath, Info &record)
 {
-    if (cfgFlag(cfgPath, u"OverrideMemory"_s)) {
-        record.minMemoryMb = cfgInt(cfgPath, u"MinMemAlloc"_s);
-        record.maxMemoryMb = cfgInt(cfgPath, u"MaxMemAlloc"_s);
-        if (!inRange(record.maxMemoryMb, 512, 65536))
-            record.maxMemoryMb = 0;
-        if (record.minMemoryMb < 128
-            || (record.maxMemoryMb != 0 && record.minMemoryMb > record.maxMemoryMb))
-            record.minMemoryMb = 0;
-    }
-    if (cfgFlag(cfgPath, u"OverrideWindow"_s)) {
-        record.windowWidth = cfgInt(cfgPath, u"MinecraftWinWidth"_s);
-        record.windowHeight = cfgInt(cfgPath, u"MinecraftWinHeight"_s);
-        if (!inRange(record.windowWidth, 320, 16384) || !inRange(record.windowHeight, 240, 16384)) {
-            record.windowWidth = 0;
-            record.windowHeight = 0;
-        }
-    }
-    if (cfgFlag(cfgPath, u"OverrideJavaArgs"_s))
-        record.jvmArgs = QProcess::splitCommand(readCfgValue(cfgPath, u"JvmArgs"_s));
-    record.fullscreen = cfgFlag(cfgPath, u"Fullscreen"_s);
-    record.fabricLoaderOverride = readCfgValue(cfgPath, u"FabricLoaderOverride"_s);
-    if (cfgFlag(cfgPath, u"JoinServerOnLaunch"_s))
-        record.joinServerAddress = readCfgValue(cfgPath, u"JoinServerOnLaunchAddress"_s);
+    applyOverrides(CfgLines(cfgPath), record);
 }
 
 void readFolder(const QString &folder, Info &record)
 {
-    const QString cfgPath = folder + u'/' + configFileName;
-    record.name = readCfgValue(cfgPath, u"name"_s);
+    const CfgLines cfg(folder + u'/' + configFileName);
+    record.name = cfg.value(u"name"_s);
     if (record.name.isEmpty())
         record.name = QFileInfo(folder).fileName();
-    record.lastLaunchTime = readCfgValue(cfgPath, u"lastLaunchTime"_s).toLongLong();
-    record.iconKey = readCfgValue(cfgPath, u"iconKey"_s);
-    readOverrides(cfgPath, record);
+    record.lastLaunchTime = cfg.value(u"lastLaunchTime"_s).toLongLong();
+    record.iconKey = cfg.value(u"iconKey"_s);
+    applyOverrides(cfg, record);
 
     record.loader = u"unknown"_s;
     const std::optional<QJsonObject> pack = readJsonFile(folder + u'/' + packFileName);
