@@ -1,5 +1,7 @@
 #include "core/Paths.h"
 
+#include "core/FileTree.h"
+
 #include <QDir>
 #include <QStandardPaths>
 
@@ -9,11 +11,6 @@ namespace {
 
 QString dataFolder;
 QString gameDirOverride;
-
-QString absoluteClean(const QString &path)
-{
-    return QDir::cleanPath(QDir::fromNativeSeparators(QDir(path).absolutePath()));
-}
 
 QString dataSubDir(const QString &name)
 {
@@ -26,7 +23,8 @@ namespace Paths {
 
 void setDataDir(const QString &path)
 {
-    dataFolder = path.isEmpty() ? appDataBase() + u"/HalvoranLauncher"_s : absoluteClean(path);
+    dataFolder =
+        path.isEmpty() ? appDataBase() + u"/HalvoranLauncher"_s : FileTree::absoluteCleanPath(path);
     ensureDir(dataFolder);
 }
 
@@ -63,7 +61,7 @@ void setGameDirOverride(const QString &path)
     if (path.isEmpty() || QDir(path) == QDir(defaultGameDir()))
         gameDirOverride.clear();
     else
-        gameDirOverride = absoluteClean(path);
+        gameDirOverride = FileTree::absoluteCleanPath(path);
 }
 
 QString librariesDir()
