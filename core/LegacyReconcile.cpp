@@ -1,6 +1,7 @@
 #include "core/LegacyReconcile.h"
 
 #include "core/FileTree.h"
+#include "core/InstanceEdits.h"
 #include "core/JsonFile.h"
 #include "core/LegacyFolder.h"
 #include "core/LegacyImport.h"
@@ -66,7 +67,7 @@ public:
         : m_oldGameDir(oldGameDir)
         , m_gameDir(gameDir)
         , m_importTime(importTime)
-        , m_stamp(QDateTime::currentDateTime().toString(u"yyyyMMdd-HHmmss"_s))
+        , m_stamp(backupStamp())
         , m_dryRun(isDryRun())
     {
     }
