@@ -64,10 +64,9 @@ const ModsManifest::Mod *lastModWithId(const ModsManifest &set, const QString &i
 class Reconciliation
 {
 public:
-    Reconciliation(const QString &modsDir, const ModsManifest &set, ModPlacements &placed,
-                   const QString &managedDir, ModPrepPass &pass, ModPrepResult &result)
-        : m_mods(modsDir)
-        , m_set(set)
+    Reconciliation(const ModsManifest &set, ModPlacements &placed, const QString &managedDir,
+                   ModPrepPass &pass, ModPrepResult &result)
+        : m_set(set)
         , m_placed(placed)
         , m_managedDir(managedDir)
         , m_pass(pass)
@@ -86,7 +85,6 @@ private:
     QString placedCopyReason(const Candidate &jar) const;
     QString minecraftReason(const Candidate &jar) const;
 
-    QDir m_mods;
     const ModsManifest &m_set;
     ModPlacements &m_placed;
     QString m_managedDir;
@@ -215,7 +213,7 @@ ModPrepResult reconcileModsFolder(const QString &modsDir, const ModsManifest &se
     if (!QFileInfo(modsDir).isDir())
         return result;
     const QSet<QString> removals = removalIds(set, breaks);
-    Reconciliation reconciliation(modsDir, set, placed, managedDir, pass, result);
+    Reconciliation reconciliation(set, placed, managedDir, pass, result);
     const QDir mods(modsDir);
     for (const QString &relativePath : candidatePaths(modsDir, pass.removedRoot())) {
         Candidate jar;
