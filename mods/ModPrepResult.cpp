@@ -1,6 +1,7 @@
 #include "ModPrepResult.h"
 
-#include <QCryptographicHash>
+#include "net/FileHash.h"
+
 #include <QDir>
 #include <QFile>
 
@@ -80,9 +81,5 @@ bool sameFileContents(const QString &a, const QString &b)
 
 QString fileSha256(const QString &path)
 {
-    QFile file(path);
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    if (!file.open(QIODevice::ReadOnly) || !hash.addData(&file))
-        return {};
-    return QString::fromLatin1(hash.result().toHex());
+    return hashFileHex(path, QCryptographicHash::Sha256);
 }

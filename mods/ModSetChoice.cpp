@@ -2,6 +2,7 @@
 
 #include "ModPrepResult.h"
 #include "ModsManifest.h"
+#include "net/FileHash.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -34,7 +35,7 @@ bool verifyModSet(const QString &setDir, ModsManifest *manifest, QString *error)
                 return fail(u"%1 is missing"_s.arg(mod.file));
             continue;
         }
-        if (!mod.sha256.isEmpty() && fileSha256(jar).compare(mod.sha256, Qt::CaseInsensitive))
+        if (!mod.sha256.isEmpty() && !sameHexDigest(fileSha256(jar), mod.sha256))
             return fail(u"%1 does not match its sha256"_s.arg(mod.file));
     }
     if (manifest)
