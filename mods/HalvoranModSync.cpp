@@ -45,8 +45,7 @@ void removeLeftovers(const QString &dataDir)
 
 // The local set the server's set is compared with.
 struct HalvoranModSync::LocalSet {
-    QString dir;
-    bool verified = false;
+    QString dir; // empty when no local set verifies
     ModsManifest manifest;
 };
 
@@ -201,8 +200,7 @@ void HalvoranModSync::onManifest(QNetworkReply *reply)
     inBackground(
         [appSetDir = m_appSetDir, dataDir = m_dataDir] {
             LocalSet local;
-            local.dir = chooseModSet(appSetDir, dataDir);
-            local.verified = verifyModSet(local.dir, &local.manifest);
+            local.dir = chooseModSet(appSetDir, dataDir, nullptr, &local.manifest);
             return local;
         },
         [this, server, body](const LocalSet &local) { onLocalSet(server, body, local); });
@@ -211,7 +209,7 @@ void HalvoranModSync::onManifest(QNetworkReply *reply)
 void HalvoranModSync::onLocalSet(const ModsManifest &server, const QByteArray &body,
                                  const LocalSet &local)
 {
-    if (local.verified) {
+    if (!local.dir.isEmpty()) {
         const int order = compareModRelease(server, local.manifest);
         if (order < 0) {
             finish(true, false,
@@ -231,7 +229,7 @@ void HalvoranModSync::onLocalSet(const ModsManifest &server, const QByteArray &b
             return;
         }
     }
-    planNewSet(server, body, local.verified ? local.dir : QString());
+    planNewSet(server, body, local.dir);
 }
 
 void HalvoranModSync::planNewSet(const ModsManifest &server, const QByteArray &body,

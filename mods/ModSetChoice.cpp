@@ -43,7 +43,8 @@ bool verifyModSet(const QString &setDir, ModsManifest *manifest, QString *error)
     return true;
 }
 
-QString chooseModSet(const QString &appSetDir, const QString &dataDir, QString *note)
+QString chooseModSet(const QString &appSetDir, const QString &dataDir, QString *note,
+                     ModsManifest *manifest)
 {
     QStringList passedOver;
     const auto verify = [&passedOver](const QString &setDir, const QString &what,
@@ -64,10 +65,16 @@ QString chooseModSet(const QString &appSetDir, const QString &dataDir, QString *
     if (note)
         *note = passedOver.join(u"; "_s);
 
+    const auto chosen = [manifest](const QString &setDir, ModsManifest &set) {
+        if (manifest)
+            *manifest = std::move(set);
+        return setDir;
+    };
     if (appUsable && downloadedUsable)
-        return compareModRelease(downloadedSet, appSet) < 0 ? appSetDir : downloadedDir;
+        return compareModRelease(downloadedSet, appSet) < 0 ? chosen(appSetDir, appSet)
+                                                            : chosen(downloadedDir, downloadedSet);
     if (downloadedUsable)
-        return downloadedDir;
+        return chosen(downloadedDir, downloadedSet);
     // A set that does not verify may hold a damaged or altered jar: none is better than that.
-    return appUsable ? appSetDir : QString();
+    return appUsable ? chosen(appSetDir, appSet) : QString();
 }

@@ -18,5 +18,7 @@ bool verifyModSet(const QString &setDir, ModsManifest *manifest = nullptr,
                   QString *error = nullptr);
 
 // The folder of the newer of the two sets that verify (the downloaded one on equal releases), or
-// an empty text when neither verifies. note, when given, receives why a set was passed over.
-QString chooseModSet(const QString &appSetDir, const QString &dataDir, QString *note = nullptr);
+// an empty text when neither verifies. note, when given, receives why a set was passed over;
+// manifest, when given, receives the chosen set.
+QString chooseModSet(const QString &appSetDir, const QString &dataDir, QString *note = nullptr,
+                     ModsManifest *manifest = nullptr);

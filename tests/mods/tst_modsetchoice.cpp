@@ -184,6 +184,14 @@ private slots:
         QCOMPARE(note.contains(u"library-1.0.jar does not match its sha256"_s),
                  damaged.contains("app"_L1));
         QCOMPARE(note.contains(u"library-1.0.jar is missing"_s), damaged.contains("downloaded"_L1));
+
+        // The chosen set's manifest comes with it, so a caller need not verify that set again.
+        ModsManifest manifest;
+        QCOMPARE(chooseModSet(appDir, dataDir(world), nullptr, &manifest), expected);
+        const bool appChosen = chosen == "app"_L1;
+        QCOMPARE(manifest.epoch, chosen.isEmpty() ? 1 : appChosen ? appEpoch : downloadedEpoch);
+        QCOMPARE(manifest.seq, chosen.isEmpty() ? 0 : appChosen ? appSeq : downloadedSeq);
+        QCOMPARE(manifest.mods.size(), chosen.isEmpty() ? 0 : 2);
     }
 
     void emptyFolderPaths()
