@@ -6,7 +6,8 @@ struct ModsManifest;
 
 // Which copy of the maker's mod set is in use: the one beside the program (read only) or the one
 // the sync downloaded into the data folder. Both are checked afresh on every call, jar digests
-// included, so a set changed on disk is noticed at once. GUI thread; blocks while hashing.
+// included, so a set changed on disk is noticed at once. Any thread (the sync calls them on the
+// pool); blocks while hashing.
 
 // "halvoran/current" in dataDir; empty for an empty dataDir. Does not look at the disk.
 QString downloadedModSetDir(const QString &dataDir);

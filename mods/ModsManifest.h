@@ -11,7 +11,7 @@ class QJsonValue;
 
 // The maker's mod set: a folder holding "mods-manifest.json" and the jars it names. A set
 // shipped without a manifest is described from the jars it holds. Everything here reads the
-// disk synchronously, never writes, and keeps no state; GUI thread.
+// disk synchronously, never writes, and keeps no state; any thread.
 struct ModsManifest {
     // One jar of the set.
     struct Mod {
