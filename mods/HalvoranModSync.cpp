@@ -162,7 +162,7 @@ bool HalvoranModSync::scheduleRetry(int attempt, const QString &name, const QStr
     const quint64 run = m_run;
     if (!report(retryNotice(u"retrying\u2026 %1 (attempt %2/%3): %4"_s, name, attempt + 1, reason)))
         return true;
-    QTimer::singleShot(delay, this, [this, run, action = std::move(action)] {
+    QTimer::singleShot(delay, Qt::PreciseTimer, this, [this, run, action = std::move(action)] {
         if (m_busy && m_run == run)
             action();
     });

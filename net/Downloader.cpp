@@ -325,8 +325,8 @@ void Downloader::settle(const std::shared_ptr<Transfer> &transfer, std::optional
         if (failure)
             QFile::remove(partPath);
         else
-            failure = placeDownload(job, partPath, outcome.written, outcome.size,
-                                    outcome.digestHex);
+            failure =
+                placeDownload(job, partPath, outcome.written, outcome.size, outcome.digestHex);
         handoff->deliver([this, job, failure] {
             --m_settling;
             if (!failure)
@@ -341,9 +341,8 @@ void Downloader::settle(const std::shared_ptr<Transfer> &transfer, std::optional
 }
 
 std::optional<Downloader::Failure> Downloader::placeDownload(const Job &job,
-                                                             const QString &partPath,
-                                                             bool written, qint64 size,
-                                                             const QString &digestHex)
+                                                             const QString &partPath, bool written,
+                                                             qint64 size, const QString &digestHex)
 {
     std::optional<Failure> failure;
     if (!written) {
@@ -399,10 +398,10 @@ bool Downloader::retryOrFail(const Job &job, const QString &error)
     QString fileName = QFileInfo(job.path).fileName();
     if (fileName.isEmpty())
         fileName = job.url.fileName();
-    Q_EMIT notice(retryNotice(tr("retrying\u2026 %1 (attempt %2/%3): %4"), fileName,
-                              job.attempt + 1, error));
+    Q_EMIT notice(
+        retryNotice(tr("retrying\u2026 %1 (attempt %2/%3): %4"), fileName, job.attempt + 1, error));
     ++m_pendingRetries;
-    QTimer::singleShot(wait, this, [this, job] {
+    QTimer::singleShot(wait, Qt::PreciseTimer, this, [this, job] {
         --m_pendingRetries;
         m_queue.enqueue(job);
         pump();

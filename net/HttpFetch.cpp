@@ -83,7 +83,7 @@ void fetchAttempt(QNetworkAccessManager *manager, const QUrl &url, FetchCallback
                 hook(retryNotice(u"retrying\u2026 %1 (attempt %2/%3): %4"_s,
                                  url.fileName(QUrl::FullyDecoded), attempt + 1, errorText));
             }
-            QTimer::singleShot(retryDelayMs(attempt), manager,
+            QTimer::singleShot(retryDelayMs(attempt), Qt::PreciseTimer, manager,
                                [manager, url, attempt, callback = std::move(callback),
                                 hook = std::move(hook)]() mutable {
                                    fetchAttempt(manager, url, std::move(callback), std::move(hook),
