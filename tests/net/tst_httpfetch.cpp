@@ -5,7 +5,7 @@
 #include "net/HttpFetch.h"
 
 #include <QNetworkAccessManager>
-#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
 #include <QTimer>
 
@@ -149,17 +149,20 @@ private Q_SLOTS:
     // A server that is not up yet on the first attempt is reached on the next one.
     void refusedConnectionIsRetried()
     {
-        QTcpServer probe;
-        QVERIFY(probe.listen(QHostAddress::LocalHost));
-        const quint16 port = probe.serverPort();
-        probe.close();
+        // A bound socket that does not listen refuses connections and keeps the port from
+        // other programs until the server takes it over.
+        QTcpSocket portHolder;
+        QVERIFY(portHolder.bind(QHostAddress::LocalHost, 0));
+        const quint16 port = portHolder.localPort();
         FakeServer late;
         late.serve(u"/late.json"_s, FakeReply::ok("up"));
         bool listening = false;
         setRetryNoticeHook([&](const QString &notice) {
             m_notices.append(notice);
-            if (!listening)
+            if (!listening) {
+                portHolder.close();
                 listening = late.listen(QHostAddress::LocalHost, port);
+            }
         });
         QNetworkAccessManager manager;
         const auto result =
