@@ -105,6 +105,7 @@ bool FakeHttpConnection::takeRequest()
 void FakeHttpConnection::startReply(const FakeReply &reply)
 {
     m_reply = reply;
+    m_headSent = false;
     m_sent = 0;
     m_bodyFile.reset();
     m_bodySize = m_reply.body.size();
@@ -140,13 +141,14 @@ void FakeHttpConnection::sendHead()
         head += name + ": " + value + "\r\n";
     head += "\r\n";
     m_socket->write(head);
+    m_headSent = true;
     pump();
 }
 
 // Hands the next part of the body to the socket, honouring the reply's fault.
 void FakeHttpConnection::pump()
 {
-    if (!m_replying || m_socket->state() != QAbstractSocket::ConnectedState)
+    if (!m_replying || !m_headSent || m_socket->state() != QAbstractSocket::ConnectedState)
         return;
     const bool faulty = m_reply.fault == FakeReply::Fault::TruncateBody
                         || m_reply.fault == FakeReply::Fault::StallBody;

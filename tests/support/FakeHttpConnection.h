@@ -36,6 +36,7 @@ private:
     bool m_replying = false;
 
     FakeReply m_reply;
+    bool m_headSent = false; // the body waits for it, also on a drain of the previous reply
     std::unique_ptr<QFile> m_bodyFile;
     qint64 m_bodySize = 0;
     qint64 m_sent = 0; // body bytes handed to the socket so far

@@ -170,6 +170,28 @@ private Q_SLOTS:
         QCOMPARE(requests.last().connection, requests.first().connection);
     }
 
+    // Catches a delayed answer whose body goes out ahead of its head while the answer before
+    // it is still draining from the socket.
+    void pipelinedRequestsAreAnsweredInOrder()
+    {
+        const QByteArray big(8 * 1024 * 1024, 'b');
+        m_server->serve(u"/big"_s, FakeReply::ok(big));
+        m_server->serve(u"/late"_s, FakeReply::ok("late").withDelay(200));
+        QTcpSocket socket;
+        QByteArray received;
+        QObject::connect(&socket, &QTcpSocket::readyRead, &socket,
+                         [&] { received += socket.readAll(); });
+        socket.connectToHost(m_server->baseUrl().host(),
+                             static_cast<quint16>(m_server->baseUrl().port()));
+        socket.write("GET /big HTTP/1.1\r\nHost: fake\r\n\r\n"
+                     "GET /late HTTP/1.1\r\nHost: fake\r\n\r\n");
+        QVERIFY(QTest::qWaitFor([&] { return received.endsWith("\r\n\r\nlate"); }, 10000));
+        const qsizetype firstHead = received.indexOf("\r\n\r\n");
+        QVERIFY(received.startsWith("HTTP/1.1 200 OK"));
+        QCOMPARE(received.mid(firstHead + 4, big.size()), big);
+        QVERIFY(received.mid(firstHead + 4 + big.size()).startsWith("HTTP/1.1 200 OK"));
+    }
+
     void secondaryLoopbackAddress()
     {
         FakeServer other;
