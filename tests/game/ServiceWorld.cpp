@@ -2,9 +2,6 @@
 
 #include "core/Paths.h"
 
-#include <QDir>
-#include <QDirIterator>
-
 ServiceWorld::ServiceWorld()
     : m_listening(server.listen())
 {
@@ -23,14 +20,4 @@ QStringList ServiceWorld::requestedPaths() const
     for (const FakeRequest &request : server.requests())
         paths.append(request.path);
     return paths;
-}
-
-QStringList filesBelow(const QString &folder)
-{
-    QStringList files;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        files.append(QDir(folder).relativeFilePath(it.next()));
-    files.sort();
-    return files;
 }

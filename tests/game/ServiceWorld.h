@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FakeServer.h"
+#include "InstanceFixtures.h"
 #include "TestEnvironment.h"
 
 #include <QNetworkAccessManager>
@@ -29,5 +30,4 @@ private:
     bool m_listening = false;
 };
 
-// Files below folder, relative with "/" separators, sorted.
-QStringList filesBelow(const QString &folder);
+using InstanceFixtures::filesBelow;

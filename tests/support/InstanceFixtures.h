@@ -6,7 +6,7 @@
 #include <QStringList>
 
 // Instance folders built by tests: old ones in a previous launcher's folder and own ones in a
-// data folder, plus a fingerprint of a whole folder tree to prove it was left unchanged.
+// data folder, plus listings and a fingerprint of a whole folder tree to prove what it holds.
 namespace InstanceFixtures {
 
 // Writes a file, creating its folders; fails the test run when it cannot.
@@ -51,6 +51,9 @@ QByteArray fileContent(const QString &path);
 
 // The names of every entry of a folder, hidden ones included, sorted.
 QStringList entryNames(const QString &folder);
+
+// The files below folder, hidden ones included, relative with "/" separators, sorted.
+QStringList filesBelow(const QString &folder);
 
 // A digest of every entry below folder: relative names, kinds, link targets, file contents and
 // modification times. Links are not followed.

@@ -1,11 +1,11 @@
 #include "ServiceFixtures.h"
 
 #include "FakeServer.h"
+#include "InstanceFixtures.h"
 #include "ZipBuilder.h"
 
 #include <QCryptographicHash>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -32,13 +32,8 @@ bool isArchiveFolder(const QFileInfo &file)
 // The files below folder as a ZIP archive, in name order, each deflated.
 QByteArray archiveOf(const QString &folder)
 {
-    QStringList names;
-    QDirIterator files(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (files.hasNext())
-        names.append(QDir(folder).relativeFilePath(files.next()));
-    names.sort();
     ZipBuilder archive;
-    for (const QString &name : std::as_const(names)) {
+    for (const QString &name : InstanceFixtures::filesBelow(folder)) {
         QFile file(QDir(folder).filePath(name));
         if (file.open(QIODevice::ReadOnly))
             archive.addDeflated(name.toUtf8(), file.readAll());
