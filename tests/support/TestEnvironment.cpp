@@ -1,9 +1,8 @@
 #include "TestEnvironment.h"
 
-#include <QDir>
+#include "InstanceFixtures.h"
+
 #include <QFile>
-#include <QFileInfo>
-#include <QTest>
 
 using namespace Qt::StringLiterals;
 
@@ -17,7 +16,7 @@ TestEnvironment::TestEnvironment()
                                        {"XDG_CACHE_HOME", "home/.cache"},
                                        {"XDG_DATA_HOME", "home/.local/share"}}) {
         const QString absolute = path(QString::fromLatin1(folder));
-        QDir().mkpath(absolute);
+        InstanceFixtures::makeDir(absolute);
         set(name, QFile::encodeName(absolute));
     }
 }
@@ -54,12 +53,7 @@ QString TestEnvironment::appDataDir() const
 
 QString TestEnvironment::writeFile(const QString &relative, const QByteArray &content) const
 {
-    const QString absolute = path(relative);
-    QDir().mkpath(QFileInfo(absolute).path());
-    QFile file(absolute);
-    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
-        qFatal("cannot write the test file %s", qPrintable(absolute));
-    return absolute;
+    return InstanceFixtures::writeFile(path(relative), content);
 }
 
 QProcessEnvironment TestEnvironment::processEnvironment() const
