@@ -3,6 +3,7 @@
 // another game version and mods the client cannot run with) and a set of 20 mods. Prints the
 // time of the first pass, which puts the set in place, and of a second pass, which finds
 // nothing to change. Each figure is the median of a few freshly built folders.
+#include "../BenchFigures.h"
 #include "ZipBuilder.h"
 #include "mods/ModPrepResult.h"
 #include "mods/ModPreparation.h"
@@ -15,9 +16,7 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 
-#include <algorithm>
 #include <cstdio>
-#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -120,18 +119,12 @@ void build(World &world)
     }
 }
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 } // namespace
 
 int main()
 {
-    std::vector<double> first;
-    std::vector<double> second;
+    Samples first;
+    Samples second;
     qsizetype firstLines = 0;
     qsizetype secondLines = 0;
     for (int round = 0; round < rounds; ++round) {
@@ -141,11 +134,11 @@ int main()
         timer.start();
         const ModPrepResult prepared =
             prepareGameMods(world.modsDir(), world.set, world.setModsDir());
-        first.push_back(double(timer.nsecsElapsed()) / 1e6);
+        first.add(double(timer.nsecsElapsed()) / 1e6);
         timer.restart();
         const ModPrepResult unchanged =
             prepareGameMods(world.modsDir(), world.set, world.setModsDir());
-        second.push_back(double(timer.nsecsElapsed()) / 1e6);
+        second.add(double(timer.nsecsElapsed()) / 1e6);
         if (!prepared.ok || !unchanged.ok)
             qFatal("preparation failed: %s", qPrintable(prepared.error + unchanged.error));
         firstLines = prepared.log.size();
@@ -153,7 +146,7 @@ int main()
     }
     std::printf("PREPARE_MODS_BENCH jars=%d set=%d first=%.1f ms (%lld log lines) "
                 "second=%.1f ms (%lld log lines) second/first=%.2f\n",
-                folderJars, setMods, median(first), qlonglong(firstLines), median(second),
-                qlonglong(secondLines), median(second) / median(first));
+                folderJars, setMods, first.median(), qlonglong(firstLines), second.median(),
+                qlonglong(secondLines), second.median() / first.median());
     return 0;
 }
