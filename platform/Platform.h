@@ -49,7 +49,9 @@ void enableDarkTitleBar(QWindow *window);
 // True while a process with this id exists (also one this user may not signal).
 bool isProcessRunning(qint64 processId);
 
-// Starts a script detached and without a console window; true when it was started.
+// Starts a script detached and without a console window; true when it was started. On Windows
+// the script runs through cmd.exe, so a path or argument holding a double quote, "%" or a line
+// break is refused (false) rather than interpreted.
 bool startDetachedScript(const QString &scriptPath, const QStringList &arguments);
 
 // Opens a web address or a local folder in the user's browser or file manager, through the

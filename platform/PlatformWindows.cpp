@@ -8,11 +8,24 @@
 
 #include <windows.h>
 
+#include <algorithm>
+
 #include <dwmapi.h>
 #include <sddl.h>
 #include <shobjidl.h>
 
 namespace {
+
+// Inside double quotes cmd.exe still acts on a quote (ends the quoting), on "%" (expands a
+// variable) and on a line break (ends the command); such text is refused rather than escaped.
+bool isQuotableForCmd(const QString &text)
+{
+    for (const QChar c : text) {
+        if (c == u'"' || c == u'%' || c == u'\r' || c == u'\n' || c.isNull())
+            return false;
+    }
+    return true;
+}
 
 QString lastErrorText()
 {
@@ -104,7 +117,11 @@ bool isProcessRunning(qint64 processId)
 
 bool startDetachedScript(const QString &scriptPath, const QStringList &arguments)
 {
-    QString commandLine = QStringLiteral("cmd.exe /d /c \"\"")
+    if (!isQuotableForCmd(scriptPath)
+        || !std::all_of(arguments.cbegin(), arguments.cend(), isQuotableForCmd))
+        return false;
+    // /v:off keeps "!" literal whatever the machine's delayed-expansion default is.
+    QString commandLine = QStringLiteral("cmd.exe /d /v:off /c \"\"")
                           + QDir::toNativeSeparators(scriptPath) + QStringLiteral("\"");
     for (const QString &argument : arguments)
         commandLine += QStringLiteral(" \"") + argument + QStringLiteral("\"");
