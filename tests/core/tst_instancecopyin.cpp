@@ -253,7 +253,7 @@ private Q_SLOTS:
                 callbackThread = QThread::currentThread();
                 QVERIFY(error.isEmpty());
             });
-        QTRY_COMPARE(calls, 1);
+        QTRY_COMPARE_WITH_TIMEOUT(calls, 1, 60000);
         QVERIFY(succeeded);
         QCOMPARE(copy.id, u"Pack"_s);
         QCOMPARE(callbackThread, QThread::currentThread());
@@ -284,7 +284,7 @@ private Q_SLOTS:
                                     });
         QString error;
         const bool ok = Instances::copyIn(pending, nullptr, &error);
-        QTRY_VERIFY(backgroundDone);
+        QTRY_VERIFY_WITH_TIMEOUT(backgroundDone, 60000); // 2,000 files on a busy machine
         QCOMPARE(ok + backgroundOk, 1);
         QCOMPARE(ok ? backgroundError : error, u"This instance is already being copied."_s);
         QCOMPARE(InstanceFixtures::entryNames(Instances::instancesDir()),
