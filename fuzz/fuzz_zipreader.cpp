@@ -1,4 +1,4 @@
-#include "game/ZipReader.h"
+#include "archive/ZipReader.h"
 
 #include <QDir>
 #include <QDirIterator>

@@ -5,7 +5,7 @@
 #include "core/Paths.h"
 #include "game/DocumentPaths.h"
 #include "game/LibraryBatch.h"
-#include "game/ZipReader.h"
+#include "archive/ZipReader.h"
 #include "net/Downloader.h"
 #include "net/ThreadHandoff.h"
 

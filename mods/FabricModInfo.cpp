@@ -1,7 +1,7 @@
 #include "FabricModInfo.h"
 
 #include "DottedVersion.h"
-#include "game/ZipReader.h"
+#include "archive/ZipReader.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -1,5 +1,5 @@
 #include "ZipBuilder.h"
-#include "game/ZipReader.h"
+#include "archive/ZipReader.h"
 
 #include <QCryptographicHash>
 #include <QDir>

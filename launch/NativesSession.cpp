@@ -1,4 +1,4 @@
-#include "game/launch/NativesSession.h"
+#include "launch/NativesSession.h"
 
 #include "core/Paths.h"
 #include "platform/Platform.h"

@@ -3,8 +3,8 @@
 #include "ServiceWorld.h"
 #include "TestEnvironment.h"
 #include "core/Paths.h"
-#include "game/launch/GameLauncher.h"
-#include "game/launch/NativesSession.h"
+#include "launch/GameLauncher.h"
+#include "launch/NativesSession.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "game/launch/LaunchDryRun.h"
+#include "launch/LaunchDryRun.h"
 
 #include "platform/Platform.h"
 

@@ -1,9 +1,9 @@
-#include "game/launch/GameLauncher.h"
+#include "launch/GameLauncher.h"
 
 #include "core/Account.h"
 #include "core/Paths.h"
-#include "game/launch/LaunchDryRun.h"
-#include "game/launch/NativesSession.h"
+#include "launch/LaunchDryRun.h"
+#include "launch/NativesSession.h"
 #include "mods/ModPrepResult.h"
 #include "mods/ModPreparation.h"
 #include "mods/ModsManifest.h"
