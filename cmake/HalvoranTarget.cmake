@@ -1,13 +1,17 @@
+# Definitions and GCC/Clang warnings every target of the project shares; the Windows type-check
+# compiles with the same ones.
+set(HALVORAN_DEFINITIONS
+    QT_NO_CAST_FROM_ASCII
+    QT_NO_CAST_TO_ASCII
+    QT_USE_QSTRINGBUILDER
+    QT_NO_NARROWING_CONVERSIONS_IN_CONNECT)
+set(HALVORAN_GCC_WARNINGS -Wall -Wextra -Wold-style-cast -Woverloaded-virtual -Wnon-virtual-dtor)
+
 # Compiler settings every target of the project shares.
 function(halvoran_target_defaults target)
-    target_compile_definitions(${target} PRIVATE
-        QT_NO_CAST_FROM_ASCII
-        QT_NO_CAST_TO_ASCII
-        QT_USE_QSTRINGBUILDER
-        QT_NO_NARROWING_CONVERSIONS_IN_CONNECT)
+    target_compile_definitions(${target} PRIVATE ${HALVORAN_DEFINITIONS})
     if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
-        target_compile_options(${target} PRIVATE
-            -Wall -Wextra -Wold-style-cast -Woverloaded-virtual -Wnon-virtual-dtor)
+        target_compile_options(${target} PRIVATE ${HALVORAN_GCC_WARNINGS})
         if(HALVORAN_WERROR)
             target_compile_options(${target} PRIVATE -Werror)
         endif()
