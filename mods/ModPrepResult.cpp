@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
 
@@ -52,6 +53,11 @@ bool isModJarName(const QString &name)
     return !name.startsWith("._"_L1)
            && (name.endsWith(".jar"_L1, Qt::CaseInsensitive)
                || name.endsWith(".jar.disabled"_L1, Qt::CaseInsensitive));
+}
+
+QString absoluteCleanPath(const QString &path)
+{
+    return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
 }
 
 bool ensureFolder(const QString &folder, ModPrepResult &result)
