@@ -7,10 +7,14 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QTimer>
+
+#include <algorithm>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -31,13 +35,38 @@ bool sameFiles(const ModsManifest &server, const ModsManifest &local)
     });
 }
 
-// Removes what an earlier run left behind: staging folders and a previous set moved aside.
+// The previous set a swap put aside that came last: the highest time in "current.old-<ms>".
+QString newestAsideSet(const QStringList &asides)
+{
+    const auto time = [](const QString &name) {
+        return name.mid(name.indexOf(u'-') + 1).toLongLong();
+    };
+    return *std::max_element(asides.cbegin(), asides.cend(),
+                             [&time](const QString &a, const QString &b) {
+                                 return std::pair(time(a), a) < std::pair(time(b), b);
+                             });
+}
+
+// Removes what an earlier run left behind: staging folders and previous sets moved aside. When a
+// swap could not put its previous set back, no set is in place: the newest one put aside becomes
+// the set again, and none is removed while that fails.
 void removeLeftovers(const QString &dataDir)
 {
     const QDir halvoran(QDir(dataDir).filePath(u"halvoran"_s));
-    const QStringList leftovers = halvoran.entryList(
-        {u".staging-*"_s, u"current.old-*"_s}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
-    for (const QString &name : leftovers)
+    const auto folders = [&halvoran](const QString &pattern) {
+        return halvoran.entryList({pattern}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+    };
+    const QStringList leftovers = folders(u".staging-*"_s);
+    QStringList asides = folders(u"current.old-*"_s);
+    const QString current = downloadedModSetDir(dataDir);
+    if (!asides.isEmpty() && !QFileInfo::exists(current)) {
+        const QString newest = newestAsideSet(asides);
+        if (QDir().rename(halvoran.filePath(newest), current))
+            asides.removeOne(newest);
+        else
+            asides.clear();
+    }
+    for (const QString &name : leftovers + asides)
         QDir(halvoran.filePath(name)).removeRecursively();
 }
 

@@ -17,6 +17,7 @@ struct Match {
     QString name;
     QString base;         // name without ".disabled"
     QString foundVersion; // from its fabric.mod.json, when that gave an id
+    bool rejectsGame = false; // its fabric.mod.json excludes the set's game version
 };
 
 QString withoutDisabled(const QString &name)
@@ -26,12 +27,14 @@ QString withoutDisabled(const QString &name)
 }
 
 // Patterns come from a downloaded manifest and decide which jars are taken out, so one must
-// name a file, not a folder, and begin with a fixed text: never "*" or "*.jar" alone.
+// name a file, not a folder, and begin with at least two fixed characters: never "*", "*.jar"
+// or "f*", which would sweep up many of a player's jars.
 bool isSafePattern(const QString &pattern)
 {
     static const QRegularExpression firstWildcard(u"[*?\\[]"_s);
+    const qsizetype literalPrefix = pattern.indexOf(firstWildcard);
     return !pattern.contains(u'/') && !pattern.contains(u'\\')
-           && pattern.indexOf(firstWildcard) != 0 && !pattern.isEmpty();
+           && (literalPrefix < 0 ? pattern.size() : literalPrefix) >= 2;
 }
 
 QString derivedPattern(const QString &file)
@@ -71,7 +74,8 @@ QString versionFromFileName(const QString &name)
 }
 
 QList<Match> findMatches(const QDir &target, const ModsManifest::Mod &mod,
-                         const QList<QRegularExpression> &patterns, ModPrepPass &pass)
+                         const QList<QRegularExpression> &patterns, const QString &minecraft,
+                         ModPrepPass &pass)
 {
     QList<Match> matches;
     const QStringList names = pass.files(target.path());
@@ -88,13 +92,15 @@ QList<Match> findMatches(const QDir &target, const ModsManifest::Mod &mod,
             continue;
         if (!info.id.isEmpty())
             match.foundVersion = info.version;
+        match.rejectsGame = !minecraft.isEmpty() && info.rejectsMinecraft(minecraft);
         matches.append(match);
     }
     return matches;
 }
 
 // The match with the highest version meeting the mod's minimum, when the mod lets a player's
-// copy stand in for the set's jar.
+// copy stand in for the set's jar. A copy made for another game version never does: the clean-up
+// would take it out after the placement, and the game would start without the mod.
 QString bestExistingJar(const ModsManifest::Mod &mod, const QList<Match> &matches)
 {
     if (mod.forceExact || mod.minVersion.isEmpty())
@@ -102,6 +108,8 @@ QString bestExistingJar(const ModsManifest::Mod &mod, const QList<Match> &matche
     QString best;
     QString bestVersion;
     for (const Match &match : matches) {
+        if (match.rejectsGame)
+            continue;
         const QString version =
             match.foundVersion.isEmpty() ? versionFromFileName(match.name) : match.foundVersion;
         if (version.isEmpty() || compareDottedVersions(version, mod.minVersion) < 0)
@@ -117,8 +125,10 @@ QString bestExistingJar(const ModsManifest::Mod &mod, const QList<Match> &matche
 class Placement
 {
 public:
-    Placement(const QString &targetDir, ModPrepPass &pass, ModPrepResult &result)
+    Placement(const QString &targetDir, const QString &minecraft, ModPrepPass &pass,
+              ModPrepResult &result)
         : m_target(targetDir)
+        , m_minecraft(minecraft)
         , m_pass(pass)
         , m_result(result)
     {
@@ -139,12 +149,17 @@ private:
                           const QString &keep);
 
     QDir m_target;
+    QString m_minecraft; // the set's game version
     ModPrepPass &m_pass;
     ModPrepResult &m_result;
 };
 
 bool Placement::place(const ModsManifest::Mod &mod, const QDir &setMods, ModPlacements &placed)
 {
+    if (!isPlainModFileName(mod.file)) {
+        m_result.fail(u"Bundled %1 has an unsafe file name (%2)."_s.arg(mod.id, mod.file));
+        return false;
+    }
     const QList<QRegularExpression> patterns = recognisers(mod, m_result);
     const QString source = setMods.filePath(mod.file);
     if (!QFileInfo::exists(source)) {
@@ -156,7 +171,7 @@ bool Placement::place(const ModsManifest::Mod &mod, const QDir &setMods, ModPlac
         return false;
     }
 
-    const QList<Match> matches = findMatches(m_target, mod, patterns, m_pass);
+    const QList<Match> matches = findMatches(m_target, mod, patterns, m_minecraft, m_pass);
     QString keep = bestExistingJar(mod, matches);
     const bool keptExisting = !keep.isEmpty();
     if (keep.endsWith(".disabled"_L1, Qt::CaseInsensitive)) {
@@ -265,7 +280,7 @@ ModPrepResult placeSetMods(const QString &targetDir, const ModsManifest &set,
         result.fail(u"Bundled Halvoran mods folder is missing: %1"_s.arg(setModsDir));
         return result;
     }
-    Placement placement(targetDir, pass, result);
+    Placement placement(targetDir, set.minecraft, pass, result);
     for (const ModsManifest::Mod &mod : set.mods) {
         if (!placement.place(mod, setMods, placed))
             break;

@@ -10,8 +10,9 @@ class ModPrepPass;
 // records the file chosen for each mod in placed.
 //
 // A jar in targetDir that is recognised as the mod (by a file-name pattern or by the id in its
-// fabric.mod.json) stays in place of the set's jar when the mod allows it and its version meets
-// the mod's minimum; disabled copies are switched back on; other copies go to the pass's backup
-// folder. The first failure ends the placement.
+// fabric.mod.json) stays in place of the set's jar when the mod allows it, its version meets the
+// mod's minimum and it does not exclude the set's game version; disabled copies are switched back
+// on; other copies go to the pass's backup folder. A mod whose file is not a plain file name
+// fails the placement, and so does the first other failure.
 ModPrepResult placeSetMods(const QString &targetDir, const ModsManifest &set,
                            const QString &setModsDir, ModPlacements &placed, ModPrepPass &pass);

@@ -13,7 +13,7 @@ namespace {
 
 QString key(const QString &path)
 {
-    return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    return absoluteCleanPath(path);
 }
 
 // path relative to folder when it lies below it.

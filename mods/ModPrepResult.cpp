@@ -4,8 +4,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
+#include <cstring>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -54,6 +57,11 @@ bool isModJarName(const QString &name)
                || name.endsWith(".jar.disabled"_L1, Qt::CaseInsensitive));
 }
 
+QString absoluteCleanPath(const QString &path)
+{
+    return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+}
+
 bool ensureFolder(const QString &folder, ModPrepResult &result)
 {
     if (QDir().mkpath(folder))
@@ -69,12 +77,19 @@ bool sameFileContents(const QString &a, const QString &b)
     if (!left.open(QIODevice::ReadOnly) || !right.open(QIODevice::ReadOnly)
         || left.size() != right.size())
         return false;
-    constexpr qint64 chunk = 1024 * 1024;
-    for (qint64 compared = 0; compared < left.size();) {
-        const QByteArray bytes = left.read(chunk);
-        if (bytes.isEmpty() || bytes != right.read(bytes.size()))
+    const qint64 size = left.size();
+    // One pair of buffers for the whole comparison: fresh large buffers per chunk cost more in
+    // allocation and page faults than the comparison itself. The files are read rather than
+    // mapped, since a player's file that shrinks while mapped would crash the launcher.
+    constexpr qint64 chunk = 256 * 1024;
+    const std::unique_ptr<char[]> leftBytes(new char[chunk]);
+    const std::unique_ptr<char[]> rightBytes(new char[chunk]);
+    for (qint64 compared = 0; compared < size;) {
+        const qint64 read = left.read(leftBytes.get(), chunk);
+        if (read <= 0 || right.read(rightBytes.get(), read) != read
+            || std::memcmp(leftBytes.get(), rightBytes.get(), size_t(read)) != 0)
             return false;
-        compared += bytes.size();
+        compared += read;
     }
     return true;
 }

@@ -36,6 +36,9 @@ QStringList managedModJars(const QString &modsDir);
 // case, except the "._" files some systems leave beside copied files.
 bool isModJarName(const QString &name);
 
+// path made absolute (against the current folder) and cleaned of "." and ".." parts.
+QString absoluteCleanPath(const QString &path);
+
 // Creates folder with its missing parents; on failure records "Couldn't create folder".
 bool ensureFolder(const QString &folder, ModPrepResult &result);
 

@@ -41,10 +41,11 @@ void moveBackUnmanaged(const QString &managedDir, const QDir &mods, const ModsMa
 
 } // namespace
 
-ModPrepResult prepareGameMods(const QString &modsDir, const ModsManifest &set,
+ModPrepResult prepareGameMods(const QString &modsFolder, const ModsManifest &set,
                               const QString &setModsDir)
 {
     ModPrepResult result;
+    const QString modsDir = absoluteCleanPath(modsFolder);
     if (!ensureFolder(modsDir, result))
         return result;
     const QString managedDir = managedModsDir(modsDir);

@@ -47,7 +47,8 @@ struct ModsManifest {
     QStringList removeIds; // mod ids to take out of an instance
 
     // Reads the set in setDir into out: its manifest, or its jars when it has none. False, with
-    // the reason in error, when the manifest is unreadable or malformed or the set names no mod;
+    // the reason in error, when the manifest is unreadable or malformed, names a jar by anything
+    // but a plain file name, or the set names no mod;
     // out then holds partly read values and is not to be used.
     static bool load(const QString &setDir, ModsManifest *out, QString *error = nullptr);
 
@@ -58,6 +59,11 @@ struct ModsManifest {
     // True when a managed mod of the set has this id, ignoring case.
     bool managesId(const QString &id) const;
 };
+
+// True when file names a file directly inside the set's jar folder: no folder or drive part, not
+// "." or "..", no control characters. A set's file names decide where jars are written, so every
+// reader of a set holds them to this.
+bool isPlainModFileName(const QString &file);
 
 // "mods-manifest.json" in setDir.
 QString modsManifestPath(const QString &setDir);

@@ -9,6 +9,9 @@
 #include <QFileInfo>
 #include <QSet>
 
+#include <algorithm>
+#include <optional>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -22,6 +25,7 @@ struct Candidate {
     QString lowerId;
     bool topLevel = false;
     bool disabled = false;
+    bool rejectsGame = false; // its fabric.mod.json excludes the set's game version
 };
 
 QSet<QString> removalIds(const ModsManifest &set, const QStringList &breaks)
@@ -61,6 +65,8 @@ const ModsManifest::Mod *lastModWithId(const ModsManifest &set, const QString &i
     return found;
 }
 
+enum class Adoption { Adopted, NotAdopted, Broken };
+
 class Reconciliation
 {
 public:
@@ -79,10 +85,13 @@ public:
 
 private:
     QString removalReason(const Candidate &jar, const QSet<QString> &removals) const;
-    // The reason a copy of a managed mod leaves, or empty when it was adopted or deleted.
-    QString handleManagedCopy(const Candidate &jar);
-    bool adopt(const Candidate &jar, const QString &managedJar, const QString &managedVersion);
+    // The reason a copy of a managed mod leaves, or empty when it was adopted or deleted; nothing
+    // after a failure.
+    std::optional<QString> handleManagedCopy(const Candidate &jar);
+    Adoption adopt(const Candidate &jar, const QString &managedJar, const QString &managedVersion);
     QString placedCopyReason(const Candidate &jar) const;
+    // True for the jar the placement chose for a mod of the mods folder.
+    bool isPlacedJar(const Candidate &jar) const;
     QString minecraftReason(const Candidate &jar) const;
 
     const ModsManifest &m_set;
@@ -98,13 +107,18 @@ bool Reconciliation::handle(const Candidate &jar, const QSet<QString> &removals)
     const bool managedCopy = reason.isEmpty() && m_placed.contains(jar.lowerId)
                              && !m_managedDir.isEmpty() && m_set.managesId(jar.lowerId);
     if (managedCopy) {
-        reason = handleManagedCopy(jar);
-        if (reason.isEmpty())
+        const std::optional<QString> managedReason = handleManagedCopy(jar);
+        if (!managedReason)
+            return false;
+        if (managedReason->isEmpty())
             return true;
+        reason = *managedReason;
     } else if (reason.isEmpty()) {
         reason = placedCopyReason(jar);
     }
-    if (reason.isEmpty())
+    // The set's maker vouches for the jars the set places, whatever their metadata says of the
+    // game version: taking one out would only see it installed again at the next launch.
+    if (reason.isEmpty() && !isPlacedJar(jar))
         reason = minecraftReason(jar);
     if (reason.isEmpty())
         return true;
@@ -134,52 +148,60 @@ QString Reconciliation::removalReason(const Candidate &jar, const QSet<QString> 
     return {};
 }
 
-QString Reconciliation::handleManagedCopy(const Candidate &jar)
+std::optional<QString> Reconciliation::handleManagedCopy(const Candidate &jar)
 {
     const QString managedJar = QDir(m_managedDir).filePath(m_placed.value(jar.lowerId));
     const QString managedVersion = m_pass.modInfo(managedJar).version;
     const ModsManifest::Mod *setMod = lastModWithId(m_set, jar.lowerId);
-    const bool newer = setMod && !setMod->forceExact && jar.topLevel && !jar.disabled
-                       && !managedVersion.isEmpty()
-                       && compareDottedVersions(jar.info.version, managedVersion) > 0;
-    if (newer && adopt(jar, managedJar, managedVersion))
-        return {};
+    // A copy made for another game version is not adopted: the game would load it this time,
+    // and the next placement would put the set's jar back.
+    const bool newer =
+        setMod && !setMod->forceExact && jar.topLevel && !jar.disabled && !managedVersion.isEmpty()
+        && compareDottedVersions(jar.info.version, managedVersion) > 0 && !jar.rejectsGame;
+    if (newer) {
+        switch (adopt(jar, managedJar, managedVersion)) {
+        case Adoption::Adopted:
+            return QString();
+        case Adoption::Broken:
+            return std::nullopt;
+        case Adoption::NotAdopted:
+            break;
+        }
+    }
     // Deleted only on equal non-empty digests, so a copy that cannot be read is never lost.
     if (m_pass.removeDuplicate(jar.path, managedJar)) {
         m_result.note(u"Removed %1 from mods/ (the launcher loads %2 itself)"_s.arg(
             jar.relativePath, jar.info.id));
-        return {};
+        return QString();
     }
     return u"%1 %2 is managed by the launcher (using %3)"_s.arg(jar.info.id, jar.info.version,
                                                                 managedVersion);
 }
 
-// Moves the player's newer copy into the managed folder; the managed jar it replaces goes to the
-// backup folder.
-bool Reconciliation::adopt(const Candidate &jar, const QString &managedJar,
-                           const QString &managedVersion)
+// Moves the player's newer copy into the managed folder in place of the managed jar, which goes
+// to the backup folder first. The managed folder must end with exactly one jar of the mod: each
+// step that fails is undone, and when an undo fails too the pass fails.
+Adoption Reconciliation::adopt(const Candidate &jar, const QString &managedJar,
+                               const QString &managedVersion)
 {
     const QString name = QFileInfo(jar.path).fileName();
     const QString destination = QDir(m_managedDir).filePath(name);
-    const bool replacesManagedJar = destination == managedJar;
+    if (destination != managedJar && QFileInfo::exists(destination)
+        && !m_pass.removeDuplicate(destination, jar.path) && !m_pass.backUp(destination))
+        return Adoption::NotAdopted;
     QString managedBackup;
-    if (replacesManagedJar) {
-        if (!m_pass.backUp(managedJar, &managedBackup))
-            return false;
-    } else if (QFileInfo::exists(destination) && !m_pass.removeDuplicate(destination, jar.path)) {
-        m_pass.backUp(destination);
-    }
+    if (!m_pass.backUp(managedJar, &managedBackup))
+        return Adoption::NotAdopted;
     if (!m_pass.move(jar.path, destination)) {
-        if (replacesManagedJar)
-            m_pass.move(managedBackup, managedJar);
-        return false;
+        if (m_pass.move(managedBackup, managedJar))
+            return Adoption::NotAdopted;
+        m_result.fail(u"Couldn't put %1 back from %2"_s.arg(managedJar, managedBackup));
+        return Adoption::Broken;
     }
-    if (!replacesManagedJar)
-        m_pass.backUp(managedJar);
     m_placed.insert(jar.lowerId, name);
     m_result.note(u"Using the newer %1 %2 from mods/ (was %3)"_s.arg(jar.info.id, jar.info.version,
                                                                      managedVersion));
-    return true;
+    return Adoption::Adopted;
 }
 
 QString Reconciliation::placedCopyReason(const Candidate &jar) const
@@ -193,11 +215,21 @@ QString Reconciliation::placedCopyReason(const Candidate &jar) const
     return u"extra %1 %2 (keeping %3)"_s.arg(jar.info.id, jar.info.version, *placed);
 }
 
+bool Reconciliation::isPlacedJar(const Candidate &jar) const
+{
+    if (!jar.topLevel || jar.disabled)
+        return false;
+    return std::any_of(m_set.mods.cbegin(), m_set.mods.cend(), [&](const ModsManifest::Mod &mod) {
+        const auto placed = m_placed.constFind(mod.id.toLower());
+        return !mod.managed && placed != m_placed.cend()
+               && placed->compare(jar.relativePath, Qt::CaseInsensitive) == 0;
+    });
+}
+
 // Only enabled jars at the top of mods/ are loaded, so only those are checked.
 QString Reconciliation::minecraftReason(const Candidate &jar) const
 {
-    if (!jar.topLevel || jar.disabled || m_set.minecraft.isEmpty()
-        || !jar.info.rejectsMinecraft(m_set.minecraft))
+    if (!jar.topLevel || jar.disabled || !jar.rejectsGame)
         return {};
     return u"%1 %2 is for Minecraft %3, not %4"_s.arg(
         jar.info.id, jar.info.version, jar.info.minecraft.join(" or "_L1), m_set.minecraft);
@@ -205,11 +237,14 @@ QString Reconciliation::minecraftReason(const Candidate &jar) const
 
 } // namespace
 
-ModPrepResult reconcileModsFolder(const QString &modsDir, const ModsManifest &set,
+ModPrepResult reconcileModsFolder(const QString &modsFolder, const ModsManifest &set,
                                   ModPlacements &placed, const QStringList &breaks,
-                                  const QString &managedDir, ModPrepPass &pass)
+                                  const QString &managed, ModPrepPass &pass)
 {
     ModPrepResult result;
+    // Relative paths would be resolved against the mods folder a second time below.
+    const QString modsDir = absoluteCleanPath(modsFolder);
+    const QString managedDir = managed.isEmpty() ? QString() : absoluteCleanPath(managed);
     if (!QFileInfo(modsDir).isDir())
         return result;
     const QSet<QString> removals = removalIds(set, breaks);
@@ -225,6 +260,7 @@ ModPrepResult reconcileModsFolder(const QString &modsDir, const ModsManifest &se
         jar.lowerId = jar.info.id.toLower();
         jar.topLevel = !relativePath.contains(u'/');
         jar.disabled = relativePath.endsWith(".disabled"_L1, Qt::CaseInsensitive);
+        jar.rejectsGame = !set.minecraft.isEmpty() && jar.info.rejectsMinecraft(set.minecraft);
         if (!reconciliation.handle(jar, removals))
             break;
     }

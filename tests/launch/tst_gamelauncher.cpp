@@ -205,8 +205,9 @@ private Q_SLOTS:
         QCOMPARE(managed.size(), 1);
         QVERIFY(managed.first().endsWith("/halvoran-client-1.4.0.jar"_L1));
         QCOMPARE(record.value(u"FAKEGAME addMods="_s), managed.join(Platform::pathListSeparator()));
-        // The set's sodium and lithium name other game versions: the preparation takes them out.
-        QCOMPARE(record.value(u"FAKEGAME mods-listing="_s), u"fabric-api-0.141.6+1.21.11.jar"_s);
+        QCOMPARE(record.value(u"FAKEGAME mods-listing="_s),
+                 u"fabric-api-0.141.6+1.21.11.jar,lithium-fabric-0.18.1+mc1.21.11.jar,"
+                 u"sodium-fabric-0.6.13+mc1.21.11.jar"_s);
         QCOMPARE(
             record.value(u"FAKEGAME classpath "_s),
             u"entries=%1 missing=0"_s.arg(GameLauncher::buildClasspath(m_game.version).size()));

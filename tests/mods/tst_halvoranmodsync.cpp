@@ -530,11 +530,36 @@ private slots:
         QCOMPARE(leftovers.size(), 1);
         QCOMPARE(SyncWorld::treeDigest(aside), before);
 
-        // The next check clears the leftover and installs the set afresh.
+        // The next check puts the previous set back in place and then swaps the new one in.
         world.sync->setFolderRenameForTesting({});
         QVERIFY(world.runCheck());
         QCOMPARE(world.outcome().changed, true);
         QCOMPARE(world.leftovers(), QStringList());
+    }
+
+    // Catches a clean-up that deletes the only set left: a previous set put aside by a swap that
+    // could not move it back becomes the set again, the newest one when there are several.
+    void restoresTheNewestSetPutAside()
+    {
+        SyncWorld world;
+        QVERIFY(world.installFixtureSet());
+        const QByteArray installed = SyncWorld::treeDigest(world.currentDir());
+        const QDir halvoran(QDir(world.dataDir()).filePath(u"halvoran"_s));
+        QVERIFY(
+            QDir().rename(world.currentDir(), halvoran.filePath(u"current.old-1765700000200"_s)));
+        for (const QString &leftover : {u"current.old-999"_s, u".staging-1765700000300"_s}) {
+            QVERIFY(halvoran.mkpath(leftover + u"/mods"_s));
+            QFile jar(halvoran.filePath(leftover + u"/mods/"_s + clientJar));
+            QVERIFY(jar.open(QIODevice::WriteOnly) && jar.write("older bytes") > 0);
+        }
+
+        QVERIFY(world.runCheck());
+        QCOMPARE(
+            world.outcome(),
+            (SyncOutcome{true, false, u"Halvoran Client mods are up to date (epoch 2, seq 7)."_s}));
+        QCOMPARE(SyncWorld::treeDigest(world.currentDir()), installed);
+        QCOMPARE(world.leftovers(), QStringList());
+        QCOMPARE(world.jarRequests().size(), 0);
     }
 };
 

@@ -2,6 +2,7 @@
 #include "ModWorld.h"
 #include "mods/ModPreparation.h"
 
+#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -222,6 +223,37 @@ private slots:
             {client, u"Moved sodium-0.6.13+mc1.21.3.jar out of mods: sodium 0.6.13+mc1.21.3 is for "
                      u"Minecraft 1.21.2 or 1.21.3, not 1.21.11"_s}};
 
+        // The placement passes over a copy the clean-up would take out, so the game starts
+        // with the set's jar in the same pass.
+        QTest::newRow("newer player copy for another game version replaced") << Scenario{
+            [](const ModWorld &world) {
+                world.put(world.modsDir(), u"fabric-api-0.142.0+1.20.1.jar"_s,
+                          jar(u"fabric-api"_s, u"0.142.0+1.20.1"_s, 0,
+                              {{u"depends"_s, QJsonObject{{u"minecraft"_s, u"1.20.1"_s}}}}));
+                return setOf({clientMod(world), fabricApiMod(world)});
+            },
+            {u"fabric-api-0.141.6+1.21.11.jar"_s},
+            {u"halvoran-client-1.0.jar"_s},
+            {u"<stamp>/fabric-api-0.142.0+1.20.1.jar"_s},
+            {client, u"Installed fabric-api-0.141.6+1.21.11.jar"_s,
+             u"Removing other fabric-api jar: fabric-api-0.142.0+1.20.1.jar"_s}};
+
+        // A set jar is not taken out for its game version, or every launch would put it back
+        // and move it out again.
+        QTest::newRow("set jar naming another game version stays")
+            << Scenario{[](const ModWorld &world) {
+                            ModsManifest::Mod sodium = world.setMod(
+                                u"sodium"_s, u"sodium-0.6.13.jar"_s,
+                                jar(u"sodium"_s, u"0.6.13"_s, 0,
+                                    {{u"depends"_s, QJsonObject{{u"minecraft"_s, u"1.21.3"_s}}}}));
+                            sodium.forceExact = true;
+                            return setOf({clientMod(world), sodium});
+                        },
+                        {u"sodium-0.6.13.jar"_s},
+                        {u"halvoran-client-1.0.jar"_s},
+                        {},
+                        {client, u"Installed sodium-0.6.13.jar"_s}};
+
         QTest::newRow("duplicates moved") << Scenario{
             [](const ModWorld &world) {
                 world.put(world.modsDir(), u"sodium-0.6.13.jar"_s, sodiumJar());
@@ -267,6 +299,21 @@ private slots:
             {u"<stamp>/.halvoran-managed/halvoran-client-1.0.jar"_s},
             {client, u"Using the newer halvoran 1.1 from mods/ (was 1.0)"_s}};
 
+        QTest::newRow("newer managed copy for another game version not adopted") << Scenario{
+            [](const ModWorld &world) {
+                world.put(world.modsDir(), u"halvoran-client-1.1.jar"_s,
+                          jar(u"halvoran"_s, u"1.1"_s, 0,
+                              {{u"depends"_s, QJsonObject{{u"minecraft"_s, u"1.20.1"_s}}}}));
+                ModsManifest::Mod client = clientMod(world);
+                client.forceExact = false;
+                return setOf({client});
+            },
+            {},
+            {u"halvoran-client-1.0.jar"_s},
+            {u"<stamp>/halvoran-client-1.1.jar"_s},
+            {client, u"Moved halvoran-client-1.1.jar out of mods: halvoran 1.1 is managed by the "
+                     u"launcher (using 1.0)"_s}};
+
         QTest::newRow("no-longer-managed jars moved back") << Scenario{
             [](const ModWorld &world) {
                 world.put(world.managedDir(), u"oldlib-1.0.jar"_s, jar(u"oldlib"_s, u"1.0"_s));
@@ -288,20 +335,23 @@ private slots:
         QTest::newRow("unsafe patterns ignored") << Scenario{
             [](const ModWorld &world) {
                 world.put(world.modsDir(), u"notes.jar"_s, "a player's file, no metadata");
+                world.put(world.modsDir(), u"lamp.jar"_s, "a player's file, no metadata");
                 world.put(world.modsDir(), u"library-1.0.jar"_s, "an old copy, no metadata");
                 ModsManifest::Mod library =
                     world.setMod(u"library"_s, u"library-2.0.jar"_s, jar(u"library"_s, u"2.0"_s));
-                library.patterns = {u"*"_s, u"*.jar"_s, u"lib/*.jar"_s, u"..\\x-*.jar"_s,
-                                    u"library-*.jar"_s};
+                library.patterns = {u"*"_s,  u"*.jar"_s,   u"lib/*.jar"_s,    u"..\\x-*.jar"_s,
+                                    u"l*"_s, u"l?*.jar"_s, u"library-*.jar"_s};
                 return setOf({clientMod(world), library});
             },
-            {u"library-2.0.jar"_s, u"notes.jar"_s},
+            {u"lamp.jar"_s, u"library-2.0.jar"_s, u"notes.jar"_s},
             {u"halvoran-client-1.0.jar"_s},
             {u"<stamp>/library-1.0.jar"_s},
             {client, u"Ignoring unsafe file pattern \"*\" of library."_s,
              u"Ignoring unsafe file pattern \"*.jar\" of library."_s,
              u"Ignoring unsafe file pattern \"lib/*.jar\" of library."_s,
              u"Ignoring unsafe file pattern \"..\\x-*.jar\" of library."_s,
+             u"Ignoring unsafe file pattern \"l*\" of library."_s,
+             u"Ignoring unsafe file pattern \"l?*.jar\" of library."_s,
              u"Installed library-2.0.jar"_s, u"Removing other library jar: library-1.0.jar"_s}};
 
         // Same size, other bytes: the copy in mods/ is what the game loads.
@@ -436,6 +486,68 @@ private slots:
                                u"Client can't run with)"_s);
         QCOMPARE(ModWorld::listing(world.modsDir()),
                  (QStringList{u"a-optifabric.jar"_s, u"b-iris.jar"_s}));
+    }
+
+    // Catches an adoption that ignores a failed move and leaves two managed jars of one mod:
+    // when the old managed jar cannot be backed up, the newer copy is not adopted.
+    void adoptionThatCannotBackUpTheManagedJar()
+    {
+        ModWorld world;
+        world.put(world.modsDir(), u"halvoran-client-1.1.jar"_s, clientJar(u"1.1"_s));
+        world.put(world.path(u"game"_s), u".halvoran-removed-mods"_s, "a file in the way");
+        ModsManifest::Mod client = clientMod(world);
+        client.forceExact = false;
+        const QMap<QString, QByteArray> before = world.snapshot();
+
+        const ModPrepResult result =
+            prepareGameMods(world.modsDir(), setOf({client}), world.setModsDir());
+        QVERIFY(!result.ok);
+        QCOMPARE(result.error, u"Couldn't remove halvoran-client-1.1.jar (halvoran 1.1 is managed "
+                               u"by the launcher (using 1.0))"_s);
+        QCOMPARE(ModWorld::listing(world.managedDir()), QStringList{u"halvoran-client-1.0.jar"_s});
+        QCOMPARE(ModWorld::listing(world.modsDir()), QStringList{u"halvoran-client-1.1.jar"_s});
+        QCOMPARE(lostFiles(before, world.snapshot()), QStringList());
+    }
+
+    // Catches a clean-up that reads a relative mods folder against itself and finds no jar.
+    void relativeModsFolder()
+    {
+        ModWorld world;
+        world.put(world.modsDir(), u"optifabric-1.0.jar"_s, jar(u"optifabric"_s, u"1.0"_s));
+        const ModsManifest set = setOf({clientMod(world)});
+        const QString previous = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(world.path(u"game"_s)));
+        const ModPrepResult result = prepareGameMods(u"mods"_s, set, world.setModsDir());
+        QVERIFY(QDir::setCurrent(previous));
+
+        QVERIFY2(result.ok, qPrintable(result.error));
+        QCOMPARE(ModWorld::listing(world.modsDir()), QStringList());
+        QCOMPARE(ModWorld::listing(world.managedDir()), QStringList{u"halvoran-client-1.0.jar"_s});
+        QCOMPARE(world.backupListing(), QStringList{u"<stamp>/optifabric-1.0.jar"_s});
+    }
+
+    void unsafeFileName_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<bool>("managed");
+        QTest::newRow("parent folder") << u"../escaped/evil.jar"_s << false;
+        QTest::newRow("parent folder, managed") << u"../escaped/evil.jar"_s << true;
+        QTest::newRow("subfolder") << u"escaped/evil.jar"_s << false;
+    }
+    // Catches a set that places a jar outside the folder it prepares, whoever built the set.
+    void unsafeFileName()
+    {
+        QFETCH(QString, file);
+        QFETCH(bool, managed);
+        ModWorld world;
+        ModsManifest::Mod evil = world.setMod(u"evil"_s, file, jar(u"evil"_s, u"1.0"_s));
+        evil.managed = managed;
+
+        const ModPrepResult result =
+            prepareGameMods(world.modsDir(), setOf({evil}), world.setModsDir());
+        QVERIFY(!result.ok);
+        QCOMPARE(result.error, u"Bundled evil has an unsafe file name (%1)."_s.arg(file));
+        QCOMPARE(world.snapshot().keys(), QStringList());
     }
 };
 

@@ -28,6 +28,12 @@ QByteArray withMod(const QByteArray &members)
     return "{\"mods\": [{\"file\": \"a.jar\"" + members + "}]}";
 }
 
+// A manifest whose second mod has the file name given as JSON string content.
+QByteArray withSecondFile(const QByteArray &file)
+{
+    return "{\"mods\": [{\"file\": \"a.jar\"}, {\"file\": \"" + file + "\"}]}";
+}
+
 void setModified(const QString &path, const QDateTime &time)
 {
     QFile file(path);
@@ -173,6 +179,17 @@ private slots:
         QTest::newRow("not an object") << QByteArray("[]") << u"Couldn't parse <manifest>: "_s;
         QTest::newRow("no mods") << QByteArray("{\"mods\": []}")
                                  << u"Halvoran mods manifest in <manifest> lists no mods."_s;
+        // A file name decides where the preparation writes the jar: only plain names are read.
+        const QString unsafe = u"Unsafe mod file name \"%1\" in <manifest>"_s;
+        QTest::newRow("parent folders") << withSecondFile("../../../../outside/evil.jar")
+                                        << unsafe.arg("../../../../outside/evil.jar"_L1);
+        QTest::newRow("subfolder")
+            << withSecondFile("sub/evil.jar") << unsafe.arg("sub/evil.jar"_L1);
+        QTest::newRow("backslashes")
+            << withSecondFile("..\\\\evil.jar") << unsafe.arg("..\\evil.jar"_L1);
+        QTest::newRow("drive") << withSecondFile("C:evil.jar") << unsafe.arg("C:evil.jar"_L1);
+        QTest::newRow("dot dot") << withSecondFile("..") << unsafe.arg(".."_L1);
+        QTest::newRow("line break") << withSecondFile("evil.jar\\n") << unsafe.arg("evil.jar\n"_L1);
     }
     void loadErrors()
     {
