@@ -47,6 +47,7 @@ class Sandbox
 public:
     QString archivePath() const { return m_dir.filePath(u"archive.zip"_s); }
     QString destination() const { return m_dir.filePath(u"a/b/dest"_s); }
+    QString path(const QString &relative) const { return m_dir.filePath(relative); }
 
     QString writeArchive(const QByteArray &archive) const
     {
@@ -260,6 +261,7 @@ private Q_SLOTS:
         QTest::addColumn<quint64>("uncompressedSize");
         QTest::addColumn<qint64>("claimedCompressedSize");    // -1: the true one
         QTest::addColumn<qint64>("claimedLocalHeaderOffset"); // -1: the true one
+        QTest::addColumn<QByteArray>("crcOf");                // what the directory's CRC is of
 
         const QByteArray content = "some content "_ba.repeated(50);
         const QByteArray deflated = ZipBuilder::deflate(content);
@@ -268,22 +270,36 @@ private Q_SLOTS:
         const auto zip64 = ZipBuilder::Layout::Zip64;
 
         QTest::newRow("unsupported method (bzip2)")
-            << classic << 12 << deflated << size << -1ll << -1ll;
+            << classic << 12 << deflated << size << -1ll << -1ll << content;
         QTest::newRow("damaged deflate stream")
-            << classic << 8 << QByteArray(40, '\xff') << size << -1ll << -1ll;
+            << classic << 8 << QByteArray(40, '\xff') << size << -1ll << -1ll << content;
         QTest::newRow("truncated deflate stream")
-            << classic << 8 << deflated.left(deflated.size() / 2) << size << -1ll << -1ll;
+            << classic << 8 << deflated.left(deflated.size() / 2) << size << -1ll << -1ll << content;
         QTest::newRow("deflated size over 16 MiB")
-            << classic << 8 << deflated << quint64(entryLimit) + 1 << -1ll << -1ll;
+            << classic << 8 << deflated << quint64(entryLimit) + 1 << -1ll << -1ll << content;
         QTest::newRow("data past the end")
-            << classic << 0 << content << size << qint64(size) + 4096 << -1ll;
+            << classic << 0 << content << size << qint64(size) + 4096 << -1ll << content;
         QTest::newRow("local header past the end")
-            << classic << 0 << content << size << -1ll << 0xFFFFFFF0ll;
-        QTest::newRow("no local header there") << classic << 0 << content << size << -1ll << 3ll;
+            << classic << 0 << content << size << -1ll << 0xFFFFFFF0ll << content;
+        QTest::newRow("no local header there")
+            << classic << 0 << content << size << -1ll << 3ll << content;
         QTest::newRow("ZIP64 local header offset wraps around")
-            << zip64 << 0 << content << size << -1ll << qint64(-16);
+            << zip64 << 0 << content << size << -1ll << qint64(-16) << content;
         QTest::newRow("ZIP64 compressed size of 16 EiB")
-            << zip64 << 0 << content << size << qint64(-16) << -1ll;
+            << zip64 << 0 << content << size << qint64(-16) << -1ll << content;
+        // Bytes that inflate cleanly into something else: only the size or CRC-32 tells.
+        QTest::newRow("stored CRC of other bytes")
+            << classic << 0 << content << size << -1ll << -1ll << "other"_ba;
+        QTest::newRow("deflated CRC of other bytes")
+            << classic << 8 << deflated << size << -1ll << -1ll << "other"_ba;
+        QTest::newRow("ZIP64 deflated CRC of other bytes")
+            << zip64 << 8 << deflated << size << -1ll << -1ll << "other"_ba;
+        QTest::newRow("stored size one short")
+            << classic << 0 << content << size - 1 << -1ll << -1ll << content;
+        QTest::newRow("deflated size one over")
+            << classic << 8 << deflated << size + 1 << -1ll << -1ll << content;
+        QTest::newRow("deflated size one short")
+            << classic << 8 << deflated << size - 1 << -1ll << -1ll << content;
     }
 
     void refusesDamagedEntries()
@@ -294,7 +310,9 @@ private Q_SLOTS:
         QFETCH(quint64, uncompressedSize);
         QFETCH(qint64, claimedCompressedSize);
         QFETCH(qint64, claimedLocalHeaderOffset);
-        ZipBuilder::Entry bad{"bad.bin", quint16(method), data, uncompressedSize, {}, {}};
+        QFETCH(QByteArray, crcOf);
+        ZipBuilder::Entry bad{"bad.bin", quint16(method), data, uncompressedSize, {}, {},
+                              ZipBuilder::crc(crcOf)};
         if (claimedCompressedSize != -1)
             bad.claimedCompressedSize = quint64(claimedCompressedSize);
         if (claimedLocalHeaderOffset != -1)
@@ -452,6 +470,152 @@ private Q_SLOTS:
         QVERIFY(extractZip(path, sandbox.destination(), &written));
         QCOMPARE(written, 2);
         QCOMPARE(sandbox.read(u"a/b/dest/mod.json"_s), "seen");
+    }
+
+    // Catches a reader that hands out wrong bytes as success: with one byte of its data flipped,
+    // no entry may be read or extracted, and the file already at its target stays as it was.
+    void flippedByteInAnyEntryIsRefused_data()
+    {
+        QTest::addColumn<bool>("deflated");
+        QTest::addColumn<ZipBuilder::Layout>("layout");
+        QTest::newRow("stored") << false << ZipBuilder::Layout::Classic;
+        QTest::newRow("deflated") << true << ZipBuilder::Layout::Classic;
+        QTest::newRow("ZIP64 deflated") << true << ZipBuilder::Layout::Zip64;
+    }
+
+    void flippedByteInAnyEntryIsRefused()
+    {
+        QFETCH(bool, deflated);
+        QFETCH(ZipBuilder::Layout, layout);
+        constexpr int entries = 40;
+        const qsizetype localExtra = layout == ZipBuilder::Layout::Zip64 ? 20 : 0;
+        ZipBuilder builder;
+        QList<qsizetype> flips; // one byte in the middle half of each entry's data
+        qsizetype at = 0;       // where the next local header begins
+        for (int i = 0; i < entries; ++i) {
+            const QByteArray name = "lib/" + QByteArray::number(i) + ".class";
+            const QByteArray content = sampleBytes(3000 + 97 * i, char(i));
+            deflated ? builder.addDeflated(name, content) : builder.addStored(name, content);
+            const qsizetype data = at + 30 + name.size() + localExtra;
+            const qsizetype dataSize =
+                deflated ? ZipBuilder::deflate(content).size() : content.size();
+            flips.append(data + dataSize / 4 + (i * 131) % (dataSize / 2));
+            at = data + dataSize;
+        }
+        QByteArray archive = builder.build(layout);
+        for (int i = 0; i < entries; ++i)
+            archive[flips[i]] = char(archive[flips[i]] ^ (1 << (i % 8)));
+        Sandbox sandbox;
+        const QString path = sandbox.writeArchive(archive);
+        QVERIFY(QDir().mkpath(sandbox.destination() + u"/lib"_s));
+        QFile old(sandbox.destination() + u"/lib/0.class"_s);
+        QVERIFY(old.open(QIODevice::WriteOnly) && old.write("old") == 3);
+        old.close();
+
+        QCOMPARE(listZipEntries(path).size(), entries);
+        for (int i = 0; i < entries; ++i) {
+            QByteArray content;
+            QVERIFY2(!readZipEntry(path, u"lib/%1.class"_s.arg(i), &content),
+                     qPrintable(QString::number(i)));
+            QVERIFY(content.isEmpty());
+        }
+        int written = -1;
+        QVERIFY(!extractZip(path, sandbox.destination(), &written));
+        QCOMPARE(written, 0);
+        QCOMPARE(sandbox.files(), QStringList({u"a/b/dest/lib/0.class"_s, u"archive.zip"_s}));
+        QCOMPARE(sandbox.read(u"a/b/dest/lib/0.class"_s), "old");
+    }
+
+    // Catches extraction that writes through a link already inside the destination, to wherever
+    // it points: a link at a file's place is replaced by the file, a link on a file's way fails
+    // that file alone, and nothing outside the destination changes.
+    void extractionNeverWritesThroughLinks_data()
+    {
+        QTest::addColumn<QString>("linkName");   // inside the destination
+        QTest::addColumn<QString>("linkTarget"); // relative to the sandbox
+        QTest::addColumn<bool>("ok");
+        QTest::newRow("link at the file to a file outside")
+            << u"lib/x.so"_s << u"outside/victim"_s << true;
+        QTest::newRow("dangling link at the file") << u"lib/x.so"_s << u"outside/new"_s << true;
+        QTest::newRow("link at a folder to a folder outside")
+            << u"lib"_s << u"outside"_s << false;
+        QTest::newRow("link at a deeper folder") << u"lib/deeper"_s << u"outside"_s << false;
+        QTest::newRow("link at a folder to a folder inside")
+            << u"lib"_s << u"a/b/dest/real"_s << false;
+    }
+
+    void extractionNeverWritesThroughLinks()
+    {
+#ifdef Q_OS_WIN
+        QSKIP("making links needs a privilege on Windows");
+#endif
+        QFETCH(QString, linkName);
+        QFETCH(QString, linkTarget);
+        QFETCH(bool, ok);
+        Sandbox sandbox;
+        const QString destination = sandbox.destination();
+        const QString outside = sandbox.path(u"outside"_s);
+        QVERIFY(QDir().mkpath(outside) && QDir().mkpath(destination + u"/real"_s));
+        QVERIFY(QDir().mkpath(destination + u"/lib"_s));
+        QFile victim(outside + u"/victim"_s);
+        QVERIFY(victim.open(QIODevice::WriteOnly) && victim.write("precious") == 8);
+        victim.close();
+        const QString link = destination + u'/' + linkName;
+        QDir(link).removeRecursively();
+        QVERIFY(QFile::link(sandbox.path(linkTarget), link));
+        const QString archive = sandbox.writeArchive(ZipBuilder()
+                                                         .addDeflated("lib/x.so", "payload")
+                                                         .addDeflated("lib/deeper/y.so", "payload")
+                                                         .addStored("top.so", "top")
+                                                         .build());
+
+        int written = -1;
+        QCOMPARE(extractZip(archive, destination, &written), ok);
+        QCOMPARE(sandbox.read(u"outside/victim"_s), "precious");
+        QCOMPARE(QDir(outside).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{u"victim"_s});
+        QVERIFY(QDir(destination + u"/real"_s).isEmpty(QDir::AllEntries | QDir::Hidden
+                                                         | QDir::NoDotAndDotDot));
+        QCOMPARE(sandbox.read(u"a/b/dest/top.so"_s), "top");
+        if (ok) {
+            QCOMPARE(written, 3);
+            QVERIFY(!QFileInfo(link).isSymLink());
+            QCOMPARE(sandbox.read(u"a/b/dest/lib/x.so"_s), "payload");
+        } else {
+            QVERIFY(QFileInfo(link).isSymLink());
+            QVERIFY(written >= 1 && written < 3);
+        }
+    }
+
+    // Catches a check that passes a file which is no archive, a cut one or one with damaged
+    // content, or that fails an archive only because it holds what the reader cannot unpack.
+    void verifiesWholeArchives_data()
+    {
+        QTest::addColumn<QByteArray>("archive");
+        QTest::addColumn<bool>("sound");
+        const QByteArray content = sampleBytes(20000);
+        const QByteArray valid =
+            ZipBuilder().addStored("a.class", "a").addDeflated("b.class", content).build();
+        QByteArray flipped = valid;
+        flipped[flipped.indexOf("b.class") + 7 + 100] ^= 0x10;
+        ZipBuilder::Entry bzip2{"c.bin", 12, "??", 2, {}, {}, ZipBuilder::crc("zz")};
+
+        QTest::newRow("sound") << valid << true;
+        QTest::newRow("ZIP64") << ZipBuilder().addDeflated("b.class", content).build(
+            ZipBuilder::Layout::Zip64) << true;
+        QTest::newRow("other method not judged")
+            << ZipBuilder().addStored("a.class", "a").add(bzip2).build() << true;
+        QTest::newRow("not an archive") << "<html>Service Unavailable</html>"_ba << false;
+        QTest::newRow("cut short") << valid.left(valid.size() - 30) << false;
+        QTest::newRow("flipped byte") << flipped << false;
+        QTest::newRow("no entries") << ZipBuilder().build() << false;
+    }
+
+    void verifiesWholeArchives()
+    {
+        QFETCH(QByteArray, archive);
+        Sandbox sandbox;
+        QTEST(verifyZip(sandbox.writeArchive(archive)), "sound");
     }
 
     void listingKeepsNamesBeforeADamagedHeader()
