@@ -13,6 +13,7 @@
 struct LibraryBatch {
     QList<Downloader::Job> jobs;
     QStringList nativeJars; // jars to unpack into the natives folder, in profile order
+    QStringList unhashedJars; // targets of jobs without any hash: only an archive check tells
     QStringList refused;    // what the profile named, for the diagnostics
 };
 
