@@ -1,12 +1,12 @@
 #include "game/GameInstaller.h"
 
+#include "archive/ZipReader.h"
 #include "core/BuiltinSettings.h"
 #include "core/JsonFile.h"
 #include "core/Paths.h"
 #include "game/DocumentPaths.h"
 #include "game/LibraryBatch.h"
 #include "game/NativesUnpacking.h"
-#include "archive/ZipReader.h"
 #include "net/Downloader.h"
 #include "net/ThreadHandoff.h"
 
@@ -16,6 +16,9 @@
 #include <QJsonObject>
 #include <QPointer>
 #include <QThreadPool>
+
+#include <optional>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -52,6 +55,10 @@ struct GameInstaller::Run {
     int pendingBranches = 0;
     bool over = false;
     QList<QPointer<Downloader>> batches;
+    // While the libraries are still coming, asset progress is kept back, so that the one
+    // progress line does not jump between the two batches.
+    bool holdAssetProgress = false;
+    std::optional<std::pair<int, int>> heldAssetProgress; // done, total
 };
 
 GameInstaller::GameInstaller(QNetworkAccessManager *manager, QObject *parent)
@@ -89,6 +96,7 @@ void GameInstaller::install(const VersionResolver::Result &version, Callback cal
         return;
     }
     run->pendingBranches = 2;
+    run->holdAssetProgress = true;
     fetchLibraries(version, run);
     fetchAssets(version, run);
 }
@@ -112,8 +120,7 @@ void GameInstaller::endBranch(const std::shared_ptr<Run> &run, bool ok, const QS
     }
     // Queued, so that the caller never sees its callback inside install().
     QMetaObject::invokeMethod(
-        this, [callback = run->callback, ok, error] { callback(ok, error); },
-        Qt::QueuedConnection);
+        this, [callback = run->callback, ok, error] { callback(ok, error); }, Qt::QueuedConnection);
 }
 
 Downloader *GameInstaller::newBatch(const std::shared_ptr<Run> &run)
@@ -162,39 +169,43 @@ void GameInstaller::fetchLibraries(const VersionResolver::Result &version,
 }
 
 void GameInstaller::finishLibraries(const VersionResolver::Result &version,
-                                    const QStringList &nativeJars,
-                                    const QStringList &unhashedJars,
+                                    const QStringList &nativeJars, const QStringList &unhashedJars,
                                     const std::shared_ptr<Run> &run)
 {
     if (run->over)
         return;
     const QString folder = Paths::nativesDir() + u'/' + version.versionId;
     // Native jars hold megabytes of compressed libraries: checked and unpacked on the pool.
-    QThreadPool::globalInstance()->start(
-        [this, handoff = m_handoff, nativeJars, unhashedJars, folder, run] {
-            const QStringList sound = keepSoundJars(unhashedJars);
-            QString damaged;
-            for (const QString &jar : unhashedJars) {
-                if (!sound.contains(jar)) {
-                    damaged = jar;
-                    break;
-                }
+    QThreadPool::globalInstance()->start([this, handoff = m_handoff, nativeJars, unhashedJars,
+                                          folder, run] {
+        const QStringList sound = keepSoundJars(unhashedJars);
+        QString damaged;
+        for (const QString &jar : unhashedJars) {
+            if (!sound.contains(jar)) {
+                damaged = jar;
+                break;
             }
-            const QString failed = damaged.isEmpty() ? unpackNatives(nativeJars, folder) : QString();
-            handoff->deliver([this, run, damaged, failed] {
-                if (!damaged.isEmpty()) {
-                    endBranch(run, false,
-                              tr("Damaged download: %1 is not a readable archive")
-                                  .arg(QDir::toNativeSeparators(damaged)));
-                } else if (!failed.isEmpty()) {
-                    qInfo("INSTALL_NATIVES_FAILED %s", qPrintable(failed));
-                    endBranch(run, false, tr("Can't unpack the native libraries of %1")
-                                              .arg(QDir::toNativeSeparators(failed)));
-                } else {
-                    endBranch(run, true, QString());
-                }
-            });
+        }
+        const QString failed = damaged.isEmpty() ? unpackNatives(nativeJars, folder) : QString();
+        handoff->deliver([this, run, damaged, failed] {
+            if (!damaged.isEmpty()) {
+                endBranch(run, false,
+                          tr("Damaged download: %1 is not a readable archive")
+                              .arg(QDir::toNativeSeparators(damaged)));
+            } else if (!failed.isEmpty()) {
+                qInfo("INSTALL_NATIVES_FAILED %s", qPrintable(failed));
+                endBranch(run, false,
+                          tr("Can't unpack the native libraries of %1")
+                              .arg(QDir::toNativeSeparators(failed)));
+            } else {
+                run->holdAssetProgress = false;
+                if (run->heldAssetProgress && !run->over)
+                    Q_EMIT progress(tr("Assets"), run->heldAssetProgress->first,
+                                    run->heldAssetProgress->second);
+                endBranch(run, true, QString());
+            }
         });
+    });
 }
 
 void GameInstaller::fetchAssets(const VersionResolver::Result &version,
@@ -245,8 +256,12 @@ void GameInstaller::fetchAssetObjects(const QString &indexPath, const std::share
     }
 
     Downloader *batch = newBatch(run);
-    connect(batch, &Downloader::progress, this,
-            [this](int done, int total, qlonglong) { Q_EMIT progress(tr("Assets"), done, total); });
+    connect(batch, &Downloader::progress, this, [this, run](int done, int total, qlonglong) {
+        if (run->holdAssetProgress)
+            run->heldAssetProgress = {done, total};
+        else
+            Q_EMIT progress(tr("Assets"), done, total);
+    });
     connect(batch, &Downloader::finished, this, [this, batch, run](bool ok, const QString &error) {
         batch->deleteLater();
         endBranch(run, ok, error);

@@ -48,7 +48,8 @@ public:
     static QString mavenPath(const QString &coordinate);
 
 Q_SIGNALS:
-    // "Libraries" for the library batch, "Assets" for the asset objects; both run at once.
+    // "Libraries" for the library batch, then "Assets" for the asset objects (fetched beside the
+    // libraries, their progress is reported once the libraries are done).
     void progress(QString line, int done, int total);
     // Retry notices of every batch, unchanged.
     void notice(QString line);

@@ -21,10 +21,9 @@ QJsonArray jarStates(const QStringList &jars)
         const QFileInfo info(jar);
         if (!info.isFile())
             continue;
-        states.append(QJsonObject{
-            {"path"_L1, jar},
-            {"size"_L1, info.size()},
-            {"modified"_L1, info.lastModified().toMSecsSinceEpoch()}});
+        states.append(QJsonObject{{"path"_L1, jar},
+                                  {"size"_L1, info.size()},
+                                  {"modified"_L1, info.lastModified().toMSecsSinceEpoch()}});
     }
     return states;
 }

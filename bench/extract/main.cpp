@@ -47,11 +47,10 @@ int main(int argc, char *argv[])
     parser.setApplicationDescription(
         u"Extracts a large archive with extractZip and with unzip -q and prints both times."_s);
     parser.addHelpOption();
-    const QCommandLineOption archiveOption(u"archive"_s, u"The archive (default: %1)."_s.arg(
-                                                             defaultArchive),
+    const QCommandLineOption archiveOption(u"archive"_s,
+                                           u"The archive (default: %1)."_s.arg(defaultArchive),
                                            u"path"_s, defaultArchive);
-    const QCommandLineOption runsOption(u"runs"_s, u"Runs of each (default 3)."_s, u"n"_s,
-                                        u"3"_s);
+    const QCommandLineOption runsOption(u"runs"_s, u"Runs of each (default 3)."_s, u"n"_s, u"3"_s);
     const QCommandLineOption workOption(u"work"_s,
                                         u"Folder to extract in (default: the system's temporary "
                                         "folder)."_s,

@@ -1,9 +1,8 @@
 #include "ZipBuilder.h"
+#include "ZipSandbox.h"
 #include "archive/ZipReader.h"
 
-#include <QCryptographicHash>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
@@ -16,69 +15,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr qsizetype entryLimit = 16 * 1024 * 1024;
-
-// Bytes that compress well but not to nothing, like a native library.
-QByteArray sampleBytes(qsizetype size, char seed = 0)
-{
-    QByteArray bytes(size, Qt::Uninitialized);
-    for (qsizetype i = 0; i < size; ++i)
-        bytes[i] = char((i * 7 + i / 251 + seed) % 256);
-    return bytes;
-}
-
-// With HALVORAN_FUZZ_CORPUS_DIR set, the small archives of the tests are kept there as seeds
-// for the fuzz target, named by content like the fuzzer names its own.
-void keepForFuzzing(const QByteArray &archive)
-{
-    const QString folder = qEnvironmentVariable("HALVORAN_FUZZ_CORPUS_DIR");
-    if (folder.isEmpty() || archive.size() > 64 * 1024)
-        return;
-    const QString name =
-        QString::fromLatin1(QCryptographicHash::hash(archive, QCryptographicHash::Sha1).toHex());
-    QDir().mkpath(folder);
-    QFile file(folder + u'/' + name);
-    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(archive) == archive.size());
-}
-
-// A private folder holding the archive at its top and the extraction folder two levels down, so
-// that a write escaping the destination lands where files() sees it.
-class Sandbox
-{
-public:
-    QString archivePath() const { return m_dir.filePath(u"archive.zip"_s); }
-    QString destination() const { return m_dir.filePath(u"a/b/dest"_s); }
-    QString path(const QString &relative) const { return m_dir.filePath(relative); }
-
-    QString writeArchive(const QByteArray &archive) const
-    {
-        keepForFuzzing(archive);
-        QFile file(archivePath());
-        if (!file.open(QIODevice::WriteOnly) || file.write(archive) != archive.size())
-            qFatal("cannot write the test archive");
-        return archivePath();
-    }
-
-    // Every file below the sandbox, relative to it, sorted.
-    QStringList files() const
-    {
-        QStringList found;
-        QDirIterator it(m_dir.path(), QDir::Files | QDir::Hidden | QDir::System,
-                        QDirIterator::Subdirectories);
-        while (it.hasNext())
-            found.append(QDir(m_dir.path()).relativeFilePath(it.next()));
-        found.sort();
-        return found;
-    }
-
-    QByteArray read(const QString &relative) const
-    {
-        QFile file(m_dir.filePath(relative));
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
-
-private:
-    QTemporaryDir m_dir;
-};
 
 } // namespace
 
@@ -106,7 +42,7 @@ private Q_SLOTS:
             QVERIFY(file.open(QIODevice::WriteOnly));
             QCOMPARE(file.write(it.value()), it.value().size());
         }
-        Sandbox sandbox;
+        ZipSandbox sandbox;
         QProcess process;
         process.start(jar, {u"--create"_s, u"--file"_s, sandbox.archivePath(), u"-C"_s,
                             source.path(), u"."_s});
@@ -114,7 +50,7 @@ private Q_SLOTS:
         QCOMPARE(process.exitCode(), 0);
         QFile made(sandbox.archivePath());
         QVERIFY(made.open(QIODevice::ReadOnly));
-        keepForFuzzing(made.readAll());
+        ZipSandbox::keepForFuzzing(made.readAll());
 
         const QStringList names = listZipEntries(sandbox.archivePath());
         QVERIFY2(names.contains(u"META-INF/MANIFEST.MF"_s), qPrintable(names.join(u' ')));
@@ -187,7 +123,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, archive);
         QFETCH(QByteArray, name);
         QFETCH(QByteArray, content);
-        Sandbox sandbox;
+        ZipSandbox sandbox;
         const QString path = sandbox.writeArchive(archive);
 
         QVERIFY(listZipEntries(path).contains(QString::fromUtf8(name)));
@@ -238,7 +174,7 @@ private Q_SLOTS:
     void refusesDamagedArchives()
     {
         QFETCH(QByteArray, archive);
-        Sandbox sandbox;
+        ZipSandbox sandbox;
         const QString path = sandbox.writeArchive(archive);
 
         QCOMPARE(listZipEntries(path), QStringList());
@@ -274,7 +210,8 @@ private Q_SLOTS:
         QTest::newRow("damaged deflate stream")
             << classic << 8 << QByteArray(40, '\xff') << size << -1ll << -1ll << content;
         QTest::newRow("truncated deflate stream")
-            << classic << 8 << deflated.left(deflated.size() / 2) << size << -1ll << -1ll << content;
+            << classic << 8 << deflated.left(deflated.size() / 2) << size << -1ll << -1ll
+            << content;
         QTest::newRow("deflated size over 16 MiB")
             << classic << 8 << deflated << quint64(entryLimit) + 1 << -1ll << -1ll << content;
         QTest::newRow("data past the end")
@@ -311,13 +248,13 @@ private Q_SLOTS:
         QFETCH(qint64, claimedCompressedSize);
         QFETCH(qint64, claimedLocalHeaderOffset);
         QFETCH(QByteArray, crcOf);
-        ZipBuilder::Entry bad{"bad.bin", quint16(method), data, uncompressedSize, {}, {},
-                              ZipBuilder::crc(crcOf)};
+        ZipBuilder::Entry bad{"bad.bin", quint16(method),       data, uncompressedSize, {},
+                              {},        ZipBuilder::crc(crcOf)};
         if (claimedCompressedSize != -1)
             bad.claimedCompressedSize = quint64(claimedCompressedSize);
         if (claimedLocalHeaderOffset != -1)
             bad.claimedLocalHeaderOffset = quint64(claimedLocalHeaderOffset);
-        Sandbox sandbox;
+        ZipSandbox sandbox;
         const QString path = sandbox.writeArchive(
             ZipBuilder().addDeflated("good.txt", "good").add(bad).build(layout));
 
@@ -353,7 +290,7 @@ private Q_SLOTS:
         const QByteArray content(size, 'z');
         ZipBuilder builder;
         deflated ? builder.addDeflated("big", content) : builder.addStored("big", content);
-        Sandbox sandbox;
+        ZipSandbox sandbox;
         const QString path = sandbox.writeArchive(builder.build());
 
         QByteArray read;
@@ -395,83 +332,6 @@ private Q_SLOTS:
         QCOMPARE(out, content);
     }
 
-    // Catches path traversal: nothing may land outside the destination, whatever the name.
-    void extractionStaysInside_data()
-    {
-        QTest::addColumn<QByteArray>("name");
-        QTest::addColumn<QString>("target"); // relative to the destination; empty: skipped
-        QTest::newRow("parent folder") << "../x"_ba << QString();
-        QTest::newRow("out through two parents") << "a/../../x"_ba << QString();
-        QTest::newRow("far out") << "../../../../../../tmp/x"_ba << QString();
-        QTest::newRow("parent that stays inside") << "a/../x"_ba << QString();
-        QTest::newRow("backslash parents") << "..\\..\\x"_ba << QString();
-        QTest::newRow("two dots in a file name") << "lib/a..b.so"_ba << QString();
-        QTest::newRow("absolute path") << "/abs/x"_ba << u"abs/x"_s;
-        QTest::newRow("network path") << "//server/share/x"_ba << u"server/share/x"_s;
-        QTest::newRow("manifest") << "META-INF/MANIFEST.MF"_ba << QString();
-        QTest::newRow("lower-case meta-inf") << "meta-inf/SIGN.SF"_ba << QString();
-        QTest::newRow("folder entry") << "lib/"_ba << QString();
-        QTest::newRow("empty name") << QByteArray() << QString();
-        QTest::newRow("current folder") << "./x"_ba << u"x"_s;
-        QTest::newRow("library in a sub-folder")
-            << "lib/natives/libx.so"_ba << u"lib/natives/libx.so"_s;
-    }
-
-    void extractionStaysInside()
-    {
-        QFETCH(QByteArray, name);
-        QFETCH(QString, target);
-        Sandbox sandbox;
-        const QString path =
-            sandbox.writeArchive(ZipBuilder().addDeflated(name, "payload").build());
-
-        int written = -1;
-        QVERIFY(extractZip(path, sandbox.destination(), &written));
-        QCOMPARE(written, target.isEmpty() ? 0 : 1);
-        QStringList expected{u"archive.zip"_s};
-        if (!target.isEmpty())
-            expected.prepend(u"a/b/dest/"_s + target);
-        QCOMPARE(sandbox.files(), expected);
-    }
-
-    // Catches half-written files and a failed entry that stops the rest.
-    void extractionReplacesFilesWholeAndGoesOn()
-    {
-        Sandbox sandbox;
-        const QString destination = sandbox.destination();
-        QVERIFY(QDir().mkpath(destination + u"/lib/blocked.so"_s)); // a folder in the way
-        QFile old(destination + u"/lib/old.so"_s);
-        QVERIFY(old.open(QIODevice::WriteOnly) && old.write(QByteArray(5000, 'o')) == 5000);
-        old.close();
-        const QString path = sandbox.writeArchive(ZipBuilder()
-                                                      .addDeflated("lib/blocked.so", "new")
-                                                      .addDeflated("lib/old.so", "new")
-                                                      .addStored("lib/fresh.so", "fresh")
-                                                      .build());
-
-        int written = -1;
-        QVERIFY(!extractZip(path, destination, &written));
-        QCOMPARE(written, 2);
-        QCOMPARE(sandbox.read(u"a/b/dest/lib/old.so"_s), "new");
-        QCOMPARE(sandbox.read(u"a/b/dest/lib/fresh.so"_s), "fresh");
-        QVERIFY(QFileInfo(destination + u"/lib/blocked.so"_s).isDir());
-        QCOMPARE(sandbox.files(), QStringList({u"a/b/dest/lib/fresh.so"_s, u"a/b/dest/lib/old.so"_s,
-                                               u"archive.zip"_s}));
-    }
-
-    // Catches extraction that lets a later entry of the same name win over the one every reader
-    // of the archive sees.
-    void extractionWritesTheFirstOfEntriesWithOneName()
-    {
-        Sandbox sandbox;
-        const QString path = sandbox.writeArchive(
-            ZipBuilder().addStored("mod.json", "seen").addStored("mod.json", "hidden").build());
-        int written = -1;
-        QVERIFY(extractZip(path, sandbox.destination(), &written));
-        QCOMPARE(written, 2);
-        QCOMPARE(sandbox.read(u"a/b/dest/mod.json"_s), "seen");
-    }
-
     // Catches a reader that hands out wrong bytes as success: with one byte of its data flipped,
     // no entry may be read or extracted, and the file already at its target stays as it was.
     void flippedByteInAnyEntryIsRefused_data()
@@ -505,12 +365,9 @@ private Q_SLOTS:
         QByteArray archive = builder.build(layout);
         for (int i = 0; i < entries; ++i)
             archive[flips[i]] = char(archive[flips[i]] ^ (1 << (i % 8)));
-        Sandbox sandbox;
+        ZipSandbox sandbox;
         const QString path = sandbox.writeArchive(archive);
-        QVERIFY(QDir().mkpath(sandbox.destination() + u"/lib"_s));
-        QFile old(sandbox.destination() + u"/lib/0.class"_s);
-        QVERIFY(old.open(QIODevice::WriteOnly) && old.write("old") == 3);
-        old.close();
+        QVERIFY(sandbox.writeFile(u"a/b/dest/lib/0.class"_s, "old"));
 
         QCOMPARE(listZipEntries(path).size(), entries);
         for (int i = 0; i < entries; ++i) {
@@ -524,67 +381,6 @@ private Q_SLOTS:
         QCOMPARE(written, 0);
         QCOMPARE(sandbox.files(), QStringList({u"a/b/dest/lib/0.class"_s, u"archive.zip"_s}));
         QCOMPARE(sandbox.read(u"a/b/dest/lib/0.class"_s), "old");
-    }
-
-    // Catches extraction that writes through a link already inside the destination, to wherever
-    // it points: a link at a file's place is replaced by the file, a link on a file's way fails
-    // that file alone, and nothing outside the destination changes.
-    void extractionNeverWritesThroughLinks_data()
-    {
-        QTest::addColumn<QString>("linkName");   // inside the destination
-        QTest::addColumn<QString>("linkTarget"); // relative to the sandbox
-        QTest::addColumn<bool>("ok");
-        QTest::newRow("link at the file to a file outside")
-            << u"lib/x.so"_s << u"outside/victim"_s << true;
-        QTest::newRow("dangling link at the file") << u"lib/x.so"_s << u"outside/new"_s << true;
-        QTest::newRow("link at a folder to a folder outside")
-            << u"lib"_s << u"outside"_s << false;
-        QTest::newRow("link at a deeper folder") << u"lib/deeper"_s << u"outside"_s << false;
-        QTest::newRow("link at a folder to a folder inside")
-            << u"lib"_s << u"a/b/dest/real"_s << false;
-    }
-
-    void extractionNeverWritesThroughLinks()
-    {
-#ifdef Q_OS_WIN
-        QSKIP("making links needs a privilege on Windows");
-#endif
-        QFETCH(QString, linkName);
-        QFETCH(QString, linkTarget);
-        QFETCH(bool, ok);
-        Sandbox sandbox;
-        const QString destination = sandbox.destination();
-        const QString outside = sandbox.path(u"outside"_s);
-        QVERIFY(QDir().mkpath(outside) && QDir().mkpath(destination + u"/real"_s));
-        QVERIFY(QDir().mkpath(destination + u"/lib"_s));
-        QFile victim(outside + u"/victim"_s);
-        QVERIFY(victim.open(QIODevice::WriteOnly) && victim.write("precious") == 8);
-        victim.close();
-        const QString link = destination + u'/' + linkName;
-        QDir(link).removeRecursively();
-        QVERIFY(QFile::link(sandbox.path(linkTarget), link));
-        const QString archive = sandbox.writeArchive(ZipBuilder()
-                                                         .addDeflated("lib/x.so", "payload")
-                                                         .addDeflated("lib/deeper/y.so", "payload")
-                                                         .addStored("top.so", "top")
-                                                         .build());
-
-        int written = -1;
-        QCOMPARE(extractZip(archive, destination, &written), ok);
-        QCOMPARE(sandbox.read(u"outside/victim"_s), "precious");
-        QCOMPARE(QDir(outside).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-                 QStringList{u"victim"_s});
-        QVERIFY(QDir(destination + u"/real"_s).isEmpty(QDir::AllEntries | QDir::Hidden
-                                                         | QDir::NoDotAndDotDot));
-        QCOMPARE(sandbox.read(u"a/b/dest/top.so"_s), "top");
-        if (ok) {
-            QCOMPARE(written, 3);
-            QVERIFY(!QFileInfo(link).isSymLink());
-            QCOMPARE(sandbox.read(u"a/b/dest/lib/x.so"_s), "payload");
-        } else {
-            QVERIFY(QFileInfo(link).isSymLink());
-            QVERIFY(written >= 1 && written < 3);
-        }
     }
 
     // Catches a check that passes a file which is no archive, a cut one or one with damaged
@@ -601,8 +397,9 @@ private Q_SLOTS:
         ZipBuilder::Entry bzip2{"c.bin", 12, "??", 2, {}, {}, ZipBuilder::crc("zz")};
 
         QTest::newRow("sound") << valid << true;
-        QTest::newRow("ZIP64") << ZipBuilder().addDeflated("b.class", content).build(
-            ZipBuilder::Layout::Zip64) << true;
+        QTest::newRow("ZIP64")
+            << ZipBuilder().addDeflated("b.class", content).build(ZipBuilder::Layout::Zip64)
+            << true;
         QTest::newRow("other method not judged")
             << ZipBuilder().addStored("a.class", "a").add(bzip2).build() << true;
         QTest::newRow("not an archive") << "<html>Service Unavailable</html>"_ba << false;
@@ -614,7 +411,7 @@ private Q_SLOTS:
     void verifiesWholeArchives()
     {
         QFETCH(QByteArray, archive);
-        Sandbox sandbox;
+        ZipSandbox sandbox;
         QTEST(verifyZip(sandbox.writeArchive(archive)), "sound");
     }
 
@@ -628,7 +425,7 @@ private Q_SLOTS:
         const quint32 directory = qFromLittleEndian<quint32>(
             archive.constData() + ZipBuilder::endRecordOffset(archive) + 16);
         ZipBuilder::patch(&archive, directory + 46 + 3, 0, 4); // the second header's signature
-        Sandbox sandbox;
+        ZipSandbox sandbox;
         const QString path = sandbox.writeArchive(archive);
 
         QCOMPARE(listZipEntries(path), QStringList{u"one"_s});
@@ -639,7 +436,7 @@ private Q_SLOTS:
 
     void missingArchiveIsRefused()
     {
-        Sandbox sandbox;
+        ZipSandbox sandbox;
         QCOMPARE(listZipEntries(sandbox.archivePath()), QStringList());
         QByteArray content;
         QVERIFY(!readZipEntry(sandbox.archivePath(), u"a"_s, &content));

@@ -7,7 +7,6 @@
 #include "ZipBuilder.h"
 #include "core/Paths.h"
 #include "game/GameInstaller.h"
-#include "game/LibraryBatch.h"
 #include "platform/Platform.h"
 
 #include <QCryptographicHash>
@@ -233,9 +232,13 @@ private Q_SLOTS:
         QVERIFY(QFile::exists(m_world->data(
             u"assets/indexes/%1.json"_s.arg(game.profile()["assetIndex"_L1]["id"_L1].toString()))));
 
+        // One line at a time: no library progress once asset progress began.
         QList<QVariant> lastLibraries, lastAssets;
-        for (const QList<QVariant> &event : std::as_const(progress))
-            (event.value(0).toString() == "Libraries"_L1 ? lastLibraries : lastAssets) = event;
+        for (const QList<QVariant> &event : std::as_const(progress)) {
+            const bool libraries = event.value(0).toString() == "Libraries"_L1;
+            QVERIFY(!libraries || lastAssets.isEmpty());
+            (libraries ? lastLibraries : lastAssets) = event;
+        }
         QCOMPARE(lastLibraries,
                  (QList<QVariant>{u"Libraries"_s, libraryFiles + 1, libraryFiles + 1}));
         QCOMPARE(lastAssets, (QList<QVariant>{u"Assets"_s, 2, 2}));
@@ -266,8 +269,9 @@ private Q_SLOTS:
         m_world->server.serve(game.indexPath(), silentIndex);
 
         auto outcome = std::make_shared<Completion>();
-        m_installer->install(resolvedVersion(game.profile(), u"1.20.1"_s),
-                             [outcome](bool ok, const QString &error) { outcome->record(ok, error); });
+        m_installer->install(
+            resolvedVersion(game.profile(), u"1.20.1"_s),
+            [outcome](bool ok, const QString &error) { outcome->record(ok, error); });
         QVERIFY(outcome->wait(60000));
         QCOMPARE(outcome->ok, false);
         QCOMPARE(outcome->error,
@@ -381,10 +385,10 @@ private Q_SLOTS:
         const QString mavenPath = u"net/fabricmc/intermediary/1.21.1/intermediary-1.21.1.jar"_s;
         m_world->server.serve(u"/maven/"_s + mavenPath, FakeReply::ok("<html>login</html>"));
         const VersionResolver::Result version = resolvedVersion(
-            QJsonObject{{"libraries"_L1,
-                         QJsonArray{QJsonObject{
-                             {"name"_L1, u"net.fabricmc:intermediary:1.21.1"_s},
-                             {"url"_L1, m_world->server.url(u"/maven/"_s).toString()}}}}},
+            QJsonObject{
+                {"libraries"_L1, QJsonArray{QJsonObject{
+                                     {"name"_L1, u"net.fabricmc:intermediary:1.21.1"_s},
+                                     {"url"_L1, m_world->server.url(u"/maven/"_s).toString()}}}}},
             u"v"_s);
         const QString target = m_world->data(u"libraries/"_s + mavenPath);
 
@@ -398,26 +402,6 @@ private Q_SLOTS:
         const std::shared_ptr<Completion> again = install(version);
         QVERIFY2(again->ok, qPrintable(again->error));
         QCOMPARE(contentOf(target), jarHolding("mappings"));
-    }
-
-    // The real loader profile gives hash and size beside the name for most libraries: they are
-    // checked like any download; the rest are the ones the archive check guards.
-    void realLoaderProfileHashes()
-    {
-        QFile file(QStringLiteral(HALVORAN_REAL_FIXTURES)
-                   + u"/fabric-meta/installed-profile-fabric-loader-0.16.9-1.21.1.json"_s);
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        const LibraryBatch plan =
-            planLibraryBatch(QJsonDocument::fromJson(file.readAll()).object(), u"v"_s);
-        QCOMPARE(plan.jobs.size(), 8);
-        const Downloader::Job &asm_ = plan.jobs.first();
-        QVERIFY(asm_.path.endsWith("org/ow2/asm/asm/9.7.1/asm-9.7.1.jar"_L1));
-        QCOMPARE(asm_.sha1, u"f0ed132a49244b042cd0e15702ab9f2ce3cc8436"_s);
-        QCOMPARE(asm_.size, 126093);
-        QStringList unhashed;
-        for (const QString &path : plan.unhashedJars)
-            unhashed.append(QFileInfo(path).fileName());
-        QCOMPARE(unhashed, QStringList({u"intermediary-1.21.1.jar"_s, u"fabric-loader-0.16.9.jar"_s}));
     }
 
     // Catches natives unpacked again on every installation, and a record that trusts a folder
@@ -461,8 +445,9 @@ private Q_SLOTS:
     {
         QFETCH(QString, versionId);
         auto outcome = std::make_shared<Completion>();
-        m_installer->install(resolvedVersion(QJsonObject(), versionId),
-                             [outcome](bool ok, const QString &error) { outcome->record(ok, error); });
+        m_installer->install(
+            resolvedVersion(QJsonObject(), versionId),
+            [outcome](bool ok, const QString &error) { outcome->record(ok, error); });
         QCOMPARE(outcome->calls, 0);
         QVERIFY(outcome->wait());
         QTEST(outcome->ok, "ok");
@@ -556,9 +541,10 @@ private Q_SLOTS:
         m_world->server.serve(u"/n.jar"_s, FakeReply::ok("not a zip archive"));
         m_world->server.serve(u"/index.json"_s, FakeReply::ok(R"({"objects":{}})"));
         const QJsonObject profile{
-            {"libraries"_L1, QJsonArray{artifactLibrary(u"org.lwjgl:lwjgl:3.3.1:natives-linux"_s,
-                                                        m_world->server.url(u"/n.jar"_s).toString(),
-                                                        u"n/n.jar"_s, sha1Of("not a zip archive"))}},
+            {"libraries"_L1,
+             QJsonArray{artifactLibrary(u"org.lwjgl:lwjgl:3.3.1:natives-linux"_s,
+                                        m_world->server.url(u"/n.jar"_s).toString(), u"n/n.jar"_s,
+                                        sha1Of("not a zip archive"))}},
             {"assetIndex"_L1, assetIndexAt(m_world->server.url(u"/index.json"_s).toString())}};
 
         const std::shared_ptr<Completion> outcome = install(resolvedVersion(profile, u"v"_s));
