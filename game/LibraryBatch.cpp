@@ -31,6 +31,7 @@ private:
     static std::optional<Downloader::Job> downloadJob(const QJsonObject &download,
                                                       const QString &path);
     void addNativeJar(const QString &path);
+    void addJob(const Downloader::Job &job);
 
     LibraryBatch &m_batch;
     const QString m_librariesDir;
@@ -72,6 +73,13 @@ void Planner::addNativeJar(const QString &path)
         m_batch.nativeJars.append(path);
 }
 
+void Planner::addJob(const Downloader::Job &job)
+{
+    m_batch.jobs.append(job);
+    if (job.sha1.isEmpty() && job.sha256.isEmpty() && !m_batch.unhashedJars.contains(job.path))
+        m_batch.unhashedJars.append(job.path);
+}
+
 void Planner::addLibrary(const QJsonObject &library)
 {
     if (!rulesAllow(library.value("rules"_L1).toArray()))
@@ -94,15 +102,17 @@ void Planner::addLibrary(const QJsonObject &library)
         wantsOwnJar ? libraryPath(ownRelativePath) : std::nullopt;
     if (ownPath && !artifact.isEmpty()) {
         if (const std::optional<Downloader::Job> job = downloadJob(artifact, *ownPath))
-            m_batch.jobs.append(*job);
+            addJob(*job);
     } else if (ownPath) {
-        // The form of loader libraries: a repository address and the Maven path, no hash, so the
-        // file is fetched only while it is missing.
+        // The form of loader libraries: a repository address and the Maven path, with the hash
+        // and size beside the name where the loader's profile gives them.
         const QJsonValue url = library.value("url"_L1);
         Downloader::Job job;
         job.url = QUrl((url.isString() ? url.toString() : libraryRepositoryBase()) + mavenPath);
         job.path = *ownPath;
-        m_batch.jobs.append(job);
+        job.sha1 = library.value("sha1"_L1).toString();
+        job.size = library.value("size"_L1).toInteger(-1);
+        addJob(job);
     }
 
     const QString classifier = nativesClassifier(library);
@@ -118,7 +128,7 @@ void Planner::addLibrary(const QJsonObject &library)
     if (!path)
         return;
     if (const std::optional<Downloader::Job> job = downloadJob(download, *path)) {
-        m_batch.jobs.append(*job);
+        addJob(*job);
         addNativeJar(*path);
     }
 }
@@ -132,7 +142,7 @@ void Planner::addClient(const QJsonObject &client, const QString &versionId)
     job.path = Paths::versionsDir() + u'/' + versionId + u'/' + versionId + u".jar"_s;
     job.sha1 = client.value("sha1"_L1).toString();
     job.size = client.value("size"_L1).toInteger(-1);
-    m_batch.jobs.append(job);
+    addJob(job);
 }
 
 } // namespace

@@ -12,8 +12,9 @@
 // from the profile that would leave their folder give no job and are listed in refused.
 struct LibraryBatch {
     QList<Downloader::Job> jobs;
-    QStringList nativeJars; // jars to unpack into the natives folder, in profile order
-    QStringList refused;    // what the profile named, for the diagnostics
+    QStringList nativeJars;   // jars to unpack into the natives folder, in profile order
+    QStringList unhashedJars; // targets of jobs without any hash: only an archive check tells
+    QStringList refused;      // what the profile named, for the diagnostics
 };
 
 // versionId must be a plain name; the client jar goes to its folder below the versions folder.

@@ -1,9 +1,8 @@
 #include "ZipBuilder.h"
+#include "ZipSandbox.h"
 #include "archive/ZipReader.h"
 
-#include <QCryptographicHash>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
@@ -16,68 +15,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr qsizetype entryLimit = 16 * 1024 * 1024;
-
-// Bytes that compress well but not to nothing, like a native library.
-QByteArray sampleBytes(qsizetype size, char seed = 0)
-{
-    QByteArray bytes(size, Qt::Uninitialized);
-    for (qsizetype i = 0; i < size; ++i)
-        bytes[i] = char((i * 7 + i / 251 + seed) % 256);
-    return bytes;
-}
-
-// With HALVORAN_FUZZ_CORPUS_DIR set, the small archives of the tests are kept there as seeds
-// for the fuzz target, named by content like the fuzzer names its own.
-void keepForFuzzing(const QByteArray &archive)
-{
-    const QString folder = qEnvironmentVariable("HALVORAN_FUZZ_CORPUS_DIR");
-    if (folder.isEmpty() || archive.size() > 64 * 1024)
-        return;
-    const QString name =
-        QString::fromLatin1(QCryptographicHash::hash(archive, QCryptographicHash::Sha1).toHex());
-    QDir().mkpath(folder);
-    QFile file(folder + u'/' + name);
-    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(archive) == archive.size());
-}
-
-// A private folder holding the archive at its top and the extraction folder two levels down, so
-// that a write escaping the destination lands where files() sees it.
-class Sandbox
-{
-public:
-    QString archivePath() const { return m_dir.filePath(u"archive.zip"_s); }
-    QString destination() const { return m_dir.filePath(u"a/b/dest"_s); }
-
-    QString writeArchive(const QByteArray &archive) const
-    {
-        keepForFuzzing(archive);
-        QFile file(archivePath());
-        if (!file.open(QIODevice::WriteOnly) || file.write(archive) != archive.size())
-            qFatal("cannot write the test archive");
-        return archivePath();
-    }
-
-    // Every file below the sandbox, relative to it, sorted.
-    QStringList files() const
-    {
-        QStringList found;
-        QDirIterator it(m_dir.path(), QDir::Files | QDir::Hidden | QDir::System,
-                        QDirIterator::Subdirectories);
-        while (it.hasNext())
-            found.append(QDir(m_dir.path()).relativeFilePath(it.next()));
-        found.sort();
-        return found;
-    }
-
-    QByteArray read(const QString &relative) const
-    {
-        QFile file(m_dir.filePath(relative));
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
-
-private:
-    QTemporaryDir m_dir;
-};
 
 } // namespace
 
@@ -105,7 +42,7 @@ private Q_SLOTS:
             QVERIFY(file.open(QIODevice::WriteOnly));
             QCOMPARE(file.write(it.value()), it.value().size());
         }
-        Sandbox sandbox;
+        ZipSandbox sandbox;
         QProcess process;
         process.start(jar, {u"--create"_s, u"--file"_s, sandbox.archivePath(), u"-C"_s,
                             source.path(), u"."_s});
@@ -113,7 +50,7 @@ private Q_SLOTS:
         QCOMPARE(process.exitCode(), 0);
         QFile made(sandbox.archivePath());
         QVERIFY(made.open(QIODevice::ReadOnly));
-        keepForFuzzing(made.readAll());
+        ZipSandbox::keepForFuzzing(made.readAll());
 
         const QStringList names = listZipEntries(sandbox.archivePath());
         QVERIFY2(names.contains(u"META-INF/MANIFEST.MF"_s), qPrintable(names.join(u' ')));
@@ -186,7 +123,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, archive);
         QFETCH(QByteArray, name);
         QFETCH(QByteArray, content);
-        Sandbox sandbox;
+        ZipSandbox sandbox;
         const QString path = sandbox.writeArchive(archive);
 
         QVERIFY(listZipEntries(path).contains(QString::fromUtf8(name)));
@@ -237,7 +174,7 @@ private Q_SLOTS:
     void refusesDamagedArchives()
     {
         QFETCH(QByteArray, archive);
-        Sandbox sandbox;
+        ZipSandbox sandbox;
         const QString path = sandbox.writeArchive(archive);
 
         QCOMPARE(listZipEntries(path), QStringList());
@@ -260,6 +197,7 @@ private Q_SLOTS:
         QTest::addColumn<quint64>("uncompressedSize");
         QTest::addColumn<qint64>("claimedCompressedSize");    // -1: the true one
         QTest::addColumn<qint64>("claimedLocalHeaderOffset"); // -1: the true one
+        QTest::addColumn<QByteArray>("crcOf");                // what the directory's CRC is of
 
         const QByteArray content = "some content "_ba.repeated(50);
         const QByteArray deflated = ZipBuilder::deflate(content);
@@ -268,22 +206,37 @@ private Q_SLOTS:
         const auto zip64 = ZipBuilder::Layout::Zip64;
 
         QTest::newRow("unsupported method (bzip2)")
-            << classic << 12 << deflated << size << -1ll << -1ll;
+            << classic << 12 << deflated << size << -1ll << -1ll << content;
         QTest::newRow("damaged deflate stream")
-            << classic << 8 << QByteArray(40, '\xff') << size << -1ll << -1ll;
+            << classic << 8 << QByteArray(40, '\xff') << size << -1ll << -1ll << content;
         QTest::newRow("truncated deflate stream")
-            << classic << 8 << deflated.left(deflated.size() / 2) << size << -1ll << -1ll;
+            << classic << 8 << deflated.left(deflated.size() / 2) << size << -1ll << -1ll
+            << content;
         QTest::newRow("deflated size over 16 MiB")
-            << classic << 8 << deflated << quint64(entryLimit) + 1 << -1ll << -1ll;
+            << classic << 8 << deflated << quint64(entryLimit) + 1 << -1ll << -1ll << content;
         QTest::newRow("data past the end")
-            << classic << 0 << content << size << qint64(size) + 4096 << -1ll;
+            << classic << 0 << content << size << qint64(size) + 4096 << -1ll << content;
         QTest::newRow("local header past the end")
-            << classic << 0 << content << size << -1ll << 0xFFFFFFF0ll;
-        QTest::newRow("no local header there") << classic << 0 << content << size << -1ll << 3ll;
+            << classic << 0 << content << size << -1ll << 0xFFFFFFF0ll << content;
+        QTest::newRow("no local header there")
+            << classic << 0 << content << size << -1ll << 3ll << content;
         QTest::newRow("ZIP64 local header offset wraps around")
-            << zip64 << 0 << content << size << -1ll << qint64(-16);
+            << zip64 << 0 << content << size << -1ll << qint64(-16) << content;
         QTest::newRow("ZIP64 compressed size of 16 EiB")
-            << zip64 << 0 << content << size << qint64(-16) << -1ll;
+            << zip64 << 0 << content << size << qint64(-16) << -1ll << content;
+        // Bytes that inflate cleanly into something else: only the size or CRC-32 tells.
+        QTest::newRow("stored CRC of other bytes")
+            << classic << 0 << content << size << -1ll << -1ll << "other"_ba;
+        QTest::newRow("deflated CRC of other bytes")
+            << classic << 8 << deflated << size << -1ll << -1ll << "other"_ba;
+        QTest::newRow("ZIP64 deflated CRC of other bytes")
+            << zip64 << 8 << deflated << size << -1ll << -1ll << "other"_ba;
+        QTest::newRow("stored size one short")
+            << classic << 0 << content << size - 1 << -1ll << -1ll << content;
+        QTest::newRow("deflated size one over")
+            << classic << 8 << deflated << size + 1 << -1ll << -1ll << content;
+        QTest::newRow("deflated size one short")
+            << classic << 8 << deflated << size - 1 << -1ll << -1ll << content;
     }
 
     void refusesDamagedEntries()
@@ -294,12 +247,14 @@ private Q_SLOTS:
         QFETCH(quint64, uncompressedSize);
         QFETCH(qint64, claimedCompressedSize);
         QFETCH(qint64, claimedLocalHeaderOffset);
-        ZipBuilder::Entry bad{"bad.bin", quint16(method), data, uncompressedSize, {}, {}};
+        QFETCH(QByteArray, crcOf);
+        ZipBuilder::Entry bad{"bad.bin", quint16(method),       data, uncompressedSize, {},
+                              {},        ZipBuilder::crc(crcOf)};
         if (claimedCompressedSize != -1)
             bad.claimedCompressedSize = quint64(claimedCompressedSize);
         if (claimedLocalHeaderOffset != -1)
             bad.claimedLocalHeaderOffset = quint64(claimedLocalHeaderOffset);
-        Sandbox sandbox;
+        ZipSandbox sandbox;
         const QString path = sandbox.writeArchive(
             ZipBuilder().addDeflated("good.txt", "good").add(bad).build(layout));
 
@@ -335,7 +290,7 @@ private Q_SLOTS:
         const QByteArray content(size, 'z');
         ZipBuilder builder;
         deflated ? builder.addDeflated("big", content) : builder.addStored("big", content);
-        Sandbox sandbox;
+        ZipSandbox sandbox;
         const QString path = sandbox.writeArchive(builder.build());
 
         QByteArray read;
@@ -377,81 +332,87 @@ private Q_SLOTS:
         QCOMPARE(out, content);
     }
 
-    // Catches path traversal: nothing may land outside the destination, whatever the name.
-    void extractionStaysInside_data()
+    // Catches a reader that hands out wrong bytes as success: with one byte of its data flipped,
+    // no entry may be read or extracted, and the file already at its target stays as it was.
+    void flippedByteInAnyEntryIsRefused_data()
     {
-        QTest::addColumn<QByteArray>("name");
-        QTest::addColumn<QString>("target"); // relative to the destination; empty: skipped
-        QTest::newRow("parent folder") << "../x"_ba << QString();
-        QTest::newRow("out through two parents") << "a/../../x"_ba << QString();
-        QTest::newRow("far out") << "../../../../../../tmp/x"_ba << QString();
-        QTest::newRow("parent that stays inside") << "a/../x"_ba << QString();
-        QTest::newRow("backslash parents") << "..\\..\\x"_ba << QString();
-        QTest::newRow("two dots in a file name") << "lib/a..b.so"_ba << QString();
-        QTest::newRow("absolute path") << "/abs/x"_ba << u"abs/x"_s;
-        QTest::newRow("network path") << "//server/share/x"_ba << u"server/share/x"_s;
-        QTest::newRow("manifest") << "META-INF/MANIFEST.MF"_ba << QString();
-        QTest::newRow("lower-case meta-inf") << "meta-inf/SIGN.SF"_ba << QString();
-        QTest::newRow("folder entry") << "lib/"_ba << QString();
-        QTest::newRow("empty name") << QByteArray() << QString();
-        QTest::newRow("current folder") << "./x"_ba << u"x"_s;
-        QTest::newRow("library in a sub-folder")
-            << "lib/natives/libx.so"_ba << u"lib/natives/libx.so"_s;
+        QTest::addColumn<bool>("deflated");
+        QTest::addColumn<ZipBuilder::Layout>("layout");
+        QTest::newRow("stored") << false << ZipBuilder::Layout::Classic;
+        QTest::newRow("deflated") << true << ZipBuilder::Layout::Classic;
+        QTest::newRow("ZIP64 deflated") << true << ZipBuilder::Layout::Zip64;
     }
 
-    void extractionStaysInside()
+    void flippedByteInAnyEntryIsRefused()
     {
-        QFETCH(QByteArray, name);
-        QFETCH(QString, target);
-        Sandbox sandbox;
-        const QString path =
-            sandbox.writeArchive(ZipBuilder().addDeflated(name, "payload").build());
+        QFETCH(bool, deflated);
+        QFETCH(ZipBuilder::Layout, layout);
+        constexpr int entries = 40;
+        const qsizetype localExtra = layout == ZipBuilder::Layout::Zip64 ? 20 : 0;
+        ZipBuilder builder;
+        QList<qsizetype> flips; // one byte in the middle half of each entry's data
+        qsizetype at = 0;       // where the next local header begins
+        for (int i = 0; i < entries; ++i) {
+            const QByteArray name = "lib/" + QByteArray::number(i) + ".class";
+            const QByteArray content = sampleBytes(3000 + 97 * i, char(i));
+            deflated ? builder.addDeflated(name, content) : builder.addStored(name, content);
+            const qsizetype data = at + 30 + name.size() + localExtra;
+            const qsizetype dataSize =
+                deflated ? ZipBuilder::deflate(content).size() : content.size();
+            flips.append(data + dataSize / 4 + (i * 131) % (dataSize / 2));
+            at = data + dataSize;
+        }
+        QByteArray archive = builder.build(layout);
+        for (int i = 0; i < entries; ++i)
+            archive[flips[i]] = char(archive[flips[i]] ^ (1 << (i % 8)));
+        ZipSandbox sandbox;
+        const QString path = sandbox.writeArchive(archive);
+        QVERIFY(sandbox.writeFile(u"a/b/dest/lib/0.class"_s, "old"));
 
+        QCOMPARE(listZipEntries(path).size(), entries);
+        for (int i = 0; i < entries; ++i) {
+            QByteArray content;
+            QVERIFY2(!readZipEntry(path, u"lib/%1.class"_s.arg(i), &content),
+                     qPrintable(QString::number(i)));
+            QVERIFY(content.isEmpty());
+        }
         int written = -1;
-        QVERIFY(extractZip(path, sandbox.destination(), &written));
-        QCOMPARE(written, target.isEmpty() ? 0 : 1);
-        QStringList expected{u"archive.zip"_s};
-        if (!target.isEmpty())
-            expected.prepend(u"a/b/dest/"_s + target);
-        QCOMPARE(sandbox.files(), expected);
+        QVERIFY(!extractZip(path, sandbox.destination(), &written));
+        QCOMPARE(written, 0);
+        QCOMPARE(sandbox.files(), QStringList({u"a/b/dest/lib/0.class"_s, u"archive.zip"_s}));
+        QCOMPARE(sandbox.read(u"a/b/dest/lib/0.class"_s), "old");
     }
 
-    // Catches half-written files and a failed entry that stops the rest.
-    void extractionReplacesFilesWholeAndGoesOn()
+    // Catches a check that passes a file which is no archive, a cut one or one with damaged
+    // content, or that fails an archive only because it holds what the reader cannot unpack.
+    void verifiesWholeArchives_data()
     {
-        Sandbox sandbox;
-        const QString destination = sandbox.destination();
-        QVERIFY(QDir().mkpath(destination + u"/lib/blocked.so"_s)); // a folder in the way
-        QFile old(destination + u"/lib/old.so"_s);
-        QVERIFY(old.open(QIODevice::WriteOnly) && old.write(QByteArray(5000, 'o')) == 5000);
-        old.close();
-        const QString path = sandbox.writeArchive(ZipBuilder()
-                                                      .addDeflated("lib/blocked.so", "new")
-                                                      .addDeflated("lib/old.so", "new")
-                                                      .addStored("lib/fresh.so", "fresh")
-                                                      .build());
+        QTest::addColumn<QByteArray>("archive");
+        QTest::addColumn<bool>("sound");
+        const QByteArray content = sampleBytes(20000);
+        const QByteArray valid =
+            ZipBuilder().addStored("a.class", "a").addDeflated("b.class", content).build();
+        QByteArray flipped = valid;
+        flipped[flipped.indexOf("b.class") + 7 + 100] ^= 0x10;
+        ZipBuilder::Entry bzip2{"c.bin", 12, "??", 2, {}, {}, ZipBuilder::crc("zz")};
 
-        int written = -1;
-        QVERIFY(!extractZip(path, destination, &written));
-        QCOMPARE(written, 2);
-        QCOMPARE(sandbox.read(u"a/b/dest/lib/old.so"_s), "new");
-        QCOMPARE(sandbox.read(u"a/b/dest/lib/fresh.so"_s), "fresh");
-        QVERIFY(QFileInfo(destination + u"/lib/blocked.so"_s).isDir());
-        QCOMPARE(sandbox.files(), QStringList({u"a/b/dest/lib/fresh.so"_s, u"a/b/dest/lib/old.so"_s,
-                                               u"archive.zip"_s}));
+        QTest::newRow("sound") << valid << true;
+        QTest::newRow("ZIP64")
+            << ZipBuilder().addDeflated("b.class", content).build(ZipBuilder::Layout::Zip64)
+            << true;
+        QTest::newRow("other method not judged")
+            << ZipBuilder().addStored("a.class", "a").add(bzip2).build() << true;
+        QTest::newRow("not an archive") << "<html>Service Unavailable</html>"_ba << false;
+        QTest::newRow("cut short") << valid.left(valid.size() - 30) << false;
+        QTest::newRow("flipped byte") << flipped << false;
+        QTest::newRow("no entries") << ZipBuilder().build() << false;
     }
 
-    // Catches extraction that lets a later entry of the same name win over the one every reader
-    // of the archive sees.
-    void extractionWritesTheFirstOfEntriesWithOneName()
+    void verifiesWholeArchives()
     {
-        Sandbox sandbox;
-        const QString path = sandbox.writeArchive(
-            ZipBuilder().addStored("mod.json", "seen").addStored("mod.json", "hidden").build());
-        int written = -1;
-        QVERIFY(extractZip(path, sandbox.destination(), &written));
-        QCOMPARE(written, 2);
-        QCOMPARE(sandbox.read(u"a/b/dest/mod.json"_s), "seen");
+        QFETCH(QByteArray, archive);
+        ZipSandbox sandbox;
+        QTEST(verifyZip(sandbox.writeArchive(archive)), "sound");
     }
 
     void listingKeepsNamesBeforeADamagedHeader()
@@ -464,7 +425,7 @@ private Q_SLOTS:
         const quint32 directory = qFromLittleEndian<quint32>(
             archive.constData() + ZipBuilder::endRecordOffset(archive) + 16);
         ZipBuilder::patch(&archive, directory + 46 + 3, 0, 4); // the second header's signature
-        Sandbox sandbox;
+        ZipSandbox sandbox;
         const QString path = sandbox.writeArchive(archive);
 
         QCOMPARE(listZipEntries(path), QStringList{u"one"_s});
@@ -475,7 +436,7 @@ private Q_SLOTS:
 
     void missingArchiveIsRefused()
     {
-        Sandbox sandbox;
+        ZipSandbox sandbox;
         QCOMPARE(listZipEntries(sandbox.archivePath()), QStringList());
         QByteArray content;
         QVERIFY(!readZipEntry(sandbox.archivePath(), u"a"_s, &content));

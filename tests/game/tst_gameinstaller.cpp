@@ -47,6 +47,15 @@ QJsonObject artifactLibrary(const QString &name, const QString &url, const QStri
     return QJsonObject{{"name"_L1, name}, {"downloads"_L1, QJsonObject{{"artifact"_L1, artifact}}}};
 }
 
+// A small sound jar whose one entry holds text.
+QByteArray jarHolding(const QByteArray &text)
+{
+    return ZipBuilder()
+        .addDeflated("META-INF/MANIFEST.MF", "Manifest-Version: 1.0\r\n")
+        .addDeflated("a/Main.class", text.repeated(50))
+        .build();
+}
+
 QJsonObject assetIndexAt(const QString &url)
 {
     return QJsonObject{{"id"_L1, u"5"_s}, {"url"_L1, url}};
@@ -223,9 +232,13 @@ private Q_SLOTS:
         QVERIFY(QFile::exists(m_world->data(
             u"assets/indexes/%1.json"_s.arg(game.profile()["assetIndex"_L1]["id"_L1].toString()))));
 
+        // One line at a time: no library progress once asset progress began.
         QList<QVariant> lastLibraries, lastAssets;
-        for (const QList<QVariant> &event : std::as_const(progress))
-            (event.value(0).toString() == "Libraries"_L1 ? lastLibraries : lastAssets) = event;
+        for (const QList<QVariant> &event : std::as_const(progress)) {
+            const bool libraries = event.value(0).toString() == "Libraries"_L1;
+            QVERIFY(!libraries || lastAssets.isEmpty());
+            (libraries ? lastLibraries : lastAssets) = event;
+        }
         QCOMPARE(lastLibraries,
                  (QList<QVariant>{u"Libraries"_s, libraryFiles + 1, libraryFiles + 1}));
         QCOMPARE(lastAssets, (QList<QVariant>{u"Assets"_s, 2, 2}));
@@ -243,22 +256,49 @@ private Q_SLOTS:
         QCOMPARE(m_world->requestedPaths(), QStringList());
     }
 
-    // A library the server does not have ends the installation before any asset work.
+    // A library the server does not have ends the installation at once, without waiting for
+    // the assets fetched beside it (their index never answers here), and unpacks no natives.
     void missingLibraryStopsTheInstallation()
     {
         const ServedGame game(m_world->server, realVersionFile(u"1.20.1"_s));
         const QString missing = u"/libraries/com/mojang/brigadier/1.1.8/brigadier-1.1.8.jar"_s;
         QVERIFY(game.files().contains(missing));
         m_world->server.serve(missing, FakeReply::withStatus(404));
+        FakeReply silentIndex = FakeReply::ok("{}");
+        silentIndex.delayMs = 120000;
+        m_world->server.serve(game.indexPath(), silentIndex);
 
-        const std::shared_ptr<Completion> outcome =
-            install(resolvedVersion(game.profile(), u"1.20.1"_s));
+        auto outcome = std::make_shared<Completion>();
+        m_installer->install(
+            resolvedVersion(game.profile(), u"1.20.1"_s),
+            [outcome](bool ok, const QString &error) { outcome->record(ok, error); });
+        QVERIFY(outcome->wait(60000));
         QCOMPARE(outcome->ok, false);
         QCOMPARE(outcome->error,
                  u"Download failed: %1 (HTTP 404)"_s.arg(m_world->server.url(missing).toString()));
-        QCOMPARE(m_world->server.requests(game.indexPath()).size(), 0);
         QVERIFY(!QDir(m_world->data(u"assets/objects"_s)).exists());
         QVERIFY(QDir(m_world->data(u"natives/1.20.1"_s)).isEmpty());
+        QCOMPARE(outcome->calls, 1);
+    }
+
+    // Catches phases run one after another: the assets are asked for while a slow library is
+    // still on its way.
+    void assetsAreFetchedBesideTheLibraries()
+    {
+        const ServedGame game(m_world->server, realVersionFile(u"1.20.1"_s));
+        const QString slow = u"/libraries/com/mojang/brigadier/1.1.8/brigadier-1.1.8.jar"_s;
+        FakeReply slowReply = FakeReply::ok(game.files().value(slow));
+        slowReply.delayMs = 4000;
+        m_world->server.serve(slow, slowReply);
+
+        const std::shared_ptr<Completion> outcome =
+            install(resolvedVersion(game.profile(), u"1.20.1"_s));
+        QVERIFY2(outcome->ok, qPrintable(outcome->error));
+        const qint64 slowAsked = m_world->server.requests(slow).value(0).timeMs;
+        for (const FakeRequest &request : m_world->server.requests()) {
+            if (request.path == game.indexPath() || request.path.startsWith("/assets/objects/"_L1))
+                QVERIFY2(request.timeMs < slowAsked + 3000, qPrintable(request.path));
+        }
     }
 
     // Loader libraries name a repository and a coordinate, no hash: fetched from the repository
@@ -270,23 +310,148 @@ private Q_SLOTS:
              QJsonArray{QJsonObject{{"name"_L1, u"net.fabricmc:fabric-loader:0.14.22"_s},
                                     {"url"_L1, m_world->server.url(u"/maven/"_s).toString()}},
                         QJsonObject{{"name"_L1, u"org.example:plain:1.0"_s}}}}};
+        const QByteArray loader = jarHolding("loader");
+        const QByteArray plain = jarHolding("plain");
         m_world->server.serve(
             u"/maven/net/fabricmc/fabric-loader/0.14.22/fabric-loader-0.14.22.jar"_s,
-            FakeReply::ok("loader"));
+            FakeReply::ok(loader));
         m_world->server.serve(u"/libraries/org/example/plain/1.0/plain-1.0.jar"_s,
-                              FakeReply::ok("plain"));
+                              FakeReply::ok(plain));
 
         const std::shared_ptr<Completion> outcome = install(resolvedVersion(profile, u"x"_s));
         QVERIFY2(outcome->ok, qPrintable(outcome->error));
         QCOMPARE(contentOf(m_world->data(
                      u"libraries/net/fabricmc/fabric-loader/0.14.22/fabric-loader-0.14.22.jar"_s)),
-                 "loader");
+                 loader);
         QCOMPARE(contentOf(m_world->data(u"libraries/org/example/plain/1.0/plain-1.0.jar"_s)),
-                 "plain");
+                 plain);
 
         m_world->server.clearRequests();
         QVERIFY(install(resolvedVersion(profile, u"x"_s))->ok);
         QCOMPARE(m_world->requestedPaths(), QStringList());
+    }
+
+    // Catches a damaged loader library that is kept and reported fine: one without any hash is
+    // fetched again unless it is a sound archive; one with the hash and size real loader
+    // profiles give beside its name is fetched again when its bytes differ.
+    void damagedLoaderLibraryIsFetchedAgain_data()
+    {
+        QTest::addColumn<bool>("hashed");
+        QTest::addColumn<QByteArray>("onDisk");
+        const QByteArray served = jarHolding("loader");
+        QTest::newRow("no hash, not an archive")
+            << false << "<html><body>502 Bad Gateway</body></html>"_ba.repeated(2).left(97);
+        QTest::newRow("no hash, cut short") << false << served.left(served.size() - 10);
+        QByteArray flipped = served;
+        const qsizetype data = served.indexOf("a/Main.class") + 12; // the first entry's data
+        flipped[data + 5] = char(flipped[data + 5] ^ 0x20);
+        QTest::newRow("no hash, damaged entry") << false << flipped;
+        QTest::newRow("hash beside the name, another sound jar") << true << jarHolding("other");
+    }
+
+    void damagedLoaderLibraryIsFetchedAgain()
+    {
+        QFETCH(bool, hashed);
+        QFETCH(QByteArray, onDisk);
+        const QByteArray served = jarHolding("loader");
+        const QString mavenPath = u"net/fabricmc/fabric-loader/0.16.9/fabric-loader-0.16.9.jar"_s;
+        QJsonObject library{{"name"_L1, u"net.fabricmc:fabric-loader:0.16.9"_s},
+                            {"url"_L1, m_world->server.url(u"/maven/"_s).toString()}};
+        if (hashed) {
+            library.insert("sha1"_L1, sha1Of(served));
+            library.insert("size"_L1, served.size());
+        }
+        m_world->server.serve(u"/maven/"_s + mavenPath, FakeReply::ok(served));
+        const QString target = m_world->data(u"libraries/"_s + mavenPath);
+        QVERIFY(QDir().mkpath(QFileInfo(target).absolutePath()));
+        QVERIFY(Platform::writeFileAtomically(target, onDisk));
+
+        const VersionResolver::Result version =
+            resolvedVersion(QJsonObject{{"libraries"_L1, QJsonArray{library}}}, u"v"_s);
+        const std::shared_ptr<Completion> outcome = install(version);
+        QVERIFY2(outcome->ok, qPrintable(outcome->error));
+        QCOMPARE(contentOf(target), served);
+        QCOMPARE(m_world->server.requests(u"/maven/"_s + mavenPath).size(), 1);
+
+        m_world->server.clearRequests();
+        QVERIFY(install(version)->ok);
+        QCOMPARE(m_world->requestedPaths(), QStringList());
+    }
+
+    // Catches a download without a hash that is taken whatever it holds: an answer that is no
+    // archive fails the installation and is not left in place for the next one to trust.
+    void unhashedDownloadThatIsNoArchiveFails()
+    {
+        const QString mavenPath = u"net/fabricmc/intermediary/1.21.1/intermediary-1.21.1.jar"_s;
+        m_world->server.serve(u"/maven/"_s + mavenPath, FakeReply::ok("<html>login</html>"));
+        const VersionResolver::Result version = resolvedVersion(
+            QJsonObject{
+                {"libraries"_L1, QJsonArray{QJsonObject{
+                                     {"name"_L1, u"net.fabricmc:intermediary:1.21.1"_s},
+                                     {"url"_L1, m_world->server.url(u"/maven/"_s).toString()}}}}},
+            u"v"_s);
+        const QString target = m_world->data(u"libraries/"_s + mavenPath);
+
+        const std::shared_ptr<Completion> outcome = install(version);
+        QCOMPARE(outcome->ok, false);
+        QCOMPARE(outcome->error, u"Damaged download: %1 is not a readable archive"_s.arg(
+                                     QDir::toNativeSeparators(target)));
+        QVERIFY(!QFile::exists(target));
+
+        m_world->server.serve(u"/maven/"_s + mavenPath, FakeReply::ok(jarHolding("mappings")));
+        const std::shared_ptr<Completion> again = install(version);
+        QVERIFY2(again->ok, qPrintable(again->error));
+        QCOMPARE(contentOf(target), jarHolding("mappings"));
+    }
+
+    // Catches natives unpacked again on every installation, and a record that trusts a folder
+    // whose files went missing.
+    void unchangedNativesAreNotUnpackedAgain()
+    {
+        Platform::pinOsForTesting(Platform::Os::Linux);
+        const ServedGame game(m_world->server, realVersionFile(u"1.20.1"_s));
+        const VersionResolver::Result version = resolvedVersion(game.profile(), u"1.20.1"_s);
+        QVERIFY(install(version)->ok);
+        const QString natives = m_world->data(u"natives/1.20.1"_s);
+        const QStringList files = filesBelow(natives);
+        QVERIFY(!files.isEmpty());
+        const QDateTime old = QDateTime::currentDateTimeUtc().addDays(-30);
+        for (const QString &name : files) {
+            QFile native(natives + u'/' + name);
+            QVERIFY(native.open(QIODevice::ReadWrite));
+            QVERIFY(native.setFileTime(old, QFileDevice::FileModificationTime));
+        }
+
+        QVERIFY(install(version)->ok);
+        for (const QString &name : files)
+            QCOMPARE(QFileInfo(natives + u'/' + name).lastModified(), old);
+
+        QVERIFY(QFile::remove(natives + u'/' + files.first()));
+        QVERIFY(install(version)->ok);
+        QCOMPARE(filesBelow(natives), files);
+    }
+
+    // Catches a callback that sometimes comes inside install(): callers would run their next
+    // step before they are ready for it.
+    void calledBackLaterFromTheEventLoop_data()
+    {
+        QTest::addColumn<QString>("versionId");
+        QTest::addColumn<bool>("ok");
+        QTest::newRow("nothing to fetch") << u"v"_s << true;
+        QTest::newRow("version refused") << u"../v"_s << false;
+    }
+
+    void calledBackLaterFromTheEventLoop()
+    {
+        QFETCH(QString, versionId);
+        auto outcome = std::make_shared<Completion>();
+        m_installer->install(
+            resolvedVersion(QJsonObject(), versionId),
+            [outcome](bool ok, const QString &error) { outcome->record(ok, error); });
+        QCOMPARE(outcome->calls, 0);
+        QVERIFY(outcome->wait());
+        QTEST(outcome->ok, "ok");
+        QCOMPARE(outcome->calls, 1);
     }
 
     // Paths taken from the documents never lead outside their folder: such an entry gives no
@@ -376,9 +541,10 @@ private Q_SLOTS:
         m_world->server.serve(u"/n.jar"_s, FakeReply::ok("not a zip archive"));
         m_world->server.serve(u"/index.json"_s, FakeReply::ok(R"({"objects":{}})"));
         const QJsonObject profile{
-            {"libraries"_L1, QJsonArray{artifactLibrary(u"org.lwjgl:lwjgl:3.3.1:natives-linux"_s,
-                                                        m_world->server.url(u"/n.jar"_s).toString(),
-                                                        u"n/n.jar"_s)}},
+            {"libraries"_L1,
+             QJsonArray{artifactLibrary(u"org.lwjgl:lwjgl:3.3.1:natives-linux"_s,
+                                        m_world->server.url(u"/n.jar"_s).toString(), u"n/n.jar"_s,
+                                        sha1Of("not a zip archive"))}},
             {"assetIndex"_L1, assetIndexAt(m_world->server.url(u"/index.json"_s).toString())}};
 
         const std::shared_ptr<Completion> outcome = install(resolvedVersion(profile, u"v"_s));
@@ -386,7 +552,7 @@ private Q_SLOTS:
         QCOMPARE(outcome->error,
                  u"Can't unpack the native libraries of %1"_s.arg(
                      QDir::toNativeSeparators(m_world->data(u"libraries/n/n.jar"_s))));
-        QCOMPARE(m_world->server.requests(u"/index.json"_s).size(), 0);
+        QCOMPARE(outcome->calls, 1);
     }
 
     void unreadableAssetIndex()

@@ -13,12 +13,6 @@ void append(QByteArray *bytes, quint64 value, int width)
         bytes->append(char((value >> (8 * i)) & 0xFF));
 }
 
-quint32 checksum(const QByteArray &content)
-{
-    return quint32(
-        crc32(0, reinterpret_cast<const Bytef *>(content.constData()), uInt(content.size())));
-}
-
 } // namespace
 
 ZipBuilder &ZipBuilder::add(Entry entry)
@@ -29,12 +23,12 @@ ZipBuilder &ZipBuilder::add(Entry entry)
 
 ZipBuilder &ZipBuilder::addStored(const QByteArray &name, const QByteArray &content)
 {
-    return add({name, 0, content, quint64(content.size()), {}, {}, checksum(content)});
+    return add({name, 0, content, quint64(content.size()), {}, {}, crc(content)});
 }
 
 ZipBuilder &ZipBuilder::addDeflated(const QByteArray &name, const QByteArray &content)
 {
-    return add({name, 8, deflate(content), quint64(content.size()), {}, {}, checksum(content)});
+    return add({name, 8, deflate(content), quint64(content.size()), {}, {}, crc(content)});
 }
 
 QByteArray ZipBuilder::build(Layout layout, const QByteArray &comment) const
@@ -121,6 +115,12 @@ QByteArray ZipBuilder::build(Layout layout, const QByteArray &comment) const
     append(&archive, quint64(comment.size()), 2);
     archive.append(comment);
     return archive;
+}
+
+quint32 ZipBuilder::crc(const QByteArray &content)
+{
+    return quint32(
+        crc32(0, reinterpret_cast<const Bytef *>(content.constData()), uInt(content.size())));
 }
 
 QByteArray ZipBuilder::deflate(const QByteArray &content)

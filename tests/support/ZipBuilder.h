@@ -32,6 +32,9 @@ public:
 
     QByteArray build(Layout layout = Layout::Classic, const QByteArray &comment = {}) const;
 
+    // CRC-32 of content, as the headers give it.
+    static quint32 crc(const QByteArray &content);
+
     // Raw deflate data of content, as a ZIP entry holds it.
     static QByteArray deflate(const QByteArray &content);
 

@@ -1,0 +1,86 @@
+#include "archive/ExtractionFolder.h"
+
+#include "platform/Platform.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+bool isLink(const QFileInfo &info)
+{
+    return info.isSymbolicLink() || info.isJunction();
+}
+
+} // namespace
+
+ExtractionFolder::ExtractionFolder(const QString &destination)
+    : m_root(QDir::cleanPath(QDir(destination).absolutePath()))
+{
+    ensureFolder(m_root);
+}
+
+std::optional<QString> ExtractionFolder::targetOf(const QString &entryName) const
+{
+    if (entryName.endsWith(u'/') || entryName.startsWith("META-INF/"_L1, Qt::CaseInsensitive)
+        || entryName.contains(".."_L1))
+        return std::nullopt;
+    const QString target = QDir::cleanPath(m_root + u'/' + entryName);
+    const QString inside = m_root.endsWith(u'/') ? m_root : m_root + u'/';
+    if (!target.startsWith(inside))
+        return std::nullopt;
+    return target;
+}
+
+bool ExtractionFolder::write(const QString &target, QByteArrayView content)
+{
+    const qsizetype slash = target.lastIndexOf(u'/');
+    const QString folder = target.left(std::max<qsizetype>(slash, 1));
+    if (!ensureFolder(folder))
+        return false;
+
+    // A fresh name that nothing can be at: NewOnly refuses whatever exists there, a link too.
+    QFile part;
+    for (int tries = 0; tries < 4 && !part.isOpen(); ++tries) {
+        part.setFileName(u"%1/.extract-%2.part"_s.arg(
+            folder, QString::number(QRandomGenerator::global()->generate64(), 36)));
+        part.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered);
+    }
+    if (!part.isOpen())
+        return false;
+    const bool written = part.write(content.data(), content.size()) == content.size();
+    part.close();
+    if (written && part.error() == QFileDevice::NoError
+        && Platform::replaceFile(part.fileName(), target))
+        return true;
+    part.remove();
+    return false;
+}
+
+bool ExtractionFolder::ensureFolder(const QString &folder)
+{
+    if (m_knownFolders.contains(folder))
+        return true;
+    if (folder == m_root) {
+        if (!QDir().mkpath(m_root))
+            return false;
+        m_knownFolders.insert(folder);
+        return true;
+    }
+    const qsizetype slash = folder.lastIndexOf(u'/');
+    if (slash < m_root.size() || !ensureFolder(folder.left(slash)))
+        return false;
+    // mkdir may lose a race against another extraction: what is there then decides.
+    QDir().mkdir(folder);
+    const QFileInfo info(folder);
+    if (isLink(info) || !info.isDir())
+        return false;
+    m_knownFolders.insert(folder);
+    return true;
+}
