@@ -56,3 +56,13 @@ void CommandLine::process(const QCoreApplication &application)
 {
     m_parser.process(application);
 }
+
+bool CommandLine::parse(const QStringList &arguments)
+{
+    return m_parser.parse(arguments);
+}
+
+bool CommandLine::isHelpSet() const
+{
+    return m_parser.isSet(u"help"_s);
+}

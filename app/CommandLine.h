@@ -3,6 +3,7 @@
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 #include <QString>
+#include <QStringList>
 
 class QCoreApplication;
 
@@ -16,6 +17,11 @@ public:
     // Parses the application's arguments; the help option and parse errors end the process
     // (exit codes 0 and 1).
     void process(const QCoreApplication &application);
+
+    // Parses arguments (program name first) without ending the process; false on a parse
+    // error. For a look at the arguments before the application object exists.
+    bool parse(const QStringList &arguments);
+    bool isHelpSet() const;
 
     bool isSet(const QCommandLineOption &option) const { return m_parser.isSet(option); }
     QString value(const QCommandLineOption &option) const { return m_parser.value(option); }

@@ -5,6 +5,7 @@
 #include "app/InstanceListing.h"
 #include "app/LegacyStartup.h"
 #include "app/LogFile.h"
+#include "app/PreScan.h"
 #include "app/SkinCapture.h"
 #include "app/WindowCapture.h"
 #include "core/Instances.h"
@@ -23,6 +24,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+constexpr int dataFolderFailedExitCode = 1;
+
 void setUpLook()
 {
     QFont font(u"Segoe UI"_s);
@@ -37,15 +40,12 @@ void setUpLook()
     QGuiApplication::setDesktopFileName(u"net.quennith.HalvoranLauncher"_s);
 }
 
-// The mock screenshot tour fakes the machine it shows; only the bare "--mock-shots" argument
-// counts, before parsing.
-void applyMockPreScan(const QStringList &arguments)
+QStringList rawArguments(int argc, char **argv)
 {
-    if (!arguments.contains(u"--mock-shots"_s))
-        return;
-    qputenv("HALVORAN_MOCK", "1");
-    if (!qEnvironmentVariableIsSet("HALVORAN_MOCK_RAM_MB"))
-        qputenv("HALVORAN_MOCK_RAM_MB", "18432");
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    return arguments;
 }
 
 void enableDarkTitleBar(QWidget &window)
@@ -108,18 +108,24 @@ int Startup::run(int argc, char **argv)
 {
     installLogFileHandler();
     Platform::setAppUserModelId(u"Halvoran.HalvoranLauncher"_s);
+    PreScan::runWithoutDisplayWhenNeeded(rawArguments(argc, argv));
     QApplication application(argc, argv);
     setUpLook();
 
     CommandLine commandLine;
-    applyMockPreScan(QApplication::arguments());
+    PreScan::applyMockShots(QApplication::arguments());
     commandLine.process(application);
 
     if (commandLine.isSet(commandLine.captureSkin))
         return runSkinCapture(commandLine.value(commandLine.captureSkin),
                               commandLine.value(commandLine.skin));
 
-    Paths::setDataDir(commandLine.value(commandLine.dir));
+    if (!Paths::setDataDir(commandLine.value(commandLine.dir))) {
+        // Every store would write into a place that is not there.
+        qCritical("DATA_DIR_FAILED %s is not a folder and cannot be created",
+                  qPrintable(Paths::dataDir()));
+        return dataFolderFailedExitCode;
+    }
     Instances::setLegacyDir(commandLine.value(commandLine.legacyDir));
     Settings::load();
 

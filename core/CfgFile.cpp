@@ -1,5 +1,7 @@
 #include "core/CfgFile.h"
 
+#include "core/FileTree.h"
+
 #include "platform/Platform.h"
 
 #include <QFile>
@@ -27,7 +29,7 @@ QString value(const QStringList &lines, const QString &key)
 std::optional<QStringList> readLines(const QString &path)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+    if (!FileTree::isRegularFile(path) || !file.open(QIODevice::ReadOnly | QIODevice::Text))
         return std::nullopt;
     return QString::fromUtf8(file.readAll()).split(u'\n');
 }

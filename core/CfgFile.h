@@ -15,7 +15,8 @@ QString readCfgValue(const QString &path, const QString &key);
 
 namespace CfgFile {
 
-// The file's lines without their line ends, empty ones kept; nothing when it cannot be read.
+// The file's lines without their line ends, empty ones kept; nothing when it cannot be read or
+// is not a regular file.
 std::optional<QStringList> readLines(const QString &path);
 
 // The value of key in lines read with readLines, by the rule of readCfgValue; for readers that

@@ -31,6 +31,21 @@ bool entryExists(const QString &path)
     return entry.exists() || isLink(entry);
 }
 
+bool isRegularFile(const QString &path)
+{
+    return QFileInfo(path).isFile();
+}
+
+bool isListable(const QFileInfo &folder)
+{
+#ifdef Q_OS_WIN
+    return folder.isDir() && folder.isReadable();
+#else
+    // Listing needs read access, reaching the entries needs search access.
+    return folder.isDir() && folder.isReadable() && folder.isExecutable();
+#endif
+}
+
 QFileInfoList entries(const QString &folder)
 {
     return QDir(folder).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden

@@ -17,6 +17,14 @@ bool isLink(const QFileInfo &entry);
 // True when anything of that name is there, a link whose target is gone included.
 bool entryExists(const QString &path);
 
+// True for a regular file, also behind a link. Opening a pipe waits for a writer and a device
+// may never end, so readers open nothing else.
+bool isRegularFile(const QString &path);
+
+// True when folder is a folder whose entries may be listed. An empty listing of a folder that
+// cannot be read looks like an empty folder, so copies ask this first.
+bool isListable(const QFileInfo &folder);
+
 // Every entry of a folder, hidden and system ones included, by name without regard to case.
 QFileInfoList entries(const QString &folder);
 

@@ -74,6 +74,8 @@ bool isLeftOutOfCopy(const QString &name)
 // Copies the old folder's entries into the work folder; returns the failure lines.
 QStringList copyEntries(const QString &oldFolder, const QString &workFolder, int &files)
 {
+    if (!FileTree::isListable(QFileInfo(oldFolder)))
+        return {u"couldn't copy "_s + QFileInfo(oldFolder).fileName()};
     QStringList failures;
     for (const QFileInfo &entry : FileTree::entries(oldFolder)) {
         const QString name = entry.fileName();
@@ -122,6 +124,13 @@ bool copyIn(const Info &pending, Info *out, QString *error)
         FileTree::removeTree(workFolder);
         return failWith(error, QObject::tr("Couldn't copy %1 file(s) from the old instance (%2).")
                                    .arg(QString::number(failures.size()), failures.constFirst()));
+    }
+    // A game folder left out (a link out of the old instance) would give a copy the listing
+    // never shows, and a new hidden folder at every retry.
+    if (LegacyImport::gameFolderOf(workFolder).isEmpty()) {
+        FileTree::removeTree(workFolder);
+        return failWith(error,
+                        QObject::tr("The old instance has no game folder that can be copied."));
     }
     const QJsonObject marker{{"version"_L1, 1},
                              {"source"_L1, pending.source},

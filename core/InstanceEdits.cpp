@@ -24,7 +24,7 @@ namespace {
 // the first copy.
 void backUp(const QString &path)
 {
-    if (QFileInfo::exists(path))
+    if (FileTree::isRegularFile(path))
         QFile::copy(path, path + u".bak-"_s + backupStamp());
 }
 

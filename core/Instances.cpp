@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QObject>
 #include <QSet>
@@ -79,13 +80,16 @@ QList<Instances::Info> ownInstances(CopiedSources &copied)
     return own;
 }
 
-// The old main instance is imported into the main instance, so it is never offered again.
+// The old main instance is imported into the main instance, so it is never offered again; after
+// an import with errors it stays on offer, since its copy may lack worlds or mods.
 QString oldMainInstance(const QString &legacyDir)
 {
     const std::optional<QJsonObject> import = readJsonFile(LegacyImport::markerPath());
     if (import
         && Instances::normalizedPath(import->value("source"_L1).toString())
                == Instances::normalizedPath(FileTree::absoluteCleanPath(legacyDir))) {
+        if (!import->value("errors"_L1).toArray().isEmpty())
+            return {};
         const QString name = import->value("mainInstance"_L1).toString();
         if (!name.isEmpty())
             return name;

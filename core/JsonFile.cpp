@@ -1,5 +1,7 @@
 #include "core/JsonFile.h"
 
+#include "core/FileTree.h"
+
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonParseError>
@@ -7,7 +9,7 @@
 std::optional<QJsonObject> readJsonFile(const QString &path)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!FileTree::isRegularFile(path) || !file.open(QIODevice::ReadOnly))
         return std::nullopt;
     QJsonParseError parseError;
     const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &parseError);

@@ -10,8 +10,8 @@
 // Whole-file reading and writing of the small JSON objects the launcher keeps. Stateless and
 // safe on any thread; two writers of one file at the same time are not guarded against.
 
-// The object stored at path; nothing when the file is missing, unreadable, malformed or does
-// not hold an object at its top.
+// The object stored at path; nothing when the file is missing, not a regular file, unreadable,
+// malformed or does not hold an object at its top.
 std::optional<QJsonObject> readJsonFile(const QString &path);
 
 // Replaces the file with the object in indented form, atomically: true only once the whole new

@@ -12,10 +12,13 @@
 // sources. Each call is synchronous and keeps its own state, so copies may run on several
 // threads at once.
 //
-// Links (symbolic links and junctions) are followed only to a target inside the boundary folder
-// that is not a folder already being walked, and at most nine links deep; any other link is
-// left out and logged as "COPY_LINK_SKIPPED". An empty boundary means the folder the entry lies
-// in (copyEntry) or the source folder itself (copyTree, copyFolder).
+// Everything copied, the folder a copy starts from included, must resolve inside the boundary
+// folder. Links (symbolic links and junctions) are followed only to a target inside it that is
+// not a folder already being walked nor one this copy already copied through a link, and at
+// most nine links deep; any other link is left out and logged as "COPY_LINK_SKIPPED". An empty
+// boundary means the folder the entry lies in (copyEntry), the source folder itself (copyTree,
+// copyFolder) or the old "saves" and "mods" folders (copyWorlds, copyOwnMods). A folder that
+// cannot be listed is a failed entry, never an empty copy.
 namespace LegacyImport {
 
 // Tells, by an entry's name, whether copyTree leaves it out at its top level.
@@ -23,14 +26,15 @@ using SkipTest = std::function<bool(const QString &name)>;
 
 // Copies a file, a folder with everything in it, or what a link points to, to destination,
 // which should not exist yet. Counts each copied file in result.filesCopied. True when
-// everything was copied (a left-out link counts as done).
+// everything was copied (a left-out link or a pipe counts as done).
 bool copyEntry(const QString &source, const QString &destination, Result &result,
                const QString &boundary = {});
 
 // Merges the entries of source into destination: ".DS_Store" and "Thumbs.db" are left out at
 // every level it walks, entries for which skip is true at depth 0 only; existing entries are
 // kept (counted in filesKeptExisting) except real folders on both sides, which are merged at
-// depth + 1. A failed entry adds "couldn't copy <name>" to result.errors.
+// depth + 1. A failed entry, or a source that cannot be listed, adds "couldn't copy <name>" to
+// result.errors.
 void copyTree(const QString &source, const QString &destination, const SkipTest &skip,
               Result &result, int depth, const QString &boundary = {});
 
@@ -42,6 +46,12 @@ bool copyFolder(const QString &source, const QString &destination, int *filesCop
 // Copies each world folder of oldGameDir's "saves" into newGameDir's "saves". A world whose
 // name is taken goes to "<name> (<label>)"; when that is taken too, it is counted as kept.
 void copyWorlds(const QString &oldGameDir, const QString &label, const QString &newGameDir,
-                Result &result);
+                Result &result, const QString &boundary = {});
+
+// Copies the player's own mods of oldGameDir's "mods" into newGameDir's "mods", counted in
+// result.mods; the jars this launcher manages are installed by it anew and left out. A taken
+// name is counted as kept; a failed one adds "couldn't copy mod <name>".
+void copyOwnMods(const QString &oldGameDir, const QString &newGameDir, Result &result,
+                 const QString &boundary = {});
 
 } // namespace LegacyImport

@@ -1,6 +1,7 @@
 #include "core/LegacyFolder.h"
 
 #include "core/CfgFile.h"
+#include "core/FileTree.h"
 #include "core/Paths.h"
 
 #include <QCoreApplication>
@@ -35,17 +36,32 @@ QString gameFolderOf(const QString &instanceFolder)
     return {};
 }
 
-QStringList listOldInstances(const QString &legacyDir)
+QStringList instanceFolders(const QString &legacyDir, bool withDotNames)
 {
     const QString instancesDir = legacyDir + u"/instances"_s;
+    const QString root = QFileInfo(legacyDir).canonicalFilePath();
     QStringList names;
     for (const QString &name :
          QDir(instancesDir)
              .entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase)) {
-        if (!name.startsWith(u'.') && !gameFolderOf(instancesDir + u'/' + name).isEmpty())
+        if (!withDotNames && name.startsWith(u'.'))
+            continue;
+        const QString folder = instancesDir + u'/' + name;
+        const QString gameFolder = gameFolderOf(folder);
+        if (gameFolder.isEmpty())
+            continue;
+        // A linked instance or game folder may lead anywhere; only the old folder is read.
+        const QString canonicalFolder = QFileInfo(folder).canonicalFilePath();
+        if (FileTree::isWithin(canonicalFolder, root)
+            && FileTree::isWithin(QFileInfo(gameFolder).canonicalFilePath(), canonicalFolder))
             names.append(name);
     }
     return names;
+}
+
+QStringList listOldInstances(const QString &legacyDir)
+{
+    return instanceFolders(legacyDir, false);
 }
 
 QString findMainInstance(const QString &legacyDir)

@@ -17,8 +17,13 @@ QString defaultSourceDir();
 // folder, else empty.
 QString gameFolderOf(const QString &instanceFolder);
 
-// Names of the folders in the old "instances" folder that are instances: not hidden, not
-// beginning with ".", with a game folder; by name without regard to case.
+// Names of the folders in the old "instances" folder that are instances, by name without regard
+// to case: not hidden, with a game folder, the instance folder resolving inside legacyDir and
+// its game folder inside the instance folder (links may point anywhere); names beginning with
+// "." only when withDotNames.
+QStringList instanceFolders(const QString &legacyDir, bool withDotNames);
+
+// instanceFolders without the names beginning with ".".
 QStringList listOldInstances(const QString &legacyDir);
 
 // The folder name of the old main instance: the selected one of "HalvoranClient.cfg" when it

@@ -8,6 +8,7 @@
 #include "core/LegacyFolder.h"
 #include "core/LegacyReconcile.h"
 #include "core/Paths.h"
+#include "core/PlayerUuid.h"
 #include "core/Settings.h"
 
 #include <QDateTime>
@@ -26,7 +27,7 @@ constexpr int highestCarriedMemoryMb = 65536;
 
 // The previous launcher's accounts file, as far as the import reads it.
 struct OldAccount {
-    QString id; // without hyphens
+    QString id; // as the file holds it
     QString name;
     QString refreshToken;
     QString kind;
@@ -36,7 +37,7 @@ struct OldAccount {
     {
         const QJsonObject profile = element.value("profile"_L1).toObject();
         OldAccount account;
-        account.id = profile.value("id"_L1).toString().remove(u'-');
+        account.id = profile.value("id"_L1).toString();
         account.name = profile.value("name"_L1).toString();
         account.refreshToken =
             element.value("msa"_L1).toObject().value("refresh_token"_L1).toString();
@@ -59,80 +60,54 @@ void importAccounts(const QString &source, LegacyImport::Result &result)
     if (!file)
         return;
     QList<Account> accounts = Accounts::load();
-    QHash<QString, QString> storedIds; // lower case -> as stored
-    for (const Account &account : accounts)
-        storedIds.insert(account.uuid.toLower(), account.uuid);
+    QHash<QString, QString> storedIds; // compact lower case -> as stored
+    for (const Account &account : accounts) {
+        const QString compact = compactPlayerUuid(account.uuid);
+        storedIds.insert(compact.isEmpty() ? account.uuid.toLower() : compact, account.uuid);
+    }
 
     QString oldActiveId;
     for (const QJsonValue &element : file->value("accounts"_L1).toArray()) {
         const OldAccount old = OldAccount::from(element.toObject());
-        if (old.id.isEmpty()) {
-            if (!old.name.isEmpty())
-                result.accountsSkipped.append(old.name);
-            continue;
-        }
         if (old.name.isEmpty())
             continue;
-        if (!old.isMicrosoft()) {
+        if (old.id.isEmpty() || !old.isMicrosoft()) {
             result.accountsSkipped.append(old.name);
             continue;
         }
-        const QString key = old.id.toLower();
+        // The id names the account's files later on (the skin cache); only a uuid may do that.
+        const QString key = compactPlayerUuid(old.id);
+        if (key.isEmpty()) {
+            result.accountsSkipped.append(old.name + u" (not a player id)"_s);
+            continue;
+        }
         if (!storedIds.contains(key)) {
             Account account;
-            account.uuid = old.id;
+            account.uuid = QString(old.id).remove(u'-').trimmed(); // letter case kept
             account.name = old.name;
             account.msRefreshToken = old.refreshToken;
             accounts.append(account);
-            storedIds.insert(key, old.id);
+            storedIds.insert(key, account.uuid);
             result.accountsAdded.append(old.name);
         }
         // The id as stored, so the active account names an existing one exactly.
         if (old.active)
             oldActiveId = storedIds.value(key);
     }
-    if (!result.accountsAdded.isEmpty())
-        Accounts::save(accounts);
+    if (!result.accountsAdded.isEmpty() && !Accounts::save(accounts)) {
+        // Nothing was added, so no account of the old folder may become the active one.
+        result.errors.append(u"couldn't save the accounts ["_s + result.accountsAdded.join(u", "_s)
+                             + u"] in accounts.json"_s);
+        result.accountsAdded.clear();
+        return;
+    }
     if (Settings::activeAccount().isEmpty() && !accounts.isEmpty())
         Settings::setActiveAccount(oldActiveId.isEmpty() ? accounts.constFirst().uuid
                                                          : oldActiveId);
 }
 
-// The old instance folders with a game folder; unlike the listing, names with a leading dot
-// count too (where the file system does not hide them).
-QStringList scanOldInstances(const QString &instancesDir)
-{
-    QStringList names;
-    for (const QString &name :
-         QDir(instancesDir)
-             .entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase)) {
-        if (!LegacyImport::gameFolderOf(instancesDir + u'/' + name).isEmpty())
-            names.append(name);
-    }
-    return names;
-}
-
-// The player's own mods; the jars this launcher manages are installed by it anew.
-void importMods(const QString &oldGameDir, const QString &gameDir, const QString &boundary,
-                LegacyImport::Result &result)
-{
-    const QString oldMods = oldGameDir + u"/mods"_s;
-    const QString mods = Paths::ensureDir(gameDir + u"/mods"_s);
-    for (const QString &name : QDir(oldMods).entryList(QDir::AllEntries | QDir::NoDotAndDotDot,
-                                                       QDir::Name | QDir::IgnoreCase)) {
-        if (LegacyImport::isManagedJar(name) || LegacyImport::isDesktopLeftover(name))
-            continue;
-        const QString target = mods + u'/' + name;
-        if (FileTree::entryExists(target))
-            ++result.filesKeptExisting;
-        else if (LegacyImport::copyEntry(oldMods + u'/' + name, target, result, boundary))
-            ++result.mods;
-        else
-            result.errors.append(u"couldn't copy mod "_s + name);
-    }
-}
-
-void importMainInstance(const QString &instancesDir, const QString &gameDir,
+// Every copy reads inside root, the canonical old folder, whatever its links say.
+void importMainInstance(const QString &instancesDir, const QString &root, const QString &gameDir,
                         LegacyImport::Result &result)
 {
     const QString oldGameDir =
@@ -141,25 +116,26 @@ void importMainInstance(const QString &instancesDir, const QString &gameDir,
         // "mods" has a step of its own, which leaves out the managed jars.
         return name == "mods"_L1 || LegacyImport::isLeftAloneAtTopLevel(name);
     };
-    LegacyImport::copyTree(oldGameDir, gameDir, leftOut, result, 0, instancesDir);
-    LegacyImport::copyWorlds(
-        oldGameDir, LegacyImport::instanceName(instancesDir, result.mainInstance), gameDir, result);
-    importMods(oldGameDir, gameDir, instancesDir, result);
+    LegacyImport::copyTree(oldGameDir, gameDir, leftOut, result, 0, root);
+    LegacyImport::copyWorlds(oldGameDir,
+                             LegacyImport::instanceName(instancesDir, result.mainInstance), gameDir,
+                             result, root);
+    LegacyImport::copyOwnMods(oldGameDir, gameDir, result, root);
 }
 
-void mergeOtherInstance(const QString &instancesDir, const QString &name, const QString &gameDir,
-                        LegacyImport::Result &result)
+void mergeOtherInstance(const QString &instancesDir, const QString &root, const QString &name,
+                        const QString &gameDir, LegacyImport::Result &result)
 {
     result.otherInstances.append(name);
     const QString oldGameDir = LegacyImport::gameFolderOf(instancesDir + u'/' + name);
     LegacyImport::copyWorlds(oldGameDir, LegacyImport::instanceName(instancesDir, name), gameDir,
-                             result);
+                             result, root);
     for (const QString &folder : {u"resourcepacks"_s, u"shaderpacks"_s, u"screenshots"_s}) {
         const QString oldFolder = oldGameDir + u'/' + folder;
         if (!QFileInfo(oldFolder).isDir())
             continue;
         const QString target = Paths::ensureDir(gameDir + u'/' + folder);
-        LegacyImport::copyTree(oldFolder, target, {}, result, 1, instancesDir);
+        LegacyImport::copyTree(oldFolder, target, {}, result, 1, root);
     }
 }
 
@@ -228,16 +204,19 @@ Result run(const QString &legacyDir, bool force)
     importAccounts(result.source, result);
 
     const QString instancesDir = result.source + u"/instances"_s;
-    const QStringList oldInstances = scanOldInstances(instancesDir);
+    // Unlike the listing, names with a leading dot count too (where they are not hidden).
+    const QStringList oldInstances = instanceFolders(result.source, true);
     if (!oldInstances.isEmpty()) {
         const QString gameDir = Paths::defaultGameDir();
+        // Taken once, so a link changed while the import runs cannot widen it.
+        const QString root = QFileInfo(result.source).canonicalFilePath();
         // Only a listed folder is taken, so the name never leads outside the old instances.
         result.mainInstance = findMainInstance(result.source);
         if (!result.mainInstance.isEmpty())
-            importMainInstance(instancesDir, gameDir, result);
+            importMainInstance(instancesDir, root, gameDir, result);
         for (const QString &name : oldInstances) {
             if (name != result.mainInstance)
-                mergeOtherInstance(instancesDir, name, gameDir, result);
+                mergeOtherInstance(instancesDir, root, name, gameDir, result);
         }
         if (!hadSettings && !result.mainInstance.isEmpty())
             carryOverMemory(instancesDir, result);

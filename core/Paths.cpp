@@ -3,6 +3,7 @@
 #include "core/FileTree.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 using namespace Qt::StringLiterals;
@@ -21,11 +22,12 @@ QString dataSubDir(const QString &name)
 
 namespace Paths {
 
-void setDataDir(const QString &path)
+bool setDataDir(const QString &path)
 {
     dataFolder =
         path.isEmpty() ? appDataBase() + u"/HalvoranLauncher"_s : FileTree::absoluteCleanPath(path);
     ensureDir(dataFolder);
+    return QFileInfo(dataFolder).isDir();
 }
 
 QString appDataBase()

@@ -8,8 +8,9 @@
 namespace Paths {
 
 // Sets the data folder: the absolute, cleaned form of path, or "HalvoranLauncher" under
-// appDataBase() when path is empty. Creates the folder.
-void setDataDir(const QString &path);
+// appDataBase() when path is empty. Creates the folder; false when it is no folder afterwards
+// (a file of that name, or no right to create it), and nothing may be stored then.
+bool setDataDir(const QString &path);
 
 // Base of the default data folder: APPDATA when set, else the generic user data location.
 QString appDataBase();

@@ -3,6 +3,7 @@
 #include "InstanceFixtures.h"
 #include "LauncherRunner.h"
 #include "TestEnvironment.h"
+#include "Unprivileged.h"
 
 #include <QDir>
 #include <QFile>
@@ -48,6 +49,19 @@ QStringList linesWith(const LauncherRun &run, const QString &tag)
 QByteArray accountsFile(const QJsonArray &accounts)
 {
     return QJsonDocument(QJsonObject{{"accounts"_L1, accounts}}).toJson();
+}
+
+// A uuid of 32 equal hex digits, in its dashed and its compact form.
+QString compact(char16_t digit)
+{
+    return QString(32, QChar(digit));
+}
+
+QString dashed(char16_t digit)
+{
+    const QString digits = compact(digit);
+    return digits.left(8) + u'-' + digits.mid(8, 4) + u'-' + digits.mid(12, 4) + u'-'
+           + digits.mid(16, 4) + u'-' + digits.mid(20);
 }
 
 QJsonObject oldAccount(const QString &type, const QString &id, const QString &name,
@@ -218,7 +232,138 @@ private Q_SLOTS:
                  QJsonArray::fromStringList(errors));
         QCOMPARE(fileContent(data + u"/instances/halvoran/saves"_s), QByteArray("not a folder"));
         QVERIFY(QFileInfo::exists(data + u"/instances/halvoran/options.txt"_s));
+
+        // The worlds and mods that did not come over stay within reach: the old main instance
+        // is still offered, to be copied when played.
+        const LauncherRun listing = runLauncher(
+            environment, {u"--instances-only"_s, u"--dir"_s, data, u"--legacy-dir"_s, old});
+        QVERIFY(linesWith(listing, u"LEGACY_IMPORT"_s).isEmpty());
+        const QStringList main = linesWith(listing, u"INSTANCE"_s).filter(u"id=Main "_s);
+        QCOMPARE(main.size(), 1);
+        QVERIFY2(main.constFirst().contains(u" pending=1 "_s), qPrintable(main.constFirst()));
     }
+
+    // Links at the top of what is copied lead out of the old folder: nothing of what they
+    // point at lands in the main instance, and linked instance and game folders are neither
+    // listed nor imported.
+    void linksOutOfTheOldFolderAreLeftOut_data()
+    {
+        QTest::addColumn<QString>("linkPath"); // in the old folder, to the same path in outside
+        QTest::addColumn<QString>("summaryPart");
+        QTest::newRow("instance folder")
+            << u"instances/Linked"_s << u"main instance Main; other instances [Other, Third];"_s;
+        QTest::newRow("main game folder")
+            << u"instances/Main/minecraft"_s << u"main instance Other; other instances [Third];"_s;
+        QTest::newRow("game folder of another")
+            << u"instances/Third/.minecraft"_s << u"other instances [Other];"_s;
+        QTest::newRow("worlds of the main")
+            << u"instances/Main/minecraft/saves"_s << u"worlds 2,"_s;
+        QTest::newRow("mods of the main") << u"instances/Main/minecraft/mods"_s << u"mods 0,"_s;
+        QTest::newRow("one mod") << u"instances/Main/minecraft/mods/secret.jar"_s << u"mods 2,"_s;
+        QTest::newRow("config of the main")
+            << u"instances/Main/minecraft/config"_s << u"files copied 13,"_s;
+        QTest::newRow("resource packs of another")
+            << u"instances/Other/minecraft/resourcepacks"_s << u"files copied 13,"_s;
+        QTest::newRow("shader packs of another")
+            << u"instances/Other/minecraft/shaderpacks"_s << u"files copied 13,"_s;
+        QTest::newRow("screenshots of another")
+            << u"instances/Third/.minecraft/screenshots"_s << u"files copied 13,"_s;
+    }
+
+    void linksOutOfTheOldFolderAreLeftOut()
+    {
+        QFETCH(QString, linkPath);
+        QFETCH(QString, summaryPart);
+        TestEnvironment environment;
+        const QString data = environment.dataDir();
+        const QString old = InstanceFixtures::makeLegacyFolder(environment.path(u"old"_s));
+        const QString outside = environment.path(u"outside/"_s) + linkPath;
+        for (const char *file :
+             {"/instance.cfg", "/minecraft/secret.txt", "/minecraft/saves/Secret/level.dat",
+              "/minecraft/mods/secret.jar", "/config/secret.json", "/saves/Secret/level.dat",
+              "/secret.jar", "/secret.zip", "/mods/secret.jar"})
+            writeFile(outside + QString::fromLatin1(file), "secret");
+        InstanceFixtures::makeDir(outside + u"/.minecraft"_s);
+        QVERIFY(QDir(old + u'/' + linkPath).removeRecursively());
+        QVERIFY(QFile::link(outside, old + u'/' + linkPath));
+        const QByteArray before = InstanceFixtures::treeHash(old);
+
+        const LauncherRun run = runLauncher(
+            environment, {u"--legacy-import-only"_s, u"--dir"_s, data, u"--legacy-dir"_s, old});
+        QCOMPARE(run.exitCode, 0);
+        const QString summary = linesWith(run, u"LEGACY_IMPORT"_s).constFirst();
+        QVERIFY2(summary.contains(summaryPart), qPrintable(summary));
+        QCOMPARE(InstanceFixtures::filesBelow(data).filter(u"secret"_s, Qt::CaseInsensitive),
+                 QStringList());
+
+        const LauncherRun listing = runLauncher(
+            environment, {u"--instances-only"_s, u"--dir"_s, data, u"--legacy-dir"_s, old});
+        QCOMPARE(listing.exitCode, 0);
+        QCOMPARE(linesWith(listing, u"INSTANCE"_s).filter(u"id=Linked"_s), QStringList());
+        QCOMPARE(InstanceFixtures::treeHash(old), before);
+    }
+
+#ifdef Q_OS_UNIX
+    // Opening a pipe waits for a writer: a pipe under the name of a file that start-up reads
+    // would hang this and every later start. It reads as a missing file.
+    void pipesReadAsMissingFiles_data()
+    {
+        QTest::addColumn<QString>("pipe"); // relative to the test's root
+        for (const QString &path :
+             {u"old/accounts.json"_s, u"old/HalvoranClient.cfg"_s,
+              u"old/instances/Main/instance.cfg"_s, u"old/instances/Main/mmc-pack.json"_s,
+              u"old/instances/Other/instance.cfg"_s, u"old/instances/Main/minecraft/options.txt"_s,
+              u"data/settings.json"_s, u"data/instances.json"_s, u"data/legacy-import.json"_s})
+            QTest::newRow(qPrintable(path)) << path;
+    }
+
+    void pipesReadAsMissingFiles()
+    {
+        QFETCH(QString, pipe);
+        TestEnvironment environment;
+        const QString data = environment.dataDir();
+        const QString old = InstanceFixtures::makeLegacyFolder(environment.path(u"old"_s));
+        InstanceFixtures::makeDir(data);
+        QFile::remove(environment.path(pipe));
+        QCOMPARE(::mkfifo(QFile::encodeName(environment.path(pipe)).constData(), 0600), 0);
+        const QByteArray before = InstanceFixtures::treeHash(old);
+
+        for (const QString &road : {u"--legacy-import-only"_s, u"--instances-only"_s}) {
+            const LauncherRun run = runLauncher(
+                environment, {road, u"--dir"_s, data, u"--legacy-dir"_s, old}, {}, 60000);
+            QVERIFY2(run.finished, qPrintable(road));
+            QCOMPARE(run.exitCode, 0);
+            QCOMPARE(linesWith(run, u"INSTANCE"_s).isEmpty(), road == "--legacy-import-only"_L1);
+        }
+        QCOMPARE(InstanceFixtures::treeHash(old), before);
+    }
+
+    // A folder the player cannot read is an error of its own, never an empty copy; the old
+    // main instance then stays on offer, so its worlds and mods remain within reach.
+    void unlistableFolderIsAnError()
+    {
+        UNPRIVILEGED_OR_RERUN();
+        TestEnvironment environment;
+        const QString data = environment.dataDir();
+        const QString old = InstanceFixtures::makeLegacyFolder(environment.path(u"old"_s));
+        const QString config = old + u"/instances/Main/minecraft/config"_s;
+        const QFileDevice::Permissions mode = QFileInfo(config).permissions();
+        const QByteArray before = InstanceFixtures::treeHash(old);
+        QVERIFY(QFile::setPermissions(config, {}));
+
+        const LauncherRun run = runLauncher(
+            environment, {u"--legacy-import-only"_s, u"--dir"_s, data, u"--legacy-dir"_s, old});
+        const LauncherRun listing = runLauncher(
+            environment, {u"--instances-only"_s, u"--dir"_s, data, u"--legacy-dir"_s, old});
+        QVERIFY(QFile::setPermissions(config, mode));
+        QCOMPARE(run.exitCode, 7);
+        QCOMPARE(linesWith(run, u"LEGACY_IMPORT_ERROR"_s),
+                 QStringList{u"LEGACY_IMPORT_ERROR couldn't copy config"_s});
+        QVERIFY(!QFileInfo::exists(data + u"/instances/halvoran/config"_s));
+        QCOMPARE(linesWith(listing, u"INSTANCE"_s).filter(u"id=Main "_s).size(), 1);
+        QCOMPARE(InstanceFixtures::treeHash(old), before);
+    }
+#endif
 
     void accounts_data()
     {
@@ -228,29 +373,64 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("storedAfter");
         QTest::addColumn<QString>("addedSkipped");
         QTest::addColumn<QString>("active");
+        const QString a = compact(u'a');
+        const QString b = compact(u'b');
         QTest::newRow("any letter case of MSA, hyphens removed, the active one")
-            << QJsonArray{oldAccount(u"MSA"_s, u"aa-11"_s, u"First"_s),
-                          oldAccount(u"msa"_s, u"bb-22"_s, u"Second"_s, true)}
+            << QJsonArray{oldAccount(u"MSA"_s, dashed(u'a'), u"First"_s),
+                          oldAccount(u"msa"_s, dashed(u'b'), u"Second"_s, true)}
             << QStringList() << QString()
-            << QStringList{u"aa11:First:rt-First"_s, u"bb22:Second:rt-Second"_s}
-            << u"added [First, Second] skipped []"_s << u"bb22"_s;
+            << QStringList{a + u":First:rt-First"_s, b + u":Second:rt-Second"_s}
+            << u"added [First, Second] skipped []"_s << b;
         QTest::newRow("no kind is Microsoft; none active: the first stored")
-            << QJsonArray{oldAccount({}, u"aa"_s, u"A"_s)} << QStringList{u"zz:Zed:t"_s}
-            << QString() << QStringList{u"zz:Zed:t"_s, u"aa:A:rt-A"_s} << u"added [A] skipped []"_s
-            << u"zz"_s;
+            << QJsonArray{oldAccount({}, a, u"A"_s)} << QStringList{u"zz:Zed:t"_s} << QString()
+            << QStringList{u"zz:Zed:t"_s, a + u":A:rt-A"_s} << u"added [A] skipped []"_s << u"zz"_s;
+        const QString upper = compact(u'c').toUpper();
         QTest::newRow("known in another letter case: neither added nor skipped")
-            << QJsonArray{oldAccount(u"MSA"_s, u"ab-cd"_s, u"Known Old"_s, true)}
-            << QStringList{u"ABCD:Known:t"_s} << QString() << QStringList{u"ABCD:Known:t"_s}
-            << u"added [] skipped []"_s << u"ABCD"_s;
+            << QJsonArray{oldAccount(u"MSA"_s, dashed(u'c'), u"Known Old"_s, true)}
+            << QStringList{upper + u":Known:t"_s} << QString() << QStringList{upper + u":Known:t"_s}
+            << u"added [] skipped []"_s << upper;
         QTest::newRow("other kinds skipped by name, nameless or idless ones ignored")
-            << QJsonArray{oldAccount(u"Mojang"_s, u"m1"_s, u"Legacy"_s),
-                          oldAccount(u"MSA"_s, {}, u"NoId"_s), oldAccount(u"MSA"_s, u"x1"_s, {}),
+            << QJsonArray{oldAccount(u"Mojang"_s, a, u"Legacy"_s),
+                          oldAccount(u"MSA"_s, {}, u"NoId"_s), oldAccount(u"MSA"_s, b, {}),
                           QJsonObject(), 5}
             << QStringList() << QString() << QStringList() << u"added [] skipped [Legacy, NoId]"_s
             << QString();
         QTest::newRow("an active account is kept")
-            << QJsonArray{oldAccount(u"MSA"_s, u"aa"_s, u"A"_s, true)} << QStringList() << u"mine"_s
-            << QStringList{u"aa:A:rt-A"_s} << u"added [A] skipped []"_s << u"mine"_s;
+            << QJsonArray{oldAccount(u"MSA"_s, a, u"A"_s, true)} << QStringList() << u"mine"_s
+            << QStringList{a + u":A:rt-A"_s} << u"added [A] skipped []"_s << u"mine"_s;
+        // The id names the account's files later on; anything but a uuid is refused.
+        QTest::newRow("ids that are no uuid are skipped with the reason")
+            << QJsonArray{oldAccount(u"MSA"_s, u"../../../outside/evil"_s, u"Evil"_s, true),
+                          oldAccount(u"MSA"_s, u"f00dfeed"_s, u"Short"_s),
+                          oldAccount(u"MSA"_s, b, u"Good"_s)}
+            << QStringList() << QString() << QStringList{b + u":Good:rt-Good"_s}
+            << u"added [Good] skipped [Evil (not a player id), Short (not a player id)]"_s << b;
+    }
+
+    // The accounts file cannot be written: nothing was added, so nothing is said to be, no old
+    // account becomes the active one, and the run is a failure.
+    void failedAccountSaveIsAnError()
+    {
+        TestEnvironment environment;
+        const QString data = environment.dataDir();
+        writeFile(environment.path(u"old/accounts.json"_s),
+                  accountsFile({oldAccount(u"MSA"_s, dashed(u'a'), u"First"_s, true)}));
+        InstanceFixtures::makeDir(data + u"/accounts.json"_s); // a folder where the file goes
+
+        const LauncherRun run =
+            runLauncher(environment, {u"--legacy-import-only"_s, u"--dir"_s, data,
+                                      u"--legacy-dir"_s, environment.path(u"old"_s)});
+        QCOMPARE(run.exitCode, 7);
+        QVERIFY2(linesWith(run, u"LEGACY_IMPORT"_s)
+                     .constFirst()
+                     .contains(u": accounts added [] skipped [];"_s),
+                 qPrintable(run.lines.join(u'\n')));
+        QCOMPARE(linesWith(run, u"LEGACY_IMPORT_ERROR"_s),
+                 QStringList{u"LEGACY_IMPORT_ERROR couldn't save the accounts [First] in "
+                             u"accounts.json"_s});
+        QCOMPARE(readObject(data + u"/settings.json"_s).value("activeAccount"_L1).toString(),
+                 QString());
+        QVERIFY(QFileInfo(data + u"/accounts.json"_s).isDir());
     }
 
     void accounts()

@@ -1,10 +1,12 @@
 // Start-up as a player or a script meets it: the launcher is run as its own process.
+#include "InstanceFixtures.h"
 #include "LauncherRunner.h"
 #include "TestEnvironment.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
+#include <QRegularExpression>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -78,6 +80,82 @@ private Q_SLOTS:
         QTEST(run.exitCode, "exitCode");
         QCOMPARE(run.lines.filter(QRegularExpression(u"^[A-Z_]+ (OK|FAIL)"_s)).size(), 1);
         QVERIFY2(!run.lines.filter(linePrefix).isEmpty(), qPrintable(run.lines.join(u'\n')));
+    }
+
+    // The listing road comes before the import-only road, whatever their order.
+    void listingWinsOverImportOnly_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("listing first")
+            << QStringList{u"--instances-only"_s, u"--legacy-import-only"_s};
+        QTest::newRow("import first")
+            << QStringList{u"--legacy-import-only"_s, u"--instances-only"_s};
+    }
+
+    void listingWinsOverImportOnly()
+    {
+        QFETCH(QStringList, arguments);
+        TestEnvironment environment;
+        const LauncherRun run =
+            runLauncher(environment, QStringList{u"--dir"_s, environment.dataDir()} + arguments);
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(run.lines.filter(QRegularExpression(u"^INSTANCE id=halvoran "_s)).size(), 1);
+        QVERIFY2(run.lines.filter(QRegularExpression(u"^LEGACY_IMPORT "_s)).isEmpty(),
+                 qPrintable(run.lines.join(u'\n')));
+    }
+
+    // A data folder that is a file, or cannot be made, would have every store write into a
+    // place that is not there.
+    void unusableDataFolderExitsWithOne_data()
+    {
+        QTest::addColumn<QString>("dir"); // relative to the test's root
+        QTest::newRow("a file") << u"blocker"_s;
+        QTest::newRow("below a file") << u"blocker/data"_s;
+    }
+
+    void unusableDataFolderExitsWithOne()
+    {
+        QFETCH(QString, dir);
+        TestEnvironment environment;
+        const QString blocker = environment.writeFile(u"blocker"_s, "a file");
+        for (const QStringList &road :
+             {QStringList{u"--instances-only"_s}, QStringList{u"--smoke"_s}}) {
+            const LauncherRun run =
+                runLauncher(environment, QStringList{u"--dir"_s, environment.path(dir)} + road);
+            QCOMPARE(run.exitCode, 1);
+            QCOMPARE(run.lines.filter(u"DATA_DIR_FAILED"_s),
+                     QStringList{u"DATA_DIR_FAILED "_s + environment.path(dir)
+                                 + u" is not a folder and cannot be created"_s});
+        }
+        QCOMPARE(InstanceFixtures::fileContent(blocker), QByteArray("a file"));
+    }
+
+    // The roads that show no window run where there is no display and no platform is chosen.
+    void roadsWithoutWindowNeedNoDisplay_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("exitCode");
+        QTest::newRow("help") << QStringList{u"--help"_s} << 0;
+        QTest::newRow("parse error") << QStringList{u"--bogus"_s} << 1;
+        QTest::newRow("listing") << QStringList{u"--instances-only"_s} << 0;
+        QTest::newRow("import only") << QStringList{u"--legacy-import-only"_s} << 0;
+        QTest::newRow("skin capture") << QStringList{u"--capture-skin"_s, u"skin"_s} << 0;
+    }
+
+    void roadsWithoutWindowNeedNoDisplay()
+    {
+        QFETCH(QStringList, arguments);
+        TestEnvironment environment;
+        const QString noValue;
+        const LauncherRun run =
+            runLauncher(environment, QStringList{u"--dir"_s, environment.dataDir()} + arguments,
+                        {{u"QT_QPA_PLATFORM"_s, noValue},
+                         {u"DISPLAY"_s, noValue},
+                         {u"WAYLAND_DISPLAY"_s, noValue}});
+        QVERIFY2(run.finished, run.standardError.constData());
+        QTEST(run.exitCode, "exitCode");
+        if (arguments.constFirst() == "--capture-skin"_L1)
+            QCOMPARE(QImage(environment.path(u"skin-216.png"_s)).size(), QSize(600, 840));
     }
 
     void dataFolderUnderAppData()

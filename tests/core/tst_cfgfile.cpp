@@ -6,6 +6,10 @@
 #include <QFile>
 #include <QTest>
 
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
+
 using namespace Qt::StringLiterals;
 
 class CfgFileTest : public QObject
@@ -53,6 +57,13 @@ private Q_SLOTS:
         QCOMPARE(readCfgValue(environment.path(u"missing.cfg"_s), u"name"_s), QString());
         QVERIFY(!CfgFile::readLines(environment.path(u"missing.cfg"_s)));
         QCOMPARE(readCfgValue(environment.root(), u"name"_s), QString()); // a folder
+#ifdef Q_OS_UNIX
+        // A pipe would wait for a writer for good.
+        const QString pipe = environment.path(u"instance.cfg"_s);
+        QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+        QVERIFY(!CfgFile::readLines(pipe));
+        QCOMPARE(readCfgValue(pipe, u"name"_s), QString());
+#endif
     }
 
     void cleanValueKeepsOneLine()

@@ -2,6 +2,7 @@
 // links, and an old folder that stays byte for byte as it was.
 #include "InstanceFixtures.h"
 #include "TestEnvironment.h"
+#include "Unprivileged.h"
 #include "core/InstanceCopyIn.h"
 #include "core/Instances.h"
 #include "core/JsonFile.h"
@@ -172,13 +173,22 @@ private Q_SLOTS:
     {
         TestEnvironment environment;
         // The work folder's path is longer than the old folder's, so a file deep enough in the
-        // old folder has no valid path in the copy.
+        // old folder has no valid path in the copy: the old path stays below the system's limit
+        // and the copy's passes it, however long the temporary folder's own path is.
         Paths::setDataDir(environment.path(QString(200, u'd')));
         const QString old = makeOldFolder(environment);
-        QString deep = old + u"/instances/Pack/minecraft/deep"_s;
-        while (deep.size() < 3900)
+        const QString source = old + u"/instances/Pack"_s;
+        const qsizetype lengthAdded =
+            QString(Instances::instancesDir() + u"/.importing-Pack"_s).size() - source.size();
+        const qsizetype oldLength = 4000;
+        QVERIFY(lengthAdded > 4096 - oldLength);
+        const QString fileName = u"/file.txt"_s;
+        QString deep = source + u"/minecraft/deep"_s;
+        while (oldLength - fileName.size() - deep.size() > 202) // a full folder name and one more
             deep += u'/' + QString(200, u'n');
-        writeFile(deep + u"/file.txt"_s, "deep");
+        deep += u'/' + QString(oldLength - fileName.size() - deep.size() - 1, u'n');
+        QCOMPARE(deep.size() + fileName.size(), oldLength);
+        writeFile(deep + fileName, "deep");
         const QByteArray before = InstanceFixtures::treeHash(old);
 
         QString error;
@@ -186,6 +196,68 @@ private Q_SLOTS:
         QCOMPARE(error, u"Couldn't copy 1 file(s) from the old instance (couldn't copy deep)."_s);
         QCOMPARE(InstanceFixtures::entryNames(Instances::instancesDir()),
                  QStringList{u"halvoran"_s});
+        QCOMPARE(InstanceFixtures::treeHash(old), before);
+    }
+
+#ifdef Q_OS_UNIX
+    // A folder that cannot be listed fails the copy: an empty "saves" would pass for the worlds.
+    void unlistableFolderFailsTheCopy()
+    {
+        UNPRIVILEGED_OR_RERUN();
+        TestEnvironment environment;
+        Paths::setDataDir(environment.dataDir());
+        const QString old = makeOldFolder(environment);
+        const QString saves = old + u"/instances/Pack/minecraft/saves"_s;
+        const QFileDevice::Permissions mode = QFileInfo(saves).permissions();
+        const QByteArray before = InstanceFixtures::treeHash(old);
+        QVERIFY(QFile::setPermissions(saves, {}));
+
+        QString error;
+        const bool copied = Instances::copyIn(pendingRecord(old), nullptr, &error);
+        QVERIFY(QFile::setPermissions(saves, mode));
+        QVERIFY(!copied);
+        QCOMPARE(error, u"Couldn't copy 1 file(s) from the old instance (couldn't copy saves)."_s);
+        QCOMPARE(InstanceFixtures::entryNames(Instances::instancesDir()),
+                 QStringList{u"halvoran"_s});
+        QVERIFY(pendingRecord(old).pending);
+        QCOMPARE(InstanceFixtures::treeHash(old), before);
+    }
+#endif
+
+    // A game folder that links out of the old instance is not listed; were it copied all the
+    // same, the copy would lack its game folder and never be listed either, and every retry
+    // would leave another hidden folder.
+    void linkedGameFolderFailsTheCopy_data()
+    {
+        QTest::addColumn<QString>("target"); // relative to the test's root
+        QTest::newRow("out of the old folder") << u"outside/minecraft"_s;
+        QTest::newRow("another old instance") << u"old/instances/HalvoranClient/minecraft"_s;
+    }
+
+    void linkedGameFolderFailsTheCopy()
+    {
+        QFETCH(QString, target);
+        TestEnvironment environment;
+        Paths::setDataDir(environment.dataDir());
+        const QString old = makeOldFolder(environment);
+        writeFile(environment.path(u"outside/minecraft/secret.txt"_s), "secret");
+        const QString game = old + u"/instances/Pack/minecraft"_s;
+        QVERIFY(QDir(game).removeRecursively());
+        QVERIFY(QFile::link(environment.path(target), game));
+        const QByteArray before = InstanceFixtures::treeHash(old);
+        QVERIFY(!Instances::find(u"Pack"_s, nullptr, old));
+
+        Instances::Info record;
+        record.pending = true;
+        record.source = old + u"/instances/Pack"_s;
+        record.folder = Instances::instancesDir() + u"/Pack"_s;
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            QString error;
+            QVERIFY(!Instances::copyIn(record, nullptr, &error));
+            QCOMPARE(error, u"The old instance has no game folder that can be copied."_s);
+            QCOMPARE(InstanceFixtures::entryNames(Instances::instancesDir()),
+                     QStringList{u"halvoran"_s});
+        }
         QCOMPARE(InstanceFixtures::treeHash(old), before);
     }
 

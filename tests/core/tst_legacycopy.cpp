@@ -2,6 +2,7 @@
 // nothing outside the copied folder is read.
 #include "InstanceFixtures.h"
 #include "TestEnvironment.h"
+#include "Unprivileged.h"
 #include "core/FileTree.h"
 #include "core/LegacyCopy.h"
 
@@ -25,6 +26,31 @@ namespace {
 void link(const QString &target, const QString &linkPath)
 {
     QVERIFY2(QFile::link(target, linkPath), qPrintable(linkPath));
+}
+
+// An old game folder at old/instances/Main/minecraft and, outside the old folder, a game folder
+// of someone else's whose every file is named "secret...".
+struct OldAndOutside {
+    QString old;
+    QString game;
+    QString outside;
+
+    explicit OldAndOutside(const TestEnvironment &environment)
+        : old(environment.path(u"old"_s))
+        , game(old + u"/instances/Main/minecraft"_s)
+        , outside(environment.path(u"outside"_s))
+    {
+        writeFile(game + u"/options.txt"_s, "options");
+        writeFile(game + u"/mods/own.jar"_s, "own");
+        for (const char *file : {"/secret.txt", "/saves/Secret/level.dat", "/mods/secret.jar",
+                                 "/resourcepacks/secret.zip", "/config/secret.json"})
+            writeFile(outside + QString::fromLatin1(file), "secret");
+    }
+};
+
+QStringList secretsBelow(const QString &folder)
+{
+    return InstanceFixtures::filesBelow(folder).filter(u"secret"_s, Qt::CaseInsensitive);
 }
 
 } // namespace
@@ -247,6 +273,149 @@ private Q_SLOTS:
         QVERIFY(!FileTree::entryExists(copy + u"/pipe"_s));
         QVERIFY(!FileTree::entryExists(copy + u"/pipe-link"_s));
         QCOMPARE(files, 1);
+    }
+#endif
+
+    // Several links to one folder at every level: each way there would copy it again, k^depth
+    // times in all. A folder is copied through links once per copy.
+    void linksFanningOutCopyEachFolderOnce()
+    {
+        TestEnvironment environment;
+        const QString old = environment.path(u"old"_s);
+        const QString start = old + u"/instance"_s;
+        writeFile(start + u"/file.txt"_s, "start");
+        QString previous = start;
+        for (const QString &level : {u"n1"_s, u"n2"_s, u"n3"_s}) {
+            const QString folder = old + u"/store/"_s + level;
+            writeFile(folder + u"/file.txt"_s, level.toLatin1());
+            for (const QString &name : {u"l1"_s, u"l2"_s, u"l3"_s})
+                link(folder, previous + u'/' + name);
+            previous = folder;
+        }
+        const QByteArray before = InstanceFixtures::treeHash(old);
+
+        const QString copy = environment.path(u"copy"_s);
+        int files = 0;
+        QVERIFY(LegacyImport::copyFolder(start, copy, &files, nullptr, old));
+        QCOMPARE(files, 4);
+        QCOMPARE(fileContent(copy + u"/l1/l1/l1/file.txt"_s), QByteArray("n3"));
+        QVERIFY(!FileTree::entryExists(copy + u"/l2"_s));
+        QVERIFY(!FileTree::entryExists(copy + u"/l1/l3"_s));
+        QCOMPARE(InstanceFixtures::treeHash(old), before);
+    }
+
+    // The folder a copy starts from counts like any entry: a link out of the boundary is left
+    // out, wherever it stands.
+    void rootsOutsideTheBoundaryAreLeftOut_data()
+    {
+        QTest::addColumn<QString>("linkName"); // in the old game folder, to the same outside name
+        QTest::newRow("config, merged") << u"config"_s;
+        QTest::newRow("saves") << u"saves"_s;
+        QTest::newRow("mods") << u"mods"_s;
+        QTest::newRow("resourcepacks") << u"resourcepacks"_s;
+    }
+
+    void rootsOutsideTheBoundaryAreLeftOut()
+    {
+        QFETCH(QString, linkName);
+        TestEnvironment environment;
+        const OldAndOutside folders(environment);
+        FileTree::removeTree(folders.game + u'/' + linkName);
+        link(folders.outside + u'/' + linkName, folders.game + u'/' + linkName);
+        const QByteArray before = InstanceFixtures::treeHash(folders.old);
+        const QString mine = environment.path(u"mine"_s);
+        makeDir(mine + u"/config"_s);
+
+        const auto ownSteps = [](const QString &name) {
+            return name == "saves"_L1 || name == "mods"_L1;
+        };
+        LegacyImport::Result result;
+        LegacyImport::copyTree(folders.game, mine, ownSteps, result, 0, folders.old);
+        LegacyImport::copyTree(folders.game + u'/' + linkName, mine + u'/' + linkName, {}, result,
+                               1, folders.old);
+        LegacyImport::copyWorlds(folders.game, u"Main"_s, mine, result, folders.old);
+        LegacyImport::copyOwnMods(folders.game, mine, result, folders.old);
+        QCOMPARE(secretsBelow(mine), QStringList());
+        QCOMPARE(result.errors, QStringList());
+        QCOMPARE(result.worlds, 0);
+        QCOMPARE(result.mods, linkName == "mods"_L1 ? 0 : 1);
+        QCOMPARE(InstanceFixtures::treeHash(folders.old), before);
+    }
+
+    // Only mods that were copied count: links left out and pipes do not.
+    void modsCountWhatWasCopied()
+    {
+        TestEnvironment environment;
+        const OldAndOutside folders(environment);
+        const QString mods = folders.game + u"/mods"_s;
+        writeFile(mods + u"/halvoran-client-1.0.jar"_s, "managed");
+        writeFile(environment.path(u"mine/mods/own.jar"_s), "mine");
+        writeFile(mods + u"/second.jar"_s, "second");
+        link(folders.outside + u"/mods/secret.jar"_s, mods + u"/linked.jar"_s);
+        link(mods + u"/second.jar"_s, mods + u"/alias.jar"_s);
+#ifdef Q_OS_UNIX
+        QCOMPARE(::mkfifo(QFile::encodeName(mods + u"/pipe.jar"_s).constData(), 0600), 0);
+#endif
+        LegacyImport::Result result;
+        LegacyImport::copyOwnMods(folders.game, environment.path(u"mine"_s), result, folders.old);
+        QCOMPARE(InstanceFixtures::entryNames(environment.path(u"mine/mods"_s)),
+                 (QStringList{u"alias.jar"_s, u"own.jar"_s, u"second.jar"_s}));
+        QCOMPARE(fileContent(environment.path(u"mine/mods/own.jar"_s)), QByteArray("mine"));
+        QCOMPARE(result.mods, 2);
+        QCOMPARE(result.filesKeptExisting, 1);
+        QCOMPARE(result.errors, QStringList());
+    }
+
+#ifdef Q_OS_UNIX
+    // A folder that cannot be listed would come over empty and pass for a complete copy.
+    void unlistableFoldersAreFailedEntries_data()
+    {
+        QTest::addColumn<QString>("locked");  // below the old game folder
+        QTest::addColumn<QString>("mineHas"); // made in the destination first, when not empty
+        QTest::addColumn<QStringList>("errors");
+        QTest::newRow("fresh folder")
+            << u"config"_s << QString()
+            << QStringList{u"couldn't copy config"_s, u"couldn't copy world Locked"_s};
+        QTest::newRow("merged folder")
+            << u"config"_s << u"config"_s
+            << QStringList{u"couldn't copy config"_s, u"couldn't copy world Locked"_s};
+        QTest::newRow("saves and mods themselves")
+            << u"mods"_s << QString()
+            << QStringList{u"couldn't copy mods"_s, u"couldn't copy world Locked"_s,
+                           u"couldn't copy mods"_s};
+    }
+
+    void unlistableFoldersAreFailedEntries()
+    {
+        UNPRIVILEGED_OR_RERUN();
+        QFETCH(QString, locked);
+        QFETCH(QString, mineHas);
+        TestEnvironment environment;
+        const OldAndOutside folders(environment);
+        writeFile(folders.game + u"/config/a.json"_s, "a");
+        writeFile(folders.game + u"/saves/Locked/level.dat"_s, "level");
+        const QString mine = environment.path(u"mine"_s);
+        if (!mineHas.isEmpty())
+            makeDir(mine + u'/' + mineHas);
+        const QStringList lockedFolders{folders.game + u'/' + locked,
+                                        folders.game + u"/saves/Locked"_s};
+        const QFileDevice::Permissions mode = QFileInfo(folders.game).permissions();
+        const QByteArray before = InstanceFixtures::treeHash(folders.old);
+        for (const QString &folder : lockedFolders)
+            QVERIFY(QFile::setPermissions(folder, {}));
+
+        LegacyImport::Result result;
+        LegacyImport::copyTree(
+            folders.game, mine, [](const QString &name) { return name == "saves"_L1; }, result, 0,
+            folders.old);
+        LegacyImport::copyWorlds(folders.game, u"Main"_s, mine, result, folders.old);
+        LegacyImport::copyOwnMods(folders.game, mine, result, folders.old);
+        for (const QString &folder : lockedFolders)
+            QFile::setPermissions(folder, mode);
+        QTEST(result.errors, "errors");
+        QCOMPARE(fileContent(mine + u"/options.txt"_s), QByteArray("options"));
+        QVERIFY(!FileTree::entryExists(mine + u"/saves/Locked"_s));
+        QCOMPARE(InstanceFixtures::treeHash(folders.old), before);
     }
 #endif
 

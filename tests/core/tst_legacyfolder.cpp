@@ -3,6 +3,7 @@
 #include "TestEnvironment.h"
 #include "core/LegacyFolder.h"
 
+#include <QFile>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -25,6 +26,36 @@ private Q_SLOTS:
         QCOMPARE(LegacyImport::listOldInstances(environment.path(u"old"_s)),
                  (QStringList{u"Alpha"_s, u"beta"_s}));
         QCOMPARE(LegacyImport::listOldInstances(environment.path(u"missing"_s)), QStringList());
+    }
+
+    // Instance and game folders that are links are listed only when they stay inside: the old
+    // folder for an instance folder, the instance folder for its game folder.
+    void linkedFoldersAreListedOnlyInside()
+    {
+        TestEnvironment environment;
+        const QString old = environment.path(u"old"_s);
+        const QString instances = old + u"/instances"_s;
+        const QString outside = environment.path(u"outside"_s);
+        makeInstance(instances, u"Real"_s, {});
+        makeInstance(outside, u"Elsewhere"_s, {});
+        makeInstance(old + u"/kept"_s, u"Moved"_s, {});
+        InstanceFixtures::makeDir(instances + u"/GameOutside"_s);
+        InstanceFixtures::makeDir(instances + u"/GameOfSibling"_s);
+        InstanceFixtures::makeDir(instances + u"/.dotted"_s);
+        const QList<std::pair<QString, QString>> links{
+            {outside + u"/Elsewhere"_s, instances + u"/LinkedOut"_s},
+            {old + u"/kept/Moved"_s, instances + u"/LinkedIn"_s},
+            {outside + u"/Elsewhere/minecraft"_s, instances + u"/GameOutside/minecraft"_s},
+            {instances + u"/Real/minecraft"_s, instances + u"/GameOfSibling/minecraft"_s},
+            {outside + u"/Elsewhere/minecraft"_s, instances + u"/.dotted/minecraft"_s}};
+        for (const auto &[target, link] : links)
+            QVERIFY2(QFile::link(target, link), qPrintable(link));
+        QCOMPARE(LegacyImport::listOldInstances(old), (QStringList{u"LinkedIn"_s, u"Real"_s}));
+        QCOMPARE(LegacyImport::instanceFolders(old, true), (QStringList{u"LinkedIn"_s, u"Real"_s}));
+        // The listing follows the old folder's own link to where it really is.
+        QVERIFY(QFile::link(old, environment.path(u"old-link"_s)));
+        QCOMPARE(LegacyImport::listOldInstances(environment.path(u"old-link"_s)),
+                 (QStringList{u"LinkedIn"_s, u"Real"_s}));
     }
 
     void findsTheMainInstance_data()

@@ -141,10 +141,14 @@ QByteArray treeHash(const QString &folder)
         walk.next();
         const QFileInfo entry = walk.fileInfo();
         QString line = QDir(folder).relativeFilePath(entry.filePath()) + u'|';
+        line += QString::number(int(entry.permissions()), 8) + u'|';
         if (entry.isSymLink()) {
             line += u"link:"_s + entry.symLinkTarget();
         } else if (entry.isDir()) {
             line += u"dir:"_s + entry.lastModified().toString(Qt::ISODateWithMs);
+        } else if (!entry.isFile()) {
+            // A pipe would wait for a writer; its name, mode and time say enough.
+            line += u"other:"_s + entry.lastModified().toString(Qt::ISODateWithMs);
         } else {
             QFile file(entry.filePath());
             const QByteArray content = file.open(QIODevice::ReadOnly) ? file.readAll() : "?";

@@ -55,8 +55,8 @@ QStringList entryNames(const QString &folder);
 // The files below folder, hidden ones included, relative with "/" separators, sorted.
 QStringList filesBelow(const QString &folder);
 
-// A digest of every entry below folder: relative names, kinds, link targets, file contents and
-// modification times. Links are not followed.
+// A digest of every entry below folder: relative names, kinds, modes, link targets, file
+// contents and modification times. Links are not followed; pipes and devices are not opened.
 QByteArray treeHash(const QString &folder);
 
 } // namespace InstanceFixtures

@@ -16,8 +16,12 @@ LauncherRun runLauncher(const TestEnvironment &environment, const QStringList &a
     QProcessEnvironment processEnvironment = environment.processEnvironment();
     processEnvironment.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
     processEnvironment.insert(u"HALVORAN_LOG_FILE"_s, logPath);
-    for (auto it = extra.cbegin(); it != extra.cend(); ++it)
-        processEnvironment.insert(it.key(), it.value());
+    for (auto it = extra.cbegin(); it != extra.cend(); ++it) {
+        if (it.value().isNull())
+            processEnvironment.remove(it.key());
+        else
+            processEnvironment.insert(it.key(), it.value());
+    }
 
     QProcess process;
     process.setProcessEnvironment(processEnvironment);

@@ -16,6 +16,7 @@ struct LauncherRun {
 };
 
 // Runs the built halvoran-launcher with arguments inside the test's environment, offscreen,
-// and collects what it logged and printed. extra adds or overrides environment variables.
+// and collects what it logged and printed. extra adds or overrides environment variables; a
+// null value removes one.
 LauncherRun runLauncher(const TestEnvironment &environment, const QStringList &arguments,
                         const QHash<QString, QString> &extra = {}, int timeoutMs = 60000);

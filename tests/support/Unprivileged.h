@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// Root reads and lists every folder whatever its mode, so a case about a folder the player
+// cannot read runs as the unprivileged user "nobody": in this process when it already runs as
+// such a user, else in a child run of the same test program. Unix only.
+namespace Unprivileged {
+
+struct ChildRun {
+    bool started = false; // false when the child could not be started (no setpriv)
+    int exitCode = -1;
+    QByteArray output; // standard output and error together
+};
+
+// True when this process is not root: permissions apply to it and the case may run here.
+bool permissionsApply();
+
+// Runs testFunction (with dataTag when given) of this test program as "nobody", with a
+// temporary folder that user can write as TMPDIR; the folder is removed afterwards.
+ChildRun runAsNobody(const QString &testFunction, const QString &dataTag = {});
+
+} // namespace Unprivileged
+
+// Runs the calling test function as "nobody" when this process is root and returns from it with
+// the child's verdict; skips when there is no way to drop the privileges. Permission modes
+// only mean something to an unprivileged process.
+#define UNPRIVILEGED_OR_RERUN()                                                                    \
+    do {                                                                                           \
+        if (!Unprivileged::permissionsApply()) {                                                   \
+            const Unprivileged::ChildRun child =                                                   \
+                Unprivileged::runAsNobody(QString::fromLatin1(QTest::currentTestFunction()),       \
+                                          QString::fromLatin1(QTest::currentDataTag()));           \
+            if (!child.started)                                                                    \
+                QSKIP("runs as root and cannot start itself as nobody (setpriv is missing)");      \
+            QVERIFY2(child.exitCode == 0, child.output.constData());                               \
+            return;                                                                                \
+        }                                                                                          \
+    } while (false)
