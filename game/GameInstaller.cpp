@@ -139,8 +139,7 @@ void GameInstaller::fetchLibraries(const VersionResolver::Result &version,
     for (const QString &refused : plan.refused)
         qInfo("INSTALL_UNSAFE_PATH %s: %s", qPrintable(version.versionId), qPrintable(refused));
 
-    // Jars without a hash are only checked for being whole archives, on the pool: they are read
-    // through.
+    // A jar without a hash can only be checked by reading it through as an archive: on the pool.
     QThreadPool::globalInstance()->start([this, handoff = m_handoff, version, plan, run] {
         const QStringList sound = keepSoundJars(plan.unhashedJars);
         handoff->deliver([this, version, plan, run, sound] {
@@ -150,16 +149,17 @@ void GameInstaller::fetchLibraries(const VersionResolver::Result &version,
             connect(batch, &Downloader::progress, this, [this](int done, int total, qlonglong) {
                 Q_EMIT progress(tr("Libraries"), done, total);
             });
-            QStringList fetched = plan.unhashedJars;
+            // What the batch may fetch is checked once it is in place.
+            QStringList unchecked = plan.unhashedJars;
             for (const QString &jar : sound)
-                fetched.removeOne(jar);
+                unchecked.removeOne(jar);
             connect(batch, &Downloader::finished, this,
-                    [this, batch, version, plan, fetched, run](bool ok, const QString &error) {
+                    [this, batch, version, plan, unchecked, run](bool ok, const QString &error) {
                         batch->deleteLater();
                         if (!ok)
                             endBranch(run, false, error);
                         else
-                            finishLibraries(version, plan.nativeJars, fetched, run);
+                            finishLibraries(version, plan.nativeJars, unchecked, run);
                     });
             for (const Downloader::Job &job : plan.jobs)
                 batch->add(job);
