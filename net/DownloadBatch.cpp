@@ -1,3 +1,5 @@
+#include "net/DownloadBatch.h"
+
 #include "net/Downloader.h"
 
 #include "net/FileHash.h"
@@ -16,6 +18,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -26,11 +29,19 @@ constexpr int downloadTransferTimeoutMs = 20000;
 // through one network thread; requests beyond that only queue inside it.
 constexpr int requestsPerManager = 6;
 // What a reply may hold unread; beyond it the network layer stops reading the socket, so a
-// slow disk holds back the download instead of filling memory. Small portions also keep the
-// event loop from meeting a pile of data at once.
-constexpr qint64 replyReadBufferSize = 64 * 1024;
+// slow disk holds back the download instead of filling memory.
+constexpr qint64 replyReadBufferSize = 1024 * 1024;
+// Bodies reach the writer in portions of about this size: the network hands them over in small
+// pieces, and each hand-over to the thread pool costs a wake-up.
+constexpr qsizetype writePortionSize = 512 * 1024;
 
-// SHA-1 decides when given, else SHA-256; none when the job names neither.
+QString partPathOf(const Downloader::Job &job)
+{
+    return job.path + u".part"_s;
+}
+
+} // namespace
+
 std::optional<QCryptographicHash::Algorithm> decidingAlgorithm(const Downloader::Job &job)
 {
     if (!job.sha1.isEmpty())
@@ -45,31 +56,23 @@ QString decidingDigest(const Downloader::Job &job)
     return job.sha1.isEmpty() ? job.sha256 : job.sha1;
 }
 
-QString partPathOf(const Downloader::Job &job)
-{
-    return job.path + u".part"_s;
-}
-
-} // namespace
-
-struct Downloader::Transfer {
+struct DownloadBatch::Transfer {
     Job job;
     QNetworkAccessManager *manager = nullptr;
     QNetworkReply *reply = nullptr; // null once finished
     std::shared_ptr<PartFileWriter> writer;
-    bool paused = false;      // the writer's backlog is full; reading waits for room
-    bool interrupted = false; // aborted by the batch, not failed
+    QByteArray unwritten; // received, not yet handed to the writer
+    bool paused = false;  // the writer's backlog is full; reading waits for room
 };
 
 // Why an attempt failed.
-struct Downloader::Failure {
+struct DownloadBatch::Failure {
     enum class Kind {
         PartNotOpened, // detail: the ".part" path
         Network,       // detail: "HTTP <status>" or the network layer's text
         Checksum,
         PartNotWritten, // detail: the ".part" path
         NotReplaced,    // detail: the target path
-        Interrupted,    // stopped by the batch itself, to be fetched again
     };
     Kind kind;
     QString detail;
@@ -86,21 +89,18 @@ struct Downloader::Failure {
         case Kind::PartNotWritten:
         case Kind::NotReplaced:
             return Downloader::tr("Can't write %1").arg(detail);
-        case Kind::Interrupted:
-            break;
         }
         return QString();
     }
 };
 
-Downloader::Downloader(QNetworkAccessManager *manager, QObject *parent)
+DownloadBatch::DownloadBatch(QObject *parent)
     : QObject(parent)
-    , m_manager(manager)
     , m_handoff(ThreadHandoff::create(this))
 {
 }
 
-Downloader::~Downloader()
+DownloadBatch::~DownloadBatch()
 {
     m_handoff->close();
     for (const std::shared_ptr<Transfer> &transfer : std::as_const(m_transfers)) {
@@ -110,7 +110,7 @@ Downloader::~Downloader()
     }
 }
 
-void Downloader::add(const Job &job)
+void DownloadBatch::add(const Job &job)
 {
     if (m_addedPaths.contains(job.path))
         return;
@@ -119,63 +119,69 @@ void Downloader::add(const Job &job)
     ++m_total;
 }
 
-void Downloader::start(int parallel)
+void DownloadBatch::start(int parallel, const ManagerSetup &setup)
 {
     m_maxParallel = parallel < 2 ? 1 : parallel;
     m_started = true;
-    addHelperManagers();
+    m_managerSetup = setup;
+    const int wanted = (m_maxParallel + requestsPerManager - 1) / requestsPerManager;
+    while (m_managers.size() < wanted)
+        m_managers.append(newManager());
     pump();
 }
 
-// So that the requests of a wide batch are really in flight together, the batch spreads them
-// over helper managers of its own, set up like the owner's.
-void Downloader::addHelperManagers()
+// The batch's requests go through managers of its own, set up like the owner's: the owner's
+// manager is shared with other services, whose requests the batch's fresh starts after a
+// broken connection must not disturb. Several of them keep a wide batch really in flight.
+QNetworkAccessManager *DownloadBatch::newManager()
 {
-    const int wanted = (m_maxParallel + requestsPerManager - 1) / requestsPerManager - 1;
-    while (m_helperManagers.size() < wanted) {
-        auto *helper = new QNetworkAccessManager(this);
-        helper->setProxy(m_manager->proxy());
-        helper->setStrictTransportSecurityEnabled(m_manager->isStrictTransportSecurityEnabled());
-        m_helperManagers.append(helper);
-    }
+    auto *manager = new QNetworkAccessManager(this);
+    manager->setProxy(m_managerSetup.proxy);
+    manager->setStrictTransportSecurityEnabled(m_managerSetup.strictTransportSecurity);
+    return manager;
 }
 
-QNetworkAccessManager *Downloader::leastBusyManager() const
+qsizetype DownloadBatch::transfersThrough(const QNetworkAccessManager *manager) const
 {
-    const auto load = [this](const QNetworkAccessManager *manager) {
-        return std::count_if(m_transfers.cbegin(), m_transfers.cend(),
-                             [manager](const std::shared_ptr<Transfer> &transfer) {
-                                 return transfer->manager == manager;
+    return std::count_if(m_transfers.cbegin(), m_transfers.cend(),
+                         [manager](const std::shared_ptr<Transfer> &transfer) {
+                             return transfer->manager == manager;
+                         });
+}
+
+QNetworkAccessManager *DownloadBatch::leastBusyManager() const
+{
+    return *std::min_element(m_managers.cbegin(), m_managers.cend(),
+                             [this](const auto *left, const auto *right) {
+                                 return transfersThrough(left) < transfersThrough(right);
                              });
-    };
-    QNetworkAccessManager *chosen = m_manager;
-    auto chosenLoad = load(m_manager);
-    for (QNetworkAccessManager *helper : m_helperManagers) {
-        if (const auto helperLoad = load(helper); helperLoad < chosenLoad) {
-            chosen = helper;
-            chosenLoad = helperLoad;
-        }
-    }
-    return chosen;
 }
 
-bool Downloader::fileMatches(const Job &job)
+// After a broken connection later requests should start on fresh connections. Clearing the
+// manager's cache would strand the transfers still running on it, so it is retired instead:
+// it serves no new request and goes once its last transfer has ended.
+void DownloadBatch::replaceManager(QNetworkAccessManager *manager)
 {
-    const QFileInfo file(job.path);
-    if (!file.isFile() || (job.size >= 0 && file.size() != job.size))
-        return false;
-    const std::optional<QCryptographicHash::Algorithm> algorithm = decidingAlgorithm(job);
-    return !algorithm || sameHexDigest(hashFileHex(job.path, *algorithm), decidingDigest(job));
+    const qsizetype index = m_managers.indexOf(manager);
+    if (index < 0)
+        return; // already replaced after an earlier failure on it
+    m_managers[index] = newManager();
 }
 
-void Downloader::pump()
+void DownloadBatch::releaseIfRetired(QNetworkAccessManager *manager)
+{
+    if (!m_managers.contains(manager) && transfersThrough(manager) == 0)
+        manager->deleteLater();
+}
+
+void DownloadBatch::pump()
 {
     while (m_active + m_checking < m_maxParallel && !m_queue.isEmpty())
         checkTarget(m_queue.dequeue());
     finishIfIdle();
 }
 
-void Downloader::finishIfIdle()
+void DownloadBatch::finishIfIdle()
 {
     if (!m_started || m_finishedEmitted || m_active > 0 || m_checking > 0 || m_settling > 0
         || m_pendingRetries > 0 || !m_queue.isEmpty())
@@ -186,12 +192,12 @@ void Downloader::finishIfIdle()
 
 // Hashing a present file can take long, and preparing the ".part" file costs several system
 // calls: both run on the pool, and the answer comes back here.
-void Downloader::checkTarget(const Job &job)
+void DownloadBatch::checkTarget(const Job &job)
 {
     ++m_checking;
     QThreadPool::globalInstance()->start([this, handoff = m_handoff, job] {
         std::shared_ptr<PartFileWriter> writer;
-        const bool matches = fileMatches(job);
+        const bool matches = Downloader::fileMatches(job);
         if (!matches) {
             QDir().mkpath(QFileInfo(job.path).absolutePath());
             writer = PartFileWriter::open(partPathOf(job), decidingAlgorithm(job));
@@ -200,7 +206,7 @@ void Downloader::checkTarget(const Job &job)
     });
 }
 
-void Downloader::onTargetChecked(const Job &job, const std::shared_ptr<PartFileWriter> &writer)
+void DownloadBatch::onTargetChecked(const Job &job, const std::shared_ptr<PartFileWriter> &writer)
 {
     --m_checking;
     if (writer) {
@@ -212,7 +218,7 @@ void Downloader::onTargetChecked(const Job &job, const std::shared_ptr<PartFileW
     pump();
 }
 
-void Downloader::startJob(Job job, const std::shared_ptr<PartFileWriter> &writer)
+void DownloadBatch::startJob(Job job, const std::shared_ptr<PartFileWriter> &writer)
 {
     ++job.attempt;
     if (!writer->isOpen()) {
@@ -248,42 +254,43 @@ void Downloader::startJob(Job job, const std::shared_ptr<PartFileWriter> &writer
     });
 }
 
-void Downloader::readBody(Transfer &transfer)
+void DownloadBatch::readBody(Transfer &transfer)
 {
     if (!transfer.reply || transfer.paused || !transfer.reply->isOpen())
         return;
-    QByteArray data = transfer.reply->readAll();
+    const QByteArray data = transfer.reply->readAll();
     m_bytes += data.size();
-    if (!transfer.writer->append(std::move(data)))
+    transfer.unwritten += data;
+    if (transfer.unwritten.size() >= writePortionSize
+        && !transfer.writer->append(std::exchange(transfer.unwritten, {})))
         transfer.paused = true;
-    // A file that cannot be written will not get better: stop fetching it.
-    if (transfer.writer->hasFailed())
+    // A file that cannot be written will not get better: stop fetching it (a reply that has
+    // ended already must not be aborted again).
+    if (transfer.writer->hasFailed() && transfer.reply->isRunning())
         transfer.reply->abort();
 }
 
-void Downloader::resumeBody(Transfer &transfer)
+void DownloadBatch::resumeBody(Transfer &transfer)
 {
     transfer.paused = false;
     readBody(transfer);
 }
 
-void Downloader::onJobFinished(const std::shared_ptr<Transfer> &transfer)
+void DownloadBatch::onJobFinished(const std::shared_ptr<Transfer> &transfer)
 {
     QNetworkReply *reply = transfer->reply;
     transfer->reply = nullptr;
     m_transfers.removeOne(transfer);
     reply->deleteLater();
     if (reply->isOpen())
-        transfer->writer->append(reply->readAll());
+        transfer->unwritten += reply->readAll();
+    transfer->writer->append(std::exchange(transfer->unwritten, {}));
     --m_active;
 
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     const QNetworkReply::NetworkError error = reply->error();
     std::optional<Failure> failure;
-    if (transfer->interrupted) {
-        failure = Failure{Failure::Kind::Interrupted, QString()};
-    } else if ((status >= 400 || error != QNetworkReply::NoError)
-               && !transfer->writer->hasFailed()) {
+    if ((status >= 400 || error != QNetworkReply::NoError) && !transfer->writer->hasFailed()) {
         // (An abort for a failed write is reported as that, not as a network failure.)
         failure = Failure{Failure::Kind::Network,
                           status >= 400 ? u"HTTP %1"_s.arg(status) : reply->errorString(),
@@ -292,30 +299,16 @@ void Downloader::onJobFinished(const std::shared_ptr<Transfer> &transfer)
     settle(transfer, failure);
     if (failure && failure->retryable) {
         const int transientBefore = m_transient.count;
-        noteTransientFailure(m_transient, m_manager, reply);
+        noteTransientFailure(m_transient, nullptr, reply);
         if (m_transient.count != transientBefore)
-            restartTransfers();
+            replaceManager(transfer->manager);
     }
-}
-
-// A transient failure has cleared the owner's connection cache; the helpers' go too, so that
-// every later request of the batch opens fresh connections. Clearing a cache strands every
-// reply still in flight on it, silent until its transfer time-out: they start over at once.
-void Downloader::restartTransfers()
-{
-    for (QNetworkAccessManager *helper : std::as_const(m_helperManagers))
-        helper->clearConnectionCache();
-    const QList<std::shared_ptr<Transfer>> stranded = m_transfers;
-    for (const std::shared_ptr<Transfer> &transfer : stranded) {
-        transfer->interrupted = true;
-        if (transfer->reply)
-            transfer->reply->abort();
-    }
+    releaseIfRetired(transfer->manager);
 }
 
 // Closes the ".part" file on the pool and, unless the attempt already failed, checks it and
 // moves it into place; the rest of the attempt continues back on this thread.
-void Downloader::settle(const std::shared_ptr<Transfer> &transfer, std::optional<Failure> failure)
+void DownloadBatch::settle(const std::shared_ptr<Transfer> &transfer, std::optional<Failure> failure)
 {
     ++m_settling;
     const Job job = transfer->job;
@@ -331,8 +324,6 @@ void Downloader::settle(const std::shared_ptr<Transfer> &transfer, std::optional
             --m_settling;
             if (!failure)
                 completeJob();
-            else if (failure->kind == Failure::Kind::Interrupted)
-                fetchAgain(job);
             else
                 endAttempt(job, *failure);
             pump();
@@ -340,7 +331,7 @@ void Downloader::settle(const std::shared_ptr<Transfer> &transfer, std::optional
     });
 }
 
-std::optional<Downloader::Failure> Downloader::placeDownload(const Job &job,
+std::optional<DownloadBatch::Failure> DownloadBatch::placeDownload(const Job &job,
                                                              const QString &partPath, bool written,
                                                              qint64 size, const QString &digestHex)
 {
@@ -367,20 +358,13 @@ std::optional<Downloader::Failure> Downloader::placeDownload(const Job &job,
     return failure;
 }
 
-void Downloader::completeJob()
+void DownloadBatch::completeJob()
 {
     ++m_done;
     Q_EMIT progress(m_done, m_total, m_bytes);
 }
 
-// An interrupted attempt does not count: the job goes to the front of the queue as it was.
-void Downloader::fetchAgain(Job job)
-{
-    --job.attempt;
-    m_queue.prepend(job);
-}
-
-void Downloader::endAttempt(const Job &job, const Failure &failure)
+void DownloadBatch::endAttempt(const Job &job, const Failure &failure)
 {
     if (failure.retryable && retryOrFail(job, failure.text()))
         return;
@@ -390,7 +374,7 @@ void Downloader::endAttempt(const Job &job, const Failure &failure)
     }
 }
 
-bool Downloader::retryOrFail(const Job &job, const QString &error)
+bool DownloadBatch::retryOrFail(const Job &job, const QString &error)
 {
     if (job.attempt >= retryMaxAttempts)
         return false;
@@ -399,7 +383,8 @@ bool Downloader::retryOrFail(const Job &job, const QString &error)
     if (fileName.isEmpty())
         fileName = job.url.fileName();
     Q_EMIT notice(
-        retryNotice(tr("retrying\u2026 %1 (attempt %2/%3): %4"), fileName, job.attempt + 1, error));
+        retryNotice(Downloader::tr("retrying\u2026 %1 (attempt %2/%3): %4"), fileName,
+                    job.attempt + 1, error));
     ++m_pendingRetries;
     QTimer::singleShot(wait, Qt::PreciseTimer, this, [this, job] {
         --m_pendingRetries;
@@ -409,16 +394,17 @@ bool Downloader::retryOrFail(const Job &job, const QString &error)
     return true;
 }
 
-QString Downloader::finalMessage(const Job &job, const Failure &failure) const
+QString DownloadBatch::finalMessage(const Job &job, const Failure &failure) const
 {
     QString message;
     if (failure.kind == Failure::Kind::PartNotOpened)
         message = failure.text();
     else if (failure.kind == Failure::Kind::Checksum)
-        message = tr("Checksum mismatch for %1").arg(job.url.toString());
+        message = Downloader::tr("Checksum mismatch for %1").arg(job.url.toString());
     else
-        message = tr("Download failed: %1 (%2)").arg(job.url.toString(), failure.text());
+        message =
+            Downloader::tr("Download failed: %1 (%2)").arg(job.url.toString(), failure.text());
     if (job.attempt >= 2)
-        message += tr(" (after %1 attempts)").arg(job.attempt);
+        message += Downloader::tr(" (after %1 attempts)").arg(job.attempt);
     return message;
 }

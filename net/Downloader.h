@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QThread>
+#include <QUrl>
+
+class DownloadBatch;
+class QNetworkAccessManager;
+
+// Fetches one batch of files to disk in parallel. A file already present and valid is not
+// fetched again; a fetched one goes to its path plus ".part", is hashed as it streams in, and
+// replaces the target in one atomic step only after its size and hash have been checked.
+// Failures are retried under the shared retry rule; the batch goes on after a final failure
+// and reports the first one when everything is over.
+//
+// The object lives on the GUI thread and only relays: the batch runs on a thread of its own
+// (DownloadBatch), so that reading, hashing and writing the bodies never hold up the event loop.
+// Its requests go through managers of its own, set up like the owner's manager (proxy, strict
+// transport security), which the batch never touches otherwise: other services share it.
+//
+// The owner connects the signals, adds the jobs, calls start() once and deletes the object
+// (deferred) on finished; finished comes inside start() when no job was added, and otherwise
+// later from the event loop. Deleting the object earlier abandons the batch: requests are
+// aborted and their ".part" files removed.
+class Downloader : public QObject
+{
+    Q_OBJECT
+
+public:
+    // One file to fetch. Hashes are hex in any case; SHA-1 decides when both are given.
+    struct Job {
+        QUrl url;
+        QString path;
+        QString sha1;
+        QString sha256;
+        qint64 size = -1;        // -1: not known
+        bool executable = false; // add the execute bits once it is in place
+        int attempt = 0;         // raised each time the job is started
+    };
+
+    explicit Downloader(QNetworkAccessManager *manager, QObject *parent = nullptr);
+    ~Downloader() override;
+
+    // Queues a job, unless one with the same target path was ever added. Starts nothing.
+    void add(const Job &job);
+
+    // Runs the batch with at most parallel requests in flight (at least one). A batch without
+    // jobs finishes inside the call.
+    void start(int parallel);
+
+    // True when the file at the job's path is there, has the expected size and the deciding
+    // hash. Reads the whole file when a hash is given; any thread.
+    static bool fileMatches(const Job &job);
+
+Q_SIGNALS:
+    // After each job that completes or is found already valid.
+    void progress(int done, int total, qlonglong bytes);
+    // Exactly once per batch; error is the first final failure's message, empty when ok.
+    void finished(bool ok, QString error);
+    // One line per scheduled retry.
+    void notice(QString line);
+
+private:
+    QNetworkAccessManager *m_manager;
+    QThread m_thread;
+    DownloadBatch *m_batch; // lives on m_thread, deleted there when it ends
+    bool m_anyJob = false;
+};
