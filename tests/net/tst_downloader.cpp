@@ -240,11 +240,7 @@ private Q_SLOTS:
             const QByteArray body = bodyOf(QByteArray::number(i), 2000);
             const QString name = u"/wide/%1"_s.arg(i);
             m_server->serve(name, FakeReply::ok(body).withDelay(answerDelayMs));
-            Downloader::Job job;
-            job.url = m_server->url(name);
-            job.path = m_environment->path(u"wide/%1"_s.arg(i));
-            job.sha1 = sha1Of(body);
-            batch.downloader->add(job);
+            addJob(batch, name, body);
         }
         QVERIFY(batch.run());
         QVERIFY2(batch.ok(), qPrintable(batch.error()));
@@ -266,13 +262,8 @@ private Q_SLOTS:
         m_server->script(u"/cut"_s, {FakeReply::ok(cut).truncatedAt(10)});
         m_server->serve(u"/cut"_s, FakeReply::ok(cut));
         Batch batch(2);
-        for (const auto &[name, body] : {std::pair{u"slow"_s, slow}, std::pair{u"cut"_s, cut}}) {
-            Downloader::Job job;
-            job.url = m_server->url(u'/' + name);
-            job.path = m_environment->path(name);
-            job.sha1 = sha1Of(body);
-            batch.downloader->add(job);
-        }
+        addJob(batch, u"/slow"_s, slow);
+        addJob(batch, u"/cut"_s, cut);
         QElapsedTimer clock;
         clock.start();
         QVERIFY(batch.run());
@@ -297,11 +288,7 @@ private Q_SLOTS:
             const QString name = u"/broken/%1"_s.arg(i);
             m_server->script(name, {FakeReply::ok(body).withDelay(300).truncatedAt(1000)});
             m_server->serve(name, FakeReply::ok(body));
-            Downloader::Job job;
-            job.url = m_server->url(name);
-            job.path = m_environment->path(u"broken/%1"_s.arg(i));
-            job.sha1 = sha1Of(body);
-            batch.downloader->add(job);
+            addJob(batch, name, body);
         }
         QVERIFY(batch.run());
         QVERIFY2(batch.ok(), qPrintable(batch.error()));
@@ -336,11 +323,7 @@ private Q_SLOTS:
             if (!fetchFails)
                 m_server->script(name, {FakeReply::ok(body).truncatedAt(100)});
             m_server->serve(name, FakeReply::ok(body).withDelay(1000));
-            Downloader::Job job;
-            job.url = m_server->url(name);
-            job.path = m_environment->path(u"file/%1"_s.arg(i));
-            job.sha1 = sha1Of(body);
-            batch.downloader->add(job);
+            addJob(batch, name, body);
         }
         bool fetched = false;
         fetchWithRetry(&batch.manager, fetchFails ? refused : m_server->url(u"/feed.json"_s),
@@ -524,6 +507,16 @@ private Q_SLOTS:
     }
 
 private:
+    // A job for the served path, landing at the same path below the environment.
+    void addJob(Batch &batch, const QString &servedPath, const QByteArray &body)
+    {
+        Downloader::Job job;
+        job.url = m_server->url(servedPath);
+        job.path = m_environment->path(servedPath.mid(1));
+        job.sha1 = sha1Of(body);
+        batch.downloader->add(job);
+    }
+
     std::unique_ptr<TestEnvironment> m_environment;
     std::unique_ptr<FakeServer> m_server;
 };
