@@ -7,6 +7,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <memory>
+
 using namespace Qt::StringLiterals;
 
 class FakeServicesTest : public QObject
@@ -47,6 +49,49 @@ private Q_SLOTS:
         services.terminate();
         QVERIFY(services.waitForFinished(10000));
         QCOMPARE(services.exitCode(), 0);
+    }
+
+    // A shell reproduces a broken server with --fault; a wrong rule stops it before it serves.
+    void faultRulesFromTheCommandLine()
+    {
+        TestEnvironment environment;
+        environment.writeFile(u"fixtures/mc/file.bin"_s, "body");
+        QProcess services;
+        services.start(QStringLiteral(FAKE_SERVICES_PATH),
+                       {u"--root"_s, environment.path(u"fixtures"_s), u"--seconds"_s, u"60"_s,
+                        u"--fault"_s, u"/mc/*=status:503,times:1"_s});
+        QVERIFY(QTest::qWaitFor([&] { return services.canReadLine(); }, 10000));
+        const QByteArray first = services.readLine().trimmed();
+        const QUrl url(QString::fromLatin1(first.mid(first.indexOf(' ') + 1)) + u"/mc/file.bin"_s);
+        QNetworkAccessManager manager;
+        QList<int> statuses;
+        for (int i = 0; i < 2; ++i) {
+            std::unique_ptr<QNetworkReply> reply(manager.get(QNetworkRequest(url)));
+            QSignalSpy finished(reply.get(), &QNetworkReply::finished);
+            QVERIFY(finished.wait(10000));
+            statuses.append(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt());
+        }
+        QCOMPARE(statuses, (QList<int>{503, 200}));
+        services.terminate();
+        QVERIFY(services.waitForFinished(10000));
+
+        QProcess refused;
+        refused.start(QStringLiteral(FAKE_SERVICES_PATH),
+                      {u"--root"_s, environment.path(u"fixtures"_s), u"--fault"_s,
+                       u"/mc/*=status:abc"_s});
+        QVERIFY(refused.waitForFinished(10000));
+        QCOMPARE(refused.exitCode(), 2);
+        QVERIFY2(refused.readAllStandardError().contains("fault rule \"/mc/*=status:abc\""),
+                 "the message names the rule");
+        QCOMPARE(refused.readAllStandardOutput(), QByteArray()); // nothing served
+
+        QProcess help;
+        help.start(QStringLiteral(FAKE_SERVICES_PATH), {u"--help"_s});
+        QVERIFY(help.waitForFinished(10000));
+        const QByteArray text = help.readAllStandardOutput();
+        for (const char *action :
+             {"status:N", "truncate:BYTES", "wrong-bytes", "reset", "delay:MS", "hang", "times:N"})
+            QVERIFY2(text.contains(action), action);
     }
 };
 
