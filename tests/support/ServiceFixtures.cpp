@@ -122,7 +122,10 @@ QByteArray ServiceFixtures::render(const QString &relativePath, int depth)
 
 QString ServiceFixtures::baseText() const
 {
-    return (m_server ? m_server->baseUrl() : m_base).toString(QUrl::StripTrailingSlash);
+    QString base = (m_server ? m_server->baseUrl() : m_base).toString();
+    while (base.endsWith(u'/'))
+        base.chop(1);
+    return base;
 }
 
 bool ServiceFixtures::writeStaticCopy(const QString &target, QString *error)

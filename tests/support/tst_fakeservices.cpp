@@ -1,6 +1,7 @@
 // fake-services is what shell checks and benchmarks stand on: it must serve and log.
 #include "TestEnvironment.h"
 
+#include <QFile>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QProcess>
@@ -49,6 +50,28 @@ private Q_SLOTS:
         services.terminate();
         QVERIFY(services.waitForFinished(10000));
         QCOMPARE(services.exitCode(), 0);
+    }
+
+    // The static copy is what a plain server must hand out in the fake's place: documents
+    // rendered for its address (a trailing "/" in it does not double), files as they are.
+    void staticCopyRendersForTheGivenBase()
+    {
+        TestEnvironment environment;
+        environment.writeFile(u"fixtures/mc/doc.json"_s, "{\"url\":\"{{base}}/mc/file.bin\"}");
+        environment.writeFile(u"fixtures/mc/file.bin"_s, "body");
+        QProcess services;
+        services.start(QStringLiteral(FAKE_SERVICES_PATH),
+                       {u"--root"_s, environment.path(u"fixtures"_s), u"--static-copy"_s,
+                        environment.path(u"static"_s), u"--static-base"_s,
+                        u"http://127.0.0.1:8000/"_s});
+        QVERIFY(services.waitForFinished(10000));
+        QCOMPARE(services.exitCode(), 0);
+        QFile document(environment.path(u"static/mc/doc.json"_s));
+        QVERIFY(document.open(QIODevice::ReadOnly));
+        QCOMPARE(document.readAll(), "{\"url\":\"http://127.0.0.1:8000/mc/file.bin\"}");
+        QFile file(environment.path(u"static/mc/file.bin"_s));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), "body");
     }
 
     // A shell reproduces a broken server with --fault; a wrong rule stops it before it serves.
