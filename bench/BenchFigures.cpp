@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cstdio>
 
+#ifdef Q_OS_UNIX
+#include <sys/resource.h>
+#endif
+
 using namespace Qt::StringLiterals;
 
 void printLine(const QString &line)
@@ -15,6 +19,43 @@ double megabytes(qint64 bytes)
 {
     return double(bytes) / 1e6;
 }
+
+#ifdef Q_OS_UNIX
+namespace {
+
+double cpuSecondsOf(int who)
+{
+    rusage usage{};
+    if (getrusage(who, &usage) != 0)
+        return -1;
+    const auto seconds = [](const timeval &time) {
+        return double(time.tv_sec) + double(time.tv_usec) / 1e6;
+    };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+} // namespace
+
+double processCpuSeconds()
+{
+    return cpuSecondsOf(RUSAGE_SELF);
+}
+
+double childrenCpuSeconds()
+{
+    return cpuSecondsOf(RUSAGE_CHILDREN);
+}
+#else
+double processCpuSeconds()
+{
+    return -1;
+}
+
+double childrenCpuSeconds()
+{
+    return -1;
+}
+#endif
 
 double Samples::best() const
 {

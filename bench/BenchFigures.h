@@ -10,6 +10,11 @@ void printLine(const QString &line);
 
 double megabytes(qint64 bytes);
 
+// CPU time (user and system) of this process, all its threads; and of the child processes it
+// has waited for. Negative where the system does not tell.
+double processCpuSeconds();
+double childrenCpuSeconds();
+
 // Values of repeated runs of one measurement.
 class Samples
 {

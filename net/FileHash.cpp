@@ -1,5 +1,7 @@
 #include "net/FileHash.h"
 
+#include "net/Digest.h"
+
 #include <QFile>
 
 namespace {
@@ -14,7 +16,7 @@ QString hashFileHex(const QString &path, QCryptographicHash::Algorithm algorithm
     // Large unbuffered reads: the toolkit's own device overload reads a kilobyte at a time.
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return {};
-    QCryptographicHash hash(algorithm);
+    Digest hash(algorithm);
     QByteArray block(readBlockSize, Qt::Uninitialized);
     for (;;) {
         const qint64 length = file.read(block.data(), block.size());

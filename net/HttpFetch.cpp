@@ -78,7 +78,7 @@ void fetchAttempt(QNetworkAccessManager *manager, const QUrl &url, FetchCallback
                 return;
             }
             if (status < 400 && isTransientNetworkError(error, errorText))
-                manager->clearConnectionCache();
+                clearConnectionCacheIfIdle(manager, reply);
             if (hook) {
                 hook(retryNotice(u"retrying\u2026 %1 (attempt %2/%3): %4"_s,
                                  url.fileName(QUrl::FullyDecoded), attempt + 1, errorText));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "net/Digest.h"
+
 #include <QByteArray>
 #include <QCryptographicHash>
 #include <QFile>
@@ -59,7 +61,7 @@ private:
     const QString m_path;
     QFile m_file;
     bool m_opened = false;
-    std::optional<QCryptographicHash> m_hash;
+    std::optional<Digest> m_hash;
     qint64 m_written = 0;
 
     mutable QMutex m_mutex;

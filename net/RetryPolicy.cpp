@@ -4,6 +4,8 @@
 #include <QNetworkReply>
 #include <QRandomGenerator>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -63,9 +65,21 @@ void noteTransientFailure(TransientState &state, QNetworkAccessManager *manager,
         return;
     ++state.count;
     if (manager)
-        manager->clearConnectionCache();
+        clearConnectionCacheIfIdle(manager, reply);
     if (state.count > 1)
         state.http2Off = true;
+}
+
+bool clearConnectionCacheIfIdle(QNetworkAccessManager *manager, const QNetworkReply *failedReply)
+{
+    const QList<QNetworkReply *> replies =
+        manager->findChildren<QNetworkReply *>(Qt::FindDirectChildrenOnly);
+    const bool busy = std::any_of(replies.cbegin(), replies.cend(), [failedReply](auto *reply) {
+        return reply != failedReply && reply->isRunning();
+    });
+    if (!busy)
+        manager->clearConnectionCache();
+    return !busy;
 }
 
 int retryBaseDelayMs(int failedAttempt)

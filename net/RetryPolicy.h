@@ -30,9 +30,16 @@ bool isRetryableFailure(int status, int networkError);
 bool isTransientNetworkError(int networkError, const QString &errorText);
 
 // Records a failed reply in state: a transient network failure clears the manager's connection
-// cache (manager may be null), and from the second one on, HTTP/2 stays off for the owner.
+// cache when nothing else is in flight on it (manager may be null), and from the second one on,
+// HTTP/2 stays off for the owner.
 void noteTransientFailure(TransientState &state, QNetworkAccessManager *manager,
                           QNetworkReply *reply);
+
+// Clears the manager's connection cache, but only while no reply of it other than failedReply is
+// still running: clearing strands every request in flight on the manager until its time-out,
+// and a shared manager carries requests of other owners. Looks at the replies the manager
+// created, which are its children unless someone took them over.
+bool clearConnectionCacheIfIdle(QNetworkAccessManager *manager, const QNetworkReply *failedReply);
 
 // The wait before the attempt after failedAttempt (1-based): 500 ms, doubling per attempt up
 // to 8000 ms, stretched by a fresh random jitter of up to half of itself. Schedule it with a

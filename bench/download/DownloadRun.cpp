@@ -1,5 +1,7 @@
 #include "DownloadRun.h"
 
+#include "../BenchFigures.h"
+
 #include "net/Downloader.h"
 
 #include <QElapsedTimer>
@@ -71,12 +73,14 @@ DownloadRunResult runDownloader(const QList<AssetObject> &objects, const QUrl &b
                      });
 
     const StallProbe probe;
+    const double cpuBefore = processCpuSeconds();
     QElapsedTimer clock;
     clock.start();
     downloader.start(parallel);
     if (!finished)
         loop.exec();
     result.seconds = double(clock.nsecsElapsed()) / 1e9;
+    result.cpuSeconds = processCpuSeconds() - cpuBefore;
     result.longestStallMs = probe.longestStallMs();
     return result;
 }

@@ -11,6 +11,7 @@ struct DownloadRunResult {
     bool ok = false;
     QString error;
     double seconds = 0;
+    double cpuSeconds = 0;   // of the whole process, every thread
     qint64 bytes = 0;        // received from the network
     double longestStallMs = 0; // longest the event loop did not get to a 5 ms timer
 };

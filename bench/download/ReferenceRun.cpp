@@ -1,5 +1,6 @@
 #include "ReferenceRun.h"
 
+#include "../BenchFigures.h"
 #include "platform/Platform.h"
 
 #include <QDir>
@@ -11,9 +12,11 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // Runs a program to its end; the seconds it took, or a negative value when it failed.
+// cpuSeconds receives the program's CPU time.
 double timeProgram(const QString &program, const QStringList &arguments,
-                   const QString &workingFolder, QString *error)
+                   const QString &workingFolder, QString *error, double *cpuSeconds)
 {
+    const double cpuBefore = childrenCpuSeconds();
     QProcess process;
     process.setProgram(program);
     process.setArguments(arguments);
@@ -28,7 +31,10 @@ double timeProgram(const QString &program, const QStringList &arguments,
         *error = u"%1 failed (exit code %2)"_s.arg(program).arg(process.exitCode());
         return -1;
     }
-    return double(clock.nsecsElapsed()) / 1e9;
+    const double seconds = double(clock.nsecsElapsed()) / 1e9;
+    if (cpuSeconds)
+        *cpuSeconds = childrenCpuSeconds() - cpuBefore;
+    return seconds;
 }
 
 } // namespace
@@ -54,10 +60,10 @@ ReferenceResult runReference(const QList<AssetObject> &objects, const QUrl &base
         {u"--parallel"_s, u"--parallel-max"_s, QString::number(parallel), u"--create-dirs"_s,
          u"--fail"_s, u"--silent"_s, u"--show-error"_s, u"--no-progress-meter"_s, u"--config"_s,
          configPath},
-        folder, &result.error);
+        folder, &result.error, &result.curlCpuSeconds);
     if (result.curlSeconds < 0)
         return result;
-    result.sha1sumSeconds = timeSha1sum(objects, folder);
+    result.sha1sumSeconds = timeSha1sum(objects, folder, &result.sha1sumCpuSeconds);
     if (result.sha1sumSeconds < 0) {
         result.error = u"sha1sum found files that do not check"_s;
         return result;
@@ -66,7 +72,7 @@ ReferenceResult runReference(const QList<AssetObject> &objects, const QUrl &base
     return result;
 }
 
-double timeSha1sum(const QList<AssetObject> &objects, const QString &folder)
+double timeSha1sum(const QList<AssetObject> &objects, const QString &folder, double *cpuSeconds)
 {
     QByteArray checklist;
     for (const AssetObject &object : objects)
@@ -76,5 +82,6 @@ double timeSha1sum(const QList<AssetObject> &objects, const QString &folder)
     if (!Platform::writeFileAtomically(checklistPath, checklist, Platform::FileAccess::Default,
                                        &error))
         return -1;
-    return timeProgram(u"sha1sum"_s, {u"--check"_s, u"--quiet"_s, checklistPath}, folder, &error);
+    return timeProgram(u"sha1sum"_s, {u"--check"_s, u"--quiet"_s, checklistPath}, folder, &error,
+                       cpuSeconds);
 }

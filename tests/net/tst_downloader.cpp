@@ -11,7 +11,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QNetworkAccessManager>
+#include <QRegularExpression>
 #include <QSignalSpy>
+#include <QTcpSocket>
 #include <QTest>
 
 #include <memory>
@@ -112,8 +114,8 @@ private Q_SLOTS:
     }
 
     // One batch that meets every kind of trouble a game install meets, and must end in one
-    // report naming the file that could not be had. One request at a time keeps the counts
-    // exact: a transient failure restarts whatever else is in flight.
+    // report naming the file that could not be had. One request at a time keeps the order of
+    // the server's scripted answers plain.
     void mixedBatch()
     {
         const QString folder = m_environment->path(u"dl"_s);
@@ -238,11 +240,7 @@ private Q_SLOTS:
             const QByteArray body = bodyOf(QByteArray::number(i), 2000);
             const QString name = u"/wide/%1"_s.arg(i);
             m_server->serve(name, FakeReply::ok(body).withDelay(answerDelayMs));
-            Downloader::Job job;
-            job.url = m_server->url(name);
-            job.path = m_environment->path(u"wide/%1"_s.arg(i));
-            job.sha1 = sha1Of(body);
-            batch.downloader->add(job);
+            addJob(batch, name, body);
         }
         QVERIFY(batch.run());
         QVERIFY2(batch.ok(), qPrintable(batch.error()));
@@ -254,33 +252,97 @@ private Q_SLOTS:
                      requests.last().timeMs - requests.first().timeMs)));
     }
 
-    // A transient failure clears the connection cache, which strands the other replies in
-    // flight; the batch must start them over instead of waiting out their time-out.
+    // A broken connection must not hold back or restart the other transfers in flight: they
+    // keep going on their connections and each finishes with its one request.
     void transientFailureDoesNotStallTheOthers()
     {
         const QByteArray slow = bodyOf("slow", 50000);
         const QByteArray cut = bodyOf("cut", 50000);
-        m_server->script(u"/slow"_s, {FakeReply::ok(slow).withDelay(1500)});
-        m_server->serve(u"/slow"_s, FakeReply::ok(slow));
+        m_server->serve(u"/slow"_s, FakeReply::ok(slow).withDelay(1500));
         m_server->script(u"/cut"_s, {FakeReply::ok(cut).truncatedAt(10)});
         m_server->serve(u"/cut"_s, FakeReply::ok(cut));
         Batch batch(2);
-        for (const auto &[name, body] : {std::pair{u"slow"_s, slow}, std::pair{u"cut"_s, cut}}) {
-            Downloader::Job job;
-            job.url = m_server->url(u'/' + name);
-            job.path = m_environment->path(name);
-            job.sha1 = sha1Of(body);
-            batch.downloader->add(job);
-        }
+        addJob(batch, u"/slow"_s, slow);
+        addJob(batch, u"/cut"_s, cut);
         QElapsedTimer clock;
         clock.start();
         QVERIFY(batch.run());
         QVERIFY2(batch.ok(), qPrintable(batch.error()));
         QVERIFY2(clock.elapsed() < 8000, qPrintable(QString::number(clock.elapsed())));
-        QCOMPARE(m_server->requests(u"/slow"_s).size(), 2);
-        QCOMPARE(batch.noticesAbout(u"slow"_s), QStringList()); // a restart is not a retry
+        QCOMPARE(m_server->requests(u"/slow"_s).size(), 1);
+        QCOMPARE(batch.noticesAbout(u"slow"_s), QStringList());
         QCOMPARE(batch.noticesAbout(u"cut"_s).size(), 1);
         QCOMPARE(contentOf(m_environment->path(u"slow"_s)), slow);
+        QCOMPARE(contentOf(m_environment->path(u"cut"_s)), cut);
+    }
+
+    // Transfers that break at the same moment are each a counted, announced attempt: none is
+    // aborted after it failed, nor started again silently as if nothing had happened.
+    void simultaneousFailuresAreEachCounted()
+    {
+        QTest::failOnWarning(QRegularExpression(u"Internal problem"_s));
+        constexpr int files = 6;
+        Batch batch(files);
+        for (int i = 0; i < files; ++i) {
+            const QByteArray body = bodyOf(QByteArray::number(i), 40000);
+            const QString name = u"/broken/%1"_s.arg(i);
+            m_server->script(name, {FakeReply::ok(body).withDelay(300).truncatedAt(1000)});
+            m_server->serve(name, FakeReply::ok(body));
+            addJob(batch, name, body);
+        }
+        QVERIFY(batch.run());
+        QVERIFY2(batch.ok(), qPrintable(batch.error()));
+        for (int i = 0; i < files; ++i) {
+            QCOMPARE(m_server->requests(u"/broken/%1"_s.arg(i)).size(), 2);
+            QCOMPARE(batch.noticesAbout(QString::number(i)).size(), 1);
+        }
+    }
+
+    // The window shares one network manager across all services. A fetch that keeps failing
+    // on it must not stall the batch or use up its attempts, and the batch's own broken
+    // connections must not stall the fetch.
+    void sharedManagerNeighboursDoNotDisturbEachOther_data()
+    {
+        QTest::addColumn<bool>("fetchFails");
+        QTest::newRow("fetch to a refused port beside a batch") << true;
+        QTest::newRow("batch with broken transfers beside a fetch") << false;
+    }
+
+    void sharedManagerNeighboursDoNotDisturbEachOther()
+    {
+        QFETCH(bool, fetchFails);
+        QTcpSocket portHolder; // bound but not listening: connections are refused
+        QVERIFY(portHolder.bind(QHostAddress::LocalHost, 0));
+        const QUrl refused(u"http://127.0.0.1:%1/feed.json"_s.arg(portHolder.localPort()));
+        m_server->serve(u"/feed.json"_s, FakeReply::ok("feed").withDelay(1500));
+
+        Batch batch(3);
+        for (int i = 0; i < 3; ++i) {
+            const QByteArray body = bodyOf(QByteArray::number(i), 30000);
+            const QString name = u"/file/%1"_s.arg(i);
+            if (!fetchFails)
+                m_server->script(name, {FakeReply::ok(body).truncatedAt(100)});
+            m_server->serve(name, FakeReply::ok(body).withDelay(1000));
+            addJob(batch, name, body);
+        }
+        bool fetched = false;
+        fetchWithRetry(&batch.manager, fetchFails ? refused : m_server->url(u"/feed.json"_s),
+                       [&](bool, const QByteArray &, const QString &) { fetched = true; });
+
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(batch.run());
+        QVERIFY2(batch.ok(), qPrintable(batch.error()));
+        const int attempts = fetchFails ? 1 : 2;
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(m_server->requests(u"/file/%1"_s.arg(i)).size(), attempts);
+        QCOMPARE(batch.notices.size(), fetchFails ? 0 : 3);
+        // The stall this guards against waits out the 20 s transfer time-out.
+        QVERIFY2(clock.elapsed() < 10000, qPrintable(QString::number(clock.elapsed())));
+        if (!fetchFails) {
+            QVERIFY(QTest::qWaitFor([&] { return fetched; }, 10000));
+            QCOMPARE(m_server->requests(u"/feed.json"_s).size(), 1);
+        }
     }
 
     void failures_data()
@@ -445,6 +507,16 @@ private Q_SLOTS:
     }
 
 private:
+    // A job for the served path, landing at the same path below the environment.
+    void addJob(Batch &batch, const QString &servedPath, const QByteArray &body)
+    {
+        Downloader::Job job;
+        job.url = m_server->url(servedPath);
+        job.path = m_environment->path(servedPath.mid(1));
+        job.sha1 = sha1Of(body);
+        batch.downloader->add(job);
+    }
+
     std::unique_ptr<TestEnvironment> m_environment;
     std::unique_ptr<FakeServer> m_server;
 };

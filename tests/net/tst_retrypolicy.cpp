@@ -170,6 +170,28 @@ private Q_SLOTS:
         QCOMPARE(state.count, 2);
         QVERIFY(state.http2Off);
     }
+
+    // Clearing a manager's connection cache strands what is in flight on it; on a shared
+    // manager that is someone else's request, which must finish as if nothing happened.
+    void connectionCacheIsClearedOnlyWhenIdle()
+    {
+        FakeServer server;
+        QVERIFY(server.listen());
+        QNetworkAccessManager manager;
+        QNetworkReply *failed =
+            finishedReply(manager, server, FakeReply::closeWithoutAnswer());
+        server.serve(u"/other"_s, FakeReply::ok("other").withDelay(500));
+        QNetworkReply *other = manager.get(QNetworkRequest(server.url(u"/other"_s)));
+        QTRY_COMPARE(server.requests(u"/other"_s).size(), 1);
+
+        QVERIFY(!clearConnectionCacheIfIdle(&manager, failed));
+        QSignalSpy finished(other, &QNetworkReply::finished);
+        QVERIFY(finished.wait(5000));
+        QCOMPARE(other->error(), QNetworkReply::NoError);
+        QCOMPARE(other->readAll(), "other");
+
+        QVERIFY(clearConnectionCacheIfIdle(&manager, failed));
+    }
 };
 
 QTEST_GUILESS_MAIN(RetryPolicyTest)

@@ -7,6 +7,14 @@
 
 #include <algorithm>
 
+#ifdef Q_OS_WIN
+#include <winsock2.h>
+using SocketHandle = SOCKET;
+#else
+#include <sys/socket.h>
+using SocketHandle = int;
+#endif
+
 namespace {
 
 constexpr qint64 streamChunk = 256 * 1024;
@@ -46,6 +54,16 @@ QByteArray reasonPhrase(int status)
     default:
         return "Status";
     }
+}
+
+// Closes with a TCP reset instead of the orderly shutdown: no lingering, so the peer sees
+// "connection reset by peer".
+void resetSocket(QTcpSocket &socket)
+{
+    const struct linger noLinger{1, 0};
+    setsockopt(static_cast<SocketHandle>(socket.socketDescriptor()), SOL_SOCKET, SO_LINGER,
+               reinterpret_cast<const char *>(&noLinger), sizeof noLinger);
+    socket.abort();
 }
 
 } // namespace
@@ -119,6 +137,8 @@ void FakeHttpConnection::startReply(const FakeReply &reply)
             m_bodySize = m_bodyFile->size();
         }
     }
+    if (m_reply.fault == FakeReply::Fault::NeverAnswer)
+        return; // the connection stays open and silent until the client gives up
     if (m_reply.delayMs > 0)
         QTimer::singleShot(m_reply.delayMs, this, &FakeHttpConnection::sendHead);
     else
@@ -129,6 +149,10 @@ void FakeHttpConnection::sendHead()
 {
     if (m_reply.fault == FakeReply::Fault::CloseWithoutAnswer) {
         m_socket->disconnectFromHost();
+        return;
+    }
+    if (m_reply.fault == FakeReply::Fault::ResetConnection) {
+        resetSocket(*m_socket);
         return;
     }
     QByteArray head = "HTTP/1.1 " + QByteArray::number(m_reply.status) + ' '

@@ -38,6 +38,20 @@ FakeReply FakeReply::closeWithoutAnswer()
     return reply;
 }
 
+FakeReply FakeReply::resetConnection()
+{
+    FakeReply reply;
+    reply.fault = Fault::ResetConnection;
+    return reply;
+}
+
+FakeReply FakeReply::neverAnswer()
+{
+    FakeReply reply;
+    reply.fault = Fault::NeverAnswer;
+    return reply;
+}
+
 FakeReply FakeReply::withDelay(int milliseconds) const
 {
     FakeReply reply = *this;

@@ -13,6 +13,8 @@ struct FakeReply {
         CloseWithoutAnswer, // accept the request, then close the connection without a byte
         TruncateBody,       // announce the full length, send faultOffset bytes, then close
         StallBody,          // announce the full length, send faultOffset bytes, then go silent
+        ResetConnection,    // accept the request, then reset the connection (TCP RST)
+        NeverAnswer,        // accept the request, then stay silent with the connection open
     };
 
     int status = 200;
@@ -29,6 +31,8 @@ struct FakeReply {
     static FakeReply file(const QString &path);
     static FakeReply redirect(const QString &location, int status = 302);
     static FakeReply closeWithoutAnswer();
+    static FakeReply resetConnection();
+    static FakeReply neverAnswer();
 
     FakeReply withDelay(int milliseconds) const;
     FakeReply withHeader(const QByteArray &name, const QByteArray &value) const;

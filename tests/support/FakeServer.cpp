@@ -77,6 +77,11 @@ void FakeServer::script(const QString &path, const QList<FakeReply> &replies)
     m_scripts[path] += replies;
 }
 
+void FakeServer::setAnswerFilter(AnswerFilter filter)
+{
+    m_filter = std::move(filter);
+}
+
 QList<FakeRequest> FakeServer::requests() const
 {
     return m_requests;
@@ -103,7 +108,12 @@ FakeReply FakeServer::answer(const FakeRequest &received)
     request.timeMs = m_clock.elapsed();
     m_requests.append(request);
     Q_EMIT requestReceived(request);
+    const FakeReply routed = routedAnswer(request);
+    return m_filter ? m_filter(request, routed) : routed;
+}
 
+FakeReply FakeServer::routedAnswer(const FakeRequest &request)
+{
     const auto scripted = m_scripts.find(request.path);
     if (scripted != m_scripts.end() && !scripted->isEmpty())
         return scripted->takeFirst();

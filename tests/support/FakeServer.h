@@ -37,6 +37,7 @@ class FakeServer : public QObject
 
 public:
     using Handler = std::function<FakeReply(const FakeRequest &)>;
+    using AnswerFilter = std::function<FakeReply(const FakeRequest &, const FakeReply &answer)>;
 
     explicit FakeServer(QObject *parent = nullptr);
     ~FakeServer() override;
@@ -56,6 +57,9 @@ public:
     // Answers queued for path, used one per request before its route.
     void script(const QString &path, const QList<FakeReply> &replies);
 
+    // Sees every answer before it goes out and may replace it (faults by path pattern).
+    void setAnswerFilter(AnswerFilter filter);
+
     QList<FakeRequest> requests() const;
     QList<FakeRequest> requests(const QString &path) const;
     void clearRequests();
@@ -66,11 +70,13 @@ Q_SIGNALS:
 private:
     friend class FakeHttpConnection;
     FakeReply answer(const FakeRequest &request);
+    FakeReply routedAnswer(const FakeRequest &request);
 
     QTcpServer m_server;
     QElapsedTimer m_clock;
     int m_connections = 0;
     QHash<QString, Handler> m_routes;
     QHash<QString, QList<FakeReply>> m_scripts;
+    AnswerFilter m_filter;
     QList<FakeRequest> m_requests;
 };

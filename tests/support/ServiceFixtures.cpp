@@ -6,6 +6,7 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -52,11 +53,17 @@ QString hashFile(const QString &path, QCryptographicHash::Algorithm algorithm)
 
 } // namespace
 
-ServiceFixtures::ServiceFixtures(FakeServer &server, const QString &folder)
-    : m_server(server)
+ServiceFixtures::ServiceFixtures(const QString &folder, const QUrl &base)
+    : m_base(base)
     , m_folder(QDir(folder).canonicalPath())
 {
-    m_server.handle(u"/"_s, [this](const FakeRequest &request) {
+}
+
+ServiceFixtures::ServiceFixtures(FakeServer &server, const QString &folder)
+    : m_server(&server)
+    , m_folder(QDir(folder).canonicalPath())
+{
+    m_server->handle(u"/"_s, [this](const FakeRequest &request) {
         QString relative = request.path.mid(1);
         if (const QFileInfo folder(m_folder + u'/' + relative);
             !relative.isEmpty() && folder.isDir() && !isArchiveFolder(folder))
@@ -103,7 +110,7 @@ QByteArray ServiceFixtures::render(const QString &relativePath, int depth)
     for (const QRegularExpressionMatch &match : placeholder.globalMatch(text)) {
         filled += QStringView(text).mid(copiedUpTo, match.capturedStart() - copiedUpTo);
         filled += match.captured(1) == "base"_L1
-                      ? m_server.baseUrl().toString()
+                      ? baseText()
                       : measure(match.captured(1), match.captured(2), depth + 1);
         copiedUpTo = match.capturedEnd();
     }
@@ -111,6 +118,47 @@ QByteArray ServiceFixtures::render(const QString &relativePath, int depth)
     const QByteArray bytes = filled.toUtf8();
     m_rendered.insert(relativePath, bytes);
     return bytes;
+}
+
+QString ServiceFixtures::baseText() const
+{
+    QString base = (m_server ? m_server->baseUrl() : m_base).toString();
+    while (base.endsWith(u'/'))
+        base.chop(1);
+    return base;
+}
+
+bool ServiceFixtures::writeStaticCopy(const QString &target, QString *error)
+{
+    QDirIterator it(m_folder, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden,
+                    QDirIterator::Subdirectories);
+    QString archiveBeingSkipped; // the files below an archive folder are in its archive
+    while (it.hasNext()) {
+        const QFileInfo source(it.next());
+        const QString relative = QDir(m_folder).relativeFilePath(source.filePath());
+        if (!archiveBeingSkipped.isEmpty() && relative.startsWith(archiveBeingSkipped))
+            continue;
+        if (source.isDir() && !isArchiveFolder(source))
+            continue;
+        const QString path = target + u'/' + relative;
+        QDir().mkpath(QFileInfo(path).path());
+        QFile::remove(path);
+        bool written = false;
+        if (isArchiveFolder(source) || isTemplate(relative)) {
+            if (isArchiveFolder(source))
+                archiveBeingSkipped = relative + u'/';
+            QFile file(path);
+            const QByteArray bytes = content(relative);
+            written = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+        } else {
+            written = QFile::link(source.filePath(), path) || QFile::copy(source.filePath(), path);
+        }
+        if (!written) {
+            *error = u"cannot write %1"_s.arg(path);
+            return false;
+        }
+    }
+    return true;
 }
 
 QString ServiceFixtures::measure(const QString &kind, const QString &relativePath, int depth)

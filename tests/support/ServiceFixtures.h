@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QString>
+#include <QUrl>
 
 class FakeServer;
 
@@ -23,15 +24,26 @@ class ServiceFixtures
 {
 public:
     ServiceFixtures(FakeServer &server, const QString &folder);
+    // Without a server: renders for a server elsewhere at base (see writeStaticCopy).
+    ServiceFixtures(const QString &folder, const QUrl &base);
 
     // The bytes served for a path below the folder ("a/b.json"), or empty when there is none.
     QByteArray content(const QString &relativePath);
+
+    // Writes what every path serves below target, so that a plain static server there answers
+    // as the fixtures do: documents rendered, archive folders built, other files linked (or
+    // copied). A folder's own document stays its "index.json", which the server must answer
+    // for the folder's address. False with a message when a file cannot be written.
+    bool writeStaticCopy(const QString &target, QString *error);
 
 private:
     QByteArray render(const QString &relativePath, int depth);
     QString measure(const QString &kind, const QString &relativePath, int depth);
 
-    FakeServer &m_server;
+    QString baseText() const;
+
+    FakeServer *m_server = nullptr;
+    QUrl m_base; // without a server
     QString m_folder;
     QHash<QString, QByteArray> m_rendered;
     QHash<QString, QString> m_measures;

@@ -1,11 +1,14 @@
 // fake-services is what shell checks and benchmarks stand on: it must serve and log.
 #include "TestEnvironment.h"
 
+#include <QFile>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -47,6 +50,71 @@ private Q_SLOTS:
         services.terminate();
         QVERIFY(services.waitForFinished(10000));
         QCOMPARE(services.exitCode(), 0);
+    }
+
+    // The static copy is what a plain server must hand out in the fake's place: documents
+    // rendered for its address (a trailing "/" in it does not double), files as they are.
+    void staticCopyRendersForTheGivenBase()
+    {
+        TestEnvironment environment;
+        environment.writeFile(u"fixtures/mc/doc.json"_s, "{\"url\":\"{{base}}/mc/file.bin\"}");
+        environment.writeFile(u"fixtures/mc/file.bin"_s, "body");
+        QProcess services;
+        services.start(QStringLiteral(FAKE_SERVICES_PATH),
+                       {u"--root"_s, environment.path(u"fixtures"_s), u"--static-copy"_s,
+                        environment.path(u"static"_s), u"--static-base"_s,
+                        u"http://127.0.0.1:8000/"_s});
+        QVERIFY(services.waitForFinished(10000));
+        QCOMPARE(services.exitCode(), 0);
+        QFile document(environment.path(u"static/mc/doc.json"_s));
+        QVERIFY(document.open(QIODevice::ReadOnly));
+        QCOMPARE(document.readAll(), "{\"url\":\"http://127.0.0.1:8000/mc/file.bin\"}");
+        QFile file(environment.path(u"static/mc/file.bin"_s));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), "body");
+    }
+
+    // A shell reproduces a broken server with --fault; a wrong rule stops it before it serves.
+    void faultRulesFromTheCommandLine()
+    {
+        TestEnvironment environment;
+        environment.writeFile(u"fixtures/mc/file.bin"_s, "body");
+        QProcess services;
+        services.start(QStringLiteral(FAKE_SERVICES_PATH),
+                       {u"--root"_s, environment.path(u"fixtures"_s), u"--seconds"_s, u"60"_s,
+                        u"--fault"_s, u"/mc/*=status:503,times:1"_s});
+        QVERIFY(QTest::qWaitFor([&] { return services.canReadLine(); }, 10000));
+        const QByteArray first = services.readLine().trimmed();
+        const QUrl url(QString::fromLatin1(first.mid(first.indexOf(' ') + 1)) + u"/mc/file.bin"_s);
+        QNetworkAccessManager manager;
+        QList<int> statuses;
+        for (int i = 0; i < 2; ++i) {
+            std::unique_ptr<QNetworkReply> reply(manager.get(QNetworkRequest(url)));
+            QSignalSpy finished(reply.get(), &QNetworkReply::finished);
+            QVERIFY(finished.wait(10000));
+            statuses.append(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt());
+        }
+        QCOMPARE(statuses, (QList<int>{503, 200}));
+        services.terminate();
+        QVERIFY(services.waitForFinished(10000));
+
+        QProcess refused;
+        refused.start(QStringLiteral(FAKE_SERVICES_PATH),
+                      {u"--root"_s, environment.path(u"fixtures"_s), u"--fault"_s,
+                       u"/mc/*=status:abc"_s});
+        QVERIFY(refused.waitForFinished(10000));
+        QCOMPARE(refused.exitCode(), 2);
+        QVERIFY2(refused.readAllStandardError().contains("fault rule \"/mc/*=status:abc\""),
+                 "the message names the rule");
+        QCOMPARE(refused.readAllStandardOutput(), QByteArray()); // nothing served
+
+        QProcess help;
+        help.start(QStringLiteral(FAKE_SERVICES_PATH), {u"--help"_s});
+        QVERIFY(help.waitForFinished(10000));
+        const QByteArray text = help.readAllStandardOutput();
+        for (const char *action :
+             {"status:N", "truncate:BYTES", "wrong-bytes", "reset", "delay:MS", "hang", "times:N"})
+            QVERIFY2(text.contains(action), action);
     }
 };
 

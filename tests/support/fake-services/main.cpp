@@ -1,8 +1,9 @@
 // fake-services: serves a fixture folder on the loopback interface under the launcher's service
 // routes, for shell checks and benchmarks. Prints its base URL (for HALVORAN_SERVICES_BASE), the
 // address of every built-in role, then one line per request; ends on SIGINT or SIGTERM, or after
-// --seconds.
+// --seconds. --fault rules make chosen paths misbehave (FaultScript.h).
 #include "FakeServer.h"
+#include "FaultScript.h"
 #include "ServiceFixtures.h"
 #include "core/BuiltinSettings.h"
 
@@ -37,7 +38,8 @@ int main(int argc, char **argv)
 {
     QCoreApplication application(argc, argv);
     QCommandLineParser parser;
-    parser.setApplicationDescription(u"Serves a fixture folder as the launcher's web services."_s);
+    parser.setApplicationDescription(
+        u"Serves a fixture folder as the launcher's web services.\n\n"_s + FaultScript::syntax());
     parser.addHelpOption();
     const QCommandLineOption rootOption(u"root"_s, u"Fixture folder to serve"_s, u"folder"_s);
     const QCommandLineOption addressOption(u"address"_s, u"Loopback address (127.0.0.1)"_s,
@@ -47,10 +49,35 @@ int main(int argc, char **argv)
     const QCommandLineOption secondsOption(u"seconds"_s, u"Stop after this many seconds"_s,
                                            u"seconds"_s, u"0"_s);
     const QCommandLineOption quietOption(u"quiet"_s, u"Do not print a line per request"_s);
-    parser.addOptions({rootOption, addressOption, portOption, secondsOption, quietOption});
+    const QCommandLineOption faultOption(u"fault"_s, u"Fault rule PATTERN=ACTION[,...] (below)"_s,
+                                         u"rule"_s);
+    const QCommandLineOption staticCopyOption(
+        u"static-copy"_s,
+        u"Write what every path serves below this folder, for a static server at "
+        "--static-base, and end (a folder's address must answer with its index.json)"_s,
+        u"folder"_s);
+    const QCommandLineOption staticBaseOption(u"static-base"_s,
+                                              u"Base URL the static copy is rendered for"_s,
+                                              u"url"_s);
+    parser.addOptions({rootOption, addressOption, portOption, secondsOption, quietOption,
+                       faultOption, staticCopyOption, staticBaseOption});
     parser.process(application);
     if (!parser.isSet(rootOption))
         parser.showHelp(2);
+    if (parser.isSet(staticCopyOption)) {
+        QString error;
+        ServiceFixtures fixtures(parser.value(rootOption), QUrl(parser.value(staticBaseOption)));
+        if (fixtures.writeStaticCopy(parser.value(staticCopyOption), &error))
+            return 0;
+        std::fprintf(stderr, "fake-services: %s\n", qPrintable(error));
+        return 1;
+    }
+    QString faultError;
+    std::optional<FaultScript> faults = FaultScript::parse(parser.values(faultOption), &faultError);
+    if (!faults) {
+        std::fprintf(stderr, "fake-services: %s\n", qPrintable(faultError));
+        return 2;
+    }
 
     const QHostAddress address(parser.value(addressOption));
     if (!address.isLoopback()) {
@@ -63,6 +90,9 @@ int main(int argc, char **argv)
         return 1;
     }
     ServiceFixtures fixtures(server, parser.value(rootOption));
+    server.setAnswerFilter([&faults](const FakeRequest &request, const FakeReply &answer) {
+        return faults->apply(request, answer);
+    });
 
     const QString base = server.baseUrl().toString();
     printLine(u"FAKE_SERVICES "_s + base);

@@ -1,0 +1,410 @@
+#include "net/DownloadBatch.h"
+
+#include "net/Downloader.h"
+
+#include "net/FileHash.h"
+#include "net/HttpFetch.h"
+#include "net/PartFileWriter.h"
+#include "net/ThreadHandoff.h"
+#include "platform/Platform.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QNetworkAccessManager>
+#include <QNetworkProxy>
+#include <QNetworkReply>
+#include <QThreadPool>
+#include <QTimer>
+
+#include <algorithm>
+#include <utility>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int downloadTransferTimeoutMs = 20000;
+// A network manager keeps at most six connections per host (HTTP/1.1) and moves all its data
+// through one network thread; requests beyond that only queue inside it.
+constexpr int requestsPerManager = 6;
+// What a reply may hold unread; beyond it the network layer stops reading the socket, so a
+// slow disk holds back the download instead of filling memory.
+constexpr qint64 replyReadBufferSize = 1024 * 1024;
+// Bodies reach the writer in portions of about this size: the network hands them over in small
+// pieces, and each hand-over to the thread pool costs a wake-up.
+constexpr qsizetype writePortionSize = 512 * 1024;
+
+QString partPathOf(const Downloader::Job &job)
+{
+    return job.path + u".part"_s;
+}
+
+} // namespace
+
+std::optional<QCryptographicHash::Algorithm> decidingAlgorithm(const Downloader::Job &job)
+{
+    if (!job.sha1.isEmpty())
+        return QCryptographicHash::Sha1;
+    if (!job.sha256.isEmpty())
+        return QCryptographicHash::Sha256;
+    return std::nullopt;
+}
+
+QString decidingDigest(const Downloader::Job &job)
+{
+    return job.sha1.isEmpty() ? job.sha256 : job.sha1;
+}
+
+struct DownloadBatch::Transfer {
+    Job job;
+    QNetworkAccessManager *manager = nullptr;
+    QNetworkReply *reply = nullptr; // null once finished
+    std::shared_ptr<PartFileWriter> writer;
+    QByteArray unwritten; // received, not yet handed to the writer
+    bool paused = false;  // the writer's backlog is full; reading waits for room
+};
+
+// Why an attempt failed.
+struct DownloadBatch::Failure {
+    enum class Kind {
+        PartNotOpened, // detail: the ".part" path
+        Network,       // detail: "HTTP <status>" or the network layer's text
+        Checksum,
+        PartNotWritten, // detail: the ".part" path
+        NotReplaced,    // detail: the target path
+    };
+    Kind kind;
+    QString detail;
+    bool retryable = false;
+
+    QString text() const
+    {
+        switch (kind) {
+        case Kind::Network:
+            return detail;
+        case Kind::Checksum:
+            return Downloader::tr("checksum mismatch");
+        case Kind::PartNotOpened:
+        case Kind::PartNotWritten:
+        case Kind::NotReplaced:
+            return Downloader::tr("Can't write %1").arg(detail);
+        }
+        return QString();
+    }
+};
+
+DownloadBatch::DownloadBatch(QObject *parent)
+    : QObject(parent)
+    , m_handoff(ThreadHandoff::create(this))
+{
+}
+
+DownloadBatch::~DownloadBatch()
+{
+    m_handoff->close();
+    for (const std::shared_ptr<Transfer> &transfer : std::as_const(m_transfers)) {
+        transfer->reply->disconnect(this);
+        transfer->reply->abort();
+        transfer->reply->deleteLater();
+    }
+}
+
+void DownloadBatch::add(const Job &job)
+{
+    if (m_addedPaths.contains(job.path))
+        return;
+    m_addedPaths.insert(job.path);
+    m_queue.enqueue(job);
+    ++m_total;
+}
+
+void DownloadBatch::start(int parallel, const ManagerSetup &setup)
+{
+    m_maxParallel = parallel < 2 ? 1 : parallel;
+    m_started = true;
+    m_managerSetup = setup;
+    const int wanted = (m_maxParallel + requestsPerManager - 1) / requestsPerManager;
+    while (m_managers.size() < wanted)
+        m_managers.append(newManager());
+    pump();
+}
+
+// The batch's requests go through managers of its own, set up like the owner's: the owner's
+// manager is shared with other services, whose requests the batch's fresh starts after a
+// broken connection must not disturb. Several of them keep a wide batch really in flight.
+QNetworkAccessManager *DownloadBatch::newManager()
+{
+    auto *manager = new QNetworkAccessManager(this);
+    manager->setProxy(m_managerSetup.proxy);
+    manager->setStrictTransportSecurityEnabled(m_managerSetup.strictTransportSecurity);
+    return manager;
+}
+
+qsizetype DownloadBatch::transfersThrough(const QNetworkAccessManager *manager) const
+{
+    return std::count_if(m_transfers.cbegin(), m_transfers.cend(),
+                         [manager](const std::shared_ptr<Transfer> &transfer) {
+                             return transfer->manager == manager;
+                         });
+}
+
+QNetworkAccessManager *DownloadBatch::leastBusyManager() const
+{
+    return *std::min_element(m_managers.cbegin(), m_managers.cend(),
+                             [this](const auto *left, const auto *right) {
+                                 return transfersThrough(left) < transfersThrough(right);
+                             });
+}
+
+// After a broken connection later requests should start on fresh connections. Clearing the
+// manager's cache would strand the transfers still running on it, so it is retired instead:
+// it serves no new request and goes once its last transfer has ended.
+void DownloadBatch::replaceManager(QNetworkAccessManager *manager)
+{
+    const qsizetype index = m_managers.indexOf(manager);
+    if (index < 0)
+        return; // already replaced after an earlier failure on it
+    m_managers[index] = newManager();
+}
+
+void DownloadBatch::releaseIfRetired(QNetworkAccessManager *manager)
+{
+    if (!m_managers.contains(manager) && transfersThrough(manager) == 0)
+        manager->deleteLater();
+}
+
+void DownloadBatch::pump()
+{
+    while (m_active + m_checking < m_maxParallel && !m_queue.isEmpty())
+        checkTarget(m_queue.dequeue());
+    finishIfIdle();
+}
+
+void DownloadBatch::finishIfIdle()
+{
+    if (!m_started || m_finishedEmitted || m_active > 0 || m_checking > 0 || m_settling > 0
+        || m_pendingRetries > 0 || !m_queue.isEmpty())
+        return;
+    m_finishedEmitted = true;
+    Q_EMIT finished(!m_failed, m_error);
+}
+
+// Hashing a present file can take long, and preparing the ".part" file costs several system
+// calls: both run on the pool, and the answer comes back here.
+void DownloadBatch::checkTarget(const Job &job)
+{
+    ++m_checking;
+    QThreadPool::globalInstance()->start([this, handoff = m_handoff, job] {
+        std::shared_ptr<PartFileWriter> writer;
+        const bool matches = Downloader::fileMatches(job);
+        if (!matches) {
+            QDir().mkpath(QFileInfo(job.path).absolutePath());
+            writer = PartFileWriter::open(partPathOf(job), decidingAlgorithm(job));
+        }
+        handoff->deliver([this, job, writer] { onTargetChecked(job, writer); });
+    });
+}
+
+void DownloadBatch::onTargetChecked(const Job &job, const std::shared_ptr<PartFileWriter> &writer)
+{
+    --m_checking;
+    if (writer) {
+        startJob(job, writer);
+    } else {
+        ++m_done;
+        Q_EMIT progress(m_done, m_total, m_bytes);
+    }
+    pump();
+}
+
+void DownloadBatch::startJob(Job job, const std::shared_ptr<PartFileWriter> &writer)
+{
+    ++job.attempt;
+    if (!writer->isOpen()) {
+        // Nothing could be stored, so no request goes out.
+        endAttempt(job, {Failure::Kind::PartNotOpened, writer->path()});
+        return;
+    }
+
+    ++m_active;
+    auto transfer = std::make_shared<Transfer>();
+    transfer->job = job;
+    transfer->writer = writer;
+    transfer->manager = leastBusyManager();
+    transfer->reply = transfer->manager->get(
+        launcherRequest(job.url, downloadTransferTimeoutMs, !m_transient.http2Off));
+    transfer->reply->setReadBufferSize(replyReadBufferSize);
+    m_transfers.append(transfer);
+
+    const std::weak_ptr<Transfer> weak = transfer;
+    writer->setRoomCallback([this, handoff = m_handoff, weak] {
+        handoff->deliver([this, weak] {
+            if (const std::shared_ptr<Transfer> transfer = weak.lock())
+                resumeBody(*transfer);
+        });
+    });
+    connect(transfer->reply, &QNetworkReply::readyRead, this, [this, weak] {
+        if (const std::shared_ptr<Transfer> transfer = weak.lock())
+            readBody(*transfer);
+    });
+    connect(transfer->reply, &QNetworkReply::finished, this, [this, weak] {
+        if (const std::shared_ptr<Transfer> transfer = weak.lock())
+            onJobFinished(transfer);
+    });
+}
+
+void DownloadBatch::readBody(Transfer &transfer)
+{
+    if (!transfer.reply || transfer.paused || !transfer.reply->isOpen())
+        return;
+    const QByteArray data = transfer.reply->readAll();
+    m_bytes += data.size();
+    transfer.unwritten += data;
+    if (transfer.unwritten.size() >= writePortionSize
+        && !transfer.writer->append(std::exchange(transfer.unwritten, {})))
+        transfer.paused = true;
+    // A file that cannot be written will not get better: stop fetching it (a reply that has
+    // ended already must not be aborted again).
+    if (transfer.writer->hasFailed() && transfer.reply->isRunning())
+        transfer.reply->abort();
+}
+
+void DownloadBatch::resumeBody(Transfer &transfer)
+{
+    transfer.paused = false;
+    readBody(transfer);
+}
+
+void DownloadBatch::onJobFinished(const std::shared_ptr<Transfer> &transfer)
+{
+    QNetworkReply *reply = transfer->reply;
+    transfer->reply = nullptr;
+    m_transfers.removeOne(transfer);
+    reply->deleteLater();
+    if (reply->isOpen())
+        transfer->unwritten += reply->readAll();
+    transfer->writer->append(std::exchange(transfer->unwritten, {}));
+    --m_active;
+
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const QNetworkReply::NetworkError error = reply->error();
+    std::optional<Failure> failure;
+    if ((status >= 400 || error != QNetworkReply::NoError) && !transfer->writer->hasFailed()) {
+        // (An abort for a failed write is reported as that, not as a network failure.)
+        failure = Failure{Failure::Kind::Network,
+                          status >= 400 ? u"HTTP %1"_s.arg(status) : reply->errorString(),
+                          isRetryableFailure(status, error)};
+    }
+    settle(transfer, failure);
+    if (failure && failure->retryable) {
+        const int transientBefore = m_transient.count;
+        noteTransientFailure(m_transient, nullptr, reply);
+        if (m_transient.count != transientBefore)
+            replaceManager(transfer->manager);
+    }
+    releaseIfRetired(transfer->manager);
+}
+
+// Closes the ".part" file on the pool and, unless the attempt already failed, checks it and
+// moves it into place; the rest of the attempt continues back on this thread.
+void DownloadBatch::settle(const std::shared_ptr<Transfer> &transfer, std::optional<Failure> failure)
+{
+    ++m_settling;
+    const Job job = transfer->job;
+    const QString partPath = transfer->writer->path();
+    transfer->writer->finish([this, handoff = m_handoff, job, partPath,
+                              failure](const PartFileWriter::Outcome &outcome) mutable {
+        if (failure)
+            QFile::remove(partPath);
+        else
+            failure =
+                placeDownload(job, partPath, outcome.written, outcome.size, outcome.digestHex);
+        handoff->deliver([this, job, failure] {
+            --m_settling;
+            if (!failure)
+                completeJob();
+            else
+                endAttempt(job, *failure);
+            pump();
+        });
+    });
+}
+
+std::optional<DownloadBatch::Failure> DownloadBatch::placeDownload(const Job &job,
+                                                             const QString &partPath, bool written,
+                                                             qint64 size, const QString &digestHex)
+{
+    std::optional<Failure> failure;
+    if (!written) {
+        failure = Failure{Failure::Kind::PartNotWritten, partPath};
+    } else if ((job.size >= 0 && size != job.size)
+               || (decidingAlgorithm(job) && !sameHexDigest(digestHex, decidingDigest(job)))) {
+        failure = Failure{Failure::Kind::Checksum, QString(), true};
+    } else {
+        if (job.executable) {
+            QFile::setPermissions(partPath, QFile::permissions(partPath) | QFile::ExeOwner
+                                                | QFile::ExeUser | QFile::ExeGroup
+                                                | QFile::ExeOther);
+        }
+        // One atomic step: the old target stays whole until the new one replaces it.
+        QString reason;
+        if (Platform::replaceFile(partPath, job.path, &reason))
+            return std::nullopt;
+        qInfo("DOWNLOAD_REPLACE_FAILED %s: %s", qPrintable(job.path), qPrintable(reason));
+        failure = Failure{Failure::Kind::NotReplaced, job.path};
+    }
+    QFile::remove(partPath);
+    return failure;
+}
+
+void DownloadBatch::completeJob()
+{
+    ++m_done;
+    Q_EMIT progress(m_done, m_total, m_bytes);
+}
+
+void DownloadBatch::endAttempt(const Job &job, const Failure &failure)
+{
+    if (failure.retryable && retryOrFail(job, failure.text()))
+        return;
+    if (!m_failed) {
+        m_failed = true;
+        m_error = finalMessage(job, failure);
+    }
+}
+
+bool DownloadBatch::retryOrFail(const Job &job, const QString &error)
+{
+    if (job.attempt >= retryMaxAttempts)
+        return false;
+    const int wait = retryDelayMs(job.attempt);
+    QString fileName = QFileInfo(job.path).fileName();
+    if (fileName.isEmpty())
+        fileName = job.url.fileName();
+    Q_EMIT notice(
+        retryNotice(Downloader::tr("retrying\u2026 %1 (attempt %2/%3): %4"), fileName,
+                    job.attempt + 1, error));
+    ++m_pendingRetries;
+    QTimer::singleShot(wait, Qt::PreciseTimer, this, [this, job] {
+        --m_pendingRetries;
+        m_queue.enqueue(job);
+        pump();
+    });
+    return true;
+}
+
+QString DownloadBatch::finalMessage(const Job &job, const Failure &failure) const
+{
+    QString message;
+    if (failure.kind == Failure::Kind::PartNotOpened)
+        message = failure.text();
+    else if (failure.kind == Failure::Kind::Checksum)
+        message = Downloader::tr("Checksum mismatch for %1").arg(job.url.toString());
+    else
+        message =
+            Downloader::tr("Download failed: %1 (%2)").arg(job.url.toString(), failure.text());
+    if (job.attempt >= 2)
+        message += Downloader::tr(" (after %1 attempts)").arg(job.attempt);
+    return message;
+}
