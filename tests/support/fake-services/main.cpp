@@ -3,6 +3,7 @@
 // address of every built-in role, then one line per request; ends on SIGINT or SIGTERM, or after
 // --seconds.
 #include "FakeServer.h"
+#include "IdentityFakes.h"
 #include "ServiceFixtures.h"
 #include "core/BuiltinSettings.h"
 
@@ -37,7 +38,11 @@ int main(int argc, char **argv)
 {
     QCoreApplication application(argc, argv);
     QCommandLineParser parser;
-    parser.setApplicationDescription(u"Serves a fixture folder as the launcher's web services."_s);
+    QString description = u"Serves a fixture folder as the launcher's web services, beside "
+                          u"the identity fakes.\n\nIdentity faults (--identity-fault):"_s;
+    for (const IdentityFakes::Fault &fault : IdentityFakes::faults())
+        description += u"\n  "_s + fault.name + u"  "_s + fault.description;
+    parser.setApplicationDescription(description);
     parser.addHelpOption();
     const QCommandLineOption rootOption(u"root"_s, u"Fixture folder to serve"_s, u"folder"_s);
     const QCommandLineOption addressOption(u"address"_s, u"Loopback address (127.0.0.1)"_s,
@@ -47,7 +52,11 @@ int main(int argc, char **argv)
     const QCommandLineOption secondsOption(u"seconds"_s, u"Stop after this many seconds"_s,
                                            u"seconds"_s, u"0"_s);
     const QCommandLineOption quietOption(u"quiet"_s, u"Do not print a line per request"_s);
-    parser.addOptions({rootOption, addressOption, portOption, secondsOption, quietOption});
+    const QCommandLineOption faultOption(u"identity-fault"_s,
+                                         u"Script a named identity fault (repeatable)"_s,
+                                         u"name"_s);
+    parser.addOptions(
+        {rootOption, addressOption, portOption, secondsOption, quietOption, faultOption});
     parser.process(application);
     if (!parser.isSet(rootOption))
         parser.showHelp(2);
@@ -63,6 +72,13 @@ int main(int argc, char **argv)
         return 1;
     }
     ServiceFixtures fixtures(server, parser.value(rootOption));
+    IdentityFakes identity(server);
+    for (const QString &fault : parser.values(faultOption)) {
+        if (!identity.applyFault(fault)) {
+            std::fprintf(stderr, "fake-services: unknown identity fault %s\n", qPrintable(fault));
+            return 2;
+        }
+    }
 
     const QString base = server.baseUrl().toString();
     printLine(u"FAKE_SERVICES "_s + base);
