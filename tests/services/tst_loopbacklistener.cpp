@@ -1,46 +1,14 @@
 // The loopback listener is where a browser hands back a sign-in: it must answer each peer once,
 // whatever pieces its request line comes in, and shed peers that flood or hang.
+#include "RawHttpClient.h"
 #include "services/LoopbackListener.h"
 
 #include <QSignalSpy>
 #include <QTcpSocket>
 #include <QTest>
-#include <QTimer>
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
-
-namespace {
-
-// Connects to the listener, sends the pieces 100 ms apart, and collects what comes back until
-// the listener closes the connection.
-class RawClient
-{
-public:
-    RawClient(quint16 port, const QList<QByteArray> &pieces)
-    {
-        m_socket.connectToHost(QHostAddress::LocalHost, port);
-        for (qsizetype i = 0; i < pieces.size(); ++i) {
-            QTimer::singleShot(100 * i, &m_socket, [this, piece = pieces[i]] {
-                m_socket.write(piece);
-            });
-        }
-    }
-
-    // Everything received, once the peer has closed; fails the test after 10 s.
-    QByteArray receivedUntilClosed()
-    {
-        QSignalSpy closed(&m_socket, &QTcpSocket::disconnected);
-        if (m_socket.state() != QAbstractSocket::UnconnectedState && !closed.wait(10000))
-            qWarning("peer never closed");
-        return m_socket.readAll();
-    }
-
-private:
-    QTcpSocket m_socket;
-};
-
-} // namespace
 
 class LoopbackListenerTest : public QObject
 {
@@ -100,8 +68,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, method);
         QFETCH(QByteArray, path);
         QFETCH(QString, query);
-        RawClient client(m_listener->port(), pieces);
-        const QByteArray received = client.receivedUntilClosed();
+        const QByteArray received = rawHttpExchange(m_listener->port(), pieces);
         if (!answered) {
             QCOMPARE(received, QByteArray());
             QVERIFY(m_requests.isEmpty());
@@ -120,8 +87,7 @@ private Q_SLOTS:
         m_listener->setHandler([](const LoopbackRequest &) {
             return LoopbackResponse{"400 Bad Request", "text/html", "<p>no</p>"};
         });
-        RawClient client(m_listener->port(), {"GET / HTTP/1.1\r\n\r\n"});
-        QCOMPARE(client.receivedUntilClosed(),
+        QCOMPARE(rawHttpExchange(m_listener->port(), {"GET / HTTP/1.1\r\n\r\n"}),
                  QByteArray("HTTP/1.1 400 Bad Request\r\nContent-Type: text/html\r\n"
                             "Cache-Control: no-store\r\nConnection: close\r\n"
                             "Content-Length: 9\r\n\r\n<p>no</p>"));
