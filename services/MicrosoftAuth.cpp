@@ -226,7 +226,9 @@ void MicrosoftAuth::onJsonReply(QNetworkReply *reply, bool descriptionAsError,
     connect(reply, &QNetworkReply::finished, this,
             [reply, descriptionAsError, done = std::move(done)] {
                 reply->deleteLater();
-                const QJsonObject object = QJsonDocument::fromJson(reply->readAll()).object();
+                const QJsonObject object =
+                    reply->isOpen() ? QJsonDocument::fromJson(reply->readAll()).object()
+                                    : QJsonObject();
                 if (reply->error() == QNetworkReply::NoError) {
                     done(true, object, QString());
                     return;
@@ -234,6 +236,14 @@ void MicrosoftAuth::onJsonReply(QNetworkReply *reply, bool descriptionAsError,
                 const QJsonValue description = object.value("error_description"_L1);
                 done(false, object,
                      descriptionAsError && description.isString() ? description.toString()
-                                                                  : reply->errorString());
+                                                                  : replyErrorText(reply));
             });
+}
+
+QString MicrosoftAuth::replyErrorText(const QNetworkReply *reply)
+{
+    // Only the transfer time-out cancels a reply of the chain; its own text says nothing useful.
+    if (reply->error() == QNetworkReply::OperationCanceledError)
+        return tr("%1 did not answer in time. Try again.").arg(reply->url().host());
+    return reply->errorString();
 }

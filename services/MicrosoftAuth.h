@@ -78,6 +78,8 @@ private:
 
     QNetworkRequest chainRequest(const QUrl &url) const;
     void onJsonReply(QNetworkReply *reply, bool descriptionAsError, ReplyCallback done);
+    // The reply's error string, or a plain text when the transfer time-out ended it.
+    static QString replyErrorText(const QNetworkReply *reply);
 
     QNetworkAccessManager *m_manager;
     QPointer<LoopbackListener> m_pendingServer; // the listener waiting for the browser, if any

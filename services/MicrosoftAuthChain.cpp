@@ -196,7 +196,7 @@ void MicrosoftAuth::fetchProfile(const Account &account, Callback done)
             [reply, account, done = std::move(done)] {
                 reply->deleteLater();
                 if (reply->error() != QNetworkReply::NoError) {
-                    done(false, Account(), reply->errorString());
+                    done(false, Account(), replyErrorText(reply));
                     return;
                 }
                 const QJsonObject profile = QJsonDocument::fromJson(reply->readAll()).object();
