@@ -47,8 +47,7 @@ constexpr auto assetObjects = scramble("https://resources.download.minecraft.net
 constexpr auto fabricMeta = scramble("https://meta.fabricmc.net/v2");
 constexpr auto modsManifest = scramble("https://quennith.net/halvoran/mods/mods-manifest.json");
 constexpr auto msaAuthority = scramble("https://login.microsoftonline.com/consumers/oauth2/v2.0");
-constexpr auto msaToken =
-    scramble("https://login.microsoftonline.com/consumers/oauth2/v2.0/token");
+constexpr auto msaToken = scramble("https://login.microsoftonline.com/consumers/oauth2/v2.0/token");
 constexpr auto xboxUserAuth = scramble("https://user.auth.xboxlive.com/user/authenticate");
 constexpr auto xstsAuthorize = scramble("https://xsts.auth.xboxlive.com/xsts/authorize");
 constexpr auto minecraftLogin =

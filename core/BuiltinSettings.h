@@ -60,6 +60,6 @@ QString msaScope();              // scope of the authorize and token requests
 QString xboxSiteName();          // site name of the Xbox Live user authentication
 QString xboxRelyingParty();      // relying party of the Xbox user token
 QString minecraftRelyingParty(); // relying party of the XSTS token for the game services
-int buildNumber();      // the launcher's build, as the game and the web services are told
+int buildNumber();               // the launcher's build, as the game and the web services are told
 
 } // namespace BuiltinSettings

@@ -6,7 +6,7 @@
 // services). Players always get the defaults; only tests build a shorter copy and hand it to the
 // flow's constructor, so no setting or environment variable can change them.
 struct FlowTimings {
-    std::chrono::milliseconds flowTimeout{std::chrono::seconds(300)};    // the whole browser wait
+    std::chrono::milliseconds flowTimeout{std::chrono::seconds(300)};      // the whole browser wait
     std::chrono::milliseconds connectionTimeout{std::chrono::seconds(10)}; // one loopback peer
     std::chrono::milliseconds closeAfterSuccess{std::chrono::seconds(10)}; // late reloads answered
     std::chrono::milliseconds closeAfterFailure{std::chrono::seconds(3)};

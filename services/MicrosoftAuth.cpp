@@ -118,8 +118,7 @@ void MicrosoftAuth::signIn(Callback done)
         return onLoopbackRequest(attempt, request);
     });
 
-    QUrl authorize(BuiltinSettings::address(BuiltinSettings::Role::MsaAuthority)
-                   + u"/authorize"_s);
+    QUrl authorize(BuiltinSettings::address(BuiltinSettings::Role::MsaAuthority) + u"/authorize"_s);
     QUrlQuery query;
     query.addQueryItem(u"client_id"_s, BuiltinSettings::msaClientId());
     query.addQueryItem(u"response_type"_s, u"code"_s);
@@ -166,7 +165,8 @@ LoopbackResponse MicrosoftAuth::onLoopbackRequest(const std::shared_ptr<SignInAt
         exchangeCode(code, attempt->redirectUri, attempt->codeVerifier, attempt->callback);
         return page("200 OK", successPage);
     }
-    finishSignIn(attempt, false, description.isEmpty() ? tr("Sign-in was cancelled.") : description);
+    finishSignIn(attempt, false,
+                 description.isEmpty() ? tr("Sign-in was cancelled.") : description);
     QTimer::singleShot(m_timings.closeAfterFailure, listener,
                        [this, listener] { closeListener(listener); });
     return page("200 OK", failurePage);
@@ -220,15 +220,14 @@ void MicrosoftAuth::postJson(const QUrl &url, const QByteArray &body, const QStr
     onJsonReply(m_manager->post(request, body), false, std::move(done));
 }
 
-void MicrosoftAuth::onJsonReply(QNetworkReply *reply, bool descriptionAsError,
-                                ReplyCallback done)
+void MicrosoftAuth::onJsonReply(QNetworkReply *reply, bool descriptionAsError, ReplyCallback done)
 {
     connect(reply, &QNetworkReply::finished, this,
             [reply, descriptionAsError, done = std::move(done)] {
                 reply->deleteLater();
-                const QJsonObject object =
-                    reply->isOpen() ? QJsonDocument::fromJson(reply->readAll()).object()
-                                    : QJsonObject();
+                const QJsonObject object = reply->isOpen()
+                                               ? QJsonDocument::fromJson(reply->readAll()).object()
+                                               : QJsonObject();
                 if (reply->error() == QNetworkReply::NoError) {
                     done(true, object, QString());
                     return;

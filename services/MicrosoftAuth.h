@@ -47,8 +47,8 @@ public:
     void signIn(Callback done);
     bool isSignInWaiting() const;
 
-    void exchangeCode(const QString &code, const QString &redirectUri,
-                      const QString &codeVerifier, Callback done);
+    void exchangeCode(const QString &code, const QString &redirectUri, const QString &codeVerifier,
+                      Callback done);
     void refresh(const Account &account, Callback done);
 
     // POSTs of the chain: the reply's JSON object (empty when it is none), and on a network or

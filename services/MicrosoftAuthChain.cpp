@@ -90,8 +90,8 @@ void MicrosoftAuth::requestMsToken(const QUrlQuery &form, const QString &keptRef
              });
 }
 
-void MicrosoftAuth::continueWithMsToken(const QString &msAccessToken,
-                                        const QString &msRefreshToken, Callback done)
+void MicrosoftAuth::continueWithMsToken(const QString &msAccessToken, const QString &msRefreshToken,
+                                        Callback done)
 {
     if (msAccessToken.isEmpty()) {
         done(false, Account(), tr("Microsoft did not return an access token."));
@@ -136,14 +136,13 @@ void MicrosoftAuth::xboxLive(const QString &msAccessToken, const QString &msRefr
 void MicrosoftAuth::xsts(const QString &xboxToken, const QString &userHash,
                          const QString &msRefreshToken, Callback done)
 {
-    const QJsonObject body{
-        {"Properties"_L1, QJsonObject{{"SandboxId"_L1, u"RETAIL"_s},
-                                      {"UserTokens"_L1, QJsonArray{xboxToken}}}},
-        {"RelyingParty"_L1, BuiltinSettings::minecraftRelyingParty()},
-        {"TokenType"_L1, u"JWT"_s}};
+    const QJsonObject body{{"Properties"_L1, QJsonObject{{"SandboxId"_L1, u"RETAIL"_s},
+                                                         {"UserTokens"_L1, QJsonArray{xboxToken}}}},
+                           {"RelyingParty"_L1, BuiltinSettings::minecraftRelyingParty()},
+                           {"TokenType"_L1, u"JWT"_s}};
     postJson(roleUrl(Role::XstsAuthorize), compactJson(body), {},
-             [this, userHash, msRefreshToken, done = std::move(done)](
-                 bool ok, const QJsonObject &reply, const QString &error) {
+             [this, userHash, msRefreshToken,
+              done = std::move(done)](bool ok, const QJsonObject &reply, const QString &error) {
                  if (!ok) {
                      done(false, Account(),
                           error.isEmpty()
@@ -192,22 +191,21 @@ void MicrosoftAuth::fetchProfile(const Account &account, Callback done)
     QNetworkRequest request = chainRequest(roleUrl(Role::MinecraftProfile));
     request.setRawHeader("Authorization", "Bearer " + account.accessToken.toUtf8());
     QNetworkReply *reply = m_manager->get(request);
-    connect(reply, &QNetworkReply::finished, this,
-            [reply, account, done = std::move(done)] {
-                reply->deleteLater();
-                if (reply->error() != QNetworkReply::NoError) {
-                    done(false, Account(), replyErrorText(reply));
-                    return;
-                }
-                const QJsonObject profile = QJsonDocument::fromJson(reply->readAll()).object();
-                Account signedIn = account;
-                signedIn.uuid = profile.value("id"_L1).toString();
-                signedIn.name = profile.value("name"_L1).toString();
-                if (signedIn.uuid.isEmpty() || signedIn.name.isEmpty()) {
-                    done(false, Account(), QObject::tr("No Minecraft profile on this account."));
-                    return;
-                }
-                Accounts::upsert(signedIn);
-                done(true, signedIn, QString());
-            });
+    connect(reply, &QNetworkReply::finished, this, [reply, account, done = std::move(done)] {
+        reply->deleteLater();
+        if (reply->error() != QNetworkReply::NoError) {
+            done(false, Account(), replyErrorText(reply));
+            return;
+        }
+        const QJsonObject profile = QJsonDocument::fromJson(reply->readAll()).object();
+        Account signedIn = account;
+        signedIn.uuid = profile.value("id"_L1).toString();
+        signedIn.name = profile.value("name"_L1).toString();
+        if (signedIn.uuid.isEmpty() || signedIn.name.isEmpty()) {
+            done(false, Account(), QObject::tr("No Minecraft profile on this account."));
+            return;
+        }
+        Accounts::upsert(signedIn);
+        done(true, signedIn, QString());
+    });
 }

@@ -97,9 +97,9 @@ void SkinService::fetchForAccount(const QString &uuid, const QString &accessToke
         fromSessionServer(uuid, std::move(done));
         return;
     }
-    QNetworkRequest request = launcherRequest(
-        QUrl(BuiltinSettings::address(BuiltinSettings::Role::MinecraftProfile)), profileTimeoutMs,
-        true);
+    QNetworkRequest request =
+        launcherRequest(QUrl(BuiltinSettings::address(BuiltinSettings::Role::MinecraftProfile)),
+                        profileTimeoutMs, true);
     request.setRawHeader("Authorization", "Bearer " + accessToken.toUtf8());
     QNetworkReply *reply = m_manager->get(request);
     connect(reply, &QNetworkReply::finished, this,
@@ -140,40 +140,39 @@ void SkinService::fromSessionServer(const QString &uuid, SkinCallback done)
     }
     const QUrl profile(BuiltinSettings::address(BuiltinSettings::Role::SessionServer)
                        + u"profile/"_s + compact);
-    fetchWithRetry(
-        m_manager, profile,
-        [this, uuid, done = std::move(done), alive = QPointer<SkinService>(this)](
-            bool ok, const QByteArray &body, const QString &) {
-            if (!alive)
-                return; // the callback goes with its service
-            if (!ok) {
-                fail(done);
-                return;
-            }
-            const QJsonArray properties =
-                QJsonDocument::fromJson(body).object().value("properties"_L1).toArray();
-            for (const QJsonValue &property : properties) {
-                if (property.toObject().value("name"_L1).toString() != "textures"_L1)
-                    continue;
-                const QByteArray decoded = QByteArray::fromBase64(
-                    property.toObject().value("value"_L1).toString().toLatin1());
-                const QJsonObject skin = QJsonDocument::fromJson(decoded)
-                                             .object()
-                                             .value("textures"_L1)
-                                             .toObject()
-                                             .value("SKIN"_L1)
-                                             .toObject();
-                const QString url = skin.value("url"_L1).toString();
-                if (url.isEmpty())
-                    break;
-                const bool slim =
-                    skin.value("metadata"_L1).toObject().value("model"_L1).toString()
-                    == "slim"_L1;
-                download(uuid, url, slim, done);
-                return;
-            }
-            fail(done);
-        });
+    fetchWithRetry(m_manager, profile,
+                   [this, uuid, done = std::move(done), alive = QPointer<SkinService>(this)](
+                       bool ok, const QByteArray &body, const QString &) {
+                       if (!alive)
+                           return; // the callback goes with its service
+                       if (!ok) {
+                           fail(done);
+                           return;
+                       }
+                       const QJsonArray properties =
+                           QJsonDocument::fromJson(body).object().value("properties"_L1).toArray();
+                       for (const QJsonValue &property : properties) {
+                           if (property.toObject().value("name"_L1).toString() != "textures"_L1)
+                               continue;
+                           const QByteArray decoded = QByteArray::fromBase64(
+                               property.toObject().value("value"_L1).toString().toLatin1());
+                           const QJsonObject skin = QJsonDocument::fromJson(decoded)
+                                                        .object()
+                                                        .value("textures"_L1)
+                                                        .toObject()
+                                                        .value("SKIN"_L1)
+                                                        .toObject();
+                           const QString url = skin.value("url"_L1).toString();
+                           if (url.isEmpty())
+                               break;
+                           const bool slim =
+                               skin.value("metadata"_L1).toObject().value("model"_L1).toString()
+                               == "slim"_L1;
+                           download(uuid, url, slim, done);
+                           return;
+                       }
+                       fail(done);
+                   });
 }
 
 void SkinService::download(const QString &uuid, const QString &url, bool slim, SkinCallback done)

@@ -2,13 +2,13 @@
 
 #include "FakeServer.h"
 #include "IdentityFakes.h"
+#include "InstanceFixtures.h"
 #include "LogCapture.h"
 #include "TestEnvironment.h"
 #include "core/Accounts.h"
 #include "core/Paths.h"
 #include "services/MicrosoftAuth.h"
 
-#include <QFile>
 #include <QNetworkAccessManager>
 #include <QTest>
 
@@ -73,11 +73,7 @@ public:
         return account;
     }
 
-    QByteArray accountsFile() const
-    {
-        QFile file(Accounts::path());
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
+    static QByteArray accountsFile() { return InstanceFixtures::fileContent(Accounts::path()); }
 
     TestEnvironment environment;
     LogCapture log;

@@ -41,8 +41,8 @@ private Q_SLOTS:
             << QList<QByteArray>{"GET /?co", "de=x HTTP/1.1\r\n" + headers} << true
             << QByteArray("GET") << QByteArray("/") << u"code=x"_s;
         QTest::newRow("line end split between writes")
-            << QList<QByteArray>{"GET /cb HTTP/1.1\r", "\n" + headers} << true
-            << QByteArray("GET") << QByteArray("/cb") << QString();
+            << QList<QByteArray>{"GET /cb HTTP/1.1\r", "\n" + headers} << true << QByteArray("GET")
+            << QByteArray("/cb") << QString();
         QTest::newRow("two requests in one write answered once")
             << QList<QByteArray>{"GET /a HTTP/1.1\r\n\r\nGET /b HTTP/1.1\r\n\r\n"} << true
             << QByteArray("GET") << QByteArray("/a") << QString();

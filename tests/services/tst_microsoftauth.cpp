@@ -33,6 +33,23 @@ QString summary(const QByteArray &response)
     return line;
 }
 
+// Where the browser is sent back to, read from the authorize address it was given.
+struct Redirect {
+    quint16 port = 0;
+    QByteArray state;
+
+    explicit Redirect(const QUrl &authorize)
+    {
+        const QUrlQuery query(authorize);
+        port = static_cast<quint16>(
+            QUrl(query.queryItemValue(u"redirect_uri"_s, QUrl::FullyDecoded)).port());
+        state = query.queryItemValue(u"state"_s).toLatin1();
+    }
+
+    // The browser's request after a granted sign-in.
+    QByteArray codeRequest() const { return "GET /?code=c&state=" + state + " HTTP/1.1\r\n\r\n"; }
+};
+
 } // namespace
 
 class MicrosoftAuthTest : public QObject
@@ -40,6 +57,16 @@ class MicrosoftAuthTest : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    // The test plays the browser: it only notes the addresses it is asked to open.
+    void init()
+    {
+        m_opened.clear();
+        Platform::setOpenUrlHook([this](const QUrl &url) {
+            m_opened.append(url);
+            return true;
+        });
+    }
+
     void cleanup() { Platform::setOpenUrlHook({}); }
 
     // Requests written straight to the listener; "%S" stands for the attempt's state and "|"
@@ -54,11 +81,10 @@ private Q_SLOTS:
         QTest::newRow("page icon, then the redirect")
             << QList<QByteArray>{"GET /favicon.ico" + end, "GET /?code=c&state=%S" + end}
             << QStringList{u"404"_s, u"200 success"_s} << 1 << QString();
-        QTest::newRow("no query") << QList<QByteArray>{"GET /" + end} << QStringList{u"404"_s}
-                                  << 0 << QString();
-        QTest::newRow("POST carrying a code")
-            << QList<QByteArray>{"POST /?code=c&state=%S" + end} << QStringList{u"404"_s} << 0
-            << QString();
+        QTest::newRow("no query") << QList<QByteArray>{"GET /" + end} << QStringList{u"404"_s} << 0
+                                  << QString();
+        QTest::newRow("POST carrying a code") << QList<QByteArray>{"POST /?code=c&state=%S" + end}
+                                              << QStringList{u"404"_s} << 0 << QString();
         QTest::newRow("other path carrying a code")
             << QList<QByteArray>{"GET /x?code=c&state=%S" + end} << QStringList{u"404"_s} << 0
             << QString();
@@ -88,9 +114,8 @@ private Q_SLOTS:
             << QList<QByteArray>{"GET /?error=access_denied&state=%S" + end,
                                  "GET /?code=c&state=%S" + end}
             << QStringList{u"200 failure"_s, u"200 failure"_s} << 0 << u"Sign-in was cancelled."_s;
-        QTest::newRow("16 KiB without a line end")
-            << QList<QByteArray>{QByteArray(16385, 'a')} << QStringList{u"none"_s} << 0
-            << QString();
+        QTest::newRow("16 KiB without a line end") << QList<QByteArray>{QByteArray(16385, 'a')}
+                                                   << QStringList{u"none"_s} << 0 << QString();
     }
 
     void listenerAnswers()
@@ -100,23 +125,14 @@ private Q_SLOTS:
         QFETCH(int, exchanges);
         QFETCH(QString, error);
         SignInRig rig;
-        QUrl authorize;
-        Platform::setOpenUrlHook([&authorize](const QUrl &url) {
-            authorize = url;
-            return true;
-        });
         auto [outcome, callback] = SignInRig::recorder();
         rig.auth->signIn(callback);
-        const QUrlQuery query(authorize);
-        const QByteArray state = query.queryItemValue(u"state"_s).toLatin1();
-        const QUrl redirect(query.queryItemValue(u"redirect_uri"_s, QUrl::FullyDecoded));
-        QCOMPARE(redirect.host(), u"localhost"_s);
+        const Redirect redirect(m_opened.last());
 
         QStringList received;
         for (QByteArray request : requests) {
-            request.replace("%S", state);
-            received.append(summary(
-                rawHttpExchange(static_cast<quint16>(redirect.port()), request.split('|'))));
+            request.replace("%S", redirect.state);
+            received.append(summary(rawHttpExchange(redirect.port, request.split('|'))));
         }
         QCOMPARE(received, answers);
         QTRY_COMPARE(rig.server.requests(u"/msa/oauth2/v2.0/token"_s).size(), exchanges);
@@ -134,18 +150,9 @@ private Q_SLOTS:
     void successResponseBytes()
     {
         SignInRig rig;
-        QUrl authorize;
-        Platform::setOpenUrlHook([&authorize](const QUrl &url) {
-            authorize = url;
-            return true;
-        });
         rig.auth->signIn([](bool, const Account &, const QString &) {});
-        const QUrlQuery query(authorize);
-        const quint16 port = static_cast<quint16>(
-            QUrl(query.queryItemValue(u"redirect_uri"_s, QUrl::FullyDecoded)).port());
-        const QByteArray response = rawHttpExchange(
-            port, {"GET /?code=c&state=" + query.queryItemValue(u"state"_s).toLatin1()
-                   + " HTTP/1.1\r\n\r\n"});
+        const Redirect redirect(m_opened.last());
+        const QByteArray response = rawHttpExchange(redirect.port, {redirect.codeRequest()});
         const qsizetype headEnd = response.indexOf("\r\n\r\n");
         const QByteArray body = response.mid(headEnd + 4);
         QCOMPARE(response.left(headEnd + 4),
@@ -173,6 +180,7 @@ private Q_SLOTS:
         QFETCH(bool, split);
         QFETCH(bool, favicon);
         SignInRig rig;
+        Platform::setOpenUrlHook({}); // the fake browser takes the address
         FakeBrowser browser({.splitRequestLine = split, .faviconFirst = favicon});
         browser.install();
         auto [outcome, callback] = SignInRig::recorder();
@@ -211,8 +219,8 @@ private Q_SLOTS:
             << QByteArray("") << true
             << u"Microsoft sign-in is not configured (HALVORAN_MSA_CLIENT_ID empty). Confirm the "
                "Azure app id."_s;
-        QTest::newRow("no browser") << QByteArray("-") << false
-                                    << u"Couldn't open the browser for Microsoft sign-in."_s;
+        QTest::newRow("no browser")
+            << QByteArray("-") << false << u"Couldn't open the browser for Microsoft sign-in."_s;
     }
 
     void refusals()
@@ -239,11 +247,6 @@ private Q_SLOTS:
     void oneBrowserWaitAtATime()
     {
         SignInRig rig;
-        QList<QUrl> opened;
-        Platform::setOpenUrlHook([&opened](const QUrl &url) {
-            opened.append(url);
-            return true;
-        });
         auto [first, firstCallback] = SignInRig::recorder();
         rig.auth->signIn(firstCallback);
         auto [second, secondCallback] = SignInRig::recorder();
@@ -251,43 +254,33 @@ private Q_SLOTS:
         QCOMPARE(second->calls, 1);
         QCOMPARE(second->error, u"Sign-in already in progress."_s);
         QCOMPARE(first->calls, 0);
-        QCOMPARE(opened.size(), 1);
+        QCOMPARE(m_opened.size(), 1);
 
         // Once the code is in, a new attempt opens its own listener at once.
-        const QUrlQuery query(opened.first());
-        const QUrl redirect(query.queryItemValue(u"redirect_uri"_s, QUrl::FullyDecoded));
-        rawHttpExchange(static_cast<quint16>(redirect.port()),
-                        {"GET /?code=c&state=" + query.queryItemValue(u"state"_s).toLatin1()
-                         + " HTTP/1.1\r\n\r\n"});
+        const Redirect redirect(m_opened.first());
+        rawHttpExchange(redirect.port, {redirect.codeRequest()});
         QVERIFY(!rig.auth->isSignInWaiting());
         rig.auth->signIn([](bool, const Account &, const QString &) {});
-        QCOMPARE(opened.size(), 2);
-        const QUrlQuery again(opened.last());
-        QVERIFY(QUrl(again.queryItemValue(u"redirect_uri"_s, QUrl::FullyDecoded)).port()
-                != redirect.port());
-        QVERIFY(again.queryItemValue(u"state"_s) != query.queryItemValue(u"state"_s));
+        QCOMPARE(m_opened.size(), 2);
+        const Redirect again(m_opened.last());
+        QVERIFY(again.port != redirect.port);
+        QVERIFY(again.state != redirect.state);
     }
 
     // Without a redirect the attempt ends once, with the time-out's text, and closes.
     void timesOutOnce()
     {
         SignInRig rig(FlowTimings{.flowTimeout = 300ms});
-        QUrl authorize;
-        Platform::setOpenUrlHook([&authorize](const QUrl &url) {
-            authorize = url;
-            return true;
-        });
         auto [outcome, callback] = SignInRig::recorder();
         rig.auth->signIn(callback);
         QTRY_COMPARE(outcome->calls, 1);
         QCOMPARE(outcome->error, u"Sign-in timed out. Try again."_s);
         QVERIFY(!rig.auth->isSignInWaiting());
-        const QUrl redirect(
-            QUrlQuery(authorize).queryItemValue(u"redirect_uri"_s, QUrl::FullyDecoded));
+        const Redirect redirect(m_opened.last());
         QTcpSocket late;
         QTRY_VERIFY([&] {
             late.abort();
-            late.connectToHost(QHostAddress::LocalHost, static_cast<quint16>(redirect.port()));
+            late.connectToHost(QHostAddress::LocalHost, redirect.port);
             return !late.waitForConnected(1000);
         }());
         QCOMPARE(outcome->calls, 1);
@@ -297,27 +290,27 @@ private Q_SLOTS:
     void authorizeRequestCarriesChallengeAndState()
     {
         SignInRig rig;
-        QList<QUrl> opened;
-        Platform::setOpenUrlHook([&opened](const QUrl &url) {
-            opened.append(url);
-            return true;
-        });
         rig.auth->signIn([](bool, const Account &, const QString &) {});
-        const QUrlQuery query(opened.first());
+        const QUrlQuery query(m_opened.first());
         QStringList names;
         for (const auto &[name, value] : query.queryItems())
             names.append(name);
         QCOMPARE(names, (QStringList{u"client_id"_s, u"response_type"_s, u"redirect_uri"_s,
                                      u"scope"_s, u"state"_s, u"prompt"_s, u"code_challenge"_s,
                                      u"code_challenge_method"_s}));
-        QCOMPARE(opened.first().toString(QUrl::RemoveQuery),
+        QCOMPARE(m_opened.first().toString(QUrl::RemoveQuery),
                  rig.server.url(u"/msa/oauth2/v2.0/authorize"_s).toString());
         QCOMPARE(query.queryItemValue(u"scope"_s, QUrl::FullyDecoded),
                  u"XboxLive.signin offline_access"_s);
+        QCOMPARE(query.queryItemValue(u"redirect_uri"_s, QUrl::FullyDecoded),
+                 u"http://localhost:%1/"_s.arg(Redirect(m_opened.first()).port));
         QCOMPARE(query.queryItemValue(u"state"_s).size(), 36);
         QCOMPARE(query.queryItemValue(u"code_challenge"_s).size(), 43);
         QCOMPARE(query.queryItemValue(u"prompt"_s), u"select_account"_s);
     }
+
+private:
+    QList<QUrl> m_opened;
 };
 
 QTEST_GUILESS_MAIN(MicrosoftAuthTest)

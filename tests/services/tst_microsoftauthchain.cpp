@@ -18,8 +18,7 @@ namespace {
 // Qt's text for an HTTP error answer of the fake at path.
 QString transferError(const FakeServer &server, const QString &path, const QString &reason)
 {
-    return u"Error transferring %1 - server replied: %2"_s.arg(server.url(path).toString(),
-                                                                 reason);
+    return u"Error transferring %1 - server replied: %2"_s.arg(server.url(path).toString(), reason);
 }
 
 } // namespace
@@ -39,31 +38,29 @@ private Q_SLOTS:
             << u"token-invalid-grant"_s << QString()
             << u"AADSTS70000: The provided value for the input parameter 'refresh_token' or "
                "'assertion' is not valid."_s;
-        QTest::newRow("token: no access token")
-            << u"token-no-access-token"_s << QString()
-            << u"Microsoft did not return an access token."_s;
-        QTest::newRow("token: HTML error page") << u"token-not-json"_s << token
-                                                << u"Bad Gateway"_s;
+        QTest::newRow("token: no access token") << u"token-no-access-token"_s << QString()
+                                                << u"Microsoft did not return an access token."_s;
+        QTest::newRow("token: HTML error page") << u"token-not-json"_s << token << u"Bad Gateway"_s;
         QTest::newRow("token: never answers")
             << u"token-silent"_s << QString() << u"127.0.0.1 did not answer in time. Try again."_s;
-        QTest::newRow("Xbox Live: 401") << u"xbox-unauthorized"_s << QString()
-                                        << u"Host requires authentication"_s;
+        QTest::newRow("Xbox Live: 401")
+            << u"xbox-unauthorized"_s << QString() << u"Host requires authentication"_s;
         QTest::newRow("Xbox Live: no user hash")
             << u"xbox-no-user-hash"_s << QString() << u"Xbox Live auth failed."_s;
         QTest::newRow("XSTS: no Xbox profile")
             << u"xsts-no-game"_s << QString() << u"Host requires authentication"_s;
-        QTest::newRow("XSTS: no token") << u"xsts-no-token"_s << QString()
-                                        << u"XSTS returned no token."_s;
+        QTest::newRow("XSTS: no token")
+            << u"xsts-no-token"_s << QString() << u"XSTS returned no token."_s;
         QTest::newRow("XSTS: never answers")
             << u"xsts-silent"_s << QString() << u"127.0.0.1 did not answer in time. Try again."_s;
-        QTest::newRow("login: 503") << u"login-unavailable"_s
-                                    << u"/authentication/login_with_xbox"_s
-                                    << u"Service Unavailable"_s;
+        QTest::newRow("login: 503")
+            << u"login-unavailable"_s << u"/authentication/login_with_xbox"_s
+            << u"Service Unavailable"_s;
         QTest::newRow("login: no access token")
             << u"login-no-access-token"_s << QString()
             << u"Minecraft services returned no access token."_s;
-        QTest::newRow("profile: no game") << u"profile-not-found"_s << u"/minecraft/profile"_s
-                                          << u"Not Found"_s;
+        QTest::newRow("profile: no game")
+            << u"profile-not-found"_s << u"/minecraft/profile"_s << u"Not Found"_s;
         QTest::newRow("profile: no name")
             << u"profile-no-name"_s << QString() << u"No Minecraft profile on this account."_s;
         QTest::newRow("profile: never answers")
@@ -193,16 +190,16 @@ private Q_SLOTS:
         const QByteArray described = R"({"error":"invalid_grant","error_description":"Expired."})";
         QTest::newRow("200 JSON") << FakeReply::ok(R"({"a":1})") << true << QString()
                                   << QJsonObject{{"a"_L1, 1}};
-        QTest::newRow("200 not JSON") << FakeReply::ok("<html>") << true << QString()
-                                      << QJsonObject();
+        QTest::newRow("200 not JSON")
+            << FakeReply::ok("<html>") << true << QString() << QJsonObject();
         QTest::newRow("400 with a description")
             << FakeReply::withStatus(400, described) << false << u"Expired."_s
             << QJsonDocument::fromJson(described).object();
         QTest::newRow("400 with a description that is no text")
             << FakeReply::withStatus(400, R"({"error_description":5})") << false << u"%T"_s
             << QJsonObject{{"error_description"_L1, 5}};
-        QTest::newRow("400 not JSON") << FakeReply::withStatus(400, "<html>") << false << u"%T"_s
-                                      << QJsonObject();
+        QTest::newRow("400 not JSON")
+            << FakeReply::withStatus(400, "<html>") << false << u"%T"_s << QJsonObject();
     }
 
     void postForm()

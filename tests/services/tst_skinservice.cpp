@@ -3,12 +3,12 @@
 #include "FakeServer.h"
 #include "FakeSessionServer.h"
 #include "FakeSkins.h"
+#include "InstanceFixtures.h"
 #include "TestEnvironment.h"
 #include "core/Paths.h"
 #include "services/SkinService.h"
 
 #include <QDir>
-#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -30,12 +30,6 @@ struct SkinOutcome {
     QImage skin;
     bool slim = false;
 };
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 } // namespace
 
@@ -133,9 +127,11 @@ private Q_SLOTS:
             QCOMPARE(QDir(SkinService::skinsDir()).entryList(QDir::Files), QStringList());
             return;
         }
-        QCOMPARE(readFile(cache + u".png"_s), skin == "a"_L1 ? pngA : pngB);
+        QCOMPARE(InstanceFixtures::fileContent(cache + u".png"_s), skin == "a"_L1 ? pngA : pngB);
         const QJsonObject model{{"slim"_L1, slim}};
-        QCOMPARE(QJsonDocument::fromJson(readFile(cache + u".json"_s)).object(), model);
+        QCOMPARE(
+            QJsonDocument::fromJson(InstanceFixtures::fileContent(cache + u".json"_s)).object(),
+            model);
     }
 
     // Any spelling of the uuid finds the same cache files, which hold the served bytes.
@@ -145,7 +141,8 @@ private Q_SLOTS:
         m_sessions->addPlayer({uuid, u"Steve"_s, m_skins->add(u"a"_s, png).toString(), u"slim"_s});
         const QString dashed = u"0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0"_s;
         QVERIFY(lookupSkin(dashed, QString()).ok);
-        QCOMPARE(readFile(SkinService::skinsDir() + u'/' + uuid + u".png"_s), png);
+        QCOMPARE(InstanceFixtures::fileContent(SkinService::skinsDir() + u'/' + uuid + u".png"_s),
+                 png);
         QImage image;
         bool slim = false;
         QVERIFY(SkinService::cached(uuid, &image, &slim));
@@ -163,8 +160,8 @@ private Q_SLOTS:
         const QByteArray skin = FakeSkins::png({64, 64});
         QTest::newRow("skin and model") << skin << QByteArray(R"({"slim":true})") << true << true;
         QTest::newRow("no model file") << skin << QByteArray() << true << false;
-        QTest::newRow("model not a boolean") << skin << QByteArray(R"({"slim":"yes"})") << true
-                                             << false;
+        QTest::newRow("model not a boolean")
+            << skin << QByteArray(R"({"slim":"yes"})") << true << false;
         QTest::newRow("32 x 32 counts as absent")
             << FakeSkins::png({32, 32}) << QByteArray(R"({"slim":true})") << false << false;
         QTest::newRow("JPEG bytes under the PNG name")
@@ -197,9 +194,9 @@ private Q_SLOTS:
     {
         const QByteArray png = FakeSkins::png({64, 64});
         const QUrl skin = m_skins->add(u"a"_s, png);
-        m_server->serve(u"/minecraft/profile"_s,
-                        FakeReply::ok(R"({"skins":[{"state":"ACTIVE","url":")" + skin.toEncoded()
-                                      + R"("}]})"));
+        m_server->serve(
+            u"/minecraft/profile"_s,
+            FakeReply::ok(R"({"skins":[{"state":"ACTIVE","url":")" + skin.toEncoded() + R"("}]})"));
         const SkinOutcome outcome = lookupSkin(u"../../settings"_s, u"tok"_s);
         QVERIFY(outcome.ok);
         QCOMPARE(QDir(SkinService::skinsDir()).entryList(QDir::Files), QStringList());
@@ -215,10 +212,10 @@ private Q_SLOTS:
                                        << u"https://textures.minecraft.net/texture/ab"_s;
         QTest::newRow("https kept") << u"https://textures.minecraft.net/texture/ab"_s
                                     << u"https://textures.minecraft.net/texture/ab"_s;
-        QTest::newRow("loopback stays http") << u"http://127.0.0.1:8080/t/a"_s
-                                             << u"http://127.0.0.1:8080/t/a"_s;
-        QTest::newRow("localhost stays http") << u"http://localhost:8080/t/a"_s
-                                              << u"http://localhost:8080/t/a"_s;
+        QTest::newRow("loopback stays http")
+            << u"http://127.0.0.1:8080/t/a"_s << u"http://127.0.0.1:8080/t/a"_s;
+        QTest::newRow("localhost stays http")
+            << u"http://localhost:8080/t/a"_s << u"http://localhost:8080/t/a"_s;
         QTest::newRow("local file refused") << u"file:///etc/passwd"_s << QString();
         QTest::newRow("other scheme refused") << u"ftp://example.com/a.png"_s << QString();
         QTest::newRow("no host refused") << u"https:///a.png"_s << QString();

@@ -163,8 +163,8 @@ void FakeBrowser::request(const QUrl &url, Send send, PageDone done)
         m_pages.append(page);
         load->done(page);
     };
-    const QByteArray target = url.toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority
-                                            | QUrl::RemoveFragment);
+    const QByteArray target =
+        url.toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority | QUrl::RemoveFragment);
     const QByteArray requestLine = "GET " + (target.isEmpty() ? "/" : target) + " HTTP/1.1\r\n";
     const QByteArray head = "Host: " + url.authority().toUtf8()
                             + "\r\nUser-Agent: FakeBrowser\r\nAccept: text/html\r\n"

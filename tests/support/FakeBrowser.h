@@ -26,10 +26,10 @@ public:
 
     struct Page {
         QUrl url;
-        int status = 0;        // 0: no answer
-        QByteArray response;   // every byte received, head and body
+        int status = 0;      // 0: no answer
+        QByteArray response; // every byte received, head and body
         QByteArray body;
-        QString error;         // why there is no answer, or why a redirect was not followed
+        QString error; // why there is no answer, or why a redirect was not followed
     };
 
     explicit FakeBrowser(QObject *parent = nullptr);

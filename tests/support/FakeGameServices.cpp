@@ -27,15 +27,14 @@ FakeReply FakeGameServices::login(const FakeRequest &request)
     // The XSTS token is whatever follows the ";", so that the rest can be compared byte for byte.
     const QByteArray prefix =
         R"({"identityToken":"XBL3.0 x=)" + m_ledger.player.userHash.toUtf8() + ';';
-    const QByteArray xstsToken = request.body.mid(prefix.size()).chopped(
-        qMin<qsizetype>(2, qMax<qsizetype>(0, request.body.size() - prefix.size())));
+    const QByteArray xstsToken =
+        request.body.mid(prefix.size())
+            .chopped(qMin<qsizetype>(2, qMax<qsizetype>(0, request.body.size() - prefix.size())));
+    if (!m_ledger.expectJsonPost(request))
+        return FakeReply::withStatus(400);
     QString failed;
-    if (request.method != "POST" || !m_ledger.expectHeader(request, "Content-Type", "application/json")
-        || !m_ledger.expectNoHeader(request, "Accept")
-        || !m_ledger.expectNoHeader(request, "Authorization"))
-        failed = u"a JSON POST with only the launcher's headers"_s;
-    else if (request.body != prefix + xstsToken + R"("})"
-             || !m_ledger.isValid(Kind::Xsts, QString::fromUtf8(xstsToken)))
+    if (request.body != prefix + xstsToken + R"("})"
+        || !m_ledger.isValid(Kind::Xsts, QString::fromUtf8(xstsToken)))
         failed = u"the body "_s + QString::fromUtf8(prefix) + u"<issued XSTS token>\"}"_s;
     if (!failed.isEmpty()) {
         m_ledger.violation(request, failed);

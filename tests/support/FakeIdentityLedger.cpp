@@ -7,7 +7,7 @@ using namespace Qt::StringLiterals;
 QString FakeIdentityLedger::issue(Kind kind)
 {
     static const QHash<Kind, QString> prefixes{
-        {Kind::Code, u"M.C5+code/"_s},        {Kind::MsAccess, u"EwB+msa/"_s},
+        {Kind::Code, u"M.C5+code/"_s},         {Kind::MsAccess, u"EwB+msa/"_s},
         {Kind::MsRefresh, u"M.R3+refresh/"_s}, {Kind::XboxUser, u"xbl+user/"_s},
         {Kind::Xsts, u"xsts+token/"_s},        {Kind::GameAccess, u"eyJ.game+access/"_s}};
     const QString token = prefixes.value(kind) + QString::number(++m_counter) + u"=="_s;
@@ -55,5 +55,14 @@ bool FakeIdentityLedger::expectNoHeader(const FakeRequest &request, const QByteA
     if (!request.headers.contains(name.toLower()))
         return true;
     violation(request, u"no "_s + QString::fromLatin1(name));
+    return false;
+}
+
+bool FakeIdentityLedger::expectJsonPost(const FakeRequest &request)
+{
+    if (request.method == "POST" && expectHeader(request, "Content-Type", "application/json")
+        && expectNoHeader(request, "Accept") && expectNoHeader(request, "Authorization"))
+        return true;
+    violation(request, u"a JSON POST with only the launcher's headers"_s);
     return false;
 }

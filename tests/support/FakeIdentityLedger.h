@@ -38,10 +38,12 @@ public:
     QStringList violations() const;
 
     // The request's header, or records a violation when it differs.
-    bool expectHeader(const FakeRequest &request, const QByteArray &name,
-                      const QByteArray &value);
+    bool expectHeader(const FakeRequest &request, const QByteArray &name, const QByteArray &value);
     // Records a violation when the request carries the header.
     bool expectNoHeader(const FakeRequest &request, const QByteArray &name);
+    // A POST of JSON with the launcher's headers only (no Accept, no Authorization); records a
+    // violation otherwise.
+    bool expectJsonPost(const FakeRequest &request);
 
 private:
     int m_counter = 0;

@@ -123,8 +123,9 @@ FakeReply FakeIdentityPlatform::token(const FakeRequest &request)
     QString refreshToken;
     const QString grant = fields.value(u"grant_type"_s);
     if (grant == "authorization_code"_L1) {
-        if (names != QStringList{u"client_id"_s, u"grant_type"_s, u"code"_s, u"redirect_uri"_s,
-                                 u"scope"_s, u"code_verifier"_s})
+        if (names
+            != QStringList{u"client_id"_s, u"grant_type"_s, u"code"_s, u"redirect_uri"_s,
+                           u"scope"_s, u"code_verifier"_s})
             return invalidGrant(request, u"code form fields in order"_s);
         const QString code = fields.value(u"code"_s);
         if (!m_ledger.isValid(Kind::Code, code))

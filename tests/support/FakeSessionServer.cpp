@@ -41,8 +41,9 @@ FakeSessionServer::FakeSessionServer(FakeServer &server)
             return FakeReply::withStatus(204);
         QJsonArray properties;
         if (player->withTextures) {
-            properties.append(QJsonObject{{"name"_L1, "textures"_L1},
-                                          {"value"_L1, QString::fromLatin1(texturesValue(*player))}});
+            properties.append(
+                QJsonObject{{"name"_L1, "textures"_L1},
+                            {"value"_L1, QString::fromLatin1(texturesValue(*player))}});
         }
         const QJsonObject profile{
             {"id"_L1, player->uuid}, {"name"_L1, player->name}, {"properties"_L1, properties}};

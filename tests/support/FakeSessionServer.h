@@ -25,8 +25,8 @@ public:
     struct Player {
         QString uuid; // compact, as the server answers it
         QString name;
-        QString skinUrl;     // empty: no SKIN texture
-        QString model;       // "slim", or empty for no metadata
+        QString skinUrl;          // empty: no SKIN texture
+        QString model;            // "slim", or empty for no metadata
         bool withTextures = true; // false: no "textures" property at all
     };
 
@@ -42,7 +42,7 @@ public:
     static QByteArray texturesValue(const Player &player);
 
 private:
-    QHash<QString, Player> m_players;         // by compact uuid
-    QHash<QString, QString> m_sessions;       // access token -> compact uuid
+    QHash<QString, Player> m_players;   // by compact uuid
+    QHash<QString, QString> m_sessions; // access token -> compact uuid
     QList<Join> m_joins;
 };

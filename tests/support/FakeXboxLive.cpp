@@ -23,16 +23,13 @@ FakeReply FakeXboxLive::authenticate(const FakeRequest &request)
     const QJsonObject body = QJsonDocument::fromJson(request.body).object();
     const QJsonObject properties = body.value("Properties"_L1).toObject();
     const QString ticket = properties.value("RpsTicket"_L1).toString();
+    if (!m_ledger.expectJsonPost(request))
+        return FakeReply::withStatus(400);
     QString failed;
-    if (request.method != "POST" || !m_ledger.expectHeader(request, "Content-Type", "application/json")
-        || !m_ledger.expectNoHeader(request, "Accept")
-        || !m_ledger.expectNoHeader(request, "Authorization"))
-        failed = u"a JSON POST with only the launcher's headers"_s;
-    else if (properties.value("AuthMethod"_L1).toString() != "RPS"_L1
-             || properties.value("SiteName"_L1).toString() != BuiltinSettings::xboxSiteName())
+    if (properties.value("AuthMethod"_L1).toString() != "RPS"_L1
+        || properties.value("SiteName"_L1).toString() != BuiltinSettings::xboxSiteName())
         failed = u"RPS on the site"_s;
-    else if (!ticket.startsWith("d="_L1)
-             || !m_ledger.isValid(Kind::MsAccess, ticket.mid(2)))
+    else if (!ticket.startsWith("d="_L1) || !m_ledger.isValid(Kind::MsAccess, ticket.mid(2)))
         failed = u"RpsTicket d=<Microsoft access token>"_s;
     else if (body.value("RelyingParty"_L1).toString() != BuiltinSettings::xboxRelyingParty()
              || body.value("TokenType"_L1).toString() != "JWT"_L1)

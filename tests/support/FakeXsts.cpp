@@ -23,12 +23,10 @@ FakeReply FakeXsts::authorize(const FakeRequest &request)
     const QJsonObject body = QJsonDocument::fromJson(request.body).object();
     const QJsonObject properties = body.value("Properties"_L1).toObject();
     const QJsonArray userTokens = properties.value("UserTokens"_L1).toArray();
+    if (!m_ledger.expectJsonPost(request))
+        return FakeReply::withStatus(400);
     QString failed;
-    if (request.method != "POST" || !m_ledger.expectHeader(request, "Content-Type", "application/json")
-        || !m_ledger.expectNoHeader(request, "Accept")
-        || !m_ledger.expectNoHeader(request, "Authorization"))
-        failed = u"a JSON POST with only the launcher's headers"_s;
-    else if (properties.value("SandboxId"_L1).toString() != "RETAIL"_L1)
+    if (properties.value("SandboxId"_L1).toString() != "RETAIL"_L1)
         failed = u"the RETAIL sandbox"_s;
     else if (userTokens.size() != 1
              || !m_ledger.isValid(Kind::XboxUser, userTokens.first().toString()))

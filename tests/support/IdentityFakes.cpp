@@ -18,9 +18,10 @@ struct ScriptedFault {
 
 // Bodies as the real services send them for these failures.
 constexpr std::array scriptedFaults{
-    ScriptedFault{"token-invalid-grant", "token endpoint: 400 invalid_grant with a description",
-                  "/msa/oauth2/v2.0/token", 400,
-                  R"({"error":"invalid_grant","error_description":"AADSTS70000: The provided value for the input parameter 'refresh_token' or 'assertion' is not valid."})"},
+    ScriptedFault{
+        "token-invalid-grant", "token endpoint: 400 invalid_grant with a description",
+        "/msa/oauth2/v2.0/token", 400,
+        R"({"error":"invalid_grant","error_description":"AADSTS70000: The provided value for the input parameter 'refresh_token' or 'assertion' is not valid."})"},
     ScriptedFault{"token-no-access-token", "token endpoint: 200 without access_token",
                   "/msa/oauth2/v2.0/token", 200, R"({"token_type":"Bearer","expires_in":3600})"},
     ScriptedFault{"token-not-json", "token endpoint: 502 with an HTML page",
@@ -29,18 +30,19 @@ constexpr std::array scriptedFaults{
                   ""},
     ScriptedFault{"xbox-no-user-hash", "Xbox Live: 200 with an empty xui list",
                   "/user/authenticate", 200, R"({"Token":"xbl","DisplayClaims":{"xui":[]}})"},
-    ScriptedFault{"xsts-no-game", "XSTS: 401, the account has no Xbox profile",
-                  "/xsts/authorize", 401,
-                  R"({"Identity":"0","XErr":2148916233,"Message":"","Redirect":"https://start.ui.xboxlive.com/CreateAccount"})"},
+    ScriptedFault{
+        "xsts-no-game", "XSTS: 401, the account has no Xbox profile", "/xsts/authorize", 401,
+        R"({"Identity":"0","XErr":2148916233,"Message":"","Redirect":"https://start.ui.xboxlive.com/CreateAccount"})"},
     ScriptedFault{"xsts-no-token", "XSTS: 200 without Token", "/xsts/authorize", 200,
                   R"({"DisplayClaims":{"xui":[{"uhs":"1"}]}})"},
     ScriptedFault{"login-unavailable", "game login: 503", "/authentication/login_with_xbox", 503,
                   ""},
     ScriptedFault{"login-no-access-token", "game login: 200 without access_token",
                   "/authentication/login_with_xbox", 200, R"({"username":"x","expires_in":86400})"},
-    ScriptedFault{"profile-not-found", "game profile: 404, the account owns no game",
-                  "/minecraft/profile", 404,
-                  R"({"path":"/minecraft/profile","errorType":"NOT_FOUND","error":"NOT_FOUND","errorMessage":"The server has not found anything matching the request URI"})"},
+    ScriptedFault{
+        "profile-not-found", "game profile: 404, the account owns no game", "/minecraft/profile",
+        404,
+        R"({"path":"/minecraft/profile","errorType":"NOT_FOUND","error":"NOT_FOUND","errorMessage":"The server has not found anything matching the request URI"})"},
     ScriptedFault{"profile-no-name", "game profile: 200 with an id and no name",
                   "/minecraft/profile", 200, R"({"id":"5b3c2f1e0d9a48b7a6c5d4e3f2a1b0c9"})"},
 };
@@ -95,8 +97,7 @@ bool IdentityFakes::applyFault(const QString &name)
     }
     for (const auto &[route, path] : silentRoutes) {
         if (name == QLatin1StringView(route) + u"-silent"_s) {
-            m_server.script(QString::fromLatin1(path),
-                            {FakeReply::ok("{}").withDelay(silenceMs)});
+            m_server.script(QString::fromLatin1(path), {FakeReply::ok("{}").withDelay(silenceMs)});
             return true;
         }
     }

@@ -37,24 +37,21 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<int>("status");
         QTest::addColumn<bool>("accepted");
-        QTest::newRow("granted")
-            << QByteArray(R"({"accessToken":"token-1","selectedProfile":")" + uuid.toLatin1()
-                          + R"(","serverId":"abc"})")
-            << 204 << true;
-        QTest::newRow("granted, dashed upper-case profile")
-            << QByteArray(R"({"accessToken":"token-1","selectedProfile":"01234567-89AB-CDEF-0123-456789ABCDEF","serverId":"abc"})")
-            << 204 << true;
-        QTest::newRow("other token")
-            << QByteArray(R"({"accessToken":"token-2","selectedProfile":")" + uuid.toLatin1()
-                          + R"(","serverId":"abc"})")
-            << 403 << false;
-        QTest::newRow("other profile")
-            << QByteArray(R"({"accessToken":"token-1","selectedProfile":"ffffffffffffffffffffffffffffffff","serverId":"abc"})")
-            << 403 << false;
-        QTest::newRow("no server id")
-            << QByteArray(R"({"accessToken":"token-1","selectedProfile":")" + uuid.toLatin1()
-                          + R"("})")
-            << 400 << false;
+        QTest::newRow("granted") << QByteArray(R"({"accessToken":"token-1","selectedProfile":")"
+                                               + uuid.toLatin1() + R"(","serverId":"abc"})")
+                                 << 204 << true;
+        QTest::newRow("granted, dashed upper-case profile") << QByteArray(
+            R"({"accessToken":"token-1","selectedProfile":"01234567-89AB-CDEF-0123-456789ABCDEF","serverId":"abc"})")
+                                                            << 204 << true;
+        QTest::newRow("other token") << QByteArray(R"({"accessToken":"token-2","selectedProfile":")"
+                                                   + uuid.toLatin1() + R"(","serverId":"abc"})")
+                                     << 403 << false;
+        QTest::newRow("other profile") << QByteArray(
+            R"({"accessToken":"token-1","selectedProfile":"ffffffffffffffffffffffffffffffff","serverId":"abc"})")
+                                       << 403 << false;
+        QTest::newRow("no server id") << QByteArray(
+            R"({"accessToken":"token-1","selectedProfile":")" + uuid.toLatin1() + R"("})")
+                                      << 400 << false;
         QTest::newRow("not json") << QByteArray("accessToken=token-1") << 400 << false;
     }
 
@@ -90,9 +87,8 @@ private Q_SLOTS:
         const QJsonObject property = profile.value("properties"_L1).toArray().first().toObject();
         QCOMPARE(property.value("name"_L1).toString(), u"textures"_s);
         const QJsonObject skin =
-            QJsonDocument::fromJson(QByteArray::fromBase64(property.value("value"_L1)
-                                                               .toString()
-                                                               .toLatin1()))
+            QJsonDocument::fromJson(
+                QByteArray::fromBase64(property.value("value"_L1).toString().toLatin1()))
                 .object()
                 .value("textures"_L1)
                 .toObject()

@@ -52,9 +52,8 @@ int main(int argc, char **argv)
     const QCommandLineOption secondsOption(u"seconds"_s, u"Stop after this many seconds"_s,
                                            u"seconds"_s, u"0"_s);
     const QCommandLineOption quietOption(u"quiet"_s, u"Do not print a line per request"_s);
-    const QCommandLineOption faultOption(u"identity-fault"_s,
-                                         u"Script a named identity fault (repeatable)"_s,
-                                         u"name"_s);
+    const QCommandLineOption faultOption(
+        u"identity-fault"_s, u"Script a named identity fault (repeatable)"_s, u"name"_s);
     parser.addOptions(
         {rootOption, addressOption, portOption, secondsOption, quietOption, faultOption});
     parser.process(application);
