@@ -46,6 +46,15 @@ constexpr auto libraryRepository = scramble("https://libraries.minecraft.net/");
 constexpr auto assetObjects = scramble("https://resources.download.minecraft.net/");
 constexpr auto fabricMeta = scramble("https://meta.fabricmc.net/v2");
 constexpr auto modsManifest = scramble("https://quennith.net/halvoran/mods/mods-manifest.json");
+constexpr auto msaAuthority = scramble("https://login.microsoftonline.com/consumers/oauth2/v2.0");
+constexpr auto msaToken = scramble("https://login.microsoftonline.com/consumers/oauth2/v2.0/token");
+constexpr auto xboxUserAuth = scramble("https://user.auth.xboxlive.com/user/authenticate");
+constexpr auto xstsAuthorize = scramble("https://xsts.auth.xboxlive.com/xsts/authorize");
+constexpr auto minecraftLogin =
+    scramble("https://api.minecraftservices.com/authentication/login_with_xbox");
+constexpr auto minecraftProfile = scramble("https://api.minecraftservices.com/minecraft/profile");
+constexpr auto sessionServer = scramble("https://sessionserver.mojang.com/session/minecraft/");
+constexpr auto msaScopeText = scramble("XboxLive.signin offline_access");
 
 constexpr std::array routeTable{
     BuiltinSettings::Route{BuiltinSettings::Role::VersionManifest, "versionManifest"_L1,
@@ -60,6 +69,20 @@ constexpr std::array routeTable{
                            "/fabric-meta/v2"_L1},
     BuiltinSettings::Route{BuiltinSettings::Role::ModsManifest, "modsManifest"_L1,
                            "/halvoran/mods/mods-manifest.json"_L1},
+    BuiltinSettings::Route{BuiltinSettings::Role::MsaAuthority, "msaAuthorityBase"_L1,
+                           "/msa/oauth2/v2.0"_L1},
+    BuiltinSettings::Route{BuiltinSettings::Role::MsaToken, "msaTokenUrl"_L1,
+                           "/msa/oauth2/v2.0/token"_L1},
+    BuiltinSettings::Route{BuiltinSettings::Role::XboxUserAuth, "xboxUserAuthUrl"_L1,
+                           "/user/authenticate"_L1},
+    BuiltinSettings::Route{BuiltinSettings::Role::XstsAuthorize, "xstsAuthorizeUrl"_L1,
+                           "/xsts/authorize"_L1},
+    BuiltinSettings::Route{BuiltinSettings::Role::MinecraftLogin, "minecraftLoginUrl"_L1,
+                           "/authentication/login_with_xbox"_L1},
+    BuiltinSettings::Route{BuiltinSettings::Role::MinecraftProfile, "minecraftProfileUrl"_L1,
+                           "/minecraft/profile"_L1},
+    BuiltinSettings::Route{BuiltinSettings::Role::SessionServer, "sessionServerBase"_L1,
+                           "/session/minecraft/"_L1},
 };
 
 QString builtinAddress(BuiltinSettings::Role role)
@@ -78,6 +101,20 @@ QString builtinAddress(BuiltinSettings::Role role)
         return unscramble(fabricMeta);
     case Role::ModsManifest:
         return unscramble(modsManifest);
+    case Role::MsaAuthority:
+        return unscramble(msaAuthority);
+    case Role::MsaToken:
+        return unscramble(msaToken);
+    case Role::XboxUserAuth:
+        return unscramble(xboxUserAuth);
+    case Role::XstsAuthorize:
+        return unscramble(xstsAuthorize);
+    case Role::MinecraftLogin:
+        return unscramble(minecraftLogin);
+    case Role::MinecraftProfile:
+        return unscramble(minecraftProfile);
+    case Role::SessionServer:
+        return unscramble(sessionServer);
     }
     return {};
 }
@@ -131,7 +168,29 @@ QString makerModHost()
 
 QString msaClientId()
 {
+    if (qEnvironmentVariableIsSet("HALVORAN_MSA_CLIENT_ID"))
+        return qEnvironmentVariable("HALVORAN_MSA_CLIENT_ID").trimmed();
     return u"97f8f573-1e61-493b-94e6-70fd5bac109d"_s;
+}
+
+QString msaScope()
+{
+    return unscramble(msaScopeText);
+}
+
+QString xboxSiteName()
+{
+    return u"user.auth.xboxlive.com"_s;
+}
+
+QString xboxRelyingParty()
+{
+    return u"http://auth.xboxlive.com"_s;
+}
+
+QString minecraftRelyingParty()
+{
+    return u"rp://api.minecraftservices.com/"_s;
 }
 
 int buildNumber()

@@ -22,6 +22,13 @@ enum class Role {
     AssetObjects,
     FabricMeta,
     ModsManifest,
+    MsaAuthority,     // identity platform; "/authorize" follows it
+    MsaToken,         // the identity platform's token endpoint
+    XboxUserAuth,     // Xbox Live user authentication
+    XstsAuthorize,    // XSTS authorization
+    MinecraftLogin,   // game-services login with the Xbox identity
+    MinecraftProfile, // game-services profile of the signed-in player
+    SessionServer,    // base of the session server's join and profile lookups, ending in "/"
 };
 
 struct Route {
@@ -46,7 +53,13 @@ bool isLoopbackHostName(const QString &host);
 // Plain identifiers.
 QString makerWebSite(); // https address shown in the User-Agent
 QString makerModHost(); // host that serves the maker's mod set
-QString msaClientId();  // Microsoft identity-platform application id (GUID text)
-int buildNumber();      // the launcher's build, as the game and the web services are told
+// Microsoft identity-platform application id (GUID text). HALVORAN_MSA_CLIENT_ID, when set,
+// takes its place (empty: sign-in not configured); a client id sends no token anywhere else.
+QString msaClientId();
+QString msaScope();              // scope of the authorize and token requests
+QString xboxSiteName();          // site name of the Xbox Live user authentication
+QString xboxRelyingParty();      // relying party of the Xbox user token
+QString minecraftRelyingParty(); // relying party of the XSTS token for the game services
+int buildNumber();               // the launcher's build, as the game and the web services are told
 
 } // namespace BuiltinSettings

@@ -6,6 +6,8 @@
 #include <QTest>
 #include <QUrl>
 
+#include <optional>
+
 using namespace Qt::StringLiterals;
 using BuiltinSettings::Role;
 
@@ -82,6 +84,30 @@ private Q_SLOTS:
                  u"http://127.0.0.1:5/libraries/"_s);
         QCOMPARE(BuiltinSettings::address(Role::FabricMeta),
                  u"http://127.0.0.1:5/fabric-meta/v2"_s);
+    }
+
+    // The environment may name another identity-platform application, or none (not configured).
+    void msaClientIdFromEnvironment_data()
+    {
+        QTest::addColumn<std::optional<QByteArray>>("variable");
+        QTest::addColumn<QString>("clientId"); // "builtin": the built-in id
+        QTest::newRow("unset") << std::optional<QByteArray>() << u"builtin"_s;
+        QTest::newRow("set") << std::optional<QByteArray>(" 11111111-2222-3333-4444-555555555555 ")
+                             << u"11111111-2222-3333-4444-555555555555"_s;
+        QTest::newRow("set but empty") << std::optional<QByteArray>("") << QString();
+    }
+
+    void msaClientIdFromEnvironment()
+    {
+        QFETCH(std::optional<QByteArray>, variable);
+        QFETCH(QString, clientId);
+        TestEnvironment environment;
+        environment.unset("HALVORAN_MSA_CLIENT_ID");
+        const QString builtIn = BuiltinSettings::msaClientId();
+        QVERIFY(!builtIn.isEmpty());
+        if (variable)
+            environment.set("HALVORAN_MSA_CLIENT_ID", *variable);
+        QCOMPARE(BuiltinSettings::msaClientId(), clientId == "builtin"_L1 ? builtIn : clientId);
     }
 
     // The addresses are kept scrambled: none stands in the executable as plain text.

@@ -4,6 +4,7 @@
 // --seconds. --fault rules make chosen paths misbehave (FaultScript.h).
 #include "FakeServer.h"
 #include "FaultScript.h"
+#include "IdentityFakes.h"
 #include "ServiceFixtures.h"
 #include "core/BuiltinSettings.h"
 
@@ -38,8 +39,12 @@ int main(int argc, char **argv)
 {
     QCoreApplication application(argc, argv);
     QCommandLineParser parser;
-    parser.setApplicationDescription(
-        u"Serves a fixture folder as the launcher's web services.\n\n"_s + FaultScript::syntax());
+    QString description = u"Serves a fixture folder as the launcher's web services, beside "
+                          u"the identity fakes.\n\n"_s
+                          + FaultScript::syntax() + u"\n\nIdentity faults (--identity-fault):"_s;
+    for (const IdentityFakes::Fault &fault : IdentityFakes::faults())
+        description += u"\n  "_s + fault.name + u"  "_s + fault.description;
+    parser.setApplicationDescription(description);
     parser.addHelpOption();
     const QCommandLineOption rootOption(u"root"_s, u"Fixture folder to serve"_s, u"folder"_s);
     const QCommandLineOption addressOption(u"address"_s, u"Loopback address (127.0.0.1)"_s,
@@ -59,8 +64,10 @@ int main(int argc, char **argv)
     const QCommandLineOption staticBaseOption(u"static-base"_s,
                                               u"Base URL the static copy is rendered for"_s,
                                               u"url"_s);
+    const QCommandLineOption identityFaultOption(
+        u"identity-fault"_s, u"Script a named identity fault (repeatable)"_s, u"name"_s);
     parser.addOptions({rootOption, addressOption, portOption, secondsOption, quietOption,
-                       faultOption, staticCopyOption, staticBaseOption});
+                       faultOption, staticCopyOption, staticBaseOption, identityFaultOption});
     parser.process(application);
     if (!parser.isSet(rootOption))
         parser.showHelp(2);
@@ -93,6 +100,13 @@ int main(int argc, char **argv)
     server.setAnswerFilter([&faults](const FakeRequest &request, const FakeReply &answer) {
         return faults->apply(request, answer);
     });
+    IdentityFakes identity(server);
+    for (const QString &fault : parser.values(identityFaultOption)) {
+        if (!identity.applyFault(fault)) {
+            std::fprintf(stderr, "fake-services: unknown identity fault %s\n", qPrintable(fault));
+            return 2;
+        }
+    }
 
     const QString base = server.baseUrl().toString();
     printLine(u"FAKE_SERVICES "_s + base);
