@@ -1,9 +1,12 @@
 // Draws the launcher's own artwork into PNG files at build time, so the pictures stay
 // reproducible from source: halvoran-artwork <output folder>.
 #include "DefaultSkin.h"
+#include "DiscordGlyph.h"
+#include "MoonArt.h"
 
 #include <QColor>
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
@@ -51,8 +54,14 @@ int main(int argc, char **argv)
         return 2;
     }
     const QDir output(QString::fromLocal8Bit(argv[1]));
+    const auto writeText = [&output](const QString &name, const QByteArray &text) {
+        QFile file(output.filePath(name));
+        return file.open(QIODevice::WriteOnly) && file.write(text) == text.size();
+    };
     if (!output.mkpath(u"."_s) || !appIcon().save(output.filePath(u"app-icon.png"_s))
-        || !defaultSkin().save(output.filePath(u"steve.png"_s))) {
+        || !defaultSkin().save(output.filePath(u"steve.png"_s))
+        || !moonArt().save(output.filePath(u"moon-24.png"_s))
+        || !writeText(u"discord.svg"_s, discordGlyphSvg())) {
         std::fprintf(stderr, "halvoran-artwork: cannot write into %s\n", argv[1]);
         return 1;
     }
