@@ -66,7 +66,7 @@ QPixmap renderSvg(QSvgRenderer &renderer, QSize size, double dpr)
 {
     QPixmap pixmap(int(size.width() * dpr), int(size.height() * dpr));
     pixmap.fill(Qt::transparent);
-    if (renderer.isValid()) {
+    if (renderer.isValid() && !pixmap.isNull()) {
         QPainter painter(&pixmap);
         painter.setRenderHint(QPainter::Antialiasing);
         renderer.render(&painter, QRectF(0, 0, pixmap.width(), pixmap.height()));

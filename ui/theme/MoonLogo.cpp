@@ -31,6 +31,7 @@ QPixmap moonPixmap(int size, double dpr)
     QPixmap pixmap(extent, extent);
     pixmap.fill(Qt::transparent);
     {
+        // Device pixels: the drawing stays on the pixel grid at any ratio.
         QPainter painter(&pixmap);
         painter.drawImage((extent - scaled.width()) / 2, (extent - scaled.height()) / 2, scaled);
     }

@@ -1,5 +1,7 @@
 #include "ui/widgets/BrandGlyphs.h"
 
+#include "ui/theme/PixmapCanvas.h"
+
 #include <QFile>
 #include <QPainter>
 #include <QSvgRenderer>
@@ -8,21 +10,17 @@ using namespace Qt::StringLiterals;
 
 QPixmap microsoftLogoPixmap(int size, double dpr)
 {
-    const double extent = size * dpr;
-    const int pixels = int(extent);
-    QPixmap pixmap(pixels, pixels);
-    pixmap.fill(Qt::transparent);
+    QPixmap pixmap = transparentPixmap(size, dpr);
     {
         QPainter painter(&pixmap);
-        const double gap = 0.08 * extent;
-        const double side = (extent - gap) / 2;
+        const double gap = 0.08 * size;
+        const double side = (size - gap) / 2;
         const double far = side + gap;
         painter.fillRect(QRectF(0, 0, side, side), QColor(0xf2, 0x50, 0x22));
         painter.fillRect(QRectF(far, 0, side, side), QColor(0x7f, 0xba, 0x00));
         painter.fillRect(QRectF(0, far, side, side), QColor(0x00, 0xa4, 0xef));
         painter.fillRect(QRectF(far, far, side, side), QColor(0xff, 0xb9, 0x00));
     }
-    pixmap.setDevicePixelRatio(dpr);
     return pixmap;
 }
 
@@ -33,10 +31,7 @@ QPixmap discordLogoPixmap(int size, const QColor &colour, double dpr)
 
 QPixmap tintedSvgPixmap(const QString &path, int size, const QColor &colour, double dpr)
 {
-    const double extent = size * dpr;
-    const int pixels = int(extent);
-    QPixmap pixmap(pixels, pixels);
-    pixmap.fill(Qt::transparent);
+    QPixmap pixmap = transparentPixmap(size, dpr);
     QFile file(path);
     if (file.open(QIODevice::ReadOnly)) {
         QByteArray svg = file.readAll();
@@ -46,9 +41,8 @@ QPixmap tintedSvgPixmap(const QString &path, int size, const QColor &colour, dou
         if (renderer.isValid()) {
             QPainter painter(&pixmap);
             painter.setRenderHint(QPainter::Antialiasing);
-            renderer.render(&painter, QRectF(0, 0, extent, extent));
+            renderer.render(&painter, QRectF(0, 0, size, size));
         }
     }
-    pixmap.setDevicePixelRatio(dpr);
     return pixmap;
 }
