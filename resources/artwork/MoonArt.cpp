@@ -30,10 +30,10 @@ QImage moonArt()
             // Pixel centres against a full disc with a bite taken from its upper right.
             const double px = x + 0.5;
             const double py = y + 0.5;
-            if (!inside(px, py, 9, 9, 8.6) || inside(px, py, 13.2, 5.6, 7.4))
+            if (!inside(px, py, 9, 9, 8.4) || inside(px, py, 13.0, 5.2, 5.8))
                 continue;
             QColor colour = body;
-            if (!inside(px, py, 9, 9, 7.4) || inside(px, py, 13.2, 5.6, 8.6))
+            if (!inside(px, py, 9, 9, 7.2) || inside(px, py, 13.0, 5.2, 7.0))
                 colour = rim;
             else if (inside(px, py, 5.0, 9.5, 2.2))
                 colour = light;

@@ -3,6 +3,8 @@
 #include "DefaultSkin.h"
 #include "DiscordGlyph.h"
 #include "MoonArt.h"
+#include "NewsArt.h"
+#include "WalletArt.h"
 
 #include <QColor>
 #include <QDir>
@@ -61,6 +63,10 @@ int main(int argc, char **argv)
     if (!output.mkpath(u"."_s) || !appIcon().save(output.filePath(u"app-icon.png"_s))
         || !defaultSkin().save(output.filePath(u"steve.png"_s))
         || !moonArt().save(output.filePath(u"moon-24.png"_s))
+        || !newsPicture().save(output.filePath(u"news-mac.jpg"_s), "JPG", 90)
+        || !plusBadge().save(output.filePath(u"halvoran-plus-badge.png"_s))
+        || !walletAvatar().save(output.filePath(u"halvoran-avatar.png"_s))
+        || !walletCoin().save(output.filePath(u"halvoran-coin.png"_s))
         || !writeText(u"discord.svg"_s, discordGlyphSvg())) {
         std::fprintf(stderr, "halvoran-artwork: cannot write into %s\n", argv[1]);
         return 1;
