@@ -3,6 +3,7 @@
 #include "platform/Platform.h"
 #include "ui/theme/IconSet.h"
 #include "ui/theme/Palette.h"
+#include "ui/theme/PixmapCanvas.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>
@@ -24,7 +25,7 @@ struct IconFile {
     QByteArray svg;
 };
 
-QByteArray svgText(const QString &name, const QColor &colour)
+QByteArray svgText(const QString &name, const QString &body, const QColor &colour)
 {
     // Only "play" is a filled shape; every other icon is a round-capped line drawing.
     const bool filled = name == "play"_L1;
@@ -33,17 +34,18 @@ QByteArray svgText(const QString &name, const QColor &colour)
     return uR"(<svg xmlns="http://www.w3.org/2000/svg" width="24" height="24" viewBox="0 0 24 24" )"
            uR"(fill="%1" stroke="%2" stroke-opacity="%3" fill-opacity="%3" stroke-width="%4" )"
            uR"(stroke-linecap="round" stroke-linejoin="round">%5</svg>)"_s
-        .arg(filled ? rgb : u"none"_s, rgb, opacity, filled ? u"1.5"_s : u"1.75"_s, iconBody(name))
+        .arg(filled ? rgb : u"none"_s, rgb, opacity, filled ? u"1.5"_s : u"1.75"_s, body)
         .toUtf8();
 }
 
 IconFile iconFile(const QString &name, const QColor &colour)
 {
+    const QString body = iconBody(name);
     IconFile file;
-    file.svg = svgText(name, colour);
+    file.svg = svgText(name, body, colour);
     const QByteArray hash = QCryptographicHash::hash(file.svg, QCryptographicHash::Sha256).toHex().left(8);
     // Names come from code, but only a known one becomes part of a path.
-    const QString stem = iconNames().contains(name) ? name : u"unknown"_s;
+    const QString stem = body.isEmpty() ? u"unknown"_s : name;
     file.stem = u"%1-%2-%3"_s.arg(stem, colour.name(QColor::HexArgb).mid(1), QString::fromLatin1(hash));
     return file;
 }
@@ -62,16 +64,15 @@ QString ensureSvgFile(const IconFile &icon)
     return path;
 }
 
-QPixmap renderSvg(QSvgRenderer &renderer, QSize size, double dpr)
+QPixmap renderSvg(const QByteArray &svg, int size, double dpr)
 {
-    QPixmap pixmap(int(size.width() * dpr), int(size.height() * dpr));
-    pixmap.fill(Qt::transparent);
+    QPixmap pixmap = transparentPixmap(size, dpr);
+    QSvgRenderer renderer(svg);
     if (renderer.isValid() && !pixmap.isNull()) {
         QPainter painter(&pixmap);
         painter.setRenderHint(QPainter::Antialiasing);
-        renderer.render(&painter, QRectF(0, 0, pixmap.width(), pixmap.height()));
+        renderer.render(&painter, QRectF(0, 0, size, size));
     }
-    pixmap.setDevicePixelRatio(dpr);
     return pixmap;
 }
 
@@ -93,19 +94,12 @@ QString iconSvgFile(const QString &name, const QColor &colour)
     return ensureSvgFile(iconFile(name, colour));
 }
 
-QPixmap renderSvgFile(const QString &path, QSize size, double dpr)
-{
-    QSvgRenderer renderer(path);
-    return renderSvg(renderer, size, dpr);
-}
-
 QPixmap iconPixmap(const QString &name, const QColor &colour, int size, double dpr)
 {
     const IconFile icon = iconFile(name, colour);
     ensureSvgFile(icon);
     // Drawn from the text the file was checked against, so an unwritable cache loses no icon.
-    QSvgRenderer renderer(icon.svg);
-    return renderSvg(renderer, QSize(size, size), dpr);
+    return renderSvg(icon.svg, size, dpr);
 }
 
 QIcon makeIcon(const QString &name, const QColor &colour, int size)
@@ -126,11 +120,10 @@ QString iconPngPath(const QString &name, const QColor &colour)
     if (existing.size() == QSize(pngSize, pngSize))
         return path;
     ensureSvgFile(icon);
-    QSvgRenderer renderer(icon.svg);
     QByteArray png;
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
-    renderSvg(renderer, QSize(pngSize, pngSize), 1.0).toImage().save(&buffer, "PNG");
+    renderSvg(icon.svg, pngSize, 1.0).toImage().save(&buffer, "PNG");
     Platform::writeFileAtomically(path, png);
     return path;
 }

@@ -3,7 +3,6 @@
 #include <QColor>
 #include <QIcon>
 #include <QPixmap>
-#include <QSize>
 #include <QString>
 
 // The icon set rendered on request. The first request for a name and colour writes the filled
@@ -18,9 +17,6 @@ QString iconCacheDir();
 // The path of the icon's SVG file ("<name>-<aarrggbb>-<hash>.svg"), written first when it is
 // missing or wrong. An unknown name gives a valid, empty icon.
 QString iconSvgFile(const QString &name, const QColor &colour);
-
-// The SVG file drawn antialiased over a transparent pixmap of size x dpr pixels at ratio dpr.
-QPixmap renderSvgFile(const QString &path, QSize size, double dpr);
 
 // The named icon as a size x size pixmap (logical pixels) at ratio dpr. Drawn even when the cache
 // folder cannot be written.

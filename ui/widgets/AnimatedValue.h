@@ -7,7 +7,8 @@ class QWidget;
 
 // One animated property of a painted widget (hover, press, check, ...). Paint code reads only
 // `value`; the widget calls setupAnimation once in its constructor and then only animateTo.
-// Lives as long as its widget. GUI thread only.
+// Lives as long as its widget. GUI thread only. Where a page description hands these helpers a
+// bare QVariantAnimation, the widget keeps an AnimatedValue instead: there is one form of them.
 struct AnimatedValue {
     QVariantAnimation animation; // between doubles; no parent, owned here
     double value = 0;

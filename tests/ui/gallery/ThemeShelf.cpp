@@ -45,10 +45,11 @@ QList<QPixmap> allIcons(const QColor &colour)
     return pixmaps;
 }
 
-QWidget *row(std::initializer_list<QWidget *> widgets)
+template <typename Layout>
+QWidget *lineUp(std::initializer_list<QWidget *> widgets)
 {
     auto *container = new QWidget;
-    auto *layout = new QHBoxLayout(container);
+    auto *layout = new Layout(container);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(10);
     for (QWidget *widget : widgets)
@@ -56,15 +57,14 @@ QWidget *row(std::initializer_list<QWidget *> widgets)
     return container;
 }
 
+QWidget *row(std::initializer_list<QWidget *> widgets)
+{
+    return lineUp<QHBoxLayout>(widgets);
+}
+
 QWidget *column(std::initializer_list<QWidget *> widgets)
 {
-    auto *container = new QWidget;
-    auto *layout = new QVBoxLayout(container);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(10);
-    for (QWidget *widget : widgets)
-        layout->addWidget(widget);
-    return container;
+    return lineUp<QVBoxLayout>(widgets);
 }
 
 QWidget *buttons(bool down, bool enabled)

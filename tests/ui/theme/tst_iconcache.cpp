@@ -51,6 +51,7 @@ private slots:
     void cacheFilesLiveInTheUserCache();
     void templateCarriesColourAndOpacity_data();
     void templateCarriesColourAndOpacity();
+    void unknownNameGivesAnEmptyIconInTheCache();
     void brokenSvgFileIsWrittenAgain_data();
     void brokenSvgFileIsWrittenAgain();
     void brokenPngFileIsWrittenAgain();
@@ -146,6 +147,15 @@ void IconCacheTest::templateCarriesColourAndOpacity()
     const QString text = QString::fromUtf8(readFile(path));
     for (const QString &attribute : attributes)
         QVERIFY2(text.contains(attribute), qPrintable(attribute));
+}
+
+void IconCacheTest::unknownNameGivesAnEmptyIconInTheCache()
+{
+    const QString path = iconSvgFile(u"../../escape"_s, Qt::white);
+    QCOMPARE(QFileInfo(path).absolutePath(), iconCacheDir());
+    QVERIFY2(QFileInfo(path).fileName().startsWith(u"unknown-ffffffff-"_s), qPrintable(path));
+    QVERIFY(QSvgRenderer(path).isValid());
+    QCOMPARE(opaquePixels(iconPixmap(u"../../escape"_s, Qt::white, 24, 1.0).toImage()), 0);
 }
 
 void IconCacheTest::brokenSvgFileIsWrittenAgain_data()
