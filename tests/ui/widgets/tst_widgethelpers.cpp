@@ -17,7 +17,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-class CountingWidget : public QWidget
+class AnimatedWidget : public QWidget
 {
 public:
     AnimatedValue hover;
@@ -48,38 +48,41 @@ private:
 
 void WidgetHelpersTest::animateToKeepsARunToTheSameTarget()
 {
-    CountingWidget widget;
-    setupAnimation(widget.hover, &widget, 600, QEasingCurve::Linear);
+    // Long runs, so a busy machine cannot finish one between two checks.
+    AnimatedWidget widget;
+    setupAnimation(widget.hover, &widget, 3000, QEasingCurve::Linear);
     animateTo(widget.hover, 1);
-    QTRY_VERIFY(widget.hover.value > 0.05);
+    QTRY_VERIFY(widget.hover.value > 0.02);
     const int elapsed = widget.hover.animation.currentTime();
     // Called again on every mouse move: the run goes on instead of starting over.
     animateTo(widget.hover, 1);
     QCOMPARE(widget.hover.animation.state(), QAbstractAnimation::Running);
     QVERIFY(widget.hover.animation.currentTime() >= elapsed);
     QCOMPARE(widget.hover.animation.startValue().toDouble(), 0.0);
-    QTRY_COMPARE(widget.hover.value, 1.0);
+    QTRY_COMPARE_WITH_TIMEOUT(widget.hover.value, 1.0, 20000);
 }
 
 void WidgetHelpersTest::animateToReversesFromTheCurrentValue()
 {
-    CountingWidget widget;
-    setupAnimation(widget.hover, &widget, 600, QEasingCurve::Linear);
+    AnimatedWidget widget;
+    setupAnimation(widget.hover, &widget, 3000, QEasingCurve::Linear);
     animateTo(widget.hover, 1);
-    QTRY_VERIFY(widget.hover.value > 0.1);
+    QTRY_VERIFY(widget.hover.value > 0.02);
+    const double current = widget.hover.value;
     animateTo(widget.hover, 0);
-    const double reversedAt = widget.hover.animation.startValue().toDouble();
-    QVERIFY(reversedAt > 0.1 && reversedAt < 1);
+    // From where it was, over the full duration again.
+    QCOMPARE(widget.hover.animation.startValue().toDouble(), current);
     QCOMPARE(widget.hover.animation.endValue().toDouble(), 0.0);
-    QCOMPARE(widget.hover.animation.duration(), 600);
-    QVERIFY(widget.hover.animation.currentTime() < 300);
-    QTRY_COMPARE(widget.hover.value, 0.0);
+    QCOMPARE(widget.hover.animation.duration(), 3000);
+    QCOMPARE(widget.hover.animation.currentTime(), 0);
+    QCOMPARE(widget.hover.animation.state(), QAbstractAnimation::Running);
+    QTRY_COMPARE_WITH_TIMEOUT(widget.hover.value, 0.0, 20000);
 }
 
 void WidgetHelpersTest::animateToJumpsWhenAlreadyThere()
 {
-    CountingWidget widget;
-    setupAnimation(widget.hover, &widget, 600, QEasingCurve::OutCubic);
+    AnimatedWidget widget;
+    setupAnimation(widget.hover, &widget, 3000, QEasingCurve::OutCubic);
     widget.hover.value = 0.9995;
     animateTo(widget.hover, 1);
     QCOMPARE(widget.hover.value, 1.0);
