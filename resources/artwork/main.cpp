@@ -1,9 +1,14 @@
 // Draws the launcher's own artwork into PNG files at build time, so the pictures stay
 // reproducible from source: halvoran-artwork <output folder>.
 #include "DefaultSkin.h"
+#include "DiscordGlyph.h"
+#include "MoonArt.h"
+#include "NewsArt.h"
+#include "WalletArt.h"
 
 #include <QColor>
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
@@ -51,8 +56,18 @@ int main(int argc, char **argv)
         return 2;
     }
     const QDir output(QString::fromLocal8Bit(argv[1]));
+    const auto writeText = [&output](const QString &name, const QByteArray &text) {
+        QFile file(output.filePath(name));
+        return file.open(QIODevice::WriteOnly) && file.write(text) == text.size();
+    };
     if (!output.mkpath(u"."_s) || !appIcon().save(output.filePath(u"app-icon.png"_s))
-        || !defaultSkin().save(output.filePath(u"steve.png"_s))) {
+        || !defaultSkin().save(output.filePath(u"steve.png"_s))
+        || !moonArt().save(output.filePath(u"moon-24.png"_s))
+        || !newsPicture().save(output.filePath(u"news-mac.jpg"_s), "JPG", 90)
+        || !plusBadge().save(output.filePath(u"halvoran-plus-badge.png"_s))
+        || !walletAvatar().save(output.filePath(u"halvoran-avatar.png"_s))
+        || !walletCoin().save(output.filePath(u"halvoran-coin.png"_s))
+        || !writeText(u"discord.svg"_s, discordGlyphSvg())) {
         std::fprintf(stderr, "halvoran-artwork: cannot write into %s\n", argv[1]);
         return 1;
     }

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QImage>
+#include <QList>
+#include <QPixmap>
+#include <QString>
+
+#include <functional>
+#include <initializer_list>
+#include <vector>
+
+class QWidget;
+
+// The widget gallery: pictures of every widget and state for a person to look at, written by
+// tst_gallery into <build>/gallery/<name>.png.
+//
+// To add pictures, give a source file of this folder one table:
+//     static const GalleryShelf shelf({
+//         {u"toggle-on"_s, [] { return shotOfWidget(new ToggleSwitch); }},
+//     });
+// and list the file in SOURCES of tst_gallery.
+struct GalleryEntry {
+    QString name; // file name without ".png"
+    std::function<QImage()> render;
+};
+
+class GalleryShelf
+{
+public:
+    GalleryShelf(std::initializer_list<GalleryEntry> entries);
+
+    // Every entry of every shelf, in the order of registration.
+    static const std::vector<GalleryEntry> &all();
+};
+
+// The widget (taken over and deleted) inside the main window's themed background with the
+// given sheet (the home sheet when empty), at its size hint unless a size is given, at ratio 2.
+QImage shotOfWidget(QWidget *widget, QSize size = QSize(), const QString &styleSheet = QString());
+
+// The pixmaps in rows of `columns` on the window colour, with a gap, at ratio 2.
+QImage shotOfPixmaps(const QList<QPixmap> &pixmaps, int columns);

@@ -1,0 +1,129 @@
+#include "ui/theme/IconCache.h"
+
+#include "platform/Platform.h"
+#include "ui/theme/IconSet.h"
+#include "ui/theme/Palette.h"
+#include "ui/theme/PixmapCanvas.h"
+
+#include <QBuffer>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QStandardPaths>
+#include <QSvgRenderer>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int pngSize = 32;
+
+struct IconFile {
+    QString stem; // "<name>-<aarrggbb>-<hash>"
+    QByteArray svg;
+};
+
+QByteArray svgText(const QString &name, const QString &body, const QColor &colour)
+{
+    // Only "play" is a filled shape; every other icon is a round-capped line drawing.
+    const bool filled = name == "play"_L1;
+    const QString rgb = colour.name(QColor::HexRgb);
+    const QString opacity = QString::number(colour.alphaF(), 'f', 3);
+    return uR"(<svg xmlns="http://www.w3.org/2000/svg" width="24" height="24" viewBox="0 0 24 24" )"
+           uR"(fill="%1" stroke="%2" stroke-opacity="%3" fill-opacity="%3" stroke-width="%4" )"
+           uR"(stroke-linecap="round" stroke-linejoin="round">%5</svg>)"_s
+        .arg(filled ? rgb : u"none"_s, rgb, opacity, filled ? u"1.5"_s : u"1.75"_s, body)
+        .toUtf8();
+}
+
+IconFile iconFile(const QString &name, const QColor &colour)
+{
+    const QString body = iconBody(name);
+    IconFile file;
+    file.svg = svgText(name, body, colour);
+    const QByteArray hash = QCryptographicHash::hash(file.svg, QCryptographicHash::Sha256).toHex().left(8);
+    // Names come from code, but only a known one becomes part of a path.
+    const QString stem = body.isEmpty() ? u"unknown"_s : name;
+    file.stem = u"%1-%2-%3"_s.arg(stem, colour.name(QColor::HexArgb).mid(1), QString::fromLatin1(hash));
+    return file;
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QString ensureSvgFile(const IconFile &icon)
+{
+    const QString path = iconCacheDir() + u'/' + icon.stem + u".svg"_s;
+    if (readAll(path) != icon.svg)
+        Platform::writeFileAtomically(path, icon.svg);
+    return path;
+}
+
+QPixmap renderSvg(const QByteArray &svg, int size, double dpr)
+{
+    QPixmap pixmap = transparentPixmap(size, dpr);
+    QSvgRenderer renderer(svg);
+    if (renderer.isValid() && !pixmap.isNull()) {
+        QPainter painter(&pixmap);
+        painter.setRenderHint(QPainter::Antialiasing);
+        renderer.render(&painter, QRectF(0, 0, size, size));
+    }
+    return pixmap;
+}
+
+} // namespace
+
+QString iconCacheDir()
+{
+    static const QString dir = [] {
+        const QString path = QStandardPaths::writableLocation(QStandardPaths::CacheLocation)
+                             + u"/halvoran-icons"_s;
+        QDir().mkpath(path);
+        return path;
+    }();
+    return dir;
+}
+
+QString iconSvgFile(const QString &name, const QColor &colour)
+{
+    return ensureSvgFile(iconFile(name, colour));
+}
+
+QPixmap iconPixmap(const QString &name, const QColor &colour, int size, double dpr)
+{
+    const IconFile icon = iconFile(name, colour);
+    ensureSvgFile(icon);
+    // Drawn from the text the file was checked against, so an unwritable cache loses no icon.
+    return renderSvg(icon.svg, size, dpr);
+}
+
+QIcon makeIcon(const QString &name, const QColor &colour, int size)
+{
+    QIcon icon;
+    icon.addPixmap(iconPixmap(name, colour, size, 2.0), QIcon::Normal, QIcon::Off);
+    icon.addPixmap(iconPixmap(name, textColor, size, 2.0), QIcon::Active, QIcon::Off);
+    icon.addPixmap(iconPixmap(name, textColor, size, 2.0), QIcon::Selected, QIcon::Off);
+    icon.addPixmap(iconPixmap(name, dimTextColor, size, 2.0), QIcon::Disabled, QIcon::Off);
+    return icon;
+}
+
+QString iconPngPath(const QString &name, const QColor &colour)
+{
+    const IconFile icon = iconFile(name, colour);
+    const QString path = iconCacheDir() + u'/' + icon.stem + u"-%1.png"_s.arg(pngSize);
+    const QImage existing(path);
+    if (existing.size() == QSize(pngSize, pngSize))
+        return path;
+    ensureSvgFile(icon);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    renderSvg(icon.svg, pngSize, 1.0).toImage().save(&buffer, "PNG");
+    Platform::writeFileAtomically(path, png);
+    return path;
+}

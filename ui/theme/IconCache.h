@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QColor>
+#include <QIcon>
+#include <QPixmap>
+#include <QString>
+
+// The icon set rendered on request. The first request for a name and colour writes the filled
+// SVG into the cache folder; the style sheets take 32-pixel PNG copies from beside it. Every file
+// name carries a short hash of its content, every write is atomic, and a file that does not hold
+// what it should (cut short, edited, unreadable) is written again, so a stale or broken file never
+// shows. Shared by every launcher process of the user. GUI thread only.
+
+// The cache folder: "halvoran-icons" in the user's cache location, created on first use.
+QString iconCacheDir();
+
+// The path of the icon's SVG file ("<name>-<aarrggbb>-<hash>.svg"), written first when it is
+// missing or wrong. An unknown name gives a valid, empty icon.
+QString iconSvgFile(const QString &name, const QColor &colour);
+
+// The named icon as a size x size pixmap (logical pixels) at ratio dpr. Drawn even when the cache
+// folder cannot be written.
+QPixmap iconPixmap(const QString &name, const QColor &colour, int size, double dpr);
+
+// The icon at ratio 2 for the Off state: Normal in the colour, Active and Selected in textColor,
+// Disabled in dimTextColor.
+QIcon makeIcon(const QString &name, const QColor &colour, int size);
+
+// The path of the icon's 32 x 32 PNG copy ("<name>-<aarrggbb>-<hash>-32.png"), rendered first when
+// it is missing or does not load.
+QString iconPngPath(const QString &name, const QColor &colour);

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QColor>
+#include <QPalette>
+
+// The launcher's one dark look: the named colours every painted widget shares, the two colour
+// helpers and the main window's palette. GUI thread only (QPalette); the constants anywhere.
+
+inline constexpr QColor accentColor(0x76, 0x66, 0xe8);      // fills, selection, checked states
+inline constexpr QColor accentLightColor(0x9d, 0x92, 0xf2); // borders, links, glows
+inline constexpr QColor textColor(0xec, 0xec, 0xf1);        // primary text, active icons
+inline constexpr QColor mutedTextColor(0xa0, 0xa1, 0xaa);   // secondary text, default icons
+inline constexpr QColor dimTextColor(0x6f, 0x70, 0x7a);     // disabled text, placeholders
+inline constexpr QColor discordColor(0x58, 0x65, 0xf2);
+inline constexpr QColor successColor(0x4a, 0xde, 0x80);
+inline constexpr QColor warningColor(0xfb, 0xbf, 0x24);
+inline constexpr QColor errorColor(0xf8, 0x71, 0x71);
+
+// The colour between a (t = 0) and b (t = 1), every channel including alpha; t is clamped.
+QColor mixColor(const QColor &a, const QColor &b, double t);
+
+// A copy of c with its alpha replaced by alpha clamped to 0..255.
+QColor withAlpha(const QColor &c, int alpha);
+
+// The main window's palette: every role but Accent and NoRole set for the Active, Inactive and
+// Disabled groups; only text colours and the highlight differ when disabled.
+QPalette darkPalette();

@@ -1,0 +1,7 @@
+#pragma once
+
+#include <QPixmap>
+
+// A transparent pixmap of size x dpr device pixels (each side cut to a whole number) with its
+// ratio already set, so a painter on it draws in logical pixels.
+QPixmap transparentPixmap(double size, double dpr);

@@ -1,0 +1,46 @@
+#include "ui/theme/StyleSheets.h"
+
+#include "ui/theme/IconCache.h"
+#include "ui/theme/Palette.h"
+
+#include <QFile>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString sheetResource(const QString &name)
+{
+    QFile file(u":/halvoran/theme/"_s + name);
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    return QString::fromUtf8(file.readAll());
+}
+
+// A quoted style-sheet string: an unquoted path with an apostrophe or a blank (a user folder
+// such as "O'Brien") makes Qt drop the whole sheet.
+QString quotedUrl(const QString &path)
+{
+    QString escaped = path;
+    escaped.replace(u'\\', u"\\\\"_s).replace(u'"', u"\\\""_s);
+    return u'"' + escaped + u'"';
+}
+
+QString withIcons(QString sheet)
+{
+    sheet.replace(u"%CHEVRON%"_s, quotedUrl(iconPngPath(u"chevron-down"_s, mutedTextColor)));
+    sheet.replace(u"%CHECK%"_s, quotedUrl(iconPngPath(u"check"_s, QColor(Qt::white))));
+    return sheet;
+}
+
+} // namespace
+
+QString homeStyleSheet()
+{
+    return withIcons(sheetResource(u"home.qss"_s));
+}
+
+QString dialogStyleSheet()
+{
+    return withIcons(sheetResource(u"home.qss"_s) + sheetResource(u"dialog.qss"_s));
+}

@@ -1,0 +1,65 @@
+#include "ui/widgets/WidgetFactories.h"
+
+#include "ui/theme/IconCache.h"
+#include "ui/theme/Palette.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QPushButton>
+
+using namespace Qt::StringLiterals;
+
+QLabel *makeSectionLabel(const QString &text, QWidget *parent, const char *objectName)
+{
+    auto *label = new QLabel(text.toUpper(), parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setObjectName(QLatin1StringView(objectName));
+    QFont font = label->font();
+    font.setLetterSpacing(QFont::AbsoluteSpacing, 1.4);
+    label->setFont(font);
+    return label;
+}
+
+QPushButton *makeButton(const QString &text, const char *objectName, QWidget *parent,
+                        const QString &iconName, int minimumHeight)
+{
+    auto *button = new QPushButton(text, parent);
+    const QLatin1StringView name(objectName);
+    button->setObjectName(name);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setMinimumHeight(minimumHeight);
+    if (iconName.isEmpty())
+        return button;
+    QColor colour = mutedTextColor;
+    if (name == "halvoranPrimary"_L1)
+        colour = Qt::white;
+    else if (name == "halvoranDanger"_L1)
+        colour = QColor(255, 138, 138);
+    button->setIcon(makeIcon(iconName, colour, 16));
+    button->setIconSize(QSize(16, 16));
+    return button;
+}
+
+QLabel *makeIconBadge(const QString &iconName, const QColor &iconColour, const QColor &background,
+                      QWidget *parent, int size, int iconSize)
+{
+    auto *label = new QLabel(parent);
+    label->setFixedSize(size, size);
+    label->setAlignment(Qt::AlignCenter);
+    label->setPixmap(iconPixmap(iconName, iconColour, iconSize, 2.0));
+    label->setStyleSheet(u"background: rgba(%1,%2,%3,%4); border-radius: %5px;"_s
+                             .arg(background.red())
+                             .arg(background.green())
+                             .arg(background.blue())
+                             .arg(background.alpha())
+                             .arg(size / 3 + 1));
+    return label;
+}
+
+QFrame *makeDivider(QWidget *parent)
+{
+    auto *line = new QFrame(parent);
+    line->setFixedHeight(1);
+    line->setStyleSheet(u"background: rgba(255,255,255,16);"_s);
+    return line;
+}

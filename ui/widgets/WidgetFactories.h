@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QColor>
+#include <QString>
+
+class QFrame;
+class QLabel;
+class QPushButton;
+class QWidget;
+
+// Factories every page builds its labels, buttons, badges and dividers with; the looks come from
+// the home style sheet through the object names. Each result is owned by its parent. GUI thread.
+
+// The text in capitals with 1.4 px letter spacing ("halvoranSection" on the pages).
+QLabel *makeSectionLabel(const QString &text, QWidget *parent, const char *objectName);
+
+// A push button with a pointing-hand cursor and the object name ("halvoranPrimary",
+// "halvoranSecondary", "halvoranDanger"); a non-empty icon name adds a 16 px icon, white on
+// primary, light red on danger, muted otherwise.
+QPushButton *makeButton(const QString &text, const char *objectName, QWidget *parent,
+                        const QString &iconName, int minimumHeight);
+
+// A square label of size px with the icon centred on a rounded, tinted background.
+QLabel *makeIconBadge(const QString &iconName, const QColor &iconColour, const QColor &background,
+                      QWidget *parent, int size, int iconSize);
+
+// A 1 px faint line.
+QFrame *makeDivider(QWidget *parent);
