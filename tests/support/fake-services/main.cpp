@@ -3,6 +3,8 @@
 // address of every built-in role, then one line per request; ends on SIGINT or SIGTERM, or after
 // --seconds.
 #include "FakeServer.h"
+#include "FakeSessionServer.h"
+#include "FakeStoreApi.h"
 #include "ServiceFixtures.h"
 #include "core/BuiltinSettings.h"
 
@@ -37,7 +39,8 @@ int main(int argc, char **argv)
 {
     QCoreApplication application(argc, argv);
     QCommandLineParser parser;
-    parser.setApplicationDescription(u"Serves a fixture folder as the launcher's web services."_s);
+    parser.setApplicationDescription(u"Serves a fixture folder as the launcher's web services."_s
+                                     + u"\n\n"_s + FakeStoreApi::controlRoutesHelp());
     parser.addHelpOption();
     const QCommandLineOption rootOption(u"root"_s, u"Fixture folder to serve"_s, u"folder"_s);
     const QCommandLineOption addressOption(u"address"_s, u"Loopback address (127.0.0.1)"_s,
@@ -63,6 +66,9 @@ int main(int argc, char **argv)
         return 1;
     }
     ServiceFixtures fixtures(server, parser.value(rootOption));
+    FakeSessionServer sessions(server);
+    FakeStoreApi store(server, FakeStoreApi::builtinPrefix());
+    store.setJoinCheck(FakeStoreApi::joinCheckFor(sessions));
 
     const QString base = server.baseUrl().toString();
     printLine(u"FAKE_SERVICES "_s + base);
