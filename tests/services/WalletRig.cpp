@@ -9,26 +9,12 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <sys/stat.h>
+
 using namespace Qt::StringLiterals;
-
-namespace {
-
-QStringList capturedLines;
-QtMessageHandler previousHandler = nullptr;
-
-void captureMessage(QtMsgType type, const QMessageLogContext &context, const QString &message)
-{
-    capturedLines.append(message);
-    if (previousHandler)
-        previousHandler(type, context, message);
-}
-
-} // namespace
 
 WalletRig::WalletRig()
 {
-    capturedLines.clear();
-    previousHandler = qInstallMessageHandler(captureMessage);
     Paths::setDataDir(environment.dataDir());
     if (!server.listen())
         qFatal("the fake server cannot listen");
@@ -47,7 +33,6 @@ WalletRig::WalletRig()
 WalletRig::~WalletRig()
 {
     Platform::setOpenUrlHook({});
-    qInstallMessageHandler(previousHandler);
 }
 
 WalletTiming WalletRig::fastTiming()
@@ -122,16 +107,18 @@ QList<FakeRequest> WalletRig::storeRequests(const QString &path) const
 
 QStringList WalletRig::logLines() const
 {
-    return capturedLines;
+    return logCapture.lines();
 }
 
 QString WalletRig::lineWithSecret(const QStringList &tokens) const
 {
-    for (const QString &line : std::as_const(capturedLines)) {
-        for (const QString &token : tokens) {
-            if (!token.isEmpty() && line.contains(token))
-                return line;
-        }
-    }
-    return {};
+    return logCapture.lineContainingAny(tokens);
+}
+
+unsigned WalletRig::fileMode(const QString &path)
+{
+    struct stat status { };
+    if (stat(QFile::encodeName(path).constData(), &status) != 0)
+        return 0;
+    return status.st_mode & 0777;
 }

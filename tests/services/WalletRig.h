@@ -2,6 +2,7 @@
 
 #include "FakeServer.h"
 #include "FakeStoreApi.h"
+#include "LogCapture.h"
 #include "TestEnvironment.h"
 #include "services/HalvoranWallet.h"
 
@@ -39,7 +40,10 @@ public:
     QStringList logLines() const;
     // The first log line that holds one of the tokens, or empty.
     QString lineWithSecret(const QStringList &tokens) const;
+    // The permission bits of a file, 0 when it is missing.
+    static unsigned fileMode(const QString &path);
 
+    LogCapture logCapture; // first, so it sees everything the rest logs
     TestEnvironment environment;
     FakeServer server;
     std::unique_ptr<FakeStoreApi> store;

@@ -15,8 +15,6 @@
 
 #include <optional>
 
-#include <sys/stat.h>
-
 using namespace Qt::StringLiterals;
 
 Q_DECLARE_METATYPE(FakeReply)
@@ -34,14 +32,6 @@ Account player(const QString &accessToken = u"mc-access-1"_s)
     account.name = u"Wren"_s;
     account.accessToken = accessToken;
     return account;
-}
-
-unsigned fileMode(const QString &path)
-{
-    struct stat status { };
-    if (stat(QFile::encodeName(path).constData(), &status) != 0)
-        return 0;
-    return status.st_mode & 0777;
 }
 
 QByteArray readAll(const QString &path)
@@ -129,7 +119,7 @@ private Q_SLOTS:
                                                {"from"_L1, u"launcher"_s},
                                                {"token"_L1, gameToken},
                                                {"uuid"_L1, canonical}}));
-        QCOMPARE(fileMode(configPath), 0600u);
+        QCOMPARE(WalletRig::fileMode(configPath), 0600u);
         const QJsonObject store = QJsonDocument::fromJson(m_rig->storeFileBytes()).object();
         QCOMPARE(store.value("games"_L1).toObject(), (QJsonObject{{canonical, gameToken}}));
         QVERIFY(m_wallet->secretTokens().contains(gameToken));

@@ -12,8 +12,6 @@
 
 #include <optional>
 
-#include <sys/stat.h>
-
 using namespace Qt::StringLiterals;
 
 Q_DECLARE_METATYPE(FakeReply)
@@ -22,14 +20,6 @@ namespace {
 
 const QString couldNotReach =
     u"Couldn't reach the Halvoran store. Check your connection and try again."_s;
-
-unsigned fileMode(const QString &path)
-{
-    struct stat status { };
-    if (stat(QFile::encodeName(path).constData(), &status) != 0)
-        return 0;
-    return status.st_mode & 0777;
-}
 
 // Every signal of the wallet as one line, in the order they came.
 void recordSignals(HalvoranWallet &wallet, QStringList *lines)
@@ -110,7 +100,7 @@ private Q_SLOTS:
                  "{\"games\":{},\"name\":\"Wren\",\"picture\":\"https://example.invalid/wren.png\","
                  "\"token\":\""
                      + token.toUtf8() + "\"}");
-        QCOMPARE(fileMode(m_rig->storeFilePath()), 0600u);
+        QCOMPARE(WalletRig::fileMode(m_rig->storeFilePath()), 0600u);
         QTRY_COMPARE(m_rig->storeRequests(u"/wallet/stream"_s).size(), 1);
         QCOMPARE(m_rig->storeRequests(u"/wallet/stream"_s).at(0).header("Authorization"),
                  "Bearer " + token.toUtf8());
@@ -291,7 +281,7 @@ private Q_SLOTS:
             QCOMPARE(m_rig->storeFileBytes(),
                      QByteArray("{\"games\":{\"0123abcd-0000-0000-0000-000000000000\":\"game-1\"},"
                                 "\"name\":\"\",\"picture\":\"\",\"token\":\"\"}"));
-            QCOMPARE(fileMode(m_rig->storeFilePath()), 0600u);
+            QCOMPARE(WalletRig::fileMode(m_rig->storeFilePath()), 0600u);
         } else {
             QVERIFY(!QFileInfo::exists(m_rig->storeFilePath()));
         }
