@@ -55,6 +55,7 @@ constexpr auto minecraftLogin =
 constexpr auto minecraftProfile = scramble("https://api.minecraftservices.com/minecraft/profile");
 constexpr auto sessionServer = scramble("https://sessionserver.mojang.com/session/minecraft/");
 constexpr auto msaScopeText = scramble("XboxLive.signin offline_access");
+constexpr auto storeApi = scramble("https://quennith.net/api/stripe");
 
 constexpr std::array routeTable{
     BuiltinSettings::Route{BuiltinSettings::Role::VersionManifest, "versionManifest"_L1,
@@ -83,6 +84,7 @@ constexpr std::array routeTable{
                            "/minecraft/profile"_L1},
     BuiltinSettings::Route{BuiltinSettings::Role::SessionServer, "sessionServerBase"_L1,
                            "/session/minecraft/"_L1},
+    BuiltinSettings::Route{BuiltinSettings::Role::StoreApi, "storeApiBase"_L1, "/api/stripe"_L1},
 };
 
 QString builtinAddress(BuiltinSettings::Role role)
@@ -115,6 +117,8 @@ QString builtinAddress(BuiltinSettings::Role role)
         return unscramble(minecraftProfile);
     case Role::SessionServer:
         return unscramble(sessionServer);
+    case Role::StoreApi:
+        return unscramble(storeApi);
     }
     return {};
 }

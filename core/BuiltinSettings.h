@@ -29,6 +29,7 @@ enum class Role {
     MinecraftLogin,   // game-services login with the Xbox identity
     MinecraftProfile, // game-services profile of the signed-in player
     SessionServer,    // base of the session server's join and profile lookups, ending in "/"
+    StoreApi,         // the maker's store API for the web account, ending in "/api/stripe"
 };
 
 struct Route {

@@ -157,7 +157,7 @@ void FakeHttpConnection::sendHead()
     }
     QByteArray head = "HTTP/1.1 " + QByteArray::number(m_reply.status) + ' '
                       + reasonPhrase(m_reply.status) + "\r\n";
-    if (m_reply.chunkSize > 0)
+    if (m_reply.chunkSize > 0 || m_reply.openStream)
         head += "Transfer-Encoding: chunked\r\n";
     else
         head += "Content-Length: " + QByteArray::number(m_bodySize) + "\r\n";
@@ -166,6 +166,11 @@ void FakeHttpConnection::sendHead()
     head += "\r\n";
     m_socket->write(head);
     m_headSent = true;
+    if (m_reply.openStream) {
+        // The stream's owner writes from now on; no further request is read on this connection.
+        m_reply.openStream(m_socket);
+        return;
+    }
     pump();
 }
 

@@ -52,6 +52,24 @@ FakeReply FakeReply::neverAnswer()
     return reply;
 }
 
+FakeReply FakeReply::stream(std::function<void(QTcpSocket *)> onOpen)
+{
+    FakeReply reply;
+    reply.openStream = std::move(onOpen);
+    return reply;
+}
+
+QByteArray FakeReply::chunk(const QByteArray &bytes)
+{
+    return bytes.isEmpty() ? QByteArray()
+                           : QByteArray::number(bytes.size(), 16) + "\r\n" + bytes + "\r\n";
+}
+
+QByteArray FakeReply::lastChunk()
+{
+    return "0\r\n\r\n";
+}
+
 FakeReply FakeReply::withDelay(int milliseconds) const
 {
     FakeReply reply = *this;

@@ -5,6 +5,10 @@
 #include <QPair>
 #include <QString>
 
+#include <functional>
+
+class QTcpSocket;
+
 // One scripted answer of FakeServer. Built with the named constructors and the with/then
 // modifiers, for example FakeReply::ok(body).withDelay(200).truncatedAt(100).
 struct FakeReply {
@@ -25,6 +29,9 @@ struct FakeReply {
     Fault fault = Fault::None;
     qint64 faultOffset = 0;
     int chunkSize = 0; // above 0: chunked transfer encoding with chunks of this size
+    // When set, the head goes out with a chunked body that stays open and the socket is handed
+    // here; the receiver writes chunks (FakeReply::chunk) and ends the stream when it likes.
+    std::function<void(QTcpSocket *)> openStream;
 
     static FakeReply ok(const QByteArray &body, const QByteArray &contentType = {});
     static FakeReply withStatus(int status, const QByteArray &body = {});
@@ -33,6 +40,10 @@ struct FakeReply {
     static FakeReply closeWithoutAnswer();
     static FakeReply resetConnection();
     static FakeReply neverAnswer();
+    static FakeReply stream(std::function<void(QTcpSocket *)> onOpen);
+    // One chunk of an open stream's body, and the chunk that ends it.
+    static QByteArray chunk(const QByteArray &bytes);
+    static QByteArray lastChunk();
 
     FakeReply withDelay(int milliseconds) const;
     FakeReply withHeader(const QByteArray &name, const QByteArray &value) const;

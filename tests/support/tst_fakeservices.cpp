@@ -116,6 +116,43 @@ private Q_SLOTS:
              {"status:N", "truncate:BYTES", "wrong-bytes", "reset", "delay:MS", "hang", "times:N"})
             QVERIFY2(text.contains(action), action);
     }
+
+    // Catches the store fake missing from fake-services, or its control routes not working
+    // from outside the process or not listed in --help.
+    void storeFakeDrivenFromOutside()
+    {
+        QProcess help;
+        help.start(QStringLiteral(FAKE_SERVICES_PATH), {u"--help"_s});
+        QVERIFY(help.waitForFinished(10000));
+        QVERIFY(help.readAllStandardOutput().contains("/_control/store/approve"));
+
+        TestEnvironment environment;
+        environment.writeFile(u"fixtures/empty.json"_s, "{}");
+        QProcess services;
+        services.start(QStringLiteral(FAKE_SERVICES_PATH),
+                       {u"--root"_s, environment.path(u"fixtures"_s), u"--seconds"_s, u"60"_s});
+        QVERIFY(services.waitForStarted());
+        QVERIFY(QTest::qWaitFor([&] { return services.canReadLine(); }, 10000));
+        const QByteArray first = services.readLine().trimmed();
+        const QString base = QString::fromLatin1(first.mid(first.indexOf(' ') + 1));
+
+        QNetworkAccessManager manager;
+        const auto post = [&](const QString &path, const QByteArray &body) {
+            QNetworkRequest request{QUrl(base + path)};
+            request.setHeader(QNetworkRequest::ContentTypeHeader, u"application/json"_s);
+            std::unique_ptr<QNetworkReply> reply(manager.post(request, body));
+            QSignalSpy finished(reply.get(), &QNetworkReply::finished);
+            finished.wait(10000);
+            return reply->readAll();
+        };
+        QVERIFY(post(u"/api/stripe/link/device/start"_s, "{\"label\":\"shell\"}")
+                    .contains("\"deviceCode\":\"device-code-1\""));
+        QVERIFY(post(u"/_control/store/approve"_s, {}).contains("\"ok\":true"));
+        QVERIFY(post(u"/api/stripe/link/device/poll"_s, "{\"deviceCode\":\"device-code-1\"}")
+                    .contains("\"token\":\"store-token-"));
+        services.terminate();
+        QVERIFY(services.waitForFinished(10000));
+    }
 };
 
 QTEST_GUILESS_MAIN(FakeServicesTest)

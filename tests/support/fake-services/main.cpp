@@ -3,6 +3,7 @@
 // address of every built-in role, then one line per request; ends on SIGINT or SIGTERM, or after
 // --seconds. --fault rules make chosen paths misbehave (FaultScript.h).
 #include "FakeServer.h"
+#include "FakeStoreApi.h"
 #include "FaultScript.h"
 #include "IdentityFakes.h"
 #include "ServiceFixtures.h"
@@ -44,6 +45,7 @@ int main(int argc, char **argv)
                           + FaultScript::syntax() + u"\n\nIdentity faults (--identity-fault):"_s;
     for (const IdentityFakes::Fault &fault : IdentityFakes::faults())
         description += u"\n  "_s + fault.name + u"  "_s + fault.description;
+    description += u"\n\n"_s + FakeStoreApi::controlRoutesHelp();
     parser.setApplicationDescription(description);
     parser.addHelpOption();
     const QCommandLineOption rootOption(u"root"_s, u"Fixture folder to serve"_s, u"folder"_s);
@@ -107,6 +109,8 @@ int main(int argc, char **argv)
             return 2;
         }
     }
+    FakeStoreApi store(server, FakeStoreApi::builtinPrefix());
+    store.setJoinCheck(FakeStoreApi::joinCheckFor(identity.sessions));
 
     const QString base = server.baseUrl().toString();
     printLine(u"FAKE_SERVICES "_s + base);

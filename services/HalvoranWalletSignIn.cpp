@@ -1,0 +1,146 @@
+// Device-code sign-in and sign-out of the web account.
+#include "services/HalvoranWallet.h"
+
+#include "platform/Platform.h"
+#include "services/DeviceSignInPage.h"
+#include "services/StoreApi.h"
+
+#include <QJsonDocument>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QByteArray compactJson(const QJsonObject &object)
+{
+    return QJsonDocument(object).toJson(QJsonDocument::Compact);
+}
+
+} // namespace
+
+void HalvoranWallet::startSignIn(const QString &provider, const QString &email)
+{
+    cancelSignIn();
+    const int start = m_signInStarts;
+    QNetworkReply *reply = m_manager->post(makeRequest(u"/link/device/start"_s, false),
+                                           compactJson({{"label"_L1, deviceSignInLabel()}}));
+    connect(reply, &QNetworkReply::finished, this, [this, reply, start, provider, email] {
+        onSignInStarted(reply, start, provider, email);
+    });
+}
+
+void HalvoranWallet::cancelSignIn()
+{
+    // The code goes first: aborting the poll runs its handler at once, which must find nothing
+    // pending. A new number makes a start reply still on its way stale.
+    m_deviceCode.clear();
+    ++m_signInStarts;
+    if (m_pollReply)
+        m_pollReply->abort();
+}
+
+void HalvoranWallet::onSignInStarted(QNetworkReply *reply, int start, const QString &provider,
+                                     const QString &email)
+{
+    reply->deleteLater();
+    if (start != m_signInStarts)
+        return;
+    const QJsonObject answer = QJsonDocument::fromJson(reply->readAll()).object();
+    const QString code = answer.value("deviceCode"_L1).toString();
+    if (reply->error() != QNetworkReply::NoError || code.isEmpty()) {
+        Q_EMIT signInFailed(
+            tr("Couldn't reach the Halvoran store. Check your connection and try again."));
+        return;
+    }
+    m_deviceCode = code;
+    const QString verifyUrl =
+        verifyPageWithProvider(answer.value("verifyUrl"_L1).toString(), provider, email);
+    Q_EMIT signInCode(answer.value("userCode"_L1).toString(), verifyUrl);
+    if (qEnvironmentVariableIsEmpty("HALVORAN_NO_BROWSER"))
+        openVerifyPage(verifyUrl);
+    pollSignIn();
+}
+
+void HalvoranWallet::openVerifyPage(const QString &verifyUrl)
+{
+    const QUrl url(verifyUrl, QUrl::TolerantMode);
+    if (!isOpenableStoreUrl(url)) {
+        // The address comes from the server; only the scheme and host go to the log.
+        qWarning("WALLET refused to open a sign-in page at %s://%s", qPrintable(url.scheme()),
+                 qPrintable(url.host()));
+        return;
+    }
+    Platform::openUrl(url);
+}
+
+void HalvoranWallet::pollSignIn()
+{
+    if (m_deviceCode.isEmpty())
+        return;
+    QNetworkRequest request = makeRequest(u"/link/device/poll"_s, false);
+    request.setTransferTimeout(int(m_timing.signInPollTimeout.count()));
+    QNetworkReply *reply = m_manager->post(request, compactJson({{"deviceCode"_L1, m_deviceCode}}));
+    m_pollReply = reply;
+    connect(reply, &QNetworkReply::finished, this, [this, reply] { onPollReply(reply); });
+}
+
+void HalvoranWallet::schedulePoll(std::chrono::milliseconds delay)
+{
+    const int start = m_signInStarts;
+    QTimer::singleShot(delay, this, [this, start] {
+        if (start == m_signInStarts)
+            pollSignIn();
+    });
+}
+
+void HalvoranWallet::onPollReply(QNetworkReply *reply)
+{
+    reply->deleteLater();
+    if (m_deviceCode.isEmpty())
+        return;
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const QJsonObject answer = QJsonDocument::fromJson(reply->readAll()).object();
+    if (status == 404) {
+        m_deviceCode.clear();
+        Q_EMIT signInFailed(tr("That sign-in code expired. Press Sign in to get a new one."));
+        return;
+    }
+    if (status != 200) {
+        schedulePoll(m_timing.signInRetry);
+        return;
+    }
+    const QString token = answer.value("token"_L1).toString();
+    if (token.isEmpty()) {
+        schedulePoll(std::chrono::milliseconds(0));
+        return;
+    }
+    m_deviceCode.clear();
+    m_storeToken = token;
+    applySnapshot(answer.value("wallet"_L1).toObject());
+    saveStore();
+    Q_EMIT signedInChanged(true);
+    m_reconnectAttempts = 0;
+    openStream();
+}
+
+void HalvoranWallet::signOut()
+{
+    cancelSignIn();
+    if (!m_storeToken.isEmpty()) {
+        QNetworkReply *reply = m_manager->post(makeRequest(u"/wallet/unlink"_s, true), "{}");
+        connect(reply, &QNetworkReply::finished, reply, &QObject::deleteLater);
+    }
+    m_storeToken.clear();
+    m_currentSnapshot = {};
+    saveStore();
+    m_reconnectTimer.stop();
+    m_stallTimer.stop();
+    // The token is already gone, so the stream's end schedules nothing.
+    if (m_streamReply)
+        m_streamReply->abort();
+    setConn(Offline);
+    Q_EMIT signedInChanged(false);
+    Q_EMIT changed(m_currentSnapshot);
+}
