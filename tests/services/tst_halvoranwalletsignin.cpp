@@ -134,7 +134,8 @@ private Q_SLOTS:
         QVERIFY(signedIn.wait(10000));
         const QList<FakeRequest> polls = m_rig->storeRequests(u"/link/device/poll"_s);
         for (qsizetype i = 1; i < polls.size() && !immediate; ++i)
-            QVERIFY(polls.at(i).timeMs - polls.at(i - 1).timeMs >= 290);
+            QVERIFY(polls.at(i).timeMs - polls.at(i - 1).timeMs
+                    >= 285); // timers may fire 5 % early
     }
 
     // Catches an expired code polled for ever or reported with the wrong text.
