@@ -133,8 +133,9 @@ private Q_SLOTS:
         m_wallet->startSignIn(QString(), QString());
         QVERIFY(signedIn.wait(10000));
         const QList<FakeRequest> polls = m_rig->storeRequests(u"/link/device/poll"_s);
+        // Timers may fire up to 5 % early.
         for (qsizetype i = 1; i < polls.size() && !immediate; ++i)
-            QVERIFY(polls.at(i).timeMs - polls.at(i - 1).timeMs >= 290);
+            QVERIFY(polls.at(i).timeMs - polls.at(i - 1).timeMs >= 285);
     }
 
     // Catches an expired code polled for ever or reported with the wrong text.

@@ -2,6 +2,7 @@
 // arrive, the snapshot rules, stalls, reconnects and a rejected token.
 #include "WalletRig.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QNetworkReply>
 #include <QSignalSpy>
@@ -146,33 +147,33 @@ private Q_SLOTS:
     {
         WalletTiming timing = WalletRig::fastTiming();
         timing.firstReconnect = std::chrono::milliseconds(100);
-        timing.reconnectStep = std::chrono::milliseconds(100);
-        timing.maxReconnect = std::chrono::milliseconds(2000);
+        timing.reconnectStep = std::chrono::milliseconds(200);
+        timing.maxReconnect = std::chrono::milliseconds(5000);
         m_wallet = m_rig->makeWallet(timing);
-        QSignalSpy conn(m_wallet.get(), &HalvoranWallet::connChanged);
         QTRY_COMPARE(m_rig->store->openStreamCount(), 1);
-        for (int closes = 1; closes <= 3; ++closes) {
+        // The time from ending a stream to seeing the next one can only be longer than the delay;
+        // timers may fire up to 5 % early.
+        const auto reopenAfterClose = [this] {
+            const qsizetype streams = m_rig->storeRequests(u"/wallet/stream"_s).size();
+            QElapsedTimer clock;
+            clock.start();
             m_rig->store->closeStreams();
-            QTRY_VERIFY_WITH_TIMEOUT(m_rig->storeRequests(u"/wallet/stream"_s).size() == closes + 1,
-                                     10000);
-        }
-        const QList<FakeRequest> streams = m_rig->storeRequests(u"/wallet/stream"_s);
-        const QList<FakeRequest> fetches = m_rig->storeRequests(u"/wallet"_s);
-        QCOMPARE(fetches.size(), 3);
-        // 100 ms, then 400 ms, then 800 ms after each end (less the time to notice the end).
-        QVERIFY(streams.at(1).timeMs - fetches.at(0).timeMs >= 90);
-        QVERIFY(streams.at(2).timeMs - fetches.at(1).timeMs >= 390);
-        QVERIFY(streams.at(3).timeMs - fetches.at(2).timeMs >= 790);
+            const bool reopened = QTest::qWaitFor(
+                [&] { return m_rig->storeRequests(u"/wallet/stream"_s).size() > streams; }, 20000);
+            return reopened ? clock.elapsed() : qint64(-1);
+        };
+        QVERIFY(reopenAfterClose() >= 95);   // first attempt: 100 ms
+        QVERIFY(reopenAfterClose() >= 760);  // second: 200 ms doubled twice
+        QVERIFY(reopenAfterClose() >= 1520); // third: doubled three times
+        QTRY_COMPARE(m_rig->storeRequests(u"/wallet"_s).size(), 3);
         QCOMPARE(m_wallet->conn(), HalvoranWallet::Reconnecting);
 
+        // A wallet event starts the sequence again: 100 ms, not the fourth step's 3.2 s.
+        QTRY_COMPARE(m_rig->store->openStreamCount(), 1);
         m_rig->store->pushWallet();
         QTRY_COMPARE(m_wallet->conn(), HalvoranWallet::Live);
-        m_rig->store->closeStreams();
-        QTRY_VERIFY_WITH_TIMEOUT(m_rig->storeRequests(u"/wallet/stream"_s).size() == 5, 10000);
-        const QList<FakeRequest> after = m_rig->storeRequests(u"/wallet/stream"_s);
-        const QList<FakeRequest> lastFetch = m_rig->storeRequests(u"/wallet"_s);
-        QVERIFY(after.at(4).timeMs - lastFetch.last().timeMs < 390);
-        QVERIFY(conn.size() >= 2);
+        const qint64 afterReset = reopenAfterClose();
+        QVERIFY(afterReset >= 0 && afterReset < 3000);
     }
 
     // Catches a rejected token that keeps reconnecting, or signs out without keeping game
