@@ -119,6 +119,7 @@ void PlayButtonTest::shineStartsOnlyWhenItCanBeSeen()
     button.show();
     QVERIFY(QTest::qWaitForWindowExposed(&button));
     button.setRunning(true);
+    QTRY_VERIFY(!button.isSweeping()); // a sweep begun when the pointer entered on show
     button.shineTick();
     QVERIFY(!button.isSweeping());
 
