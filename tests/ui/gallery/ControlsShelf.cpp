@@ -22,6 +22,18 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// The widgets side by side, left-aligned, without margins.
+QWidget *rowOf(const QList<QWidget *> &widgets)
+{
+    auto *row = new QWidget;
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    for (QWidget *widget : widgets)
+        layout->addWidget(widget);
+    layout->addStretch();
+    return row;
+}
+
 QWidget *playButton(bool chevron, bool running, bool enabled, const QString &subtitle)
 {
     auto *button = new PlayButton;
@@ -36,38 +48,33 @@ QWidget *playButton(bool chevron, bool running, bool enabled, const QString &sub
 
 QWidget *chips()
 {
-    auto *row = new QWidget;
-    auto *layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
     const QList<std::pair<StatusKind, QString>> states = {
-        {StatusKind::Info, u"Ready"_s},          {StatusKind::Working, u"Downloading assets"_s},
-        {StatusKind::Running, u"Game running"_s}, {StatusKind::Done, u"Installed"_s},
+        {StatusKind::Info, u"Ready"_s},
+        {StatusKind::Working, u"Downloading assets"_s},
+        {StatusKind::Running, u"Game running"_s},
+        {StatusKind::Done, u"Installed"_s},
         {StatusKind::Error, u"Download failed"_s},
+        {StatusKind::Working, u"Installing libraries, assets and the loader for a very long instance"_s},
     };
+    QList<QWidget *> widgets;
     for (const auto &[kind, text] : states) {
-        auto *chip = new Pages::StatusChip(row);
+        auto *chip = new Pages::StatusChip;
         chip->setState(kind, text);
         chip->pulseAnimation().setCurrentTime(500); // a halo half grown
-        layout->addWidget(chip);
+        widgets.append(chip);
     }
-    auto *longChip = new Pages::StatusChip(row);
-    longChip->setState(StatusKind::Working, u"Installing libraries, assets and the loader for a very long instance"_s);
-    layout->addWidget(longChip);
-    return row;
+    return rowOf(widgets);
 }
 
 QWidget *toggles()
 {
-    auto *row = new QWidget;
-    auto *layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
+    QList<QWidget *> widgets;
     for (double t : {0.0, 0.5, 1.0}) {
-        auto *toggle = new Pages::ToggleSwitch(row);
+        auto *toggle = new Pages::ToggleSwitch;
         toggle->setKnobPosition(t);
-        layout->addWidget(toggle);
+        widgets.append(toggle);
     }
-    layout->addStretch();
-    return row;
+    return rowOf(widgets);
 }
 
 QWidget *card(bool selected, double hover)
@@ -91,9 +98,6 @@ Pages::PillTabs *tabs(int current, int hidden)
 
 QWidget *railButtons()
 {
-    auto *row = new QWidget;
-    auto *layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
     Instances::Info main;
     main.id = u"halvoran"_s;
     main.name = u"Halvoran"_s;
@@ -110,31 +114,21 @@ QWidget *railButtons()
     sky.loader = u"vanilla"_s;
     sky.iconKey = u"grass"_s;
 
-    auto *checked = new Pages::RailInstance(main, row);
+    auto *checked = new Pages::RailInstance(main);
     checked->setChecked(true);
     checked->check.animation.stop();
     checked->check.value = 1;
-    auto *dimmed = new Pages::RailInstance(forge, row);
-    auto *running = new Pages::RailInstance(sky, row);
+    auto *running = new Pages::RailInstance(sky);
     running->running = true;
-    for (QWidget *button : {static_cast<QWidget *>(checked), static_cast<QWidget *>(dimmed), static_cast<QWidget *>(running)})
-        layout->addWidget(button);
-    layout->addStretch();
-    return row;
+    return rowOf({checked, new Pages::RailInstance(forge), running});
 }
 
 QWidget *railPageButtons()
 {
-    auto *row = new QWidget;
-    auto *layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto *home = new RailButton(u"Home"_s, u"home"_s, row);
+    auto *home = new RailButton(u"Home"_s, u"home"_s);
     home->setCheckable(true);
     home->setChecked(true);
-    layout->addWidget(home);
-    layout->addWidget(new RailButton(u"Settings"_s, u"settings"_s, row));
-    layout->addStretch();
-    return row;
+    return rowOf({home, new RailButton(u"Settings"_s, u"settings"_s)});
 }
 
 QWidget *clickRow()
@@ -147,17 +141,14 @@ QWidget *clickRow()
 
 QWidget *discordButtons()
 {
-    auto *row = new QWidget;
-    auto *layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
+    QList<QWidget *> widgets;
     for (const auto &[linked, pending] : {std::pair{false, false}, std::pair{true, false}, std::pair{true, true}}) {
-        auto *button = new Pages::DiscordButton(row);
+        auto *button = new Pages::DiscordButton;
         button->linked = linked;
         button->pending = pending;
-        layout->addWidget(button);
+        widgets.append(button);
     }
-    layout->addStretch();
-    return row;
+    return rowOf(widgets);
 }
 
 QWidget *nightSky(double cornerRadius, bool withAnchor)
