@@ -1,0 +1,151 @@
+#include "WidgetPicture.h"
+#include "ui/widgets/NightSky.h"
+
+#include <QImage>
+#include <QTest>
+
+class NightSkyTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void starsComeFromTheFixedSeed();
+    void equalTimeGivesEqualFrames();
+    void backgroundAndMoonSizes_data();
+    void backgroundAndMoonSizes();
+    void cornerRadiusClipsAndCentresTheMoon();
+    void floorOnlyUnderAVisibleAnchor();
+    void stalledLoopAdvancesAtMost60Ms();
+    void timerRunsOnlyWhileShown();
+};
+
+void NightSkyTest::starsComeFromTheFixedSeed()
+{
+    // The first seven draws of the generator seeded with 12772803, put through the star rule.
+    NightSky sky;
+    QCOMPARE(sky.stars().size(), 72);
+    const NightSky::Star &first = sky.stars().first();
+    QCOMPARE(first.x, 0.66005754652626747);
+    QCOMPARE(first.y, 0.35704112787788361);
+    QCOMPARE(first.size, 0.78958164223099447);
+    QCOMPARE(first.phase, 0.46179335351632733);
+    QCOMPARE(first.speed, 1.2347952866839718);
+    QCOMPARE(first.brightness, 0.77033110793295356);
+    QCOMPARE(first.tinted, true);
+    for (const NightSky::Star &star : sky.stars())
+        QVERIFY(star.y >= 0 && star.y < 0.9);
+}
+
+void NightSkyTest::equalTimeGivesEqualFrames()
+{
+    NightSky one;
+    NightSky two;
+    for (NightSky *sky : {&one, &two}) {
+        sky->resize(400, 200);
+        sky->tickAt(40);
+        sky->tickAt(80);
+    }
+    QCOMPARE(one.time(), two.time());
+    QCOMPARE(paintedAlone(one), paintedAlone(two));
+}
+
+void NightSkyTest::backgroundAndMoonSizes_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QSize>("background");
+    QTest::addColumn<int>("moonSide");
+    QTest::newRow("100 x 60") << QSize(100, 60) << QSize(25, 15) << 112;
+    QTest::newRow("2 x 2") << QSize(2, 2) << QSize(1, 1) << 112;
+    QTest::newRow("hero card: 54 raised to 56") << QSize(1180, 340) << QSize(295, 85) << 112;
+    QTest::newRow("odd moon size 71") << QSize(800, 444) << QSize(200, 111) << 141;
+    QTest::newRow("capped at 140") << QSize(1200, 1000) << QSize(300, 250) << 280;
+}
+
+void NightSkyTest::backgroundAndMoonSizes()
+{
+    QFETCH(QSize, size);
+    QFETCH(QSize, background);
+    QFETCH(int, moonSide);
+    NightSky sky;
+    sky.resize(size);
+    sky.tickAt(0);
+    QCOMPARE(sky.backgroundSize(), background);
+    const QPixmap moon = sky.moonPixmap();
+    QCOMPARE(qRound(moon.width() / moon.devicePixelRatio()), moonSide);
+}
+
+void NightSkyTest::cornerRadiusClipsAndCentresTheMoon()
+{
+    NightSky square;
+    square.resize(400, 200);
+    square.tickAt(0);
+    QCOMPARE(paintedAlone(square).pixelColor(0, 0).alpha(), 255);
+    QCOMPARE(square.moonPosition(), QPointF(400 - 112 - 24, 12));
+
+    NightSky rounded;
+    rounded.cornerRadius = 22;
+    rounded.resize(400, 200);
+    rounded.tickAt(0);
+    QCOMPARE(paintedAlone(rounded).pixelColor(0, 0).alpha(), 0);
+    QCOMPARE(rounded.moonPosition(), QPointF(200, 8));
+}
+
+void NightSkyTest::floorOnlyUnderAVisibleAnchor()
+{
+    NightSky sky;
+    sky.resize(400, 300);
+    sky.tickAt(0);
+    const QImage bare = paintedAlone(sky);
+
+    auto *figure = new QWidget(&sky);
+    figure->setGeometry(150, 40, 100, 220);
+    figure->setAttribute(Qt::WA_NoSystemBackground);
+    figure->hide();
+    sky.anchor = figure;
+    QCOMPARE(paintedAlone(sky), bare);
+
+    figure->show();
+    const QImage withFloor = paintedAlone(sky);
+    // The floor sits at 93 % of the anchor's height, below the figure's middle.
+    const QPoint floor(200, 40 + int(0.93 * 220));
+    QVERIFY(withFloor.pixelColor(floor) != bare.pixelColor(floor));
+
+    delete figure;
+    QCOMPARE(paintedAlone(sky), bare);
+}
+
+void NightSkyTest::stalledLoopAdvancesAtMost60Ms()
+{
+    NightSky sky;
+    sky.tickAt(500); // half a second since the last tick
+    QCOMPARE(sky.time(), 0.06);
+    sky.tickAt(533);
+    QCOMPARE(sky.time(), 0.093);
+}
+
+void NightSkyTest::timerRunsOnlyWhileShown()
+{
+    QWidget window;
+    window.resize(300, 200);
+    auto *sky = new NightSky(&window);
+    sky->resize(300, 200);
+    QVERIFY(!sky->isAnimating());
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QTRY_VERIFY(sky->isAnimating());
+    QTRY_VERIFY(sky->time() > 0);
+
+    sky->hide();
+    QVERIFY(!sky->isAnimating());
+    const double stopped = sky->time();
+    sky->show();
+    QVERIFY(sky->isAnimating());
+    QCOMPARE(sky->time(), stopped); // nothing counted while hidden
+
+    window.showMinimized();
+    QTRY_VERIFY(!sky->isAnimating());
+}
+
+QTEST_MAIN(NightSkyTest)
+#include "tst_nightsky.moc"

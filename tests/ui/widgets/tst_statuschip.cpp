@@ -1,0 +1,164 @@
+#include "WidgetPicture.h"
+#include "ui/theme/Palette.h"
+#include "ui/widgets/StatusChip.h"
+
+#include <QImage>
+#include <QTest>
+
+using Pages::StatusChip;
+
+namespace {
+
+QFont chipFont(const QWidget &chip)
+{
+    QFont font = chip.font();
+    font.setPixelSize(12);
+    font.setWeight(QFont::DemiBold);
+    return font;
+}
+
+} // namespace
+
+class StatusChipTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void widthFollowsTheText_data();
+    void widthFollowsTheText();
+    void hidesWithoutKindOrText_data();
+    void hidesWithoutKindOrText();
+    void dotColourAndPulsePerKind_data();
+    void dotColourAndPulsePerKind();
+    void pulseGoesOnWithoutAJump();
+    void pulseStopsWhileHidden();
+    void clickNeedsALeftReleaseInside_data();
+    void clickNeedsALeftReleaseInside();
+};
+
+void StatusChipTest::widthFollowsTheText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("short") << QStringLiteral("Ready");
+    QTest::newRow("sentence") << QStringLiteral("Downloading game files");
+    QTest::newRow("too long for the chip") << QStringLiteral("Installing libraries, assets and the loader for a very long instance name");
+}
+
+void StatusChipTest::widthFollowsTheText()
+{
+    QFETCH(QString, text);
+    StatusChip chip;
+    chip.setState(StatusKind::Info, text);
+    const int expected = std::min(QFontMetrics(chipFont(chip)).horizontalAdvance(text) + 51, 330);
+    QCOMPARE(chip.sizeHint(), QSize(expected, 36));
+    QCOMPARE(chip.minimumSizeHint(), chip.sizeHint());
+}
+
+void StatusChipTest::hidesWithoutKindOrText_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("visible");
+    QTest::newRow("kind and text") << 2 << QStringLiteral("Working") << true;
+    QTest::newRow("kind 0 with text") << 0 << QStringLiteral("Working") << false;
+    QTest::newRow("empty text") << 2 << QString() << false;
+}
+
+void StatusChipTest::hidesWithoutKindOrText()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, text);
+    QFETCH(bool, visible);
+    StatusChip chip;
+    chip.setState(StatusKind::Done, QStringLiteral("Earlier state"));
+    chip.setState(StatusKind(kind), text);
+    QCOMPARE(chip.isVisible(), visible);
+    QCOMPARE(chip.kind(), visible ? kind : 0);
+    if (!visible) {
+        QVERIFY(chip.text().isEmpty());
+        QVERIFY(!chip.isPulsing());
+    }
+}
+
+void StatusChipTest::dotColourAndPulsePerKind_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QColor>("dot");
+    QTest::addColumn<bool>("pulsing");
+    QTest::newRow("info") << 1 << accentLightColor << false;
+    QTest::newRow("working") << 2 << warningColor << true;
+    QTest::newRow("running") << 3 << successColor << true;
+    QTest::newRow("done") << 4 << successColor << false;
+    QTest::newRow("error") << 5 << errorColor << false;
+    QTest::newRow("unknown kind looks like info") << 7 << accentLightColor << false;
+}
+
+void StatusChipTest::dotColourAndPulsePerKind()
+{
+    QFETCH(int, kind);
+    QFETCH(QColor, dot);
+    QFETCH(bool, pulsing);
+    StatusChip chip;
+    chip.setState(StatusKind(kind), QStringLiteral("State"));
+    chip.resize(chip.sizeHint());
+    QCOMPARE(chip.isPulsing(), pulsing);
+    const QColor centre = paintedAlone(chip).pixelColor(17, 17);
+    QCOMPARE(centre, dot);
+}
+
+void StatusChipTest::pulseGoesOnWithoutAJump()
+{
+    StatusChip chip;
+    chip.setState(StatusKind::Working, QStringLiteral("Downloading"));
+    chip.pulseAnimation().setCurrentTime(700);
+    QCOMPARE(chip.pulse(), 0.5);
+    chip.setState(StatusKind::Running, QStringLiteral("Running"));
+    QCOMPARE(chip.pulseAnimation().currentTime(), 700);
+    chip.setState(StatusKind::Done, QStringLiteral("Done"));
+    QVERIFY(!chip.isPulsing());
+}
+
+void StatusChipTest::pulseStopsWhileHidden()
+{
+    QWidget window;
+    auto *chip = new StatusChip(&window);
+    chip->setState(StatusKind::Working, QStringLiteral("Downloading"));
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(chip->isPulsing());
+    window.hide();
+    QVERIFY(!chip->isPulsing());
+    window.show();
+    QVERIFY(chip->isPulsing());
+}
+
+void StatusChipTest::clickNeedsALeftReleaseInside_data()
+{
+    QTest::addColumn<Qt::MouseButton>("button");
+    QTest::addColumn<QPoint>("release");
+    QTest::addColumn<int>("clicks");
+    QTest::newRow("left inside") << Qt::LeftButton << QPoint(20, 18) << 1;
+    QTest::newRow("right inside") << Qt::RightButton << QPoint(20, 18) << 0;
+    QTest::newRow("left, dragged out below") << Qt::LeftButton << QPoint(20, 60) << 0;
+}
+
+void StatusChipTest::clickNeedsALeftReleaseInside()
+{
+    QFETCH(Qt::MouseButton, button);
+    QFETCH(QPoint, release);
+    QFETCH(int, clicks);
+    QWidget window;
+    window.resize(300, 100);
+    auto *chip = new StatusChip(&window);
+    chip->setState(StatusKind::Info, QStringLiteral("Ready"));
+    int clicked = 0;
+    chip->onClick = [&clicked] { ++clicked; };
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTest::mousePress(chip, button, {}, QPoint(20, 18));
+    QTest::mouseRelease(chip, button, {}, release);
+    QCOMPARE(clicked, clicks);
+}
+
+QTEST_MAIN(StatusChipTest)
+#include "tst_statuschip.moc"

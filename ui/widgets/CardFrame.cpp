@@ -1,0 +1,55 @@
+#include "ui/widgets/CardFrame.h"
+
+#include "ui/theme/Palette.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+namespace Pages {
+
+CardFrame::CardFrame(QWidget *parent)
+    : QFrame(parent)
+{
+    // The card paints its own background; a style sheet must not paint one under it.
+    setAttribute(Qt::WA_StyledBackground, false);
+}
+
+CardFrame::~CardFrame() = default;
+
+void CardFrame::enterEvent(QEnterEvent *event)
+{
+    if (hoverable)
+        animateTo(hover, 1);
+    QFrame::enterEvent(event);
+}
+
+void CardFrame::leaveEvent(QEvent *event)
+{
+    if (hoverable)
+        animateTo(hover, 0);
+    QFrame::leaveEvent(event);
+}
+
+void CardFrame::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF r(0.5, 0.5, width() - 1, height() - 1);
+    QPainterPath path;
+    path.addRoundedRect(r, 16, 16);
+
+    if (selected) {
+        painter.fillPath(path, QColor(255, 255, 255, 5));
+        QLinearGradient accent(r.topLeft(), r.topRight());
+        accent.setColorAt(0, withAlpha(accentColor, 44));
+        accent.setColorAt(1, withAlpha(accentColor, 10));
+        painter.fillPath(path, accent);
+        painter.strokePath(path, QPen(withAlpha(accentLightColor, 110), 1));
+        return;
+    }
+    const double h = hover.value;
+    painter.fillPath(path, mixColor(QColor(255, 255, 255, 7), QColor(255, 255, 255, 12), h));
+    painter.strokePath(path, QPen(mixColor(QColor(255, 255, 255, 20), withAlpha(accentLightColor, 70), h), 1));
+}
+
+} // namespace Pages

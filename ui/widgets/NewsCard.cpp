@@ -1,0 +1,110 @@
+#include "ui/widgets/NewsCard.h"
+
+#include "ui/theme/IconCache.h"
+#include "ui/theme/Palette.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+NewsCard::NewsCard(const QImage &image, const QString &title, const QString &caption, const QString &tag,
+                   QWidget *parent)
+    : QWidget(parent)
+    , m_image(image)
+    , m_title(title)
+    , m_caption(caption)
+    , m_tag(tag)
+{
+    setFixedHeight(172);
+    setCursor(Qt::PointingHandCursor);
+    setupAnimation(m_hover, this, 420, QEasingCurve::OutCubic);
+    m_arrow = iconPixmap(QStringLiteral("arrow-up-right"), Qt::white, 16, 2);
+}
+
+NewsCard::~NewsCard() = default;
+
+void NewsCard::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && onClick)
+        onClick();
+    QWidget::mouseReleaseEvent(event);
+}
+
+void NewsCard::enterEvent(QEnterEvent *event)
+{
+    animateTo(m_hover, 1);
+    QWidget::enterEvent(event);
+}
+
+void NewsCard::leaveEvent(QEvent *event)
+{
+    animateTo(m_hover, 0);
+    QWidget::leaveEvent(event);
+}
+
+void NewsCard::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    const double hover = m_hover.value;
+    const QRectF card(0.5, 0.5, width() - 1, height() - 1);
+    QPainterPath outline;
+    outline.addRoundedRect(card, 14, 14);
+
+    painter.setClipPath(outline);
+    painter.fillPath(outline, QColor(0x1b, 0x1c, 0x20));
+    if (!m_image.isNull()) {
+        const QSizeF cover = QSizeF(m_image.size()).scaled(size(), Qt::KeepAspectRatioByExpanding) * (1 + 0.06 * hover);
+        QRectF target(QPointF(), cover);
+        target.moveCenter(QRectF(rect()).center());
+        painter.drawImage(target, m_image);
+    }
+    QLinearGradient shade(0, 0, 0, height());
+    shade.setColorAt(0, QColor(10, 10, 16, 0));
+    shade.setColorAt(0.4, QColor(10, 10, 16, 40));
+    shade.setColorAt(1, QColor(10, 10, 16, 235));
+    painter.fillRect(rect(), shade);
+    painter.fillRect(rect(), withAlpha(accentColor, int(28 * hover)));
+    painter.setClipping(false);
+
+    QFont tagFont = font();
+    tagFont.setPixelSize(10);
+    tagFont.setWeight(QFont::Bold);
+    tagFont.setLetterSpacing(QFont::AbsoluteSpacing, 1);
+    const QRectF pill(12, 12, QFontMetricsF(tagFont).horizontalAdvance(m_tag) + 16, 20);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(withAlpha(accentColor, 220));
+    painter.drawRoundedRect(pill, 10, 10);
+    painter.setFont(tagFont);
+    painter.setPen(Qt::white);
+    painter.drawText(pill, Qt::AlignCenter, m_tag);
+
+    QFont titleFont = font();
+    titleFont.setPixelSize(15);
+    titleFont.setWeight(QFont::Bold);
+    painter.setFont(titleFont);
+    const int textWidth = width() - 56;
+    painter.drawText(QRectF(14, height() - 50, textWidth, 22), Qt::AlignLeft | Qt::AlignVCenter,
+                     QFontMetrics(titleFont).elidedText(m_title, Qt::ElideRight, textWidth));
+
+    QFont captionFont = font();
+    captionFont.setPixelSize(11);
+    painter.setFont(captionFont);
+    painter.setPen(QColor(0xc8, 0xc8, 0xd4));
+    painter.drawText(QRectF(14, height() - 28, textWidth, 16), Qt::AlignLeft | Qt::AlignVCenter, m_caption);
+
+    if (hover > 0.01) {
+        painter.setOpacity(hover);
+        const QRectF circle(width() - 40 + 6 * (1 - hover), height() - 44, 28, 28);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(255, 255, 255, 40));
+        painter.drawEllipse(circle);
+        painter.drawPixmap(circle.center() - QPointF(8, 8), m_arrow);
+        painter.setOpacity(1);
+    }
+
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(QColor(255, 255, 255, int(20 + 30 * hover)), 1));
+    painter.drawPath(outline);
+}

@@ -1,0 +1,294 @@
+#include "ui/widgets/NightSky.h"
+
+#include "ui/theme/Palette.h"
+
+#include <QGuiApplication>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRandomGenerator>
+#include <QWindow>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+constexpr quint32 starSeed = 12772803;
+constexpr int starCount = 72;
+
+} // namespace
+
+QImage radialGlowSprite(const QColor &colour, int size)
+{
+    QImage sprite(size, size, QImage::Format_ARGB32_Premultiplied);
+    sprite.fill(Qt::transparent);
+    QPainter painter(&sprite);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QRadialGradient gradient(QPointF(size / 2.0, size / 2.0), size / 2.0);
+    gradient.setColorAt(0, withAlpha(colour, 255));
+    gradient.setColorAt(0.3, withAlpha(colour, 150));
+    gradient.setColorAt(0.65, withAlpha(colour, 40));
+    gradient.setColorAt(1, withAlpha(colour, 0));
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(gradient);
+    painter.drawEllipse(QRectF(0, 0, size, size));
+    return sprite;
+}
+
+NightSky::NightSky(QWidget *parent)
+    : QWidget(parent)
+{
+    m_timer.setInterval(33);
+    connect(&m_timer, &QTimer::timeout, this, &NightSky::tick);
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, &NightSky::syncTimer);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    m_clock.start();
+
+    // A fixed seed: the same sky on every start.
+    QRandomGenerator random(starSeed);
+    for (int i = 0; i < starCount; ++i) {
+        Star star;
+        star.x = random.generateDouble();
+        star.y = 0.9 * std::pow(random.generateDouble(), 1.5);
+        star.size = 0.7 + 1.5 * random.generateDouble();
+        star.phase = 6.283 * random.generateDouble();
+        star.speed = 0.5 + 1.8 * random.generateDouble();
+        star.brightness = 0.25 + 0.6 * random.generateDouble();
+        star.tinted = random.generateDouble() < 0.3;
+        m_stars.append(star);
+    }
+
+    m_glows = {
+        {radialGlowSprite(accentColor, 128), 0.78, 0.12, 0.62, 0.55, 23, 0},
+        {radialGlowSprite(QColor(0x4b, 0x3f, 0xb8), 128), 0.18, 0.88, 0.70, 0.60, 31, 2.1},
+        {radialGlowSprite(accentLightColor, 128), 0.50, 0.58, 0.34, 0.16, 17, 4.2},
+    };
+    m_anchorSprite = radialGlowSprite(accentColor, 96);
+}
+
+NightSky::~NightSky() = default;
+
+bool NightSky::mayRun() const
+{
+    if (!isVisible() || QGuiApplication::applicationState() != Qt::ApplicationActive)
+        return false;
+    const QWidget *top = window();
+    return top && top->isVisible() && !top->isMinimized();
+}
+
+void NightSky::syncTimer()
+{
+    const bool run = mayRun();
+    if (run && !m_timer.isActive()) {
+        m_lastMs = m_clock.elapsed(); // time spent stopped does not count
+        m_timer.start();
+    } else if (!run && m_timer.isActive()) {
+        m_timer.stop();
+    }
+}
+
+void NightSky::tick()
+{
+    if (!mayRun()) {
+        syncTimer();
+        return;
+    }
+    tickAt(m_clock.elapsed());
+}
+
+void NightSky::tickAt(qint64 nowMs)
+{
+    m_time += double(std::min<qint64>(nowMs - m_lastMs, 60)) / 1000;
+    m_lastMs = nowMs;
+
+    if (m_shootProgress >= 0) {
+        m_shootProgress += 0.11 / 3;
+        if (m_shootProgress > 1)
+            m_shootProgress = -1.0;
+    } else if (m_time > m_nextShootAt) {
+        QRandomGenerator *random = QRandomGenerator::global();
+        const double startX = (0.1 + 0.6 * random->generateDouble()) * width();
+        const double startY = (0.04 + 0.2 * random->generateDouble()) * height();
+        const double dx = (0.18 + 0.12 * random->generateDouble()) * width();
+        const double dy = (0.1 + 0.08 * random->generateDouble()) * height();
+        m_shootFrom = QPointF(startX, startY);
+        m_shootTo = m_shootFrom + QPointF(dx, dy);
+        m_shootProgress = 0;
+        m_nextShootAt = m_time + 7 + 9 * random->generateDouble();
+    }
+    composeFrame();
+    update();
+}
+
+void NightSky::renderBackground()
+{
+    m_skyImage = QImage(std::max(1, width() / 4), std::max(1, height() / 4), QImage::Format_RGB32);
+    {
+        QPainter painter(&m_skyImage);
+        QLinearGradient gradient(0, 0, 0, m_skyImage.height());
+        gradient.setColorAt(0, QColor(0x0d, 0x0d, 0x14));
+        gradient.setColorAt(0.6, QColor(0x11, 0x11, 0x17));
+        gradient.setColorAt(1, QColor(0x14, 0x13, 0x1e));
+        painter.fillRect(m_skyImage.rect(), gradient);
+    }
+
+    const int d = std::clamp(int(0.16 * std::min(width(), height())), 56, 140);
+    const int side = d + d / 2 * 2;
+    const double dpr = devicePixelRatioF();
+    m_moonPixmap = QPixmap(QSize(side, side) * dpr);
+    m_moonPixmap.setDevicePixelRatio(dpr);
+    m_moonPixmap.fill(Qt::transparent);
+    {
+        QPainter painter(&m_moonPixmap);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        const double c = d / 2 + d / 2.0;
+        const QPointF centre(c, c);
+        QRadialGradient halo(centre, d);
+        halo.setColorAt(0, withAlpha(accentLightColor, 46));
+        halo.setColorAt(0.5, withAlpha(accentColor, 16));
+        halo.setColorAt(1, withAlpha(accentColor, 0));
+        painter.setBrush(halo);
+        painter.drawEllipse(centre, d, d);
+
+        QPainterPath disc;
+        disc.addEllipse(centre, d / 2.0, d / 2.0);
+        QPainterPath bite;
+        bite.addEllipse(centre + QPointF(0.24 * d, -0.14 * d), 0.44 * d, 0.44 * d);
+        const QRectF square = disc.boundingRect();
+        QLinearGradient sickle(square.topLeft(), square.bottomRight());
+        sickle.setColorAt(0, QColor(214, 208, 255, 150));
+        sickle.setColorAt(1, withAlpha(accentColor, 60));
+        painter.fillPath(disc.subtracted(bite), sickle);
+    }
+
+    m_moonPos = cornerRadius > 0 ? QPointF(0.5 * width(), 0.04 * height())
+                                 : QPointF(width() - side - 0.06 * width(), 0.06 * height());
+}
+
+void NightSky::composeFrame()
+{
+    if (m_skyImage.isNull())
+        renderBackground();
+    if (m_frameImage.size() != m_skyImage.size())
+        m_frameImage = QImage(m_skyImage.size(), QImage::Format_RGB32);
+
+    QPainter painter(&m_frameImage);
+    painter.drawImage(0, 0, m_skyImage);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    const double w = m_frameImage.width();
+    const double h = m_frameImage.height();
+    for (const Glow &glow : m_glows) {
+        const double a = m_time * 6.283 / glow.period + glow.phase;
+        painter.setOpacity(glow.opacity * (0.85 + 0.15 * std::sin(0.7 * a)));
+        const double r = (1 + 0.06 * std::sin(1.3 * a)) * glow.size * std::max(w, h);
+        const QPointF centre((glow.x + 0.07 * std::sin(a)) * w, (glow.y + 0.05 * std::cos(0.8 * a)) * h);
+        painter.drawImage(QRectF(centre.x() - r, centre.y() - r, 2 * r, 2 * r), glow.sprite);
+    }
+}
+
+void NightSky::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    renderBackground();
+    composeFrame();
+}
+
+void NightSky::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    syncTimer();
+}
+
+void NightSky::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    syncTimer();
+}
+
+void NightSky::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange || event->type() == QEvent::ActivationChange)
+        syncTimer();
+}
+
+void NightSky::paintEvent(QPaintEvent *)
+{
+    if (m_frameImage.isNull())
+        composeFrame();
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath outline;
+    outline.addRoundedRect(QRectF(0.5, 0.5, width() - 1, height() - 1), cornerRadius, cornerRadius);
+    if (cornerRadius > 0)
+        painter.setClipPath(outline);
+
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(QRectF(rect()), m_frameImage);
+    if (!m_moonPixmap.isNull())
+        painter.drawPixmap(m_moonPos + QPointF(0, 4 * std::sin(0.35 * m_time)), m_moonPixmap);
+
+    painter.setPen(Qt::NoPen);
+    for (const Star &star : m_stars) {
+        const double twinkle = 0.55 + 0.45 * std::sin(star.speed * m_time + star.phase);
+        QColor colour = star.tinted ? accentLightColor : QColor(Qt::white);
+        colour.setAlphaF(float(std::clamp(star.brightness * twinkle, 0.0, 1.0)));
+        painter.setBrush(colour);
+        painter.drawEllipse(QPointF(star.x * width(), star.y * height()), star.size / 2, star.size / 2);
+    }
+
+    paintShootingStar(painter);
+    paintAnchorFloor(painter);
+
+    if (cornerRadius > 0) {
+        painter.setClipping(false);
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(QPen(QColor(255, 255, 255, 22), 1));
+        painter.drawPath(outline);
+    }
+}
+
+void NightSky::paintShootingStar(QPainter &painter) const
+{
+    const double p = m_shootProgress;
+    if (p < 0 || p > 1)
+        return;
+    const double e = 1 - std::pow(1 - p, 3);
+    const QPointF path = m_shootTo - m_shootFrom;
+    const QPointF head = m_shootFrom + path * e;
+    const double length = std::hypot(path.x(), path.y());
+    if (length <= 1)
+        return;
+    const QPointF tail = head - path / length * (40 + 110 * std::sin(std::numbers::pi * p));
+    QLinearGradient trail(tail, head);
+    trail.setColorAt(0, QColor(255, 255, 255, 0));
+    trail.setColorAt(1, QColor(255, 255, 255, int(220 * std::sin(std::numbers::pi * p))));
+    painter.setPen(QPen(QBrush(trail), 1.6, Qt::SolidLine, Qt::RoundCap));
+    painter.drawLine(tail, head);
+}
+
+void NightSky::paintAnchorFloor(QPainter &painter) const
+{
+    if (!anchor || !anchor->isVisibleTo(this))
+        return;
+    const QRect geometry = anchor->geometry();
+    const double aw = geometry.width();
+    const double ah = geometry.height();
+    const double s = 0.5 + 0.5 * std::sin(1.4 * m_time);
+    const double rx = 10.5 * std::min(0.86 * ah / 34, aw / 30);
+    const double ry = 0.22 * rx;
+    const double right = geometry.left() + aw - 1;
+    const QPointF centre(int((geometry.left() + right) / 2) + 0.5, geometry.top() + 0.93 * ah);
+
+    painter.setOpacity(0.45 + 0.2 * s);
+    painter.drawImage(QRectF(centre + QPointF(-1.7 * rx, -2.2 * ry), QSizeF(3.4 * rx, 4.4 * ry)), m_anchorSprite);
+    painter.setOpacity(1);
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(withAlpha(accentLightColor, int(70 + 50 * s)), 1.2));
+    painter.drawEllipse(centre, rx, ry);
+    const double f = m_time / 2.8 - std::floor(m_time / 2.8);
+    painter.setPen(QPen(withAlpha(accentLightColor, int(90 * (1 - f))), 1));
+    painter.drawEllipse(centre, rx * (1 + 0.45 * f), ry * (1 + 0.45 * f));
+}

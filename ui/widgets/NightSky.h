@@ -1,0 +1,89 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QImage>
+#include <QList>
+#include <QPixmap>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+
+// The animated backdrop of the hero card and the skin card: a dark gradient with three drifting
+// glows, a bobbing sickle moon, 72 twinkling stars in fixed places, an occasional shooting star
+// and a glowing floor under an optional anchor widget. The 33 ms timer runs only while the sky
+// can be seen and the application is active; otherwise the animation clock stands still.
+// GUI thread only.
+class NightSky : public QWidget
+{
+public:
+    struct Star {
+        double x;    // fraction of the width
+        double y;    // fraction of the height
+        double size; // diameter in px
+        double phase;
+        double speed; // radians per second
+        double brightness;
+        bool tinted;
+    };
+
+    explicit NightSky(QWidget *parent = nullptr);
+    ~NightSky() override;
+
+    // One timer step with the clock at nowMs: advances the animation time by the milliseconds
+    // since the last step, at most 60, so a stalled event loop never makes it jump.
+    void tickAt(qint64 nowMs);
+    bool isAnimating() const { return m_timer.isActive(); }
+    double time() const { return m_time; }
+    const QList<Star> &stars() const { return m_stars; }
+    QSize backgroundSize() const { return m_skyImage.size(); }
+    QPixmap moonPixmap() const { return m_moonPixmap; }
+    QPointF moonPosition() const { return m_moonPos; }
+
+    double cornerRadius = 0; // > 0: rounded clip, faint border, moon centred
+    QPointer<QWidget> anchor; // while visible, a glowing floor is painted under it
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    struct Glow {
+        QImage sprite;
+        double x;
+        double y;
+        double size;
+        double opacity;
+        double period;
+        double phase;
+    };
+
+    bool mayRun() const;
+    void syncTimer();
+    void tick();
+    void renderBackground();
+    void composeFrame();
+    void paintShootingStar(QPainter &painter) const;
+    void paintAnchorFloor(QPainter &painter) const;
+
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+    qint64 m_lastMs = 0;
+    double m_time = 0;
+    QList<Star> m_stars;
+    QList<Glow> m_glows;
+    QImage m_skyImage;
+    QImage m_frameImage;
+    QImage m_anchorSprite;
+    QPixmap m_moonPixmap;
+    QPointF m_moonPos;
+    double m_shootProgress = -1.0;
+    double m_nextShootAt = 3.5;
+    QPointF m_shootFrom;
+    QPointF m_shootTo;
+};
+
+// A size x size premultiplied image of a soft round glow in the colour, fading to nothing.
+QImage radialGlowSprite(const QColor &colour, int size);

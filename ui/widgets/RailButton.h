@@ -1,0 +1,31 @@
+#pragma once
+
+#include "ui/widgets/AnimatedValue.h"
+
+#include <QPixmap>
+#include <QPushButton>
+
+// A square page button of the side rail: an icon that brightens on hover, turns white while its
+// page is current and shrinks slightly while pressed. The text is never drawn; it is the tool
+// tip. The owner makes it checkable. GUI thread only.
+class RailButton : public QPushButton
+{
+public:
+    RailButton(const QString &text, const QString &iconName, QWidget *parent = nullptr);
+    ~RailButton() override;
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void enterEvent(QEnterEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    AnimatedValue m_hover;
+    AnimatedValue m_check;
+    AnimatedValue m_press;
+    QPixmap m_iconNormal;
+    QPixmap m_iconHover;
+    QPixmap m_iconChecked;
+};

@@ -1,0 +1,88 @@
+#include "ui/widgets/RailInstance.h"
+
+#include "core/InstanceRecord.h"
+#include "core/Instances.h"
+#include "ui/theme/Palette.h"
+#include "ui/widgets/InstanceIcons.h"
+
+#include <QPainter>
+
+namespace Pages {
+
+RailInstance::RailInstance(const Instances::Info &info, QWidget *parent)
+    : QAbstractButton(parent)
+    , instanceId(info.id)
+{
+    setCursor(Qt::PointingHandCursor);
+    setFixedSize(48, 48);
+    setCheckable(true);
+    setupAnimation(m_hover, this, 160, QEasingCurve::OutCubic);
+    setupAnimation(check, this, 220, QEasingCurve::OutCubic);
+    applyInfo(info);
+    connect(this, &QAbstractButton::toggled, this, [this](bool checked) { animateTo(check, checked ? 1 : 0); });
+}
+
+RailInstance::~RailInstance() = default;
+
+void RailInstance::applyInfo(const Instances::Info &info)
+{
+    m_icon = renderInstanceIcon(resolveIconKey(info), info.name, 36, info.folder, 2);
+    m_unsupported = !(info.isMain || info.loader == QLatin1String("fabric") || info.loader == QLatin1String("vanilla"));
+
+    // The tool tip is rich text: the name and version are escaped; the accessible name is plain.
+    QString tip = QStringLiteral("<b>%1</b><br>%2").arg(info.name.toHtmlEscaped(),
+                                                       Instances::displayVersion(info).toHtmlEscaped());
+    if (info.pending)
+        tip += QStringLiteral("<br><span style='color:#a0a1aa'>%1</span>")
+                   .arg(QObject::tr("From your old launcher · copied on first Play"));
+    setToolTip(tip);
+    setAccessibleName(info.name);
+    update();
+}
+
+void RailInstance::enterEvent(QEnterEvent *event)
+{
+    animateTo(m_hover, 1);
+    QAbstractButton::enterEvent(event);
+}
+
+void RailInstance::leaveEvent(QEvent *event)
+{
+    animateTo(m_hover, 0);
+    QAbstractButton::leaveEvent(event);
+}
+
+void RailInstance::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    const double h = m_hover.value;
+    const double c = check.value;
+    const double w = width();
+    const double ht = height();
+
+    if (c > 0.01 || h > 0.01) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(mixColor(QColor(255, 255, 255, int(12 * h)), withAlpha(accentColor, 60), c));
+        painter.drawRoundedRect(QRectF(1, 1, w - 2, ht - 2), 14, 14);
+    }
+    if (c > 0.01) {
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(QPen(withAlpha(accentLightColor, int(200 * c)), 1.6));
+        painter.drawRoundedRect(QRectF(1.5, 1.5, w - 3, ht - 3), 14, 14);
+    }
+
+    const double f = 36 * (1 + 0.05 * h);
+    painter.setOpacity(m_unsupported ? 0.45 : 1.0);
+    painter.drawPixmap(QRectF((w - f) / 2, (ht - f) / 2 - h, f, f), m_icon, QRectF(m_icon.rect()));
+    painter.setOpacity(1);
+
+    if (running) {
+        painter.setPen(QPen(QColor(0x16, 0x17, 0x1a), 2.5));
+        painter.setBrush(successColor);
+        painter.drawEllipse(QRectF(w - 15, ht - 15, 11, 11));
+    }
+}
+
+} // namespace Pages

@@ -1,0 +1,166 @@
+#include "ui/widgets/StatusChip.h"
+
+#include "ui/theme/Palette.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+#include <algorithm>
+
+namespace Pages {
+
+namespace {
+
+bool pulses(int kind)
+{
+    return kind == int(StatusKind::Working) || kind == int(StatusKind::Running);
+}
+
+} // namespace
+
+StatusChip::StatusChip(QWidget *parent)
+    : QWidget(parent)
+{
+    setFixedHeight(36);
+    setCursor(Qt::PointingHandCursor);
+    setupAnimation(m_pulse, this, 1400, QEasingCurve::Linear);
+    m_pulse.animation.setStartValue(0.0);
+    m_pulse.animation.setEndValue(1.0);
+    m_pulse.animation.setLoopCount(-1);
+    setupAnimation(m_hover, this, 160, QEasingCurve::OutCubic);
+    hide();
+}
+
+StatusChip::~StatusChip() = default;
+
+QColor StatusChip::kindColour(int kind)
+{
+    switch (StatusKind(kind)) {
+    case StatusKind::Working:
+        return warningColor;
+    case StatusKind::Running:
+    case StatusKind::Done:
+        return successColor;
+    case StatusKind::Error:
+        return errorColor;
+    default:
+        return accentLightColor;
+    }
+}
+
+void StatusChip::setState(StatusKind kind, const QString &text)
+{
+    if (kind == StatusKind::Hidden || text.isEmpty()) {
+        m_kind = 0;
+        m_text.clear();
+        m_pulse.animation.stop();
+        hide();
+        return;
+    }
+    m_kind = int(kind);
+    m_text = text;
+    setToolTip(text);
+    updateGeometry();
+    show();
+    updatePulse();
+    update();
+}
+
+bool StatusChip::isPulsing() const
+{
+    return m_pulse.animation.state() == QAbstractAnimation::Running;
+}
+
+void StatusChip::updatePulse()
+{
+    if (!pulses(m_kind) || !isVisible()) {
+        m_pulse.animation.stop();
+        m_pulse.value = 0;
+    } else if (!isPulsing()) {
+        m_pulse.animation.start();
+    }
+}
+
+void StatusChip::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    updatePulse();
+}
+
+void StatusChip::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    updatePulse();
+}
+
+QFont StatusChip::chipFont() const
+{
+    QFont chip = font();
+    chip.setPixelSize(12);
+    chip.setWeight(QFont::DemiBold);
+    return chip;
+}
+
+QSize StatusChip::sizeHint() const
+{
+    const int width = QFontMetrics(chipFont()).horizontalAdvance(m_text) + 51;
+    return QSize(std::min(width, 330), 36);
+}
+
+QSize StatusChip::minimumSizeHint() const
+{
+    return sizeHint();
+}
+
+void StatusChip::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && onClick)
+        onClick();
+    QWidget::mouseReleaseEvent(event);
+}
+
+void StatusChip::enterEvent(QEnterEvent *event)
+{
+    animateTo(m_hover, 1);
+    QWidget::enterEvent(event);
+}
+
+void StatusChip::leaveEvent(QEvent *event)
+{
+    animateTo(m_hover, 0);
+    QWidget::leaveEvent(event);
+}
+
+void StatusChip::paintEvent(QPaintEvent *)
+{
+    if (m_kind == 0)
+        return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QColor colour = kindColour(m_kind);
+    const double hover = m_hover.value;
+    const QRectF r(0.5, 0.5, width() - 1, height() - 1);
+
+    painter.setPen(QPen(withAlpha(colour, int(80 + 50 * hover)), 1));
+    painter.setBrush(withAlpha(colour, int(22 + 14 * hover)));
+    painter.drawRoundedRect(r, r.height() / 2, r.height() / 2);
+
+    const QPointF dot(r.left() + 17, r.center().y());
+    painter.setPen(Qt::NoPen);
+    if (pulses(m_kind)) {
+        const double pulse = m_pulse.value;
+        painter.setBrush(withAlpha(colour, int((1 - pulse) * 110)));
+        painter.drawEllipse(dot, 4 + 5 * pulse, 4 + 5 * pulse);
+    }
+    painter.setBrush(colour);
+    painter.drawEllipse(dot, 4, 4);
+
+    const QFont font = chipFont();
+    painter.setFont(font);
+    painter.setPen(mixColor(colour, Qt::white, 0.72));
+    const QRectF textRect(r.left() + 30, r.top(), r.width() - 44, r.height());
+    painter.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter,
+                     QFontMetrics(font).elidedText(m_text, Qt::ElideRight, int(textRect.width())));
+}
+
+} // namespace Pages
