@@ -26,7 +26,7 @@ QRegularExpression pathPattern(const QString &glob)
     return QRegularExpression(QRegularExpression::anchoredPattern(expression));
 }
 
-struct ActionSpec {
+struct ActionSyntax {
     QLatin1StringView name;
     bool takesNumber = false;
     qint64 min = 0;
@@ -35,11 +35,15 @@ struct ActionSpec {
 
 constexpr qint64 anyOffset = std::numeric_limits<qint64>::max();
 
-const ActionSpec actionSpecs[] = {
-    {"status"_L1, true, 100, 599},  {"truncate"_L1, true, 0, anyOffset},
-    {"stall"_L1, true, 0, anyOffset}, {"delay"_L1, true, 0, INT_MAX},
-    {"times"_L1, true, 1, INT_MAX}, {"wrong-bytes"_L1},
-    {"close"_L1},                   {"reset"_L1},
+const ActionSyntax actionSyntaxes[] = {
+    {"status"_L1, true, 100, 599},
+    {"truncate"_L1, true, 0, anyOffset},
+    {"stall"_L1, true, 0, anyOffset},
+    {"delay"_L1, true, 0, INT_MAX},
+    {"times"_L1, true, 1, INT_MAX},
+    {"wrong-bytes"_L1},
+    {"close"_L1},
+    {"reset"_L1},
     {"hang"_L1},
 };
 
@@ -91,24 +95,26 @@ std::optional<FaultScript::Rule> FaultScript::parseRule(const QString &text, QSt
     for (const QString &action : text.mid(equals + 1).split(u',')) {
         const qsizetype colon = action.indexOf(u':');
         const QString name = action.left(colon);
-        const auto spec = std::find_if(std::cbegin(actionSpecs), std::cend(actionSpecs),
-                                       [&name](const ActionSpec &spec) { return spec.name == name; });
-        if (spec == std::cend(actionSpecs)) {
+        const auto syntax =
+            std::find_if(std::cbegin(actionSyntaxes), std::cend(actionSyntaxes),
+                         [&name](const ActionSyntax &candidate) { return candidate.name == name; });
+        if (syntax == std::cend(actionSyntaxes)) {
             *error = u"unknown action \"%1\""_s.arg(action);
             return std::nullopt;
         }
-        if (spec->takesNumber != (colon >= 0)) {
-            *error = spec->takesNumber ? u"%1 needs a number (%1:N)"_s.arg(name)
-                                       : u"%1 takes no value"_s.arg(name);
+        if (syntax->takesNumber != (colon >= 0)) {
+            *error = syntax->takesNumber ? u"%1 needs a number (%1:N)"_s.arg(name)
+                                         : u"%1 takes no value"_s.arg(name);
             return std::nullopt;
         }
         qint64 value = 0;
-        if (spec->takesNumber) {
+        if (syntax->takesNumber) {
             bool ok = false;
             value = action.mid(colon + 1).toLongLong(&ok);
-            if (!ok || value < spec->min || value > spec->max) {
-                *error = u"%1 takes a whole number from %2 to %3"_s.arg(name).arg(spec->min).arg(
-                    spec->max);
+            if (!ok || value < syntax->min || value > syntax->max) {
+                *error = u"%1 takes a whole number from %2 to %3"_s.arg(name)
+                             .arg(syntax->min)
+                             .arg(syntax->max);
                 return std::nullopt;
             }
         }
@@ -125,7 +131,8 @@ std::optional<FaultScript::Rule> FaultScript::parseRule(const QString &text, QSt
         } else if (name == "times"_L1) {
             rule.usesLeft = shortValue;
         } else if (name == "delay"_L1) {
-            rule.modifiers.append([shortValue](const FakeReply &r) { return r.withDelay(shortValue); });
+            rule.modifiers.append(
+                [shortValue](const FakeReply &r) { return r.withDelay(shortValue); });
         } else if (name == "wrong-bytes"_L1) {
             rule.modifiers.append([](const FakeReply &r) { return r.withWrongBytes(); });
         } else {
