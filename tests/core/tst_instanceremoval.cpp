@@ -1,5 +1,6 @@
 // Removal of own instances: refusals, the dot-name on the way out, and links left intact.
 #include "InstanceFixtures.h"
+#include "LogCapture.h"
 #include "TestEnvironment.h"
 #include "core/InstanceRemoval.h"
 #include "core/Instances.h"
@@ -13,28 +14,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// Collects the messages logged while it lives.
-class LogCapture
-{
-public:
-    LogCapture()
-    {
-        s_lines = &m_lines;
-        m_previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &,
-                                               const QString &line) { s_lines->append(line); });
-    }
-    ~LogCapture() { qInstallMessageHandler(m_previous); }
-    LogCapture(const LogCapture &) = delete;
-    LogCapture &operator=(const LogCapture &) = delete;
-
-    QStringList lines() const { return m_lines; }
-
-private:
-    static inline QStringList *s_lines = nullptr;
-    QStringList m_lines;
-    QtMessageHandler m_previous = nullptr;
-};
 
 Instances::Info ownRecord(const QString &id)
 {

@@ -4,6 +4,7 @@
 // the access token reaches no log line of this whole suite.
 #include "FakeServicesProcess.h"
 #include "InstalledGame.h"
+#include "LogCapture.h"
 #include "ServiceWorld.h"
 #include "TestEnvironment.h"
 #include "core/Account.h"
@@ -33,15 +34,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QStringList loggedMessages;
-QtMessageHandler previousMessageHandler = nullptr;
-
-void recordMessage(QtMsgType type, const QMessageLogContext &context, const QString &message)
-{
-    loggedMessages.append(message);
-    previousMessageHandler(type, context, message);
-}
 
 QByteArray fileContent(const QString &path)
 {
@@ -119,7 +111,7 @@ class GameLauncherTest : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        previousMessageHandler = qInstallMessageHandler(recordMessage);
+        m_log = std::make_unique<LogCapture>();
         m_environment = std::make_unique<TestEnvironment>();
         Paths::setDataDir(m_environment->dataDir());
 
@@ -167,10 +159,9 @@ private Q_SLOTS:
     // The token may reach the game, never a log line.
     void cleanupTestCase()
     {
-        qInstallMessageHandler(previousMessageHandler);
-        QVERIFY(!loggedMessages.isEmpty());
-        for (const QString &message : std::as_const(loggedMessages))
-            QVERIFY(!message.contains(m_account.accessToken));
+        QVERIFY(!m_log->lines().isEmpty());
+        QCOMPARE(m_log->findAny({m_account.accessToken}), QString());
+        m_log.reset();
         m_environment.reset();
     }
 
@@ -297,7 +288,7 @@ private Q_SLOTS:
         m_environment->set("HALVORAN_DRYRUN_LAUNCH", "1");
         GameLauncher launcher;
         launcher.sessionTag = runTag(3);
-        const qsizetype firstMessage = loggedMessages.size();
+        const qsizetype firstMessage = m_log->lines().size();
         LaunchRecord record;
         launchRecorded(launcher, smallVersion(*m_environment, true), m_account,
                        u"/opt/java/bin/java"_s,
@@ -310,7 +301,7 @@ private Q_SLOTS:
         QVERIFY(!launcher.isRunning());
 
         QStringList lines;
-        for (const QString &message : loggedMessages.mid(firstMessage)) {
+        for (const QString &message : m_log->lines().mid(firstMessage)) {
             if (message.startsWith("DRYRUN "_L1))
                 lines.append(message);
         }
@@ -387,6 +378,7 @@ private Q_SLOTS:
     }
 
 private:
+    std::unique_ptr<LogCapture> m_log; // every message of the whole run
     std::unique_ptr<TestEnvironment> m_environment;
     FakeServicesProcess m_services;
     InstalledGame m_game;
