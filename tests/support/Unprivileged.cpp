@@ -27,8 +27,19 @@ ChildRun runAsNobody(const QString &testFunction, const QString &dataTag)
 {
     ChildRun run;
     const QString setpriv = QStandardPaths::findExecutable(u"setpriv"_s);
-    if (setpriv.isEmpty())
+    if (setpriv.isEmpty()) {
+        run.whyNotStarted = "runs as root and cannot start itself as nobody (setpriv is missing)";
         return run;
+    }
+    const QStringList asNobody{u"--reuid=65534"_s, u"--regid=65534"_s, u"--clear-groups"_s};
+    for (const QString &program :
+         {QCoreApplication::applicationFilePath(), QStringLiteral(HALVORAN_LAUNCHER_PATH)}) {
+        if (QProcess::execute(setpriv, asNobody + QStringList{u"/usr/bin/test"_s, u"-x"_s, program})
+            != 0) {
+            run.whyNotStarted = "runs as root and nobody cannot reach the build folder";
+            return run;
+        }
+    }
     // TMPDIR may be private to root; /tmp is open to every user.
     QTemporaryDir temporary(u"/tmp/halvoran-nobody-XXXXXX"_s);
     if (!temporary.isValid()
@@ -45,8 +56,8 @@ ChildRun runAsNobody(const QString &testFunction, const QString &dataTag)
     process.setWorkingDirectory(temporary.path());
     process.setProcessChannelMode(QProcess::MergedChannels);
     const QString function = dataTag.isEmpty() ? testFunction : testFunction + u':' + dataTag;
-    process.start(setpriv, {u"--reuid=65534"_s, u"--regid=65534"_s, u"--clear-groups"_s,
-                            QCoreApplication::applicationFilePath(), function});
+    process.start(setpriv,
+                  asNobody + QStringList{QCoreApplication::applicationFilePath(), function});
     if (!process.waitForStarted())
         return run;
     run.started = true;

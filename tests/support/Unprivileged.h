@@ -9,7 +9,8 @@
 namespace Unprivileged {
 
 struct ChildRun {
-    bool started = false; // false when the child could not be started (no setpriv)
+    bool started = false;  // false when the child could not be started
+    QByteArray whyNotStarted; // then: the reason, for the skip message
     int exitCode = -1;
     QByteArray output; // standard output and error together
 };
@@ -18,7 +19,9 @@ struct ChildRun {
 bool permissionsApply();
 
 // Runs testFunction (with dataTag when given) of this test program as "nobody", with a
-// temporary folder that user can write as TMPDIR; the folder is removed afterwards.
+// temporary folder that user can write as TMPDIR; the folder is removed afterwards. Not started
+// when setpriv is missing or "nobody" cannot reach this program or the launcher (a build folder
+// private to root).
 ChildRun runAsNobody(const QString &testFunction, const QString &dataTag = {});
 
 } // namespace Unprivileged
@@ -33,7 +36,7 @@ ChildRun runAsNobody(const QString &testFunction, const QString &dataTag = {});
                 Unprivileged::runAsNobody(QString::fromLatin1(QTest::currentTestFunction()),       \
                                           QString::fromLatin1(QTest::currentDataTag()));           \
             if (!child.started)                                                                    \
-                QSKIP("runs as root and cannot start itself as nobody (setpriv is missing)");      \
+                QSKIP(child.whyNotStarted.constData());                                            \
             QVERIFY2(child.exitCode == 0, child.output.constData());                               \
             return;                                                                                \
         }                                                                                          \
