@@ -13,7 +13,7 @@
 #include "core/Settings.h"
 #include "platform/Platform.h"
 #include "ui/window/HomeWindow.h"
-#include "ui/window/Updater.h"
+#include "ui/logic/Updater.h"
 
 #include <QApplication>
 #include <QFont>

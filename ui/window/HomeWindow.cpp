@@ -1,6 +1,6 @@
 #include "ui/window/HomeWindow.h"
 
-#include "ui/window/Updater.h"
+#include "ui/logic/Updater.h"
 
 #include <QCoreApplication>
 

@@ -1,4 +1,4 @@
-#include "ui/window/Updater.h"
+#include "ui/logic/Updater.h"
 
 Updater::Updater(QObject *parent)
     : QObject(parent)
