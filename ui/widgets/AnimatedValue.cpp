@@ -7,6 +7,7 @@
 void setupAnimation(AnimatedValue &animated, QWidget *widget, int durationMs,
                     QEasingCurve::Type easing)
 {
+    animated.animation.setParent(widget);
     animated.animation.setDuration(durationMs);
     animated.animation.setEasingCurve(easing);
     QObject::connect(&animated.animation, &QVariantAnimation::valueChanged, widget,

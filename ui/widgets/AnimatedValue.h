@@ -10,11 +10,13 @@ class QWidget;
 // Lives as long as its widget. GUI thread only. Where a page description hands these helpers a
 // bare QVariantAnimation, the widget keeps an AnimatedValue instead: there is one form of them.
 struct AnimatedValue {
-    QVariantAnimation animation; // between doubles; no parent, owned here
+    // Between doubles. Owned here; setupAnimation parents it to its widget so tools can find
+    // it, which is safe because a member is destroyed before its widget's children are.
+    QVariantAnimation animation;
     double value = 0;
 };
 
-// Sets duration and easing; every step stores the value and repaints the widget, for as long
+// Sets duration, easing and the parent; every step stores the value and repaints the widget, for as long
 // as the widget lives. Sets no start or end value.
 void setupAnimation(AnimatedValue &animated, QWidget *widget, int durationMs,
                     QEasingCurve::Type easing);

@@ -116,11 +116,26 @@ QWidget *railButtons()
 
     auto *checked = new Pages::RailInstance(main);
     checked->setChecked(true);
-    checked->check.animation.stop();
-    checked->check.value = 1;
     auto *running = new Pages::RailInstance(sky);
     running->running = true;
     return rowOf({checked, new Pages::RailInstance(forge), running});
+}
+
+Pages::RailInstance *railInstance()
+{
+    Instances::Info sky;
+    sky.id = u"sky"_s;
+    sky.name = u"Skyblock"_s;
+    sky.loader = u"vanilla"_s;
+    sky.iconKey = u"grass"_s;
+    return new Pages::RailInstance(sky);
+}
+
+Pages::StatusChip *chip()
+{
+    auto *chip = new Pages::StatusChip;
+    chip->setState(StatusKind::Done, u"Installed"_s);
+    return chip;
 }
 
 QWidget *railPageButtons()
@@ -195,6 +210,27 @@ const GalleryShelf shelf({
     {u"night-sky"_s, [] { return shotOfWidget(nightSky(0, false), QSize(600, 320)); }},
     {u"night-sky-rounded-anchor"_s, [] { return shotOfWidget(nightSky(22, true), QSize(600, 320)); }},
     {u"rail-instances"_s, [] { return shotOfWidget(railButtons(), QSize(200, 48)); }},
+
+    // The same controls under the mouse and with the button held down.
+    {u"play-button-hovered"_s, [] { return shotOfPointedWidget(playButton(true, false, true, QString()), Pointer::Hovering); }},
+    {u"play-button-pressed"_s, [] { return shotOfPointedWidget(playButton(true, false, true, QString()), Pointer::Pressing); }},
+    {u"play-button-chevron-hovered"_s,
+     [] { return shotOfPointedWidget(playButton(true, false, true, QString()), Pointer::Hovering, QPointF(0.93, 0.5)); }},
+    {u"status-chip-hovered"_s, [] { return shotOfPointedWidget(chip(), Pointer::Hovering); }},
+    {u"pill-tabs-hovered"_s, [] { return shotOfPointedWidget(tabs(0, -1), Pointer::Hovering, QPointF(0.85, 0.5)); }},
+    {u"rail-button-hovered"_s,
+     [] { return shotOfPointedWidget(new RailButton(u"Settings"_s, u"settings"_s), Pointer::Hovering); }},
+    {u"rail-button-pressed"_s,
+     [] { return shotOfPointedWidget(new RailButton(u"Settings"_s, u"settings"_s), Pointer::Pressing); }},
+    {u"rail-instance-hovered"_s, [] { return shotOfPointedWidget(railInstance(), Pointer::Hovering); }},
+    {u"click-row-hovered"_s, [] { return shotOfPointedWidget(clickRow(), Pointer::Hovering, QPointF(0.5, 0.5), QSize(320, 52)); }},
+    {u"click-row-pressed"_s, [] { return shotOfPointedWidget(clickRow(), Pointer::Pressing, QPointF(0.5, 0.5), QSize(320, 52)); }},
+    {u"news-card-hovered"_s,
+     [] {
+         return shotOfPointedWidget(new NewsCard(QImage(u":/halvoran/news-mac.jpg"_s), u"A new season of worlds is here"_s,
+                                                 u"14 December 2026"_s, u"UPDATE"_s),
+                                    Pointer::Hovering, QPointF(0.5, 0.5), QSize(340, 172));
+     }},
 });
 
 } // namespace

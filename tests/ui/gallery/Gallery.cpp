@@ -3,11 +3,17 @@
 #include "ui/theme/Palette.h"
 #include "ui/theme/StyleSheets.h"
 
+#include <QCoreApplication>
+#include <QEnterEvent>
+#include <QLayout>
+#include <QMouseEvent>
 #include <QPainter>
+#include <QVariantAnimation>
 #include <QVBoxLayout>
 #include <QWidget>
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -31,7 +37,49 @@ const std::vector<GalleryEntry> &GalleryShelf::all()
     return registry();
 }
 
-QImage shotOfWidget(QWidget *widget, QSize size, const QString &styleSheet)
+namespace {
+
+// Finishes every running single-pass animation of the widget and its children, so a picture
+// shows where a hover, press or check ends rather than its first frame. Looping animations
+// (a pulse) are left where their owner put them.
+void settleAnimations(QWidget *widget)
+{
+    for (QVariantAnimation *animation : widget->findChildren<QVariantAnimation *>()) {
+        if (animation->state() == QAbstractAnimation::Running && animation->loopCount() == 1)
+            animation->setCurrentTime(animation->totalDuration());
+    }
+}
+
+// What the application would send when the mouse comes to `local` and, when pressing, the left
+// button goes down there: Enter to each widget under the point from the outside in, then the
+// move and the press to the innermost one.
+void point(QWidget *widget, Pointer pointer, QPoint local)
+{
+    if (QLayout *layout = widget->layout())
+        layout->activate(); // places the children, which a hidden widget has not done yet
+    QWidget *target = widget->childAt(local);
+    if (!target)
+        target = widget;
+    QList<QWidget *> chain;
+    for (QWidget *w = target; w; w = w == widget ? nullptr : w->parentWidget())
+        chain.prepend(w);
+    const QPointF global = widget->mapToGlobal(QPointF(local));
+    for (QWidget *w : chain) {
+        QEnterEvent enter(w->mapFromGlobal(global), w->mapFromGlobal(global), global);
+        QCoreApplication::sendEvent(w, &enter);
+    }
+    const QPointF targetLocal = target->mapFromGlobal(global);
+    QMouseEvent move(QEvent::MouseMove, targetLocal, global, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &move);
+    if (pointer == Pointer::Pressing) {
+        QMouseEvent press(QEvent::MouseButtonPress, targetLocal, global, Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &press);
+    }
+}
+
+QImage shot(QWidget *widget, QSize size, const QString &styleSheet,
+            const std::function<void(QWidget *)> &beforeRender)
 {
     QWidget host;
     host.setObjectName(QStringLiteral("halvoranHome"));
@@ -45,11 +93,28 @@ QImage shotOfWidget(QWidget *widget, QSize size, const QString &styleSheet)
         widget->setFixedSize(size);
     host.adjustSize();
     host.ensurePolished();
+    if (beforeRender)
+        beforeRender(widget);
+    settleAnimations(&host);
     QImage image(host.size() * ratio, QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(ratio);
     image.fill(Qt::transparent);
     host.render(&image);
     return image;
+}
+
+} // namespace
+
+QImage shotOfWidget(QWidget *widget, QSize size, const QString &styleSheet)
+{
+    return shot(widget, size, styleSheet, nullptr);
+}
+
+QImage shotOfPointedWidget(QWidget *widget, Pointer pointer, QPointF where, QSize size)
+{
+    return shot(widget, size, QString(), [pointer, where](QWidget *target) {
+        point(target, pointer, QPoint(int(where.x() * target->width()), int(where.y() * target->height())));
+    });
 }
 
 QImage shotOfPixmaps(const QList<QPixmap> &pixmaps, int columns)

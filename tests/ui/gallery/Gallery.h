@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QList>
 #include <QPixmap>
+#include <QPointF>
 #include <QString>
 
 #include <functional>
@@ -35,7 +36,16 @@ public:
 
 // The widget (taken over and deleted) inside the main window's themed background with the
 // given sheet (the home sheet when empty), at its size hint unless a size is given, at ratio 2.
+// Animations started by building the widget (a checked button's fill, ...) are run to their end.
 QImage shotOfWidget(QWidget *widget, QSize size = QSize(), const QString &styleSheet = QString());
+
+// Where the mouse is when a picture is taken: over the widget, or holding the left button down.
+enum class Pointer { Hovering, Pressing };
+
+// As shotOfWidget, with the pointer at `where` (a fraction of the widget's size) and the hover
+// and press animations it starts run to their end.
+QImage shotOfPointedWidget(QWidget *widget, Pointer pointer, QPointF where = QPointF(0.5, 0.5),
+                           QSize size = QSize());
 
 // The pixmaps in rows of `columns` on the window colour, with a gap, at ratio 2.
 QImage shotOfPixmaps(const QList<QPixmap> &pixmaps, int columns);
