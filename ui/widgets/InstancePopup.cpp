@@ -57,12 +57,7 @@ void InstancePopup::setEntries(const QList<InstanceEntry> &entries)
         HoverRow *row = addEntryRow(entryPicture(entry), entry.name, nameStyle, entry.subtitle, entry.current);
         row->setEnabled(entry.supported);
         if (entry.supported) {
-            row->onClick = [this, id = entry.id] {
-                closeThenCall([pick = onPick, id] {
-                    if (pick)
-                        pick(id);
-                });
-            };
+            row->onClick = [this, id = entry.id] { closeThenCall(onPick, id); };
         }
     }
 

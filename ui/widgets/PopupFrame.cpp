@@ -19,14 +19,6 @@ namespace Pages {
 
 namespace {
 
-QLabel *plainLabel(const QString &text, const QString &styleSheet, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setStyleSheet(styleSheet);
-    return label;
-}
-
 // The row itself takes every click, wherever on it the pointer is.
 void passClicksToRow(HoverRow *row)
 {
@@ -65,6 +57,15 @@ void PopupFrame::closeThenCall(const std::function<void()> &callback)
         call();
 }
 
+void PopupFrame::closeThenCall(const std::function<void(const QString &)> &callback, const QString &argument)
+{
+    const std::function<void(const QString &)> call = callback;
+    const QString copy = argument; // the argument may live in a row that closing deletes
+    close();
+    if (call)
+        call(copy);
+}
+
 void PopupFrame::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
@@ -93,6 +94,14 @@ void PopupFrame::paintEvent(QPaintEvent *)
 } // namespace Pages
 
 namespace Pages {
+
+QLabel *PopupFrame::plainLabel(const QString &text, const QString &styleSheet, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setStyleSheet(styleSheet);
+    return label;
+}
 
 void PopupFrame::addSectionTitle(const QString &text, const QMargins &margins)
 {
