@@ -42,11 +42,8 @@ ConsolePanel::ConsolePanel(QWidget *parent, int mode, QTextDocument *sharedDocum
     auto *header = new QHBoxLayout;
     header->setSpacing(10);
     header->addWidget(makeIconBadge(u"terminal"_s, accentLightColor, withAlpha(accentColor, 40), this, 32, 16));
-    auto *title = new QLabel(QObject::tr("Console"), this);
-    title->setStyleSheet(u"font-size: 15px; font-weight: 800; color: #ffffff;"_s);
-    header->addWidget(title);
-    stateChip = new QLabel(this);
-    stateChip->setTextFormat(Qt::PlainText);
+    header->addWidget(makePlainLabel(QObject::tr("Console"), u"font-size: 15px; font-weight: 800; color: #ffffff;"_s, this));
+    stateChip = makePlainLabel(QString(), QString(), this);
     header->addWidget(stateChip);
     header->addStretch();
 

@@ -52,9 +52,9 @@ void DiscordPopup::setState(const DiscordPopupState &state)
     }
     auto *names = new QVBoxLayout;
     names->setSpacing(1);
-    names->addWidget(plainLabel(state.linked ? state.displayName : QObject::tr("Discord"),
+    names->addWidget(makePlainLabel(state.linked ? state.displayName : QObject::tr("Discord"),
                                 u"font-size: 15px; font-weight: 800; color: #ffffff;"_s, this));
-    names->addWidget(plainLabel(state.linked ? u"@%1"_s.arg(state.username) : QObject::tr("Not linked"),
+    names->addWidget(makePlainLabel(state.linked ? u"@%1"_s.arg(state.username) : QObject::tr("Not linked"),
                                 u"font-size: 12px; color: #8c8d97;"_s, this));
     header->addLayout(names, 1);
     if (state.linked)
@@ -62,7 +62,7 @@ void DiscordPopup::setState(const DiscordPopupState &state)
     layout->addLayout(header);
     layout->addSpacing(10);
 
-    QLabel *body = plainLabel(bodyText(state),
+    QLabel *body = makePlainLabel(bodyText(state),
                               state.error.isEmpty() ? u"font-size: 12px; color: #a0a1aa;"_s
                                                     : u"font-size: 12px; color: #fca5a5;"_s,
                               this);

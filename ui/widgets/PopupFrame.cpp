@@ -95,14 +95,6 @@ void PopupFrame::paintEvent(QPaintEvent *)
 
 namespace Pages {
 
-QLabel *PopupFrame::plainLabel(const QString &text, const QString &styleSheet, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setStyleSheet(styleSheet);
-    return label;
-}
-
 void PopupFrame::addSectionTitle(const QString &text, const QMargins &margins)
 {
     QLabel *title = makeSectionLabel(text, this, "halvoranSection");
@@ -125,8 +117,8 @@ HoverRow *PopupFrame::addEntryRow(QWidget *picture, const QString &name, const Q
     auto *text = new QVBoxLayout;
     text->setSpacing(0);
     text->addStretch();
-    text->addWidget(plainLabel(name, nameStyle, row));
-    text->addWidget(plainLabel(subtitle, u"font-size: 11px; color: #8c8d97;"_s, row));
+    text->addWidget(makePlainLabel(name, nameStyle, row));
+    text->addWidget(makePlainLabel(subtitle, u"font-size: 11px; color: #8c8d97;"_s, row));
     text->addStretch();
     box->addLayout(text, 1);
 
@@ -150,7 +142,7 @@ HoverRow *PopupFrame::addActionRow(const QString &iconName, const QString &text)
     row->setAccessibleName(text);
     QHBoxLayout *box = rowLayout(row);
     box->addWidget(makeIconBadge(iconName, mutedTextColor, QColor(255, 255, 255, 12), row, 28, 15));
-    box->addWidget(plainLabel(text, u"font-size: 13px; font-weight: 600; color: #ececf1;"_s, row), 1);
+    box->addWidget(makePlainLabel(text, u"font-size: 13px; font-weight: 600; color: #ececf1;"_s, row), 1);
     passClicksToRow(row);
     layout->addWidget(row);
     return row;

@@ -4,7 +4,6 @@
 
 #include <functional>
 
-class QLabel;
 class QMargins;
 class QVBoxLayout;
 
@@ -33,9 +32,6 @@ protected:
     // longer visible inside the callback, which may open the next pop-up or page at once.
     void closeThenCall(const std::function<void()> &callback);
     void closeThenCall(const std::function<void(const QString &)> &callback, const QString &argument);
-
-    // A label that shows the text as it stands (names and errors come from outside).
-    static QLabel *plainLabel(const QString &text, const QString &styleSheet, QWidget *parent);
 
     // Content builders shared by the pop-ups; each adds to `layout`. Texts show as plain text.
     // A grey capitalised section title.
