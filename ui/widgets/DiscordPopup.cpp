@@ -30,9 +30,10 @@ QString DiscordPopup::bodyText(const DiscordPopupState &state)
         return state.error;
     if (state.waiting)
         return QObject::tr("Finish linking in your browser. This window updates when it's done.");
-    if (state.linked)
-        return QObject::tr("Linked to %1. Server roles and booster rewards follow this account.").arg(state.accountName);
+    // Without a game account name both sentences name "your account" rather than nothing.
     const QString account = state.accountName.isEmpty() ? QObject::tr("your account") : state.accountName;
+    if (state.linked)
+        return QObject::tr("Linked to %1. Server roles and booster rewards follow this account.").arg(account);
     return QObject::tr("Link your Discord to %1 to sync your Halvoran server roles and booster rewards.").arg(account);
 }
 

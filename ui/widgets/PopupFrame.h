@@ -27,8 +27,8 @@ public:
     QVBoxLayout *layout = nullptr;
 
 protected:
-    // Closes the pop-up, then calls the callback when it is set. The caller passes a copy of the
-    // owner's callback, so the call still runs when closing deletes the pop-up; the pop-up is no
+    // Closes the pop-up, then calls the callback when it is set. The callback and its argument
+    // are copied first, so the call still runs when closing deletes the pop-up; the pop-up is no
     // longer visible inside the callback, which may open the next pop-up or page at once.
     void closeThenCall(const std::function<void()> &callback);
     void closeThenCall(const std::function<void(const QString &)> &callback, const QString &argument);

@@ -212,6 +212,9 @@ void AccountPopupsTest::discordBodyPrecedence_data()
     QTest::newRow("linked")
         << discordState(true, false)
         << u"Linked to Steve. Server roles and booster rewards follow this account."_s << false;
+    QTest::newRow("linked, no account name")
+        << discordState(true, false, QString(), QString())
+        << u"Linked to your account. Server roles and booster rewards follow this account."_s << false;
     QTest::newRow("unlinked")
         << discordState(false, false)
         << u"Link your Discord to Steve to sync your Halvoran server roles and booster rewards."_s << false;
