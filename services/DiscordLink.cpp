@@ -89,7 +89,8 @@ void DiscordLink::sendSigned(const QString &method, const QString &path, const Q
     connect(reply, &QNetworkReply::finished, this, [reply, done = std::move(done)] {
         reply->deleteLater();
         const int httpStatus = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        const QByteArray answer = reply->readAll();
+        // A reply ended by the time-out is closed; reading it only warns.
+        const QByteArray answer = reply->isOpen() ? reply->readAll() : QByteArray();
         QString error;
         if (httpStatus == 0 && reply->error() != QNetworkReply::NoError) {
             // Only the transfer time-out cancels these replies; its own text says nothing useful.
