@@ -5,7 +5,6 @@
 
 #include <QFile>
 #include <QRegularExpression>
-#include <QSettings>
 #include <QTest>
 
 #include <optional>
@@ -15,11 +14,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString idKey = u"Halvoran/LauncherInstanceId"_s;
-
-QSettings ourStore()
-{
-    return QSettings(u"Halvoran"_s, u"Halvoran Launcher"_s);
-}
 
 } // namespace
 
@@ -31,7 +25,7 @@ private Q_SLOTS:
     // The store's folder is fixed at its first use in a process: one private world for all.
     void initTestCase() { m_environment.emplace(); }
     void cleanupTestCase() { m_environment.reset(); }
-    void init() { ourStore().clear(); }
+    void init() { launcherSettingsStore().clear(); }
 
     // Catches braces, upper case, or a new id per call (each would look like a new install).
     void madeOnceAndKept()
@@ -42,16 +36,16 @@ private Q_SLOTS:
         QVERIFY2(form.match(id).hasMatch(), qPrintable(id));
         QCOMPARE(launcherInstanceId(), id);
         // What the next run reads: the store's file on disk.
-        QFile file(ourStore().fileName());
+        QFile file(launcherSettingsStore().fileName());
         QVERIFY(file.open(QIODevice::ReadOnly));
         QVERIFY(file.readAll().contains(QByteArray("LauncherInstanceId=" + id.toLatin1())));
     }
 
     void keepsAStoredId()
     {
-        ourStore().setValue(idKey, u"Carried-Over-ID"_s);
+        launcherSettingsStore().setValue(idKey, u"Carried-Over-ID"_s);
         QCOMPARE(launcherInstanceId(), u"Carried-Over-ID"_s);
-        QCOMPARE(ourStore().value(idKey).toString(), u"Carried-Over-ID"_s);
+        QCOMPARE(launcherSettingsStore().value(idKey).toString(), u"Carried-Over-ID"_s);
     }
 
 private:

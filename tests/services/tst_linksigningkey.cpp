@@ -3,7 +3,6 @@
 #include "TestEnvironment.h"
 #include "services/LinkSigningKey.h"
 
-#include <QSettings>
 #include <QTest>
 
 #include <optional>
@@ -13,11 +12,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QByteArray goodHex = QByteArray(64, 'a') + QByteArray(64, '7');
-
-QSettings ourStore()
-{
-    return QSettings(u"Halvoran"_s, u"Halvoran Launcher"_s);
-}
 
 } // namespace
 
@@ -29,7 +23,7 @@ private Q_SLOTS:
     // The store's folder is fixed at its first use in a process: one private world for all.
     void initTestCase() { m_environment.emplace(); }
     void cleanupTestCase() { m_environment.reset(); }
-    void init() { ourStore().clear(); }
+    void init() { launcherSettingsStore().clear(); }
 
     void decoding_data()
     {
@@ -86,7 +80,7 @@ private Q_SLOTS:
         else
             m_environment->unset("HALVORAN_LINK_SIGNING_KEY");
         if (!stored.isEmpty())
-            ourStore().setValue(u"Halvoran/LinkSigningKey"_s, stored);
+            launcherSettingsStore().setValue(u"Halvoran/LinkSigningKey"_s, stored);
         QCOMPARE(linkSigningKey().toHex(), keyHex);
     }
 
