@@ -59,7 +59,7 @@ QString firstNonEmpty(std::initializer_list<QString> texts)
 // redirected to this machine.
 bool mayOpenAuthorizeUrl(const QUrl &url)
 {
-    if (!url.isValid() || url.host().isEmpty() || !url.userInfo().isEmpty())
+    if (!url.isValid() || url.host().isEmpty())
         return false;
     if (url.scheme() == "https"_L1)
         return true;

@@ -2,122 +2,17 @@
 // every way an attempt can fail ending with `busy` cleared and a text for the player, status
 // replies that must not leak from one account to another, and unlinking.
 #include "FakeBrowser.h"
-#include "FakeDiscordLink.h"
-#include "FakeServer.h"
-#include "FakeStoreApi.h"
-#include "IdentityFakes.h"
-#include "LogCapture.h"
-#include "TestEnvironment.h"
-#include "core/BuiltinSettings.h"
-#include "core/PlayerUuid.h"
+#include "LinkRig.h"
 #include "platform/Platform.h"
-#include "services/DiscordLink.h"
 
 #include <QCoreApplication>
-#include <QJsonDocument>
-#include <QNetworkAccessManager>
 #include <QSignalSpy>
 #include <QTcpSocket>
-#include <QTest>
-
-#include <memory>
-#include <optional>
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
 
 namespace {
-
-const QString otherUuid = u"0f1e2d3c4b5a69788796a5b4c3d2e1f0"_s;
-
-// Quick polls; the whole-attempt limit stays long unless a test is about it.
-FlowTimings testTimings(std::chrono::milliseconds flowTimeout = 120s,
-                        std::chrono::milliseconds requestTimeout = 25s)
-{
-    FlowTimings timings;
-    timings.flowTimeout = flowTimeout;
-    timings.requestTimeout = requestTimeout;
-    timings.statusPoll = 200ms;
-    return timings;
-}
-
-QString linkPath(const QString &path)
-{
-    return FakeDiscordLink::builtinPrefix() + path;
-}
-
-QString statusPath(const QString &dashedUuid)
-{
-    return linkPath(BuiltinSettings::linkStatusPath().arg(dashedUuid));
-}
-
-// Every identity fake and the link fake on one loopback server, the services redirected to it,
-// the test key set, and a DiscordLink whose every announced status is recorded.
-class LinkRig
-{
-public:
-    explicit LinkRig(FlowTimings timings = testTimings())
-    {
-        if (!server.listen())
-            QTest::qFail("fake services cannot listen", __FILE__, __LINE__);
-        environment.set("HALVORAN_SERVICES_BASE", server.baseUrl().toString().toUtf8());
-        environment.set("HALVORAN_LINK_SIGNING_KEY", FakeDiscordLink::testKeyHex());
-        identity.emplace(server);
-        discord.emplace(server, QByteArray::fromHex(FakeDiscordLink::testKeyHex()),
-                        FakeStoreApi::joinCheckFor(identity->sessions));
-        accessToken = identity->ledger.issue(FakeIdentityLedger::Kind::GameAccess);
-        identity->sessions.grantSession(accessToken, identity->ledger.player.uuid);
-        link = std::make_unique<DiscordLink>(&manager, nullptr, timings);
-        QObject::connect(link.get(), &DiscordLink::statusChanged, link.get(),
-                         [this](const DiscordLinkStatus &status) { statuses.append(status); });
-    }
-
-    Account account() const
-    {
-        Account account;
-        account.uuid = identity->ledger.player.uuid;
-        account.name = identity->ledger.player.name;
-        account.accessToken = accessToken;
-        return account;
-    }
-
-    static Account otherAccount()
-    {
-        Account account;
-        account.uuid = otherUuid;
-        account.name = u"Other"_s;
-        account.accessToken = u"other-token"_s;
-        return account;
-    }
-
-    QString dashed() const { return dashedPlayerUuid(identity->ledger.player.uuid); }
-
-    // True once an attempt has announced its start and then its end.
-    bool attemptEnded() const { return statuses.size() >= 2 && !link->status.busy; }
-
-    QStringList secrets() const
-    {
-        QStringList all{accessToken, QString::fromLatin1(FakeDiscordLink::testKeyHex())};
-        for (const FakeRequest &request :
-             server.requests(linkPath(BuiltinSettings::linkCompletePath()))) {
-            const QJsonObject body = QJsonDocument::fromJson(request.body).object();
-            all << body.value("pkceVerifier"_L1).toString()
-                << body.value("launcherSessionToken"_L1).toString()
-                << body.value("confirmCode"_L1).toString();
-        }
-        return all;
-    }
-
-    TestEnvironment environment;
-    LogCapture log;
-    FakeServer server;
-    std::optional<IdentityFakes> identity;
-    std::optional<FakeDiscordLink> discord;
-    QString accessToken;
-    QNetworkAccessManager manager;
-    std::unique_ptr<DiscordLink> link;
-    QList<DiscordLinkStatus> statuses;
-};
 
 bool portRefuses(quint16 port)
 {
@@ -275,6 +170,42 @@ private Q_SLOTS:
             QVERIFY(portRefuses(
                 quint16(rig.discord->oauthStarts().first().value("loopbackPort"_L1).toInt())));
         QCOMPARE(rig.discord->rejections(), QStringList());
+    }
+
+    void authorizeAddress_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<bool>("opened");
+        QTest::newRow("https") << u"https://discord.com/oauth2/authorize?state=s"_s << true;
+        QTest::newRow("http to this machine while the services are redirected here")
+            << u"http://127.0.0.1:9/authorize"_s << true;
+        QTest::newRow("plain http elsewhere") << u"http://example.com/authorize"_s << false;
+        QTest::newRow("local file") << u"file:///etc/passwd"_s << false;
+        QTest::newRow("script") << u"javascript:alert(1)"_s << false;
+        QTest::newRow("missing") << QString() << false;
+    }
+
+    // Catches the service's answer sending the browser anywhere it likes.
+    void authorizeAddress()
+    {
+        QFETCH(QString, address);
+        QFETCH(bool, opened);
+        LinkRig rig;
+        QList<QUrl> opens;
+        Platform::setOpenUrlHook([&opens](const QUrl &url) {
+            opens.append(url);
+            return true;
+        });
+        const QJsonObject reply{{"state"_L1, "s"_L1},
+                                {"launcherSessionToken"_L1, "t"_L1},
+                                {"authorizeUrl"_L1, address}};
+        rig.server.script(linkPath(BuiltinSettings::oauthStartPath()),
+                          {FakeReply::ok(QJsonDocument(reply).toJson())});
+        rig.link->startLink(rig.account());
+        // Polling starts once the browser step has begun, whatever was opened.
+        QTRY_VERIFY_WITH_TIMEOUT(!rig.server.requests(statusPath(rig.dashed())).isEmpty(), 20000);
+        QCOMPARE(opens, opened ? QList<QUrl>{QUrl(address)} : QList<QUrl>());
+        QVERIFY(rig.link->status.busy);
     }
 
     // Catches another account's link state showing after a switch.
