@@ -1,0 +1,140 @@
+// Start-up and idle figures of the main window.
+//
+// Start-up: a data folder with 500 instances; the launcher is timed from process start until
+// its --capture-home screenshot (taken 1 ms after start-up, which paints the home page once)
+// is written and the process has ended, beside `--help` as the floor of a process that
+// starts and ends. Idle: the window in this process, offscreen: memory after 10 s, then CPU
+// per second while shown and while minimized.
+#include "bench/BenchFigures.h"
+#include "InstanceFixtures.h"
+#include "core/Paths.h"
+#include "core/Settings.h"
+#include "ui/window/HomeWindow.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int instanceCount = 500;
+constexpr int runs = 7;
+
+double runMs(const QStringList &arguments, const QProcessEnvironment &environment)
+{
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    QElapsedTimer clock;
+    clock.start();
+    process.start(QStringLiteral(HALVORAN_BENCH_LAUNCHER), arguments);
+    if (!process.waitForFinished(60000) || process.exitCode() != 0) {
+        printLine(u"run failed: "_s + arguments.join(u' ') + u' '
+                  + QString::fromLocal8Bit(process.readAllStandardError()).left(400));
+        return -1;
+    }
+    return double(clock.nsecsElapsed()) / 1e6;
+}
+
+qint64 residentBytes()
+{
+    QFile status(u"/proc/self/status"_s);
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toLongLong() * 1024;
+    }
+    return -1;
+}
+
+void runEventLoopFor(int milliseconds)
+{
+    QEventLoop loop;
+    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// Share of one core used while the event loop runs for the given time.
+double cpuShare(int milliseconds)
+{
+    const double before = processCpuSeconds();
+    runEventLoopFor(milliseconds);
+    return (processCpuSeconds() - before) / (milliseconds / 1000.0);
+}
+
+void benchStartUp(const QTemporaryDir &root, const QString &dataDir)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
+    environment.insert(u"APPDATA"_s, root.filePath(u"appdata"_s));
+    environment.insert(u"HOME"_s, root.filePath(u"home"_s));
+    environment.insert(u"XDG_CACHE_HOME"_s, root.filePath(u"cache"_s));
+    environment.insert(u"XDG_CONFIG_HOME"_s, root.filePath(u"config"_s));
+    environment.insert(u"HALVORAN_SERVICES_BASE"_s, u"http://127.0.0.1:9"_s);
+    environment.insert(u"HALVORAN_CAPTURE_DELAY_MS"_s, u"1"_s);
+    environment.insert(u"HALVORAN_LOG_FILE"_s, root.filePath(u"launcher.log"_s));
+
+    Samples floor;
+    Samples home;
+    const QStringList capture = {u"--dir"_s, dataDir, u"--capture-home"_s,
+                                 root.filePath(u"home.png"_s)};
+    runMs(capture, environment); // warms the icon cache and the file system cache
+    for (int i = 0; i < runs; ++i) {
+        floor.add(runMs({u"--help"_s}, environment));
+        home.add(runMs(capture, environment));
+    }
+    printLine(u"start-up, --help floor: best %1 ms, median %2 ms"_s.arg(floor.best(), 0, 'f', 0)
+                  .arg(floor.median(), 0, 'f', 0));
+    printLine(u"start-up to the painted home page, %1 instances: best %2 ms, median %3 ms%4"_s
+                  .arg(instanceCount)
+                  .arg(home.best(), 0, 'f', 0)
+                  .arg(home.median(), 0, 'f', 0)
+                  .arg(ratioText(home, floor, u"the floor"_s)));
+}
+
+void benchIdle(const QString &dataDir)
+{
+    Paths::setDataDir(dataDir);
+    Settings::load();
+    HomeWindow window;
+    window.show();
+    runEventLoopFor(10000);
+    printLine(u"idle: resident memory after 10 s: %1 MB"_s.arg(megabytes(residentBytes()), 0,
+                                                                  'f', 1));
+    printLine(u"idle: CPU while shown: %1% of one core"_s.arg(cpuShare(5000) * 100, 0, 'f', 2));
+    window.showMinimized();
+    runEventLoopFor(500);
+    printLine(u"idle: CPU while minimized: %1% of one core"_s.arg(cpuShare(5000) * 100, 0, 'f',
+                                                                   2));
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir root;
+    if (!root.isValid())
+        return 1;
+    // Everything this process reads or writes stays in the temporary folder, and no service
+    // is reached.
+    qputenv("APPDATA", root.filePath(u"appdata"_s).toLocal8Bit());
+    qputenv("HOME", root.filePath(u"home"_s).toLocal8Bit());
+    qputenv("XDG_CACHE_HOME", root.filePath(u"cache"_s).toLocal8Bit());
+    qputenv("XDG_CONFIG_HOME", root.filePath(u"config"_s).toLocal8Bit());
+    qputenv("HALVORAN_SERVICES_BASE", "http://127.0.0.1:9");
+    QApplication application(argc, argv);
+
+    const QString dataDir = root.filePath(u"data"_s);
+    for (int i = 0; i < instanceCount; ++i)
+        InstanceFixtures::makeOwnInstance(dataDir + u"/instances"_s, u"pack-%1"_s.arg(i),
+                                          "name=Pack " + QByteArray::number(i) + '\n');
+    benchStartUp(root, dataDir);
+    benchIdle(dataDir);
+    return 0;
+}
