@@ -116,7 +116,7 @@ void GameLauncher::launchInBackground(const VersionResolver::Result &version,
     m_preparing = true;
     QThreadPool::globalInstance()->start(
         [this, handoff = m_handoff, gameFolder = effectiveGameDir(), modSetDir,
-         nativesDir = Paths::nativesDir() + u'/' + version.versionId,
+         nativesDir = QString(Paths::nativesDir() + u'/' + version.versionId),
          sessionDir = sessionDirFor(version.versionId), version, account, javaPath, done] {
             const PreparedFiles files = prepareFiles(gameFolder, modSetDir, nativesDir, sessionDir);
             handoff->deliver([this, files, version, account, javaPath, done] {

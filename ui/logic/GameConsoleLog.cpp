@@ -10,6 +10,9 @@ namespace {
 
 bool writeTextFile(const QString &path, const QByteArray &content)
 {
+    // A save file writes to a link's target; the link itself is what gets replaced here.
+    if (QFileInfo(path).isSymLink() && !QFile::remove(path))
+        return false;
     QSaveFile file(path);
     // Text mode: each line end becomes the platform's own.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
