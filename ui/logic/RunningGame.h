@@ -1,15 +1,14 @@
 #pragma once
 
 #include "core/Account.h"
+#include "launch/GameLauncher.h"
 
 #include <QColor>
 #include <QPixmap>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
-
-class GameLauncher;
-class QTextDocument;
+#include <QTextDocument>
 
 // One game run of this launcher process as the main window keeps it: from the start of its
 // launch to some time after its end. A default record has no launcher and no process; the play
