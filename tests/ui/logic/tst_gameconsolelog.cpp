@@ -1,5 +1,6 @@
 // The console log files of a finished run: both names, their bytes, no secret on disk, and
 // no write that escapes the folder or leaves half a file.
+#include "InstanceFixtures.h"
 #include "TestEnvironment.h"
 #include "ui/logic/GameConsoleLog.h"
 
@@ -11,12 +12,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QByteArray read(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
 
 // What text mode turns a line feed into on this platform.
 QByteArray lineEnd()
@@ -56,8 +51,8 @@ private Q_SLOTS:
         QString error;
         QVERIFY(writeGameConsoleLogs(logs, 7, lines, {u"tok-SECRET-1"_s, QString()}, &error));
         QVERIFY(error.isEmpty());
-        QCOMPARE(read(logs + u"/game-console.log"_s), expected);
-        QCOMPARE(read(logs + u"/game-console-7.log"_s), expected);
+        QCOMPARE(InstanceFixtures::fileContent(logs + u"/game-console.log"_s), expected);
+        QCOMPARE(InstanceFixtures::fileContent(logs + u"/game-console-7.log"_s), expected);
         QCOMPARE(QDir(logs).entryList(QDir::Files).size(), 2); // no temporary file left
     }
 
@@ -70,7 +65,7 @@ private Q_SLOTS:
         QVERIFY(QDir().mkpath(logs));
         QVERIFY(QFile::link(outside, logs + u"/game-console.log"_s));
         QVERIFY(writeGameConsoleLogs(logs, 1, {u"line"_s}, {}));
-        QCOMPARE(read(outside), QByteArray("keep"));
+        QCOMPARE(InstanceFixtures::fileContent(outside), QByteArray("keep"));
         QVERIFY(!QFileInfo(logs + u"/game-console.log"_s).isSymLink());
     }
 
@@ -90,7 +85,7 @@ private Q_SLOTS:
         // A file where the folder should be.
         const QString blocked = environment.writeFile(u"blocked"_s, "file");
         QVERIFY(!writeGameConsoleLogs(blocked, 1, {u"line"_s}, {}, &error));
-        QCOMPARE(read(blocked), QByteArray("file"));
+        QCOMPARE(InstanceFixtures::fileContent(blocked), QByteArray("file"));
     }
 };
 

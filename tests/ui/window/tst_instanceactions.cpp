@@ -2,7 +2,7 @@
 // the window, with their dialogs answered as a player would.
 #include "DialogAnswer.h"
 #include "InstanceFixtures.h"
-#include "OwnInstance.h"
+#include "WindowFixtures.h"
 #include "TestEnvironment.h"
 #include "core/Instances.h"
 #include "core/Paths.h"
@@ -21,21 +21,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// A previous launcher's folder holding the old instance "Pack"; returns the folder.
-QString makeOldFolder(const TestEnvironment &environment)
-{
-    const QString old = environment.path(u"old"_s);
-    InstanceFixtures::makeInstance(old + u"/instances"_s, u"HalvoranClient"_s, "name=Main\n");
-    const QString pack = InstanceFixtures::makeInstance(
-        old + u"/instances"_s, u"Pack"_s, "[General]\nname=Old Pack\n",
-        InstanceFixtures::pack(u"1.20.1"_s, u"net.fabricmc.fabric-loader"_s, u"0.15.0"_s));
-    InstanceFixtures::writeFile(pack + u"/minecraft/saves/World/level.dat"_s, "level");
-    InstanceFixtures::makeInstance(
-        old + u"/instances"_s, u"Forged"_s, "[General]\nname=Forged\n",
-        InstanceFixtures::pack(u"1.20.1"_s, u"net.minecraftforge"_s, u"47.1.0"_s));
-    return old;
-}
 
 // A run that stands in for a game of the instance; the window owns it from here.
 void standInRun(HomeWindow &window, const QString &instanceId)
@@ -57,7 +42,8 @@ private Q_SLOTS:
         m_environment = std::make_unique<TestEnvironment>();
         m_environment->set("HALVORAN_MOCK", "1");
         Paths::setDataDir(m_environment->dataDir());
-        Instances::setLegacyDir(makeOldFolder(*m_environment));
+        makeOldLauncherFolder(m_environment->path(u"old"_s));
+        Instances::setLegacyDir(m_environment->path(u"old"_s));
         m_window = std::make_unique<HomeWindow>();
         m_window->account.uuid = u"0123456789abcdef0123456789abcdef"_s;
         m_window->account.name = u"Steve"_s;

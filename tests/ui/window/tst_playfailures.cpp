@@ -3,7 +3,7 @@
 #include "FakeReply.h"
 #include "IdentityFakes.h"
 #include "InstanceFixtures.h"
-#include "OwnInstance.h"
+#include "WindowFixtures.h"
 #include "ServiceFixtures.h"
 #include "ServiceWorld.h"
 #include "core/Instances.h"
@@ -44,13 +44,7 @@ private Q_SLOTS:
         IdentityFakes identity(world.server);
         world.environment.set("HALVORAN_MOCK", "1"); // no start-up traffic of its own
         const QString old = world.environment.path(u"old"_s);
-        InstanceFixtures::makeInstance(old + u"/instances"_s, u"HalvoranClient"_s, "name=Main\n");
-        const QString oldPack = InstanceFixtures::makeInstance(
-            old + u"/instances"_s, u"Pack"_s, "[General]\nname=Old Pack\n",
-            InstanceFixtures::pack(u"1.20.1"_s, u"net.fabricmc.fabric-loader"_s, u"0.14.22"_s));
-        InstanceFixtures::makeInstance(
-            old + u"/instances"_s, u"Forged"_s, "[General]\nname=Forged\n",
-            InstanceFixtures::pack(u"1.20.1"_s, u"net.minecraftforge"_s, u"47.1.0"_s));
+        const QString oldPack = makeOldLauncherFolder(old);
         Instances::setLegacyDir(old);
 
         HomeWindow window;

@@ -2,16 +2,16 @@
 // real JVM: the console's lines, the log files, the status texts and the Play button; then two
 // games at once.
 #include "FakeServicesProcess.h"
+#include "InstanceFixtures.h"
 #include "LogCapture.h"
-#include "OwnInstance.h"
 #include "TestEnvironment.h"
+#include "WindowFixtures.h"
 #include "core/Paths.h"
 #include "launch/NativesSession.h"
 #include "ui/widgets/PlayButton.h"
 #include "ui/widgets/StatusChip.h"
 #include "ui/window/HomeWindow.h"
 
-#include <QFile>
 #include <QLabel>
 #include <QTest>
 #include <QTextDocument>
@@ -22,12 +22,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QByteArray fileContent(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
 
 } // namespace
 
@@ -108,8 +102,8 @@ private Q_SLOTS:
         // The crash's last lines went to the log in place of the dialog.
         QVERIFY(m_log->lines().contains(u"GAMELOG FAKEGAME last line without end"_s));
 
-        const QByteArray log = fileContent(Paths::dataDir() + u"/logs/game-console.log"_s);
-        QCOMPARE(fileContent(Paths::dataDir() + u"/logs/game-console-1.log"_s), log);
+        const QByteArray log = InstanceFixtures::fileContent(Paths::dataDir() + u"/logs/game-console.log"_s);
+        QCOMPARE(InstanceFixtures::fileContent(Paths::dataDir() + u"/logs/game-console-1.log"_s), log);
         QVERIFY(log.contains("FAKEGAME token-sha256="));
         QVERIFY(!log.contains(m_token.toUtf8()));
         QVERIFY(!log.contains("Game started")); // only the game's own lines
