@@ -190,7 +190,10 @@ private Q_SLOTS:
         QTEST(run.exitCode, "exitCode");
         QVERIFY2(run.lines.contains(u"CAPTURE "_s + word + u' ' + path),
                  qPrintable(run.lines.join(u'\n')));
-        QCOMPARE(!QImage(path).isNull(), word == "OK"_L1);
+        const QImage picture(path);
+        QCOMPARE(!picture.isNull(), word == "OK"_L1);
+        if (!picture.isNull())
+            QCOMPARE(picture.size(), QSize(1180, 740));
     }
 
     void deletionTestWinsOverCaptureHome()
