@@ -1,0 +1,193 @@
+// Selection, the copy of an instance from the previous launcher, and the maintenance actions of
+// the window, with their dialogs answered as a player would.
+#include "DialogAnswer.h"
+#include "InstanceFixtures.h"
+#include "WindowFixtures.h"
+#include "TestEnvironment.h"
+#include "core/Instances.h"
+#include "core/Paths.h"
+#include "ui/widgets/InstancePopup.h"
+#include "ui/window/HomeWindow.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTextDocument>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// A run that stands in for a game of the instance; the window owns it from here.
+void standInRun(HomeWindow &window, const QString &instanceId)
+{
+    auto run = std::make_unique<RunningGame>();
+    run->instanceId = instanceId;
+    window.games.add(std::move(run));
+}
+
+} // namespace
+
+class InstanceActionsTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init()
+    {
+        m_environment = std::make_unique<TestEnvironment>();
+        m_environment->set("HALVORAN_MOCK", "1");
+        Paths::setDataDir(m_environment->dataDir());
+        makeOldLauncherFolder(m_environment->path(u"old"_s));
+        Instances::setLegacyDir(m_environment->path(u"old"_s));
+        m_window = std::make_unique<HomeWindow>();
+        m_window->account.uuid = u"0123456789abcdef0123456789abcdef"_s;
+        m_window->account.name = u"Steve"_s;
+    }
+
+    void cleanup()
+    {
+        m_window.reset();
+        Instances::setLegacyDir(QString());
+        m_environment.reset();
+    }
+
+    void switcherListsInstances()
+    {
+        const QList<Pages::InstanceEntry> entries = m_window->instanceEntries();
+        QCOMPARE(entries.size(), 3);
+        QVERIFY(entries.first().main);
+        QVERIFY(entries.first().current);
+        for (const Pages::InstanceEntry &entry : entries) {
+            if (entry.id == "Pack"_L1) {
+                QVERIFY(entry.pending);
+                QVERIFY(entry.supported);
+                QVERIFY2(entry.subtitle.endsWith(u" · copied on first Play"_s),
+                         qPrintable(entry.subtitle));
+            } else if (entry.id == "Forged"_L1) {
+                QVERIFY(!entry.supported);
+                QVERIFY(!entry.subtitle.contains(u"copied"_s));
+            }
+        }
+    }
+
+    // The copy leaves the old folder exactly as it was and becomes the selection.
+    void copiesAPendingInstance()
+    {
+        const QString oldPack = m_environment->path(u"old/instances/Pack"_s);
+        const QByteArray before = InstanceFixtures::treeHash(oldPack);
+        m_window->selectInstance(u"Pack"_s, true);
+        QVERIFY(m_window->current.pending);
+        QCOMPARE(m_window->toastLabel->text(),
+                 u"Old Pack will be copied from your old launcher when you press Play."_s);
+        bool nextCalled = false;
+        m_window->copyPendingThen([&nextCalled] { nextCalled = true; });
+        QVERIFY(QTest::qWaitFor([&] { return nextCalled; }, 20000));
+        QVERIFY(!m_window->current.pending);
+        QCOMPARE(QDir::cleanPath(m_window->current.folder),
+                 QDir::cleanPath(Instances::instancesDir() + u"/Pack"_s));
+        QVERIFY(QFileInfo::exists(m_window->current.gameDir + u"/saves/World/level.dat"_s));
+        QCOMPARE(Paths::gameDir(), m_window->current.gameDir);
+        QCOMPARE(InstanceFixtures::treeHash(oldPack), before);
+        QVERIFY(m_window->consoleDocument->toPlainText().contains(u"Copied to "_s));
+    }
+
+    // While an attempt is under way only its own instance may be picked.
+    void selectionWaitsForTheAttempt()
+    {
+        const QString other = makeOwnInstance(u"Other"_s);
+        QVERIFY(m_window->launchAttempt.begin(m_window->current, m_window->account));
+        m_window->selectInstance(other, true);
+        QCOMPARE(m_window->current.id, Instances::mainId());
+        QCOMPARE(m_window->toastLabel->text(),
+                 u"A game is still starting. Pick another instance in a moment."_s);
+        m_window->launchAttempt.end();
+        m_window->selectInstance(other, true);
+        QCOMPARE(m_window->current.id, other);
+        QCOMPARE(m_window->playSubtitle(), u"Other · Steve"_s);
+    }
+
+    void deleteRefusals_data()
+    {
+        QTest::addColumn<QString>("which");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("main") << u"main"_s << u"Can't delete Halvoran Client"_s;
+        QTest::newRow("not copied") << u"pending"_s << u"Can't delete this instance"_s;
+        QTest::newRow("running") << u"running"_s << u"Doomed is running"_s;
+    }
+    void deleteRefusals()
+    {
+        QFETCH(QString, which);
+        QFETCH(QString, title);
+        const QString doomed = makeOwnInstance(u"Doomed"_s);
+        if (which == "pending"_L1) {
+            m_window->selectInstance(u"Pack"_s, false);
+        } else if (which == "running"_L1) {
+            m_window->selectInstance(doomed, false);
+            standInRun(*m_window, doomed);
+        }
+        DialogAnswer answer;
+        clickWhenOpen(answer, u"OK"_s);
+        m_window->onDeleteInstance();
+        QVERIFY(answer.seen);
+        QCOMPARE(answer.title, title);
+        QVERIFY(QFileInfo::exists(Instances::instancesDir() + u'/' + doomed));
+    }
+
+    void deleteAsksFirst()
+    {
+        const QString doomed = makeOwnInstance(u"Doomed"_s);
+        const QString folder = Instances::instancesDir() + u'/' + doomed;
+        m_window->selectInstance(doomed, false);
+
+        DialogAnswer escaped;
+        escapeWhenOpen(escaped);
+        m_window->onDeleteInstance();
+        QCOMPARE(escaped.title, u"Delete \"Doomed\"?"_s);
+        QVERIFY(QFileInfo::exists(folder));
+        QCOMPARE(m_window->current.id, doomed);
+
+        DialogAnswer confirmed;
+        clickWhenOpen(confirmed, u"Delete"_s);
+        m_window->onDeleteInstance();
+        QVERIFY(confirmed.seen);
+        QVERIFY(!QFileInfo::exists(folder));
+        QCOMPARE(m_window->current.id, Instances::mainId());
+        QCOMPARE(Paths::gameDir(), Paths::defaultGameDir());
+        QCOMPARE(m_window->toastLabel->text(), u"Deleted Doomed"_s);
+        QVERIFY(m_window->consoleDocument->toPlainText().contains(u"Deleted instance Doomed"_s));
+    }
+
+    void resetRefusedWhileMainRuns()
+    {
+        const QString kept = InstanceFixtures::writeFile(
+            Paths::defaultGameDir() + u"/saves/World/level.dat"_s, "level");
+        standInRun(*m_window, Instances::mainId());
+        DialogAnswer answer;
+        clickWhenOpen(answer, u"OK"_s);
+        m_window->onClearInstance();
+        QVERIFY(answer.seen);
+        QVERIFY(answer.text.contains(u"Close Minecraft first."_s));
+        QVERIFY(QFileInfo::exists(kept));
+
+        m_window->games.find(1)->alive = false;
+        DialogAnswer confirmed;
+        clickWhenOpen(confirmed, u"Yes"_s);
+        m_window->onClearInstance();
+        QCOMPARE(confirmed.title, u"Reset instance?"_s);
+        QVERIFY(!QFileInfo::exists(kept));
+        QVERIFY(QDir(Paths::defaultGameDir()).isEmpty());
+        QCOMPARE(m_window->toastLabel->text(), u"Instance reset"_s);
+    }
+
+private:
+    std::unique_ptr<TestEnvironment> m_environment;
+    std::unique_ptr<HomeWindow> m_window;
+};
+
+QTEST_MAIN(InstanceActionsTest)
+#include "tst_instanceactions.moc"

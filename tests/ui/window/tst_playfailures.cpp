@@ -1,0 +1,105 @@
+// Every stage of a Play can fail; each failure ends the attempt once, with its text on every
+// channel, the task bar gone and nothing left running.
+#include "FakeReply.h"
+#include "IdentityFakes.h"
+#include "InstanceFixtures.h"
+#include "WindowFixtures.h"
+#include "ServiceFixtures.h"
+#include "ServiceWorld.h"
+#include "core/Instances.h"
+#include "ui/widgets/StatusChip.h"
+#include "ui/window/HomeWindow.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QTest>
+#include <QTextDocument>
+
+using namespace Qt::StringLiterals;
+
+class PlayFailuresTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void failures_data()
+    {
+        QTest::addColumn<QString>("stage");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("session refresh refused") << u"refresh"_s << u"Please sign in again ("_s;
+        QTest::newRow("old folder gone") << u"copy"_s << QString();
+        QTest::newRow("version list 404") << u"resolve"_s << u"Couldn't reach"_s;
+        QTest::newRow("client jar 500s") << u"install"_s << u"500"_s;
+        QTest::newRow("Java runtime missing") << u"java"_s << u"404"_s;
+        QTest::newRow("dry run") << u"dryrun"_s << u"dry run"_s;
+        QTest::newRow("loader not supported") << u"forge"_s << u"not supported yet"_s;
+    }
+    void failures()
+    {
+        QFETCH(QString, stage);
+        QFETCH(QString, message);
+        ServiceWorld world;
+        QVERIFY(world.listening());
+        ServiceFixtures fixtures(world.server, QStringLiteral(HALVORAN_SERVICE_FIXTURES));
+        IdentityFakes identity(world.server);
+        world.environment.set("HALVORAN_MOCK", "1"); // no start-up traffic of its own
+        const QString old = world.environment.path(u"old"_s);
+        const QString oldPack = makeOldLauncherFolder(old);
+        Instances::setLegacyDir(old);
+
+        HomeWindow window;
+        window.account.uuid = u"0123456789abcdef0123456789abcdef"_s;
+        window.account.name = u"Player"_s;
+        window.account.accessToken = u"tok-failures"_s;
+        window.account.accessTokenExpiry = QDateTime::currentDateTimeUtc().addSecs(3600);
+        window.account.msRefreshToken = u"rt-nobody-issued"_s;
+
+        QString selected = makeOwnInstance(u"Own Pack"_s, u"0.14.22"_s);
+        if (stage == "refresh"_L1)
+            window.account.accessTokenExpiry = QDateTime::currentDateTimeUtc().addSecs(30);
+        else if (stage == "copy"_L1)
+            selected = u"Pack"_s; // the pending one, whose folder goes below
+        else if (stage == "forge"_L1)
+            selected = u"Forged"_s;
+        else if (stage == "resolve"_L1)
+            world.server.handle(u"/mc/game/version_manifest_v2.json"_s,
+                                [](const FakeRequest &) { return FakeReply::withStatus(404); });
+        else if (stage == "install"_L1)
+            world.server.handle(u"/v1/objects/1.20.1/client.jar"_s,
+                                [](const FakeRequest &) { return FakeReply::withStatus(500); });
+        else if (stage == "java"_L1)
+            world.server.handle(u"/v1/products/java-runtime/all.json"_s,
+                                [](const FakeRequest &) { return FakeReply::withStatus(404); });
+        else if (stage == "dryrun"_L1)
+            world.environment.set("HALVORAN_DRYRUN_LAUNCH", "1");
+        window.selectInstance(selected, false);
+        QCOMPARE(window.current.id, selected);
+        if (stage == "copy"_L1)
+            QVERIFY(QDir(oldPack).removeRecursively());
+
+        const Account before = window.account;
+        window.onPlay();
+        QVERIFY(QTest::qWaitFor([&] { return !window.launchInProgress; }, 120000));
+        const QString text = window.consoleDocument->toPlainText();
+        QCOMPARE(text.count(u"Launch failed: "_s), 1);
+        const QString failure =
+            text.mid(text.indexOf(u"Launch failed: "_s) + 15).section(u'\n', 0, 0);
+        QVERIFY2(!failure.isEmpty() && failure.contains(message), qPrintable(failure));
+        // A text naming a web address reaches the toast in its general wording.
+        const bool general = failure.contains(u"http"_s);
+        QCOMPARE(window.toastLabel->text(),
+                 general ? u"Something went wrong. Try again."_s : failure);
+        if (failure.size() > 40)
+            QCOMPARE(window.statusChip->text(), u"Launch failed"_s);
+        else if (!general)
+            QCOMPARE(window.statusChip->text(), failure);
+        QVERIFY(window.taskBar->isHidden());
+        QVERIFY(window.games.isEmpty());
+        QVERIFY(!window.isInstanceRunning(selected));
+        QCOMPARE(window.account.accessToken, before.accessToken); // a failed refresh changes nothing
+        Instances::setLegacyDir(QString());
+    }
+};
+
+QTEST_MAIN(PlayFailuresTest)
+#include "tst_playfailures.moc"

@@ -1,0 +1,164 @@
+// Play from the button to a running game and back, against fake-services and the fake game on a
+// real JVM: the console's lines, the log files, the status texts and the Play button; then two
+// games at once.
+#include "FakeServicesProcess.h"
+#include "InstanceFixtures.h"
+#include "LogCapture.h"
+#include "TestEnvironment.h"
+#include "WindowFixtures.h"
+#include "core/Paths.h"
+#include "launch/NativesSession.h"
+#include "ui/widgets/PlayButton.h"
+#include "ui/widgets/StatusChip.h"
+#include "ui/window/HomeWindow.h"
+
+#include <QLabel>
+#include <QTest>
+#include <QTextDocument>
+#include <QUuid>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+} // namespace
+
+class PlayFlowTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        m_log = std::make_unique<LogCapture>();
+        m_environment = std::make_unique<TestEnvironment>();
+        Paths::setDataDir(m_environment->dataDir());
+        m_environment->set("HALVORAN_NO_DIALOGS", "1");
+        // The fake game's jars first: the copy keeps existing files.
+        const QString served = m_environment->path(u"served"_s);
+        copyDirectoryRecursively(QStringLiteral(HALVORAN_FAKE_GAME_SERVED), served);
+        copyDirectoryRecursively(QStringLiteral(HALVORAN_SERVICE_FIXTURES), served);
+        m_services.start(*m_environment, served);
+        m_token = u"tok-"_s + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    }
+
+    void init()
+    {
+        m_window = std::make_unique<HomeWindow>();
+        m_window->account.uuid = u"0123456789abcdef0123456789abcdef"_s;
+        m_window->account.name = u"Player"_s;
+        m_window->account.accessToken = m_token;
+        m_window->account.accessTokenExpiry = QDateTime::currentDateTimeUtc().addSecs(3600);
+    }
+
+    void cleanup()
+    {
+        m_window.reset();
+        m_environment->unset("HALVORAN_TEST_EXTRA_GAME_ARGS");
+    }
+
+    // The token may reach the game, never a log line.
+    void cleanupTestCase()
+    {
+        QCOMPARE(m_log->findAny({m_token}), QString());
+        m_log.reset();
+        m_environment.reset();
+    }
+
+    void wholePlay()
+    {
+        m_environment->set("HALVORAN_TEST_EXTRA_GAME_ARGS", "--fake-exit 3");
+        HomeWindow &window = *m_window;
+        window.selectInstance(makeOwnInstance(u"Pack"_s), false);
+        QCOMPARE(window.playButton->subtitle, u"Pack · Player"_s);
+        window.onPlay();
+        QVERIFY(window.launchInProgress);
+        QVERIFY(window.playButton->isRunning());
+        QVERIFY(window.isInstanceRunning(window.current.id));
+        window.onPlay(); // a second press during the attempt changes nothing
+        const QString console = u"Play pressed as Player"_s;
+
+        QVERIFY(QTest::qWaitFor(
+            [&] { return window.consoleDocument->toPlainText().contains(u"Game exited with code 3"_s); },
+            240000));
+        const QString text = window.consoleDocument->toPlainText();
+        QCOMPARE(text.count(console), 1);
+        for (const QString &expected :
+             {u"Instance Pack ("_s, u"as Player, game folder "_s, u"Game started (Xmx"_s,
+              u"FAKEGAME main=net.fabricmc.loader.impl.launch.knot.KnotClient"_s,
+              u"FAKEGAME last line without end"_s})
+            QVERIFY2(text.contains(expected), qPrintable(expected));
+        QVERIFY(!text.contains(m_token));
+        QVERIFY(!text.contains(u"#1"_s)); // one game: no tags
+
+        QVERIFY(!window.launchInProgress);
+        QVERIFY(!window.anyGameRunning());
+        QVERIFY(window.taskBar->isHidden());
+        QVERIFY(!window.playButton->isRunning());
+        QCOMPARE(window.playButton->subtitle, u"Pack · Player"_s);
+        QCOMPARE(window.statusChip->text(), u"Game crashed · exit 3"_s);
+        // The crash's last lines went to the log in place of the dialog.
+        QVERIFY(m_log->lines().contains(u"GAMELOG FAKEGAME last line without end"_s));
+
+        const QByteArray log = InstanceFixtures::fileContent(Paths::dataDir() + u"/logs/game-console.log"_s);
+        QCOMPARE(InstanceFixtures::fileContent(Paths::dataDir() + u"/logs/game-console-1.log"_s), log);
+        QVERIFY(log.contains("FAKEGAME token-sha256="));
+        QVERIFY(!log.contains(m_token.toUtf8()));
+        QVERIFY(!log.contains("Game started")); // only the game's own lines
+    }
+
+    // Two games at once: tagged lines, one stopped without touching the other.
+    void twoGamesAtOnce()
+    {
+        m_environment->set("HALVORAN_TEST_EXTRA_GAME_ARGS", "--fake-sleep-ms 120000");
+        HomeWindow &window = *m_window;
+        const QString first = makeOwnInstance(u"First"_s);
+        const QString second = makeOwnInstance(u"Second"_s);
+        for (const QString &id : {first, second}) {
+            window.selectInstance(id, false);
+            window.onPlay();
+            QVERIFY(QTest::qWaitFor([&] { return window.runningCountFor(id) == 1 && !window.launchInProgress; },
+                                    240000));
+        }
+        const int firstNumber = window.games.aliveNumbersFor(first).value(0);
+        const int secondNumber = window.games.aliveNumbersFor(second).value(0);
+        QCOMPARE(secondNumber, firstNumber + 1);
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                const QString text = window.consoleDocument->toPlainText();
+                return text.contains(u"#%1"_s.arg(secondNumber)) && text.count(u"FAKEGAME sleeping"_s) == 2;
+            },
+            60000));
+
+        // Play on a running instance adds nothing.
+        const int runs = window.games.size();
+        window.onPlay();
+        QVERIFY(!window.launchInProgress);
+        QCOMPARE(window.games.size(), runs);
+
+        window.stopGame(firstNumber);
+        QVERIFY(QTest::qWaitFor([&] { return window.runningCountFor(first) == 0; }, 30000));
+        QCOMPARE(window.runningCountFor(second), 1);
+        const QString firstConsole = window.games.find(firstNumber)->console->toPlainText();
+        QVERIFY(firstConsole.contains(u"Stop pressed: force-closing #%1 First · Player"_s.arg(firstNumber)));
+        QVERIFY(firstConsole.contains(u"Game stopped"_s));
+        QVERIFY(!firstConsole.contains(u"Second"_s));
+
+        window.stopInstanceGames(second);
+        QVERIFY(QTest::qWaitFor([&] { return !window.anyGameRunning(); }, 30000));
+        QCOMPARE(window.statusChip->text(), u"Stopped"_s);
+        QVERIFY(!m_log->lines().join(u'\n').contains(u"GAMELOG"_s + u" FAKEGAME sleeping"_s));
+    }
+
+private:
+    std::unique_ptr<LogCapture> m_log;
+    std::unique_ptr<TestEnvironment> m_environment;
+    FakeServicesProcess m_services;
+    std::unique_ptr<HomeWindow> m_window;
+    QString m_token;
+};
+
+QTEST_MAIN(PlayFlowTest)
+#include "tst_playflow.moc"
