@@ -56,6 +56,7 @@ constexpr auto minecraftProfile = scramble("https://api.minecraftservices.com/mi
 constexpr auto sessionServer = scramble("https://sessionserver.mojang.com/session/minecraft/");
 constexpr auto msaScopeText = scramble("XboxLive.signin offline_access");
 constexpr auto storeApi = scramble("https://quennith.net/api/stripe");
+constexpr auto updateFeed = scramble("https://quennith.net/updates/windows.json");
 
 constexpr std::array routeTable{
     BuiltinSettings::Route{BuiltinSettings::Role::VersionManifest, "versionManifest"_L1,
@@ -85,6 +86,8 @@ constexpr std::array routeTable{
     BuiltinSettings::Route{BuiltinSettings::Role::SessionServer, "sessionServerBase"_L1,
                            "/session/minecraft/"_L1},
     BuiltinSettings::Route{BuiltinSettings::Role::StoreApi, "storeApiBase"_L1, "/api/stripe"_L1},
+    BuiltinSettings::Route{BuiltinSettings::Role::UpdateFeed, "updateFeed"_L1,
+                           "/updates/windows.json"_L1},
 };
 
 QString builtinAddress(BuiltinSettings::Role role)
@@ -119,6 +122,8 @@ QString builtinAddress(BuiltinSettings::Role role)
         return unscramble(sessionServer);
     case Role::StoreApi:
         return unscramble(storeApi);
+    case Role::UpdateFeed:
+        return unscramble(updateFeed);
     }
     return {};
 }
@@ -170,6 +175,11 @@ QString makerModHost()
     return u"quennith.net"_s;
 }
 
+QString makerWebDomain()
+{
+    return u"quennith.net"_s;
+}
+
 QString msaClientId()
 {
     if (qEnvironmentVariableIsSet("HALVORAN_MSA_CLIENT_ID"))
@@ -200,6 +210,11 @@ QString minecraftRelyingParty()
 int buildNumber()
 {
     return 323;
+}
+
+QString versionText()
+{
+    return u"Build 3.3"_s;
 }
 
 } // namespace BuiltinSettings

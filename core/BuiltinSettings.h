@@ -30,6 +30,7 @@ enum class Role {
     MinecraftProfile, // game-services profile of the signed-in player
     SessionServer,    // base of the session server's join and profile lookups, ending in "/"
     StoreApi,         // the maker's store API for the web account, ending in "/api/stripe"
+    UpdateFeed,       // the launcher's own update feed on the maker's web domain
 };
 
 struct Route {
@@ -54,6 +55,8 @@ bool isLoopbackHostName(const QString &host);
 // Plain identifiers.
 QString makerWebSite(); // https address shown in the User-Agent
 QString makerModHost(); // host that serves the maker's mod set
+// The only domain (with its sub-domains) that launcher updates are downloaded from.
+QString makerWebDomain();
 // Microsoft identity-platform application id (GUID text). HALVORAN_MSA_CLIENT_ID, when set,
 // takes its place (empty: sign-in not configured); a client id sends no token anywhere else.
 QString msaClientId();
@@ -62,5 +65,6 @@ QString xboxSiteName();          // site name of the Xbox Live user authenticati
 QString xboxRelyingParty();      // relying party of the Xbox user token
 QString minecraftRelyingParty(); // relying party of the XSTS token for the game services
 int buildNumber();               // the launcher's build, as the game and the web services are told
+QString versionText();           // the launcher's version as people read it
 
 } // namespace BuiltinSettings
