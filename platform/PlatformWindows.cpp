@@ -119,15 +119,22 @@ bool startUpdateScript(const QString &scriptPath)
         return false;
     // /d skips AutoRun commands; /v:off keeps "!" literal whatever the machine's
     // delayed-expansion default is.
-    std::wstring commandLine = (QStringLiteral("cmd.exe /d /v:off /c call \"")
-                                + QDir::toNativeSeparators(scriptPath) + QStringLiteral("\""))
-                                   .toStdWString();
+    // The interpreter by its full path: a bare "cmd.exe" is looked up in the launcher's own and
+    // the current folder first, where a planted copy would run instead.
+    wchar_t systemFolder[MAX_PATH];
+    const UINT length = GetSystemDirectoryW(systemFolder, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH)
+        return false;
+    const std::wstring interpreter = std::wstring(systemFolder, length) + L"\\cmd.exe";
+    const QString command = QStringLiteral("cmd.exe /d /v:off /c call \"")
+                            + QDir::toNativeSeparators(scriptPath) + QStringLiteral("\"");
+    std::wstring commandLine = command.toStdWString();
     STARTUPINFOW startup{};
     startup.cb = sizeof(startup);
     PROCESS_INFORMATION process{};
     // A hidden console rather than none: the script's own console tools then share it instead
     // of each opening a window of its own.
-    if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE,
+    if (!CreateProcessW(interpreter.c_str(), commandLine.data(), nullptr, nullptr, FALSE,
                         CREATE_NO_WINDOW | CREATE_NEW_PROCESS_GROUP, nullptr, nullptr, &startup,
                         &process))
         return false;
