@@ -3,6 +3,7 @@
 #include "TestEnvironment.h"
 #include "core/BuiltinSettings.h"
 #include "core/Paths.h"
+#include "ui/logic/RunningGame.h"
 #include "ui/logic/Updater.h"
 #include "ui/widgets/UpdateDialog.h"
 #include "ui/window/HomeWindow.h"
@@ -126,6 +127,30 @@ private Q_SLOTS:
         QCOMPARE(rig.updater.checks, 1);
         QCOMPARE(rig.updater.installs, 0);
         QVERIFY(!rig.dialogShown());
+    }
+
+    // The installer restarts the launcher: while a game runs, Update only says so; once the game
+    // has ended, Update installs.
+    void updateWaitsForTheGame()
+    {
+        WindowRig rig;
+        rig.window->setUpdater(&rig.updater);
+        rig.updater.available = true;
+        RunningGame *game = rig.window->games.add(std::make_unique<RunningGame>());
+        rig.window->showUpdateDialog();
+        rig.dialog()->updateButton->click();
+        QCOMPARE(rig.updater.installs, 0);
+        QVERIFY(rig.dialogShown());
+        QVERIFY(!rig.inProgressState());
+        QCOMPARE(rig.dialog()->titleLabel->text(), u"Close Minecraft first"_s);
+        QCOMPARE(rig.dialog()->detailLabel->text(),
+                 u"The update restarts Halvoran. Close the game, then click Update."_s);
+        QCOMPARE(rig.dialog()->updateButton->text(), u"Update"_s);
+
+        game->alive = false;
+        rig.dialog()->updateButton->click();
+        QCOMPARE(rig.updater.installs, 1);
+        QVERIFY(rig.inProgressState());
     }
 
     // Progress reaches only an open dialog; a failure reaches the player either way, and the
