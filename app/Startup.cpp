@@ -8,6 +8,7 @@
 #include "app/PreScan.h"
 #include "app/SkinCapture.h"
 #include "app/WindowCapture.h"
+#include "core/BuiltinSettings.h"
 #include "core/Instances.h"
 #include "core/Paths.h"
 #include "core/Settings.h"
@@ -35,7 +36,7 @@ void setUpLook()
     QApplication::setStyle(u"Fusion"_s);
     QApplication::setApplicationName(u"Halvoran Launcher"_s);
     QApplication::setOrganizationName(u"Halvoran"_s);
-    QApplication::setApplicationVersion(u"Build 3.3"_s);
+    QApplication::setApplicationVersion(BuiltinSettings::versionText());
     QApplication::setWindowIcon(QIcon(u":/halvoran/app-icon.png"_s));
     QGuiApplication::setDesktopFileName(u"net.quennith.HalvoranLauncher"_s);
 }

@@ -57,6 +57,7 @@ constexpr auto sessionServer = scramble("https://sessionserver.mojang.com/sessio
 constexpr auto msaScopeText = scramble("XboxLive.signin offline_access");
 constexpr auto storeApi = scramble("https://quennith.net/api/stripe");
 constexpr auto discordLinkService = scramble("https://link.quennith.net");
+constexpr auto updateFeed = scramble("https://quennith.net/updates/windows.json");
 
 constexpr std::array routeTable{
     BuiltinSettings::Route{BuiltinSettings::Role::VersionManifest, "versionManifest"_L1,
@@ -88,6 +89,8 @@ constexpr std::array routeTable{
     BuiltinSettings::Route{BuiltinSettings::Role::StoreApi, "storeApiBase"_L1, "/api/stripe"_L1},
     BuiltinSettings::Route{BuiltinSettings::Role::DiscordLinkService, "linkServiceBase"_L1,
                            "/discord-link"_L1},
+    BuiltinSettings::Route{BuiltinSettings::Role::UpdateFeed, "updateFeed"_L1,
+                           "/updates/windows.json"_L1},
 };
 
 QString builtinAddress(BuiltinSettings::Role role)
@@ -124,6 +127,8 @@ QString builtinAddress(BuiltinSettings::Role role)
         return unscramble(storeApi);
     case Role::DiscordLinkService:
         return unscramble(discordLinkService);
+    case Role::UpdateFeed:
+        return unscramble(updateFeed);
     }
     return {};
 }
@@ -171,6 +176,11 @@ QString makerWebSite()
 }
 
 QString makerModHost()
+{
+    return u"quennith.net"_s;
+}
+
+QString makerWebDomain()
 {
     return u"quennith.net"_s;
 }
@@ -250,6 +260,11 @@ QByteArray nonceHeaderName()
 QByteArray signatureHeaderName()
 {
     return "X-Halvoran-Signature";
+}
+
+QString versionText()
+{
+    return u"Build 3.3"_s;
 }
 
 } // namespace BuiltinSettings

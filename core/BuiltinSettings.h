@@ -22,15 +22,16 @@ enum class Role {
     AssetObjects,
     FabricMeta,
     ModsManifest,
-    MsaAuthority,     // identity platform; "/authorize" follows it
-    MsaToken,         // the identity platform's token endpoint
-    XboxUserAuth,     // Xbox Live user authentication
-    XstsAuthorize,    // XSTS authorization
-    MinecraftLogin,   // game-services login with the Xbox identity
-    MinecraftProfile, // game-services profile of the signed-in player
-    SessionServer,    // base of the session server's join and profile lookups, ending in "/"
-    StoreApi,         // the maker's store API for the web account, ending in "/api/stripe"
+    MsaAuthority,       // identity platform; "/authorize" follows it
+    MsaToken,           // the identity platform's token endpoint
+    XboxUserAuth,       // Xbox Live user authentication
+    XstsAuthorize,      // XSTS authorization
+    MinecraftLogin,     // game-services login with the Xbox identity
+    MinecraftProfile,   // game-services profile of the signed-in player
+    SessionServer,      // base of the session server's join and profile lookups, ending in "/"
+    StoreApi,           // the maker's store API for the web account, ending in "/api/stripe"
     DiscordLinkService, // root of the maker's Discord-link service; the call paths follow it
+    UpdateFeed,         // the launcher's own update feed on the maker's web domain
 };
 
 struct Route {
@@ -55,6 +56,8 @@ bool isLoopbackHostName(const QString &host);
 // Plain identifiers.
 QString makerWebSite(); // https address shown in the User-Agent
 QString makerModHost(); // host that serves the maker's mod set
+// The only domain (with its sub-domains) that launcher updates are downloaded from.
+QString makerWebDomain();
 // Microsoft identity-platform application id (GUID text). HALVORAN_MSA_CLIENT_ID, when set,
 // takes its place (empty: sign-in not configured); a client id sends no token anywhere else.
 QString msaClientId();
@@ -63,6 +66,7 @@ QString xboxSiteName();          // site name of the Xbox Live user authenticati
 QString xboxRelyingParty();      // relying party of the Xbox user token
 QString minecraftRelyingParty(); // relying party of the XSTS token for the game services
 int buildNumber();               // the launcher's build, as the game and the web services are told
+QString versionText();           // the launcher's version as people read it
 
 // The maker's Discord-link service: its call paths below DiscordLinkService and the names of the
 // headers that carry a signed request's parts. The signing key is not built in (see

@@ -49,10 +49,16 @@ void enableDarkTitleBar(QWindow *window);
 // True while a process with this id exists (also one this user may not signal).
 bool isProcessRunning(qint64 processId);
 
-// Starts a script detached and without a console window; true when it was started. On Windows
-// the script runs through cmd.exe, so a path or argument holding a double quote, "%" or a line
-// break is refused (false) rather than interpreted.
-bool startDetachedScript(const QString &scriptPath, const QStringList &arguments);
+// Hands the launcher over to its update: starts the Windows command script at scriptPath
+// through cmd.exe, detached and without a console window; true when it was started. A path
+// holding a double quote, "%" or a line break is refused (false) rather than interpreted.
+// Elsewhere there is no command interpreter for such a script and the answer is always false.
+bool startUpdateScript(const QString &scriptPath);
+
+// Creates the folder at path, which must not exist yet, readable and writable by its owner
+// alone from the start. Its parent must exist. On failure returns false and, when given, fills
+// error with a short reason.
+bool createOwnerOnlyFolder(const QString &path, QString *error = nullptr);
 
 // Opens a web address or a local folder in the user's browser or file manager, through the
 // hook when one is set. GUI thread only.

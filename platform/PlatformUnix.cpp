@@ -1,10 +1,10 @@
 #include "platform/Platform.h"
 
 #include <QFile>
-#include <QProcess>
 #include <QSaveFile>
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/sysinfo.h>
 
 #include <cerrno>
@@ -37,9 +37,20 @@ bool isProcessRunning(qint64 processId)
     return ::kill(static_cast<pid_t>(processId), 0) == 0 || errno == EPERM;
 }
 
-bool startDetachedScript(const QString &scriptPath, const QStringList &arguments)
+bool startUpdateScript(const QString &)
 {
-    return QProcess::startDetached(QStringLiteral("/bin/sh"), QStringList{scriptPath} + arguments);
+    return false;
+}
+
+bool createOwnerOnlyFolder(const QString &path, QString *error)
+{
+    // mkdir fails on anything already there, a symbolic link included; the umask can only
+    // narrow the mode further.
+    if (::mkdir(QFile::encodeName(path).constData(), S_IRWXU) == 0)
+        return true;
+    if (error)
+        *error = QString::fromLocal8Bit(std::strerror(errno));
+    return false;
 }
 
 bool writeFileAtomically(const QString &path, const QByteArray &data, FileAccess access,

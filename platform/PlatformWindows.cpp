@@ -8,8 +8,6 @@
 
 #include <windows.h>
 
-#include <algorithm>
-
 #include <dwmapi.h>
 #include <sddl.h>
 #include <shobjidl.h>
@@ -115,28 +113,53 @@ bool isProcessRunning(qint64 processId)
     return running;
 }
 
-bool startDetachedScript(const QString &scriptPath, const QStringList &arguments)
+bool startUpdateScript(const QString &scriptPath)
 {
-    if (!isQuotableForCmd(scriptPath)
-        || !std::all_of(arguments.cbegin(), arguments.cend(), isQuotableForCmd))
+    if (!isQuotableForCmd(scriptPath))
         return false;
-    // /v:off keeps "!" literal whatever the machine's delayed-expansion default is.
-    QString commandLine = QStringLiteral("cmd.exe /d /v:off /c \"\"")
-                          + QDir::toNativeSeparators(scriptPath) + QStringLiteral("\"");
-    for (const QString &argument : arguments)
-        commandLine += QStringLiteral(" \"") + argument + QStringLiteral("\"");
-    commandLine += QStringLiteral("\"");
-    std::wstring mutableCommandLine = commandLine.toStdWString();
+    // /d skips AutoRun commands; /v:off keeps "!" literal whatever the machine's
+    // delayed-expansion default is.
+    // The interpreter by its full path: a bare "cmd.exe" is looked up in the launcher's own and
+    // the current folder first, where a planted copy would run instead.
+    wchar_t systemFolder[MAX_PATH];
+    const UINT length = GetSystemDirectoryW(systemFolder, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH)
+        return false;
+    const std::wstring interpreter = std::wstring(systemFolder, length) + L"\\cmd.exe";
+    const QString command = QStringLiteral("cmd.exe /d /v:off /c call \"")
+                            + QDir::toNativeSeparators(scriptPath) + QStringLiteral("\"");
+    std::wstring commandLine = command.toStdWString();
     STARTUPINFOW startup{};
     startup.cb = sizeof(startup);
     PROCESS_INFORMATION process{};
-    if (!CreateProcessW(nullptr, mutableCommandLine.data(), nullptr, nullptr, FALSE,
-                        CREATE_NO_WINDOW | DETACHED_PROCESS | CREATE_NEW_PROCESS_GROUP, nullptr,
-                        nullptr, &startup, &process))
+    // A hidden console rather than none: the script's own console tools then share it instead
+    // of each opening a window of its own.
+    if (!CreateProcessW(interpreter.c_str(), commandLine.data(), nullptr, nullptr, FALSE,
+                        CREATE_NO_WINDOW | CREATE_NEW_PROCESS_GROUP, nullptr, nullptr, &startup,
+                        &process))
         return false;
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
     return true;
+}
+
+bool createOwnerOnlyFolder(const QString &path, QString *error)
+{
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    // Protected DACL with a single entry, inherited by everything created inside: full access
+    // for the owner.
+    if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(
+            L"D:P(A;OICI;FA;;;OW)", SDDL_REVISION_1, &descriptor, nullptr)) {
+        if (error)
+            *error = lastErrorText();
+        return false;
+    }
+    SECURITY_ATTRIBUTES attributes{sizeof(SECURITY_ATTRIBUTES), descriptor, FALSE};
+    const bool created = CreateDirectoryW(nativePath(path).c_str(), &attributes);
+    if (!created && error)
+        *error = lastErrorText();
+    LocalFree(descriptor);
+    return created;
 }
 
 bool writeFileAtomically(const QString &path, const QByteArray &data, FileAccess access,

@@ -101,6 +101,36 @@ private Q_SLOTS:
         QCOMPARE(readAll(path), "token");
     }
 
+    // The update's installer waits in such a folder: nobody else may read or plant files in it,
+    // and a name someone prepared beforehand (folder or link) is never taken over.
+    void ownerOnlyFolderIsNew()
+    {
+        TestEnvironment environment;
+        const QString path = environment.path(u"private"_s);
+        QVERIFY(Platform::createOwnerOnlyFolder(path));
+        struct stat status { };
+        QCOMPARE(lstat(QFile::encodeName(path).constData(), &status), 0);
+        QVERIFY(S_ISDIR(status.st_mode));
+        QCOMPARE(status.st_mode & 0777, 0700u);
+
+        QString error;
+        QVERIFY(!Platform::createOwnerOnlyFolder(path, &error));
+        QVERIFY(!error.isEmpty());
+        const QString link = environment.path(u"link"_s);
+        QVERIFY(QFile::link(environment.root(), link));
+        QVERIFY(!Platform::createOwnerOnlyFolder(link));
+        QVERIFY(QFileInfo(link).isSymLink());
+    }
+
+    // Only Windows has the command interpreter for the update script; elsewhere the hand-over
+    // must report failure rather than run the script some other way.
+    void updateScriptStartsOnlyOnWindows()
+    {
+        TestEnvironment environment;
+        const QString script = environment.writeFile(u"update.cmd"_s, "@echo off\r\n");
+        QVERIFY(!Platform::startUpdateScript(script));
+    }
+
     void replaceFileMovesInOneStep()
     {
         TestEnvironment environment;

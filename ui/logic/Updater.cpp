@@ -9,7 +9,15 @@ void Updater::scheduleStartupCheck()
 {
 }
 
-Updater *createUpdater(QObject *parent)
+void Updater::checkNow()
 {
-    return new Updater(parent);
+}
+
+bool Updater::isUpdateAvailable() const
+{
+    return false;
+}
+
+void Updater::install()
+{
 }

@@ -1,9 +1,17 @@
 #pragma once
 
 #include <QObject>
+#include <QString>
 
-// Checks the update feed and installs new launcher builds. This base build has no update
-// channel: it never checks.
+#include <functional>
+
+// Checks the launcher's update feed and installs newer builds. The window sees only this
+// interface; createUpdater makes the working one. This base class is an updater that never
+// finds anything.
+//
+// Lives on the GUI thread and is owned by the application object. Everything it reports comes
+// through the signals below, later from the event loop; a check or an installation refused
+// because another one runs, or an installation without an accepted build, reports nothing.
 class Updater : public QObject
 {
     Q_OBJECT
@@ -11,9 +19,36 @@ class Updater : public QObject
 public:
     explicit Updater(QObject *parent = nullptr);
 
-    // Arms the background check that start-up asks for when updates are checked on start.
+    // Arms one quiet check a few seconds later (start-up asks for it when updates are checked
+    // on start). Its outcome is only logged, unless it finds a newer build.
     virtual void scheduleStartupCheck();
+    // Starts a check on the user's behalf: updateFound or checkFinished follows.
+    virtual void checkNow();
+    // Whether a check has accepted a newer build; never goes back to false.
+    virtual bool isUpdateAvailable() const;
+    // Downloads the accepted build's installer and hands the launcher over to it, which ends
+    // the launcher; installProgress along the way, installFailed when it stops.
+    virtual void install();
+
+Q_SIGNALS:
+    // The available state became true.
+    void updateAvailableChanged(bool available);
+    // A check the user asked for found a newer build.
+    void updateFound();
+    // Outcome text of a check the user asked for, unless it found a newer build.
+    void checkFinished(QString message);
+    void installProgress(QString text);
+    void installFailed(QString message);
 };
 
-// The updater for this platform, owned by parent; nothing is fetched at creation.
+// What the end of an installation asks of the system: start the update script detached, and
+// quit the application once it runs. Tests record both instead.
+struct UpdateHandOver {
+    std::function<bool(const QString &scriptPath)> startScript;
+    std::function<void()> quit;
+};
+
+// The updater of this program, owned by parent; nothing is fetched at creation. Without a
+// hand-over the platform's is used (Platform::startUpdateScript, then QCoreApplication::quit).
 Updater *createUpdater(QObject *parent);
+Updater *createUpdater(QObject *parent, UpdateHandOver handOver);

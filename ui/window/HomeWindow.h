@@ -204,8 +204,10 @@ public:
     void loadWalletAvatar(const QString &name, const QString &url);
     void showHalvoranSheet(bool signUp);
 
-    // --- Update ---
+    // --- Update (HomeWindowUpdate.cpp) ---
     void setUpdater(Updater *updater);
+    // What the update dialog's Update does: refuse while a game runs, install, or check again.
+    void onUpdateChosen();
 
     // --- Pages of the instances, library, settings and content (HomeWindowPages.cpp) ---
     QWidget *buildHomeSide();

@@ -127,25 +127,3 @@ void HomeWindow::showHalvoranSheet(bool)
 {
     showToast(notAvailable(tr("The web account")));
 }
-
-// --- Update ---
-
-void HomeWindow::onCheckUpdates()
-{
-    showToast(tr("Updater isn't available in this build."));
-}
-
-void HomeWindow::showUpdateDialog()
-{
-    showToast(tr("Updater isn't available in this build."));
-}
-
-void HomeWindow::setUpdateAvailable(bool)
-{
-}
-
-void HomeWindow::setUpdater(Updater *handedOver)
-{
-    updater = handedOver;
-    refreshSideColumn();
-}
