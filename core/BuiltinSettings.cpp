@@ -56,6 +56,7 @@ constexpr auto minecraftProfile = scramble("https://api.minecraftservices.com/mi
 constexpr auto sessionServer = scramble("https://sessionserver.mojang.com/session/minecraft/");
 constexpr auto msaScopeText = scramble("XboxLive.signin offline_access");
 constexpr auto storeApi = scramble("https://quennith.net/api/stripe");
+constexpr auto skinEditor = scramble("https://www.minecraft.net/msaprofile/mygames/editskin");
 
 constexpr std::array routeTable{
     BuiltinSettings::Route{BuiltinSettings::Role::VersionManifest, "versionManifest"_L1,
@@ -85,6 +86,8 @@ constexpr std::array routeTable{
     BuiltinSettings::Route{BuiltinSettings::Role::SessionServer, "sessionServerBase"_L1,
                            "/session/minecraft/"_L1},
     BuiltinSettings::Route{BuiltinSettings::Role::StoreApi, "storeApiBase"_L1, "/api/stripe"_L1},
+    BuiltinSettings::Route{BuiltinSettings::Role::SkinEditor, "skinEditorUrl"_L1,
+                           "/msaprofile/mygames/editskin"_L1},
 };
 
 QString builtinAddress(BuiltinSettings::Role role)
@@ -119,6 +122,8 @@ QString builtinAddress(BuiltinSettings::Role role)
         return unscramble(sessionServer);
     case Role::StoreApi:
         return unscramble(storeApi);
+    case Role::SkinEditor:
+        return unscramble(skinEditor);
     }
     return {};
 }

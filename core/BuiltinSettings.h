@@ -30,6 +30,7 @@ enum class Role {
     MinecraftProfile, // game-services profile of the signed-in player
     SessionServer,    // base of the session server's join and profile lookups, ending in "/"
     StoreApi,         // the maker's store API for the web account, ending in "/api/stripe"
+    SkinEditor,       // the game maker's web page where players change their skin
 };
 
 struct Route {
