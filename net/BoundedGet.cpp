@@ -15,8 +15,8 @@ void boundedGet(QNetworkAccessManager *manager, const QUrl &url, qint64 maxBytes
                 QObject *context, BoundedGetCallback done)
 {
     QNetworkReply *reply = manager->get(launcherRequest(url, timeoutMs, true));
-    // Whatever the server sends, at most maxBytes are ever kept.
-    reply->setReadBufferSize(maxBytes + 1);
+    // Ends the transfer as soon as the announced length or the bytes so far pass the cap, so
+    // no more than one network read beyond it is ever held.
     auto tooLarge = std::make_shared<bool>(false);
     QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
                      [reply, maxBytes, tooLarge](qint64 received, qint64 total) {

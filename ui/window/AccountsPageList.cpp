@@ -208,6 +208,7 @@ QWidget *discordCard(const AccountsPageState &state, QWidget *list,
     detailLabel->setObjectName(u"halvoranDiscordDetail"_s);
     detailLabel->setWordWrap(true);
     middle->addWidget(detailLabel);
+    middle->addStretch(); // keeps the rows at their height beside a taller button column
     row->addLayout(middle, 1);
 
     auto *right = new QVBoxLayout;

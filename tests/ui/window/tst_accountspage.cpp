@@ -1,5 +1,7 @@
 // The accounts page's list and frame as widget trees: which cards, badges and buttons each
 // state gives, and that every button reaches the window with the right account.
+#include "ui/theme/Palette.h"
+#include "ui/theme/StyleSheets.h"
 #include "ui/widgets/CardFrame.h"
 #include "ui/widgets/SkinView.h"
 #include "ui/window/AccountsPageFrame.h"
@@ -219,9 +221,16 @@ private Q_SLOTS:
         frame.heroTitle->setText(u"Alex"_s);
         frame.heroSub->setText(u"Microsoft account"_s);
         frame.modelBadge->setText(u"Classic"_s);
-        frame.page->resize(1100, 660);
-        frame.page->show();
-        QVERIFY(QTest::qWaitForWindowExposed(frame.page));
+        auto *hostLayout = new QVBoxLayout(m_host.get());
+        hostLayout->setContentsMargins(0, 0, 0, 0);
+        hostLayout->addWidget(frame.page);
+        m_host->setObjectName(u"halvoranHome"_s);
+        m_host->setAttribute(Qt::WA_StyledBackground);
+        m_host->setPalette(darkPalette());
+        m_host->setStyleSheet(homeStyleSheet());
+        m_host->resize(1100, 660);
+        m_host->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_host.get()));
         const QString out = QDir::temp().filePath(u"halvoran-accounts-page.png"_s);
         QVERIFY(frame.page->grab().save(out));
         qInfo("picture: %s", qPrintable(out));
