@@ -124,6 +124,10 @@ void HomeWindow::loadAccountSkin(bool fetch)
     bool slim = false;
     if (SkinService::cached(account.uuid, &skin, &slim))
         applySkinImage(skin, slim);
+    else if (skinImages.contains(account.uuid))
+        applySkinImage(skinImages.value(account.uuid), skinSlim.value(account.uuid));
+    else
+        applyDefaultSkin(); // never the previous player's skin on this player
     if (!fetch)
         return;
     const QString uuid = account.uuid;

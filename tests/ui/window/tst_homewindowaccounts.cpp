@@ -11,6 +11,7 @@
 #include "core/Paths.h"
 #include "core/Settings.h"
 #include "platform/Platform.h"
+#include "ui/widgets/ClickRow.h"
 #include "ui/widgets/Faces.h"
 #include "ui/window/HomeWindow.h"
 
