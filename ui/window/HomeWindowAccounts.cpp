@@ -40,7 +40,7 @@ void HomeWindow::finishSignIn(bool ok, const Account &signedIn, const QString &e
 {
     setBusy(false, QString());
     if (!ok) {
-        // The window builds no status chip, so a failure seen nowhere else gets a toast too.
+        // The player is waiting for this sign-in: say why it ended, not only in the chip.
         const QString text = error.isEmpty() ? tr("Sign-in cancelled") : error;
         setStatus(text, int(StatusKind::Error));
         showToast(text);

@@ -204,6 +204,29 @@ private Q_SLOTS:
         QCOMPARE(m_window->account.uuid, alex.uuid);
     }
 
+    // Catches a sign-in the store could not keep that makes someone else current while it
+    // reports success.
+    void unsavedSignInStaysCurrent()
+    {
+        UNPRIVILEGED_OR_RERUN();
+        const Account alex = storedAccount(u"a1a1a1a1a1a1a1a1a1a1a1a1a1a1a1a1"_s, u"Alex"_s);
+        Settings::setActiveAccount(alex.uuid);
+        openWindow();
+        QFile::setPermissions(Paths::dataDir(), QFile::ReadOwner | QFile::ExeOwner);
+        m_window->onSignIn();
+        QTRY_COMPARE_WITH_TIMEOUT(m_window->pages->currentIndex(), accountsPage, 30000);
+        QFile::setPermissions(Paths::dataDir(),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+        const QString name = m_fakes->ledger.player.name;
+        QCOMPARE(m_window->account.uuid, m_fakes->ledger.player.uuid);
+        QCOMPARE(m_window->accountNameLabel->text(), name);
+        QCOMPARE(m_window->accounts.size(), 2);
+        QCOMPARE(m_window->toastLabel->text(),
+                 u"Signed in as %1, but the account couldn't be saved for next time"_s.arg(name));
+        QCOMPARE(Accounts::load().size(), 1);
+    }
+
     // Catches a Discord click that does nothing without an account, and one that opens a
     // pop-up instead of starting the link for an unlinked account.
     void discordButton()
