@@ -89,7 +89,8 @@ void DiscordLink::sendSigned(const QString &method, const QString &path, const Q
     connect(reply, &QNetworkReply::finished, this, [reply, done = std::move(done)] {
         reply->deleteLater();
         const int httpStatus = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        const QByteArray answer = reply->readAll();
+        // A reply ended by the time-out is closed; reading it only warns.
+        const QByteArray answer = reply->isOpen() ? reply->readAll() : QByteArray();
         QString error;
         if (httpStatus == 0 && reply->error() != QNetworkReply::NoError) {
             // Only the transfer time-out cancels these replies; its own text says nothing useful.
@@ -101,14 +102,21 @@ void DiscordLink::sendSigned(const QString &method, const QString &path, const Q
     });
 }
 
-void DiscordLink::refreshStatus(const Account &account)
+QString DiscordLink::makeCurrent(const Account &account)
 {
     const bool hasAccount = !account.uuid.isEmpty() && !account.name.isEmpty();
     const QString uuid = hasAccount ? dashedPlayerUuid(account.uuid) : QString();
+    // Every reply of an attempt for another account would be dropped: end it now.
     if (uuid != m_currentUuid)
         abandonAttempt();
     m_currentUuid = uuid;
-    if (!hasAccount) {
+    return uuid;
+}
+
+void DiscordLink::refreshStatus(const Account &account)
+{
+    const QString uuid = makeCurrent(account);
+    if (uuid.isEmpty()) {
         status = DiscordLinkStatus();
         emitStatus();
         return;
@@ -188,10 +196,7 @@ void DiscordLink::unlink(const Account &account)
     if (refuseWithoutKey())
         return;
     // The account acted on is the current one; a reply after a switch belongs to nobody shown.
-    const QString uuid = dashedPlayerUuid(account.uuid);
-    if (uuid != m_currentUuid)
-        abandonAttempt();
-    m_currentUuid = uuid;
+    const QString uuid = makeCurrent(account);
     status.busy = true;
     emitStatus();
     const QByteArray body =

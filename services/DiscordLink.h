@@ -66,6 +66,8 @@ private:
                     SignedDone done);
     void emitStatus();
     bool refuseWithoutKey();
+    // Makes the account's dashed uuid current (empty without uuid or name) and returns it.
+    QString makeCurrent(const Account &account);
 
     // The link attempt.
     void onLinkStarted(const Account &account, int httpStatus, const QByteArray &body,

@@ -78,10 +78,7 @@ void DiscordLink::startLink(const Account &account)
     }
     if (refuseWithoutKey())
         return;
-    const QString dashed = dashedPlayerUuid(account.uuid);
-    if (dashed != m_currentUuid)
-        abandonAttempt();
-    m_currentUuid = dashed;
+    const QString dashed = makeCurrent(account);
     status.busy = true;
     status.error.clear();
     emitStatus();

@@ -80,3 +80,8 @@ void TestEnvironment::remember(const char *name)
     m_saved.insert(name,
                    qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt);
 }
+
+QSettings launcherSettingsStore()
+{
+    return QSettings(QStringLiteral("Halvoran"), QStringLiteral("Halvoran Launcher"));
+}

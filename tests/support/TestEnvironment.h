@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QProcessEnvironment>
+#include <QSettings>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -43,3 +44,8 @@ private:
     QTemporaryDir m_root;
     QHash<QByteArray, std::optional<QByteArray>> m_saved;
 };
+
+// The launcher's own settings store (organisation "Halvoran", application "Halvoran Launcher").
+// Its folder is fixed at its first use in a process, so a test that uses it keeps one
+// TestEnvironment for its whole run.
+QSettings launcherSettingsStore();

@@ -2,6 +2,7 @@
 // routes, for shell checks and benchmarks. Prints its base URL (for HALVORAN_SERVICES_BASE), the
 // address of every built-in role, then one line per request; ends on SIGINT or SIGTERM, or after
 // --seconds. --fault rules make chosen paths misbehave (FaultScript.h).
+#include "FakeDiscordLink.h"
 #include "FakeServer.h"
 #include "FakeStoreApi.h"
 #include "FaultScript.h"
@@ -16,6 +17,7 @@
 #include <atomic>
 #include <csignal>
 #include <cstdio>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -46,6 +48,8 @@ int main(int argc, char **argv)
     for (const IdentityFakes::Fault &fault : IdentityFakes::faults())
         description += u"\n  "_s + fault.name + u"  "_s + fault.description;
     description += u"\n\n"_s + FakeStoreApi::controlRoutesHelp();
+    description += u"\n\nThe Discord-link service is served only with --discord-link-key.\n"_s
+                   + FakeDiscordLink::help();
     parser.setApplicationDescription(description);
     parser.addHelpOption();
     const QCommandLineOption rootOption(u"root"_s, u"Fixture folder to serve"_s, u"folder"_s);
@@ -68,8 +72,15 @@ int main(int argc, char **argv)
                                               u"url"_s);
     const QCommandLineOption identityFaultOption(
         u"identity-fault"_s, u"Script a named identity fault (repeatable)"_s, u"name"_s);
+    const QCommandLineOption discordKeyOption(
+        u"discord-link-key"_s,
+        u"Serve the Discord-link service with this signing key (128 hex digits)"_s, u"hex"_s);
+    const QCommandLineOption discordVariantOption(
+        u"discord-link-variant"_s, u"Discord-link variant or route fault (repeatable, below)"_s,
+        u"rule"_s);
     parser.addOptions({rootOption, addressOption, portOption, secondsOption, quietOption,
-                       faultOption, staticCopyOption, staticBaseOption, identityFaultOption});
+                       faultOption, staticCopyOption, staticBaseOption, identityFaultOption,
+                       discordKeyOption, discordVariantOption});
     parser.process(application);
     if (!parser.isSet(rootOption))
         parser.showHelp(2);
@@ -111,6 +122,23 @@ int main(int argc, char **argv)
     }
     FakeStoreApi store(server, FakeStoreApi::builtinPrefix());
     store.setJoinCheck(FakeStoreApi::joinCheckFor(identity.sessions));
+    std::optional<FakeDiscordLink> discordLink;
+    if (parser.isSet(discordKeyOption)) {
+        const QByteArray hex = parser.value(discordKeyOption).toLatin1().toLower();
+        const QByteArray key = QByteArray::fromHex(hex);
+        if (key.size() != 64 || key.toHex() != hex) {
+            std::fprintf(stderr, "fake-services: --discord-link-key wants 128 hex digits\n");
+            return 2;
+        }
+        discordLink.emplace(server, key, FakeStoreApi::joinCheckFor(identity.sessions));
+        for (const QString &rule : parser.values(discordVariantOption)) {
+            if (!discordLink->apply(rule)) {
+                std::fprintf(stderr, "fake-services: unknown Discord-link variant %s\n",
+                             qPrintable(rule));
+                return 2;
+            }
+        }
+    }
 
     const QString base = server.baseUrl().toString();
     printLine(u"FAKE_SERVICES "_s + base);
