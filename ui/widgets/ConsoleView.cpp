@@ -4,6 +4,8 @@
 
 #include <QScrollBar>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace Pages {
@@ -28,6 +30,10 @@ ConsoleView::ConsoleView(QWidget *parent)
         followTail = value >= bar->maximum() - followSlack;
     });
     connect(bar, &QScrollBar::rangeChanged, this, [this, bar](int, int maximum) {
+        // A range that shrinks under a reader (the console cleared) leaves them at the end, and
+        // the bar will not report a value change for it.
+        if (!followTail && std::min(bar->value(), maximum) >= maximum - followSlack)
+            followTail = true;
         if (followTail)
             bar->setValue(maximum);
     });

@@ -58,7 +58,7 @@ void DiscordPopup::setState(const DiscordPopupState &state)
                                 u"font-size: 12px; color: #8c8d97;"_s, this));
     header->addLayout(names, 1);
     if (state.linked)
-        header->addWidget(makeBadge(QObject::tr("Linked"), successColor, this, 26, QPixmap()));
+        header->addWidget(makeBadge(QObject::tr("Linked"), successColor, this, 26, QPixmap()), 0, Qt::AlignVCenter);
     layout->addLayout(header);
     layout->addSpacing(10);
 

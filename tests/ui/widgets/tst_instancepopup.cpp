@@ -1,0 +1,329 @@
+#include "ui/widgets/HoverRow.h"
+#include "ui/widgets/InstancePopup.h"
+
+#include "WidgetPicture.h"
+
+#include <QLabel>
+#include <QPointer>
+#include <QTest>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+using Pages::HoverRow;
+using Pages::InstanceEntry;
+using Pages::InstancePopup;
+
+Q_DECLARE_METATYPE(QList<InstanceEntry>)
+
+namespace {
+
+InstanceEntry entry(const QString &id, bool main, bool supported, bool pending = false, bool current = false)
+{
+    InstanceEntry e;
+    e.id = id;
+    e.name = id == u"main"_s ? u"Halvoran"_s : u"Instance "_s + id;
+    e.subtitle = pending ? u"1.21.1 · copied on first Play"_s : u"1.21.1"_s;
+    e.main = main;
+    e.supported = supported;
+    e.pending = pending;
+    e.current = current;
+    return e;
+}
+
+// What the layout shows from top to bottom: "title:<text>", "row:<name>", "divider".
+QStringList outline(const InstancePopup &popup)
+{
+    QStringList items;
+    for (int i = 0; i < popup.layout->count(); ++i) {
+        QWidget *widget = popup.layout->itemAt(i)->widget();
+        if (!widget)
+            continue;
+        if (auto *row = dynamic_cast<HoverRow *>(widget))
+            items.append(u"row:"_s + row->accessibleName());
+        else if (auto *label = qobject_cast<QLabel *>(widget))
+            items.append(u"title:"_s + label->text());
+        else
+            items.append(u"divider"_s);
+    }
+    return items;
+}
+
+QList<HoverRow *> rows(const InstancePopup &popup)
+{
+    QList<HoverRow *> found;
+    for (int i = 0; i < popup.layout->count(); ++i)
+        if (auto *row = dynamic_cast<HoverRow *>(popup.layout->itemAt(i)->widget()))
+            found.append(row);
+    return found;
+}
+
+// The label showing the text inside the row, or null.
+QLabel *labelIn(HoverRow *row, const QString &text)
+{
+    for (QLabel *label : row->findChildren<QLabel *>())
+        if (label->text() == text)
+            return label;
+    return nullptr;
+}
+
+bool hasCheckBadge(HoverRow *row)
+{
+    for (QLabel *label : row->findChildren<QLabel *>())
+        if (label->size() == QSize(22, 22) && label->styleSheet().contains(u"#7666e8"_s))
+            return true;
+    return false;
+}
+
+void clickRow(HoverRow *row)
+{
+    QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(30, row->height() / 2));
+}
+
+} // namespace
+
+// The popup frame's picture, the hover row's looks and the instance switcher's rows and clicks.
+class InstancePopupTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void sectionsFollowTheEntries_data();
+    void sectionsFollowTheEntries();
+    void rowsShowSupportAndSelection();
+    void pickClosesFirstAndReportsTheId_data();
+    void pickClosesFirstAndReportsTheId();
+    void ownerMayDeleteThePopupInsideTheCallback();
+    void popupDiesWithItsOwner();
+    void rebuildReplacesTheRows();
+    void markupInNamesStaysText();
+    void frameShowsCardWashAndShadowBelow();
+    void hoverRowLooks_data();
+    void hoverRowLooks();
+};
+
+void InstancePopupTest::sectionsFollowTheEntries_data()
+{
+    QTest::addColumn<QList<InstanceEntry>>("entries");
+    QTest::addColumn<QStringList>("expected");
+    const QString instances = u"title:INSTANCES"_s;
+    const QString old = u"title:FROM YOUR OLD LAUNCHER"_s;
+    const QString folder = u"row:Open instance folder"_s;
+    QTest::newRow("empty") << QList<InstanceEntry>() << QStringList{instances, u"divider"_s, folder};
+    QTest::newRow("main only") << QList<InstanceEntry>{entry(u"main"_s, true, true)}
+                               << QStringList{instances, u"row:Halvoran"_s, u"divider"_s, folder};
+    QTest::newRow("main and two pending")
+        << QList<InstanceEntry>{entry(u"main"_s, true, true), entry(u"a"_s, false, true, true),
+                                entry(u"b"_s, false, false, true)}
+        << QStringList{instances, u"row:Halvoran"_s, old, u"row:Instance a"_s, u"row:Instance b"_s, u"divider"_s, folder};
+    QTest::newRow("data folder then pending")
+        << QList<InstanceEntry>{entry(u"main"_s, true, true), entry(u"d"_s, false, true), entry(u"p"_s, false, true, true)}
+        << QStringList{instances, u"row:Halvoran"_s, old, u"row:Instance d"_s, u"row:Instance p"_s, u"divider"_s, folder};
+}
+
+void InstancePopupTest::sectionsFollowTheEntries()
+{
+    QFETCH(QList<InstanceEntry>, entries);
+    QFETCH(QStringList, expected);
+
+    QWidget owner;
+    InstancePopup popup(&owner);
+    popup.setEntries(entries);
+    QCOMPARE(outline(popup), expected);
+    for (HoverRow *row : rows(popup))
+        QCOMPARE(row->height(), row->accessibleName() == u"Open instance folder"_s ? 42 : 54);
+}
+
+void InstancePopupTest::rowsShowSupportAndSelection()
+{
+    QWidget owner;
+    InstancePopup popup(&owner);
+    InstanceEntry withIcon = entry(u"icon"_s, false, true);
+    withIcon.icon = QPixmap(72, 72);
+    withIcon.icon.fill(Qt::red);
+    withIcon.icon.setDevicePixelRatio(2);
+    popup.setEntries({entry(u"main"_s, true, true, false, true), entry(u"forge"_s, false, false), withIcon});
+    const QList<HoverRow *> all = rows(popup);
+    QCOMPARE(all.size(), 4);
+    HoverRow *main = all.at(0);
+    HoverRow *unsupported = all.at(1);
+    HoverRow *iconRow = all.at(2);
+
+    QVERIFY(main->selected);
+    QVERIFY(hasCheckBadge(main));
+    QVERIFY(main->isEnabled());
+    QVERIFY(labelIn(main, u"Halvoran"_s)->styleSheet().contains(u"#ffffff"_s));
+
+    QVERIFY(!unsupported->selected);
+    QVERIFY(!hasCheckBadge(unsupported));
+    QVERIFY(!unsupported->isEnabled());
+    QVERIFY(labelIn(unsupported, u"Instance forge"_s)->styleSheet().contains(u"#6c6d77"_s));
+    QVERIFY(labelIn(unsupported, u"1.21.1"_s));
+
+    // The entry's own icon replaces the badge, shown as given.
+    bool iconShown = false;
+    for (QLabel *label : iconRow->findChildren<QLabel *>())
+        iconShown |= label->size() == QSize(36, 36) && label->pixmap().cacheKey() == withIcon.icon.cacheKey();
+    QVERIFY(iconShown);
+
+    // The labels let clicks through: the row is what the pointer finds over its name.
+    for (HoverRow *row : all) {
+        for (QLabel *label : row->findChildren<QLabel *>()) {
+            QVERIFY(label->testAttribute(Qt::WA_TransparentForMouseEvents));
+            QCOMPARE(row->childAt(label->geometry().center()), nullptr);
+        }
+    }
+}
+
+void InstancePopupTest::pickClosesFirstAndReportsTheId_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<bool>("callbacksSet");
+    QTest::addColumn<QStringList>("calls");
+    QTest::addColumn<bool>("closes");
+    QTest::newRow("supported") << 1 << true << QStringList{u"pick a, visible 0"_s} << true;
+    QTest::newRow("unsupported") << 2 << true << QStringList() << false;
+    QTest::newRow("folder") << 3 << true << QStringList{u"folder, visible 0"_s} << true;
+    QTest::newRow("supported, unset") << 1 << false << QStringList() << true;
+    QTest::newRow("folder, unset") << 3 << false << QStringList() << true;
+}
+
+void InstancePopupTest::pickClosesFirstAndReportsTheId()
+{
+    QFETCH(int, row);
+    QFETCH(bool, callbacksSet);
+    QFETCH(QStringList, calls);
+    QFETCH(bool, closes);
+
+    QWidget owner;
+    auto *popup = new InstancePopup(&owner);
+    popup->setEntries({entry(u"main"_s, true, true), entry(u"a"_s, false, true, true), entry(u"b"_s, false, false)});
+    QStringList seen;
+    if (callbacksSet) {
+        popup->onPick = [&seen, popup](const QString &id) {
+            seen.append(u"pick %1, visible %2"_s.arg(id).arg(popup->isVisible()));
+        };
+        popup->onOpenFolder = [&seen, popup] { seen.append(u"folder, visible %1"_s.arg(popup->isVisible())); };
+    }
+    popup->show();
+    QVERIFY(QTest::qWaitForWindowExposed(popup));
+    clickRow(rows(*popup).at(row));
+    QCOMPARE(seen, calls);
+    QCOMPARE(popup->isVisible(), !closes);
+}
+
+void InstancePopupTest::ownerMayDeleteThePopupInsideTheCallback()
+{
+    QWidget owner;
+    QPointer<InstancePopup> popup = new InstancePopup(&owner);
+    popup->setAttribute(Qt::WA_DeleteOnClose);
+    popup->setEntries({entry(u"main"_s, true, true)});
+    QString picked;
+    popup->onPick = [&picked, &popup](const QString &id) {
+        picked = id;
+        delete popup.data(); // the row that was clicked goes with it
+    };
+    popup->show();
+    QVERIFY(QTest::qWaitForWindowExposed(popup));
+    clickRow(rows(*popup).at(0));
+    QCOMPARE(picked, u"main"_s);
+    QVERIFY(popup.isNull());
+}
+
+void InstancePopupTest::popupDiesWithItsOwner()
+{
+    auto *owner = new QWidget;
+    QPointer<InstancePopup> popup = new InstancePopup(owner);
+    popup->setEntries({entry(u"main"_s, true, true)});
+    popup->show();
+    QVERIFY(QTest::qWaitForWindowExposed(popup));
+    delete owner;
+    QVERIFY(popup.isNull());
+}
+
+void InstancePopupTest::rebuildReplacesTheRows()
+{
+    QWidget owner;
+    InstancePopup popup(&owner);
+    popup.setEntries({entry(u"main"_s, true, true), entry(u"a"_s, false, true)});
+    QPointer<HoverRow> old = rows(popup).at(1);
+    popup.setEntries({entry(u"main"_s, true, true)});
+    QCOMPARE(outline(popup), (QStringList{u"title:INSTANCES"_s, u"row:Halvoran"_s, u"divider"_s,
+                                          u"row:Open instance folder"_s}));
+    QVERIFY(old && !old->parent()); // off the pop-up at once, deleted on the next pass
+    QTRY_VERIFY(old.isNull());
+}
+
+void InstancePopupTest::markupInNamesStaysText()
+{
+    QWidget owner;
+    InstancePopup popup(&owner);
+    InstanceEntry hostile = entry(u"x"_s, false, true);
+    hostile.name = u"<img src=\"file:///etc/passwd\"><b>Mine</b>"_s;
+    popup.setEntries({hostile});
+    QLabel *name = labelIn(rows(popup).at(0), hostile.name);
+    QVERIFY(name);
+    QCOMPARE(name->textFormat(), Qt::PlainText);
+}
+
+void InstancePopupTest::frameShowsCardWashAndShadowBelow()
+{
+    QWidget owner;
+    InstancePopup popup(&owner);
+    popup.setFixedWidth(392);
+    popup.setEntries({entry(u"main"_s, true, true)});
+    popup.resize(392, 300);
+    const QImage image = paintedAlone(popup);
+    const int inset = Pages::PopupFrame::cardInset;
+
+    // The card: #1a1b20, washed with the accent towards its top-left corner and plain past the
+    // middle.
+    const QColor farCorner = image.pixelColor(image.width() - inset - 12, image.height() - inset - 12);
+    QCOMPARE(farCorner, QColor(0x1a, 0x1b, 0x20));
+    const QColor centre = image.pixelColor(image.width() / 2, image.height() / 2);
+    QVERIFY2(qAbs(centre.red() - 0x1a) <= 2 && qAbs(centre.blue() - 0x20) <= 5, qPrintable(centre.name()));
+    const QColor corner = image.pixelColor(inset + 12, inset + 12);
+    QVERIFY2(corner.blue() > centre.blue() + 4 && corner.blue() > corner.green() + 6, qPrintable(corner.name()));
+
+    // The shadow falls below the card: darker under it than over it, nothing at the very edge.
+    const int x = image.width() / 2;
+    const int above = image.pixelColor(x, inset - 6).alpha();
+    const int below = image.pixelColor(x, image.height() - inset + 6).alpha();
+    QVERIFY2(below > above && above > 0, qPrintable(u"above %1, below %2"_s.arg(above).arg(below)));
+    QCOMPARE(image.pixelColor(0, 0).alpha(), 0);
+}
+
+void InstancePopupTest::hoverRowLooks_data()
+{
+    QTest::addColumn<bool>("selected");
+    QTest::addColumn<double>("hover");
+    QTest::addColumn<int>("leftAlpha");
+    QTest::newRow("rest: invisible") << false << 0.0 << 0;
+    QTest::newRow("hovered: faint white") << false << 1.0 << 13;
+    QTest::newRow("selected") << true << 0.0 << 52;
+    QTest::newRow("selected, hovered") << true << 1.0 << 70;
+}
+
+void InstancePopupTest::hoverRowLooks()
+{
+    QFETCH(bool, selected);
+    QFETCH(double, hover);
+    QFETCH(int, leftAlpha);
+
+    HoverRow row;
+    row.resize(300, 54);
+    row.selected = selected;
+    row.hover.value = hover;
+    const QImage image = paintedAlone(row);
+    const QColor left = image.pixelColor(4, 27);
+    QVERIFY2(qAbs(left.alpha() - leftAlpha) <= 1, qPrintable(QString::number(left.alpha())));
+    if (!selected)
+        return;
+    // A tint fading to the right and a light accent outline.
+    QVERIFY(image.pixelColor(288, 27).alpha() < left.alpha());
+    QVERIFY(left.blue() > left.green());
+    QVERIFY(image.pixelColor(150, 0).alpha() > image.pixelColor(150, 3).alpha());
+}
+
+QTEST_MAIN(InstancePopupTest)
+#include "tst_instancepopup.moc"
