@@ -223,6 +223,10 @@ void HomeWindow::switchAccount(const QString &uuid)
                                     [&uuid](const Account &listed) { return listed.uuid == uuid; });
     if (found == accounts.cend())
         return;
+    if (const QString refusal = launchAttempt.accountChangeRefusal(); !refusal.isEmpty()) {
+        showToast(refusal);
+        return;
+    }
     account = *found;
     Settings::setActiveAccount(uuid);
     resetDiscordState();
@@ -238,6 +242,10 @@ void HomeWindow::switchAccount(const QString &uuid)
 void HomeWindow::removeAccount(const QString &uuid)
 {
     const QString name = accountDisplayName(accounts, uuid);
+    if (const QString refusal = launchAttempt.accountChangeRefusal(); !refusal.isEmpty()) {
+        showToast(refusal);
+        return;
+    }
     bool removed = true;
     if (!mock) {
         const auto answer = QMessageBox::question(

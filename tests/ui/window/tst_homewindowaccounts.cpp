@@ -227,6 +227,32 @@ private Q_SLOTS:
         QCOMPARE(Accounts::load().size(), 1);
     }
 
+    // Catches a Play after sign-in that starts the game as someone else, without the new
+    // session, or that prints the token.
+    void playAfterSignIn()
+    {
+        const QString script = m_environment->writeFile(
+            u"fake-game.sh"_s, "for a in \"$@\"; do printf '%s\\n' \"$a\"; done; exit 0\n");
+        m_environment->set("HALVORAN_TEST_FAKE_GAME", QFile::encodeName(script));
+        m_environment->set("HALVORAN_NO_DIALOGS", "1");
+        openWindow();
+        m_window->onPlay(); // signed out: Play asks for a sign-in first
+        QTRY_COMPARE_WITH_TIMEOUT(m_window->pages->currentIndex(), accountsPage, 30000);
+        const Account signedIn = m_window->account;
+        QVERIFY(signedIn.hasValidMinecraftToken());
+
+        m_window->onPlay();
+        QTRY_VERIFY_WITH_TIMEOUT(
+            !m_window->games.isEmpty() && !m_window->games.runs().constLast()->alive, 30000);
+        const RunningGame *run = m_window->games.runs().constLast();
+        QCOMPARE(run->account.uuid, signedIn.uuid);
+        QCOMPARE(run->account.accessToken, signedIn.accessToken);
+        QVERIFY2(run->lines.contains(signedIn.name), qPrintable(run->lines.join(u'|')));
+        QVERIFY(!consoleText().contains(signedIn.accessToken));
+        for (const QString &line : run->lines)
+            QVERIFY(!line.contains(signedIn.accessToken));
+    }
+
     // Catches a Discord click that does nothing without an account, and one that opens a
     // pop-up instead of starting the link for an unlinked account.
     void discordButton()
