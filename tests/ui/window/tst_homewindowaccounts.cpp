@@ -16,6 +16,7 @@
 #include "ui/window/HomeWindow.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -135,6 +136,13 @@ private Q_SLOTS:
         for (const QString &token : ledger.issued(FakeIdentityLedger::Kind::GameAccess))
             QVERIFY2(!file.contains(token.toUtf8()), "the game token reached the store");
         QVERIFY(!consoleText().contains(m_window->account.accessToken));
+
+        // A picture of the signed-in accounts page, for a person to look at.
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        const QString picture = QDir::temp().filePath(u"halvoran-window-accounts.png"_s);
+        QVERIFY(m_window->grab().save(picture));
+        qInfo("picture: %s", qPrintable(picture));
     }
 
     // Catches a refused sign-in that is silent or changes the current account.
