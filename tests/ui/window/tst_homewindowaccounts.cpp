@@ -148,9 +148,7 @@ private Q_SLOTS:
     // Catches a refused sign-in that is silent or changes the current account.
     void refusedSignInIsShown()
     {
-        const Account alex = storedAccount(u"0f1e2d3c4b5a69788796a5b4c3d2e1f0"_s, u"Alex"_s);
-        Settings::setActiveAccount(alex.uuid);
-        openWindow();
+        const Account alex = openWindowAs(u"Alex"_s);
         m_fakes->identity.deny(u"access_denied"_s, u"The player declined the sign-in."_s);
         m_window->onSignIn();
         QTRY_COMPARE_WITH_TIMEOUT(m_window->toastLabel->text(),
@@ -199,15 +197,11 @@ private Q_SLOTS:
     void failedRemovalIsSaid()
     {
         UNPRIVILEGED_OR_RERUN();
-        const Account alex = storedAccount(u"a1a1a1a1a1a1a1a1a1a1a1a1a1a1a1a1"_s, u"Alex"_s);
-        Settings::setActiveAccount(alex.uuid);
-        openWindow();
-        // The store's file cannot be replaced while its folder refuses writes.
-        QFile::setPermissions(Paths::dataDir(), QFile::ReadOwner | QFile::ExeOwner);
+        const Account alex = openWindowAs(u"Alex"_s);
+        setDataFolderWritable(false);
         answerYesToNextQuestion();
         m_window->removeAccount(alex.uuid);
-        QFile::setPermissions(Paths::dataDir(),
-                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        setDataFolderWritable(true);
         QCOMPARE(m_window->toastLabel->text(), u"Couldn't remove Alex"_s);
         QCOMPARE(m_window->account.uuid, alex.uuid);
     }
@@ -217,14 +211,11 @@ private Q_SLOTS:
     void unsavedSignInStaysCurrent()
     {
         UNPRIVILEGED_OR_RERUN();
-        const Account alex = storedAccount(u"a1a1a1a1a1a1a1a1a1a1a1a1a1a1a1a1"_s, u"Alex"_s);
-        Settings::setActiveAccount(alex.uuid);
-        openWindow();
-        QFile::setPermissions(Paths::dataDir(), QFile::ReadOwner | QFile::ExeOwner);
+        openWindowAs(u"Alex"_s);
+        setDataFolderWritable(false);
         m_window->onSignIn();
         QTRY_COMPARE_WITH_TIMEOUT(m_window->pages->currentIndex(), accountsPage, 30000);
-        QFile::setPermissions(Paths::dataDir(),
-                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        setDataFolderWritable(true);
 
         const QString name = m_fakes->ledger.player.name;
         QCOMPARE(m_window->account.uuid, m_fakes->ledger.player.uuid);
@@ -285,6 +276,23 @@ private:
     void openWindow()
     {
         m_window = std::make_unique<HomeWindow>();
+    }
+
+    // Opens the window with one stored account, which is current.
+    Account openWindowAs(const QString &name)
+    {
+        const Account account = storedAccount(u"a1a1a1a1a1a1a1a1a1a1a1a1a1a1a1a1"_s, name);
+        Settings::setActiveAccount(account.uuid);
+        openWindow();
+        return account;
+    }
+
+    // No store file can be replaced while the data folder refuses writes (unprivileged runs).
+    static void setDataFolderWritable(bool writable)
+    {
+        QFile::setPermissions(Paths::dataDir(), QFile::ReadOwner | QFile::ExeOwner
+                                                    | (writable ? QFile::WriteOwner
+                                                                : QFile::Permissions()));
     }
 
     QString consoleText() const { return m_window->consoleDocument->toPlainText(); }
