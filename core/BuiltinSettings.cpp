@@ -58,6 +58,7 @@ constexpr auto msaScopeText = scramble("XboxLive.signin offline_access");
 constexpr auto storeApi = scramble("https://quennith.net/api/stripe");
 constexpr auto discordLinkService = scramble("https://link.quennith.net");
 constexpr auto updateFeed = scramble("https://quennith.net/updates/windows.json");
+constexpr auto skinEditor = scramble("https://www.minecraft.net/msaprofile/mygames/editskin");
 
 constexpr std::array routeTable{
     BuiltinSettings::Route{BuiltinSettings::Role::VersionManifest, "versionManifest"_L1,
@@ -91,6 +92,8 @@ constexpr std::array routeTable{
                            "/discord-link"_L1},
     BuiltinSettings::Route{BuiltinSettings::Role::UpdateFeed, "updateFeed"_L1,
                            "/updates/windows.json"_L1},
+    BuiltinSettings::Route{BuiltinSettings::Role::SkinEditor, "skinEditorUrl"_L1,
+                           "/msaprofile/mygames/editskin"_L1},
 };
 
 QString builtinAddress(BuiltinSettings::Role role)
@@ -129,6 +132,8 @@ QString builtinAddress(BuiltinSettings::Role role)
         return unscramble(discordLinkService);
     case Role::UpdateFeed:
         return unscramble(updateFeed);
+    case Role::SkinEditor:
+        return unscramble(skinEditor);
     }
     return {};
 }

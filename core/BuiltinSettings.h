@@ -32,6 +32,7 @@ enum class Role {
     StoreApi,           // the maker's store API for the web account, ending in "/api/stripe"
     DiscordLinkService, // root of the maker's Discord-link service; the call paths follow it
     UpdateFeed,         // the launcher's own update feed on the maker's web domain
+    SkinEditor,         // the game maker's web page where players change their skin
 };
 
 struct Route {

@@ -8,7 +8,9 @@
 #include "core/Paths.h"
 #include "services/SkinService.h"
 
+#include <QBuffer>
 #include <QDir>
+#include <QRandomGenerator>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -30,6 +32,22 @@ struct SkinOutcome {
     QImage skin;
     bool slim = false;
 };
+
+// A real 64 x 64 skin carrying megabytes of text that does not compress: a picture any decoder
+// takes, which only the size cap keeps out of memory and the cache.
+QByteArray oversizedPng()
+{
+    QImage image = QImage::fromData(FakeSkins::png({64, 64}), "PNG");
+    QByteArray noise(3 * 1024 * 1024, Qt::Uninitialized);
+    QRandomGenerator generator(7);
+    generator.fillRange(reinterpret_cast<quint32 *>(noise.data()), noise.size() / 4);
+    image.setText(u"padding"_s, QString::fromLatin1(noise.toBase64()));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
 
 } // namespace
 
@@ -90,6 +108,9 @@ private Q_SLOTS:
         QTest::newRow("JPEG refused")
             << skins(R"({"state":"ACTIVE","url":"%jpeg","variant":"CLASSIC"})") << u"none"_s
             << false << QString() << false;
+        QTest::newRow("valid skin of several megabytes refused")
+            << skins(R"({"state":"ACTIVE","url":"%big","variant":"CLASSIC"})") << u"none"_s
+            << false << QString() << false;
     }
 
     void lookup()
@@ -106,6 +127,8 @@ private Q_SLOTS:
         const QUrl jpeg = m_skins->add(u"jpeg"_s, FakeSkins::jpeg({64, 64}));
         profile.replace("%a", a.toEncoded()).replace("%b", b.toEncoded());
         profile.replace("%jpeg", jpeg.toEncoded());
+        if (profile.contains("%big"))
+            profile.replace("%big", m_skins->add(u"big"_s, oversizedPng()).toEncoded());
         m_sessions->addPlayer({uuid, u"Steve"_s, a.toString(),
                                session == "slim"_L1 ? u"slim"_s : QString(), session != "none"_L1});
         m_server->serve(u"/minecraft/profile"_s, profile == "401"

@@ -11,6 +11,7 @@
 #include "services/HalvoranWallet.h"
 #include "services/MicrosoftAuth.h"
 #include "services/SkinService.h"
+#include "ui/logic/DiscordPresentation.h"
 #include "ui/logic/LaunchAttempt.h"
 #include "ui/logic/ProgressMemory.h"
 #include "ui/logic/RunningGames.h"
@@ -189,12 +190,21 @@ public:
     void showAccountSwitcher();
     QWidget *buildAccountsPage();
     void rebuildAccountsPage();
+    // The sign-in's result: the account becomes current, or the failure is shown.
+    void finishSignIn(bool ok, const Account &signedIn, const QString &error);
 
     // --- Discord ---
     void onDiscordClicked();
     void startDiscordLink();
     void showDiscordPopup();
     void updateDiscordUi();
+    // The link status as the window's presentation rules read it.
+    DiscordView discordView() const;
+    // A change of the current account starts from an empty link status, announced at once.
+    void resetDiscordState();
+    // The current account and its list entries take the fields of a refreshed session.
+    void adoptRefreshedAccount(const Account &refreshed);
+    void fetchDiscordAvatar(const QString &url);
 
     // --- Web account ---
     QFrame *buildHalvoranAccountCard(QWidget *parent);

@@ -2,11 +2,6 @@
 // say so in a toast; refreshes with nothing to show do nothing.
 #include "ui/window/HomeWindow.h"
 
-#include "ui/widgets/ClickRow.h"
-#include "ui/window/PlaceholderPage.h"
-
-#include <QPushButton>
-
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -17,87 +12,6 @@ QString notAvailable(const QString &feature)
 }
 
 } // namespace
-
-// --- Accounts ---
-
-void HomeWindow::onSignIn()
-{
-    showToast(notAvailable(tr("Signing in")));
-}
-
-void HomeWindow::refreshAccountUi()
-{
-    const bool signedIn = !account.uuid.isEmpty() && !account.name.isEmpty();
-    accountRow->setVisible(signedIn);
-    signInButton->setVisible(!signedIn);
-}
-
-void HomeWindow::loadAccountSkin(bool)
-{
-}
-
-void HomeWindow::applySkinImage(const QImage &, bool)
-{
-}
-
-void HomeWindow::applyDefaultSkin()
-{
-}
-
-QPixmap HomeWindow::faceIcon(const Account &, int) const
-{
-    return {};
-}
-
-void HomeWindow::reloadAccounts()
-{
-}
-
-void HomeWindow::fetchFaces()
-{
-}
-
-void HomeWindow::switchAccount(const QString &)
-{
-}
-
-void HomeWindow::removeAccount(const QString &)
-{
-}
-
-void HomeWindow::showAccountSwitcher()
-{
-    showToast(notAvailable(tr("Switching accounts")));
-}
-
-QWidget *HomeWindow::buildAccountsPage()
-{
-    return makePlaceholderPage(tr("Accounts & skin"), this);
-}
-
-void HomeWindow::rebuildAccountsPage()
-{
-}
-
-// --- Discord ---
-
-void HomeWindow::onDiscordClicked()
-{
-    showToast(notAvailable(tr("Discord")));
-}
-
-void HomeWindow::startDiscordLink()
-{
-    showToast(notAvailable(tr("Discord")));
-}
-
-void HomeWindow::showDiscordPopup()
-{
-}
-
-void HomeWindow::updateDiscordUi()
-{
-}
 
 // --- Web account ---
 

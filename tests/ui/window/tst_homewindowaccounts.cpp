@@ -1,0 +1,308 @@
+// The window's accounts: a browser sign-in through the identity fakes, switching and removal,
+// and the Discord button, each seen where the player sees it (page, toast, console, files).
+#include "FakeBrowser.h"
+#include "FakeServer.h"
+#include "IdentityFakes.h"
+#include "InstanceFixtures.h"
+#include "TestEnvironment.h"
+#include "Unprivileged.h"
+#include "core/Accounts.h"
+#include "core/BuiltinSettings.h"
+#include "core/Paths.h"
+#include "core/Settings.h"
+#include "platform/Platform.h"
+#include "ui/widgets/ClickRow.h"
+#include "ui/widgets/Faces.h"
+#include "ui/window/HomeWindow.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTest>
+#include <QTextDocument>
+#include <QTimer>
+
+#include <memory>
+#include <optional>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int accountsPage = 5;
+
+Account storedAccount(const QString &uuid, const QString &name)
+{
+    Account account{uuid, name, {}, {}, u"refresh-"_s + name};
+    Accounts::upsert(account);
+    return account;
+}
+
+// Answers the next modal question with its Yes button, once it is up.
+void answerYesToNextQuestion()
+{
+    QTimer::singleShot(0, qApp, [] {
+        QTRY_VERIFY(qobject_cast<QMessageBox *>(QApplication::activeModalWidget()));
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        box->button(QMessageBox::Yes)->click();
+    });
+}
+
+// Where a call path of the link service lands on the fake server.
+QString linkServicePath(const QString &callPath)
+{
+    return QUrl(BuiltinSettings::address(BuiltinSettings::Role::DiscordLinkService) + callPath)
+        .path();
+}
+
+QImage pixmapImage(const QLabel *label)
+{
+    return label->pixmap().toImage();
+}
+
+} // namespace
+
+class HomeWindowAccountsTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init()
+    {
+        m_environment.emplace();
+        m_environment->unset("HALVORAN_MSA_CLIENT_ID");
+        m_environment->unset("HALVORAN_MOCK");
+        Paths::setDataDir(m_environment->dataDir());
+        Settings::load();
+        Settings::setActiveAccount(QString());
+        m_server = std::make_unique<FakeServer>();
+        QVERIFY(m_server->listen());
+        m_environment->set("HALVORAN_SERVICES_BASE", m_server->baseUrl().toString().toUtf8());
+        m_fakes.emplace(*m_server);
+        // The link service knows no link for anyone; its requests are signed with a test key.
+        m_environment->set("HALVORAN_LINK_SIGNING_KEY", QByteArray(128, 'a'));
+        m_server->handle(linkServicePath(BuiltinSettings::linkStatusPath().arg(QString())),
+                         [](const FakeRequest &) {
+                             return FakeReply::ok(R"({"linked":false})", "application/json");
+                         });
+        m_browser = std::make_unique<FakeBrowser>();
+        m_browser->install();
+    }
+
+    void cleanup()
+    {
+        m_window.reset();
+        m_browser.reset();
+        m_fakes.reset();
+        m_server.reset();
+        m_environment.reset();
+    }
+
+    // Catches a sign-in that does not reach the page, the console, the active-account setting
+    // or the store, or one that stores the game token.
+    void signInThroughTheBrowser()
+    {
+        openWindow();
+        m_window->onSignIn();
+        QTRY_COMPARE_WITH_TIMEOUT(m_window->pages->currentIndex(), accountsPage, 30000);
+
+        const FakeIdentityLedger &ledger = m_fakes->ledger;
+        QCOMPARE(m_window->account.uuid, ledger.player.uuid);
+        QVERIFY(m_window->account.hasValidMinecraftToken());
+        QVERIFY(consoleText().contains(u"Signed in as "_s + ledger.player.name));
+        QCOMPARE(m_window->accountNameLabel->text(), ledger.player.name);
+        QVERIFY(m_window->accountRow->isVisibleTo(m_window.get()));
+        QVERIFY(!m_window->signInButton->isVisibleTo(m_window.get()));
+
+        const QJsonObject settings = QJsonDocument::fromJson(InstanceFixtures::fileContent(
+                                                                 Paths::dataFile(u"settings.json"_s)))
+                                         .object();
+        QCOMPARE(settings.value("activeAccount"_L1).toString(), ledger.player.uuid);
+        const QByteArray file = InstanceFixtures::fileContent(Accounts::path());
+        const QJsonArray stored =
+            QJsonDocument::fromJson(file).object().value("accounts"_L1).toArray();
+        QCOMPARE(stored.size(), 1);
+        const QJsonObject entry = stored.first().toObject();
+        QCOMPARE(entry.value("uuid"_L1).toString(), ledger.player.uuid);
+        QCOMPARE(entry.value("name"_L1).toString(), ledger.player.name);
+        QCOMPARE(entry.value("msRefreshToken"_L1).toString(),
+                 ledger.issued(FakeIdentityLedger::Kind::MsRefresh).last());
+        for (const QString &token : ledger.issued(FakeIdentityLedger::Kind::GameAccess))
+            QVERIFY2(!file.contains(token.toUtf8()), "the game token reached the store");
+        QVERIFY(!consoleText().contains(m_window->account.accessToken));
+
+        // A picture of the signed-in accounts page, for a person to look at.
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        const QString picture = QDir::temp().filePath(u"halvoran-window-accounts.png"_s);
+        QVERIFY(m_window->grab().save(picture));
+        qInfo("picture: %s", qPrintable(picture));
+    }
+
+    // Catches a refused sign-in that is silent or changes the current account.
+    void refusedSignInIsShown()
+    {
+        const Account alex = openWindowAs(u"Alex"_s);
+        m_fakes->identity.deny(u"access_denied"_s, u"The player declined the sign-in."_s);
+        m_window->onSignIn();
+        QTRY_COMPARE_WITH_TIMEOUT(m_window->toastLabel->text(),
+                                  u"The player declined the sign-in."_s, 30000);
+        QCOMPARE(m_window->account.uuid, alex.uuid);
+        QCOMPARE(Settings::activeAccount(), alex.uuid);
+        QVERIFY(!consoleText().contains(u"Signed in as"_s));
+    }
+
+    // Catches a removal that leaves the removed account current, a wrong fallback, and a last
+    // removal that keeps showing the old skin.
+    void switchAndRemove()
+    {
+        const Account alex = storedAccount(u"a1a1a1a1a1a1a1a1a1a1a1a1a1a1a1a1"_s, u"Alex"_s);
+        const Account brook = storedAccount(u"b2b2b2b2b2b2b2b2b2b2b2b2b2b2b2b2"_s, u"Brook"_s);
+        Settings::setActiveAccount(brook.uuid);
+        openWindow();
+        QCOMPARE(m_window->account.uuid, brook.uuid);
+
+        m_window->switchAccount(alex.uuid);
+        QCOMPARE(m_window->account.uuid, alex.uuid);
+        QCOMPARE(Settings::activeAccount(), alex.uuid);
+        QCOMPARE(m_window->accountNameLabel->text(), u"Alex"_s);
+
+        answerYesToNextQuestion();
+        m_window->removeAccount(alex.uuid);
+        QCOMPARE(m_window->account.uuid, brook.uuid);
+        QCOMPARE(Settings::activeAccount(), brook.uuid);
+        QCOMPARE(m_window->toastLabel->text(), u"Removed Alex"_s);
+        QCOMPARE(Accounts::load().size(), 1);
+
+        answerYesToNextQuestion();
+        m_window->removeAccount(brook.uuid);
+        QVERIFY(m_window->account.uuid.isEmpty());
+        QVERIFY(Accounts::load().isEmpty());
+        QVERIFY(!m_window->accountRow->isVisibleTo(m_window.get()));
+        QVERIFY(m_window->signInButton->isVisibleTo(m_window.get()));
+        QCOMPARE(m_window->accountHeroTitle->text(), u"Steve"_s);
+        QCOMPARE(pixmapImage(m_window->accountAvatarLabel),
+                 renderFaceAvatar(QImage(u":/halvoran/steve.png"_s), 26).toImage());
+        QCOMPARE(m_window->discordLink.status, DiscordLinkStatus());
+        QCOMPARE(m_window->toastLabel->text(), u"Removed Brook"_s);
+    }
+
+    // Catches "Removed" reported for an account the store still holds.
+    void failedRemovalIsSaid()
+    {
+        UNPRIVILEGED_OR_RERUN();
+        const Account alex = openWindowAs(u"Alex"_s);
+        setDataFolderWritable(false);
+        answerYesToNextQuestion();
+        m_window->removeAccount(alex.uuid);
+        setDataFolderWritable(true);
+        QCOMPARE(m_window->toastLabel->text(), u"Couldn't remove Alex"_s);
+        QCOMPARE(m_window->account.uuid, alex.uuid);
+    }
+
+    // Catches a sign-in the store could not keep that makes someone else current while it
+    // reports success.
+    void unsavedSignInStaysCurrent()
+    {
+        UNPRIVILEGED_OR_RERUN();
+        openWindowAs(u"Alex"_s);
+        setDataFolderWritable(false);
+        m_window->onSignIn();
+        QTRY_COMPARE_WITH_TIMEOUT(m_window->pages->currentIndex(), accountsPage, 30000);
+        setDataFolderWritable(true);
+
+        const QString name = m_fakes->ledger.player.name;
+        QCOMPARE(m_window->account.uuid, m_fakes->ledger.player.uuid);
+        QCOMPARE(m_window->accountNameLabel->text(), name);
+        QCOMPARE(m_window->accounts.size(), 2);
+        QCOMPARE(m_window->toastLabel->text(),
+                 u"Signed in as %1, but the account couldn't be saved for next time"_s.arg(name));
+        QCOMPARE(Accounts::load().size(), 1);
+    }
+
+    // Catches a Play after sign-in that starts the game as someone else, without the new
+    // session, or that prints the token.
+    void playAfterSignIn()
+    {
+        const QString script = m_environment->writeFile(
+            u"fake-game.sh"_s, "for a in \"$@\"; do printf '%s\\n' \"$a\"; done; exit 0\n");
+        m_environment->set("HALVORAN_TEST_FAKE_GAME", QFile::encodeName(script));
+        m_environment->set("HALVORAN_NO_DIALOGS", "1");
+        openWindow();
+        m_window->onPlay(); // signed out: Play asks for a sign-in first
+        QTRY_COMPARE_WITH_TIMEOUT(m_window->pages->currentIndex(), accountsPage, 30000);
+        const Account signedIn = m_window->account;
+        QVERIFY(signedIn.hasValidMinecraftToken());
+
+        m_window->onPlay();
+        QTRY_VERIFY_WITH_TIMEOUT(
+            !m_window->games.isEmpty() && !m_window->games.runs().constLast()->alive, 30000);
+        const RunningGame *run = m_window->games.runs().constLast();
+        QCOMPARE(run->account.uuid, signedIn.uuid);
+        QCOMPARE(run->account.accessToken, signedIn.accessToken);
+        QVERIFY2(run->lines.contains(signedIn.name), qPrintable(run->lines.join(u'|')));
+        QVERIFY(!consoleText().contains(signedIn.accessToken));
+        for (const QString &line : run->lines)
+            QVERIFY(!line.contains(signedIn.accessToken));
+    }
+
+    // Catches a Discord click that does nothing without an account, and one that opens a
+    // pop-up instead of starting the link for an unlinked account.
+    void discordButton()
+    {
+        openWindow();
+        m_window->onDiscordClicked();
+        QCOMPARE(m_window->toastLabel->text(), u"Add an account first, then link Discord."_s);
+        QCOMPARE(m_window->pages->currentIndex(), accountsPage);
+
+        m_window->showPage(u"home"_s);
+        m_window->onSignIn();
+        QTRY_COMPARE_WITH_TIMEOUT(m_window->pages->currentIndex(), accountsPage, 30000);
+        m_server->clearRequests();
+        m_window->onDiscordClicked();
+        QCOMPARE(m_window->toastLabel->text(), u"Finish linking Discord in your browser."_s);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            m_server->requests(linkServicePath(BuiltinSettings::linkStartPath())).size(), 1,
+            10000);
+    }
+
+private:
+    void openWindow()
+    {
+        m_window = std::make_unique<HomeWindow>();
+    }
+
+    // Opens the window with one stored account, which is current.
+    Account openWindowAs(const QString &name)
+    {
+        const Account account = storedAccount(u"a1a1a1a1a1a1a1a1a1a1a1a1a1a1a1a1"_s, name);
+        Settings::setActiveAccount(account.uuid);
+        openWindow();
+        return account;
+    }
+
+    // No store file can be replaced while the data folder refuses writes (unprivileged runs).
+    static void setDataFolderWritable(bool writable)
+    {
+        QFile::setPermissions(Paths::dataDir(), QFile::ReadOwner | QFile::ExeOwner
+                                                    | (writable ? QFile::WriteOwner
+                                                                : QFile::Permissions()));
+    }
+
+    QString consoleText() const { return m_window->consoleDocument->toPlainText(); }
+
+    std::optional<TestEnvironment> m_environment;
+    std::unique_ptr<FakeServer> m_server;
+    std::optional<IdentityFakes> m_fakes;
+    std::unique_ptr<FakeBrowser> m_browser;
+    std::unique_ptr<HomeWindow> m_window;
+};
+
+QTEST_MAIN(HomeWindowAccountsTest)
+#include "tst_homewindowaccounts.moc"

@@ -1,0 +1,260 @@
+#include "ui/window/AccountsPageList.h"
+
+#include "ui/logic/AccountSelection.h"
+#include "ui/logic/WindowText.h"
+#include "ui/theme/IconCache.h"
+#include "ui/theme/Palette.h"
+#include "ui/widgets/Badges.h"
+#include "ui/widgets/BrandGlyphs.h"
+#include "ui/widgets/CardFrame.h"
+#include "ui/widgets/Faces.h"
+#include "ui/widgets/LayoutHelpers.h"
+#include "ui/widgets/WidgetFactories.h"
+
+#include <QEasingCurve>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString titleStyle = u"font-size: 17px; font-weight: 800; color: #ffffff;"_s;
+const QString captionStyle = u"font-size: 12px; color: #8c8d97;"_s;
+
+QColor discordLight()
+{
+    return discordColor.lighter(135);
+}
+
+QLabel *styledLabel(const QString &text, const QString &style, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setStyleSheet(style);
+    return label;
+}
+
+void call(const std::function<void()> &action)
+{
+    if (action)
+        action();
+}
+
+void call(const std::function<void(const QString &)> &action, const QString &uuid)
+{
+    if (action)
+        action(uuid);
+}
+
+void addHeader(QVBoxLayout *layout, QWidget *list, const AccountsPageActions &actions)
+{
+    auto *row = new QHBoxLayout;
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    auto *title = new QLabel(windowText("Accounts"), list);
+    title->setObjectName(u"halvoranPageTitle"_s);
+    auto *subtitle =
+        new QLabel(windowText("Choose who you play as. Switch any time, even between sessions."), list);
+    subtitle->setObjectName(u"halvoranPageSub"_s);
+    texts->addWidget(title);
+    texts->addWidget(subtitle);
+    row->addLayout(texts, 1);
+    QPushButton *add = makeButton(windowText("Add account"), "halvoranPrimary", list, u"plus"_s, 38);
+    QObject::connect(add, &QPushButton::clicked, add, [signIn = actions.signIn] { call(signIn); });
+    row->addWidget(add, 0, Qt::AlignTop);
+    layout->addLayout(row);
+    layout->addSpacing(6);
+}
+
+QWidget *emptyCard(QWidget *list, const AccountsPageActions &actions)
+{
+    auto *card = new Pages::CardFrame(list);
+    auto *column = new QVBoxLayout(card);
+    column->setContentsMargins(26, 26, 26, 26);
+    column->setSpacing(10);
+    column->setAlignment(Qt::AlignCenter);
+    column->addWidget(makeIconBadge(u"user"_s, accentLightColor, withAlpha(accentColor, 40), card,
+                                    52, 24),
+                      0, Qt::AlignHCenter);
+    column->addWidget(styledLabel(windowText("No account yet"), titleStyle, card), 0, Qt::AlignHCenter);
+    column->addWidget(
+        styledLabel(windowText("Sign in with the Microsoft account that owns Minecraft: Java Edition."),
+                    captionStyle, card),
+        0, Qt::AlignHCenter);
+    column->addSpacing(6);
+    auto *signIn = new QPushButton(windowText("  Sign in with Microsoft"), card);
+    signIn->setObjectName(u"halvoranPrimary"_s);
+    signIn->setMinimumHeight(40);
+    signIn->setIcon(microsoftLogoPixmap(16, 2.0));
+    signIn->setIconSize(QSize(16, 16));
+    signIn->setCursor(Qt::PointingHandCursor);
+    QObject::connect(signIn, &QPushButton::clicked, signIn,
+                     [action = actions.signIn] { call(action); });
+    column->addWidget(signIn, 0, Qt::AlignHCenter);
+    return card;
+}
+
+QWidget *accountCard(const Account &account, const AccountsPageState &state, QWidget *list,
+                     const AccountsPageActions &actions)
+{
+    const bool current = account.uuid == state.current.uuid;
+    auto *card = new Pages::CardFrame(list);
+    card->setObjectName(u"halvoranAccountCard"_s);
+    card->setProperty("uuid", account.uuid);
+    card->selected = current;
+    card->hoverable = !current;
+    setupAnimation(card->hover, card, 160, QEasingCurve::OutCubic);
+    card->setMinimumHeight(88);
+    auto *row = new QHBoxLayout(card);
+    row->setContentsMargins(18, 14, 16, 14);
+    row->setSpacing(16);
+
+    auto *face = new QLabel(card);
+    face->setFixedSize(56, 56);
+    if (state.face)
+        face->setPixmap(state.face(account, 56));
+    row->addWidget(face);
+
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(6);
+    texts->addStretch();
+    texts->addWidget(styledLabel(account.name, titleStyle, card));
+    auto *badges = new QHBoxLayout;
+    badges->setSpacing(6);
+    badges->addWidget(makeBadge(windowText("Microsoft"), QColor(0xd6, 0xd8, 0xe0), card, 16,
+                                microsoftLogoPixmap(12, 2.0)));
+    if (current) {
+        badges->addWidget(makeBadge(windowText("Active"), successColor, card, 26, QPixmap()));
+        if (state.discord.linked)
+            badges->addWidget(makeBadge(windowText("Discord linked"), discordLight(), card, 26,
+                                        discordLogoPixmap(12, discordLight(), 2.0)));
+    }
+    badges->addStretch();
+    texts->addLayout(badges);
+    texts->addStretch();
+    row->addLayout(texts, 1);
+
+    const QString uuid = account.uuid;
+    if (current) {
+        row->addWidget(styledLabel(windowText("Playing as"),
+                                   u"font-size: 12px; font-weight: 700; color: #b9b1f7;"_s, card));
+    } else {
+        QPushButton *switchButton = makeButton(windowText("Switch"), "halvoranSecondary", card, {}, 34);
+        switchButton->setProperty("hot", true);
+        switchButton->setMinimumWidth(84);
+        QObject::connect(switchButton, &QPushButton::clicked, switchButton,
+                         [action = actions.switchTo, uuid] { call(action, uuid); });
+        row->addWidget(switchButton);
+    }
+
+    auto *remove = new QToolButton(card);
+    remove->setObjectName(u"halvoranIconBtn"_s);
+    remove->setIcon(makeIcon(u"trash"_s, QColor(0xff, 0x8a, 0x8a), 16));
+    remove->setIconSize(QSize(16, 16));
+    remove->setFixedSize(34, 34);
+    remove->setToolTip(windowText("Remove %1").arg(account.name));
+    remove->setCursor(Qt::PointingHandCursor);
+    QObject::connect(remove, &QToolButton::clicked, remove,
+                     [action = actions.remove, uuid] { call(action, uuid); });
+    row->addWidget(remove);
+    return card;
+}
+
+QWidget *discordCard(const AccountsPageState &state, QWidget *list,
+                     const AccountsPageActions &actions)
+{
+    const DiscordView &discord = state.discord;
+    const bool hasAccount = isSignedIn(state.current);
+    auto *card = new Pages::CardFrame(list);
+    card->setObjectName(u"halvoranDiscordCard"_s);
+    auto *row = new QHBoxLayout(card);
+    row->setContentsMargins(18, 16, 18, 16);
+    row->setSpacing(16);
+
+    const QString shownName = discordShownName(discord);
+    if (discord.linked) {
+        auto *picture = new QLabel(card);
+        picture->setFixedSize(52, 52);
+        picture->setPixmap(roundAvatar(state.discordAvatar, shownName, 52, discordColor, 2.0));
+        row->addWidget(picture, 0, Qt::AlignTop);
+    } else {
+        row->addWidget(makeDiscordBadge(card, 52, 28), 0, Qt::AlignTop);
+    }
+
+    auto *middle = new QVBoxLayout;
+    middle->setSpacing(4);
+    auto *titleRow = new QHBoxLayout;
+    titleRow->setSpacing(8);
+    titleRow->addWidget(styledLabel(discord.linked ? shownName : windowText("Discord"),
+                                    u"font-size: 16px; font-weight: 800; color: #ffffff;"_s, card));
+    if (discord.linked) {
+        titleRow->addWidget(makeBadge(windowText("Linked"), successColor, card, 26, QPixmap()));
+        if (discord.inGuild)
+            titleRow->addWidget(
+                makeBadge(windowText("In Halvoran server"), discordLight(), card, 26, QPixmap()));
+        if (discord.isBoosting)
+            titleRow->addWidget(
+                makeBadge(windowText("Booster"), QColor(0xf4, 0x72, 0xb6), card, 26, QPixmap()));
+    }
+    titleRow->addStretch();
+    middle->addLayout(titleRow);
+    const DiscordDetail detail =
+        discordCardDetail(discord, hasAccount ? state.current.name : QString());
+    QLabel *detailLabel = styledLabel(
+        detail.text, detail.isError ? u"font-size: 12px; color: #fca5a5;"_s : captionStyle, card);
+    detailLabel->setObjectName(u"halvoranDiscordDetail"_s);
+    detailLabel->setWordWrap(true);
+    middle->addWidget(detailLabel);
+    middle->addStretch(); // keeps the rows at their height beside a taller button column
+    row->addLayout(middle, 1);
+
+    auto *right = new QVBoxLayout;
+    right->addStretch();
+    if (discord.linked) {
+        QPushButton *unlink = makeButton(windowText("Unlink"), "halvoranDanger", card, u"x"_s, 34);
+        QObject::connect(unlink, &QPushButton::clicked, unlink,
+                         [action = actions.unlinkDiscord] { call(action); });
+        right->addWidget(unlink);
+    } else {
+        auto *link = new QPushButton(
+            discord.busy ? windowText("Waiting for browser…") : windowText("Link Discord"), card);
+        link->setCursor(Qt::PointingHandCursor);
+        link->setMinimumHeight(38);
+        link->setEnabled(hasAccount && !discord.busy);
+        link->setIcon(discordLogoPixmap(18, Qt::white, 2.0));
+        link->setIconSize(QSize(18, 18));
+        link->setStyleSheet(
+            u"QPushButton { background: #5865f2; color: #ffffff; border: 1px solid "
+            u"rgba(255,255,255,40); border-radius: 10px; padding: 0 18px; font-weight: 700; } "
+            u"QPushButton:hover { background: #6b77f5; } QPushButton:disabled { background: "
+            u"rgba(88,101,242,70); color: rgba(255,255,255,140); }"_s);
+        QObject::connect(link, &QPushButton::clicked, link,
+                         [action = actions.linkDiscord] { call(action); });
+        right->addWidget(link);
+    }
+    right->addStretch();
+    row->addLayout(right);
+    return card;
+}
+
+} // namespace
+
+void fillAccountsList(QVBoxLayout *layout, QWidget *list, const AccountsPageState &state,
+                      const AccountsPageActions &actions)
+{
+    clearLayout(layout);
+    addHeader(layout, list, actions);
+    layout->addWidget(makeSectionLabel(windowText("Your accounts  ·  %1").arg(state.accounts.size()), list,
+                                       "halvoranSection"));
+    if (state.accounts.isEmpty())
+        layout->addWidget(emptyCard(list, actions));
+    for (const Account &account : state.accounts)
+        layout->addWidget(accountCard(account, state, list, actions));
+    layout->addSpacing(8);
+    layout->addWidget(makeSectionLabel(windowText("Connections"), list, "halvoranSection"));
+    layout->addWidget(discordCard(state, list, actions));
+    layout->addStretch();
+}
