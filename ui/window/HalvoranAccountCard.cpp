@@ -29,6 +29,16 @@ void connectClick(QPushButton *button, QObject *context, const std::function<voi
     });
 }
 
+// Two buttons side by side, sharing the width evenly.
+QHBoxLayout *evenRow(QPushButton *left, QPushButton *right)
+{
+    auto *row = new QHBoxLayout;
+    row->setSpacing(8);
+    row->addWidget(left, 1);
+    row->addWidget(right, 1);
+    return row;
+}
+
 constexpr auto coinStyle = "font-size: 16px; font-weight: 800; color: #ffffff;"_L1;
 constexpr auto highlightedCoinStyle = "font-size: 16px; font-weight: 800; color: #fde68a;"_L1;
 constexpr int coinHighlightMs = 1400;
@@ -70,15 +80,11 @@ QWidget *HalvoranAccountCard::buildSignedOutBox()
     connectClick(google, this, onGoogle);
     layout->addWidget(google);
 
-    auto *row = new QHBoxLayout;
-    row->setSpacing(8);
     QPushButton *discord = makeDiscordButton(homeTr("Discord"), box, 34);
     connectClick(discord, this, onDiscord);
-    row->addWidget(discord, 1);
     QPushButton *signUp = makeButton(homeTr("Sign up"), "halvoranSecondary", box, u"plus"_s, 34);
     connectClick(signUp, this, onSignUp);
-    row->addWidget(signUp, 1);
-    layout->addLayout(row);
+    layout->addLayout(evenRow(discord, signUp));
     return box;
 }
 
@@ -111,15 +117,12 @@ QWidget *HalvoranAccountCard::buildSignedInBox()
     coinPanel = buildCoinPanel(box);
     layout->addWidget(coinPanel);
 
-    auto *row = new QHBoxLayout;
-    row->setSpacing(8);
-    QPushButton *getCoins = makeButton(homeTr("Get coins"), "halvoranSecondary", box, u"plus"_s, 34);
+    QPushButton *getCoins =
+        makeButton(homeTr("Get coins"), "halvoranSecondary", box, u"plus"_s, 34);
     connectClick(getCoins, this, onGetCoins);
-    row->addWidget(getCoins, 1);
     QPushButton *signOut = makeButton(homeTr("Sign out"), "halvoranSecondary", box, u"x"_s, 34);
     connectClick(signOut, this, onSignOut);
-    row->addWidget(signOut, 1);
-    layout->addLayout(row);
+    layout->addLayout(evenRow(getCoins, signOut));
     return box;
 }
 
