@@ -11,6 +11,7 @@
 #include "services/MicrosoftAuth.h"
 #include "services/SkinService.h"
 #include "ui/logic/ProgressMemory.h"
+#include "ui/logic/WebAccountCardState.h"
 
 #include <QHash>
 #include <QImage>
@@ -45,6 +46,7 @@ struct RunningGame;
 namespace Pages {
 class ConsolePanel;
 class DiscordButton;
+class HalvoranAccountCard;
 class HalvoranAccountSheet;
 struct InstanceEntry;
 class RailInstance;
@@ -188,6 +190,7 @@ public:
     void startWebSignIn(const QString &provider, const QString &email);
     void loadWalletAvatar(const QString &name, const QString &url);
     void showHalvoranSheet(bool signUp);
+    void onWalletSignedIn(bool signedIn);
 
     // --- Update ---
     void setUpdater(Updater *updater);
@@ -275,13 +278,9 @@ public:
     QList<Pages::RailInstance *> railButtons;
     QString launchingInstanceId;
     QLabel *heroTag = nullptr;
-    // Web-account card state.
-    bool walletSignedIn = false;
-    QString walletName = QStringLiteral("YourName");
-    QString walletProviders = QStringLiteral("Google");
-    int walletCoins = 1240;
-    QString walletPicture;
-    QString walletAvatarUrl;
+    // Web-account card: what it shows (set from the mode when the card is built) and its widgets.
+    WebAccountCardState walletCard;
+    Pages::HalvoranAccountCard *halvoranCard = nullptr;
     Pages::HalvoranAccountSheet *halvoranSheet = nullptr;
     QWidget *homeGridHost = nullptr;
     QVBoxLayout *homeGridLayout = nullptr;

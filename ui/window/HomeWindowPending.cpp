@@ -252,35 +252,6 @@ void HomeWindow::updateDiscordUi()
 {
 }
 
-// --- Web account ---
-
-QFrame *HomeWindow::buildHalvoranAccountCard(QWidget *)
-{
-    return nullptr;
-}
-
-void HomeWindow::applyWalletSnapshot(const HalvoranWallet::Snapshot &)
-{
-}
-
-void HomeWindow::refreshHalvoranAccountCard()
-{
-}
-
-void HomeWindow::startWebSignIn(const QString &, const QString &)
-{
-    showToast(notAvailable(tr("The web account")));
-}
-
-void HomeWindow::loadWalletAvatar(const QString &, const QString &)
-{
-}
-
-void HomeWindow::showHalvoranSheet(bool)
-{
-    showToast(notAvailable(tr("The web account")));
-}
-
 // --- Update ---
 
 void HomeWindow::onCheckUpdates()
