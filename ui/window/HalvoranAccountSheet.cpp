@@ -40,10 +40,10 @@ QLabel *makeFieldLabel(const QString &text, QWidget *parent)
     return label;
 }
 
+// The divider a little brighter, to stand out on the card's gradient.
 QFrame *makeFaintLine(QWidget *parent)
 {
-    auto *line = new QFrame(parent);
-    line->setFixedHeight(1);
+    QFrame *line = makeDivider(parent);
     line->setStyleSheet(u"background: rgba(255, 255, 255, 26);"_s);
     return line;
 }
