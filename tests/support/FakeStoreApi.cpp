@@ -125,6 +125,11 @@ void FakeStoreApi::setVerifyUrl(const QString &url)
     m_verifyUrl = url;
 }
 
+void FakeStoreApi::setUserCode(const QString &code)
+{
+    m_userCode = code;
+}
+
 void FakeStoreApi::setApproveAfterPolls(int polls)
 {
     m_approveAfterPolls = polls;
@@ -238,7 +243,8 @@ FakeReply FakeStoreApi::start(const FakeRequest &request)
     const int number = ++m_counter;
     m_latestCode = u"device-code-%1"_s.arg(number);
     m_codes.insert(m_latestCode, {});
-    const QString userCode = u"HLVR-%1"_s.arg(number, 4, 10, QChar(u'0'));
+    const QString userCode =
+        m_userCode.isEmpty() ? u"HLVR-%1"_s.arg(number, 4, 10, QChar(u'0')) : m_userCode;
     const QString verifyUrl =
         m_verifyUrl.isEmpty() ? m_server.url(u"/device"_s).toString() : m_verifyUrl;
     return json(

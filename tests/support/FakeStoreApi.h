@@ -49,6 +49,7 @@ public:
     void setWallet(const QJsonObject &wallet);
     QJsonObject wallet() const;
     void setVerifyUrl(const QString &url); // what a start hands out; the fake's own page if empty
+    void setUserCode(const QString &code); // what a start shows the player; "HLVR-<n>" if empty
     void setApproveAfterPolls(int polls);  // 0: only approve() approves
     void setPollHoldMs(int milliseconds);
     void failNextPolls(int status, int count);
@@ -106,6 +107,7 @@ private:
     JoinCheck m_joinCheck;
     QJsonObject m_wallet;
     QString m_verifyUrl;
+    QString m_userCode;
     int m_approveAfterPolls = 0;
     int m_pollHoldMs = 0;
     QList<int> m_pollFailures;

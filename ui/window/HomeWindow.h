@@ -15,6 +15,7 @@
 #include "ui/logic/LaunchAttempt.h"
 #include "ui/logic/ProgressMemory.h"
 #include "ui/logic/RunningGames.h"
+#include "ui/logic/WebAccountCardState.h"
 
 #include <QHash>
 #include <QImage>
@@ -48,6 +49,7 @@ class Updater;
 namespace Pages {
 class ConsolePanel;
 class DiscordButton;
+class HalvoranAccountCard;
 class HalvoranAccountSheet;
 struct InstanceEntry;
 class RailInstance;
@@ -213,6 +215,7 @@ public:
     void startWebSignIn(const QString &provider, const QString &email);
     void loadWalletAvatar(const QString &name, const QString &url);
     void showHalvoranSheet(bool signUp);
+    void onWalletSignedIn(bool signedIn);
 
     // --- Update (HomeWindowUpdate.cpp) ---
     void setUpdater(Updater *updater);
@@ -303,13 +306,9 @@ public:
     LaunchAttempt launchAttempt; // the instance and account of the attempt under way
     PlayPreparation *preparation = nullptr;
     QLabel *heroTag = nullptr;
-    // Web-account card state.
-    bool walletSignedIn = false;
-    QString walletName = QStringLiteral("YourName");
-    QString walletProviders = QStringLiteral("Google");
-    int walletCoins = 1240;
-    QString walletPicture;
-    QString walletAvatarUrl;
+    // Web-account card: what it shows (set from the mode when the card is built) and its widgets.
+    WebAccountCardState walletCard;
+    Pages::HalvoranAccountCard *halvoranCard = nullptr;
     Pages::HalvoranAccountSheet *halvoranSheet = nullptr;
     QWidget *homeGridHost = nullptr;
     QVBoxLayout *homeGridLayout = nullptr;

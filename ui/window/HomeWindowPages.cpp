@@ -4,10 +4,28 @@
 
 #include "ui/window/PlaceholderPage.h"
 
+#include <QScrollArea>
+#include <QVBoxLayout>
+
 QWidget *HomeWindow::buildHomeSide()
 {
-    auto *side = new QWidget(this);
-    side->setFixedWidth(0);
+    // Until the rest of the column is built, it holds the web-account card alone.
+    auto *side = new QScrollArea;
+    side->setObjectName(QStringLiteral("halvoranHomeSide"));
+    side->setFixedWidth(304);
+    side->setFrameShape(QFrame::NoFrame);
+    side->setWidgetResizable(true);
+    side->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    side->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; border: none; } "
+                                       "QScrollArea > QWidget > QWidget { background: "
+                                       "transparent; }"));
+    auto *content = new QWidget;
+    auto *layout = new QVBoxLayout(content);
+    layout->setContentsMargins(0, 4, 28, 28);
+    layout->setSpacing(12);
+    layout->addWidget(buildHalvoranAccountCard(content));
+    layout->addStretch();
+    side->setWidget(content);
     return side;
 }
 

@@ -1,0 +1,112 @@
+#include "ui/window/HalvoranAccountCard.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using Pages::HalvoranAccountCard;
+
+namespace {
+
+QPushButton *buttonWithText(QWidget &parent, const QString &text)
+{
+    for (QPushButton *button : parent.findChildren<QPushButton *>())
+        if (button->text() == text)
+            return button;
+    return nullptr;
+}
+
+} // namespace
+
+class HalvoranAccountCardTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void showsOneBoxAtATime();
+    void buttonsReachTheirCallbacks_data();
+    void buttonsReachTheirCallbacks();
+    void coinHighlightRunsOutByItself();
+    void noHighlightWhileThePanelIsHidden();
+};
+
+void HalvoranAccountCardTest::showsOneBoxAtATime()
+{
+    QWidget host;
+    auto *card = new HalvoranAccountCard(&host);
+    host.show();
+    QVERIFY(card->signedOutBox->isVisible());
+    QVERIFY(!card->signedInBox->isVisible());
+    card->setSignedIn(true);
+    card->setIdentity(u"<b>Ava</b>"_s, u"Linked with Google"_s, u"1,250"_s);
+    QVERIFY(!card->signedOutBox->isVisible());
+    QVERIFY(card->signedInBox->isVisible());
+    QCOMPARE(card->nameLabel->textFormat(), Qt::PlainText); // a name is never markup
+    QCOMPARE(card->coinLabel->text(), u"1,250"_s);
+}
+
+void HalvoranAccountCardTest::buttonsReachTheirCallbacks_data()
+{
+    QTest::addColumn<bool>("signedIn");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("callback");
+    QTest::newRow("google") << false << u"Continue with Google"_s << u"google"_s;
+    QTest::newRow("discord") << false << u"Discord"_s << u"discord"_s;
+    QTest::newRow("sign up") << false << u"Sign up"_s << u"signUp"_s;
+    QTest::newRow("get coins") << true << u"Get coins"_s << u"getCoins"_s;
+    QTest::newRow("sign out") << true << u"Sign out"_s << u"signOut"_s;
+}
+
+void HalvoranAccountCardTest::buttonsReachTheirCallbacks()
+{
+    QFETCH(bool, signedIn);
+    QFETCH(QString, text);
+    QFETCH(QString, callback);
+    HalvoranAccountCard card(nullptr);
+    card.setSignedIn(signedIn);
+    QPushButton *button = buttonWithText(card, text);
+    QVERIFY(button);
+    button->click(); // unset callbacks: nothing happens
+
+    QStringList calls;
+    card.onGoogle = [&calls] { calls.append(u"google"_s); };
+    card.onDiscord = [&calls] { calls.append(u"discord"_s); };
+    card.onSignUp = [&calls] { calls.append(u"signUp"_s); };
+    card.onGetCoins = [&calls] { calls.append(u"getCoins"_s); };
+    card.onSignOut = [&calls] { calls.append(u"signOut"_s); };
+    button->click();
+    QCOMPARE(calls, QStringList{callback});
+}
+
+// The gold must come back to white on its own, driven by the card's timer.
+void HalvoranAccountCardTest::coinHighlightRunsOutByItself()
+{
+    QWidget host;
+    auto *card = new HalvoranAccountCard(&host);
+    card->setSignedIn(true);
+    host.show();
+    card->highlightCoinChange();
+    QVERIFY(card->coinsHighlighted());
+    QVERIFY(card->coinLabel->styleSheet().contains(u"#fde68a"_s));
+    QCOMPARE(card->coinHighlightTimer().interval(), 1400);
+
+    QSignalSpy ended(&card->coinHighlightTimer(), &QTimer::timeout);
+    QVERIFY(ended.wait(5000));
+    QVERIFY(!card->coinsHighlighted());
+    QVERIFY(card->coinLabel->styleSheet().contains(u"#ffffff"_s));
+}
+
+void HalvoranAccountCardTest::noHighlightWhileThePanelIsHidden()
+{
+    QWidget host;
+    auto *card = new HalvoranAccountCard(&host);
+    host.show(); // signed out: the coin panel is not shown
+    card->highlightCoinChange();
+    QVERIFY(!card->coinsHighlighted());
+    QVERIFY(card->coinLabel->styleSheet().contains(u"#ffffff"_s));
+}
+
+QTEST_MAIN(HalvoranAccountCardTest)
+#include "tst_halvoranaccountcard.moc"
