@@ -115,12 +115,7 @@ private Q_SLOTS:
         m_environment = std::make_unique<TestEnvironment>();
         Paths::setDataDir(m_environment->dataDir());
 
-        // The fake game's jars go first: the copy keeps existing files, so the fixtures'
-        // placeholder jars do not replace them.
-        const QString served = m_environment->path(u"served"_s);
-        copyDirectoryRecursively(QStringLiteral(HALVORAN_FAKE_GAME_SERVED), served);
-        copyDirectoryRecursively(QStringLiteral(HALVORAN_SERVICE_FIXTURES), served);
-        m_services.start(*m_environment, served);
+        m_services.startWorld(*m_environment);
         if (QTest::currentTestFailed())
             return;
         QNetworkAccessManager manager;
