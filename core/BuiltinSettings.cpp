@@ -56,6 +56,7 @@ constexpr auto minecraftProfile = scramble("https://api.minecraftservices.com/mi
 constexpr auto sessionServer = scramble("https://sessionserver.mojang.com/session/minecraft/");
 constexpr auto msaScopeText = scramble("XboxLive.signin offline_access");
 constexpr auto storeApi = scramble("https://quennith.net/api/stripe");
+constexpr auto discordLinkService = scramble("https://link.quennith.net");
 
 constexpr std::array routeTable{
     BuiltinSettings::Route{BuiltinSettings::Role::VersionManifest, "versionManifest"_L1,
@@ -85,6 +86,8 @@ constexpr std::array routeTable{
     BuiltinSettings::Route{BuiltinSettings::Role::SessionServer, "sessionServerBase"_L1,
                            "/session/minecraft/"_L1},
     BuiltinSettings::Route{BuiltinSettings::Role::StoreApi, "storeApiBase"_L1, "/api/stripe"_L1},
+    BuiltinSettings::Route{BuiltinSettings::Role::DiscordLinkService, "linkServiceBase"_L1,
+                           "/discord-link"_L1},
 };
 
 QString builtinAddress(BuiltinSettings::Role role)
@@ -119,6 +122,8 @@ QString builtinAddress(BuiltinSettings::Role role)
         return unscramble(sessionServer);
     case Role::StoreApi:
         return unscramble(storeApi);
+    case Role::DiscordLinkService:
+        return unscramble(discordLinkService);
     }
     return {};
 }
@@ -200,6 +205,51 @@ QString minecraftRelyingParty()
 int buildNumber()
 {
     return 323;
+}
+
+QString linkStartPath()
+{
+    return u"/v1/link/start"_s;
+}
+
+QString oauthStartPath()
+{
+    return u"/v1/link/oauth/start"_s;
+}
+
+QString linkCompletePath()
+{
+    return u"/v1/link/complete"_s;
+}
+
+QString linkStatusPath()
+{
+    return u"/v1/link/status/%1"_s;
+}
+
+QString unlinkPath()
+{
+    return u"/v1/link/unlink"_s;
+}
+
+QByteArray buildHeaderName()
+{
+    return "X-Halvoran-Build";
+}
+
+QByteArray timestampHeaderName()
+{
+    return "X-Halvoran-Timestamp";
+}
+
+QByteArray nonceHeaderName()
+{
+    return "X-Halvoran-Nonce";
+}
+
+QByteArray signatureHeaderName()
+{
+    return "X-Halvoran-Signature";
 }
 
 } // namespace BuiltinSettings

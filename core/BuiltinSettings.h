@@ -30,6 +30,7 @@ enum class Role {
     MinecraftProfile, // game-services profile of the signed-in player
     SessionServer,    // base of the session server's join and profile lookups, ending in "/"
     StoreApi,         // the maker's store API for the web account, ending in "/api/stripe"
+    DiscordLinkService, // root of the maker's Discord-link service; the call paths follow it
 };
 
 struct Route {
@@ -62,5 +63,18 @@ QString xboxSiteName();          // site name of the Xbox Live user authenticati
 QString xboxRelyingParty();      // relying party of the Xbox user token
 QString minecraftRelyingParty(); // relying party of the XSTS token for the game services
 int buildNumber();               // the launcher's build, as the game and the web services are told
+
+// The maker's Discord-link service: its call paths below DiscordLinkService and the names of the
+// headers that carry a signed request's parts. The signing key is not built in (see
+// services/LinkSigningKey.h).
+QString linkStartPath();
+QString oauthStartPath();
+QString linkCompletePath();
+QString linkStatusPath(); // holds one "%1" for the percent-encoded dashed uuid
+QString unlinkPath();
+QByteArray buildHeaderName();
+QByteArray timestampHeaderName();
+QByteArray nonceHeaderName();
+QByteArray signatureHeaderName();
 
 } // namespace BuiltinSettings

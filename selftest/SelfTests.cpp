@@ -37,18 +37,42 @@ void HomeWindow::runLaunchSmoke()
     quitWith(6);
 }
 
-int HomeWindow::runMockShots(const QString &, const QString &)
+int HomeWindow::runMockShots(QString, QString)
 {
     reportUnavailable("MOCK_SHOTS");
     return 7;
 }
 
-int HomeWindow::runDeleteInstanceTest(const QString &, const QString &)
+int HomeWindow::runDeleteInstanceTest(QString, QString)
 {
     reportUnavailable("DELETE_TEST");
     return 1;
 }
 
-void HomeWindow::debugCaptureState(bool, const QString &, const QString &, double)
+int HomeWindow::runMockShots314(QString)
+{
+    reportUnavailable("MOCK_SHOTS");
+    return 7;
+}
+
+int HomeWindow::runMockShotsAccount(QString)
+{
+    reportUnavailable("MOCK_SHOTS");
+    return 7;
+}
+
+int HomeWindow::runMockShotsMulti(QString)
+{
+    reportUnavailable("MOCK_SHOTS");
+    return 7;
+}
+
+int HomeWindow::runSyncTest(QString)
+{
+    reportUnavailable("SYNC_TEST");
+    return 1;
+}
+
+void HomeWindow::debugCaptureState(bool, QString, QString, double)
 {
 }

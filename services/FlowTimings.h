@@ -11,4 +11,5 @@ struct FlowTimings {
     std::chrono::milliseconds closeAfterSuccess{std::chrono::seconds(10)}; // late reloads answered
     std::chrono::milliseconds closeAfterFailure{std::chrono::seconds(3)};
     std::chrono::milliseconds requestTimeout{std::chrono::seconds(25)}; // each web request
+    std::chrono::milliseconds statusPoll{std::chrono::seconds(2)}; // while the browser step runs
 };

@@ -40,6 +40,12 @@ void LoopbackListener::close()
     deleteLater();
 }
 
+void LoopbackListener::closeGracefully()
+{
+    m_server.close();
+    QTimer::singleShot(m_connectionTimeout, this, &QObject::deleteLater);
+}
+
 void LoopbackListener::acceptConnections()
 {
     while (QTcpSocket *socket = m_server.nextPendingConnection()) {

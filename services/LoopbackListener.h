@@ -54,6 +54,9 @@ public:
 
     // Stops listening and deletes the listener later, with its open connections.
     void close();
+    // Stops listening at once, but leaves open connections the connection time-out to receive
+    // their answer; then deletes the listener with them. Safe inside the handler.
+    void closeGracefully();
 
 private:
     void acceptConnections();

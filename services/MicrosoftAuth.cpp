@@ -4,9 +4,9 @@
 #include "net/HttpFetch.h"
 #include "platform/Platform.h"
 #include "services/LoopbackListener.h"
+#include "services/PkceChallenge.h"
 #include "services/RandomToken.h"
 
-#include <QCryptographicHash>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -46,14 +46,6 @@ QByteArray formBody(const QUrlQuery &form)
         body += QUrl::toPercentEncoding(name) + '=' + QUrl::toPercentEncoding(value);
     }
     return body;
-}
-
-QString codeChallenge(const QString &verifier)
-{
-    const QByteArray digest =
-        QCryptographicHash::hash(verifier.toLatin1(), QCryptographicHash::Sha256);
-    return QString::fromLatin1(
-        digest.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
 }
 
 } // namespace
@@ -126,7 +118,7 @@ void MicrosoftAuth::signIn(Callback done)
     query.addQueryItem(u"scope"_s, BuiltinSettings::msaScope());
     query.addQueryItem(u"state"_s, attempt->expectedState);
     query.addQueryItem(u"prompt"_s, u"select_account"_s);
-    query.addQueryItem(u"code_challenge"_s, codeChallenge(attempt->codeVerifier));
+    query.addQueryItem(u"code_challenge"_s, pkceChallenge(attempt->codeVerifier));
     query.addQueryItem(u"code_challenge_method"_s, u"S256"_s);
     authorize.setQuery(QString::fromLatin1(formBody(query)), QUrl::StrictMode);
 

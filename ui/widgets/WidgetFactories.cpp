@@ -20,6 +20,14 @@ QLabel *makeSectionLabel(const QString &text, QWidget *parent, const char *objec
     return label;
 }
 
+QLabel *makePlainLabel(const QString &text, const QString &styleSheet, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setStyleSheet(styleSheet);
+    return label;
+}
+
 QPushButton *makeButton(const QString &text, const char *objectName, QWidget *parent,
                         const QString &iconName, int minimumHeight)
 {

@@ -14,6 +14,10 @@ class QWidget;
 // The text in capitals with 1.4 px letter spacing ("halvoranSection" on the pages).
 QLabel *makeSectionLabel(const QString &text, QWidget *parent, const char *objectName);
 
+// A label that shows the text as it stands, never as markup (names and errors come from outside),
+// styled by the style sheet.
+QLabel *makePlainLabel(const QString &text, const QString &styleSheet, QWidget *parent);
+
 // A push button with a pointing-hand cursor and the object name ("halvoranPrimary",
 // "halvoranSecondary", "halvoranDanger"); a non-empty icon name adds a 16 px icon, white on
 // primary, light red on danger, muted otherwise.

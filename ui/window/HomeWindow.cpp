@@ -1,19 +1,541 @@
 #include "ui/window/HomeWindow.h"
 
-#include "ui/logic/Updater.h"
+#include "core/BuiltinSettings.h"
+#include "core/Instances.h"
+#include "core/Paths.h"
+#include "mods/HalvoranModSync.h"
+#include "net/HttpFetch.h"
+#include "ui/logic/ConsoleLineFormat.h"
+#include "ui/theme/IconCache.h"
+#include "ui/theme/MoonLogo.h"
+#include "ui/theme/Palette.h"
+#include "ui/theme/StyleSheets.h"
+#include "ui/widgets/BrandGlyphs.h"
+#include "ui/widgets/ClickRow.h"
+#include "ui/widgets/ConsolePanel.h"
+#include "ui/widgets/DiscordButton.h"
+#include "ui/widgets/NewsCard.h"
+#include "ui/widgets/NightSky.h"
+#include "ui/widgets/PlayButton.h"
+#include "ui/widgets/RailButton.h"
+#include "ui/widgets/SkinView.h"
+#include "ui/widgets/StatusChip.h"
+#include "ui/widgets/WidgetFactories.h"
+#include "ui/window/FolderOpening.h"
 
 #include <QCoreApplication>
+#include <QDate>
+#include <QDesktopServices>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QPlainTextDocumentLayout>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QTextDocument>
+#include <QToolButton>
+#include <QUrl>
+#include <QVBoxLayout>
 
-HomeWindow::HomeWindow(QWidget *parent)
-    : QWidget(parent)
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// One tool button of the top bar: with a menu it opens the menu, else it runs the action.
+void addTopBarButton(QWidget *topBar, const QString &text, const QString &iconName, QMenu *menu,
+                     const std::function<void()> &action)
 {
-    setWindowTitle(QCoreApplication::applicationName());
-    resize(1180, 760);
+    auto *button = new QToolButton(topBar);
+    button->setObjectName(u"halvoranSecondary"_s);
+    button->setText(text);
+    button->setIcon(makeIcon(iconName, textColor, 16));
+    button->setIconSize(QSize(16, 16));
+    button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    button->setFixedHeight(36);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setStyleSheet(
+        u"QToolButton { padding: 0 12px; font-size: 13px; font-weight: 600; }"_s);
+    if (menu) {
+        button->setMenu(menu);
+        button->setPopupMode(QToolButton::InstantPopup);
+    } else {
+        QObject::connect(button, &QToolButton::clicked, topBar, [action] { action(); });
+    }
+    topBar->layout()->addWidget(button);
 }
 
-HomeWindow::~HomeWindow() = default;
-
-void HomeWindow::setUpdater(Updater *updater)
+QFrame *makeSeparator(QWidget *parent)
 {
-    m_updater = updater;
+    auto *separator = new QFrame(parent);
+    separator->setObjectName(u"halvoranSep"_s);
+    separator->setFixedSize(28, 1);
+    return separator;
+}
+
+void openMakerWebSite()
+{
+    QUrl site(BuiltinSettings::makerWebSite());
+    site.setPath(u"/"_s);
+    QDesktopServices::openUrl(site);
+}
+
+} // namespace
+
+HomeWindow::HomeWindow(QWidget *parent)
+    : QMainWindow(parent),
+      microsoftAuth(&network),
+      skinService(&network),
+      versionResolver(&network),
+      gameInstaller(&network),
+      javaRuntime(&network),
+      discordLink(&network),
+      wallet(&network)
+{
+    mock = qEnvironmentVariableIsSet("HALVORAN_MOCK");
+    consoleDocument = new QTextDocument(this);
+    consoleDocument->setDocumentLayout(new QPlainTextDocumentLayout(consoleDocument));
+    consoleDocument->setMaximumBlockCount(consoleMaxBlocks);
+
+    setWindowTitle(u"Halvoran Launcher"_s);
+    resize(1180, 740);
+    setMinimumSize(960, 640);
+
+    auto *central = new QWidget(this);
+    central->setObjectName(u"halvoranHome"_s);
+    central->setAttribute(Qt::WA_StyledBackground);
+    central->setStyleSheet(homeStyleSheet());
+    setPalette(darkPalette());
+    setCentralWidget(central);
+    auto *outer = new QHBoxLayout(central);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    makeConsoleActions();
+    buildSidebar(central);
+
+    auto *mainColumn = new QWidget(central);
+    auto *column = new QVBoxLayout(mainColumn);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    outer->addWidget(mainColumn, 1);
+    column->addWidget(buildTopBar());
+    pages = new QStackedWidget(mainColumn);
+    column->addWidget(pages, 1);
+    column->addWidget(buildConsoleDrawer());
+    column->addWidget(buildTaskBar());
+
+    toastLabel = new QLabel(central);
+    toastLabel->setObjectName(u"halvoranToast"_s);
+    toastLabel->hide();
+    toastTimer.setSingleShot(true);
+    toastTimer.setInterval(2800);
+    connect(&toastTimer, &QTimer::timeout, toastLabel, &QLabel::hide);
+
+    pages->addWidget(buildHomePage());
+    pages->addWidget(buildInstancePageFrame());
+    pages->addWidget(buildBrowsePage());
+    pages->addWidget(buildNewInstancePage());
+    pages->addWidget(buildSettingsPage());
+    pages->addWidget(buildAccountsPage());
+    pages->addWidget(buildConsolePage());
+    pages->addWidget(buildLibraryPage());
+    if (consolePagePanel) {
+        consolePagePanel->onCopy = consoleCopyAction;
+        consolePagePanel->onOpenLogs = consoleOpenLogsAction;
+        consolePagePanel->onClear = consoleClearAction;
+    }
+
+    connectServices();
+    runStartupActions();
+}
+
+HomeWindow::~HomeWindow()
+{
+    // The hooks point at this window; nothing may call them once it is gone.
+    setRetryNoticeHook({});
+    javaRuntime.noticeSink = {};
+}
+
+QAbstractButton *HomeWindow::addNavButton(const QString &tooltip, const QString &iconName,
+                                          const QString &page)
+{
+    auto *button = new RailButton(tooltip, iconName, this);
+    button->setObjectName(u"halvoranNav"_s);
+    button->setCheckable(true);
+    button->setAutoExclusive(false);
+    navButtons.insert(page, button);
+    connect(button, &QAbstractButton::clicked, this, [this, page] { showPage(page); });
+    return button;
+}
+
+void HomeWindow::buildSidebar(QWidget *central)
+{
+    auto *sidebar = new QFrame(central);
+    sidebar->setObjectName(u"halvoranSidebar"_s);
+    sidebar->setFixedWidth(76);
+    auto *layout = new QVBoxLayout(sidebar);
+    layout->setContentsMargins(14, 18, 14, 14);
+    layout->setSpacing(6);
+
+    auto *logo = new QToolButton(sidebar);
+    logo->setObjectName(u"halvoranLogoBtn"_s);
+    logo->setIcon(QIcon(moonPixmap(30, 2.0)));
+    logo->setIconSize(QSize(30, 30));
+    logo->setFixedSize(48, 48);
+    logo->setCursor(Qt::PointingHandCursor);
+    logo->setToolTip(u"Halvoran Client"_s);
+    connect(logo, &QToolButton::clicked, this, [this] { showPage(u"home"_s); });
+    layout->addWidget(logo, 0, Qt::AlignHCenter);
+
+    layout->addSpacing(14);
+    layout->addWidget(addNavButton(tr("Home"), u"home"_s, u"home"_s), 0, Qt::AlignHCenter);
+    layout->addWidget(addNavButton(tr("Library"), u"library"_s, u"instances"_s), 0,
+                      Qt::AlignHCenter);
+    layout->addWidget(addNavButton(tr("Browse Modrinth"), u"compass"_s, u"browse"_s), 0,
+                      Qt::AlignHCenter);
+    layout->addWidget(addNavButton(tr("Accounts & skin"), u"user"_s, u"accounts"_s), 0,
+                      Qt::AlignHCenter);
+    layout->addWidget(addNavButton(tr("Console"), u"terminal"_s, u"console"_s), 0,
+                      Qt::AlignHCenter);
+    layout->addSpacing(8);
+    layout->addWidget(makeSeparator(sidebar), 0, Qt::AlignHCenter);
+    layout->addSpacing(8);
+
+    auto *rail = new QScrollArea(sidebar);
+    rail->setFrameShape(QFrame::NoFrame);
+    rail->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    rail->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    rail->setWidgetResizable(true);
+    rail->setStyleSheet(
+        u"QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"_s);
+    rail->setFixedWidth(48);
+    railHost = new QWidget(rail);
+    railHost->setObjectName(u"halvoranRailInstances"_s);
+    railLayout = new QVBoxLayout(railHost);
+    railLayout->setContentsMargins(0, 0, 0, 0);
+    railLayout->setSpacing(6);
+    railLayout->setAlignment(Qt::AlignTop);
+    rail->setWidget(railHost);
+    layout->addWidget(rail, 1, Qt::AlignHCenter);
+
+    layout->addSpacing(6);
+    QAbstractButton *newInstance = addNavButton(tr("New instance"), u"plus"_s, u"create"_s);
+    newInstance->setProperty("role", u"newInstance"_s);
+    layout->addWidget(newInstance, 0, Qt::AlignHCenter);
+    layout->addSpacing(6);
+    layout->addWidget(makeSeparator(sidebar), 0, Qt::AlignHCenter);
+    layout->addSpacing(6);
+    layout->addWidget(addNavButton(tr("Settings"), u"settings"_s, u"settings"_s), 0,
+                      Qt::AlignHCenter);
+
+    central->layout()->addWidget(sidebar);
+}
+
+QWidget *HomeWindow::buildTopBar()
+{
+    auto *topBar = new QWidget(this);
+    topBar->setFixedHeight(68);
+    auto *row = new QHBoxLayout(topBar);
+    row->setContentsMargins(28, 14, 24, 8);
+    row->setSpacing(10);
+
+    greetingLabel = new QLabel(topBar);
+    greetingLabel->setObjectName(u"halvoranGreeting"_s);
+    row->addWidget(greetingLabel);
+
+    accountRow = new ClickRow(topBar);
+    accountRow->setObjectName(u"halvoranAccountRow"_s);
+    accountRow->setFixedHeight(36);
+    auto *accountLayout = new QHBoxLayout(accountRow);
+    accountLayout->setContentsMargins(5, 4, 10, 4);
+    accountLayout->setSpacing(8);
+    accountAvatarLabel = new QLabel(accountRow);
+    accountAvatarLabel->setFixedSize(26, 26);
+    accountLayout->addWidget(accountAvatarLabel);
+    accountNameLabel = new QLabel(accountRow);
+    accountNameLabel->setObjectName(u"halvoranRowName"_s);
+    accountLayout->addWidget(accountNameLabel);
+    auto *onlineDot = new QLabel(accountRow);
+    onlineDot->setFixedSize(8, 8);
+    onlineDot->setStyleSheet(u"background: #4ade80; border-radius: 4px;"_s);
+    accountLayout->addWidget(onlineDot);
+    auto *chevron = new QLabel(accountRow);
+    chevron->setPixmap(iconPixmap(u"chevron-down"_s, mutedTextColor, 16, 2.0));
+    accountLayout->addWidget(chevron);
+    for (QWidget *child : accountRow->findChildren<QWidget *>())
+        child->setAttribute(Qt::WA_TransparentForMouseEvents);
+    accountRow->onClick = [this] { showAccountSwitcher(); };
+    row->addWidget(accountRow);
+
+    signInButton = new QPushButton(tr("  Sign in with Microsoft"), topBar);
+    signInButton->setObjectName(u"halvoranPrimary"_s);
+    signInButton->setCursor(Qt::PointingHandCursor);
+    signInButton->setMinimumHeight(36);
+    signInButton->setIcon(QIcon(microsoftLogoPixmap(16, 2.0)));
+    signInButton->setIconSize(QSize(16, 16));
+    connect(signInButton, &QPushButton::clicked, this, &HomeWindow::onSignIn);
+    row->addWidget(signInButton);
+
+    // Status texts (sign-in results, mod-set updates, launches) need somewhere to show.
+    statusChip = new Pages::StatusChip(topBar);
+    statusChip->hide();
+    row->addWidget(statusChip);
+    row->addStretch();
+
+    updatePill = new QPushButton(tr("Update"), topBar);
+    updatePill->setObjectName(u"halvoranUpdatePill"_s);
+    updatePill->setCursor(Qt::PointingHandCursor);
+    updatePill->setIcon(makeIcon(u"download"_s, Qt::white, 14));
+    updatePill->setIconSize(QSize(14, 14));
+    updatePill->setToolTip(tr("A new version of Halvoran is ready"));
+    updatePill->hide();
+    connect(updatePill, &QPushButton::clicked, this, &HomeWindow::showUpdateDialog);
+    row->addWidget(updatePill);
+    row->addSpacing(6);
+
+    discordButton = new Pages::DiscordButton(topBar);
+    connect(discordButton, &QToolButton::clicked, this, [this] { onDiscordClicked(); });
+    row->addWidget(discordButton);
+
+    addTopBarButton(topBar, tr("Add instance"), u"plus"_s, nullptr,
+                    [this] { showPage(u"create"_s); });
+
+    auto *folders = new QMenu(topBar);
+    folders->addAction(tr("Instances"), this,
+                       [] { openFolder(Paths::dataDir() + "/instances"_L1); });
+    folders->addAction(tr("This instance"), this, [] { openFolder(Paths::gameDir()); });
+    folders->addAction(tr("Launcher folder"), this, [] { openFolder(Paths::dataDir()); });
+    folders->addAction(tr("Logs"), this, [] { openFolder(Paths::logsDir()); });
+    addTopBarButton(topBar, tr("Folders"), u"folder"_s, folders, {});
+
+    addTopBarButton(topBar, tr("Settings"), u"settings"_s, nullptr,
+                    [this] { showPage(u"settings"_s); });
+
+    auto *help = new QMenu(topBar);
+    help->addAction(QUrl(BuiltinSettings::makerWebSite()).host(), this, &openMakerWebSite);
+    help->addAction(tr("Open console"), this, [this] { showPage(u"console"_s); });
+    addTopBarButton(topBar, tr("Help"), u"globe"_s, help, {});
+    return topBar;
+}
+
+QFrame *HomeWindow::buildTaskBar()
+{
+    taskBar = new QFrame(this);
+    taskBar->setObjectName(u"halvoranTaskBar"_s);
+    auto *row = new QHBoxLayout(taskBar);
+    row->setContentsMargins(28, 10, 28, 12);
+    row->setSpacing(14);
+    auto *icon = new QLabel(taskBar);
+    icon->setPixmap(iconPixmap(u"download"_s, accentLightColor, 18, 2.0));
+    row->addWidget(icon);
+    taskLabel = new QLabel(taskBar);
+    taskLabel->setObjectName(u"halvoranRowName"_s);
+    row->addWidget(taskLabel, 1);
+    taskProgress = new QProgressBar(taskBar);
+    taskProgress->setTextVisible(false);
+    taskProgress->setFixedWidth(280);
+    row->addWidget(taskProgress);
+    taskBar->hide();
+    return taskBar;
+}
+
+QWidget *HomeWindow::buildHomePage()
+{
+    auto *page = new QWidget(this);
+    auto *row = new QHBoxLayout(page);
+    row->setContentsMargins(0, 0, 0, 0);
+    auto *scroll = new QScrollArea(page);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setFrameShape(QFrame::NoFrame);
+    row->addWidget(scroll, 1);
+    row->addWidget(buildHomeSide(), 0);
+
+    auto *content = new QWidget(scroll);
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(28, 4, 20, 28);
+    column->setSpacing(14);
+
+    auto *sky = new NightSky(content);
+    sky->cornerRadius = 22;
+    sky->setAttribute(Qt::WA_OpaquePaintEvent, false);
+    sky->setFixedHeight(340);
+    auto *hero = new QHBoxLayout(sky);
+    hero->setContentsMargins(40, 24, 24, 18);
+    auto *left = new QVBoxLayout;
+    left->setSpacing(10);
+    left->addStretch();
+    heroTag = makeSectionLabel(tr("Halvoran Client"), sky, "halvoranHeroTag");
+    left->addWidget(heroTag);
+    auto *title = new QLabel(tr("Ready for another night?"), sky);
+    title->setObjectName(u"halvoranHeroTitle"_s);
+    left->addWidget(title);
+    left->addSpacing(10);
+    playButton = new PlayButton(sky);
+    playButton->setObjectName(u"halvoranPlay"_s);
+    connect(playButton, &QPushButton::clicked, this, &HomeWindow::onPlay);
+    playButton->onChevron = [this] { showInstanceSwitcher(); };
+    left->addWidget(playButton);
+    left->addSpacing(2);
+    QPushButton *newInstance =
+        makeButton(tr("New instance"), "halvoranSecondary", sky, u"plus"_s, 36);
+    connect(newInstance, &QPushButton::clicked, this, [this] { showPage(u"create"_s); });
+    left->addWidget(newInstance, 0, Qt::AlignLeft);
+    left->addStretch();
+    hero->addLayout(left, 1);
+    auto *right = new QVBoxLayout;
+    skinView = new SkinView(sky);
+    skinView->setObjectName(u"halvoranSkin"_s);
+    skinView->setMinimumSize(200, 300);
+    skinView->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+    right->addWidget(skinView, 1);
+    auto *hint = new QLabel(tr("Drag to spin"), sky);
+    hint->setObjectName(u"halvoranHint"_s);
+    hint->setAlignment(Qt::AlignCenter);
+    right->addWidget(hint);
+    hero->addLayout(right, 0);
+    sky->anchor = skinView;
+    column->addWidget(sky);
+    column->addSpacing(6);
+
+    auto *header = new QHBoxLayout;
+    auto *sectionTitle = new QLabel(tr("Your instances"), content);
+    sectionTitle->setObjectName(u"halvoranSectionTitle"_s);
+    header->addWidget(sectionTitle);
+    header->addStretch();
+    QPushButton *viewLibrary =
+        makeButton(tr("View library"), "halvoranSecondary", content, u"library"_s, 30);
+    connect(viewLibrary, &QPushButton::clicked, this, [this] { showPage(u"instances"_s); });
+    header->addWidget(viewLibrary);
+    column->addLayout(header);
+
+    homeGridHost = new QWidget(content);
+    homeGridLayout = new QVBoxLayout(homeGridHost);
+    homeGridLayout->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(homeGridHost);
+    column->addWidget(buildNewsCard(content));
+    column->addStretch();
+    scroll->setWidget(content);
+    return page;
+}
+
+QFrame *HomeWindow::buildNewsCard(QWidget *parent)
+{
+    auto *card = new QFrame(parent);
+    card->setObjectName(u"halvoranCard"_s);
+    auto *layout = new QVBoxLayout(card);
+    layout->setContentsMargins(18, 16, 18, 16);
+    auto *title = new QLabel(tr("What's new"), card);
+    title->setObjectName(u"halvoranSectionTitle"_s);
+    layout->addWidget(title);
+    auto *caption = new QLabel(u"Halvoran %1"_s.arg(u"Build 3.3"_s), card);
+    caption->setObjectName(u"halvoranRowCaption"_s);
+    caption->setWordWrap(true);
+    layout->addWidget(caption);
+    const QImage image(u":/halvoran/news-mac.jpg"_s);
+    if (!image.isNull()) {
+        auto *news = new NewsCard(image, tr("Halvoran on Windows"),
+                                  QDate::currentDate().toString(Qt::ISODate), tr("UPDATE"), card);
+        news->onClick = &openMakerWebSite;
+        layout->addWidget(news);
+    }
+    return card;
+}
+
+void HomeWindow::connectServices()
+{
+    connect(&discordLink, &DiscordLink::statusChanged, this,
+            [this](const DiscordLinkStatus &status) {
+                updateDiscordUi();
+                if (!status.error.isEmpty())
+                    showToast(status.error);
+            });
+    modSync = new HalvoranModSync(&network, Paths::dataDir(),
+                                  QCoreApplication::applicationDirPath() + "/halvoran"_L1, this);
+    connect(modSync, &HalvoranModSync::progress, this, [this](const QString &line) {
+        if (line.startsWith("retrying"_L1))
+            appendConsoleLine(u"launcher"_s, line);
+        const bool showable = !line.isEmpty() && !line.contains("http://"_L1)
+                              && !line.contains("https://"_L1)
+                              && !line.contains("Error transferring"_L1);
+        setStatus(showable ? line : QString(), -1);
+    });
+    connect(modSync, &HalvoranModSync::finished, this,
+            [this](bool, bool changed, const QString &summary) {
+                if (summary.isEmpty())
+                    setStatus({}, -1);
+                else if (changed)
+                    setStatus(tr("Mods updated"), -1);
+                else if (!summary.contains("http"_L1) && summary.size() < 48)
+                    setStatus(summary, -1);
+                else
+                    setStatus({}, -1);
+            });
+    if (!mock)
+        modSync->check();
+
+    connect(&gameInstaller, &GameInstaller::notice, this,
+            [this](const QString &line) { appendConsoleLine(u"launcher"_s, line); });
+    javaRuntime.noticeSink = [this](const QString &line) {
+        appendConsoleLine(u"launcher"_s, line);
+    };
+    setRetryNoticeHook([this](const QString &line) { appendConsoleLine(u"launcher"_s, line); });
+    connect(&gameInstaller, &GameInstaller::progress, this,
+            [this](const QString &line, int done, int total) {
+                setProgress(true, tr("%1 %2/%3").arg(line).arg(done).arg(total), done, total);
+                if (playButton && launchInProgress) {
+                    const int percent = total <= 0 ? 0 : int(qint64(done) * 100 / total);
+                    playButton->subtitle = tr("%1 %2%").arg(line).arg(percent);
+                    playButton->update();
+                }
+            });
+}
+
+void HomeWindow::runStartupActions()
+{
+    GameLauncher::cleanupStaleSessions();
+    if (!mock)
+        reloadAccounts();
+    rebuildRailInstances();
+    selectInstance(mock ? Instances::mainId() : Instances::selected(), false);
+    updateGreeting();
+    refreshAccountUi();
+    applyDefaultSkin();
+    if (!mock) {
+        loadAccountSkin(true);
+        fetchFaces();
+        if (!account.uuid.isEmpty() && !account.name.isEmpty())
+            discordLink.refreshStatus(account);
+    }
+    appendConsoleLine(u"launcher"_s, u"Halvoran Launcher %1 (build %2) ready"_s.arg(
+                                         QCoreApplication::applicationVersion())
+                                         .arg(BuiltinSettings::buildNumber()));
+    showPage(u"home"_s);
+}
+
+void HomeWindow::showPage(QString page)
+{
+    static const QStringList keys = {u"home"_s,     u"library"_s,  u"browse"_s,  u"create"_s,
+                                     u"settings"_s, u"accounts"_s, u"console"_s, u"instances"_s};
+    const qsizetype index = keys.indexOf(page);
+    pages->setCurrentIndex(index < 0 ? 0 : int(index));
+    for (auto it = navButtons.cbegin(); it != navButtons.cend(); ++it)
+        it.value()->setChecked(it.key() == page);
+
+    if (page == "library"_L1) {
+        rebuildInstancePage();
+    } else if (page == "instances"_L1) {
+        rebuildLibraryGrid();
+    } else if (page == "home"_L1) {
+        refreshHomeInstances();
+    } else if (page == "settings"_L1) {
+        syncSettingsInstance();
+        refreshDeleteInstanceUi();
+    } else if (page == "create"_L1) {
+        rebuildNewSources();
+    } else if (page == "browse"_L1) {
+        runBrowseSearch(false);
+    }
+    syncRailSelection();
 }

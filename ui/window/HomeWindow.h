@@ -1,14 +1,68 @@
 #pragma once
 
-#include <QPointer>
+#include "core/Account.h"
+#include "core/InstanceRecord.h"
+#include "game/GameInstaller.h"
+#include "game/JavaRuntime.h"
+#include "game/VersionResolver.h"
+#include "launch/GameLauncher.h"
+#include "services/DiscordLink.h"
+#include "services/HalvoranWallet.h"
+#include "services/MicrosoftAuth.h"
+#include "services/SkinService.h"
+#include "ui/logic/ProgressMemory.h"
+
+#include <QHash>
+#include <QImage>
+#include <QList>
+#include <QMainWindow>
+#include <QMap>
+#include <QNetworkAccessManager>
+#include <QPixmap>
 #include <QString>
-#include <QWidget>
+#include <QTimer>
 
+#include <functional>
+
+class ClickRow;
+class HalvoranModSync;
+class PlayButton;
+class QAbstractButton;
+class QColor;
+class QFrame;
+class QLabel;
+class QMenu;
+class QProgressBar;
+class QPushButton;
+class QStackedWidget;
+class QTextDocument;
+class QUrl;
+class QVBoxLayout;
+class SkinView;
 class Updater;
+struct RunningGame;
 
-// The launcher's main window: the hub that owns the services and pages. Start-up creates it,
-// hands it the updater and either shows it or starts one of its self-tests.
-class HomeWindow : public QWidget
+namespace Pages {
+class ConsolePanel;
+class DiscordButton;
+class HalvoranAccountSheet;
+struct InstanceEntry;
+class RailInstance;
+class StatusChip;
+class UpdateDialog;
+} // namespace Pages
+
+// The launcher's one main window and the hub of the program: it owns the network manager and
+// every service, builds the sidebar, top bar, page stack, console drawer, task bar and toast,
+// turns service signals into status, toasts and console lines, and runs the start-up actions.
+//
+// Start-up creates exactly one, hands it the updater and either shows it or starts a self-test
+// through its slots; it lives until the application exits. GUI thread only.
+//
+// The self-tests call the meta-object's methods by index: keep the signal and slots below in
+// their order. The definitions are split over files by concern (HomeWindow.cpp is the shell;
+// HomeWindowStatus, HomeWindowConsole, HomeWindowHttp, ... hold the rest).
+class HomeWindow : public QMainWindow
 {
     Q_OBJECT
 
@@ -16,22 +70,238 @@ public:
     explicit HomeWindow(QWidget *parent = nullptr);
     ~HomeWindow() override;
 
-    // The updater is not owned by the window.
-    void setUpdater(Updater *updater);
+Q_SIGNALS:
+    void smokeFinished(bool ok, QString detail);
 
 public Q_SLOTS:
+    void showPage(QString page);
     // Self-tests started from the command line (selftest/).
     void runSmoke(bool quitWhenDone);
     void runInstallSmoke();
     void runLaunchSmoke();
-    int runMockShots(const QString &outputDir, const QString &skinPng);
-    int runDeleteInstanceTest(const QString &scenario, const QString &outputDir);
-    void debugCaptureState(bool running, const QString &subtitle, const QString &skinPng,
-                           double spin);
+    void debugCaptureState(bool running, QString subtitle, QString skinPng, double spin);
+    int runMockShots(QString outDir, QString skinPng);
+    int runDeleteInstanceTest(QString scenario, QString outDir);
+    int runMockShots314(QString outDir);
+    int runMockShotsAccount(QString outDir);
+    int runMockShotsMulti(QString outDir);
+    int runSyncTest(QString outDir);
+    // Everyday actions.
+    void onPlay();
+    void onSignIn();
+    void refreshAccountUi();
+    void onCheckUpdates();
+    void showUpdateDialog();
+    void setUpdateAvailable(bool on);
+    void onOpenDataFolder();
+    void onOpenInstanceFolder();
+    void onOpenModsFolder();
+    void onReinstallGame();
+    void onClearInstance();
+    void onDeleteInstance();
+    void refreshDeleteInstanceUi();
 
-Q_SIGNALS:
-    void smokeFinished(bool ok, const QString &detail);
+public:
+    // --- Shell and navigation (HomeWindow.cpp, HomeWindowRail.cpp) ---
+    QAbstractButton *addNavButton(const QString &tooltip, const QString &iconName,
+                                  const QString &page);
+    // The instance rail of the sidebar and its checked state.
+    void rebuildRailInstances();
+    void syncRailSelection();
+    void onRailClicked(const QString &id);
+
+    // --- Status, busy state, progress and toasts (HomeWindowStatus.cpp) ---
+    void setStatus(const QString &text, int kind);
+    void setBusy(bool busy, const QString &status);
+    void setProgress(bool active, const QString &line, int done, int total);
+    void showToast(const QString &text);
+
+    // --- Console (HomeWindowConsole.cpp) ---
+    void appendConsoleLine(const QString &source, const QString &line);
+    QString redactSecrets(const QString &line) const;
+    QWidget *buildConsolePage();
+    void setConsoleStatus(const QString &text, const QColor &colour);
+    void showConsoleDrawer(bool show, bool animate);
+
+    // --- Window HTTP (HomeWindowHttp.cpp) ---
+    void httpGet(const QUrl &url, std::function<void(bool ok, const QByteArray &body)> done);
+    void httpGetAttempt(const QUrl &url, std::function<void(bool ok, const QByteArray &body)> done,
+                        int attempt);
+    void httpPostJson(const QUrl &url, const QByteArray &body,
+                      std::function<void(bool ok, const QByteArray &body)> done);
+    void loadImage(const QString &url, std::function<void(const QImage &)> done);
+
+    // --- Play flow ---
+    void beginLaunch();
+    void copyPendingThen(std::function<void()> next);
+    void launchSelected();
+    void preparePlay(std::function<void(bool ok, const QString &error)> done);
+    QString syncedModsRootFor() const;
+    void startGame(bool ok, const QString &error);
+    void finishLaunch(bool ok, const QString &message);
+
+    // --- Running games ---
+    bool anyGameRunning() const;
+    int runningCountFor(const QString &instanceId) const;
+    bool isInstanceRunning(const QString &instanceId) const;
+    void stopGame(int number);
+    void stopInstanceGames(const QString &instanceId);
+    void appendGameLine(RunningGame *run, const QString &source, const QString &line);
+    void onGameExited(RunningGame *run, int exitCode);
+    void updatePlayButton();
+    void showGameClosedDialog(RunningGame *run, int exitCode);
+    // The account tokens of the runs, hidden in every console line.
+    QStringList runningGameSecrets() const;
+
+    // --- Instance selection and switcher ---
+    void selectInstance(const QString &id, bool announce);
+    QString playSubtitle() const;
+    void updateGreeting();
+    QList<Pages::InstanceEntry> instanceEntries() const;
+    void showInstanceSwitcher();
+
+    // --- Instance maintenance ---
+
+    // --- Accounts ---
+    void loadAccountSkin(bool fetch);
+    void applySkinImage(const QImage &skin, bool slim);
+    void applyDefaultSkin();
+    QPixmap faceIcon(const Account &account, int size) const;
+    void reloadAccounts();
+    void fetchFaces();
+    void switchAccount(const QString &uuid);
+    void removeAccount(const QString &uuid);
+    void showAccountSwitcher();
+    QWidget *buildAccountsPage();
+    void rebuildAccountsPage();
+
+    // --- Discord ---
+    void onDiscordClicked();
+    void startDiscordLink();
+    void showDiscordPopup();
+    void updateDiscordUi();
+
+    // --- Web account ---
+    QFrame *buildHalvoranAccountCard(QWidget *parent);
+    void applyWalletSnapshot(const HalvoranWallet::Snapshot &snapshot);
+    void refreshHalvoranAccountCard();
+    void startWebSignIn(const QString &provider, const QString &email);
+    void loadWalletAvatar(const QString &name, const QString &url);
+    void showHalvoranSheet(bool signUp);
+
+    // --- Update ---
+    void setUpdater(Updater *updater);
+
+    // --- Pages of the instances, library, settings and content (HomeWindowPages.cpp) ---
+    QWidget *buildHomeSide();
+    void refreshSideColumn();
+    QWidget *buildInstancePageFrame();
+    QWidget *buildBrowsePage();
+    QWidget *buildNewInstancePage();
+    QWidget *buildSettingsPage();
+    QWidget *buildLibraryPage();
+    void refreshHomeInstances();
+    void refreshInstanceViews(const QString &id);
+    void rebuildInstancePage();
+    void rebuildLibraryGrid();
+    void rebuildNewSources();
+    void runBrowseSearch(bool more);
+    void refreshBrowseTarget();
+    void syncSettingsInstance();
+
+    // Members in declared order; widget pointers belong to the Qt parent chain and stay null
+    // until the constructor or their builder sets them.
+    QNetworkAccessManager network;
+    MicrosoftAuth microsoftAuth;
+    SkinService skinService;
+    VersionResolver versionResolver;
+    GameInstaller gameInstaller;
+    JavaRuntime javaRuntime;
+    GameLauncher gameLauncher; // kept for the launch self-test; real runs get their own
+    HalvoranModSync *modSync = nullptr;
+    Updater *updater = nullptr; // not owned
+    Account account;
+    VersionResolver::Result resolved;
+    Instances::Info current;
+    QString javaPath;
+    QMap<QString, QAbstractButton *> navButtons;
+    QStackedWidget *pages = nullptr;
+    QLabel *greetingLabel = nullptr;
+    QLabel *accountNameLabel = nullptr;
+    QLabel *accountAvatarLabel = nullptr;
+    ClickRow *accountRow = nullptr;
+    QPushButton *signInButton = nullptr;
+    PlayButton *playButton = nullptr;
+    SkinView *skinView = nullptr;
+    SkinView *accountSkinView = nullptr;
+    bool launchInProgress = false;
+    QList<RunningGame *> games;
+    int nextRunNumber = 1;
+    QLabel *accountHeroTitle = nullptr;
+    QLabel *accountHeroSub = nullptr;
+    QFrame *taskBar = nullptr;
+    QLabel *taskLabel = nullptr;
+    QProgressBar *taskProgress = nullptr;
+    QLabel *toastLabel = nullptr;
+    // Settings page: the delete controls driven by refreshDeleteInstanceUi.
+    QLabel *deleteInstanceInfo = nullptr;
+    QPushButton *deleteInstanceButton = nullptr;
+    bool mock = false; // HALVORAN_MOCK was set when the window was created
+    QList<Account> accounts;
+    QHash<QString, QImage> skinImages;
+    QHash<QString, bool> skinSlim;
+    DiscordLink discordLink;
+    HalvoranWallet wallet;
+    QPixmap discordAvatar;
+    QString discordAvatarUrl;
+    Pages::StatusChip *statusChip = nullptr;
+    Pages::DiscordButton *discordButton = nullptr;
+    QPushButton *updatePill = nullptr;
+    Pages::UpdateDialog *updateDialog = nullptr;
+    bool forcedUpdate = false;
+    QWidget *accountsList = nullptr;
+    QVBoxLayout *accountsLayout = nullptr;
+    QTextDocument *consoleDocument = nullptr;
+    Pages::ConsolePanel *consolePagePanel = nullptr;
+    Pages::ConsolePanel *consoleDrawerPanel = nullptr;
+    QWidget *consoleDrawer = nullptr;
+    bool consoleAutoOpened = false;
+    std::function<void()> consoleCopyAction;
+    std::function<void()> consoleOpenLogsAction;
+    std::function<void()> consoleClearAction;
+    QLabel *accountModelBadge = nullptr;
+    QWidget *railHost = nullptr;
+    QVBoxLayout *railLayout = nullptr;
+    QList<Pages::RailInstance *> railButtons;
+    QString launchingInstanceId;
+    QLabel *heroTag = nullptr;
+    // Web-account card state.
+    bool walletSignedIn = false;
+    QString walletName = QStringLiteral("YourName");
+    QString walletProviders = QStringLiteral("Google");
+    int walletCoins = 1240;
+    QString walletPicture;
+    QString walletAvatarUrl;
+    Pages::HalvoranAccountSheet *halvoranSheet = nullptr;
+    QWidget *homeGridHost = nullptr;
+    QVBoxLayout *homeGridLayout = nullptr;
+    QHash<QString, QImage> imageCache;
+    QHash<QString, QList<std::function<void(const QImage &)>>> imageWaiters;
 
 private:
-    QPointer<Updater> m_updater;
+    void buildSidebar(QWidget *central);
+    QWidget *buildTopBar();
+    QWidget *buildHomePage();
+    QWidget *buildConsoleDrawer();
+    void makeConsoleActions();
+    QFrame *buildTaskBar();
+    QFrame *buildNewsCard(QWidget *parent);
+    void connectServices();
+    void runStartupActions();
+    void placeToast();
+
+    // One toast at a time: every toast restarts it, so each stays its full time.
+    QTimer toastTimer;
+    // Coarse progress steps already written to the console.
+    ProgressMemory progressMemory;
 };

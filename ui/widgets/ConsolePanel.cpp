@@ -1,0 +1,103 @@
+#include "ui/widgets/ConsolePanel.h"
+
+#include "ui/theme/IconCache.h"
+#include "ui/theme/Palette.h"
+#include "ui/widgets/ConsoleView.h"
+#include "ui/widgets/WidgetFactories.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace Pages {
+
+namespace {
+
+// Calls the callback only when the owner has set it; read at click time, so owners may set or
+// change it after construction.
+void callIfSet(const std::function<void()> &callback)
+{
+    if (callback)
+        callback();
+}
+
+} // namespace
+
+ConsolePanel::ConsolePanel(QWidget *parent, int mode, QTextDocument *sharedDocument)
+    : QFrame(parent)
+    , mode(mode)
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setSpacing(10);
+    if (mode == DrawerMode)
+        layout->setContentsMargins(28, 12, 28, 14);
+    else
+        layout->setContentsMargins(0, 0, 0, 0);
+
+    auto *header = new QHBoxLayout;
+    header->setSpacing(10);
+    header->addWidget(makeIconBadge(u"terminal"_s, accentLightColor, withAlpha(accentColor, 40), this, 32, 16));
+    header->addWidget(makePlainLabel(QObject::tr("Console"), u"font-size: 15px; font-weight: 800; color: #ffffff;"_s, this));
+    stateChip = makePlainLabel(QString(), QString(), this);
+    header->addWidget(stateChip);
+    header->addStretch();
+
+    sessionPicker = new QComboBox(this);
+    sessionPicker->setFixedHeight(30);
+    sessionPicker->setMinimumWidth(190);
+    sessionPicker->hide();
+    connect(sessionPicker, &QComboBox::activated, this, [this](int index) {
+        if (onSessionPicked)
+            onSessionPicked(index);
+    });
+    header->addWidget(sessionPicker);
+
+    const auto addButton = [this, header](const QString &text, const QString &icon,
+                                          std::function<void()> ConsolePanel::*callback) {
+        QPushButton *button = makeButton(text, "halvoranSecondary", this, icon, 30);
+        connect(button, &QPushButton::clicked, this, [this, callback] { callIfSet(this->*callback); });
+        header->addWidget(button);
+    };
+    addButton(QObject::tr("Copy"), u"copy"_s, &ConsolePanel::onCopy);
+    addButton(QObject::tr("Open logs folder"), u"folder"_s, &ConsolePanel::onOpenLogs);
+    addButton(QObject::tr("Clear"), u"trash"_s, &ConsolePanel::onClear);
+    if (mode == DrawerMode) {
+        addButton(QObject::tr("Expand"), u"arrow-up-right"_s, &ConsolePanel::onExpand);
+        auto *close = new QToolButton(this);
+        close->setObjectName(u"halvoranIconBtn"_s);
+        close->setFixedSize(30, 30);
+        close->setCursor(Qt::PointingHandCursor);
+        close->setToolTip(QObject::tr("Hide console"));
+        close->setIcon(makeIcon(u"x"_s, mutedTextColor, 16));
+        connect(close, &QToolButton::clicked, this, [this] { callIfSet(onHide); });
+        header->addWidget(close);
+    }
+    layout->addLayout(header);
+
+    view = new ConsoleView(this);
+    if (sharedDocument)
+        view->setDocument(sharedDocument);
+    layout->addWidget(view, 1);
+
+    setState(QString(), mutedTextColor);
+}
+
+ConsolePanel::~ConsolePanel() = default;
+
+void ConsolePanel::setState(const QString &text, const QColor &colour)
+{
+    stateChip->setVisible(!text.isEmpty());
+    stateChip->setText(text);
+    stateChip->setStyleSheet(u"color: rgb(%1,%2,%3); background: rgba(%1,%2,%3,26); border: 1px solid rgba(%1,%2,%3,70);"
+                             "border-radius: 10px; padding: 2px 10px; font-size: 11px; font-weight: 700;"_s
+                                 .arg(colour.red())
+                                 .arg(colour.green())
+                                 .arg(colour.blue()));
+}
+
+} // namespace Pages

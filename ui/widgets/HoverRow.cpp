@@ -1,0 +1,62 @@
+#include "ui/widgets/HoverRow.h"
+
+#include "ui/theme/Palette.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+
+namespace Pages {
+
+HoverRow::HoverRow(QWidget *parent)
+    : QFrame(parent)
+{
+    setCursor(Qt::PointingHandCursor);
+    setupAnimation(hover, this, 130, QEasingCurve::OutCubic);
+}
+
+HoverRow::~HoverRow() = default;
+
+void HoverRow::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && onClick) {
+        // The click may delete the row (an owner that deletes its pop-up at once).
+        const QPointer<HoverRow> self(this);
+        onClick();
+        if (!self)
+            return;
+    }
+    QFrame::mouseReleaseEvent(event);
+}
+
+void HoverRow::enterEvent(QEnterEvent *event)
+{
+    animateTo(hover, 1);
+    QFrame::enterEvent(event);
+}
+
+void HoverRow::leaveEvent(QEvent *event)
+{
+    animateTo(hover, 0);
+    QFrame::leaveEvent(event);
+}
+
+void HoverRow::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath path;
+    path.addRoundedRect(QRectF(0.5, 0.5, width() - 1, height() - 1), 11, 11);
+    if (selected) {
+        QLinearGradient tint(0, 0, width() - 1, 0);
+        tint.setColorAt(0, withAlpha(accentColor, int(52 + 18 * hover.value)));
+        tint.setColorAt(1, withAlpha(accentColor, 14));
+        painter.fillPath(path, tint);
+        painter.strokePath(path, QPen(withAlpha(accentLightColor, 70), 1));
+        return;
+    }
+    painter.fillPath(path, QColor(255, 255, 255, int(13 * hover.value)));
+}
+
+} // namespace Pages

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "ui/widgets/AnimatedValue.h"
+
+#include <QFrame>
+
+#include <functional>
+
+namespace Pages {
+
+// A clickable row of the pop-ups and some pages: a rounded highlight that fades in on hover, and
+// an accent tint with a light outline while selected. Lay the row's content into its own layout
+// and make the content transparent for mouse events so clicks reach the row. GUI thread only.
+class HoverRow : public QFrame
+{
+public:
+    explicit HoverRow(QWidget *parent = nullptr);
+    ~HoverRow() override;
+
+    std::function<void()> onClick; // a left release inside the row; may delete the row
+    bool selected = false;         // the owner repaints after changing it
+    AnimatedValue hover;
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void enterEvent(QEnterEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+};
+
+} // namespace Pages

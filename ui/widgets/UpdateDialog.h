@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QWidget>
+
+#include <functional>
+
+class QFrame;
+class QLabel;
+class QPushButton;
+
+namespace Pages {
+
+// The in-window offer of a new launcher build: a dimmed overlay over its parent (the window's
+// central widget) with a centred card, "Later" and "Update". While an update runs the owner swaps
+// the buttons for the progress area; the dialog then cannot be dismissed. The overlay takes every
+// mouse press and follows the parent's size while visible. The owner positions, raises, shows and
+// focuses it and writes the labels and areas below directly. Texts show as plain text. GUI thread.
+class UpdateDialog : public QWidget
+{
+public:
+    explicit UpdateDialog(QWidget *parent);
+    ~UpdateDialog() override;
+
+    // The error state: the buttons are back, the title says the update failed and Update reads
+    // "Try again".
+    void showError(const QString &detail);
+
+    std::function<void()> onUpdate; // Update, Return or Enter in the offer state
+    std::function<void()> onLater;  // after Later or Escape has hidden the dialog
+
+    QFrame *card = nullptr;
+    QLabel *titleLabel = nullptr;
+    QLabel *detailLabel = nullptr;
+    QLabel *progressLabel = nullptr;
+    QWidget *buttonRow = nullptr;
+    QWidget *progressArea = nullptr; // hidden until an update runs
+    QPushButton *laterButton = nullptr;
+    QPushButton *updateButton = nullptr;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void later();
+};
+
+} // namespace Pages
