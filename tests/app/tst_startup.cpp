@@ -65,7 +65,7 @@ private Q_SLOTS:
             << 7;
         QTest::newRow("smoke-launch before smoke-install")
             << QStringList{u"--smoke-install"_s, u"--smoke-launch"_s} << u"LAUNCH_SMOKE FAIL"_s
-            << 6;
+            << 5;
         QTest::newRow("smoke-install")
             << QStringList{u"--smoke-install"_s} << u"INSTALL_SMOKE FAIL"_s << 5;
     }
@@ -75,6 +75,7 @@ private Q_SLOTS:
         QFETCH(QStringList, arguments);
         QFETCH(QString, linePrefix);
         TestEnvironment environment;
+        environment.cutOffServices();
         const LauncherRun run =
             runLauncher(environment, QStringList{u"--dir"_s, environment.dataDir()} + arguments);
         QTEST(run.exitCode, "exitCode");
@@ -209,6 +210,7 @@ private Q_SLOTS:
     void unopenableLogFileChangesNothing()
     {
         TestEnvironment environment;
+        environment.cutOffServices();
         const QString blocker = environment.writeFile(u"blocker"_s, "file");
         const LauncherRun run =
             runLauncher(environment, {u"--dir"_s, environment.dataDir(), u"--smoke"_s},

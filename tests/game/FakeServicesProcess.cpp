@@ -20,9 +20,9 @@ void FakeServicesProcess::start(TestEnvironment &environment, const QString &roo
     startWith(environment, {u"--root"_s, root});
 }
 
-void FakeServicesProcess::startWorld(TestEnvironment &environment)
+void FakeServicesProcess::startWorld(TestEnvironment &environment, const QStringList &extra)
 {
-    startWith(environment, {});
+    startWith(environment, extra);
 }
 
 void FakeServicesProcess::startWith(TestEnvironment &environment, const QStringList &arguments)

@@ -19,8 +19,9 @@ public:
     // Serves root and points HALVORAN_SERVICES_BASE in environment at it; fails the current test
     // when the program does not come up.
     void start(TestEnvironment &environment, const QString &root);
-    // Serves the world a play needs: the fake game's jars over the service fixtures.
-    void startWorld(TestEnvironment &environment);
+    // Serves the world a play needs: the fake game's jars over the service fixtures. extra adds
+    // options, such as --fault rules.
+    void startWorld(TestEnvironment &environment, const QStringList &extra = {});
 
 private:
     void startWith(TestEnvironment &environment, const QStringList &arguments);

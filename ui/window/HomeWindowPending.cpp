@@ -32,9 +32,13 @@ void HomeWindow::beginLaunch()
     showToast(notAvailable(tr("Playing")));
 }
 
-void HomeWindow::copyPendingThen(std::function<void()>)
+void HomeWindow::copyPendingThen(std::function<void()>,
+                                 std::function<void(const QString &error)> failed)
 {
-    showToast(notAvailable(tr("Copying from your old launcher")));
+    const QString message = notAvailable(tr("Copying from your old launcher"));
+    showToast(message);
+    if (failed)
+        failed(message);
 }
 
 void HomeWindow::launchSelected()
