@@ -7,9 +7,13 @@
 #include "mods/ModPrepResult.h"
 #include "mods/ModPreparation.h"
 #include "mods/ModsManifest.h"
+#include "net/ThreadHandoff.h"
 
 #include <QDir>
 #include <QProcess>
+#include <QThreadPool>
+
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -33,11 +37,14 @@ QString decodedLine(const QByteArray &bytes)
 
 GameLauncher::GameLauncher(QObject *parent)
     : QObject(parent)
+    , m_handoff(ThreadHandoff::create(this))
 {
 }
 
 GameLauncher::~GameLauncher()
 {
+    // A background preparation still in flight is dropped; its natives copy goes at next start.
+    m_handoff->close();
     if (!m_process)
         return;
     // The game ends with its launcher and takes its natives copy along; no end is reported.
@@ -47,42 +54,96 @@ GameLauncher::~GameLauncher()
     removeSessionNatives();
 }
 
-void GameLauncher::launch(const VersionResolver::Result &version, const Account &account,
-                          const QString &javaPath, const QString &modSetDir, Callback done)
+QString GameLauncher::refusal(const Account &account) const
 {
-    if (isRunning()) {
-        done(false, tr("Game is already running."));
-        return;
-    }
-    if (!account.hasValidMinecraftToken()) {
-        done(false, tr("Sign in first (Minecraft token missing or expired)."));
-        return;
-    }
-    const QString gameFolder = effectiveGameDir();
-    QDir().mkpath(gameFolder);
+    if (isRunning())
+        return tr("Game is already running.");
+    if (!account.hasValidMinecraftToken())
+        return tr("Sign in first (Minecraft token missing or expired).");
+    return {};
+}
 
-    QStringList managedJars;
+GameLauncher::PreparedFiles GameLauncher::prepareFiles(const QString &gameFolder,
+                                                       const QString &modSetDir,
+                                                       const QString &nativesDir,
+                                                       const QString &sessionDir)
+{
+    PreparedFiles files;
+    QDir().mkpath(gameFolder);
     ModsManifest modSet;
     if (!modSetDir.isEmpty() && ModsManifest::load(modSetDir, &modSet)) {
         const QString modsDir = gameFolder + u"/mods"_s;
         QDir().mkpath(modsDir);
         if (!prepareGameMods(modsDir, modSet, modSetModsDir(modSetDir)).ok) {
-            done(false, tr("Couldn't prepare Halvoran mods."));
-            return;
+            files.modsOk = false;
+            return files;
         }
-        managedJars = managedModJars(modsDir);
+        files.managedJars = managedModJars(modsDir);
     }
-
-    QString nativesDir = Paths::nativesDir() + u'/' + version.versionId;
-    if (!sessionTag.isEmpty()) {
-        const QString sessionDir = sessionNativesPath(version.versionId, sessionTag);
+    files.nativesDir = nativesDir;
+    if (!sessionDir.isEmpty()) {
         QDir(sessionDir).removeRecursively();
         copyDirectoryRecursively(nativesDir, sessionDir);
-        m_sessionNativesDir = sessionDir;
-        nativesDir = sessionDir;
+        files.nativesDir = sessionDir;
+        files.sessionDir = sessionDir;
     }
+    return files;
+}
 
-    const QStringList arguments = buildLaunchArgs(version, account, nativesDir, managedJars);
+void GameLauncher::launch(const VersionResolver::Result &version, const Account &account,
+                          const QString &javaPath, const QString &modSetDir, Callback done)
+{
+    if (const QString refused = refusal(account); !refused.isEmpty()) {
+        done(false, refused);
+        return;
+    }
+    const PreparedFiles files = prepareFiles(effectiveGameDir(), modSetDir,
+                                             Paths::nativesDir() + u'/' + version.versionId,
+                                             sessionDirFor(version.versionId));
+    startPrepared(version, account, javaPath, files, true, std::move(done));
+}
+
+void GameLauncher::launchInBackground(const VersionResolver::Result &version,
+                                      const Account &account, const QString &javaPath,
+                                      const QString &modSetDir, Callback done)
+{
+    if (const QString refused = refusal(account); !refused.isEmpty()) {
+        QMetaObject::invokeMethod(
+            this, [done = std::move(done), refused] { done(false, refused); },
+            Qt::QueuedConnection);
+        return;
+    }
+    m_preparing = true;
+    QThreadPool::globalInstance()->start(
+        [this, handoff = m_handoff, gameFolder = effectiveGameDir(), modSetDir,
+         nativesDir = QString(Paths::nativesDir() + u'/' + version.versionId),
+         sessionDir = sessionDirFor(version.versionId), version, account, javaPath, done] {
+            const PreparedFiles files = prepareFiles(gameFolder, modSetDir, nativesDir, sessionDir);
+            handoff->deliver([this, files, version, account, javaPath, done] {
+                m_preparing = false;
+                startPrepared(version, account, javaPath, files, false, done);
+            });
+        });
+}
+
+QString GameLauncher::sessionDirFor(const QString &versionId) const
+{
+    return sessionTag.isEmpty() ? QString() : sessionNativesPath(versionId, sessionTag);
+}
+
+void GameLauncher::startPrepared(const VersionResolver::Result &version, const Account &account,
+                                 const QString &javaPath, const PreparedFiles &files, bool wait,
+                                 Callback done)
+{
+    if (!files.modsOk) {
+        done(false, tr("Couldn't prepare Halvoran mods."));
+        return;
+    }
+    if (!files.sessionDir.isEmpty())
+        m_sessionNativesDir = files.sessionDir;
+
+    const QStringList arguments =
+        buildLaunchArgs(version, account, files.nativesDir, files.managedJars);
     if (version.profile.value("mainClass"_L1).toString().isEmpty() && !fakeGameMode()) {
         done(false, tr("Profile has no mainClass"));
         return;
@@ -93,23 +154,43 @@ void GameLauncher::launch(const VersionResolver::Result &version, const Account 
         return;
     }
 
-    QString error;
-    const bool started = fakeGameMode()
-                             ? start(u"/bin/sh"_s,
-                                     {QString::fromUtf8(qgetenv("HALVORAN_TEST_FAKE_GAME")),
-                                      gameFolder, account.name, nativesDir},
-                                     gameFolder, &error)
-                             : start(javaPath, arguments, gameFolder, &error);
-    if (!started) {
-        removeSessionNatives();
-        done(false, tr("Failed to start Java: %1").arg(error));
+    const QString gameFolder = effectiveGameDir();
+    const bool fake = fakeGameMode();
+    const QString program = fake ? u"/bin/sh"_s : javaPath;
+    const QStringList programArguments =
+        fake ? QStringList{QString::fromUtf8(qgetenv("HALVORAN_TEST_FAKE_GAME")), gameFolder,
+                           account.name, files.nativesDir}
+             : arguments;
+    QProcess *process = createProcess(gameFolder);
+    if (!wait) {
+        // One of the two comes first; the other then finds the callback gone.
+        auto pending = std::make_shared<Callback>(std::move(done));
+        connect(process, &QProcess::started, this, [pending] {
+            if (Callback callback = std::exchange(*pending, nullptr))
+                callback(true, QString());
+        });
+        connect(process, &QProcess::errorOccurred, this,
+                [this, process, pending](QProcess::ProcessError error) {
+                    if (error != QProcess::FailedToStart || !*pending)
+                        return;
+                    const QString text = process->errorString();
+                    dropProcess(process);
+                    std::exchange(*pending, nullptr)(false, tr("Failed to start Java: %1").arg(text));
+                });
+        process->start(program, programArguments, QIODevice::ReadWrite);
+        return;
+    }
+    process->start(program, programArguments, QIODevice::ReadWrite);
+    if (!process->waitForStarted(startTimeoutMs)) {
+        const QString text = process->errorString();
+        dropProcess(process);
+        done(false, tr("Failed to start Java: %1").arg(text));
         return;
     }
     done(true, QString());
 }
 
-bool GameLauncher::start(const QString &program, const QStringList &arguments,
-                         const QString &workingDir, QString *error)
+QProcess *GameLauncher::createProcess(const QString &workingDir)
 {
     auto *process = new QProcess(this);
     process->setProcessChannelMode(QProcess::MergedChannels);
@@ -118,19 +199,21 @@ bool GameLauncher::start(const QString &program, const QStringList &arguments,
     connect(process, &QProcess::finished, this,
             [this, process](int exitCode) { onFinished(process, exitCode); });
     m_process = process;
-    process->start(program, arguments, QIODevice::ReadWrite);
-    if (process->waitForStarted(startTimeoutMs))
-        return true;
-    *error = process->errorString();
+    return process;
+}
+
+void GameLauncher::dropProcess(QProcess *process)
+{
     process->disconnect(this);
     process->deleteLater();
-    m_process = nullptr;
-    return false;
+    if (m_process == process)
+        m_process = nullptr;
+    removeSessionNatives();
 }
 
 bool GameLauncher::isRunning() const
 {
-    return m_process && m_process->state() != QProcess::NotRunning;
+    return m_preparing || (m_process && m_process->state() != QProcess::NotRunning);
 }
 
 qint64 GameLauncher::processId() const

@@ -7,8 +7,10 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 class QProcess;
+class ThreadHandoff;
 struct Account;
 
 // Runs one game: checks that it may start, brings the instance's mods folder in line with the
@@ -40,6 +42,12 @@ public:
     // names a shell script that tests start in place of Java.
     void launch(const VersionResolver::Result &version, const Account &account,
                 const QString &javaPath, const QString &modSetDir, Callback done);
+    // launch() for a window that must not wait: the mods preparation and the natives copy run on
+    // the thread pool and the process start is awaited through the event loop. Same checks and
+    // messages; done is called exactly once, later, on this object's thread (never after the
+    // launcher is gone). The launcher counts as running from the call on.
+    void launchInBackground(const VersionResolver::Result &version, const Account &account,
+                            const QString &javaPath, const QString &modSetDir, Callback done);
 
     bool isRunning() const;
     // The game's operating-system process id, 0 when there is none.
@@ -59,13 +67,32 @@ Q_SIGNALS:
     void exited(int code);
 
 private:
-    // Starts the game process; on failure fills error with the process's error text.
-    bool start(const QString &program, const QStringList &arguments, const QString &workingDir,
-               QString *error);
+    // The files a start needs, made ready on any thread.
+    struct PreparedFiles {
+        bool modsOk = true;
+        QStringList managedJars;
+        QString nativesDir;
+        QString sessionDir; // this run's own natives copy, empty without a session tag
+    };
+    // Any thread: brings the mods folder in line and makes the run's natives copy.
+    static PreparedFiles prepareFiles(const QString &gameFolder, const QString &modSetDir,
+                                      const QString &nativesDir, const QString &sessionDir);
+    QString sessionDirFor(const QString &versionId) const;
+    // The refusals that need no disk work; empty when the launch may go on.
+    QString refusal(const Account &account) const;
+    // From prepared files to a started (wait) or starting process; done is called once.
+    void startPrepared(const VersionResolver::Result &version, const Account &account,
+                       const QString &javaPath, const PreparedFiles &files, bool wait,
+                       Callback done);
+    QProcess *createProcess(const QString &workingDir);
+    // Forgets a process that never started.
+    void dropProcess(QProcess *process);
     void emitCompleteLines(QProcess *process);
     void onFinished(QProcess *process, int exitCode);
     void removeSessionNatives();
 
     QProcess *m_process = nullptr;
     QString m_sessionNativesDir;
+    bool m_preparing = false; // background preparation of a launch in flight
+    std::shared_ptr<ThreadHandoff> m_handoff;
 };

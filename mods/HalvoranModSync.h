@@ -68,6 +68,9 @@ public:
     // The folder of the set to use now (chooseModSet), empty when no set verifies; note, when
     // given, receives why a set was passed over. Reads the disk afresh; safe during a sync.
     QString activeModSetDir(QString *note = nullptr) const;
+    // The two folders activeModSetDir chooses from, for callers that choose on another thread.
+    QString dataDir() const { return m_dataDir; }
+    QString appSetDir() const { return m_appSetDir; }
 
     // HALVORAN_MODS_MANIFEST_URL when it is an http(s) address on a local host, else the
     // built-in manifest address.

@@ -64,9 +64,10 @@ struct LaunchRecord {
     }
 };
 
+// background: through launchInBackground, whose answer the caller waits for.
 void launchRecorded(GameLauncher &launcher, const VersionResolver::Result &version,
                     const Account &account, const QString &javaPath, const QString &modSetDir,
-                    LaunchRecord &record)
+                    LaunchRecord &record, bool background = false)
 {
     QObject::connect(&launcher, &GameLauncher::logLine, &launcher, [&record](const QString &line) {
         qInfo("GAME %s", qPrintable(line));
@@ -75,12 +76,18 @@ void launchRecorded(GameLauncher &launcher, const VersionResolver::Result &versi
     QObject::connect(&launcher, &GameLauncher::exited, &launcher, [&record](int code) {
         record.events.append(u"exited "_s + QString::number(code));
     });
-    launcher.launch(version, account, javaPath, modSetDir,
-                    [&record](bool ok, const QString &message) {
-                        QVERIFY(!record.ok.has_value());
-                        record.ok = ok;
-                        record.message = message;
-                    });
+    const auto answer = [&record](bool ok, const QString &message) {
+        QVERIFY(!record.ok.has_value());
+        record.ok = ok;
+        record.message = message;
+    };
+    if (!background) {
+        launcher.launch(version, account, javaPath, modSetDir, answer);
+        return;
+    }
+    launcher.launchInBackground(version, account, javaPath, modSetDir, answer);
+    // The window's thread goes on at once; the answer comes through the event loop.
+    QVERIFY(!record.ok.has_value());
 }
 
 // A small version whose classpath is two libraries, one of them missing, and the client jar.
@@ -214,6 +221,38 @@ private Q_SLOTS:
         QVERIFY(launcher.sessionNativesDir().isEmpty());
     }
 
+    // The window's way: mods preparation and natives copy off its thread, no wait for the
+    // process start; a second launch meanwhile is refused like one of a running game.
+    void backgroundLaunchStartsTheGame()
+    {
+        m_environment->set("HALVORAN_TEST_EXTRA_GAME_ARGS", "--fake-exit 2");
+        GameLauncher launcher;
+        launcher.gameDir = m_environment->path(u"background"_s);
+        launcher.sessionTag = runTag(7);
+        LaunchRecord record;
+        launchRecorded(launcher, m_game.version, m_account, m_game.javaPath, m_modSetDir, record,
+                       true);
+        QVERIFY(launcher.isRunning());
+        LaunchRecord second;
+        launcher.launchInBackground(m_game.version, m_account, m_game.javaPath, QString(),
+                                    [&second](bool ok, const QString &message) {
+                                        second.ok = ok;
+                                        second.message = message;
+                                    });
+        QVERIFY(QTest::qWaitFor([&] { return record.ok && second.ok; }, 60000));
+        QVERIFY2(*record.ok, qPrintable(record.message));
+        QCOMPARE(second.ok, std::optional(false));
+        QCOMPARE(second.message, u"Game is already running."_s);
+        QVERIFY(launcher.processId() > 0);
+
+        QVERIFY(QTest::qWaitFor([&] { return record.ended(); }, 60000));
+        QCOMPARE(record.events.last(), u"exited 2"_s);
+        QCOMPARE(managedModJars(launcher.gameDir + u"/mods"_s).size(), 1);
+        const QString session = sessionNativesPath(m_game.version.versionId, runTag(7));
+        QCOMPARE(record.value(u"FAKEGAME natives="_s), session);
+        QVERIFY(!QFileInfo::exists(session));
+    }
+
     void killEndsASleepingGame()
     {
         m_environment->set("HALVORAN_TEST_EXTRA_GAME_ARGS", "--fake-sleep-ms 120000");
@@ -339,12 +378,19 @@ private Q_SLOTS:
         QTest::addColumn<QString>("failure");
         QTest::addColumn<QString>("message");
         QTest::addColumn<bool>("copyStays");
-        QTest::newRow("expired token")
-            << u"token"_s << u"Sign in first (Minecraft token missing or expired)."_s << false;
-        QTest::newRow("mod preparation")
-            << u"mods"_s << u"Couldn't prepare Halvoran mods."_s << false;
-        QTest::newRow("no main class") << u"main"_s << u"Profile has no mainClass"_s << true;
-        QTest::newRow("no Java") << u"java"_s << u"Failed to start Java: "_s << false;
+        QTest::addColumn<bool>("background");
+        for (const bool background : {false, true}) {
+            const char *mode = background ? "in background: " : "";
+            QTest::addRow("%sexpired token", mode)
+                << u"token"_s << u"Sign in first (Minecraft token missing or expired)."_s << false
+                << background;
+            QTest::addRow("%smod preparation", mode)
+                << u"mods"_s << u"Couldn't prepare Halvoran mods."_s << false << background;
+            QTest::addRow("%sno main class", mode)
+                << u"main"_s << u"Profile has no mainClass"_s << true << background;
+            QTest::addRow("%sno Java", mode)
+                << u"java"_s << u"Failed to start Java: "_s << false << background;
+        }
     }
 
     void refusals()
@@ -352,6 +398,7 @@ private Q_SLOTS:
         QFETCH(QString, failure);
         QFETCH(QString, message);
         QFETCH(bool, copyStays);
+        QFETCH(bool, background);
         Account account = m_account;
         if (failure == "token"_L1)
             account.accessTokenExpiry = QDateTime::currentDateTimeUtc().addSecs(30);
@@ -362,7 +409,8 @@ private Q_SLOTS:
         launchRecorded(launcher, smallVersion(*m_environment, failure != "main"_L1), account,
                        m_environment->path(u"no-such-java"_s),
                        failure == "mods"_L1 ? m_environment->path(u"incomplete"_s) : QString(),
-                       record);
+                       record, background);
+        QVERIFY(QTest::qWaitFor([&record] { return record.ok.has_value(); }, 60000));
         QCOMPARE(record.ok, std::optional(false));
         QVERIFY2(record.message.startsWith(message), qPrintable(record.message));
         QVERIFY(!launcher.isRunning());

@@ -10,7 +10,9 @@
 #include "services/HalvoranWallet.h"
 #include "services/MicrosoftAuth.h"
 #include "services/SkinService.h"
+#include "ui/logic/LaunchAttempt.h"
 #include "ui/logic/ProgressMemory.h"
+#include "ui/logic/RunningGames.h"
 
 #include <QHash>
 #include <QImage>
@@ -27,6 +29,7 @@
 class ClickRow;
 class HalvoranModSync;
 class PlayButton;
+class PlayPreparation;
 class QAbstractButton;
 class QColor;
 class QFrame;
@@ -40,7 +43,6 @@ class QUrl;
 class QVBoxLayout;
 class SkinView;
 class Updater;
-struct RunningGame;
 
 namespace Pages {
 class ConsolePanel;
@@ -141,6 +143,12 @@ public:
     QString syncedModsRootFor() const;
     void startGame(bool ok, const QString &error);
     void finishLaunch(bool ok, const QString &message);
+    // After the session check: the copy of a pending instance, then the preparation.
+    void continueLaunch();
+    // The preparation the play flow and the re-download share, created on first use.
+    PlayPreparation &playPreparation();
+    // A stage of the attempt on the task bar and, when onButton, as the Play button's subtitle.
+    void showLaunchStage(const QString &line, bool onButton);
 
     // --- Running games ---
     bool anyGameRunning() const;
@@ -152,6 +160,10 @@ public:
     void onGameExited(RunningGame *run, int exitCode);
     void updatePlayButton();
     void showGameClosedDialog(RunningGame *run, int exitCode);
+    // One output line of a run's game, with the drawer rule of the first "-atlas" line.
+    void onGameLine(RunningGame *run, const QString &line);
+    // Hides the status chip after a while unless a game or a launch has come meanwhile.
+    void scheduleStatusClear();
     // The account tokens of the runs, hidden in every console line.
     QStringList runningGameSecrets() const;
 
@@ -163,6 +175,9 @@ public:
     void showInstanceSwitcher();
 
     // --- Instance maintenance ---
+    // Refusals with their dialog; true when the action must not go on.
+    bool refuseRunningDeletion(const Instances::Info &instance);
+    bool refuseRunningReset();
 
     // --- Accounts ---
     void loadAccountSkin(bool fetch);
@@ -237,8 +252,7 @@ public:
     SkinView *skinView = nullptr;
     SkinView *accountSkinView = nullptr;
     bool launchInProgress = false;
-    QList<RunningGame *> games;
-    int nextRunNumber = 1;
+    RunningGames games; // owns the runs and numbers them
     QLabel *accountHeroTitle = nullptr;
     QLabel *accountHeroSub = nullptr;
     QFrame *taskBar = nullptr;
@@ -276,6 +290,8 @@ public:
     QVBoxLayout *railLayout = nullptr;
     QList<Pages::RailInstance *> railButtons;
     QString launchingInstanceId;
+    LaunchAttempt launchAttempt; // the instance and account of the attempt under way
+    PlayPreparation *preparation = nullptr;
     QLabel *heroTag = nullptr;
     // Web-account card state.
     bool walletSignedIn = false;

@@ -1,0 +1,128 @@
+// Making an instance ready to start against the service fakes: the stages in order with their
+// results, and each stage's failure ending the run once with a text the player can read.
+#include "Completion.h"
+#include "FakeReply.h"
+#include "ServiceFixtures.h"
+#include "ServiceWorld.h"
+#include "game/GameInstaller.h"
+#include "game/JavaRuntime.h"
+#include "ui/logic/PlayPreparation.h"
+
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+Instances::Info fabricInstance(const QString &mcVersion, const QString &loader = u"fabric"_s)
+{
+    Instances::Info instance;
+    instance.id = u"pack"_s;
+    instance.name = u"Pack"_s;
+    instance.mcVersion = mcVersion;
+    instance.loader = loader;
+    return instance;
+}
+
+// One run of the preparation with everything it reported.
+struct PreparationRun {
+    QStringList stages;
+    QString resolvedId;
+    QString javaPath;
+    Completion done;
+};
+
+void prepare(ServiceWorld &world, const Instances::Info &instance, PreparationRun &run)
+{
+    VersionResolver resolver(&world.manager);
+    GameInstaller installer(&world.manager);
+    JavaRuntime java(&world.manager);
+    PlayPreparation preparation(&resolver, &installer, &java);
+    preparation.onStage = [&run](const QString &line) { run.stages.append(line); };
+    preparation.onResolved = [&run](const VersionResolver::Result &result) {
+        run.resolvedId = result.versionId;
+    };
+    preparation.onJavaReady = [&run](const QString &path) { run.javaPath = path; };
+    preparation.start(instance, {}, [&run](bool ok, const QString &error) {
+        run.done.record(ok, error);
+    });
+    QVERIFY(preparation.isRunning());
+    QVERIFY(run.done.wait(120000));
+    QVERIFY(!preparation.isRunning());
+}
+
+const QString resolving = u"Resolving game version…"_s;
+const QString installing = u"Installing game files…"_s;
+const QString checkingJava = u"Checking Java…"_s;
+
+} // namespace
+
+class PlayPreparationTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void preparesAFabricInstance()
+    {
+        ServiceWorld world;
+        QVERIFY(world.listening());
+        ServiceFixtures fixtures(world.server, QStringLiteral(HALVORAN_SERVICE_FIXTURES));
+        PreparationRun run;
+        prepare(world, fabricInstance(u"1.20.1"_s), run);
+        QVERIFY2(run.done.ok, qPrintable(run.done.error));
+        QCOMPARE(run.done.calls, 1);
+        QCOMPARE(run.stages, (QStringList{resolving, installing, checkingJava}));
+        QCOMPARE(run.resolvedId, u"1.20.1-fabric-0.14.22"_s);
+        QVERIFY(run.javaPath.contains("/java-runtime-gamma/"_L1));
+    }
+
+    // Each row breaks one stage; the run ends once, with a readable text, at that stage.
+    void failures_data()
+    {
+        QTest::addColumn<QString>("mcVersion");
+        QTest::addColumn<QString>("loader");
+        QTest::addColumn<QString>("brokenPath");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QStringList>("stages");
+        QTest::addColumn<QString>("errorPart");
+        QTest::newRow("loader not supported")
+            << u"1.20.1"_s << u"forge"_s << QString() << 0 << QStringList{resolving}
+            << u"not supported yet"_s;
+        QTest::newRow("unknown game version")
+            << u"0.0.1"_s << u"fabric"_s << QString() << 0 << QStringList{resolving}
+            << u"0.0.1"_s;
+        QTest::newRow("client jar answers 500")
+            << u"1.20.1"_s << u"fabric"_s << u"/v1/objects/1.20.1/client.jar"_s << 500
+            << QStringList{resolving, installing} << u"500"_s;
+        QTest::newRow("Java runtime index missing")
+            << u"1.20.1"_s << u"fabric"_s << u"/v1/products/java-runtime/all.json"_s << 404
+            << QStringList{resolving, installing, checkingJava} << u"404"_s;
+    }
+    void failures()
+    {
+        QFETCH(QString, mcVersion);
+        QFETCH(QString, loader);
+        QFETCH(QString, brokenPath);
+        QFETCH(int, status);
+        QFETCH(QStringList, stages);
+        QFETCH(QString, errorPart);
+        ServiceWorld world;
+        QVERIFY(world.listening());
+        ServiceFixtures fixtures(world.server, QStringLiteral(HALVORAN_SERVICE_FIXTURES));
+        if (!brokenPath.isEmpty())
+            world.server.handle(brokenPath,
+                                [status](const FakeRequest &) { return FakeReply::withStatus(status); });
+        PreparationRun run;
+        prepare(world, fabricInstance(mcVersion, loader), run);
+        QVERIFY(!run.done.ok);
+        QCOMPARE(run.done.calls, 1);
+        QVERIFY2(run.done.error.contains(errorPart), qPrintable(run.done.error));
+        QCOMPARE(run.stages, stages);
+        QVERIFY(run.javaPath.isEmpty());
+        if (loader != "fabric"_L1)
+            QVERIFY(world.server.requests().isEmpty()); // refused before any request
+    }
+};
+
+QTEST_GUILESS_MAIN(PlayPreparationTest)
+#include "tst_playpreparation.moc"

@@ -1,0 +1,138 @@
+#include "ui/logic/PlayPreparation.h"
+
+#include "game/GameInstaller.h"
+#include "game/JavaRuntime.h"
+#include "mods/ModSetChoice.h"
+#include "mods/ModsManifest.h"
+#include "net/ThreadHandoff.h"
+
+#include <QJsonObject>
+#include <QPointer>
+#include <QThreadPool>
+
+#include <utility>
+
+using namespace Qt::StringLiterals;
+
+PlayPreparation::PlayPreparation(VersionResolver *resolver, GameInstaller *installer,
+                                 JavaRuntime *java, QObject *parent)
+    : QObject(parent)
+    , m_resolver(resolver)
+    , m_installer(installer)
+    , m_java(java)
+    , m_handoff(ThreadHandoff::create(this))
+{
+}
+
+PlayPreparation::~PlayPreparation()
+{
+    m_handoff->close();
+}
+
+void PlayPreparation::start(const Instances::Info &instance, const ModSetSource &modSets,
+                            Done done)
+{
+    if (m_running) {
+        done(false, tr("A game is already being prepared."));
+        return;
+    }
+    m_running = true;
+    m_done = std::move(done);
+    m_choice = {};
+    const quint64 run = ++m_run;
+    stage(tr("Resolving game version…"));
+    QThreadPool::globalInstance()->start([this, handoff = m_handoff, run, instance, modSets] {
+        QString setDir;
+        ModsManifest manifest;
+        if (modSets.available)
+            setDir = chooseModSet(modSets.appSetDir, modSets.dataDir, nullptr, &manifest);
+        const PlayVersionChoice choice =
+            choosePlayVersion(instance, setDir, setDir.isEmpty() ? nullptr : &manifest);
+        handoff->deliver([this, run, choice] {
+            if (run != m_run)
+                return;
+            m_choice = choice;
+            if (!choice.supported) {
+                finish(false, choice.refusal);
+                return;
+            }
+            resolve();
+        });
+    });
+}
+
+void PlayPreparation::resolve()
+{
+    QPointer<PlayPreparation> self(this);
+    const quint64 run = m_run;
+    m_resolver->resolve(m_choice.version, m_choice.loader,
+                        [self, run](bool ok, const VersionResolver::Result &result,
+                                    const QString &error) {
+                            if (!self || run != self->m_run)
+                                return;
+                            if (!ok) {
+                                self->finish(false, error.isEmpty()
+                                                        ? tr("Couldn't prepare the game version.")
+                                                        : error);
+                                return;
+                            }
+                            if (self->onResolved)
+                                self->onResolved(result);
+                            self->install(result);
+                        });
+}
+
+void PlayPreparation::install(const VersionResolver::Result &resolved)
+{
+    stage(tr("Installing game files…"));
+    QPointer<PlayPreparation> self(this);
+    const quint64 run = m_run;
+    m_installer->install(resolved, [self, run, resolved](bool ok, const QString &error) {
+        if (!self || run != self->m_run)
+            return;
+        if (!ok) {
+            self->finish(false, error.isEmpty()
+                                    ? tr("Download failed. Check your connection and try again.")
+                                    : error);
+            return;
+        }
+        self->ensureJava(resolved);
+    });
+}
+
+void PlayPreparation::ensureJava(const VersionResolver::Result &resolved)
+{
+    stage(tr("Checking Java…"));
+    const QString component = resolved.profile.value("javaVersion"_L1)
+                                  .toObject()
+                                  .value("component"_L1)
+                                  .toString();
+    QPointer<PlayPreparation> self(this);
+    const quint64 run = m_run;
+    m_java->ensure(component,
+                   [self, run](bool ok, const QString &javaPath, const QString &error) {
+                       if (!self || run != self->m_run)
+                           return;
+                       if (!ok) {
+                           self->finish(false,
+                                        error.isEmpty() ? tr("Couldn't set up Java.") : error);
+                           return;
+                       }
+                       if (self->onJavaReady)
+                           self->onJavaReady(javaPath);
+                       self->finish(true, QString());
+                   });
+}
+
+void PlayPreparation::finish(bool ok, const QString &error)
+{
+    m_running = false;
+    if (Done done = std::exchange(m_done, nullptr))
+        done(ok, error);
+}
+
+void PlayPreparation::stage(const QString &line)
+{
+    if (onStage)
+        onStage(line);
+}

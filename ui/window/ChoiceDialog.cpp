@@ -1,0 +1,96 @@
+#include "ui/window/ChoiceDialog.h"
+
+#include "ui/theme/StyleSheets.h"
+#include "ui/widgets/WidgetFactories.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QStyle>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString dangerStyle =
+    u"QPushButton { color: #ff8a8a; background: #2a1f23; border: 1px solid #4a2f35; "
+    "border-radius: 10px; padding: 0 14px; }QPushButton:hover { background: #3a262b; }"_s;
+const QString secondaryStyle =
+    u"QPushButton { color: #ececf1; background: #232429; border: 1px solid #2f3038; "
+    "border-radius: 10px; padding: 0 14px; }QPushButton:hover { background: #2b2c33; }"_s;
+const QString dialogExtraStyle =
+    u"QDialog { background: #1b1c20; }QPushButton#halvoranSecondary { color: #ececf1; "
+    "background: #232429; border: 1px solid #2f3038; border-radius: 10px; }"
+    "QPushButton#halvoranDanger { color: #ff8a8a; background: #2a1f23; border: 1px solid "
+    "#4a2f35; border-radius: 10px; }"_s;
+
+} // namespace
+
+int showChoiceDialog(QWidget *parent, const QString &title, const QString &body,
+                     const QStringList &buttonTexts, const QStringList &objectNames,
+                     int defaultIndex)
+{
+    QDialog dialog(parent);
+    dialog.setWindowTitle(title);
+    dialog.setModal(true);
+    dialog.setStyleSheet(dialogStyleSheet() + dialogExtraStyle);
+
+    auto *outer = new QHBoxLayout(&dialog);
+    outer->setContentsMargins(24, 22, 24, 20);
+    outer->setSpacing(18);
+    auto *icon = new QLabel(&dialog);
+    icon->setStyleSheet(u"background: transparent;"_s);
+    icon->setPixmap(dialog.style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(40, 40));
+    outer->addWidget(icon, 0, Qt::AlignTop);
+    auto *column = new QVBoxLayout;
+    column->setSpacing(8);
+    outer->addLayout(column, 1);
+
+    auto *titleLabel = new QLabel(title, &dialog);
+    titleLabel->setStyleSheet(
+        u"color: #ffffff; font-size: 16px; font-weight: 800; background: transparent;"_s);
+    column->addWidget(titleLabel);
+    auto *bodyLabel = new QLabel(body, &dialog);
+    bodyLabel->setWordWrap(true);
+    bodyLabel->setMinimumWidth(360);
+    bodyLabel->setStyleSheet(u"color: #c9cad3; font-size: 13px; background: transparent;"_s);
+    column->addWidget(bodyLabel);
+    column->addSpacing(10);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->setSpacing(8);
+    buttons->addStretch();
+    int result = -1;
+    for (int i = 0; i < buttonTexts.size(); ++i) {
+        const QString name =
+            i < objectNames.size() ? objectNames.at(i) : u"halvoranSecondary"_s;
+        const bool danger = name == "halvoranDanger"_L1;
+        QPushButton *button = makeButton(buttonTexts.at(i),
+                                         danger ? "halvoranDanger" : "halvoranSecondary",
+                                         &dialog, QString(), 34);
+        button->setStyleSheet(danger ? dangerStyle : secondaryStyle);
+        button->setAutoDefault(false);
+        button->setMinimumWidth(104);
+        QObject::connect(button, &QPushButton::clicked, &dialog, [&dialog, &result, i] {
+            result = i;
+            dialog.accept();
+        });
+        if (i == defaultIndex) {
+            button->setDefault(true);
+            button->setFocus();
+        }
+        buttons->addWidget(button);
+    }
+    column->addLayout(buttons);
+    dialog.exec();
+    return result;
+}
+
+void showInfoDialog(QWidget *parent, const QString &title, const QString &body)
+{
+    showChoiceDialog(parent, title, body, {QCoreApplication::translate("HomeWindow", "OK")},
+                     {u"halvoranSecondary"_s}, 0);
+}

@@ -1,0 +1,87 @@
+#include "ui/window/GameClosedDialog.h"
+
+#include "ui/widgets/Fonts.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDesktopServices>
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTextCursor>
+#include <QUrl>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("HomeWindow", text);
+}
+
+} // namespace
+
+void showGameClosedDialog(QWidget *parent, const GameClosedReport &report)
+{
+    if (qEnvironmentVariableIsSet("HALVORAN_NO_DIALOGS")) {
+        for (const QString &line : report.tail)
+            qInfo("GAMELOG %s", line.toLocal8Bit().constData());
+        return;
+    }
+    auto *dialog = new QDialog(parent);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowTitle(tr("Minecraft closed"));
+    dialog->setObjectName(u"halvoranGameLog"_s);
+    dialog->resize(760, 460);
+    auto *layout = new QVBoxLayout(dialog);
+    layout->setContentsMargins(20, 18, 20, 16);
+    layout->setSpacing(10);
+
+    auto *heading = new QLabel(
+        tr("Minecraft closed unexpectedly (exit %1). Last lines from the game:").arg(report.exitCode),
+        dialog);
+    heading->setWordWrap(true);
+    layout->addWidget(heading);
+
+    auto *text = new QPlainTextEdit(dialog);
+    text->setReadOnly(true);
+    text->setLineWrapMode(QPlainTextEdit::NoWrap);
+    QFont font = monospaceFont();
+    font.setPointSize(11);
+    text->setFont(font);
+    text->setPlainText(report.tail.isEmpty() ? tr("(the game printed nothing)")
+                                             : report.tail.join(u'\n'));
+    text->moveCursor(QTextCursor::End);
+    layout->addWidget(text, 1);
+
+    auto *buttons = new QHBoxLayout;
+    if (!report.crashReport.isEmpty()) {
+        auto *open = new QPushButton(tr("Open crash report"), dialog);
+        QObject::connect(open, &QPushButton::clicked, dialog, [path = report.crashReport] {
+            QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+        });
+        buttons->addWidget(open);
+    }
+    auto *logs = new QPushButton(tr("Open logs folder"), dialog);
+    QObject::connect(logs, &QPushButton::clicked, dialog, [path = report.logsDir] {
+        QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    });
+    buttons->addWidget(logs);
+    auto *copy = new QPushButton(tr("Copy"), dialog);
+    QObject::connect(copy, &QPushButton::clicked, dialog,
+                     [text] { QApplication::clipboard()->setText(text->toPlainText()); });
+    buttons->addWidget(copy);
+    buttons->addStretch();
+    auto *close = new QPushButton(tr("Close"), dialog);
+    close->setDefault(true);
+    QObject::connect(close, &QPushButton::clicked, dialog, &QDialog::close);
+    buttons->addWidget(close);
+    layout->addLayout(buttons);
+
+    dialog->setWindowModality(Qt::WindowModal);
+    dialog->show();
+}

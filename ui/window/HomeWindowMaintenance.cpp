@@ -1,0 +1,198 @@
+// Housekeeping on instances: open their folders, download the game files again, delete an
+// instance, reset the main instance's game folder.
+#include "ui/window/HomeWindow.h"
+
+#include "core/InstanceRemoval.h"
+#include "core/Instances.h"
+#include "core/Paths.h"
+#include "ui/logic/PlayPreparation.h"
+#include "ui/window/ChoiceDialog.h"
+#include "ui/window/FolderOpening.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString shownName(const Instances::Info &instance)
+{
+    return instance.name.isEmpty() ? QCoreApplication::translate("HomeWindow", "Halvoran Client")
+                                   : instance.name;
+}
+
+} // namespace
+
+void HomeWindow::refreshDeleteInstanceUi()
+{
+    if (!deleteInstanceInfo || !deleteInstanceButton)
+        return;
+    const QString name = shownName(current);
+    if (current.isMain) {
+        deleteInstanceInfo->setText(
+            tr("Halvoran Client is the main instance and can't be deleted. Use Reset instance "
+               "above to clear it. To delete another instance, select it in the sidebar."));
+        deleteInstanceButton->setEnabled(false);
+        deleteInstanceButton->setToolTip(tr("Halvoran Client can't be deleted."));
+    } else if (current.pending) {
+        deleteInstanceButton->setEnabled(false);
+        deleteInstanceButton->setToolTip(tr("%1 hasn't been copied into Halvoran yet.").arg(name));
+        deleteInstanceInfo->setText(
+            tr("Selected instance: %1 (not copied into Halvoran yet).").arg(name));
+    } else {
+        deleteInstanceButton->setEnabled(true);
+        deleteInstanceButton->setToolTip(tr("Delete %1").arg(name));
+        deleteInstanceInfo->setText(
+            tr("Selected instance: %1. Removes it from the sidebar and deletes its folder, "
+               "including its worlds, mods, screenshots and settings.")
+                .arg(name));
+    }
+}
+
+void HomeWindow::onOpenDataFolder()
+{
+    openFolder(Paths::dataDir());
+}
+
+void HomeWindow::onOpenInstanceFolder()
+{
+    if (current.pending && !current.source.isEmpty() && QFileInfo(current.source).isDir()) {
+        openFolder(current.source);
+        return;
+    }
+    openFolder(Paths::gameDir());
+}
+
+void HomeWindow::onOpenModsFolder()
+{
+    openFolder(Paths::gameDir() + u"/mods"_s);
+}
+
+void HomeWindow::onReinstallGame()
+{
+    // The attempt reads the version state this would rewrite.
+    if (launchInProgress) {
+        showToast(tr("A game is still starting. Re-download it in a moment."));
+        return;
+    }
+    if (playPreparation().isRunning()) {
+        showToast(tr("The game files are already being downloaded."));
+        return;
+    }
+    setBusy(true, tr("Re-resolving game…"));
+    setProgress(true, tr("Re-resolving game…"), 0, 0);
+    preparePlay([this](bool ok, const QString &error) {
+        setProgress(false, QString(), 0, 0);
+        if (!ok) {
+            setBusy(false, error);
+            showToast(error);
+            return;
+        }
+        setBusy(false, tr("Game files ready"));
+        showToast(tr("Game re-downloaded"));
+    });
+}
+
+bool HomeWindow::refuseRunningDeletion(const Instances::Info &instance)
+{
+    if (!isInstanceRunning(instance.id))
+        return false;
+    const QString name = shownName(instance);
+    showInfoDialog(this, tr("%1 is running").arg(name),
+                   tr("Close the game for %1 first, then delete it. Nothing was deleted.").arg(name));
+    return true;
+}
+
+void HomeWindow::onDeleteInstance()
+{
+    const Instances::Info instance = current;
+    const QString name = shownName(instance);
+    if (instance.isMain) {
+        showInfoDialog(this, tr("Can't delete Halvoran Client"),
+                       tr("Halvoran Client is the main instance and can't be deleted.")
+                           + u"\n\n"_s
+                           + tr("Use Reset instance to clear its worlds, mods and settings."));
+        return;
+    }
+    if (instance.pending) {
+        showInfoDialog(this, tr("Can't delete this instance"),
+                       tr("%1 hasn't been copied into Halvoran yet, so there's nothing to delete "
+                          "here.")
+                           .arg(name));
+        return;
+    }
+    if (refuseRunningDeletion(instance))
+        return;
+    const int answer = showChoiceDialog(
+        this, tr("Delete \"%1\"?").arg(name),
+        tr("Its worlds, mods, screenshots and settings will be removed from your computer. This "
+           "can't be undone."),
+        {tr("Delete"), tr("Cancel")}, {u"halvoranDanger"_s, u"halvoranSecondary"_s}, 1);
+    if (answer != 0)
+        return;
+    // A game of it may have started while the dialog was open.
+    if (refuseRunningDeletion(instance))
+        return;
+    const bool wasSelected = instance.id == current.id;
+    QString error;
+    if (!Instances::remove(instance, &error)) {
+        showInfoDialog(this, tr("Couldn't delete instance"),
+                       error.isEmpty() ? tr("%1 couldn't be removed.").arg(name) : error);
+        return;
+    }
+    if (wasSelected) {
+        Paths::setGameDirOverride(QString());
+        Instances::setSelected(Instances::mainId());
+        refreshInstanceViews(Instances::mainId());
+    } else {
+        refreshInstanceViews(QString());
+    }
+    rebuildLibraryGrid();
+    refreshHomeInstances();
+    refreshDeleteInstanceUi();
+    appendConsoleLine(u"launcher"_s, u"Deleted instance %1"_s.arg(name));
+    showToast(tr("Deleted %1").arg(name));
+}
+
+bool HomeWindow::refuseRunningReset()
+{
+    if (!isInstanceRunning(Instances::mainId()))
+        return false;
+    // Files the game holds open could not be removed, and the rest would vanish under it.
+    showInfoDialog(this, tr("Halvoran Client is running"),
+                   tr("Close Minecraft first.") + u"\n\n"_s + tr("Nothing was reset."));
+    return true;
+}
+
+void HomeWindow::onClearInstance()
+{
+    if (refuseRunningReset())
+        return;
+    const QMessageBox::StandardButton answer = QMessageBox::question(
+        this, tr("Reset instance?"),
+        tr("Delete saves, configs, and extra mods in the Halvoran instance folder?") + u"\n"_s
+            + tr("Halvoran's synced mods will come back on the next Play.") + u"\n\n"_s
+            + tr("This cannot be undone."),
+        QMessageBox::Yes | QMessageBox::Cancel, QMessageBox::Cancel);
+    if (answer != QMessageBox::Yes || refuseRunningReset())
+        return;
+    const QString folder = Paths::defaultGameDir();
+    QDir dir(folder);
+    const bool removed = !dir.exists() || dir.removeRecursively();
+    QDir().mkpath(folder);
+    if (!removed) {
+        showInfoDialog(this, tr("Couldn't reset instance"),
+                       tr("Some files in %1 couldn't be removed. Close any program that uses "
+                          "them and try again.")
+                           .arg(QDir::toNativeSeparators(folder)));
+        setStatus(tr("Instance reset failed"), -1);
+        return;
+    }
+    showToast(tr("Instance reset"));
+    setStatus(tr("Instance folder cleared"), -1);
+}

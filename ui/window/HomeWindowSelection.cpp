@@ -1,0 +1,117 @@
+// The selected instance, the texts that follow it or the account, and the instance switcher.
+#include "ui/window/HomeWindow.h"
+
+#include "core/Instances.h"
+#include "core/Paths.h"
+#include "ui/widgets/InstanceIcons.h"
+#include "ui/widgets/InstancePopup.h"
+#include "ui/widgets/PlayButton.h"
+
+#include <QLabel>
+#include <QStackedWidget>
+#include <QTime>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int instancePageIndex = 1;
+
+} // namespace
+
+void HomeWindow::selectInstance(const QString &id, bool announce)
+{
+    Instances::Info found;
+    if (!Instances::find(id, &found))
+        Instances::find(Instances::mainId(), &found);
+    // A launch works on the instance of its Play press; another pick waits for its end.
+    if (const QString refusal = launchAttempt.selectionRefusal(found.id); !refusal.isEmpty()) {
+        showToast(refusal);
+        return;
+    }
+    current = found;
+    Paths::setGameDirOverride(current.pending ? QString() : current.gameDir);
+    Instances::setSelected(current.id);
+    if (playButton && !launchInProgress)
+        updatePlayButton();
+    if (playButton)
+        playButton->setToolTip(tr("Play %1").arg(current.name));
+    if (heroTag)
+        heroTag->setText(current.name.toUpper());
+    syncRailSelection();
+    if (pages && pages->currentIndex() == instancePageIndex)
+        rebuildInstancePage();
+    refreshBrowseTarget();
+    refreshDeleteInstanceUi();
+    if (!announce)
+        return;
+    appendConsoleLine(u"launcher"_s, u"Selected instance %1 (%2)"_s.arg(
+                                         current.name, Instances::displayVersion(current)));
+    showToast(current.pending
+                  ? tr("%1 will be copied from your old launcher when you press Play.")
+                        .arg(current.name)
+                  : tr("Playing %1").arg(current.name));
+}
+
+QString HomeWindow::playSubtitle() const
+{
+    if (account.uuid.isEmpty() || account.name.isEmpty())
+        return tr("Sign in to play");
+    if (current.isMain)
+        return account.name;
+    return tr("%1 · %2").arg(current.name, account.name);
+}
+
+void HomeWindow::updateGreeting()
+{
+    if (!greetingLabel)
+        return;
+    const int hour = QTime::currentTime().hour();
+    const QString greeting = hour < 12   ? tr("Good morning")
+                             : hour < 18 ? tr("Good afternoon")
+                                         : tr("Good evening");
+    const bool signedIn = !account.uuid.isEmpty() && !account.name.isEmpty();
+    greetingLabel->setText(signedIn ? greeting + u", "_s + account.name : greeting);
+}
+
+QList<Pages::InstanceEntry> HomeWindow::instanceEntries() const
+{
+    QList<Pages::InstanceEntry> entries;
+    for (const Instances::Info &instance : Instances::list()) {
+        Pages::InstanceEntry entry;
+        entry.id = instance.id;
+        entry.name = instance.name;
+        entry.main = instance.isMain;
+        entry.pending = instance.pending;
+        entry.supported =
+            instance.isMain || instance.loader == "fabric"_L1 || instance.loader == "vanilla"_L1;
+        entry.current = instance.id == current.id;
+        entry.subtitle = instance.pending && entry.supported
+                             ? tr("%1 · copied on first Play").arg(Instances::displayVersion(instance))
+                             : Instances::displayVersion(instance);
+        entry.icon = renderInstanceIcon(resolveIconKey(instance), instance.name, 36,
+                                        instance.folder, 2);
+        entries.append(entry);
+    }
+    return entries;
+}
+
+void HomeWindow::showInstanceSwitcher()
+{
+    auto *popup = new Pages::InstancePopup(this);
+    popup->setAttribute(Qt::WA_DeleteOnClose);
+    popup->setFixedWidth(392);
+    popup->setEntries(instanceEntries());
+    popup->onPick = [this](const QString &id) {
+        if (launchInProgress && id != current.id) {
+            showToast(tr("A game is still starting. Pick another instance in a moment."));
+            return;
+        }
+        selectInstance(id, true);
+    };
+    popup->onOpenFolder = [this] { onOpenInstanceFolder(); };
+    popup->adjustSize();
+    if (playButton)
+        popup->move(playButton->mapToGlobal(playButton->rect().bottomLeft()) + QPoint(-18, -12));
+    popup->show();
+}
