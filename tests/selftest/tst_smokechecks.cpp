@@ -5,6 +5,7 @@
 #include "InstanceFixtures.h"
 #include "LauncherRunner.h"
 #include "TestEnvironment.h"
+#include "Unprivileged.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -45,6 +46,24 @@ QString sha256Hex(const QString &text)
     return QString::fromLatin1(
         QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha256).toHex());
 }
+
+// A previous launcher's folder whose main instance is "Main" and which holds a Fabric instance
+// "Other" that can be played once copied.
+QString writeOldLauncherFolder(const TestEnvironment &environment)
+{
+    const QString old = environment.path(u"old"_s);
+    InstanceFixtures::writeFile(old + u"/HalvoranClient.cfg"_s,
+                                "[General]\nSelectedInstance=Main\n");
+    InstanceFixtures::makeInstance(old + u"/instances"_s, u"Main"_s, "name=Main\n",
+                                   InstanceFixtures::pack(u"1.20.1"_s));
+    InstanceFixtures::makeInstance(
+        old + u"/instances"_s, u"Other"_s, "name=Other One\n",
+        InstanceFixtures::pack(u"1.20.1"_s, u"net.fabricmc.fabric-loader"_s, u"0.14.22"_s));
+    return old;
+}
+
+const QString pendingInstanceLine =
+    u"LAUNCH_SMOKE instance=Other name=Other One version=Fabric 0.14.22 · 1.20.1 pending=%1"_s;
 
 } // namespace
 
@@ -189,64 +208,45 @@ private Q_SLOTS:
         QCOMPARE(linesWith(run, u"LAUNCH_SMOKE game exited"_s).size(), stopped ? 0 : 1);
     }
 
-    void launchCheckCopiesPendingInstance_data()
-    {
-        QTest::addColumn<bool>("copyFails");
-        QTest::newRow("copied, then played") << false;
-        QTest::newRow("copy fails") << true;
-    }
-
-    // An instance still in the previous launcher's folder is copied before it is played; a copy
-    // that fails ends the check (it must not hang) and leaves the old folder as it was.
+    // An instance still in the previous launcher's folder is copied before it is played.
     void launchCheckCopiesPendingInstance()
     {
-        QFETCH(bool, copyFails);
         TestEnvironment environment;
-        const QString old = environment.path(u"old"_s);
-        InstanceFixtures::writeFile(old + u"/HalvoranClient.cfg"_s,
-                                    "[General]\nSelectedInstance=Main\n");
-        InstanceFixtures::makeInstance(old + u"/instances"_s, u"Main"_s, "name=Main\n",
-                                       InstanceFixtures::pack(u"1.20.1"_s));
-        const QString other = InstanceFixtures::makeInstance(
-            old + u"/instances"_s, u"Other"_s, "name=Other One\n",
-            InstanceFixtures::pack(u"1.20.1"_s, u"net.fabricmc.fabric-loader"_s, u"0.14.22"_s));
-        if (copyFails) {
-            // A game folder that is a link is not copied, so the copy would have none.
-            QDir(other).rename(u"minecraft"_s, u"game"_s);
-            QVERIFY(QFile::link(u"game"_s, other + u"/minecraft"_s));
-        }
+        const QString old = writeOldLauncherFolder(environment);
         const QByteArray oldBefore = InstanceFixtures::treeHash(old);
-        FakeServicesProcess services;
-        services.startWorld(environment);
-        if (QTest::currentTestFailed())
-            return;
-        const LauncherRun run = runLauncher(
-            environment,
-            {u"--dir"_s, environment.dataDir(), u"--legacy-dir"_s, old, u"--no-legacy-import"_s,
-             u"--smoke-launch"_s},
-            {{u"HALVORAN_SMOKE_INSTANCE"_s, u"Other"_s}}, launcherTimeoutMs);
+        const LauncherRun run = runPendingLaunch(environment, old);
         const QStringList smoke = linesWith(run, u"LAUNCH_SMOKE "_s);
         const QString copy = environment.dataDir() + u"/instances/Other"_s;
-        const QString instanceLine =
-            u"LAUNCH_SMOKE instance=Other name=Other One version=Fabric 0.14.22 · 1.20.1 "
-            u"pending=%1"_s;
-        QVERIFY2(!smoke.isEmpty(), qPrintable(runText(run)));
-        QCOMPARE(smoke.first(), instanceLine.arg(1));
-        if (copyFails) {
-            QCOMPARE(smoke.size(), 2);
-            QVERIFY2(smoke.at(1).startsWith(u"LAUNCH_SMOKE FAIL copy: "_s), qPrintable(smoke.at(1)));
-            QCOMPARE(run.exitCode, 5);
-            QVERIFY(!QFileInfo::exists(copy));
-        } else {
-            QVERIFY2(smoke.size() == 6, qPrintable(runText(run)));
-            QCOMPARE(smoke.at(1), u"LAUNCH_SMOKE copied to "_s + copy);
-            QCOMPARE(smoke.at(2), instanceLine.arg(0));
-            QCOMPARE(smoke.at(3), u"LAUNCH_SMOKE gameDir="_s + copy + u"/minecraft"_s);
-            QVERIFY2(smoke.at(4).startsWith(u"LAUNCH_SMOKE profile=1.20.1-fabric-0.14.22 "_s),
-                     qPrintable(smoke.at(4)));
-            QCOMPARE(smoke.at(5), u"LAUNCH_SMOKE game exited code=0"_s);
-            QCOMPARE(run.exitCode, 0);
-        }
+        QVERIFY2(smoke.size() == 6, qPrintable(runText(run)));
+        QCOMPARE(smoke.at(0), pendingInstanceLine.arg(1));
+        QCOMPARE(smoke.at(1), u"LAUNCH_SMOKE copied to "_s + copy);
+        QCOMPARE(smoke.at(2), pendingInstanceLine.arg(0));
+        QCOMPARE(smoke.at(3), u"LAUNCH_SMOKE gameDir="_s + copy + u"/minecraft"_s);
+        QVERIFY2(smoke.at(4).startsWith(u"LAUNCH_SMOKE profile=1.20.1-fabric-0.14.22 "_s),
+                 qPrintable(smoke.at(4)));
+        QCOMPARE(smoke.at(5), u"LAUNCH_SMOKE game exited code=0"_s);
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(InstanceFixtures::treeHash(old), oldBefore);
+    }
+
+    // A copy that fails must end the check (not leave it waiting for ever) and leave the old
+    // folder as it was. A file the player cannot read makes it fail.
+    void launchCheckEndsWhenTheCopyFails()
+    {
+        UNPRIVILEGED_OR_RERUN();
+        TestEnvironment environment;
+        const QString old = writeOldLauncherFolder(environment);
+        const QString locked = InstanceFixtures::writeFile(
+            old + u"/instances/Other/minecraft/options.txt"_s, "fov:90\n");
+        QVERIFY(QFile::setPermissions(locked, QFileDevice::WriteOwner));
+        const QByteArray oldBefore = InstanceFixtures::treeHash(old);
+        const LauncherRun run = runPendingLaunch(environment, old);
+        const QStringList smoke = linesWith(run, u"LAUNCH_SMOKE "_s);
+        QVERIFY2(smoke.size() == 2, qPrintable(runText(run)));
+        QCOMPARE(smoke.at(0), pendingInstanceLine.arg(1));
+        QVERIFY2(smoke.at(1).startsWith(u"LAUNCH_SMOKE FAIL copy: "_s), qPrintable(smoke.at(1)));
+        QCOMPARE(run.exitCode, 5);
+        QVERIFY(!QFileInfo::exists(environment.dataDir() + u"/instances/Other"_s));
         QCOMPARE(InstanceFixtures::treeHash(old), oldBefore);
     }
 
@@ -265,6 +265,20 @@ private Q_SLOTS:
                  QStringList{u"LAUNCH_SMOKE FAIL no instance no-such-instance"_s});
         QCOMPARE(run.exitCode, 8);
         QVERIFY(!QFileInfo::exists(environment.dataDir() + u"/versions"_s));
+    }
+
+private:
+    // The launch check of "Other" with the old folder given and its one-time import left out.
+    LauncherRun runPendingLaunch(TestEnvironment &environment, const QString &old)
+    {
+        FakeServicesProcess services;
+        services.startWorld(environment);
+        if (QTest::currentTestFailed())
+            return {};
+        return runLauncher(environment,
+                           {u"--dir"_s, environment.dataDir(), u"--legacy-dir"_s, old,
+                            u"--no-legacy-import"_s, u"--smoke-launch"_s},
+                           {{u"HALVORAN_SMOKE_INSTANCE"_s, u"Other"_s}}, launcherTimeoutMs);
     }
 };
 
