@@ -8,7 +8,6 @@
 #include "core/Account.h"
 #include "core/Paths.h"
 #include "launch/GameLauncher.h"
-#include "mods/HalvoranModSync.h"
 
 #include <QNetworkAccessManager>
 #include <QSignalSpy>
@@ -45,12 +44,10 @@ private Q_SLOTS:
             return;
         QTEST(game.version.versionId, "versionId");
 
-        HalvoranModSync sync(&manager, Paths::dataDir(), QString());
-        QSignalSpy synced(&sync, &HalvoranModSync::finished);
-        sync.check();
-        QVERIFY(synced.wait(60000));
-        QVERIFY2(synced.constFirst().at(0).toBool(),
-                 qPrintable(synced.constFirst().at(2).toString()));
+        QString modSetDir;
+        syncModSet(manager, modSetDir);
+        if (QTest::currentTestFailed())
+            return;
 
         Account account;
         account.uuid = u"0123456789abcdef0123456789abcdef"_s;
@@ -64,7 +61,7 @@ private Q_SLOTS:
         QSignalSpy exited(&launcher, &GameLauncher::exited);
         bool started = false;
         QString message;
-        launcher.launch(game.version, account, game.javaPath, sync.activeModSetDir(),
+        launcher.launch(game.version, account, game.javaPath, modSetDir,
                         [&](bool ok, const QString &text) {
                             started = ok;
                             message = text;

@@ -128,13 +128,7 @@ private Q_SLOTS:
         QFETCH(QStringList, faults);
         QFETCH(QString, line);
         TestEnvironment environment;
-        FakeServicesProcess services;
-        services.startWorld(environment, faults);
-        if (QTest::currentTestFailed())
-            return;
-        const LauncherRun run = runLauncher(
-            environment, {u"--dir"_s, environment.dataDir(), u"--smoke-install"_s}, {},
-            launcherTimeoutMs);
+        const LauncherRun run = runWithWorld(environment, {u"--smoke-install"_s}, {}, faults);
         const QStringList install = linesWith(run, u"INSTALL_SMOKE "_s);
         QVERIFY2(install.size() == 1, qPrintable(runText(run)));
         QTEST(run.exitCode, "exitCode");
@@ -173,13 +167,7 @@ private Q_SLOTS:
     {
         QFETCH(Environment, extra);
         TestEnvironment environment;
-        FakeServicesProcess services;
-        services.startWorld(environment);
-        if (QTest::currentTestFailed())
-            return;
-        const LauncherRun run = runLauncher(
-            environment, {u"--dir"_s, environment.dataDir(), u"--smoke-launch"_s}, extra,
-            launcherTimeoutMs);
+        const LauncherRun run = runWithWorld(environment, {u"--smoke-launch"_s}, extra);
         const QStringList smoke = linesWith(run, u"LAUNCH_SMOKE "_s);
         QVERIFY2(smoke.size() == 4, qPrintable(runText(run)));
         QVERIFY2(QRegularExpression(u"^LAUNCH_SMOKE instance=halvoran name=Halvoran Client "
@@ -254,13 +242,9 @@ private Q_SLOTS:
     void launchCheckUnknownInstance()
     {
         TestEnvironment environment;
-        FakeServicesProcess services;
-        services.startWorld(environment);
-        if (QTest::currentTestFailed())
-            return;
-        const LauncherRun run = runLauncher(
-            environment, {u"--dir"_s, environment.dataDir(), u"--smoke-launch"_s},
-            {{u"HALVORAN_SMOKE_INSTANCE"_s, u"no-such-instance"_s}}, launcherTimeoutMs);
+        const LauncherRun run =
+            runWithWorld(environment, {u"--smoke-launch"_s},
+                         {{u"HALVORAN_SMOKE_INSTANCE"_s, u"no-such-instance"_s}});
         QCOMPARE(linesWith(run, u"LAUNCH_SMOKE "_s),
                  QStringList{u"LAUNCH_SMOKE FAIL no instance no-such-instance"_s});
         QCOMPARE(run.exitCode, 8);
@@ -268,17 +252,25 @@ private Q_SLOTS:
     }
 
 private:
+    // The launcher run with arguments after "--dir <data>" against the world of fake-services.
+    LauncherRun runWithWorld(TestEnvironment &environment, const QStringList &arguments,
+                             const Environment &extra = {}, const QStringList &faults = {})
+    {
+        FakeServicesProcess services;
+        services.startWorld(environment, faults);
+        if (QTest::currentTestFailed())
+            return {};
+        return runLauncher(environment, QStringList{u"--dir"_s, environment.dataDir()} + arguments,
+                           extra, launcherTimeoutMs);
+    }
+
     // The launch check of "Other" with the old folder given and its one-time import left out.
     LauncherRun runPendingLaunch(TestEnvironment &environment, const QString &old)
     {
-        FakeServicesProcess services;
-        services.startWorld(environment);
-        if (QTest::currentTestFailed())
-            return {};
-        return runLauncher(environment,
-                           {u"--dir"_s, environment.dataDir(), u"--legacy-dir"_s, old,
-                            u"--no-legacy-import"_s, u"--smoke-launch"_s},
-                           {{u"HALVORAN_SMOKE_INSTANCE"_s, u"Other"_s}}, launcherTimeoutMs);
+        return runWithWorld(
+            environment,
+            {u"--legacy-dir"_s, old, u"--no-legacy-import"_s, u"--smoke-launch"_s},
+            {{u"HALVORAN_SMOKE_INSTANCE"_s, u"Other"_s}});
     }
 };
 
