@@ -15,20 +15,21 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-namespace ExitCode {
-constexpr int ok = 0;
-constexpr int resolveFailed = 2;
-constexpr int profileMissing = 3;
-constexpr int prepareFailed = 5;
-constexpr int startFailed = 6;
-constexpr int gameFailed = 7;
-constexpr int noInstance = 8;
-} // namespace ExitCode
+// The exit codes scripts act on.
+enum ExitCode {
+    Passed = 0,
+    ResolveFailed = 2,
+    ProfileMissing = 3,
+    PrepareFailed = 5,
+    StartFailed = 6,
+    GameFailed = 7,
+    NoInstance = 8,
+};
 
 // A stopped game gets this long to end before the application does.
 constexpr int stopGraceMs = 1500;
 
-void quitWith(int exitCode)
+void quitWith(ExitCode exitCode)
 {
     QCoreApplication::exit(exitCode);
 }
@@ -40,28 +41,27 @@ void HomeWindow::runSmoke(bool quitWhenDone)
     setProgress(true, tr("Smoke: resolving…"), 0, 0);
     versionResolver.resolve(
         QString(), QString(),
-        [this, quitWhenDone](bool ok, const VersionResolver::Result &result,
-                             const QString &error) {
+        [this, quitWhenDone](bool ok, const VersionResolver::Result &result, const QString &error) {
             if (!ok) {
                 Q_EMIT smokeFinished(false, error);
                 // Without the exit the busy bar would stay for good.
                 setProgress(false, QString(), 0, 0);
                 setStatus(error, -1);
                 if (quitWhenDone)
-                    quitWith(ExitCode::resolveFailed);
+                    quitWith(ResolveFailed);
                 return;
             }
             resolved = result;
             setProgress(true, tr("Smoke: profile %1").arg(result.versionId), 0, 0);
             const bool exists = QFileInfo(result.profilePath).isFile();
-            const QString detail = exists ? u"profile=%1 path=%2"_s.arg(result.versionId,
-                                                                         result.profilePath)
-                                          : u"missing profile file"_s;
+            const QString detail =
+                exists ? u"profile=%1 path=%2"_s.arg(result.versionId, result.profilePath)
+                       : u"missing profile file"_s;
             Q_EMIT smokeFinished(exists, detail);
             setProgress(false, QString(), 0, 0);
             setStatus(detail, -1);
             if (quitWhenDone)
-                quitWith(exists ? ExitCode::ok : ExitCode::profileMissing);
+                quitWith(exists ? Passed : ProfileMissing);
         });
 }
 
@@ -69,7 +69,7 @@ void HomeWindow::runInstallSmoke()
 {
     preparePlay([](bool ok, const QString &error) {
         qInfo("INSTALL_SMOKE %s %s", ok ? "OK" : "FAIL", qPrintable(ok ? QString() : error));
-        quitWith(ok ? ExitCode::ok : ExitCode::prepareFailed);
+        quitWith(ok ? Passed : PrepareFailed);
     });
 }
 
@@ -81,7 +81,7 @@ void HomeWindow::runLaunchSmoke()
     // An unknown id falls back to the main instance, which is not what was asked for.
     if (!requested.isEmpty() && current.id != requested) {
         qInfo("LAUNCH_SMOKE FAIL no instance %s", qPrintable(requested));
-        quitWith(ExitCode::noInstance);
+        quitWith(NoInstance);
         return;
     }
     qInfo("LAUNCH_SMOKE instance=%s name=%s version=%s pending=%d", qPrintable(current.id),
@@ -95,14 +95,14 @@ void HomeWindow::runLaunchSmoke()
             },
             [](const QString &error) {
                 qInfo("LAUNCH_SMOKE FAIL copy: %s", qPrintable(error));
-                quitWith(ExitCode::prepareFailed);
+                quitWith(PrepareFailed);
             });
         return;
     }
     preparePlay([this](bool ok, const QString &error) {
         if (!ok) {
             qInfo("LAUNCH_SMOKE FAIL install: %s", qPrintable(error));
-            quitWith(ExitCode::prepareFailed);
+            quitWith(PrepareFailed);
             return;
         }
         startLaunchSmokeGame();
@@ -127,23 +127,24 @@ void HomeWindow::startLaunchSmokeGame()
             [](const QString &line) { qInfo("GAME %s", qPrintable(line)); });
     connect(&gameLauncher, &GameLauncher::exited, this, [](int code) {
         qInfo("LAUNCH_SMOKE game exited code=%d", code);
-        quitWith(code == 0 ? ExitCode::ok : ExitCode::gameFailed);
+        quitWith(code == 0 ? Passed : GameFailed);
     });
-    gameLauncher.launch(resolved, account, javaPath, modsRoot, [this](bool ok, const QString &message) {
-        if (!ok) {
-            qInfo("LAUNCH_SMOKE FAIL start: %s", qPrintable(message));
-            quitWith(ExitCode::startFailed);
-            return;
-        }
-        const int timeoutMs = SmokeLaunch::timeoutMs(qgetenv("HALVORAN_SMOKE_LAUNCH_SECS"));
-        QTimer::singleShot(timeoutMs, this, [this] {
-            if (!gameLauncher.isRunning())
-                return; // the exit handler has ended the application
-            qInfo("LAUNCH_SMOKE OK still running after timeout; stopping");
-            // The game's end is no failure now: no exit line and no code 7 may follow.
-            disconnect(&gameLauncher, &GameLauncher::exited, this, nullptr);
-            gameLauncher.kill();
-            QTimer::singleShot(stopGraceMs, this, [] { quitWith(ExitCode::ok); });
+    gameLauncher.launch(
+        resolved, account, javaPath, modsRoot, [this](bool ok, const QString &message) {
+            if (!ok) {
+                qInfo("LAUNCH_SMOKE FAIL start: %s", qPrintable(message));
+                quitWith(StartFailed);
+                return;
+            }
+            const int timeoutMs = SmokeLaunch::timeoutMs(qgetenv("HALVORAN_SMOKE_LAUNCH_SECS"));
+            QTimer::singleShot(timeoutMs, this, [this] {
+                if (!gameLauncher.isRunning())
+                    return; // the exit handler has ended the application
+                qInfo("LAUNCH_SMOKE OK still running after timeout; stopping");
+                // The game's end is no failure now: no exit line and no code 7 may follow.
+                disconnect(&gameLauncher, &GameLauncher::exited, this, nullptr);
+                gameLauncher.kill();
+                QTimer::singleShot(stopGraceMs, this, [] { quitWith(Passed); });
+            });
         });
-    });
 }

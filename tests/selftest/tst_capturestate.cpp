@@ -44,8 +44,8 @@ private Q_SLOTS:
         QVERIFY(skin.save(skinPath));
 
         const QString plain = environment.path(u"plain.png"_s);
-        const LauncherRun before =
-            runLauncher(environment, {u"--dir"_s, environment.dataDir(), u"--capture-home"_s, plain});
+        const LauncherRun before = runLauncher(
+            environment, {u"--dir"_s, environment.dataDir(), u"--capture-home"_s, plain});
         QCOMPARE(before.exitCode, 0);
         QVERIFY(before.lines.contains(u"CAPTURE OK "_s + plain));
 
@@ -62,8 +62,9 @@ private Q_SLOTS:
         const QImage presetImage(preset);
         QVERIFY(!plainImage.isNull() && !presetImage.isNull());
         // The pill is about 56 px high and well over 150 px wide.
-        QVERIFY2(accentPixels(plainImage) - accentPixels(presetImage) > 5000,
-                 qPrintable(u"%1 %2"_s.arg(accentPixels(plainImage)).arg(accentPixels(presetImage))));
+        QVERIFY2(
+            accentPixels(plainImage) - accentPixels(presetImage) > 5000,
+            qPrintable(u"%1 %2"_s.arg(accentPixels(plainImage)).arg(accentPixels(presetImage))));
     }
 };
 

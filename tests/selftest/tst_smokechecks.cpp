@@ -91,9 +91,8 @@ private Q_SLOTS:
             environment.cutOffServices();
         if (QTest::currentTestFailed())
             return;
-        const LauncherRun run = runLauncher(environment, {u"--dir"_s, environment.dataDir(),
-                                                          u"--smoke"_s},
-                                            {}, launcherTimeoutMs);
+        const LauncherRun run = runLauncher(
+            environment, {u"--dir"_s, environment.dataDir(), u"--smoke"_s}, {}, launcherTimeoutMs);
         const QStringList smoke = linesWith(run, u"SMOKE "_s);
         QVERIFY2(smoke.size() == 1, qPrintable(runText(run)));
         const QString versionId = u"1.21.11-fabric-0.19.5"_s;
@@ -175,15 +174,16 @@ private Q_SLOTS:
                      .match(smoke.at(0))
                      .hasMatch(),
                  qPrintable(smoke.at(0)));
-        QCOMPARE(smoke.at(1), u"LAUNCH_SMOKE gameDir="_s + environment.dataDir()
-                                  + u"/instances/halvoran"_s);
+        QCOMPARE(smoke.at(1),
+                 u"LAUNCH_SMOKE gameDir="_s + environment.dataDir() + u"/instances/halvoran"_s);
         QVERIFY2(smoke.at(2).startsWith(u"LAUNCH_SMOKE profile=1.21.11-fabric-0.19.5 modsRoot="_s),
                  qPrintable(smoke.at(2)));
         QTEST(smoke.at(3), "lastLine");
         QTEST(run.exitCode, "exitCode");
 
         const QStringList game = linesWith(run, u"GAME "_s);
-        QVERIFY(game.contains(u"GAME FAKEGAME main=net.fabricmc.loader.impl.launch.knot.KnotClient"_s));
+        QVERIFY(
+            game.contains(u"GAME FAKEGAME main=net.fabricmc.loader.impl.launch.knot.KnotClient"_s));
         QVERIFY(game.contains(u"GAME FAKEGAME gameDir="_s + environment.dataDir()
                               + u"/instances/halvoran"_s));
         // The placeholder reaches the game as its token, and no line shows it as one.
@@ -267,10 +267,9 @@ private:
     // The launch check of "Other" with the old folder given and its one-time import left out.
     LauncherRun runPendingLaunch(TestEnvironment &environment, const QString &old)
     {
-        return runWithWorld(
-            environment,
-            {u"--legacy-dir"_s, old, u"--no-legacy-import"_s, u"--smoke-launch"_s},
-            {{u"HALVORAN_SMOKE_INSTANCE"_s, u"Other"_s}});
+        return runWithWorld(environment,
+                            {u"--legacy-dir"_s, old, u"--no-legacy-import"_s, u"--smoke-launch"_s},
+                            {{u"HALVORAN_SMOKE_INSTANCE"_s, u"Other"_s}});
     }
 };
 
