@@ -4,6 +4,7 @@
 
 #include "net/FileHash.h"
 #include "net/HttpFetch.h"
+#include "net/NetworkAccess.h"
 #include "net/PartFileWriter.h"
 #include "net/ThreadHandoff.h"
 #include "platform/Platform.h"
@@ -135,7 +136,7 @@ void DownloadBatch::start(int parallel, const ManagerSetup &setup)
 // broken connection must not disturb. Several of them keep a wide batch really in flight.
 QNetworkAccessManager *DownloadBatch::newManager()
 {
-    auto *manager = new QNetworkAccessManager(this);
+    auto *manager = new NetworkAccess(this);
     manager->setProxy(m_managerSetup.proxy);
     manager->setStrictTransportSecurityEnabled(m_managerSetup.strictTransportSecurity);
     return manager;

@@ -75,7 +75,6 @@ private Q_SLOTS:
         QFETCH(QStringList, arguments);
         QFETCH(QString, linePrefix);
         TestEnvironment environment;
-        environment.cutOffServices();
         const LauncherRun run =
             runLauncher(environment, QStringList{u"--dir"_s, environment.dataDir()} + arguments);
         QTEST(run.exitCode, "exitCode");
@@ -191,7 +190,10 @@ private Q_SLOTS:
         QTEST(run.exitCode, "exitCode");
         QVERIFY2(run.lines.contains(u"CAPTURE "_s + word + u' ' + path),
                  qPrintable(run.lines.join(u'\n')));
-        QCOMPARE(!QImage(path).isNull(), word == "OK"_L1);
+        const QImage picture(path);
+        QCOMPARE(!picture.isNull(), word == "OK"_L1);
+        if (!picture.isNull())
+            QCOMPARE(picture.size(), QSize(1180, 740));
     }
 
     void deletionTestWinsOverCaptureHome()
@@ -210,7 +212,6 @@ private Q_SLOTS:
     void unopenableLogFileChangesNothing()
     {
         TestEnvironment environment;
-        environment.cutOffServices();
         const QString blocker = environment.writeFile(u"blocker"_s, "file");
         const LauncherRun run =
             runLauncher(environment, {u"--dir"_s, environment.dataDir(), u"--smoke"_s},

@@ -37,7 +37,6 @@ private Q_SLOTS:
     void runningButtonInThePicture()
     {
         TestEnvironment environment;
-        environment.cutOffServices();
         QImage skin(64, 64, QImage::Format_ARGB32);
         skin.fill(QColor(255, 140, 0));
         const QString skinPath = environment.path(u"skin.png"_s);

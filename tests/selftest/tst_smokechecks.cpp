@@ -85,10 +85,8 @@ private Q_SLOTS:
         QFETCH(bool, servicesUp);
         TestEnvironment environment;
         FakeServicesProcess services;
-        if (servicesUp)
+        if (servicesUp) // else the runner's closed loopback port
             services.startWorld(environment);
-        else
-            environment.cutOffServices();
         if (QTest::currentTestFailed())
             return;
         const LauncherRun run = runLauncher(

@@ -16,6 +16,10 @@ LauncherRun runLauncher(const TestEnvironment &environment, const QStringList &a
     QProcessEnvironment processEnvironment = environment.processEnvironment();
     processEnvironment.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
     processEnvironment.insert(u"HALVORAN_LOG_FILE"_s, logPath);
+    // Services go to a closed loopback port unless the test routes them itself: a launcher
+    // started by a test never reaches a real service.
+    if (!processEnvironment.contains(u"HALVORAN_SERVICES_BASE"_s))
+        processEnvironment.insert(u"HALVORAN_SERVICES_BASE"_s, u"http://127.0.0.1:9"_s);
     for (auto it = extra.cbegin(); it != extra.cend(); ++it) {
         if (it.value().isNull())
             processEnvironment.remove(it.key());

@@ -3,7 +3,6 @@
 #include "InstanceFixtures.h"
 
 #include <QFile>
-#include <QTcpServer>
 
 using namespace Qt::StringLiterals;
 
@@ -80,14 +79,4 @@ void TestEnvironment::remember(const char *name)
         return;
     m_saved.insert(name,
                    qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt);
-}
-
-void TestEnvironment::cutOffServices()
-{
-    // A port just given up by a listener is free; nothing else here takes it within a test.
-    QTcpServer probe;
-    const bool listening = probe.listen(QHostAddress::LocalHost);
-    const quint16 port = listening ? probe.serverPort() : 9;
-    probe.close();
-    set("HALVORAN_SERVICES_BASE", "http://127.0.0.1:" + QByteArray::number(port));
 }

@@ -37,10 +37,6 @@ public:
     void set(const char *name, const QByteArray &value);
     void unset(const char *name);
 
-    // Points HALVORAN_SERVICES_BASE at a loopback port where nothing listens, for runs that
-    // must reach no service (and never a real one).
-    void cutOffServices();
-
 private:
     void remember(const char *name);
 

@@ -6,6 +6,7 @@
 #include "game/JavaRuntime.h"
 #include "game/VersionResolver.h"
 #include "launch/GameLauncher.h"
+#include "net/NetworkAccess.h"
 #include "services/DiscordLink.h"
 #include "services/HalvoranWallet.h"
 #include "services/MicrosoftAuth.h"
@@ -19,7 +20,6 @@
 #include <QList>
 #include <QMainWindow>
 #include <QMap>
-#include <QNetworkAccessManager>
 #include <QPixmap>
 #include <QString>
 #include <QTimer>
@@ -228,7 +228,7 @@ public:
 
     // Members in declared order; widget pointers belong to the Qt parent chain and stay null
     // until the constructor or their builder sets them.
-    QNetworkAccessManager network;
+    NetworkAccess network; // refuses hosts off this machine while the services are redirected
     MicrosoftAuth microsoftAuth;
     SkinService skinService;
     VersionResolver versionResolver;

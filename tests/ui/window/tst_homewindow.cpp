@@ -1,0 +1,233 @@
+#include "WindowFixture.h"
+#include "ui/widgets/StatusChip.h"
+#include "ui/window/HomeWindow.h"
+
+#include <QAbstractButton>
+#include <QClipboard>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QProgressBar>
+#include <QStackedWidget>
+#include <QTest>
+#include <QTextDocument>
+
+using namespace Qt::StringLiterals;
+
+class HomeWindowTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void opensAtItsSizeAndKeepsItsMinimum();
+    void showPageSwitchesAndChecks_data();
+    void showPageSwitchesAndChecks();
+    void startUpEndsWithTheReadyLine();
+    void consoleCopyFillsTheClipboardAndSaysSo();
+    void consoleIsBoundedAndRedacted();
+    void everyToastStaysItsFullTime();
+    void toastHidesNetworkWording();
+    void statusChipShowsClassifiedTexts_data();
+    void statusChipShowsClassifiedTexts();
+    void inactiveProgressClearsOnlyAWorkingStatus();
+    void progressStepsReachTheConsoleOnce();
+};
+
+void HomeWindowTest::opensAtItsSizeAndKeepsItsMinimum()
+{
+    WindowFixture fixture;
+    HomeWindow window;
+    window.show();
+    QCOMPARE(window.size(), QSize(1180, 740));
+    QCOMPARE(window.minimumSize(), QSize(960, 640));
+    window.resize(500, 300);
+    QCOMPARE(window.size(), QSize(960, 640));
+}
+
+void HomeWindowTest::showPageSwitchesAndChecks_data()
+{
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("checkedKey"); // empty: no page button checked
+    QTest::newRow("home") << u"home"_s << 0 << u"home"_s;
+    QTest::newRow("library is the instance page") << u"library"_s << 1 << QString();
+    QTest::newRow("browse") << u"browse"_s << 2 << u"browse"_s;
+    QTest::newRow("create") << u"create"_s << 3 << u"create"_s;
+    QTest::newRow("settings") << u"settings"_s << 4 << u"settings"_s;
+    QTest::newRow("accounts") << u"accounts"_s << 5 << u"accounts"_s;
+    QTest::newRow("console") << u"console"_s << 6 << u"console"_s;
+    QTest::newRow("instances is the Library grid") << u"instances"_s << 7 << u"instances"_s;
+    QTest::newRow("unknown shows home, nothing checked") << u"nowhere"_s << 0 << QString();
+    QTest::newRow("keys are case-sensitive") << u"Console"_s << 0 << QString();
+}
+
+void HomeWindowTest::showPageSwitchesAndChecks()
+{
+    QFETCH(QString, page);
+    QFETCH(int, index);
+    QFETCH(QString, checkedKey);
+    WindowFixture fixture;
+    HomeWindow window;
+    window.showPage(u"console"_s);
+    window.showPage(page);
+    QCOMPARE(window.pages->currentIndex(), index);
+    QCOMPARE(window.navButtons.size(), 7);
+    for (auto it = window.navButtons.cbegin(); it != window.navButtons.cend(); ++it)
+        QCOMPARE(it.value()->isChecked(), it.key() == checkedKey);
+}
+
+void HomeWindowTest::startUpEndsWithTheReadyLine()
+{
+    WindowFixture fixture;
+    HomeWindow window;
+    const QStringList lines = consoleLines(window.consoleDocument);
+    QVERIFY(!lines.isEmpty());
+    QVERIFY2(lines.constLast().endsWith(
+                 u"LAUNCHER  Halvoran Launcher %1 (build 323) ready"_s.arg(
+                     QCoreApplication::applicationVersion())),
+             qPrintable(lines.constLast()));
+    QCOMPARE(window.pages->currentIndex(), 0);
+}
+
+void HomeWindowTest::consoleCopyFillsTheClipboardAndSaysSo()
+{
+    WindowFixture fixture;
+    HomeWindow window;
+    window.show();
+    window.appendConsoleLine(u"launcher"_s, u"something to copy"_s);
+    window.consoleCopyAction();
+    QCOMPARE(QGuiApplication::clipboard()->text(), window.consoleDocument->toPlainText());
+    QVERIFY(QGuiApplication::clipboard()->text().contains("something to copy"_L1));
+    QVERIFY(window.toastLabel->isVisible());
+    QCOMPARE(window.toastLabel->text(), u"Console copied"_s);
+}
+
+// Catches a console that grows for hours and tokens of other accounts and of the web account
+// reaching it.
+void HomeWindowTest::consoleIsBoundedAndRedacted()
+{
+    WindowFixture fixture;
+    HomeWindow window;
+    QCOMPARE(window.consoleDocument->maximumBlockCount(), 20000);
+    window.account.accessToken = u"current-access-token"_s;
+    Account other;
+    other.uuid = u"u2"_s;
+    other.msRefreshToken = u"M.R3!other*refresh$"_s;
+    window.accounts.append(other);
+    window.appendConsoleLine(u"game"_s, u"a current-access-token b M.R3!other*refresh$ c"_s);
+    QVERIFY2(consoleLines(window.consoleDocument)
+                 .constLast()
+                 .endsWith(u"a <redacted> b <redacted> c"_s),
+             qPrintable(window.consoleDocument->toPlainText()));
+}
+
+// The toast of the second call must not vanish when the first call's time runs out.
+void HomeWindowTest::everyToastStaysItsFullTime()
+{
+    WindowFixture fixture;
+    HomeWindow window;
+    window.show();
+    QElapsedTimer clock;
+    clock.start();
+    window.showToast(u"first"_s);
+    QVERIFY(QTest::qWaitFor([&clock] { return clock.elapsed() >= 1000; }));
+    window.showToast(u"second"_s);
+    const qint64 secondShownAt = clock.elapsed();
+    QVERIFY(window.toastLabel->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(!window.toastLabel->isVisible(), 8000);
+    // The first toast's time ends 1.8 s after the second; a coarse timer may end 5% early.
+    QVERIFY2(clock.elapsed() - secondShownAt >= 2600,
+             qPrintable(QString::number(clock.elapsed() - secondShownAt)));
+    QCOMPARE(window.toastLabel->text(), u"second"_s);
+    const QRect geometry = window.toastLabel->geometry();
+    QCOMPARE(geometry.width(), 420);
+    QCOMPARE(geometry.x(), (window.width() - 420) / 2);
+    QCOMPARE(geometry.bottom() + 1, window.height() - 28);
+}
+
+void HomeWindowTest::toastHidesNetworkWording()
+{
+    WindowFixture fixture;
+    HomeWindow window;
+    window.show();
+    window.showToast(u"Error transferring https://x.example/y - server replied: Gone"_s);
+    QCOMPARE(window.toastLabel->text(), u"Something went wrong. Try again."_s);
+    window.showToast(u"server replied: Forbidden"_s);
+    QCOMPARE(window.toastLabel->text(), u"server replied: Forbidden"_s);
+}
+
+void HomeWindowTest::statusChipShowsClassifiedTexts_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("shown"); // empty: the chip is cleared and hidden
+    QTest::addColumn<int>("shownKind");
+    QTest::newRow("signed in") << u"Signed in as Steve"_s << -1 << u"Signed in as Steve"_s << 4;
+    QTest::newRow("crash rewritten") << u"Minecraft closed (exit -1)"_s << -1
+                                     << u"Game crashed · exit -1"_s << 5;
+    QTest::newRow("crash keeps a given kind") << u"Minecraft closed (exit -1)"_s << 1
+                                              << u"Game crashed · exit -1"_s << 1;
+    QTest::newRow("server replied clears") << u"server replied: Forbidden"_s << 1 << QString()
+                                           << 0;
+    QTest::newRow("empty clears") << QString() << -1 << QString() << 0;
+}
+
+void HomeWindowTest::statusChipShowsClassifiedTexts()
+{
+    QFETCH(QString, text);
+    QFETCH(int, kind);
+    QFETCH(QString, shown);
+    QFETCH(int, shownKind);
+    WindowFixture fixture;
+    HomeWindow window;
+    window.show();
+    QVERIFY(window.statusChip);
+    window.setStatus(u"Working on it…"_s, -1);
+    window.setStatus(text, kind);
+    QCOMPARE(window.statusChip->text(), shown);
+    QCOMPARE(window.statusChip->kind(), shownKind);
+    QCOMPARE(window.statusChip->isVisible(), !shown.isEmpty());
+}
+
+void HomeWindowTest::inactiveProgressClearsOnlyAWorkingStatus()
+{
+    WindowFixture fixture;
+    HomeWindow window;
+    window.show();
+    window.setProgress(true, u"Libraries 12/340"_s, 12, 340);
+    QVERIFY(window.taskBar->isVisible());
+    QCOMPARE(window.taskProgress->maximum(), 340);
+    QCOMPARE(window.statusChip->text(), u"Libraries 3%"_s);
+    QCOMPARE(window.statusChip->kind(), 2);
+    window.setProgress(false, QString(), 0, 0);
+    QVERIFY(!window.taskBar->isVisible());
+    QVERIFY(!window.statusChip->isVisible());
+
+    window.setStatus(u"Mods updated"_s, -1);
+    window.setProgress(false, QString(), 0, 0);
+    QVERIFY(window.statusChip->isVisible());
+    QCOMPARE(window.statusChip->kind(), 4);
+}
+
+void HomeWindowTest::progressStepsReachTheConsoleOnce()
+{
+    WindowFixture fixture;
+    HomeWindow window;
+    const int before = consoleLines(window.consoleDocument).size();
+    window.setProgress(true, u"Libraries 12/340"_s, 12, 340);
+    window.setProgress(true, u"Libraries 20/340"_s, 20, 340);
+    window.setProgress(true, u"Libraries 35/340"_s, 35, 340);
+    window.setProgress(true, u"Assets 17/100"_s, 17, 100);
+    window.setProgress(true, u"Checking Java"_s, 0, 0);
+    window.setProgress(true, u"Checking Java"_s, 0, 0);
+    QCOMPARE(window.taskProgress->maximum(), 0);
+    const QStringList added = consoleLines(window.consoleDocument).mid(before);
+    QCOMPARE(added.size(), 4);
+    const QStringList expected = {u"Libraries 3%"_s, u"Libraries 10%"_s, u"Assets 17%"_s,
+                                  u"Checking Java"_s};
+    for (int i = 0; i < expected.size(); ++i)
+        QVERIFY2(added.at(i).endsWith(expected.at(i)), qPrintable(added.at(i)));
+}
+
+QTEST_MAIN(HomeWindowTest)
+#include "tst_homewindow.moc"

@@ -1,0 +1,204 @@
+#include "FakeServer.h"
+#include "WindowFixture.h"
+#include "ui/logic/WindowRequests.h"
+#include "ui/window/HomeWindow.h"
+
+#include <QBuffer>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QTest>
+#include <QTextDocument>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct Answer {
+    int calls = 0;
+    bool ok = false;
+    QByteArray body;
+    qint64 atMs = -1;
+};
+
+QByteArray pngOfSize(int width, int height)
+{
+    QImage image(width, height, QImage::Format_ARGB32);
+    image.fill(Qt::red);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+int retryLineCount(const HomeWindow &window)
+{
+    return int(consoleLines(window.consoleDocument).filter(u"retrying… "_s).size());
+}
+
+} // namespace
+
+class WindowHttpTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void serverErrorsAreRetriedWithNotices();
+    void clientErrorIsDeliveredAtOnce();
+    void postSendsJsonOnce();
+    void sharedImageDownloadIsScaled_data();
+    void sharedImageDownloadIsScaled();
+    void failedImageIsFetchedAgain();
+    void userAgentIsTheWindowsOwn();
+
+private:
+    std::unique_ptr<FakeServer> m_server;
+};
+
+void WindowHttpTest::init()
+{
+    m_server = std::make_unique<FakeServer>();
+    QVERIFY(m_server->listen());
+}
+
+void WindowHttpTest::serverErrorsAreRetriedWithNotices()
+{
+    WindowFixture fixture;
+    HomeWindow window;
+    const FakeReply unavailable = FakeReply::withStatus(503, "busy");
+    m_server->script(u"/v/list one.json"_s,
+                     {unavailable, unavailable, unavailable, unavailable, FakeReply::ok("done")});
+    Answer answer;
+    window.httpGet(m_server->url(u"/v/list one.json"_s), [&answer](bool ok, const QByteArray &body) {
+        ++answer.calls;
+        answer.ok = ok;
+        answer.body = body;
+    });
+    QTRY_COMPARE_WITH_TIMEOUT(answer.calls, 1, 30000);
+    QVERIFY(answer.ok);
+    QCOMPARE(answer.body, "done");
+    const QList<FakeRequest> requests = m_server->requests(u"/v/list one.json"_s);
+    QCOMPARE(requests.size(), 5);
+    const QList<int> minimumGaps = {500, 1000, 2000, 4000};
+    for (int i = 0; i < minimumGaps.size(); ++i)
+        QVERIFY(requests.at(i + 1).timeMs - requests.at(i).timeMs >= minimumGaps.at(i) - 50);
+    const QStringList notices = consoleLines(window.consoleDocument).filter(u"retrying… "_s);
+    QCOMPARE(notices.size(), 4);
+    for (int i = 0; i < notices.size(); ++i)
+        QVERIFY2(notices.at(i).endsWith(
+                     u"retrying… list one.json (attempt %1/5): HTTP 503"_s.arg(i + 2)),
+                 qPrintable(notices.at(i)));
+}
+
+void WindowHttpTest::clientErrorIsDeliveredAtOnce()
+{
+    WindowFixture fixture;
+    HomeWindow window;
+    m_server->serve(u"/missing"_s, FakeReply::withStatus(404, "no such thing"));
+    Answer answer;
+    QElapsedTimer clock;
+    clock.start();
+    window.httpGet(m_server->url(u"/missing"_s), [&](bool ok, const QByteArray &body) {
+        ++answer.calls;
+        answer.ok = ok;
+        answer.body = body;
+        answer.atMs = clock.elapsed();
+    });
+    QCOMPARE(answer.calls, 0); // never from inside the call
+    QTRY_COMPARE_WITH_TIMEOUT(answer.calls, 1, 10000);
+    QVERIFY(!answer.ok);
+    QCOMPARE(answer.body, "no such thing");
+    QVERIFY(answer.atMs < 500);
+    QCOMPARE(m_server->requests(u"/missing"_s).size(), 1);
+    QCOMPARE(retryLineCount(window), 0);
+}
+
+void WindowHttpTest::postSendsJsonOnce()
+{
+    WindowFixture fixture;
+    HomeWindow window;
+    m_server->serve(u"/post"_s, FakeReply::withStatus(500, "nope"));
+    Answer answer;
+    window.httpPostJson(m_server->url(u"/post"_s), R"({"a":1})",
+                        [&answer](bool ok, const QByteArray &body) {
+                            ++answer.calls;
+                            answer.ok = ok;
+                            answer.body = body;
+                        });
+    QTRY_COMPARE_WITH_TIMEOUT(answer.calls, 1, 10000);
+    QVERIFY(!answer.ok);
+    QCOMPARE(answer.body, "nope");
+    const QList<FakeRequest> requests = m_server->requests(u"/post"_s);
+    QCOMPARE(requests.size(), 1);
+    QCOMPARE(requests.first().method, "POST");
+    QCOMPARE(requests.first().header("content-type"), "application/json");
+    QCOMPARE(requests.first().body, R"({"a":1})");
+    QCOMPARE(retryLineCount(window), 0);
+}
+
+void WindowHttpTest::sharedImageDownloadIsScaled_data()
+{
+    QTest::addColumn<QSize>("served");
+    QTest::addColumn<QSize>("delivered");
+    QTest::newRow("scaled down, aspect kept") << QSize(512, 256) << QSize(128, 64);
+    QTest::newRow("scaled up") << QSize(64, 64) << QSize(128, 128);
+}
+
+void WindowHttpTest::sharedImageDownloadIsScaled()
+{
+    QFETCH(QSize, served);
+    QFETCH(QSize, delivered);
+    WindowFixture fixture;
+    HomeWindow window;
+    m_server->serve(u"/icon.png"_s, FakeReply::ok(pngOfSize(served.width(), served.height()),
+                                                  "image/png"));
+    const QString url = m_server->url(u"/icon.png"_s).toString();
+    QList<QImage> images;
+    window.loadImage(url, [&images](const QImage &image) { images.append(image); });
+    window.loadImage(url, [&images](const QImage &image) { images.append(image); });
+    window.loadImage(QString(), [&images](const QImage &image) { images.append(image); });
+    QTRY_COMPARE_WITH_TIMEOUT(images.size(), 2, 10000);
+    QCOMPARE(images.at(0).size(), delivered);
+    QCOMPARE(images.at(1), images.at(0));
+    QCOMPARE(m_server->requests(u"/icon.png"_s).size(), 1);
+
+    // Answered from the cache, inside the call.
+    window.loadImage(url, [&images](const QImage &image) { images.append(image); });
+    QCOMPARE(images.size(), 3);
+    QCOMPARE(m_server->requests(u"/icon.png"_s).size(), 1);
+}
+
+// A passing failure must not blank an avatar until the launcher restarts.
+void WindowHttpTest::failedImageIsFetchedAgain()
+{
+    WindowFixture fixture;
+    HomeWindow window;
+    m_server->script(u"/face.png"_s, {FakeReply::withStatus(404, "gone for now")});
+    m_server->serve(u"/face.png"_s, FakeReply::ok(pngOfSize(8, 8), "image/png"));
+    const QString url = m_server->url(u"/face.png"_s).toString();
+    QList<QImage> images;
+    window.loadImage(url, [&images](const QImage &image) { images.append(image); });
+    QTRY_COMPARE_WITH_TIMEOUT(images.size(), 1, 10000);
+    QVERIFY(images.at(0).isNull());
+    window.loadImage(url, [&images](const QImage &image) { images.append(image); });
+    QTRY_COMPARE_WITH_TIMEOUT(images.size(), 2, 10000);
+    QCOMPARE(images.at(1).size(), QSize(128, 128));
+    QCOMPARE(m_server->requests(u"/face.png"_s).size(), 2);
+}
+
+void WindowHttpTest::userAgentIsTheWindowsOwn()
+{
+    WindowFixture fixture;
+    HomeWindow window;
+    m_server->serve(u"/ua"_s, FakeReply::ok("x"));
+    int calls = 0;
+    window.httpGet(m_server->url(u"/ua"_s), [&calls](bool, const QByteArray &) { ++calls; });
+    QTRY_COMPARE_WITH_TIMEOUT(calls, 1, 10000);
+    const QByteArray seen = m_server->requests(u"/ua"_s).first().header("user-agent");
+    QCOMPARE(seen, "halvoranclient/HalvoranLauncher/Build1-323 (quennith.net)");
+    QCOMPARE(seen, windowUserAgent().toUtf8());
+}
+
+QTEST_MAIN(WindowHttpTest)
+#include "tst_windowhttp.moc"
