@@ -65,7 +65,7 @@ private Q_SLOTS:
             << 7;
         QTest::newRow("smoke-launch before smoke-install")
             << QStringList{u"--smoke-install"_s, u"--smoke-launch"_s} << u"LAUNCH_SMOKE FAIL"_s
-            << 6;
+            << 5;
         QTest::newRow("smoke-install")
             << QStringList{u"--smoke-install"_s} << u"INSTALL_SMOKE FAIL"_s << 5;
     }

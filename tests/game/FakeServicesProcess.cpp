@@ -17,8 +17,18 @@ FakeServicesProcess::~FakeServicesProcess()
 
 void FakeServicesProcess::start(TestEnvironment &environment, const QString &root)
 {
+    startWith(environment, {u"--root"_s, root});
+}
+
+void FakeServicesProcess::startWorld(TestEnvironment &environment, const QStringList &extra)
+{
+    startWith(environment, extra);
+}
+
+void FakeServicesProcess::startWith(TestEnvironment &environment, const QStringList &arguments)
+{
     QSignalSpy output(&m_process, &QProcess::readyReadStandardOutput);
-    m_process.start(QStringLiteral(FAKE_SERVICES_PATH), {u"--root"_s, root, u"--quiet"_s});
+    m_process.start(QStringLiteral(FAKE_SERVICES_PATH), arguments + QStringList{u"--quiet"_s});
     QVERIFY(m_process.waitForStarted());
     while (!m_process.canReadLine())
         QVERIFY(output.wait(10000));

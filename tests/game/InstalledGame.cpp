@@ -3,8 +3,11 @@
 #include "Completion.h"
 #include "game/GameInstaller.h"
 #include "game/JavaRuntime.h"
+#include "core/Paths.h"
+#include "mods/HalvoranModSync.h"
 
 #include <QJsonObject>
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -38,4 +41,16 @@ void installFabricGame(QNetworkAccessManager &manager, const QString &mcVersion,
     QVERIFY(ensuring.wait());
     QVERIFY2(ensuring.ok, qPrintable(ensuring.error));
     game.javaPath = ensuring.path;
+}
+
+void syncModSet(QNetworkAccessManager &manager, QString &modSetDir)
+{
+    HalvoranModSync sync(&manager, Paths::dataDir(), QString());
+    QSignalSpy synced(&sync, &HalvoranModSync::finished);
+    sync.check();
+    QVERIFY(synced.wait(60000));
+    QVERIFY2(synced.constFirst().at(0).toBool(),
+             qPrintable(synced.constFirst().at(2).toString()));
+    modSetDir = sync.activeModSetDir();
+    QVERIFY(!modSetDir.isEmpty());
 }

@@ -17,3 +17,7 @@ struct InstalledGame {
 // test on any error.
 void installFabricGame(QNetworkAccessManager &manager, const QString &mcVersion,
                        InstalledGame &game);
+
+// Syncs the maker's mod set from the services as the window does and gives the folder of the
+// set to use; fails the current test when the sync fails or no set is left to use.
+void syncModSet(QNetworkAccessManager &manager, QString &modSetDir);

@@ -11,8 +11,8 @@
 #include "core/Paths.h"
 #include "launch/GameLauncher.h"
 #include "launch/NativesSession.h"
-#include "mods/HalvoranModSync.h"
 #include "mods/ModPrepResult.h"
+#include "mods/ModsManifest.h"
 #include "platform/Platform.h"
 
 #include <QCoreApplication>
@@ -24,7 +24,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
-#include <QSignalSpy>
 #include <QTest>
 #include <QUuid>
 
@@ -122,12 +121,7 @@ private Q_SLOTS:
         m_environment = std::make_unique<TestEnvironment>();
         Paths::setDataDir(m_environment->dataDir());
 
-        // The fake game's jars go first: the copy keeps existing files, so the fixtures'
-        // placeholder jars do not replace them.
-        const QString served = m_environment->path(u"served"_s);
-        copyDirectoryRecursively(QStringLiteral(HALVORAN_FAKE_GAME_SERVED), served);
-        copyDirectoryRecursively(QStringLiteral(HALVORAN_SERVICE_FIXTURES), served);
-        m_services.start(*m_environment, served);
+        m_services.startWorld(*m_environment);
         if (QTest::currentTestFailed())
             return;
         QNetworkAccessManager manager;
@@ -143,14 +137,9 @@ private Q_SLOTS:
         // The maker's mod set as the window gets it: synced from the service fixtures.
         m_environment->set("HALVORAN_MODS_MANIFEST_URL",
                            qgetenv("HALVORAN_SERVICES_BASE") + "/halvoran/mods/mods-manifest.json");
-        HalvoranModSync sync(&manager, Paths::dataDir(), QString());
-        QSignalSpy synced(&sync, &HalvoranModSync::finished);
-        sync.check();
-        QVERIFY(synced.wait(60000));
-        QVERIFY2(synced.constFirst().at(0).toBool(),
-                 qPrintable(synced.constFirst().at(2).toString()));
-        m_modSetDir = sync.activeModSetDir();
-        QVERIFY(!m_modSetDir.isEmpty());
+        syncModSet(manager, m_modSetDir);
+        if (QTest::currentTestFailed())
+            return;
         // The same set without its jars cannot be prepared.
         m_environment->writeFile(u"incomplete/mods-manifest.json"_s,
                                  fileContent(modsManifestPath(m_modSetDir)));

@@ -10,6 +10,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSet>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -51,26 +54,37 @@ QString hashFile(const QString &path, QCryptographicHash::Algorithm algorithm)
     return QString::fromLatin1(hash.result().toHex());
 }
 
+QStringList canonicalPaths(const QStringList &folders)
+{
+    QStringList paths;
+    for (const QString &folder : folders)
+        paths.append(QDir(folder).canonicalPath());
+    return paths;
+}
+
 } // namespace
 
-ServiceFixtures::ServiceFixtures(const QString &folder, const QUrl &base)
+ServiceFixtures::ServiceFixtures(const QStringList &folders, const QUrl &base)
     : m_base(base)
-    , m_folder(QDir(folder).canonicalPath())
+    , m_folders(canonicalPaths(folders))
 {
 }
 
-ServiceFixtures::ServiceFixtures(FakeServer &server, const QString &folder)
+ServiceFixtures::ServiceFixtures(FakeServer &server, const QStringList &folders)
     : m_server(&server)
-    , m_folder(QDir(folder).canonicalPath())
+    , m_folders(canonicalPaths(folders))
 {
     m_server->handle(u"/"_s, [this](const FakeRequest &request) {
         QString relative = request.path.mid(1);
-        if (const QFileInfo folder(m_folder + u'/' + relative);
+        if (const QFileInfo folder(locate(relative));
             !relative.isEmpty() && folder.isDir() && !isArchiveFolder(folder))
             relative += u"/index.json"_s;
-        const QFileInfo file(m_folder + u'/' + relative);
-        if (relative.isEmpty() || !(file.isFile() || isArchiveFolder(file))
-            || !file.canonicalFilePath().startsWith(m_folder + u'/'))
+        const QFileInfo file(locate(relative));
+        const bool insideALayer =
+            std::any_of(m_folders.cbegin(), m_folders.cend(), [&file](const QString &folder) {
+                return file.canonicalFilePath().startsWith(folder + u'/');
+            });
+        if (relative.isEmpty() || !(file.isFile() || isArchiveFolder(file)) || !insideALayer)
             return FakeReply::withStatus(404, "no such fixture");
         if (isTemplate(relative))
             return FakeReply::ok(content(relative), "application/json");
@@ -80,16 +94,25 @@ ServiceFixtures::ServiceFixtures(FakeServer &server, const QString &folder)
     });
 }
 
+QString ServiceFixtures::locate(const QString &relativePath) const
+{
+    for (const QString &folder : m_folders) {
+        if (const QString path = folder + u'/' + relativePath; QFileInfo::exists(path))
+            return path;
+    }
+    return m_folders.value(0) + u'/' + relativePath;
+}
+
 QByteArray ServiceFixtures::content(const QString &relativePath)
 {
     if (isTemplate(relativePath))
         return render(relativePath, 0);
-    if (const QString path = m_folder + u'/' + relativePath; isArchiveFolder(QFileInfo(path))) {
+    if (const QString path = locate(relativePath); isArchiveFolder(QFileInfo(path))) {
         if (!m_rendered.contains(relativePath))
             m_rendered.insert(relativePath, archiveOf(path));
         return m_rendered.value(relativePath);
     }
-    QFile file(m_folder + u'/' + relativePath);
+    QFile file(locate(relativePath));
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
@@ -97,7 +120,7 @@ QByteArray ServiceFixtures::render(const QString &relativePath, int depth)
 {
     if (const auto cached = m_rendered.constFind(relativePath); cached != m_rendered.cend())
         return *cached;
-    QFile file(m_folder + u'/' + relativePath);
+    QFile file(locate(relativePath));
     if (!file.open(QIODevice::ReadOnly))
         return {};
     const QString text = QString::fromUtf8(file.readAll());
@@ -130,35 +153,43 @@ QString ServiceFixtures::baseText() const
 
 bool ServiceFixtures::writeStaticCopy(const QString &target, QString *error)
 {
-    QDirIterator it(m_folder, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden,
-                    QDirIterator::Subdirectories);
-    QString archiveBeingSkipped; // the files below an archive folder are in its archive
-    while (it.hasNext()) {
-        const QFileInfo source(it.next());
-        const QString relative = QDir(m_folder).relativeFilePath(source.filePath());
-        if (!archiveBeingSkipped.isEmpty() && relative.startsWith(archiveBeingSkipped))
-            continue;
-        if (source.isDir() && !isArchiveFolder(source))
-            continue;
-        const QString path = target + u'/' + relative;
-        QDir().mkpath(QFileInfo(path).path());
-        QFile::remove(path);
-        bool written = false;
-        if (isArchiveFolder(source) || isTemplate(relative)) {
+    QSet<QString> written; // paths of an earlier layer win
+    for (const QString &folder : std::as_const(m_folders)) {
+        QDirIterator it(folder, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden,
+                        QDirIterator::Subdirectories);
+        QString archiveBeingSkipped; // the files below an archive folder are in its archive
+        while (it.hasNext()) {
+            const QFileInfo source(it.next());
+            const QString relative = QDir(folder).relativeFilePath(source.filePath());
+            if (!archiveBeingSkipped.isEmpty() && relative.startsWith(archiveBeingSkipped))
+                continue;
+            if (source.isDir() && !isArchiveFolder(source))
+                continue;
             if (isArchiveFolder(source))
                 archiveBeingSkipped = relative + u'/';
-            QFile file(path);
-            const QByteArray bytes = content(relative);
-            written = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-        } else {
-            written = QFile::link(source.filePath(), path) || QFile::copy(source.filePath(), path);
-        }
-        if (!written) {
-            *error = u"cannot write %1"_s.arg(path);
-            return false;
+            if (written.contains(relative))
+                continue;
+            written.insert(relative);
+            if (!writeStaticFile(source, relative, target + u'/' + relative)) {
+                *error = u"cannot write %1/%2"_s.arg(target, relative);
+                return false;
+            }
         }
     }
     return true;
+}
+
+bool ServiceFixtures::writeStaticFile(const QFileInfo &source, const QString &relative,
+                                      const QString &path)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile::remove(path);
+    if (isArchiveFolder(source) || isTemplate(relative)) {
+        QFile file(path);
+        const QByteArray bytes = content(relative);
+        return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+    }
+    return QFile::link(source.filePath(), path) || QFile::copy(source.filePath(), path);
 }
 
 QString ServiceFixtures::measure(const QString &kind, const QString &relativePath, int depth)
@@ -168,7 +199,7 @@ QString ServiceFixtures::measure(const QString &kind, const QString &relativePat
         return *cached;
     const auto algorithm =
         kind == "sha1"_L1 ? QCryptographicHash::Sha1 : QCryptographicHash::Sha256;
-    const QString path = m_folder + u'/' + relativePath;
+    const QString path = locate(relativePath);
     const bool inMemory = isTemplate(relativePath) || isArchiveFolder(QFileInfo(path));
     QString result;
     if (inMemory) {

@@ -3,9 +3,11 @@
 #include <QByteArray>
 #include <QHash>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 
 class FakeServer;
+class QFileInfo;
 
 // Serves a fixture folder through a FakeServer the way the launcher's built-in services are laid
 // out (BuiltinSettings' route paths): the file "<folder>/a/b.json" answers "/a/b.json", and
@@ -20,12 +22,19 @@ class FakeServer;
 //
 // A folder named like an archive ("a/b.jar", "a/b.zip") is served as that archive, built in code
 // from the files below it, so archive fixtures stay readable text.
+//
+// Several folders are layers: a path is served from the first folder that holds it, so files
+// built elsewhere (the fake game's jars) can stand in for a fixture's placeholders.
 class ServiceFixtures
 {
 public:
-    ServiceFixtures(FakeServer &server, const QString &folder);
+    ServiceFixtures(FakeServer &server, const QStringList &folders);
+    ServiceFixtures(FakeServer &server, const QString &folder)
+        : ServiceFixtures(server, QStringList{folder})
+    {
+    }
     // Without a server: renders for a server elsewhere at base (see writeStaticCopy).
-    ServiceFixtures(const QString &folder, const QUrl &base);
+    ServiceFixtures(const QStringList &folders, const QUrl &base);
 
     // The bytes served for a path below the folder ("a/b.json"), or empty when there is none.
     QByteArray content(const QString &relativePath);
@@ -41,10 +50,13 @@ private:
     QString measure(const QString &kind, const QString &relativePath, int depth);
 
     QString baseText() const;
+    bool writeStaticFile(const QFileInfo &source, const QString &relative, const QString &path);
+    // The path of relativePath in the first layer that holds it, else in the first layer.
+    QString locate(const QString &relativePath) const;
 
     FakeServer *m_server = nullptr;
     QUrl m_base; // without a server
-    QString m_folder;
+    QStringList m_folders; // canonical, first wins
     QHash<QString, QByteArray> m_rendered;
     QHash<QString, QString> m_measures;
 };

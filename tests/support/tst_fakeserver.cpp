@@ -1,5 +1,6 @@
 // The test kit's server must misbehave exactly as scripted, or network tests prove nothing.
 #include "FakeServer.h"
+#include "InstanceFixtures.h"
 #include "ServiceFixtures.h"
 #include "TestEnvironment.h"
 
@@ -239,6 +240,36 @@ private Q_SLOTS:
         QCOMPARE(rawGet(*m_server, u"/list/1.0/2.0/profile/json"_s, 300).body,
                  "{\"b\":\"" + base + "\"}");
         QVERIFY(rawGet(*m_server, u"/list"_s, 300).head.startsWith("HTTP/1.1 404"));
+    }
+
+    // A built jar in the first layer must stand in for the placeholder below it, also in the
+    // sizes a document of the lower layer states; nothing outside the layers is served.
+    void fixtureLayersFirstWins()
+    {
+        TestEnvironment environment;
+        environment.writeFile(u"built/lib/a.jar"_s, "built jar");
+        environment.writeFile(u"fixtures/lib/a.jar"_s, "placeholder");
+        environment.writeFile(u"fixtures/lib/b.jar"_s, "only below");
+        environment.writeFile(u"fixtures/v.json"_s, "{\"size\":{{size:lib/a.jar}}}");
+        environment.writeFile(u"secret.json"_s, "{}");
+        ServiceFixtures fixtures(*m_server,
+                                 {environment.path(u"built"_s), environment.path(u"fixtures"_s)});
+
+        QCOMPARE(rawGet(*m_server, u"/lib/a.jar"_s, 300).body, "built jar");
+        QCOMPARE(rawGet(*m_server, u"/lib/b.jar"_s, 300).body, "only below");
+        QCOMPARE(rawGet(*m_server, u"/v.json"_s, 300).body, "{\"size\":9}");
+        QVERIFY(rawGet(*m_server, u"/../secret.json"_s, 300).head.startsWith("HTTP/1.1 404"));
+
+        QString error;
+        ServiceFixtures copy({environment.path(u"built"_s), environment.path(u"fixtures"_s)},
+                             QUrl(u"http://127.0.0.1:9"_s));
+        QVERIFY2(copy.writeStaticCopy(environment.path(u"static"_s), &error), qPrintable(error));
+        QCOMPARE(InstanceFixtures::fileContent(environment.path(u"static/lib/a.jar"_s)),
+                 "built jar");
+        QCOMPARE(InstanceFixtures::fileContent(environment.path(u"static/lib/b.jar"_s)),
+                 "only below");
+        QCOMPARE(InstanceFixtures::fileContent(environment.path(u"static/v.json"_s)),
+                 "{\"size\":9}");
     }
 
 private:

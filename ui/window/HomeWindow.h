@@ -138,7 +138,9 @@ public:
 
     // --- Play flow ---
     void beginLaunch();
-    void copyPendingThen(std::function<void()> next);
+    // failed, when given, runs after a failed copy has ended the launch.
+    void copyPendingThen(std::function<void()> next,
+                         std::function<void(const QString &error)> failed = {});
     void launchSelected();
     void preparePlay(std::function<void(bool ok, const QString &error)> done);
     QString syncedModsRootFor() const;
@@ -326,6 +328,8 @@ private:
     void connectServices();
     void runStartupActions();
     void placeToast();
+    // The launch self-test's game, once the instance is prepared (selftest/).
+    void startLaunchSmokeGame();
 
     // One toast at a time: every toast restarts it, so each stays its full time.
     QTimer toastTimer;

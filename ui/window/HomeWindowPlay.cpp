@@ -106,7 +106,8 @@ void HomeWindow::continueLaunch()
         launchSelected();
 }
 
-void HomeWindow::copyPendingThen(std::function<void()> next)
+void HomeWindow::copyPendingThen(std::function<void()> next,
+                                 std::function<void(const QString &error)> failed)
 {
     const Instances::Info snapshot = launchAttempt.active() ? launchAttempt.instance() : current;
     setProgress(true, tr("Copying %1 from your old launcher…").arg(snapshot.name), 0, 0);
@@ -118,9 +119,13 @@ void HomeWindow::copyPendingThen(std::function<void()> next)
                                          .arg(snapshot.name, snapshot.source));
     Instances::copyInBackground(
         snapshot, this,
-        [this, next = std::move(next)](bool ok, const Instances::Info &copy, const QString &error) {
+        [this, next = std::move(next), failed = std::move(failed)](
+            bool ok, const Instances::Info &copy, const QString &error) {
             if (!ok) {
-                finishLaunch(false, error.isEmpty() ? tr("Couldn't copy the instance.") : error);
+                const QString message = error.isEmpty() ? tr("Couldn't copy the instance.") : error;
+                finishLaunch(false, message);
+                if (failed)
+                    failed(message);
                 return;
             }
             appendConsoleLine(u"launcher"_s, u"Copied to %1"_s.arg(copy.folder));

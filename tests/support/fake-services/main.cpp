@@ -1,7 +1,10 @@
-// fake-services: serves a fixture folder on the loopback interface under the launcher's service
-// routes, for shell checks and benchmarks. Prints its base URL (for HALVORAN_SERVICES_BASE), the
-// address of every built-in role, then one line per request; ends on SIGINT or SIGTERM, or after
-// --seconds. --fault rules make chosen paths misbehave (FaultScript.h).
+// fake-services: serves fixture folders on the loopback interface under the launcher's service
+// routes, for shell checks and benchmarks. Without --root it serves the whole world a play needs:
+// the fake game's jars built into the build folder over the test fixtures (game documents,
+// libraries, assets, Fabric, the Java runtime, the mod set). Prints its base URL (for
+// HALVORAN_SERVICES_BASE), the address of every built-in role, then one line per request; ends
+// on SIGINT or SIGTERM, or after --seconds. --fault rules make chosen paths misbehave
+// (FaultScript.h).
 #include "FakeDiscordLink.h"
 #include "FakeServer.h"
 #include "FakeStoreApi.h"
@@ -36,13 +39,19 @@ void printLine(const QString &line)
     std::fflush(stdout);
 }
 
+// The fake game's jars stand in for the fixtures' placeholder client and loader jars.
+QStringList playWorld()
+{
+    return {QStringLiteral(HALVORAN_FAKE_GAME_SERVED), QStringLiteral(HALVORAN_SERVICE_FIXTURES)};
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication application(argc, argv);
     QCommandLineParser parser;
-    QString description = u"Serves a fixture folder as the launcher's web services, beside "
+    QString description = u"Serves fixture folders as the launcher's web services, beside "
                           u"the identity fakes.\n\n"_s
                           + FaultScript::syntax() + u"\n\nIdentity faults (--identity-fault):"_s;
     for (const IdentityFakes::Fault &fault : IdentityFakes::faults())
@@ -52,7 +61,11 @@ int main(int argc, char **argv)
                    + FakeDiscordLink::help();
     parser.setApplicationDescription(description);
     parser.addHelpOption();
-    const QCommandLineOption rootOption(u"root"_s, u"Fixture folder to serve"_s, u"folder"_s);
+    const QCommandLineOption rootOption(
+        u"root"_s,
+        u"Fixture folder to serve; repeated, the first that holds a path serves it "
+        "(default: the fake game over the test fixtures)"_s,
+        u"folder"_s);
     const QCommandLineOption addressOption(u"address"_s, u"Loopback address (127.0.0.1)"_s,
                                            u"address"_s, u"127.0.0.1"_s);
     const QCommandLineOption portOption(u"port"_s, u"Port (0 picks a free one)"_s, u"port"_s,
@@ -82,11 +95,10 @@ int main(int argc, char **argv)
                        faultOption, staticCopyOption, staticBaseOption, identityFaultOption,
                        discordKeyOption, discordVariantOption});
     parser.process(application);
-    if (!parser.isSet(rootOption))
-        parser.showHelp(2);
+    const QStringList layers = parser.isSet(rootOption) ? parser.values(rootOption) : playWorld();
     if (parser.isSet(staticCopyOption)) {
         QString error;
-        ServiceFixtures fixtures(parser.value(rootOption), QUrl(parser.value(staticBaseOption)));
+        ServiceFixtures fixtures(layers, QUrl(parser.value(staticBaseOption)));
         if (fixtures.writeStaticCopy(parser.value(staticCopyOption), &error))
             return 0;
         std::fprintf(stderr, "fake-services: %s\n", qPrintable(error));
@@ -109,7 +121,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "fake-services: cannot listen\n");
         return 1;
     }
-    ServiceFixtures fixtures(server, parser.value(rootOption));
+    ServiceFixtures fixtures(server, layers);
     server.setAnswerFilter([&faults](const FakeRequest &request, const FakeReply &answer) {
         return faults->apply(request, answer);
     });
