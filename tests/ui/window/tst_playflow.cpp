@@ -36,11 +36,7 @@ private Q_SLOTS:
         m_environment = std::make_unique<TestEnvironment>();
         Paths::setDataDir(m_environment->dataDir());
         m_environment->set("HALVORAN_NO_DIALOGS", "1");
-        // The fake game's jars first: the copy keeps existing files.
-        const QString served = m_environment->path(u"served"_s);
-        copyDirectoryRecursively(QStringLiteral(HALVORAN_FAKE_GAME_SERVED), served);
-        copyDirectoryRecursively(QStringLiteral(HALVORAN_SERVICE_FIXTURES), served);
-        m_services.start(*m_environment, served);
+        m_services.startWorld(*m_environment); // the fake game's jars over the service fixtures
         m_token = u"tok-"_s + QUuid::createUuid().toString(QUuid::WithoutBraces);
     }
 
