@@ -7,23 +7,40 @@
 #include <QImage>
 #include <QTest>
 
+#include <functional>
+
 using namespace Qt::StringLiterals;
 
 namespace {
 
-// Pixels of the Play button's accent fill (#7666e8 to #9d92f2); the running look is flat grey.
-int accentPixels(const QImage &image)
+int pixelsWhere(const QImage &image, const std::function<bool(const QColor &)> &test)
 {
     int count = 0;
     for (int y = 0; y < image.height(); ++y) {
         for (int x = 0; x < image.width(); ++x) {
-            const QColor pixel = image.pixelColor(x, y);
-            if (pixel.hslHue() >= 240 && pixel.hslHue() <= 255 && pixel.hslSaturation() > 150
-                && pixel.lightness() > 140)
+            if (test(image.pixelColor(x, y)))
                 ++count;
         }
     }
     return count;
+}
+
+// Pixels of the Play button's accent fill (#7666e8 to #9d92f2); the running look is flat grey.
+int accentPixels(const QImage &image)
+{
+    return pixelsWhere(image, [](const QColor &pixel) {
+        return pixel.hslHue() >= 240 && pixel.hslHue() <= 255 && pixel.hslSaturation() > 150
+            && pixel.lightness() > 140;
+    });
+}
+
+// Pixels of the test skin's orange, lit or shaded by the skin view; nothing else is orange.
+int skinPixels(const QImage &image)
+{
+    return pixelsWhere(image, [](const QColor &pixel) {
+        return pixel.hslHue() >= 25 && pixel.hslHue() <= 40 && pixel.hslSaturation() > 180
+            && pixel.lightness() > 40;
+    });
 }
 
 } // namespace
@@ -33,8 +50,9 @@ class CaptureStateTest : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    // The preset must land before the grab: the running button replaces the accent pill.
-    void runningButtonInThePicture()
+    // The preset must land before the grab: the running button replaces the accent pill and
+    // the given skin stands in the hero.
+    void presetInThePicture()
     {
         TestEnvironment environment;
         QImage skin(64, 64, QImage::Format_ARGB32);
@@ -64,6 +82,8 @@ private Q_SLOTS:
         QVERIFY2(
             accentPixels(plainImage) - accentPixels(presetImage) > 5000,
             qPrintable(u"%1 %2"_s.arg(accentPixels(plainImage)).arg(accentPixels(presetImage))));
+        QVERIFY2(skinPixels(presetImage) > 2000 && skinPixels(plainImage) < 50,
+                 qPrintable(u"%1 %2"_s.arg(skinPixels(plainImage)).arg(skinPixels(presetImage))));
     }
 };
 
