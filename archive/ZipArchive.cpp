@@ -15,6 +15,9 @@ constexpr qint64 centralHeaderSize = 46;
 constexpr qint64 localHeaderSize = 30;
 // The longest comment (65535 bytes), the end record and the ZIP64 locator before it.
 constexpr qint64 endSearchSize = 65535 + endRecordSize + zip64LocatorSize;
+// What is read first: the end record of nearly every archive, whose comment is short or absent,
+// and the whole directory of a small one.
+constexpr qint64 firstTailSize = 4096;
 
 constexpr quint64 maxDirectorySize = 64 * 1024 * 1024;
 constexpr quint64 maxEntrySize = 16 * 1024 * 1024;
@@ -115,14 +118,13 @@ bool ZipArchive::open(const QString &path)
     if (m_size < endRecordSize)
         return false;
 
-    const qint64 tailSize = std::min(m_size, endSearchSize);
+    // A small tail first: reading the whole search window from every archive costs more than the
+    // rest of opening it. The window is read only when the small tail holds no record with the
+    // ZIP64 locator's room before it, which gives the record the window would have given.
     QByteArray tail;
-    if (!readAt(m_size - tailSize, tailSize, &tail))
-        return false;
-    qsizetype end = tail.size() - endRecordSize;
-    while (end >= 0 && readLE<quint32>(tail, end) != endRecordSignature)
-        --end;
-    if (end < 0)
+    qsizetype end = 0;
+    if (!findEndRecord(firstTailSize, zip64LocatorSize, &tail, &end)
+        && !findEndRecord(endSearchSize, 0, &tail, &end))
         return false;
 
     const quint16 entryCount = readLE<quint16>(tail, end + 10);
@@ -145,41 +147,76 @@ bool ZipArchive::open(const QString &path)
     if (directorySize < 1 || directorySize > maxDirectorySize
         || !fitsWithin(directoryOffset, directorySize, quint64(m_size)))
         return false;
+    const quint64 tailStart = quint64(m_size - tail.size());
+    if (directoryOffset >= tailStart) {
+        m_directory = tail.sliced(qsizetype(directoryOffset - tailStart), qsizetype(directorySize));
+        return true;
+    }
     return readAt(qint64(directoryOffset), qint64(directorySize), &m_directory);
+}
+
+bool ZipArchive::findEndRecord(qint64 span, qsizetype lead, QByteArray *tail, qsizetype *end)
+{
+    const qint64 tailSize = std::min(m_size, span);
+    if (!readAt(m_size - tailSize, tailSize, tail))
+        return false;
+    const qsizetype lowest = tailSize == m_size ? 0 : lead;
+    for (qsizetype at = tail->size() - endRecordSize; at >= lowest; --at) {
+        if (readLE<quint32>(*tail, at) == endRecordSignature) {
+            *end = at;
+            return true;
+        }
+    }
+    return false;
+}
+
+std::optional<ZipEntryHeader> ZipArchive::headerAt(qsizetype *at) const
+{
+    const QByteArrayView directory(m_directory);
+    if (directory.size() - *at < centralHeaderSize
+        || readLE<quint32>(directory, *at) != centralHeaderSignature)
+        return std::nullopt;
+    const qsizetype nameSize = readLE<quint16>(directory, *at + 28);
+    const qsizetype extraSize = readLE<quint16>(directory, *at + 30);
+    const qsizetype commentSize = readLE<quint16>(directory, *at + 32);
+    const qsizetype total = centralHeaderSize + nameSize + extraSize + commentSize;
+    if (directory.size() - *at < total)
+        return std::nullopt;
+
+    ZipEntryHeader header;
+    header.name = directory.sliced(*at + centralHeaderSize, nameSize);
+    header.method = readLE<quint16>(directory, *at + 10);
+    header.crc = readLE<quint32>(directory, *at + 16);
+    const quint32 compressed32 = readLE<quint32>(directory, *at + 20);
+    const quint32 uncompressed32 = readLE<quint32>(directory, *at + 24);
+    const quint32 offset32 = readLE<quint32>(directory, *at + 42);
+    header.compressedSize = compressed32;
+    header.uncompressedSize = uncompressed32;
+    header.localHeaderOffset = offset32;
+    if (extraSize > 3)
+        applyZip64Extra(&header, directory.sliced(*at + centralHeaderSize + nameSize, extraSize),
+                        compressed32, uncompressed32, offset32);
+    *at += total;
+    return header;
 }
 
 QList<ZipEntryHeader> ZipArchive::headers() const
 {
     QList<ZipEntryHeader> result;
-    const QByteArrayView directory(m_directory);
     qsizetype at = 0;
-    while (directory.size() - at >= centralHeaderSize) {
-        if (readLE<quint32>(directory, at) != centralHeaderSignature)
-            break;
-        const qsizetype nameSize = readLE<quint16>(directory, at + 28);
-        const qsizetype extraSize = readLE<quint16>(directory, at + 30);
-        const qsizetype commentSize = readLE<quint16>(directory, at + 32);
-        const qsizetype total = centralHeaderSize + nameSize + extraSize + commentSize;
-        if (directory.size() - at < total)
-            break;
-
-        ZipEntryHeader header;
-        header.name = directory.sliced(at + centralHeaderSize, nameSize);
-        header.method = readLE<quint16>(directory, at + 10);
-        header.crc = readLE<quint32>(directory, at + 16);
-        const quint32 compressed32 = readLE<quint32>(directory, at + 20);
-        const quint32 uncompressed32 = readLE<quint32>(directory, at + 24);
-        const quint32 offset32 = readLE<quint32>(directory, at + 42);
-        header.compressedSize = compressed32;
-        header.uncompressedSize = uncompressed32;
-        header.localHeaderOffset = offset32;
-        if (extraSize > 3)
-            applyZip64Extra(&header, directory.sliced(at + centralHeaderSize + nameSize, extraSize),
-                            compressed32, uncompressed32, offset32);
-        result.append(header);
-        at += total;
-    }
+    while (const std::optional<ZipEntryHeader> header = headerAt(&at))
+        result.append(*header);
     return result;
+}
+
+std::optional<ZipEntryHeader> ZipArchive::find(QByteArrayView name) const
+{
+    qsizetype at = 0;
+    while (const std::optional<ZipEntryHeader> header = headerAt(&at)) {
+        if (header->name == name)
+            return header;
+    }
+    return std::nullopt;
 }
 
 bool ZipArchive::isWithinLimits(const ZipEntryHeader &header)
@@ -193,8 +230,9 @@ bool ZipArchive::readContent(const ZipEntryHeader &header, QByteArray *out)
     if (!isWithinLimits(header)
         || !fitsWithin(header.localHeaderOffset, localHeaderSize, quint64(m_size)))
         return false;
-    QByteArray local;
-    if (!readAt(qint64(header.localHeaderOffset), localHeaderSize, &local)
+    char localBytes[localHeaderSize];
+    const QByteArrayView local(localBytes, localHeaderSize);
+    if (!readAt(qint64(header.localHeaderOffset), localHeaderSize, localBytes)
         || readLE<quint32>(local, 0) != localHeaderSignature)
         return false;
     // Cannot overflow: the header offset lies within the file.
@@ -217,7 +255,10 @@ bool ZipArchive::readContent(const ZipEntryHeader &header, QByteArray *out)
 bool ZipArchive::readAt(qint64 offset, qint64 size, QByteArray *out)
 {
     out->resize(size);
-    if (!m_file.seek(offset))
-        return false;
-    return m_file.read(out->data(), size) == size;
+    return readAt(offset, size, out->data());
+}
+
+bool ZipArchive::readAt(qint64 offset, qint64 size, char *out)
+{
+    return m_file.seek(offset) && m_file.read(out, size) == size;
 }

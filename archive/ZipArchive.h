@@ -6,6 +6,8 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
+
 // One entry as the central directory describes it; name points into the archive's directory.
 struct ZipEntryHeader {
     QByteArrayView name;
@@ -32,6 +34,9 @@ public:
     // The headers of the central directory in order, up to the first damaged one.
     QList<ZipEntryHeader> headers() const;
 
+    // The first of those headers with exactly this name, found without listing the others.
+    std::optional<ZipEntryHeader> find(QByteArrayView name) const;
+
     // Whether the reader can hold the entry's content: stored or deflated, within the limits.
     static bool isWithinLimits(const ZipEntryHeader &header);
 
@@ -41,7 +46,15 @@ public:
     bool readContent(const ZipEntryHeader &header, QByteArray *out);
 
 private:
+    // Looks for the end record in the last span bytes of the file, which tail receives; end is
+    // its position there. A tail that does not reach the file's start takes no record less than
+    // lead bytes from its start, so that what must precede the record is in it too.
+    bool findEndRecord(qint64 span, qsizetype lead, QByteArray *tail, qsizetype *end);
+    // The directory header at *at, which then moves past it; nothing at the directory's end or
+    // at a damaged header.
+    std::optional<ZipEntryHeader> headerAt(qsizetype *at) const;
     bool readAt(qint64 offset, qint64 size, QByteArray *out);
+    bool readAt(qint64 offset, qint64 size, char *out);
 
     QFile m_file;
     qint64 m_size = 0;

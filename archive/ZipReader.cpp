@@ -35,11 +35,8 @@ bool readZipEntry(const QString &zipPath, const QString &entryName, QByteArray *
     ZipArchive archive;
     if (!archive.open(zipPath))
         return false;
-    const QByteArray wanted = entryName.toUtf8();
-    const QList<ZipEntryHeader> headers = archive.headers();
-    const auto match = std::find_if(headers.cbegin(), headers.cend(),
-                                    [&](const ZipEntryHeader &h) { return h.name == wanted; });
-    if (match == headers.cend() || !archive.readContent(*match, out)) {
+    const std::optional<ZipEntryHeader> entry = archive.find(entryName.toUtf8());
+    if (!entry || !archive.readContent(*entry, out)) {
         out->clear();
         return false;
     }

@@ -15,6 +15,9 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr qsizetype entryLimit = 16 * 1024 * 1024;
+// The reader's first read from the end of an archive; a longer tail is read only when needed.
+constexpr qsizetype firstTailSize = 4096;
+constexpr qsizetype endRecordSize = 22;
 
 } // namespace
 
@@ -116,6 +119,20 @@ private Q_SLOTS:
         QTest::newRow("first of two with one name")
             << ZipBuilder().addStored("dup", "first").addStored("dup", "second").build() << "dup"_ba
             << "first"_ba;
+
+        // A directory longer than the reader's first read from the end, and one that starts
+        // before that read in a larger archive: both need a read of their own.
+        ZipBuilder many;
+        for (int i = 0; i < 400; ++i)
+            many.addStored("net/example/mod/Class" + QByteArray::number(i) + ".class", "x");
+        many.addDeflated("fabric.mod.json", text);
+        QTest::newRow("directory longer than the first read")
+            << many.build() << "fabric.mod.json"_ba << text;
+        ZipBuilder straddling = one("lib.so", binary, false);
+        for (int i = 0; i < 60; ++i)
+            straddling.addStored("assets/icon" + QByteArray::number(i) + ".png", "png");
+        QTest::newRow("directory straddling the first read")
+            << straddling.build() << "lib.so"_ba << binary;
     }
 
     void readsEntries()
@@ -133,6 +150,45 @@ private Q_SLOTS:
         // Names are matched exactly, never case-folded.
         QVERIFY(!readZipEntry(path, QString::fromUtf8(name).toUpper(), &read));
         QVERIFY(read.isEmpty());
+    }
+
+    // Catches an end record missed at the edge of the reader's first read from the end, or taken
+    // there without the ZIP64 locator that lies before it, whatever the comment's length.
+    void findsTheEndRecordWhateverTheComment_data()
+    {
+        QTest::addColumn<ZipBuilder::Layout>("layout");
+        QTest::addColumn<qsizetype>("commentSize");
+        // The end record begins this many bytes into the first read; negative: before it.
+        const qsizetype last = firstTailSize - endRecordSize;
+        const QList<qsizetype> recordStarts{last, 3000, 21, 20,  19,  10,  1,
+                                            0,    -1,   -2, -20, -21, -100};
+        for (const auto layout : {ZipBuilder::Layout::Classic, ZipBuilder::Layout::Zip64}) {
+            const char *layoutName = layout == ZipBuilder::Layout::Classic ? "classic" : "ZIP64";
+            for (const qsizetype start : recordStarts) {
+                const qsizetype commentSize = last - start;
+                QTest::addRow("%s, record at %lld, %lld-byte comment", layoutName, qlonglong(start),
+                              qlonglong(commentSize))
+                    << layout << commentSize;
+            }
+            QTest::addRow("%s, longest comment", layoutName) << layout << qsizetype(65535);
+        }
+    }
+
+    void findsTheEndRecordWhateverTheComment()
+    {
+        QFETCH(ZipBuilder::Layout, layout);
+        QFETCH(qsizetype, commentSize);
+        const QByteArray library = sampleBytes(10000);
+        ZipSandbox sandbox;
+        const QString path = sandbox.writeArchive(ZipBuilder()
+                                                      .addStored("lib.so", library)
+                                                      .addDeflated("a.txt", "hello hello")
+                                                      .build(layout, QByteArray(commentSize, 'c')));
+
+        QCOMPARE(listZipEntries(path), QStringList({u"lib.so"_s, u"a.txt"_s}));
+        QByteArray content;
+        QVERIFY(readZipEntry(path, u"lib.so"_s, &content));
+        QCOMPARE(content, library);
     }
 
     // Catches reads outside the file, huge allocations and offset arithmetic that wraps around:
@@ -153,6 +209,9 @@ private Q_SLOTS:
         QTest::newRow("21 bytes") << valid.right(21);
         QTest::newRow("no end record") << patched(valid, end, 0, 4);
         QTest::newRow("truncated") << valid.left(valid.size() / 2);
+        QTest::newRow("end record cut short") << valid.chopped(1);
+        QTest::newRow("large archive's end record cut short")
+            << ZipBuilder().addStored("b.bin", sampleBytes(20000)).build().chopped(4);
         QTest::newRow("end record beyond the search window") << valid + QByteArray(65556, '\0');
         QTest::newRow("directory size 0") << patched(valid, end + 12, 0, 4);
         QTest::newRow("directory past the end") << patched(valid, end + 16, valid.size(), 4);
