@@ -74,24 +74,26 @@ bool sameFileContents(const QString &a, const QString &b)
 {
     QFile left(a);
     QFile right(b);
-    if (!left.open(QIODevice::ReadOnly) || !right.open(QIODevice::ReadOnly)
-        || left.size() != right.size())
+    if (!left.open(QIODevice::ReadOnly | QIODevice::Unbuffered)
+        || !right.open(QIODevice::ReadOnly | QIODevice::Unbuffered) || left.size() != right.size())
         return false;
-    const qint64 size = left.size();
-    // One pair of buffers for the whole comparison: fresh large buffers per chunk cost more in
-    // allocation and page faults than the comparison itself. The files are read rather than
-    // mapped, since a player's file that shrinks while mapped would crash the launcher.
-    constexpr qint64 chunk = 256 * 1024;
-    const std::unique_ptr<char[]> leftBytes(new char[chunk]);
-    const std::unique_ptr<char[]> rightBytes(new char[chunk]);
-    for (qint64 compared = 0; compared < size;) {
-        const qint64 read = left.read(leftBytes.get(), chunk);
-        if (read <= 0 || right.read(rightBytes.get(), read) != read
-            || std::memcmp(leftBytes.get(), rightBytes.get(), size_t(read)) != 0)
+    // One pair of buffers per thread for every comparison, small enough to stay in the cache:
+    // large buffers taken fresh on each call went back to the system when freed, and the page
+    // faults of taking them again cost several times the comparison itself. The files are read
+    // rather than mapped, since a player's file that shrinks while mapped would crash the
+    // launcher.
+    constexpr qint64 chunk = 64 * 1024;
+    thread_local const std::unique_ptr<char[]> buffers(new char[2 * chunk]);
+    char *const leftBytes = buffers.get();
+    char *const rightBytes = leftBytes + chunk;
+    for (;;) {
+        const qint64 read = left.read(leftBytes, chunk);
+        if (read < 0 || right.read(rightBytes, chunk) != read
+            || std::memcmp(leftBytes, rightBytes, size_t(read)) != 0)
             return false;
-        compared += read;
+        if (read == 0)
+            return true;
     }
-    return true;
 }
 
 QString fileSha256(const QString &path)
