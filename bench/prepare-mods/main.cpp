@@ -5,6 +5,9 @@
 // which finds nothing to change and has the jars' metadata from the first; and of that unchanged
 // pass in a fresh process, as at the next start of the launcher. Each figure is the median over
 // a few freshly built folders.
+//
+// "--build <folder>" builds one such folder and runs its first pass; "--pass <folder>" then runs
+// and times the unchanged pass alone, for a profiler.
 #include "../BenchFigures.h"
 #include "ZipBuilder.h"
 #include "mods/ModPrepResult.h"
@@ -85,11 +88,10 @@ QString setDirIn(const QString &root)
     return QDir(root).filePath(u"set"_s);
 }
 
-struct World {
-    QTemporaryDir root;
-    QString modsDir() const { return modsDirIn(root.path()); }
-    QString setModsDir() const { return QDir(setDirIn(root.path())).filePath(u"mods"_s); }
-};
+QString setModsDirIn(const QString &root)
+{
+    return QDir(setDirIn(root)).filePath(u"mods"_s);
+}
 
 QJsonObject manifestEntry(const ModsManifest::Mod &mod)
 {
@@ -147,7 +149,7 @@ Pass freshProcessPass(const QString &root)
     return {figures.at(0).toDouble(), figures.at(1).toDouble(), figures.at(2).toLongLong()};
 }
 
-void build(World &world)
+void build(const QString &root)
 {
     QJsonArray entries;
     const QJsonObject breaks{{u"optifabric"_s, u"*"_s}, {u"embeddium"_s, u"*"_s}};
@@ -161,7 +163,7 @@ void build(World &world)
         mod.managed = client;
         mod.forceExact = client || n % 2 == 0;
         mod.minVersion = mod.forceExact ? QString() : u"2.0"_s;
-        const QString path = QDir(world.setModsDir()).filePath(mod.file);
+        const QString path = QDir(setModsDirIn(root)).filePath(mod.file);
         write(path, jar(metadata(mod.id, u"2.0"_s,
                                  client ? QJsonObject{{u"breaks"_s, breaks}} : QJsonObject{}),
                         120, sizeOf(n) * 2, quint32(n)));
@@ -169,10 +171,10 @@ void build(World &world)
         entries.append(manifestEntry(mod));
     }
     write(
-        modsManifestPath(setDirIn(world.root.path())),
+        modsManifestPath(setDirIn(root)),
         QJsonDocument(QJsonObject{{u"minecraft"_s, u"1.21.11"_s}, {u"mods"_s, entries}}).toJson());
 
-    const QDir mods(world.modsDir());
+    const QDir mods(modsDirIn(root));
     for (int n = 0; n < folderJars; ++n) {
         QString name = u"playermod%1-1.0.jar"_s.arg(n);
         QJsonObject extra{{u"depends"_s, QJsonObject{{u"minecraft"_s, u">=1.21"_s}}}};
@@ -205,6 +207,12 @@ int main(int argc, char **argv)
         std::printf("%.3f %.3f %lld\n", pass.ms, pass.cpuMs, qlonglong(pass.lines));
         return 0;
     }
+    // A kept folder after its first pass, for profiling "--pass <folder>" on its own.
+    if (arguments.size() == 3 && arguments.at(1) == "--build"_L1) {
+        build(arguments.at(2));
+        timedPass(arguments.at(2), loadSet(arguments.at(2)));
+        return 0;
+    }
 
     Samples first;
     Samples second;
@@ -216,17 +224,17 @@ int main(int argc, char **argv)
     Pass secondPass;
     Pass freshPass;
     for (int round = 0; round < rounds; ++round) {
-        World world;
-        build(world);
-        const ModsManifest set = loadSet(world.root.path());
-        firstPass = timedPass(world.root.path(), set);
+        const QTemporaryDir world;
+        build(world.path());
+        const ModsManifest set = loadSet(world.path());
+        firstPass = timedPass(world.path(), set);
         first.add(firstPass.ms);
         firstCpu.add(firstPass.cpuMs);
-        secondPass = timedPass(world.root.path(), set);
+        secondPass = timedPass(world.path(), set);
         second.add(secondPass.ms);
         secondCpu.add(secondPass.cpuMs);
         for (int run = 0; run < freshRunsPerRound; ++run) {
-            freshPass = freshProcessPass(world.root.path());
+            freshPass = freshProcessPass(world.path());
             fresh.add(freshPass.ms);
             freshCpu.add(freshPass.cpuMs);
         }
