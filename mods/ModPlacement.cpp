@@ -83,12 +83,16 @@ QList<Match> findMatches(const QDir &target, const ModsManifest::Mod &mod,
         if (!isModJarName(name))
             continue;
         Match match{name, withoutDisabled(name), {}};
-        const bool hit = std::any_of(patterns.cbegin(), patterns.cend(), [&](const auto &pattern) {
-            return pattern.match(match.base).hasMatch();
-        });
         const FabricModInfo info = pass.modInfo(target.filePath(name));
-        const bool sameId = info.id.compare(mod.id, Qt::CaseInsensitive) == 0;
-        if (info.id.isEmpty() ? !hit : !sameId)
+        // The name decides only for a jar whose metadata names no mod; matching every jar's name
+        // against the patterns of every set mod cost more than the rest of the search.
+        const bool recognised = info.id.isEmpty()
+                                    ? std::any_of(patterns.cbegin(), patterns.cend(),
+                                                  [&](const auto &pattern) {
+                                                      return pattern.match(match.base).hasMatch();
+                                                  })
+                                    : info.id.compare(mod.id, Qt::CaseInsensitive) == 0;
+        if (!recognised)
             continue;
         if (!info.id.isEmpty())
             match.foundVersion = info.version;

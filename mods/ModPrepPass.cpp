@@ -97,8 +97,13 @@ ModPrepPass::ModPrepPass(const QString &modsDir, const QDateTime &start)
 
 FabricModInfo ModPrepPass::modInfo(const QString &jarPath)
 {
+    // Keys are clean, so a hit on the path as given is the answer: the placement asks for each
+    // jar once per set mod, and cleaning the path every time cost more than the lookups.
+    auto known = m_infos.constFind(jarPath);
+    if (known != m_infos.cend())
+        return *known;
     const QString path = key(jarPath);
-    auto known = m_infos.constFind(path);
+    known = m_infos.constFind(path);
     if (known == m_infos.cend())
         known = m_infos.insert(path, rememberedModInfo(path));
     return *known;
