@@ -33,7 +33,7 @@ void WindowServicesTest::everyStartUpRequestArrivesAtTheFakes()
     QVERIFY2(first.startsWith("FAKE_SERVICES http://127.0.0.1:"), first.constData());
     const QString base = QString::fromLatin1(first.mid(first.indexOf(' ') + 1));
 
-    WindowFixture fixture(base, false);
+    WindowFixture fixture({.servicesBase = base, .mock = false});
     HomeWindow window;
     QList<QUrl> sent;
     connect(&window.network, &QNetworkAccessManager::finished, &window,
