@@ -1,9 +1,9 @@
 // The web-account card's avatar: it identifies itself as the card does, decodes the picture at
 // the start of even an endless answer, and ends in one null image whenever there is no picture.
 #include "FakeServer.h"
+#include "ImageBytes.h"
 #include "ui/logic/WalletAvatarFetch.h"
 
-#include <QBuffer>
 #include <QElapsedTimer>
 #include <QNetworkAccessManager>
 #include <QSignalSpy>
@@ -17,13 +17,7 @@ namespace {
 
 QByteArray pngOf(QColor colour)
 {
-    QImage image(16, 16, QImage::Format_ARGB32);
-    image.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
+    return plainPng(QSize(16, 16), colour);
 }
 
 // Collects the one result of a download.
