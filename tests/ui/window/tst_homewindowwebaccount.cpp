@@ -1,5 +1,6 @@
 #include "FakeServer.h"
 #include "FakeStoreApi.h"
+#include "WidgetLookup.h"
 #include "WindowFixture.h"
 #include "ui/logic/WebSignInMessages.h"
 #include "ui/window/HalvoranAccountCard.h"
@@ -25,14 +26,6 @@ QJsonObject walletJson(const QString &name, int coins, const QStringList &via, b
         {"coins"_L1, coins},
         {"plus"_L1, QJsonObject{{"active"_L1, plus}}},
     };
-}
-
-QPushButton *buttonWithText(QWidget *parent, const QString &text)
-{
-    for (QPushButton *button : parent->findChildren<QPushButton *>())
-        if (button->text() == text)
-            return button;
-    return nullptr;
 }
 
 const QString signedInToast =
@@ -115,7 +108,7 @@ void HomeWindowWebAccountTest::wholeSignInThroughTheStore()
     QVERIFY(card->signedOutBox->isVisible());
     QVERIFY(card->coinLabel->text().isEmpty()); // nothing invented before the store speaks
 
-    buttonWithText(card, u"Continue with Google"_s)->click();
+    buttonWithText(*card, u"Continue with Google"_s)->click();
     Pages::HalvoranAccountSheet *sheet = window->halvoranSheet;
     QVERIFY(sheet && sheet->isVisible());
     QCOMPARE(sheet->messageLabel->text(), webSignInOpeningMessage(QString()));
@@ -202,7 +195,7 @@ void HomeWindowWebAccountTest::signOutKeepsTheLastName()
     auto window = openWindow();
     QVERIFY(signIn(*window));
     Pages::HalvoranAccountCard *card = window->halvoranCard;
-    buttonWithText(card, u"Sign out"_s)->click();
+    buttonWithText(*card, u"Sign out"_s)->click();
     QVERIFY(!window->wallet.isSignedIn());
     QVERIFY(card->signedOutBox->isVisible());
     QVERIFY(!card->signedInBox->isVisible());
