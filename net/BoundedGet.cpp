@@ -11,42 +11,92 @@
 
 using namespace Qt::StringLiterals;
 
-void boundedGet(QNetworkAccessManager *manager, const QUrl &url, qint64 maxBytes, int timeoutMs,
+namespace {
+
+// How far the toolkit may read ahead of us; the body is taken in slices of at most this.
+constexpr qint64 readAheadBytes = 64 * 1024;
+
+struct Transfer {
+    QByteArray body;
+    bool pastTheCap = false;
+};
+
+void report(const QNetworkReply &reply, const Transfer &transfer, const BoundedGetLimits &limits,
+            const BoundedGetCallback &done)
+{
+    if (transfer.pastTheCap && limits.pastTheCap == PastTheCap::Fail) {
+        done(false, {}, u"larger than %1 bytes"_s.arg(limits.maxBytes));
+        return;
+    }
+    const int status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (status >= 300) {
+        done(false, {}, u"HTTP %1"_s.arg(status));
+        return;
+    }
+    // Cut off by us at the cap: what came in is the answer.
+    if (transfer.pastTheCap) {
+        done(true, transfer.body, QString());
+        return;
+    }
+    if (reply.error() == QNetworkReply::OperationCanceledError) {
+        done(false, {}, u"no data for too long"_s);
+        return;
+    }
+    if (reply.error() != QNetworkReply::NoError) {
+        done(false, {}, reply.errorString());
+        return;
+    }
+    done(true, transfer.body, QString());
+}
+
+} // namespace
+
+void boundedGet(QNetworkAccessManager *manager, const QUrl &url, const BoundedGetLimits &limits,
                 QObject *context, BoundedGetCallback done)
 {
-    QNetworkReply *reply = manager->get(launcherRequest(url, timeoutMs, true));
-    // Ends the transfer as soon as the announced length or the bytes so far pass the cap, so
-    // no more than one network read beyond it is ever held.
-    auto tooLarge = std::make_shared<bool>(false);
-    QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
-                     [reply, maxBytes, tooLarge](qint64 received, qint64 total) {
-                         if (*tooLarge || (received <= maxBytes && total <= maxBytes))
-                             return;
-                         *tooLarge = true;
-                         reply->abort();
-                     });
+    boundedGet(manager, launcherRequest(url, limits.timeoutMs, true), limits, context,
+               std::move(done));
+}
+
+void boundedGet(QNetworkAccessManager *manager, QNetworkRequest request,
+                const BoundedGetLimits &limits, QObject *context, BoundedGetCallback done)
+{
+    request.setTransferTimeout(limits.timeoutMs);
+    QNetworkReply *reply = manager->get(request);
+    reply->setReadBufferSize(readAheadBytes);
+    auto transfer = std::make_shared<Transfer>();
+    const qint64 maxBytes = limits.maxBytes;
+
+    // One byte past the cap tells an overlong body from one that fits exactly; the transfer
+    // ends there, so no more than the cap and one slice is ever held.
+    auto readSome = [reply, transfer, maxBytes] {
+        if (transfer->pastTheCap || !reply->isOpen())
+            return;
+        transfer->body += reply->read(maxBytes + 1 - transfer->body.size());
+        if (transfer->body.size() > maxBytes) {
+            transfer->pastTheCap = true;
+            transfer->body.truncate(maxBytes);
+            reply->abort();
+        }
+    };
+    QObject::connect(reply, &QNetworkReply::readyRead, reply, readSome);
+    if (limits.pastTheCap == PastTheCap::Fail) {
+        // An announced length over the cap is refused before any of the body comes in.
+        QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
+                         [reply, transfer, maxBytes](qint64, qint64 total) {
+                             if (transfer->pastTheCap || total <= maxBytes)
+                                 return;
+                             transfer->pastTheCap = true;
+                             reply->abort();
+                         });
+    }
     QObject::connect(context, &QObject::destroyed, reply, &QNetworkReply::abort);
-    QObject::connect(
-        reply, &QNetworkReply::finished, reply,
-        [reply, maxBytes, tooLarge, context = QPointer<QObject>(context),
-         done = std::move(done)]() {
-            reply->deleteLater();
-            if (!context)
-                return;
-            if (*tooLarge || reply->bytesAvailable() > maxBytes) {
-                done(false, {}, u"larger than %1 bytes"_s.arg(maxBytes));
-                return;
-            }
-            const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-            if (reply->error() == QNetworkReply::OperationCanceledError) {
-                done(false, {}, u"no data for too long"_s);
-                return;
-            }
-            if (reply->error() != QNetworkReply::NoError || status >= 300) {
-                done(false, {},
-                     status >= 300 ? u"HTTP %1"_s.arg(status) : reply->errorString());
-                return;
-            }
-            done(true, reply->readAll(), QString());
-        });
+    QObject::connect(reply, &QNetworkReply::finished, reply,
+                     [reply, transfer, readSome, limits, context = QPointer<QObject>(context),
+                      done = std::move(done)]() {
+                         readSome();
+                         reply->deleteLater();
+                         if (context)
+                             report(*reply, *transfer, limits, done);
+                     });
 }

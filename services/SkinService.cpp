@@ -23,8 +23,7 @@ namespace {
 
 constexpr int profileTimeoutMs = 20000;
 // Skin files come from addresses in a profile answer; even high-resolution skins stay far below.
-constexpr qint64 skinMaxBytes = 2 * 1024 * 1024;
-constexpr int skinTimeoutMs = 20000;
+constexpr BoundedGetLimits skinLimits{.maxBytes = 2 * 1024 * 1024, .timeoutMs = 20000};
 constexpr int minimumWidth = 64;
 constexpr int minimumHeight = 32;
 
@@ -186,20 +185,20 @@ void SkinService::download(const QString &uuid, const QString &url, bool slim, S
         fail(done);
         return;
     }
-    boundedGet(m_manager, address, skinMaxBytes, skinTimeoutMs, this,
-               [uuid, slim, done = std::move(done)](bool ok, const QByteArray &body,
-                                                    const QString &) {
-                   const QImage skin = ok ? decodePng(body) : QImage();
-                   if (!isUsableSkin(skin)) {
-                       fail(done);
-                       return;
-                   }
-                   // Only a real uuid names a file; the skin is still shown without one.
-                   if (const QString compact = compactPlayerUuid(uuid); !compact.isEmpty()) {
-                       const QString base = skinsDir() + u'/' + compact;
-                       if (Platform::writeFileAtomically(base + u".png"_s, body))
-                           writeJsonFile(base + u".json"_s, QJsonObject{{"slim"_L1, slim}});
-                   }
-                   done(true, skin, slim);
-               });
+    boundedGet(
+        m_manager, address, skinLimits, this,
+        [uuid, slim, done = std::move(done)](bool ok, const QByteArray &body, const QString &) {
+            const QImage skin = ok ? decodePng(body) : QImage();
+            if (!isUsableSkin(skin)) {
+                fail(done);
+                return;
+            }
+            // Only a real uuid names a file; the skin is still shown without one.
+            if (const QString compact = compactPlayerUuid(uuid); !compact.isEmpty()) {
+                const QString base = skinsDir() + u'/' + compact;
+                if (Platform::writeFileAtomically(base + u".png"_s, body))
+                    writeJsonFile(base + u".json"_s, QJsonObject{{"slim"_L1, slim}});
+            }
+            done(true, skin, slim);
+        });
 }

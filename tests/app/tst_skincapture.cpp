@@ -1,7 +1,7 @@
+#include "ImageBytes.h"
 #include "LauncherRunner.h"
 #include "TestEnvironment.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QImage>
 #include <QTest>
@@ -28,13 +28,7 @@ QList<QImage> loadCaptures(const QString &prefix)
 // A skin unlike the built-in one: plain colours, every texel opaque.
 QByteArray plainSkinPng(int size)
 {
-    QImage skin(size, size, QImage::Format_ARGB32);
-    skin.fill(QColor(40, 200, 120));
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    skin.save(&buffer, "PNG");
-    return png;
+    return plainPng(QSize(size, size), QColor(40, 200, 120));
 }
 
 } // namespace

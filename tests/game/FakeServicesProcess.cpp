@@ -1,8 +1,8 @@
 #include "FakeServicesProcess.h"
 
+#include "FakeServicesLaunch.h"
 #include "TestEnvironment.h"
 
-#include <QSignalSpy>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -27,12 +27,8 @@ void FakeServicesProcess::startWorld(TestEnvironment &environment, const QString
 
 void FakeServicesProcess::startWith(TestEnvironment &environment, const QStringList &arguments)
 {
-    QSignalSpy output(&m_process, &QProcess::readyReadStandardOutput);
-    m_process.start(QStringLiteral(FAKE_SERVICES_PATH), arguments + QStringList{u"--quiet"_s});
-    QVERIFY(m_process.waitForStarted());
-    while (!m_process.canReadLine())
-        QVERIFY(output.wait(10000));
-    const QByteArray first = m_process.readLine().trimmed();
-    QVERIFY2(first.startsWith("FAKE_SERVICES "), first.constData());
-    environment.set("HALVORAN_SERVICES_BASE", first.mid(14));
+    const QString base = startFakeServices(m_process, QStringLiteral(FAKE_SERVICES_PATH),
+                                           arguments + QStringList{u"--quiet"_s});
+    QVERIFY(!base.isEmpty());
+    environment.set("HALVORAN_SERVICES_BASE", base.toUtf8());
 }

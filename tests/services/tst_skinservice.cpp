@@ -3,12 +3,12 @@
 #include "FakeServer.h"
 #include "FakeSessionServer.h"
 #include "FakeSkins.h"
+#include "ImageBytes.h"
 #include "InstanceFixtures.h"
 #include "TestEnvironment.h"
 #include "core/Paths.h"
 #include "services/SkinService.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QRandomGenerator>
 #include <QJsonArray>
@@ -42,11 +42,7 @@ QByteArray oversizedPng()
     QRandomGenerator generator(7);
     generator.fillRange(reinterpret_cast<quint32 *>(noise.data()), noise.size() / 4);
     image.setText(u"padding"_s, QString::fromLatin1(noise.toBase64()));
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
+    return encodedImage(image);
 }
 
 } // namespace

@@ -1,8 +1,8 @@
 #include "FakeSkins.h"
 
 #include "FakeServer.h"
+#include "ImageBytes.h"
 
-#include <QBuffer>
 #include <QImage>
 
 using namespace Qt::StringLiterals;
@@ -15,11 +15,7 @@ QByteArray encoded(QSize size, const char *format)
     image.fill(0xff3a7bd5);
     for (int x = 0; x < size.width(); ++x)
         image.setPixel(x, x % qMax(size.height(), 1), 0xffe8c07d);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, format);
-    return bytes;
+    return encodedImage(image, format);
 }
 
 } // namespace

@@ -38,11 +38,18 @@ FakeReply FakeXboxLive::authenticate(const FakeRequest &request)
         m_ledger.violation(request, failed);
         return FakeReply::withStatus(400);
     }
+    return tokenAnswer(m_ledger.issue(Kind::XboxUser), u"2026-12-28T20:00:00.0000000Z"_s,
+                       m_ledger.player.userHash);
+}
+
+FakeReply FakeXboxLive::tokenAnswer(const QString &token, const QString &notAfter,
+                                    const QString &userHash)
+{
     const QJsonObject reply{
         {"IssueInstant"_L1, u"2026-12-14T20:00:00.0000000Z"_s},
-        {"NotAfter"_L1, u"2026-12-28T20:00:00.0000000Z"_s},
-        {"Token"_L1, m_ledger.issue(Kind::XboxUser)},
+        {"NotAfter"_L1, notAfter},
+        {"Token"_L1, token},
         {"DisplayClaims"_L1,
-         QJsonObject{{"xui"_L1, QJsonArray{QJsonObject{{"uhs"_L1, m_ledger.player.userHash}}}}}}};
+         QJsonObject{{"xui"_L1, QJsonArray{QJsonObject{{"uhs"_L1, userHash}}}}}}};
     return FakeReply::ok(QJsonDocument(reply).toJson(QJsonDocument::Compact), "application/json");
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 class FakeIdentityLedger;
 class FakeServer;
 struct FakeRequest;
@@ -13,6 +15,11 @@ class FakeXboxLive
 {
 public:
     FakeXboxLive(FakeServer &server, FakeIdentityLedger &ledger);
+
+    // The answer that carries a new token, with its validity and the player's user hash; XSTS
+    // answers in the same form.
+    static FakeReply tokenAnswer(const QString &token, const QString &notAfter,
+                                 const QString &userHash);
 
 private:
     FakeReply authenticate(const FakeRequest &request);

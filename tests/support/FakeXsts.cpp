@@ -2,6 +2,7 @@
 
 #include "FakeIdentityLedger.h"
 #include "FakeServer.h"
+#include "FakeXboxLive.h"
 #include "core/BuiltinSettings.h"
 
 #include <QJsonArray>
@@ -38,11 +39,6 @@ FakeReply FakeXsts::authorize(const FakeRequest &request)
         m_ledger.violation(request, failed);
         return FakeReply::withStatus(400);
     }
-    const QJsonObject reply{
-        {"IssueInstant"_L1, u"2026-12-14T20:00:00.0000000Z"_s},
-        {"NotAfter"_L1, u"2026-12-15T12:00:00.0000000Z"_s},
-        {"Token"_L1, m_ledger.issue(Kind::Xsts)},
-        {"DisplayClaims"_L1,
-         QJsonObject{{"xui"_L1, QJsonArray{QJsonObject{{"uhs"_L1, m_ledger.player.userHash}}}}}}};
-    return FakeReply::ok(QJsonDocument(reply).toJson(QJsonDocument::Compact), "application/json");
+    return FakeXboxLive::tokenAnswer(m_ledger.issue(Kind::Xsts), u"2026-12-15T12:00:00.0000000Z"_s,
+                                     m_ledger.player.userHash);
 }

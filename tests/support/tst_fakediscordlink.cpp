@@ -3,6 +3,7 @@
 // from its command line.
 #include "FakeDiscordLink.h"
 #include "FakeServer.h"
+#include "FakeServicesLaunch.h"
 #include "TestEnvironment.h"
 #include "core/BuiltinSettings.h"
 #include "services/LinkSignature.h"
@@ -237,15 +238,13 @@ private Q_SLOTS:
         QCOMPARE(badKey.exitCode(), 2);
 
         QProcess services;
-        services.start(QStringLiteral(FAKE_SERVICES_PATH),
-                       {u"--root"_s, environment.root(), u"--seconds"_s, u"60"_s,
-                        u"--discord-link-key"_s, QString::fromLatin1(FakeDiscordLink::testKeyHex()),
-                        u"--discord-link-variant"_s, u"status-503"_s});
-        QVERIFY(services.waitForStarted());
-        QVERIFY(QTest::qWaitFor([&] { return services.canReadLine(); }, 10000));
-        const QByteArray first = services.readLine().trimmed();
-        const QString base = QString::fromLatin1(first.mid(first.indexOf(' ') + 1))
-                             + FakeDiscordLink::builtinPrefix();
+        const QString servicesBase = startFakeServices(
+            services, QStringLiteral(FAKE_SERVICES_PATH),
+            {u"--root"_s, environment.root(), u"--seconds"_s, u"60"_s, u"--discord-link-key"_s,
+             QString::fromLatin1(FakeDiscordLink::testKeyHex()), u"--discord-link-variant"_s,
+             u"status-503"_s});
+        QVERIFY(!servicesBase.isEmpty());
+        const QString base = servicesBase + FakeDiscordLink::builtinPrefix();
         QCOMPARE(send(m_manager, base, "GET", BuiltinSettings::linkStatusPath().arg(playerUuid), {})
                      .status,
                  503);

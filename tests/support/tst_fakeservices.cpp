@@ -1,4 +1,5 @@
 // fake-services is what shell checks and benchmarks stand on: it must serve and log.
+#include "FakeServicesLaunch.h"
 #include "TestEnvironment.h"
 
 #include <QFile>
@@ -23,13 +24,10 @@ private Q_SLOTS:
         environment.writeFile(u"fixtures/mc/game/version_manifest_v2.json"_s,
                               "{\"base\":\"{{base}}\"}");
         QProcess services;
-        services.start(QStringLiteral(FAKE_SERVICES_PATH),
-                       {u"--root"_s, environment.path(u"fixtures"_s), u"--seconds"_s, u"60"_s});
-        QVERIFY(services.waitForStarted());
-        QVERIFY(QTest::qWaitFor([&] { return services.canReadLine(); }, 10000));
-        const QByteArray first = services.readLine().trimmed();
-        QVERIFY2(first.startsWith("FAKE_SERVICES http://127.0.0.1:"), first.constData());
-        const QString base = QString::fromLatin1(first.mid(first.indexOf(' ') + 1));
+        const QString base = startFakeServices(
+            services, QStringLiteral(FAKE_SERVICES_PATH),
+            {u"--root"_s, environment.path(u"fixtures"_s), u"--seconds"_s, u"60"_s});
+        QVERIFY2(base.startsWith("http://127.0.0.1:"_L1), qPrintable(base));
 
         QNetworkAccessManager manager;
         std::unique_ptr<QNetworkReply> reply(
@@ -80,12 +78,12 @@ private Q_SLOTS:
         TestEnvironment environment;
         environment.writeFile(u"fixtures/mc/file.bin"_s, "body");
         QProcess services;
-        services.start(QStringLiteral(FAKE_SERVICES_PATH),
-                       {u"--root"_s, environment.path(u"fixtures"_s), u"--seconds"_s, u"60"_s,
-                        u"--fault"_s, u"/mc/*=status:503,times:1"_s});
-        QVERIFY(QTest::qWaitFor([&] { return services.canReadLine(); }, 10000));
-        const QByteArray first = services.readLine().trimmed();
-        const QUrl url(QString::fromLatin1(first.mid(first.indexOf(' ') + 1)) + u"/mc/file.bin"_s);
+        const QString base =
+            startFakeServices(services, QStringLiteral(FAKE_SERVICES_PATH),
+                              {u"--root"_s, environment.path(u"fixtures"_s), u"--seconds"_s,
+                               u"60"_s, u"--fault"_s, u"/mc/*=status:503,times:1"_s});
+        QVERIFY(!base.isEmpty());
+        const QUrl url(base + u"/mc/file.bin"_s);
         QNetworkAccessManager manager;
         QList<int> statuses;
         for (int i = 0; i < 2; ++i) {
@@ -129,12 +127,10 @@ private Q_SLOTS:
         TestEnvironment environment;
         environment.writeFile(u"fixtures/empty.json"_s, "{}");
         QProcess services;
-        services.start(QStringLiteral(FAKE_SERVICES_PATH),
-                       {u"--root"_s, environment.path(u"fixtures"_s), u"--seconds"_s, u"60"_s});
-        QVERIFY(services.waitForStarted());
-        QVERIFY(QTest::qWaitFor([&] { return services.canReadLine(); }, 10000));
-        const QByteArray first = services.readLine().trimmed();
-        const QString base = QString::fromLatin1(first.mid(first.indexOf(' ') + 1));
+        const QString base = startFakeServices(
+            services, QStringLiteral(FAKE_SERVICES_PATH),
+            {u"--root"_s, environment.path(u"fixtures"_s), u"--seconds"_s, u"60"_s});
+        QVERIFY(!base.isEmpty());
 
         QNetworkAccessManager manager;
         const auto post = [&](const QString &path, const QByteArray &body) {

@@ -1,5 +1,6 @@
 // fake-services carries the identity fakes for shell checks of the sign-in: they must answer
 // under the same base as the game services, and the named faults must be listed and work.
+#include "FakeServicesLaunch.h"
 #include "TestEnvironment.h"
 
 #include <QNetworkAccessManager>
@@ -33,13 +34,10 @@ private Q_SLOTS:
         QCOMPARE(unknown.exitCode(), 2);
 
         QProcess services;
-        services.start(QStringLiteral(FAKE_SERVICES_PATH),
-                       {u"--root"_s, environment.root(), u"--seconds"_s, u"60"_s,
-                        u"--identity-fault"_s, u"xsts-no-game"_s});
-        QVERIFY(services.waitForStarted());
-        QVERIFY(QTest::qWaitFor([&] { return services.canReadLine(); }, 10000));
-        const QByteArray first = services.readLine().trimmed();
-        const QString base = QString::fromLatin1(first.mid(first.indexOf(' ') + 1));
+        const QString base = startFakeServices(services, QStringLiteral(FAKE_SERVICES_PATH),
+                                               {u"--root"_s, environment.root(), u"--seconds"_s,
+                                                u"60"_s, u"--identity-fault"_s, u"xsts-no-game"_s});
+        QVERIFY(!base.isEmpty());
 
         QNetworkAccessManager manager;
         QNetworkRequest xsts(QUrl(base + u"/xsts/authorize"_s));

@@ -14,8 +14,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // Avatars come from an address in the link service's answer: small pictures, fetched once.
-constexpr qint64 avatarMaxBytes = 2 * 1024 * 1024;
-constexpr int avatarTimeoutMs = 20000;
+constexpr BoundedGetLimits avatarLimits{.maxBytes = 2 * 1024 * 1024, .timeoutMs = 20000};
 
 } // namespace
 
@@ -147,7 +146,7 @@ void HomeWindow::updateDiscordUi()
 
 void HomeWindow::fetchDiscordAvatar(const QString &url)
 {
-    boundedGet(&network, QUrl(url), avatarMaxBytes, avatarTimeoutMs, this,
+    boundedGet(&network, QUrl(url), avatarLimits, this,
                [this, url](bool ok, const QByteArray &body, const QString &) {
                    if (discordAvatarUrl != url)
                        return; // unlinked or replaced while it loaded

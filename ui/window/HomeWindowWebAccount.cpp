@@ -3,7 +3,7 @@
 
 #include "platform/Platform.h"
 #include "services/StoreApi.h"
-#include "ui/logic/CappedImageDownload.h"
+#include "ui/logic/WalletAvatarFetch.h"
 #include "ui/logic/WebSignInMessages.h"
 #include "ui/widgets/WebAccountArt.h"
 #include "ui/window/HalvoranAccountCard.h"
@@ -106,7 +106,7 @@ void HomeWindow::loadWalletAvatar(const QString &name, const QString &url)
         return;
     walletCard.avatarUrl = url;
     halvoranCard->setAvatar(makeWalletAvatar(QImage(), letter));
-    downloadCappedImage(network, QUrl(url), this, [this, url, letter](const QImage &image) {
+    fetchWalletAvatar(&network, QUrl(url), this, [this, url, letter](const QImage &image) {
         // A reply for an address that was replaced meanwhile is stale.
         if (url != walletCard.avatarUrl || image.isNull() || !halvoranCard)
             return;

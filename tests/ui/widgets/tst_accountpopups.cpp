@@ -1,3 +1,4 @@
+#include "WidgetLookup.h"
 #include "ui/widgets/AccountPopup.h"
 #include "ui/widgets/DiscordPopup.h"
 #include "ui/widgets/HoverRow.h"
@@ -45,28 +46,11 @@ bool hasCheckBadge(const HoverRow *row)
     return false;
 }
 
-QStringList labelTexts(const QWidget &widget)
-{
-    QStringList texts;
-    for (QLabel *label : widget.findChildren<QLabel *>())
-        if (!label->text().isEmpty())
-            texts.append(label->text());
-    return texts;
-}
-
 QLabel *bodyLabel(const DiscordPopup &popup)
 {
     for (QLabel *label : popup.findChildren<QLabel *>())
         if (label->wordWrap())
             return label;
-    return nullptr;
-}
-
-QPushButton *buttonNamed(const QWidget &popup, const QString &text)
-{
-    for (QPushButton *button : popup.findChildren<QPushButton *>())
-        if (button->text() == text)
-            return button;
     return nullptr;
 }
 
@@ -289,10 +273,10 @@ void AccountPopupsTest::discordHeaderAndButtonsFollowTheLink()
     QVERIFY(texts.contains(u"Ada"_s));
     QVERIFY(texts.contains(u"@ada.l"_s));
     QVERIFY(texts.contains(u"Linked"_s));
-    QVERIFY(buttonNamed(popup, u"Unlink"_s));
-    QCOMPARE(buttonNamed(popup, u"Unlink"_s)->objectName(), u"halvoranDanger"_s);
-    QVERIFY(buttonNamed(popup, u"Open accounts"_s));
-    QVERIFY(!buttonNamed(popup, u"Link Discord"_s));
+    QVERIFY(buttonWithText(popup, u"Unlink"_s));
+    QCOMPARE(buttonWithText(popup, u"Unlink"_s)->objectName(), u"halvoranDanger"_s);
+    QVERIFY(buttonWithText(popup, u"Open accounts"_s));
+    QVERIFY(!buttonWithText(popup, u"Link Discord"_s));
 
     popup.setState(discordState(false, false));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -300,8 +284,8 @@ void AccountPopupsTest::discordHeaderAndButtonsFollowTheLink()
     QVERIFY(texts.contains(u"Discord"_s));
     QVERIFY(texts.contains(u"Not linked"_s));
     QVERIFY(!texts.contains(u"Ada"_s));
-    QVERIFY(!buttonNamed(popup, u"Unlink"_s));
-    QVERIFY(buttonNamed(popup, u"Link Discord"_s)->isEnabled());
+    QVERIFY(!buttonWithText(popup, u"Unlink"_s));
+    QVERIFY(buttonWithText(popup, u"Link Discord"_s)->isEnabled());
 }
 
 void AccountPopupsTest::waitingLinkButtonCannotBeClicked()
@@ -313,7 +297,7 @@ void AccountPopupsTest::waitingLinkButtonCannotBeClicked()
     popup->setState(discordState(false, true));
     popup->show();
     QVERIFY(QTest::qWaitForWindowExposed(popup));
-    QPushButton *button = buttonNamed(*popup, u"Waiting for browser…"_s);
+    QPushButton *button = buttonWithText(*popup, u"Waiting for browser…"_s);
     QVERIFY(button);
     QVERIFY(!button->isEnabled());
     QTest::mouseClick(button, Qt::LeftButton);
@@ -342,7 +326,7 @@ void AccountPopupsTest::discordButtonsCloseThenCall()
     popup->setState(discordState(linked, false));
     popup->show();
     QVERIFY(QTest::qWaitForWindowExposed(popup));
-    buttonNamed(*popup, button)->click(); // nothing set: only closes
+    buttonWithText(*popup, button)->click(); // nothing set: only closes
     QVERIFY(!popup->isVisible());
 
     QStringList seen;
@@ -353,7 +337,7 @@ void AccountPopupsTest::discordButtonsCloseThenCall()
     popup->onUnlink = record(u"unlink"_s);
     popup->onOpenAccounts = record(u"accounts"_s);
     popup->show();
-    buttonNamed(*popup, button)->click();
+    buttonWithText(*popup, button)->click();
     QCOMPARE(seen, QStringList{call + u" visible 0"_s});
 }
 

@@ -1,3 +1,4 @@
+#include "WidgetLookup.h"
 #include "ui/widgets/ConsolePanel.h"
 #include "ui/widgets/ConsoleView.h"
 
@@ -18,14 +19,6 @@ using namespace Qt::StringLiterals;
 using Pages::ConsolePanel;
 
 namespace {
-
-QPushButton *buttonNamed(const ConsolePanel &panel, const QString &text)
-{
-    for (QPushButton *button : panel.findChildren<QPushButton *>())
-        if (button->text() == text)
-            return button;
-    return nullptr;
-}
 
 QToolButton *closeButton(const ConsolePanel &panel)
 {
@@ -91,8 +84,8 @@ void ConsolePanelTest::formsDifferInControlsAndMargins()
     QCOMPARE(panel.mode, mode);
     QCOMPARE(panel.layout()->contentsMargins(), margins);
     for (const QString &always : {u"Copy"_s, u"Open logs folder"_s, u"Clear"_s})
-        QVERIFY2(buttonNamed(panel, always), qPrintable(always));
-    QCOMPARE(buttonNamed(panel, u"Expand"_s) != nullptr, drawerControls);
+        QVERIFY2(buttonWithText(panel, always), qPrintable(always));
+    QCOMPARE(buttonWithText(panel, u"Expand"_s) != nullptr, drawerControls);
     QCOMPARE(closeButton(panel) != nullptr, drawerControls);
     if (drawerControls) {
         QCOMPARE(closeButton(panel)->size(), QSize(30, 30));
@@ -128,7 +121,7 @@ void ConsolePanelTest::buttonsCallTheirCallbackOnlyWhenSet()
 
     ConsolePanel panel(nullptr, ConsolePanel::DrawerMode, nullptr);
     QAbstractButton *target = button.isEmpty() ? static_cast<QAbstractButton *>(closeButton(panel))
-                                               : buttonNamed(panel, button);
+                                               : buttonWithText(panel, button);
     QVERIFY(target);
     target->click(); // nothing set: nothing happens, nothing breaks
 

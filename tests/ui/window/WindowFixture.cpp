@@ -1,15 +1,24 @@
 #include "WindowFixture.h"
 
+#include "InstanceFixtures.h"
+#include "core/InstanceCreation.h"
 #include "core/Paths.h"
 #include "core/Settings.h"
 
 #include <QTest>
 #include <QTextDocument>
 
-WindowFixture::WindowFixture(const QString &servicesBase, bool mock)
+using namespace Qt::StringLiterals;
+
+WindowFixture::WindowFixture()
+    : WindowFixture(Options())
 {
-    environment.set("HALVORAN_SERVICES_BASE", servicesBase.toUtf8());
-    if (mock)
+}
+
+WindowFixture::WindowFixture(const Options &options)
+{
+    environment.set("HALVORAN_SERVICES_BASE", options.servicesBase.toUtf8());
+    if (options.mock)
         environment.set("HALVORAN_MOCK", "1");
     else
         environment.unset("HALVORAN_MOCK");
@@ -20,4 +29,31 @@ WindowFixture::WindowFixture(const QString &servicesBase, bool mock)
 QStringList consoleLines(const QTextDocument *document)
 {
     return document->toPlainText().split(u'\n', Qt::SkipEmptyParts);
+}
+
+QString makeOwnInstance(const QString &name, const QString &loaderVersion)
+{
+    Instances::NewInstance request;
+    request.name = name;
+    request.mcVersion = u"1.20.1"_s;
+    request.loaderVersion = loaderVersion;
+    Instances::Info created;
+    QString error;
+    if (!Instances::create(request, &created, &error))
+        qFatal("cannot create %s: %s", qPrintable(name), qPrintable(error));
+    return created.id;
+}
+
+QString makeOldLauncherFolder(const QString &folder)
+{
+    const QString instances = folder + u"/instances"_s;
+    InstanceFixtures::makeInstance(instances, u"HalvoranClient"_s, "name=Main\n");
+    const QString pack = InstanceFixtures::makeInstance(
+        instances, u"Pack"_s, "[General]\nname=Old Pack\n",
+        InstanceFixtures::pack(u"1.20.1"_s, u"net.fabricmc.fabric-loader"_s, u"0.14.22"_s));
+    InstanceFixtures::writeFile(pack + u"/minecraft/saves/World/level.dat"_s, "level");
+    InstanceFixtures::makeInstance(
+        instances, u"Forged"_s, "[General]\nname=Forged\n",
+        InstanceFixtures::pack(u"1.20.1"_s, u"net.minecraftforge"_s, u"47.1.0"_s));
+    return pack;
 }

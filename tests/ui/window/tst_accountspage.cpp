@@ -1,5 +1,6 @@
 // The accounts page's list and frame as widget trees: which cards, badges and buttons each
 // state gives, and that every button reaches the window with the right account.
+#include "WidgetLookup.h"
 #include "ui/theme/Palette.h"
 #include "ui/theme/StyleSheets.h"
 #include "ui/widgets/CardFrame.h"
@@ -34,27 +35,10 @@ QList<Pages::CardFrame *> accountCards(QWidget *list)
     return cards;
 }
 
-QStringList labelTexts(QWidget *parent)
-{
-    QStringList texts;
-    for (const QLabel *label : parent->findChildren<QLabel *>())
-        if (!label->text().isEmpty())
-            texts << label->text();
-    return texts;
-}
-
-QPushButton *buttonWithText(QWidget *parent, const QString &text)
-{
-    for (QPushButton *button : parent->findChildren<QPushButton *>())
-        if (button->text() == text)
-            return button;
-    return nullptr;
-}
-
 // Badges with an icon are painted into a pixmap; the ones the table asks about carry text.
 bool hasBadge(QWidget *card, const QString &text)
 {
-    return labelTexts(card).contains(text);
+    return labelTexts(*card).contains(text);
 }
 
 } // namespace
@@ -120,18 +104,18 @@ private Q_SLOTS:
         QFETCH(bool, linkEnabled);
 
         fill({accounts, current, discord, QPixmap(), face()}, {});
-        QVERIFY(labelTexts(m_host.get()).contains(section.toUpper()));
+        QVERIFY(labelTexts(*m_host).contains(section.toUpper()));
         const QList<Pages::CardFrame *> cards = accountCards(m_host.get());
         QCOMPARE(cards.size(), accounts.size());
-        QCOMPARE(labelTexts(m_host.get()).contains(u"No account yet"_s), accounts.isEmpty());
+        QCOMPARE(labelTexts(*m_host).contains(u"No account yet"_s), accounts.isEmpty());
         for (int i = 0; i < cards.size(); ++i) {
             Pages::CardFrame *card = cards.at(i);
             const bool isCurrent = accounts.at(i).uuid == current.uuid;
             QCOMPARE(card->property("uuid").toString(), accounts.at(i).uuid);
             QCOMPARE(card->selected, isCurrent);
             QCOMPARE(card->hoverable, !isCurrent);
-            QCOMPARE(buttonWithText(card, u"Switch"_s) != nullptr, !isCurrent);
-            QCOMPARE(labelTexts(card).contains(u"Playing as"_s), isCurrent);
+            QCOMPARE(buttonWithText(*card, u"Switch"_s) != nullptr, !isCurrent);
+            QCOMPARE(labelTexts(*card).contains(u"Playing as"_s), isCurrent);
             QCOMPARE(hasBadge(card, u"Active"_s), isCurrent);
             const auto removes = card->findChildren<QToolButton *>(u"halvoranIconBtn"_s);
             QCOMPARE(removes.size(), 1);
@@ -153,11 +137,11 @@ private Q_SLOTS:
         auto *detailLabel = discordCard->findChild<QLabel *>(u"halvoranDiscordDetail"_s);
         QCOMPARE(detailLabel->text(), detail);
         QCOMPARE(detailLabel->styleSheet().contains(u"#fca5a5"_s), !discord.error.isEmpty());
-        QCOMPARE(buttonWithText(discordCard, u"Unlink"_s) != nullptr, discord.linked);
+        QCOMPARE(buttonWithText(*discordCard, u"Unlink"_s) != nullptr, discord.linked);
         QCOMPARE(hasBadge(discordCard, u"Linked"_s), discord.linked);
         QCOMPARE(hasBadge(discordCard, u"In Halvoran server"_s), discord.linked && discord.inGuild);
         if (!linkButton.isEmpty()) {
-            QPushButton *link = buttonWithText(discordCard, linkButton);
+            QPushButton *link = buttonWithText(*discordCard, linkButton);
             QVERIFY(link);
             QCOMPARE(link->isEnabled(), linkEnabled);
         }
@@ -176,17 +160,17 @@ private Q_SLOTS:
         fill({{alex, brook}, alex, DiscordView(), QPixmap(), face()}, actions);
 
         const QList<Pages::CardFrame *> cards = accountCards(m_host.get());
-        buttonWithText(cards.at(1), u"Switch"_s)->click();
+        buttonWithText(*cards.at(1), u"Switch"_s)->click();
         cards.at(0)->findChild<QToolButton *>(u"halvoranIconBtn"_s)->click();
         cards.at(1)->findChild<QToolButton *>(u"halvoranIconBtn"_s)->click();
-        buttonWithText(m_host.get(), u"Add account"_s)->click();
-        buttonWithText(m_host.get(), u"Link Discord"_s)->click();
+        buttonWithText(*m_host, u"Add account"_s)->click();
+        buttonWithText(*m_host, u"Link Discord"_s)->click();
         QCOMPARE(calls, (QStringList{u"switch b2"_s, u"remove a1"_s, u"remove b2"_s,
                                      u"signIn"_s, u"link"_s}));
 
         // The unset actions of an empty page do nothing, and the page still builds.
         fill({{}, Account(), DiscordView(), QPixmap(), {}}, {});
-        buttonWithText(m_host.get(), u"  Sign in with Microsoft"_s)->click();
+        buttonWithText(*m_host, u"  Sign in with Microsoft"_s)->click();
     }
 
     // Catches widgets of an earlier build left on the page after a rebuild.

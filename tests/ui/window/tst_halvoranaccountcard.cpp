@@ -1,3 +1,4 @@
+#include "WidgetLookup.h"
 #include "ui/window/HalvoranAccountCard.h"
 
 #include <QLabel>
@@ -7,18 +8,6 @@
 
 using namespace Qt::StringLiterals;
 using Pages::HalvoranAccountCard;
-
-namespace {
-
-QPushButton *buttonWithText(QWidget &parent, const QString &text)
-{
-    for (QPushButton *button : parent.findChildren<QPushButton *>())
-        if (button->text() == text)
-            return button;
-    return nullptr;
-}
-
-} // namespace
 
 class HalvoranAccountCardTest : public QObject
 {

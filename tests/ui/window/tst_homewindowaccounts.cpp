@@ -4,8 +4,8 @@
 #include "FakeServer.h"
 #include "IdentityFakes.h"
 #include "InstanceFixtures.h"
-#include "TestEnvironment.h"
 #include "Unprivileged.h"
+#include "WindowFixture.h"
 #include "core/Accounts.h"
 #include "core/BuiltinSettings.h"
 #include "core/Paths.h"
@@ -75,18 +75,15 @@ class HomeWindowAccountsTest : public QObject
 private Q_SLOTS:
     void init()
     {
-        m_environment.emplace();
-        m_environment->unset("HALVORAN_MSA_CLIENT_ID");
-        m_environment->unset("HALVORAN_MOCK");
-        Paths::setDataDir(m_environment->dataDir());
-        Settings::load();
-        Settings::setActiveAccount(QString());
         m_server = std::make_unique<FakeServer>();
         QVERIFY(m_server->listen());
-        m_environment->set("HALVORAN_SERVICES_BASE", m_server->baseUrl().toString().toUtf8());
+        m_fixture.emplace(
+            WindowFixture::Options{.servicesBase = m_server->baseUrl().toString(), .mock = false});
+        m_fixture->environment.unset("HALVORAN_MSA_CLIENT_ID");
+        Settings::setActiveAccount(QString());
         m_fakes.emplace(*m_server);
         // The link service knows no link for anyone; its requests are signed with a test key.
-        m_environment->set("HALVORAN_LINK_SIGNING_KEY", QByteArray(128, 'a'));
+        m_fixture->environment.set("HALVORAN_LINK_SIGNING_KEY", QByteArray(128, 'a'));
         m_server->handle(linkServicePath(BuiltinSettings::linkStatusPath().arg(QString())),
                          [](const FakeRequest &) {
                              return FakeReply::ok(R"({"linked":false})", "application/json");
@@ -101,7 +98,7 @@ private Q_SLOTS:
         m_browser.reset();
         m_fakes.reset();
         m_server.reset();
-        m_environment.reset();
+        m_fixture.reset();
     }
 
     // Catches a sign-in that does not reach the page, the console, the active-account setting
@@ -230,10 +227,10 @@ private Q_SLOTS:
     // session, or that prints the token.
     void playAfterSignIn()
     {
-        const QString script = m_environment->writeFile(
+        const QString script = m_fixture->environment.writeFile(
             u"fake-game.sh"_s, "for a in \"$@\"; do printf '%s\\n' \"$a\"; done; exit 0\n");
-        m_environment->set("HALVORAN_TEST_FAKE_GAME", QFile::encodeName(script));
-        m_environment->set("HALVORAN_NO_DIALOGS", "1");
+        m_fixture->environment.set("HALVORAN_TEST_FAKE_GAME", QFile::encodeName(script));
+        m_fixture->environment.set("HALVORAN_NO_DIALOGS", "1");
         openWindow();
         m_window->onPlay(); // signed out: Play asks for a sign-in first
         QTRY_COMPARE_WITH_TIMEOUT(m_window->pages->currentIndex(), accountsPage, 30000);
@@ -297,7 +294,7 @@ private:
 
     QString consoleText() const { return m_window->consoleDocument->toPlainText(); }
 
-    std::optional<TestEnvironment> m_environment;
+    std::optional<WindowFixture> m_fixture;
     std::unique_ptr<FakeServer> m_server;
     std::optional<IdentityFakes> m_fakes;
     std::unique_ptr<FakeBrowser> m_browser;

@@ -1,8 +1,7 @@
 #include "FakeServer.h"
 #include "LogCapture.h"
-#include "TestEnvironment.h"
+#include "WindowFixture.h"
 #include "core/BuiltinSettings.h"
-#include "core/Paths.h"
 #include "ui/logic/RunningGame.h"
 #include "ui/logic/Updater.h"
 #include "ui/widgets/UpdateDialog.h"
@@ -35,15 +34,13 @@ public:
 // A shown window in mock mode (no request leaves it) over a private data folder, with the
 // update switch as the row asks.
 struct WindowRig {
-    TestEnvironment environment;
+    WindowFixture fixture;
     std::unique_ptr<HomeWindow> window;
     FakeUpdater updater;
 
     explicit WindowRig(const QByteArray &forceUpdate = {})
     {
-        environment.set("HALVORAN_MOCK", "1");
-        environment.set("HALVORAN_FORCE_UPDATE", forceUpdate);
-        Paths::setDataDir(environment.dataDir());
+        fixture.environment.set("HALVORAN_FORCE_UPDATE", forceUpdate);
         window = std::make_unique<HomeWindow>();
         window->show();
     }
@@ -253,7 +250,7 @@ private Q_SLOTS:
                                    u"\"sha256\": \"%2\"}"_s
                                        .arg(BuiltinSettings::makerWebDomain(), QString(64, u'0'))
                                        .toUtf8()));
-        rig.environment.set("HALVORAN_SERVICES_BASE", server.baseUrl().toString().toUtf8());
+        rig.fixture.environment.set("HALVORAN_SERVICES_BASE", server.baseUrl().toString().toUtf8());
         Updater *updater = createUpdater(rig.window.get());
         rig.window->setUpdater(updater);
         updater->scheduleStartupCheck();

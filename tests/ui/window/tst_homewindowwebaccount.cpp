@@ -1,7 +1,7 @@
 #include "FakeServer.h"
 #include "FakeStoreApi.h"
-#include "TestEnvironment.h"
-#include "core/Paths.h"
+#include "WidgetLookup.h"
+#include "WindowFixture.h"
 #include "ui/logic/WebSignInMessages.h"
 #include "ui/window/HalvoranAccountCard.h"
 #include "ui/window/HalvoranAccountSheet.h"
@@ -26,14 +26,6 @@ QJsonObject walletJson(const QString &name, int coins, const QStringList &via, b
         {"coins"_L1, coins},
         {"plus"_L1, QJsonObject{{"active"_L1, plus}}},
     };
-}
-
-QPushButton *buttonWithText(QWidget *parent, const QString &text)
-{
-    for (QPushButton *button : parent->findChildren<QPushButton *>())
-        if (button->text() == text)
-            return button;
-    return nullptr;
 }
 
 const QString signedInToast =
@@ -61,32 +53,31 @@ private:
     std::unique_ptr<HomeWindow> openWindow();
     bool signIn(HomeWindow &window);
 
-    std::unique_ptr<TestEnvironment> m_environment;
+    std::unique_ptr<WindowFixture> m_fixture;
     std::unique_ptr<FakeServer> m_server;
     std::unique_ptr<FakeStoreApi> m_store;
 };
 
 void HomeWindowWebAccountTest::init()
 {
-    m_environment = std::make_unique<TestEnvironment>();
-    Paths::setDataDir(m_environment->dataDir());
     m_server = std::make_unique<FakeServer>();
     QVERIFY(m_server->listen());
+    m_fixture = std::make_unique<WindowFixture>(
+        WindowFixture::Options{.servicesBase = m_server->baseUrl().toString(), .mock = false});
     m_store = std::make_unique<FakeStoreApi>(*m_server, u"/api/stripe"_s);
     m_store->setHeartbeatInterval(0);
     // The fake's own sample picture lives off this machine: nothing may look it up.
     m_store->setWallet(walletJson(u"<b>Wren</b>"_s, 4321, {u"discord"_s, u"email"_s}, true));
-    m_environment->set("HALVORAN_SERVICES_BASE", m_server->baseUrl().toString().toUtf8());
-    m_environment->set("HALVORAN_STORE_API", m_server->url(u"/api/stripe"_s).toString().toUtf8());
-    m_environment->set("HALVORAN_NO_BROWSER", "1");
-    m_environment->unset("HALVORAN_MOCK");
+    m_fixture->environment.set("HALVORAN_STORE_API",
+                               m_server->url(u"/api/stripe"_s).toString().toUtf8());
+    m_fixture->environment.set("HALVORAN_NO_BROWSER", "1");
 }
 
 void HomeWindowWebAccountTest::cleanup()
 {
     m_store.reset();
     m_server.reset();
-    m_environment.reset();
+    m_fixture.reset();
 }
 
 std::unique_ptr<HomeWindow> HomeWindowWebAccountTest::openWindow()
@@ -117,7 +108,7 @@ void HomeWindowWebAccountTest::wholeSignInThroughTheStore()
     QVERIFY(card->signedOutBox->isVisible());
     QVERIFY(card->coinLabel->text().isEmpty()); // nothing invented before the store speaks
 
-    buttonWithText(card, u"Continue with Google"_s)->click();
+    buttonWithText(*card, u"Continue with Google"_s)->click();
     Pages::HalvoranAccountSheet *sheet = window->halvoranSheet;
     QVERIFY(sheet && sheet->isVisible());
     QCOMPARE(sheet->messageLabel->text(), webSignInOpeningMessage(QString()));
@@ -204,7 +195,7 @@ void HomeWindowWebAccountTest::signOutKeepsTheLastName()
     auto window = openWindow();
     QVERIFY(signIn(*window));
     Pages::HalvoranAccountCard *card = window->halvoranCard;
-    buttonWithText(card, u"Sign out"_s)->click();
+    buttonWithText(*card, u"Sign out"_s)->click();
     QVERIFY(!window->wallet.isSignedIn());
     QVERIFY(card->signedOutBox->isVisible());
     QVERIFY(!card->signedInBox->isVisible());
@@ -242,7 +233,7 @@ void HomeWindowWebAccountTest::sheetShowsFailuresEscapedAndIgnoresCodesWhenClose
 // The screenshot tours: sample player data and buttons that only explain themselves.
 void HomeWindowWebAccountTest::mockModeShowsSamplesAndPreviewNotices()
 {
-    m_environment->set("HALVORAN_MOCK", "1");
+    m_fixture->environment.set("HALVORAN_MOCK", "1");
     auto window = openWindow();
     QCOMPARE(window->walletCard.name, u"YourName"_s);
     QCOMPARE(window->walletCard.coinText(), QLocale().toString(1240));

@@ -2,8 +2,7 @@
 // the window, with their dialogs answered as a player would.
 #include "DialogAnswer.h"
 #include "InstanceFixtures.h"
-#include "WindowFixtures.h"
-#include "TestEnvironment.h"
+#include "WindowFixture.h"
 #include "core/Instances.h"
 #include "core/Paths.h"
 #include "ui/widgets/InstancePopup.h"
@@ -39,11 +38,9 @@ class InstanceActionsTest : public QObject
 private Q_SLOTS:
     void init()
     {
-        m_environment = std::make_unique<TestEnvironment>();
-        m_environment->set("HALVORAN_MOCK", "1");
-        Paths::setDataDir(m_environment->dataDir());
-        makeOldLauncherFolder(m_environment->path(u"old"_s));
-        Instances::setLegacyDir(m_environment->path(u"old"_s));
+        m_fixture = std::make_unique<WindowFixture>();
+        makeOldLauncherFolder(m_fixture->environment.path(u"old"_s));
+        Instances::setLegacyDir(m_fixture->environment.path(u"old"_s));
         m_window = std::make_unique<HomeWindow>();
         m_window->account.uuid = u"0123456789abcdef0123456789abcdef"_s;
         m_window->account.name = u"Steve"_s;
@@ -53,7 +50,7 @@ private Q_SLOTS:
     {
         m_window.reset();
         Instances::setLegacyDir(QString());
-        m_environment.reset();
+        m_fixture.reset();
     }
 
     void switcherListsInstances()
@@ -78,7 +75,7 @@ private Q_SLOTS:
     // The copy leaves the old folder exactly as it was and becomes the selection.
     void copiesAPendingInstance()
     {
-        const QString oldPack = m_environment->path(u"old/instances/Pack"_s);
+        const QString oldPack = m_fixture->environment.path(u"old/instances/Pack"_s);
         const QByteArray before = InstanceFixtures::treeHash(oldPack);
         m_window->selectInstance(u"Pack"_s, true);
         QVERIFY(m_window->current.pending);
@@ -185,7 +182,7 @@ private Q_SLOTS:
     }
 
 private:
-    std::unique_ptr<TestEnvironment> m_environment;
+    std::unique_ptr<WindowFixture> m_fixture;
     std::unique_ptr<HomeWindow> m_window;
 };
 

@@ -4,8 +4,7 @@
 #include "FakeServicesProcess.h"
 #include "InstanceFixtures.h"
 #include "LogCapture.h"
-#include "TestEnvironment.h"
-#include "WindowFixtures.h"
+#include "WindowFixture.h"
 #include "core/Paths.h"
 #include "launch/NativesSession.h"
 #include "ui/widgets/PlayButton.h"
@@ -21,10 +20,6 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-} // namespace
-
 class PlayFlowTest : public QObject
 {
     Q_OBJECT
@@ -33,10 +28,10 @@ private Q_SLOTS:
     void initTestCase()
     {
         m_log = std::make_unique<LogCapture>();
-        m_environment = std::make_unique<TestEnvironment>();
-        Paths::setDataDir(m_environment->dataDir());
-        m_environment->set("HALVORAN_NO_DIALOGS", "1");
-        m_services.startWorld(*m_environment); // the fake game's jars over the service fixtures
+        m_fixture = std::make_unique<WindowFixture>(WindowFixture::Options{.mock = false});
+        m_fixture->environment.set("HALVORAN_NO_DIALOGS", "1");
+        // The fake game's jars over the service fixtures.
+        m_services.startWorld(m_fixture->environment);
         m_token = u"tok-"_s + QUuid::createUuid().toString(QUuid::WithoutBraces);
     }
 
@@ -52,7 +47,7 @@ private Q_SLOTS:
     void cleanup()
     {
         m_window.reset();
-        m_environment->unset("HALVORAN_TEST_EXTRA_GAME_ARGS");
+        m_fixture->environment.unset("HALVORAN_TEST_EXTRA_GAME_ARGS");
     }
 
     // The token may reach the game, never a log line.
@@ -60,12 +55,12 @@ private Q_SLOTS:
     {
         QCOMPARE(m_log->findAny({m_token}), QString());
         m_log.reset();
-        m_environment.reset();
+        m_fixture.reset();
     }
 
     void wholePlay()
     {
-        m_environment->set("HALVORAN_TEST_EXTRA_GAME_ARGS", "--fake-exit 3");
+        m_fixture->environment.set("HALVORAN_TEST_EXTRA_GAME_ARGS", "--fake-exit 3");
         HomeWindow &window = *m_window;
         window.selectInstance(makeOwnInstance(u"Pack"_s), false);
         QCOMPARE(window.playButton->subtitle, u"Pack · Player"_s);
@@ -108,7 +103,7 @@ private Q_SLOTS:
     // Two games at once: tagged lines, one stopped without touching the other.
     void twoGamesAtOnce()
     {
-        m_environment->set("HALVORAN_TEST_EXTRA_GAME_ARGS", "--fake-sleep-ms 120000");
+        m_fixture->environment.set("HALVORAN_TEST_EXTRA_GAME_ARGS", "--fake-sleep-ms 120000");
         HomeWindow &window = *m_window;
         const QString first = makeOwnInstance(u"First"_s);
         const QString second = makeOwnInstance(u"Second"_s);
@@ -150,7 +145,7 @@ private Q_SLOTS:
 
 private:
     std::unique_ptr<LogCapture> m_log;
-    std::unique_ptr<TestEnvironment> m_environment;
+    std::unique_ptr<WindowFixture> m_fixture;
     FakeServicesProcess m_services;
     std::unique_ptr<HomeWindow> m_window;
     QString m_token;

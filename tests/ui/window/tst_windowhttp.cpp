@@ -1,9 +1,9 @@
 #include "FakeServer.h"
+#include "ImageBytes.h"
 #include "WindowFixture.h"
 #include "ui/logic/WindowRequests.h"
 #include "ui/window/HomeWindow.h"
 
-#include <QBuffer>
 #include <QImage>
 #include <QTest>
 #include <QTextDocument>
@@ -17,17 +17,6 @@ struct Answer {
     bool ok = false;
     QByteArray body;
 };
-
-QByteArray pngOfSize(int width, int height)
-{
-    QImage image(width, height, QImage::Format_ARGB32);
-    image.fill(Qt::red);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
 
 int retryLineCount(const HomeWindow &window)
 {
@@ -145,8 +134,7 @@ void WindowHttpTest::sharedImageDownloadIsScaled()
     QFETCH(QSize, delivered);
     WindowFixture fixture;
     HomeWindow window;
-    m_server->serve(u"/icon.png"_s, FakeReply::ok(pngOfSize(served.width(), served.height()),
-                                                  "image/png"));
+    m_server->serve(u"/icon.png"_s, FakeReply::ok(plainPng(served, Qt::red), "image/png"));
     const QString url = m_server->url(u"/icon.png"_s).toString();
     QList<QImage> images;
     window.loadImage(url, [&images](const QImage &image) { images.append(image); });
@@ -169,7 +157,7 @@ void WindowHttpTest::failedImageIsFetchedAgain()
     WindowFixture fixture;
     HomeWindow window;
     m_server->script(u"/face.png"_s, {FakeReply::withStatus(404, "gone for now")});
-    m_server->serve(u"/face.png"_s, FakeReply::ok(pngOfSize(8, 8), "image/png"));
+    m_server->serve(u"/face.png"_s, FakeReply::ok(plainPng(QSize(8, 8), Qt::red), "image/png"));
     const QString url = m_server->url(u"/face.png"_s).toString();
     QList<QImage> images;
     window.loadImage(url, [&images](const QImage &image) { images.append(image); });

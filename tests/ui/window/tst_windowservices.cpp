@@ -1,3 +1,4 @@
+#include "FakeServicesLaunch.h"
 #include "WindowFixture.h"
 #include "mods/HalvoranModSync.h"
 #include "ui/window/HomeWindow.h"
@@ -25,15 +26,12 @@ void WindowServicesTest::everyStartUpRequestArrivesAtTheFakes()
     TestEnvironment fixtures;
     QVERIFY(QDir().mkpath(fixtures.path(u"fixtures"_s)));
     QProcess services;
-    services.start(QStringLiteral(FAKE_SERVICES_PATH),
-                   {u"--root"_s, fixtures.path(u"fixtures"_s), u"--seconds"_s, u"120"_s});
-    QVERIFY(services.waitForStarted());
-    QVERIFY(QTest::qWaitFor([&] { return services.canReadLine(); }, 10000));
-    const QByteArray first = services.readLine().trimmed();
-    QVERIFY2(first.startsWith("FAKE_SERVICES http://127.0.0.1:"), first.constData());
-    const QString base = QString::fromLatin1(first.mid(first.indexOf(' ') + 1));
+    const QString base =
+        startFakeServices(services, QStringLiteral(FAKE_SERVICES_PATH),
+                          {u"--root"_s, fixtures.path(u"fixtures"_s), u"--seconds"_s, u"120"_s});
+    QVERIFY2(base.startsWith("http://127.0.0.1:"_L1), qPrintable(base));
 
-    WindowFixture fixture(base, false);
+    WindowFixture fixture({.servicesBase = base, .mock = false});
     HomeWindow window;
     QList<QUrl> sent;
     connect(&window.network, &QNetworkAccessManager::finished, &window,

@@ -1,25 +1,23 @@
+// The web-account card's avatar: it identifies itself as the card does, decodes the picture at
+// the start of even an endless answer, and ends in one null image whenever there is no picture.
 #include "FakeServer.h"
-#include "ui/logic/CappedImageDownload.h"
+#include "ImageBytes.h"
+#include "ui/logic/WalletAvatarFetch.h"
 
-#include <QBuffer>
+#include <QElapsedTimer>
 #include <QNetworkAccessManager>
 #include <QSignalSpy>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
-using namespace std::chrono_literals;
+
+Q_DECLARE_METATYPE(FakeReply)
 
 namespace {
 
 QByteArray pngOf(QColor colour)
 {
-    QImage image(16, 16, QImage::Format_ARGB32);
-    image.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
+    return plainPng(QSize(16, 16), colour);
 }
 
 // Collects the one result of a download.
@@ -30,7 +28,7 @@ struct Result {
 
 } // namespace
 
-class CappedImageDownloadTest : public QObject
+class WalletAvatarFetchTest : public QObject
 {
     Q_OBJECT
 
@@ -43,32 +41,27 @@ private slots:
     void nothingAfterTheContextIsGone();
 
 private:
-    void fetch(const QString &path, QObject *context, Result &result,
-               const CappedImageLimits &limits = {});
+    void fetch(const QString &path, QObject *context, Result &result);
 
     std::unique_ptr<FakeServer> m_server;
     QNetworkAccessManager m_manager;
 };
 
-void CappedImageDownloadTest::init()
+void WalletAvatarFetchTest::init()
 {
     m_server = std::make_unique<FakeServer>();
     QVERIFY(m_server->listen());
 }
 
-void CappedImageDownloadTest::fetch(const QString &path, QObject *context, Result &result,
-                                    const CappedImageLimits &limits)
+void WalletAvatarFetchTest::fetch(const QString &path, QObject *context, Result &result)
 {
-    downloadCappedImage(
-        m_manager, m_server->url(path), context,
-        [&result](const QImage &image) {
-            ++result.calls;
-            result.image = image;
-        },
-        limits);
+    fetchWalletAvatar(&m_manager, m_server->url(path), context, [&result](const QImage &image) {
+        ++result.calls;
+        result.image = image;
+    });
 }
 
-void CappedImageDownloadTest::decodesAndIdentifiesItself()
+void WalletAvatarFetchTest::decodesAndIdentifiesItself()
 {
     m_server->serve(u"/a.png"_s, FakeReply::ok(pngOf(Qt::red), "image/png"));
     Result result;
@@ -79,47 +72,43 @@ void CappedImageDownloadTest::decodesAndIdentifiesItself()
              QByteArray("HalvoranLauncher/1"));
 }
 
-// Every failing answer ends in exactly one null image, so the letter avatar stays.
-void CappedImageDownloadTest::failures_data()
+// Every failing answer ends in exactly one null image, so the letter avatar stays. Stalled and
+// cut transfers are the picture GET's own table.
+void WalletAvatarFetchTest::failures_data()
 {
     QTest::addColumn<FakeReply>("reply");
     QTest::newRow("not found") << FakeReply::withStatus(404, pngOf(Qt::red));
     QTest::newRow("no picture") << FakeReply::ok("<html>not an image</html>");
     QTest::newRow("cut short") << FakeReply::ok(pngOf(Qt::red)).truncatedAt(20);
-    QTest::newRow("silent server") << FakeReply::neverAnswer();
-    QTest::newRow("stalls mid-body") << FakeReply::ok(pngOf(Qt::red)).stalledAt(20);
 }
 
-void CappedImageDownloadTest::failures()
+void WalletAvatarFetchTest::failures()
 {
     QFETCH(FakeReply, reply);
     m_server->serve(u"/a.png"_s, reply);
     Result result;
     QSignalSpy ended(&m_manager, &QNetworkAccessManager::finished);
-    fetch(u"/a.png"_s, this, result, {2 * 1024 * 1024, 500ms});
+    fetch(u"/a.png"_s, this, result);
     QVERIFY(ended.wait(10000));
     QCOMPARE(result.calls, 1);
     QVERIFY(result.image.isNull());
 }
 
 // A huge answer must not be held whole: the body here never ends, so only a download that stops
-// at the cap reports before the long time-out, with the picture at its start.
-void CappedImageDownloadTest::stopsReadingAtTheCap()
+// at the 2 MiB cap reports before the time-out, with the picture at its start.
+void WalletAvatarFetchTest::stopsReadingAtTheCap()
 {
     const qint64 cap = 2 * 1024 * 1024;
     QByteArray body = pngOf(Qt::blue);
     body.append(QByteArray(4 * cap, 'x'));
     m_server->serve(u"/huge.png"_s, FakeReply::ok(body, "image/png").stalledAt(3 * cap));
     Result result;
-    QElapsedTimer clock;
-    clock.start();
-    fetch(u"/huge.png"_s, this, result, {cap, 120s});
+    fetch(u"/huge.png"_s, this, result);
     QTRY_COMPARE_WITH_TIMEOUT(result.calls, 1, 60000);
-    QVERIFY(clock.elapsed() < 60000);
     QCOMPARE(result.image.pixelColor(8, 8), QColor(Qt::blue));
 }
 
-void CappedImageDownloadTest::nothingAfterTheContextIsGone()
+void WalletAvatarFetchTest::nothingAfterTheContextIsGone()
 {
     m_server->serve(u"/slow.png"_s, FakeReply::ok(pngOf(Qt::red)).withDelay(200));
     Result result;
@@ -127,10 +116,11 @@ void CappedImageDownloadTest::nothingAfterTheContextIsGone()
     QSignalSpy ended(&m_manager, &QNetworkAccessManager::finished);
     fetch(u"/slow.png"_s, context.get(), result);
     context.reset();
-    // The manager reports the end of the transfer in the same turn as the download would.
-    QVERIFY(ended.wait(10000));
+    // The transfer ends with its context (or at the latest when the answer is in), and the
+    // manager reports that in the same turn as the download would.
+    QVERIFY(!ended.isEmpty() || ended.wait(10000));
     QCOMPARE(result.calls, 0);
 }
 
-QTEST_GUILESS_MAIN(CappedImageDownloadTest)
-#include "tst_cappedimagedownload.moc"
+QTEST_GUILESS_MAIN(WalletAvatarFetchTest)
+#include "tst_walletavatarfetch.moc"

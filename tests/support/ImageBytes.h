@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QByteArray>
+#include <QColor>
+#include <QSize>
+
+class QImage;
+
+// Pictures as a server hands them out, for tests that serve or store them.
+
+// image encoded in format ("PNG", "JPEG").
+QByteArray encodedImage(const QImage &image, const char *format = "PNG");
+// A PNG of size filled with one opaque colour.
+QByteArray plainPng(QSize size, const QColor &colour);
