@@ -15,6 +15,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
 #include <QNetworkReply>
+#include <QSharedPointer>
 #include <QThreadPool>
 #include <QTimer>
 
@@ -35,10 +36,22 @@ constexpr qint64 replyReadBufferSize = 1024 * 1024;
 // Bodies reach the writer in portions of about this size: the network hands them over in small
 // pieces, and each hand-over to the thread pool costs a wake-up.
 constexpr qsizetype writePortionSize = 512 * 1024;
+// A body of known size can be received into one buffer that the network thread fills directly
+// and the writer takes as it is: none of its bytes is copied on the way or handed over piece by
+// piece. Such buffers, from the request until their bytes are written, hold at most this much
+// memory together; bodies beyond it (or of unknown size) stream.
+constexpr qint64 wholeBodyBudget = 64 * 1024 * 1024;
 
 QString partPathOf(const Downloader::Job &job)
 {
     return job.path + u".part"_s;
+}
+
+// The buffer the network layer receives the whole body into, or null when the body streams.
+QSharedPointer<char> wholeBodyOf(const QNetworkReply *reply)
+{
+    return reply->attribute(QNetworkRequest::DownloadBufferAttribute)
+        .value<QSharedPointer<char>>();
 }
 
 } // namespace
@@ -62,6 +75,8 @@ struct DownloadBatch::Transfer {
     QNetworkAccessManager *manager = nullptr;
     QNetworkReply *reply = nullptr; // null once finished
     std::shared_ptr<PartFileWriter> writer;
+    qint64 wholeBodyReserved = 0;   // of the batch's budget for whole bodies
+    QSharedPointer<char> wholeBody; // set when the body is received whole
     QByteArray unwritten; // received, not yet handed to the writer
     bool paused = false;  // the writer's backlog is full; reading waits for room
 };
@@ -233,8 +248,18 @@ void DownloadBatch::startJob(Job job, const std::shared_ptr<PartFileWriter> &wri
     transfer->job = job;
     transfer->writer = writer;
     transfer->manager = leastBusyManager();
-    transfer->reply = transfer->manager->get(
-        launcherRequest(job.url, downloadTransferTimeoutMs, !m_transient.http2Off));
+    const bool whole = job.size > 0 && m_wholeBodyReserved + job.size <= wholeBodyBudget;
+    // The network layer fills such a buffer from HTTP/1.1 answers only: HTTP/2 hands its data
+    // over in pieces regardless.
+    QNetworkRequest request = launcherRequest(job.url, downloadTransferTimeoutMs,
+                                              !whole && !m_transient.http2Off);
+    if (whole) {
+        // Taken only for an answer that announces at most this length.
+        request.setAttribute(QNetworkRequest::MaximumDownloadBufferSizeAttribute, job.size);
+        transfer->wholeBodyReserved = job.size;
+        m_wholeBodyReserved += job.size;
+    }
+    transfer->reply = transfer->manager->get(request);
     transfer->reply->setReadBufferSize(replyReadBufferSize);
     m_transfers.append(transfer);
 
@@ -244,6 +269,11 @@ void DownloadBatch::startJob(Job job, const std::shared_ptr<PartFileWriter> &wri
             if (const std::shared_ptr<Transfer> transfer = weak.lock())
                 resumeBody(*transfer);
         });
+    });
+    // Each answer (a redirect's too) says anew whether its body comes whole.
+    connect(transfer->reply, &QNetworkReply::metaDataChanged, this, [weak] {
+        if (const std::shared_ptr<Transfer> transfer = weak.lock())
+            transfer->wholeBody = wholeBodyOf(transfer->reply);
     });
     connect(transfer->reply, &QNetworkReply::readyRead, this, [this, weak] {
         if (const std::shared_ptr<Transfer> transfer = weak.lock())
@@ -257,7 +287,7 @@ void DownloadBatch::startJob(Job job, const std::shared_ptr<PartFileWriter> &wri
 
 void DownloadBatch::readBody(Transfer &transfer)
 {
-    if (!transfer.reply || transfer.paused || !transfer.reply->isOpen())
+    if (!transfer.reply || transfer.wholeBody || transfer.paused || !transfer.reply->isOpen())
         return;
     const QByteArray data = transfer.reply->readAll();
     m_bytes += data.size();
@@ -283,9 +313,18 @@ void DownloadBatch::onJobFinished(const std::shared_ptr<Transfer> &transfer)
     transfer->reply = nullptr;
     m_transfers.removeOne(transfer);
     reply->deleteLater();
-    if (reply->isOpen())
-        transfer->unwritten += reply->readAll();
-    transfer->writer->append(std::exchange(transfer->unwritten, {}));
+    if (const QSharedPointer<char> body = std::exchange(transfer->wholeBody, {})) {
+        // Nothing of it was read, so what is available is all that arrived. After a failure
+        // the network thread may still be filling the buffer, and the file is dropped anyway.
+        const qint64 received = reply->bytesAvailable();
+        m_bytes += received;
+        if (reply->error() == QNetworkReply::NoError)
+            transfer->writer->append(body, received);
+    } else {
+        if (reply->isOpen())
+            transfer->unwritten += reply->readAll();
+        transfer->writer->append(std::exchange(transfer->unwritten, {}));
+    }
     --m_active;
 
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
@@ -314,15 +353,18 @@ void DownloadBatch::settle(const std::shared_ptr<Transfer> &transfer, std::optio
     ++m_settling;
     const Job job = transfer->job;
     const QString partPath = transfer->writer->path();
-    transfer->writer->finish([this, handoff = m_handoff, job, partPath,
+    const qint64 wholeBodyReserved = transfer->wholeBodyReserved;
+    transfer->writer->finish([this, handoff = m_handoff, job, partPath, wholeBodyReserved,
                               failure](const PartFileWriter::Outcome &outcome) mutable {
         if (failure)
             QFile::remove(partPath);
         else
             failure =
                 placeDownload(job, partPath, outcome.written, outcome.size, outcome.digestHex);
-        handoff->deliver([this, job, failure] {
+        // The writer is done with the body's buffer by now.
+        handoff->deliver([this, job, failure, wholeBodyReserved] {
             --m_settling;
+            m_wholeBodyReserved -= wholeBodyReserved;
             if (!failure)
                 completeJob();
             else

@@ -25,10 +25,11 @@ QString decidingDigest(const Downloader::Job &job);
 // The work of one Downloader, on the Downloader's own thread: the queue, the requests in
 // flight, their bodies and the retries. Checking existing files and writing, hashing and
 // placing bodies run on the global thread pool, with every result handed back to this object's
-// thread. Requests go through network managers of the batch's own (one per six requests in
-// flight), set up like the owner's manager, so nothing the batch does to its connections touches
-// anyone else's requests. Deleting the object abandons the batch: requests are aborted and their
-// ".part" files removed.
+// thread. A body of known size is received into one buffer and handed to the writer whole;
+// only other bodies pass through this thread piece by piece. Requests go through network
+// managers of the batch's own (one per six requests in flight), set up like the owner's
+// manager, so nothing the batch does to its connections touches anyone else's requests.
+// Deleting the object abandons the batch: requests are aborted and their ".part" files removed.
 class DownloadBatch : public QObject
 {
     Q_OBJECT
@@ -98,6 +99,7 @@ private:
     // moved into place (or removed).
     int m_checking = 0;
     int m_settling = 0;
+    qint64 m_wholeBodyReserved = 0; // see wholeBodyBudget
     QList<std::shared_ptr<Transfer>> m_transfers; // requests in flight
     QList<QNetworkAccessManager *> m_managers; // children that take new requests; see newManager()
     std::shared_ptr<ThreadHandoff> m_handoff;

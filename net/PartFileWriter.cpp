@@ -45,10 +45,20 @@ QString PartFileWriter::path() const
 
 bool PartFileWriter::append(QByteArray chunk)
 {
+    return enqueue({std::move(chunk), {}});
+}
+
+bool PartFileWriter::append(const QSharedPointer<char> &buffer, qsizetype size)
+{
+    return enqueue({QByteArray::fromRawData(buffer.data(), size), buffer});
+}
+
+bool PartFileWriter::enqueue(Chunk chunk)
+{
     const QMutexLocker lock(&m_mutex);
-    if (m_failed || m_finished || chunk.isEmpty())
+    if (m_failed || m_finished || chunk.bytes.isEmpty())
         return true;
-    m_backlog += chunk.size();
+    m_backlog += chunk.bytes.size();
     m_chunks.push_back(std::move(chunk));
     schedule();
     if (m_backlog <= backlogLimit)
@@ -89,7 +99,7 @@ void PartFileWriter::schedule()
 void PartFileWriter::drain()
 {
     for (;;) {
-        QByteArray chunk;
+        Chunk chunk;
         std::function<void(const Outcome &)> then;
         {
             const QMutexLocker lock(&m_mutex);
@@ -114,16 +124,17 @@ void PartFileWriter::drain()
             then(outcome);
             continue;
         }
-        const bool written = m_file.write(chunk) == chunk.size();
+        const QByteArray &bytes = chunk.bytes;
+        const bool written = m_file.write(bytes) == bytes.size();
         if (written) {
-            m_written += chunk.size();
+            m_written += bytes.size();
             if (m_hash)
-                m_hash->addData(chunk);
+                m_hash->addData(bytes);
         }
         std::function<void()> onRoom;
         {
             const QMutexLocker lock(&m_mutex);
-            m_backlog -= chunk.size();
+            m_backlog -= bytes.size();
             if (!written) {
                 // Nothing later can make the file whole: drop the rest and wake the feeder, so
                 // it notices at once instead of waiting for room.

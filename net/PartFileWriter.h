@@ -6,6 +6,7 @@
 #include <QCryptographicHash>
 #include <QFile>
 #include <QMutex>
+#include <QSharedPointer>
 #include <QString>
 
 #include <deque>
@@ -43,6 +44,9 @@ public:
     // Queues a chunk. False when the backlog has grown past its limit: the caller should stop
     // feeding until the room callback runs.
     bool append(QByteArray chunk);
+    // Queues the first size bytes of buffer without copying them; the writer holds on to the
+    // buffer until they are written. Same answer as append(QByteArray).
+    bool append(const QSharedPointer<char> &buffer, qsizetype size);
 
     // Called on a pool thread when a backlog that refused more has shrunk again.
     void setRoomCallback(std::function<void()> onRoom);
@@ -55,6 +59,13 @@ public:
     void finish(std::function<void(const Outcome &)> then);
 
 private:
+    // A queued chunk: its bytes, and the buffer they lie in when they were not copied.
+    struct Chunk {
+        QByteArray bytes;
+        QSharedPointer<char> buffer;
+    };
+
+    bool enqueue(Chunk chunk);
     void schedule();
     void drain();
 
@@ -65,7 +76,7 @@ private:
     qint64 m_written = 0;
 
     mutable QMutex m_mutex;
-    std::deque<QByteArray> m_chunks;
+    std::deque<Chunk> m_chunks;
     qint64 m_backlog = 0;
     bool m_draining = false;
     bool m_wantsRoom = false;

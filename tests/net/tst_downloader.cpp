@@ -229,6 +229,47 @@ private Q_SLOTS:
         QCOMPARE(partFilesBelow(m_environment->root()), QStringList());
     }
 
+    // However a body arrives (into one buffer, in odd-sized pieces, after a redirect, with or
+    // without its size known up front), the file lands byte for byte and checked.
+    void bodyLandsWholeHoweverItArrives_data()
+    {
+        QTest::addColumn<bool>("sizeKnown");
+        QTest::addColumn<int>("pieceSize"); // 0: one body with its length announced
+        QTest::addColumn<bool>("redirected");
+        QTest::newRow("size known") << true << 0 << false;
+        QTest::newRow("size known, redirected") << true << 0 << true;
+        QTest::newRow("size known, odd pieces") << true << 7919 << false;
+        QTest::newRow("size unknown") << false << 0 << false;
+        QTest::newRow("size unknown, odd pieces") << false << 7919 << false;
+        QTest::newRow("size unknown, odd pieces, redirected") << false << 7919 << true;
+    }
+
+    void bodyLandsWholeHoweverItArrives()
+    {
+        QFETCH(bool, sizeKnown);
+        QFETCH(int, pieceSize);
+        QFETCH(bool, redirected);
+        // Several of the writer's portions, none of them full at the end.
+        const QByteArray body = bodyOf("pieces", 1536 * 1024 + 13);
+        const FakeReply reply = FakeReply::ok(body);
+        m_server->serve(u"/file"_s, pieceSize > 0 ? reply.chunked(pieceSize) : reply);
+        m_server->serve(u"/moved"_s, FakeReply::redirect(m_server->url(u"/file"_s).toString()));
+        Batch batch(2);
+        Downloader::Job job;
+        job.url = m_server->url(redirected ? u"/moved"_s : u"/file"_s);
+        job.path = m_environment->path(u"dl/file"_s);
+        job.sha1 = sha1Of(body);
+        if (sizeKnown)
+            job.size = body.size();
+        batch.downloader->add(job);
+        QVERIFY(batch.run());
+        QVERIFY2(batch.ok(), qPrintable(batch.error()));
+        QCOMPARE(m_server->requests(u"/file"_s).size(), 1);
+        QVERIFY(contentOf(job.path) == body);
+        QCOMPARE(partFilesBelow(m_environment->root()), QStringList());
+        QCOMPARE(batch.progress.last().value(2).toLongLong(), qlonglong(body.size()));
+    }
+
     // The installer's sixteen requests must really be in flight together, not six at a time
     // behind one network manager's connection limit.
     void wideBatchKeepsEveryRequestInFlight()
@@ -487,9 +528,18 @@ private Q_SLOTS:
         QTEST(Downloader::fileMatches(job), "matches");
     }
 
-    // Deleting the object mid-batch abandons it: requests stop and no ".part" stays behind.
+    // Deleting the object mid-batch abandons it: requests stop and no ".part" stays behind,
+    // whether the body streams to the file or comes into one buffer first.
+    void deletedMidBatchLeavesNothing_data()
+    {
+        QTest::addColumn<bool>("sizeKnown");
+        QTest::newRow("streaming") << false;
+        QTest::newRow("into one buffer") << true;
+    }
+
     void deletedMidBatchLeavesNothing()
     {
+        QFETCH(bool, sizeKnown);
         const QByteArray body = bodyOf("big", 4 * 1024 * 1024);
         m_server->serve(u"/big"_s, FakeReply::ok(body).stalledAt(1024 * 1024));
         Batch batch;
@@ -497,11 +547,17 @@ private Q_SLOTS:
         job.url = m_server->url(u"/big"_s);
         job.path = m_environment->path(u"big"_s);
         job.sha1 = sha1Of(body);
+        if (sizeKnown)
+            job.size = body.size();
         batch.downloader->add(job);
         batch.downloader->start(1);
-        QTRY_VERIFY(QFileInfo(job.path + u".part"_s).size() > 0);
+        const QString partPath = job.path + u".part"_s;
+        if (sizeKnown) // nothing reaches the file before the body is complete
+            QTRY_VERIFY(m_server->requests(u"/big"_s).size() == 1 && QFileInfo::exists(partPath));
+        else
+            QTRY_VERIFY(QFileInfo(partPath).size() > 0);
         batch.downloader.reset();
-        QTRY_VERIFY(!QFileInfo::exists(job.path + u".part"_s));
+        QTRY_VERIFY(!QFileInfo::exists(partPath));
         QVERIFY(!QFileInfo::exists(job.path));
         QCOMPARE(batch.finished.size(), 0);
     }
