@@ -24,6 +24,8 @@ bool find(const QString &id, Info *out = nullptr, const QString &legacyDir = {})
 
 // The selected id when the listing knows it, else "halvoran".
 QString selected();
+// The same, checked against a listing the caller already holds.
+QString selectedIn(const QList<Info> &listed);
 // Stores the id ("halvoran" when empty) without checking it; a failed write goes unnoticed.
 void setSelected(const QString &id);
 

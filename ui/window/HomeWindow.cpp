@@ -14,6 +14,7 @@
 #include "ui/widgets/ClickRow.h"
 #include "ui/widgets/ConsolePanel.h"
 #include "ui/widgets/DiscordButton.h"
+#include "ui/widgets/FirstFrame.h"
 #include "ui/widgets/NewsCard.h"
 #include "ui/widgets/NightSky.h"
 #include "ui/widgets/PlayButton.h"
@@ -497,8 +498,12 @@ void HomeWindow::runStartupActions()
     GameLauncher::cleanupStaleSessions();
     if (!mock)
         reloadAccounts();
-    rebuildRailInstances();
-    selectInstance(mock ? Instances::mainId() : Instances::selected(), false);
+    // One listing serves the rail and the selection. The rail shows what fits on the screen in
+    // the first frame and fills up after it.
+    const QList<Instances::Info> instances = Instances::list();
+    rebuildRailInstances(instances, railButtonsOnScreen());
+    afterFirstFrame(centralWidget(), [this] { addPendingRailButtons(); });
+    selectInstance(mock ? Instances::mainId() : Instances::selectedIn(instances), false, instances);
     updateGreeting();
     refreshAccountUi();
     applyDefaultSkin();
