@@ -10,7 +10,8 @@
 // pending ones of the previous launcher's folder that have not been copied yet. The selection
 // lives in "instances.json" of the data folder.
 //
-// GUI thread. The only state is the previous launcher's folder override, set once at start-up.
+// GUI thread, except that list may run on another thread while nothing changes the data folder,
+// the game folder override or the previous launcher's folder override, which start-up sets.
 namespace Instances {
 
 // The main instance's id, "halvoran".

@@ -42,6 +42,8 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <future>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -97,6 +99,9 @@ HomeWindow::HomeWindow(QWidget *parent)
       discordLink(&network),
       wallet(&network)
 {
+    // Hundreds of instance folders take a while to read; the widgets are built meanwhile.
+    std::future<QList<Instances::Info>> listing =
+        std::async(std::launch::async, [] { return Instances::list(); });
     mock = qEnvironmentVariableIsSet("HALVORAN_MOCK");
     consoleDocument = new QTextDocument(this);
     consoleDocument->setDocumentLayout(new QPlainTextDocumentLayout(consoleDocument));
@@ -151,7 +156,7 @@ HomeWindow::HomeWindow(QWidget *parent)
     }
 
     connectServices();
-    runStartupActions();
+    runStartupActions(listing.get());
 }
 
 HomeWindow::~HomeWindow()
@@ -502,14 +507,13 @@ void HomeWindow::connectServices()
             });
 }
 
-void HomeWindow::runStartupActions()
+void HomeWindow::runStartupActions(const QList<Instances::Info> &instances)
 {
     GameLauncher::cleanupStaleSessions();
     if (!mock)
         reloadAccounts();
     // One listing serves the rail and the selection. The rail shows what fits on the screen in
     // the first frame and fills up after it.
-    const QList<Instances::Info> instances = Instances::list();
     rebuildRailInstances(instances, railButtonsOnScreen());
     afterFirstFrame(centralWidget(), [this] { addPendingRailButtons(); });
     selectInstance(mock ? Instances::mainId() : Instances::selectedIn(instances), false, instances);

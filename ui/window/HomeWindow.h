@@ -337,7 +337,8 @@ private:
     QFrame *buildTaskBar();
     QFrame *buildNewsCard(QWidget *parent);
     void connectServices();
-    void runStartupActions();
+    // The instances are listed when the constructor starts.
+    void runStartupActions(const QList<Instances::Info> &instances);
     void placeToast();
     // The launch self-test's game, once the instance is prepared (selftest/).
     void startLaunchSmokeGame();
