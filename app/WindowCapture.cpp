@@ -1,5 +1,6 @@
 #include "app/WindowCapture.h"
 
+#include "ui/widgets/FirstFrame.h"
 #include "ui/window/HomeWindow.h"
 
 #include <QCoreApplication>
@@ -39,6 +40,8 @@ void armStatePreset(HomeWindow &window, int delayMs)
 
 void armWindowCapture(HomeWindow &window, const QString &targetPath)
 {
+    // Start-up timing reads this line: the moment the player would first see the window.
+    afterFirstFrame(window.centralWidget(), [] { qInfo("FIRST_FRAME"); });
     const int delayMs = captureDelayMs();
     if (qEnvironmentVariableIsSet("HALVORAN_CAPTURE_PLAY")
         || qEnvironmentVariableIsSet("HALVORAN_CAPTURE_SKIN"))

@@ -133,6 +133,14 @@ QList<Instances::Info> pendingInstances(const QString &legacyDir, const CopiedSo
     return pending;
 }
 
+// The id in "instances.json", unchecked; the main id when there is none.
+QString storedSelection()
+{
+    const std::optional<QJsonObject> file = readJsonFile(Paths::dataFile(u"instances.json"_s));
+    const QString id = file ? file->value("selected"_L1).toString() : QString();
+    return id.isEmpty() ? Instances::mainId() : id;
+}
+
 QString upperFirst(const QString &text)
 {
     return text.isEmpty() ? text : text.front().toUpper() + text.mid(1);
@@ -176,13 +184,16 @@ bool find(const QString &id, Info *out, const QString &legacyDir)
 
 QString selected()
 {
-    const std::optional<QJsonObject> file = readJsonFile(Paths::dataFile(u"instances.json"_s));
-    if (!file)
-        return mainId();
-    const QString id = file->value("selected"_L1).toString();
-    if (id.isEmpty() || id == mainId() || !find(id))
-        return mainId();
-    return id;
+    const QString id = storedSelection();
+    return id == mainId() || !find(id) ? mainId() : id;
+}
+
+QString selectedIn(const QList<Info> &listed)
+{
+    const QString id = storedSelection();
+    const bool known = std::any_of(listed.cbegin(), listed.cend(),
+                                   [&id](const Info &record) { return record.id == id; });
+    return known ? id : mainId();
 }
 
 void setSelected(const QString &id)

@@ -10,7 +10,8 @@
 // pending ones of the previous launcher's folder that have not been copied yet. The selection
 // lives in "instances.json" of the data folder.
 //
-// GUI thread. The only state is the previous launcher's folder override, set once at start-up.
+// GUI thread, except that list may run on another thread while nothing changes the data folder,
+// the game folder override or the previous launcher's folder override, which start-up sets.
 namespace Instances {
 
 // The main instance's id, "halvoran".
@@ -24,6 +25,8 @@ bool find(const QString &id, Info *out = nullptr, const QString &legacyDir = {})
 
 // The selected id when the listing knows it, else "halvoran".
 QString selected();
+// The same, checked against a listing the caller already holds.
+QString selectedIn(const QList<Info> &listed);
 // Stores the id ("halvoran" when empty) without checking it; a failed write goes unnoticed.
 void setSelected(const QString &id);
 

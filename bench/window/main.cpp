@@ -1,10 +1,10 @@
 // Start-up and idle figures of the main window.
 //
-// Start-up: a data folder with 500 instances; the launcher is timed from process start until
-// its --capture-home screenshot (taken 1 ms after start-up, which paints the home page once)
-// is written and the process has ended, beside `--help` as the floor of a process that
-// starts and ends. Idle: the window in this process, offscreen: memory after 10 s, then CPU
-// per second while shown and while minimized.
+// Start-up: a data folder with 500 instances; the launcher with --capture-home is timed from
+// process start until it logs that the home page's first frame is painted, beside `--help` as
+// the floor of a process that starts and ends. A second row times the whole capture road: the
+// screenshot taken 1 ms after start-up, written, and the process ended. Idle: the window in this
+// process, offscreen: memory after 10 s, then CPU per second while shown and while minimized.
 #include "bench/BenchFigures.h"
 #include "InstanceFixtures.h"
 #include "core/Paths.h"
@@ -25,19 +25,33 @@ namespace {
 constexpr int instanceCount = 500;
 constexpr int runs = 7;
 
-double runMs(const QStringList &arguments, const QProcessEnvironment &environment)
+// Milliseconds from start until a line of the launcher's output holds marker, or, without a
+// marker, until it has ended; -1 when it fails.
+double runMs(const QStringList &arguments, const QProcessEnvironment &environment,
+             const QByteArray &marker = {})
 {
     QProcess process;
     process.setProcessEnvironment(environment);
+    process.setProcessChannelMode(QProcess::MergedChannels);
     QElapsedTimer clock;
     clock.start();
     process.start(QStringLiteral(HALVORAN_BENCH_LAUNCHER), arguments);
-    if (!process.waitForFinished(60000) || process.exitCode() != 0) {
+    double markerMs = -1;
+    QByteArray output;
+    while (!marker.isEmpty() && markerMs < 0 && process.waitForReadyRead(60000)) {
+        output += process.readAll();
+        if (output.contains(marker))
+            markerMs = double(clock.nsecsElapsed()) / 1e6;
+    }
+    const bool finished = process.waitForFinished(60000);
+    const double exitMs = double(clock.nsecsElapsed()) / 1e6;
+    output += process.readAll();
+    if (!finished || process.exitCode() != 0 || (!marker.isEmpty() && markerMs < 0)) {
         printLine(u"run failed: "_s + arguments.join(u' ') + u' '
-                  + QString::fromLocal8Bit(process.readAllStandardError()).left(400));
+                  + QString::fromLocal8Bit(output).left(400));
         return -1;
     }
-    return double(clock.nsecsElapsed()) / 1e6;
+    return marker.isEmpty() ? exitMs : markerMs;
 }
 
 qint64 residentBytes()
@@ -80,21 +94,31 @@ void benchStartUp(const QTemporaryDir &root, const QString &dataDir)
     environment.insert(u"HALVORAN_LOG_FILE"_s, root.filePath(u"launcher.log"_s));
 
     Samples floor;
-    Samples home;
+    Samples firstFrame;
+    Samples captureRoad;
     const QStringList capture = {u"--dir"_s, dataDir, u"--capture-home"_s,
                                  root.filePath(u"home.png"_s)};
+    // The screenshot waits long enough for the first frame to come before it.
+    QProcessEnvironment waitingCapture = environment;
+    waitingCapture.insert(u"HALVORAN_CAPTURE_DELAY_MS"_s, u"1000"_s);
     runMs(capture, environment); // warms the icon cache and the file system cache
     for (int i = 0; i < runs; ++i) {
         floor.add(runMs({u"--help"_s}, environment));
-        home.add(runMs(capture, environment));
+        firstFrame.add(runMs(capture, waitingCapture, "FIRST_FRAME"));
+        captureRoad.add(runMs(capture, environment));
     }
     printLine(u"start-up, --help floor: best %1 ms, median %2 ms"_s.arg(floor.best(), 0, 'f', 0)
                   .arg(floor.median(), 0, 'f', 0));
     printLine(u"start-up to the painted home page, %1 instances: best %2 ms, median %3 ms%4"_s
                   .arg(instanceCount)
-                  .arg(home.best(), 0, 'f', 0)
-                  .arg(home.median(), 0, 'f', 0)
-                  .arg(ratioText(home, floor, u"the floor"_s)));
+                  .arg(firstFrame.best(), 0, 'f', 0)
+                  .arg(firstFrame.median(), 0, 'f', 0)
+                  .arg(ratioText(firstFrame, floor, u"the floor"_s)));
+    printLine(u"start-up to the written screenshot and exit, %1 instances: best %2 ms, median "
+              u"%3 ms%4"_s.arg(instanceCount)
+                  .arg(captureRoad.best(), 0, 'f', 0)
+                  .arg(captureRoad.median(), 0, 'f', 0)
+                  .arg(ratioText(captureRoad, floor, u"the floor"_s)));
 }
 
 void benchIdle(const QString &dataDir)

@@ -173,7 +173,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("delayMs");
         QTest::addColumn<int>("exitCode");
         QTest::addColumn<QString>("word");
-        QTest::newRow("saved") << u"home.png"_s << u"100"_s << 0 << u"OK"_s;
+        // Long enough for the first frame to come before the screenshot.
+        QTest::newRow("saved") << u"home.png"_s << u"1500"_s << 0 << u"OK"_s;
         QTest::newRow("missing folder") << u"missing/home.png"_s << u"0"_s << 4 << u"FAIL"_s;
     }
 
@@ -192,8 +193,13 @@ private Q_SLOTS:
                  qPrintable(run.lines.join(u'\n')));
         const QImage picture(path);
         QCOMPARE(!picture.isNull(), word == "OK"_L1);
-        if (!picture.isNull())
+        if (!picture.isNull()) {
             QCOMPARE(picture.size(), QSize(1180, 740));
+            // The start-up benchmark times the launcher by this line.
+            const qsizetype firstFrame = run.lines.indexOf(u"FIRST_FRAME"_s);
+            QVERIFY(firstFrame >= 0);
+            QVERIFY(firstFrame < run.lines.indexOf(u"CAPTURE OK "_s + path));
+        }
     }
 
     void deletionTestWinsOverCaptureHome()

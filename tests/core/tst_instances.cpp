@@ -314,6 +314,7 @@ private Q_SLOTS:
         if (!file.isEmpty())
             writeFile(Paths::dataFile(u"instances.json"_s), file);
         QTEST(Instances::selected(), "selected");
+        QTEST(Instances::selectedIn(Instances::list()), "selected");
     }
 
     void setSelectedKeepsOtherKeys_data()

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QImage>
 #include <QPainter>
+#include <QPixmapCache>
 #include <QStandardPaths>
 #include <QSvgRenderer>
 
@@ -98,8 +99,15 @@ QPixmap iconPixmap(const QString &name, const QColor &colour, int size, double d
 {
     const IconFile icon = iconFile(name, colour);
     ensureSvgFile(icon);
+    // The window asks for the same icons many times; the toolkit's pixmap cache keeps them.
+    const QString key = u"halvoran-icon:%1@%2x%3"_s.arg(icon.stem).arg(size).arg(dpr);
+    QPixmap pixmap;
+    if (QPixmapCache::find(key, &pixmap))
+        return pixmap;
     // Drawn from the text the file was checked against, so an unwritable cache loses no icon.
-    return renderSvg(icon.svg, size, dpr);
+    pixmap = renderSvg(icon.svg, size, dpr);
+    QPixmapCache::insert(key, pixmap);
+    return pixmap;
 }
 
 QIcon makeIcon(const QString &name, const QColor &colour, int size)

@@ -26,7 +26,10 @@ RailInstance::~RailInstance() = default;
 
 void RailInstance::applyInfo(const Instances::Info &info)
 {
-    m_icon = renderInstanceIcon(resolveIconKey(info), info.name, 36, info.folder, 2);
+    m_iconKey = resolveIconKey(info);
+    m_name = info.name;
+    m_folder = info.folder;
+    m_icon = QPixmap();
     m_unsupported = !(info.isMain || info.loader == QLatin1String("fabric") || info.loader == QLatin1String("vanilla"));
 
     // The tool tip is rich text: the name and version are escaped; the accessible name is plain.
@@ -38,6 +41,13 @@ void RailInstance::applyInfo(const Instances::Info &info)
     setToolTip(tip);
     setAccessibleName(info.name);
     update();
+}
+
+const QPixmap &RailInstance::icon()
+{
+    if (m_icon.isNull())
+        m_icon = renderInstanceIcon(m_iconKey, m_name, 36, m_folder, 2);
+    return m_icon;
 }
 
 void RailInstance::enterEvent(QEnterEvent *event)
@@ -75,7 +85,8 @@ void RailInstance::paintEvent(QPaintEvent *)
 
     const double f = 36 * (1 + 0.05 * h);
     painter.setOpacity(m_unsupported ? 0.45 : 1.0);
-    painter.drawPixmap(QRectF((w - f) / 2, (ht - f) / 2 - h, f, f), m_icon, QRectF(m_icon.rect()));
+    const QPixmap &pixmap = icon();
+    painter.drawPixmap(QRectF((w - f) / 2, (ht - f) / 2 - h, f, f), pixmap, QRectF(pixmap.rect()));
     painter.setOpacity(1);
 
     if (running) {

@@ -19,7 +19,8 @@ public:
     explicit RailInstance(const Instances::Info &info, QWidget *parent = nullptr);
     ~RailInstance() override;
 
-    // Recomputes icon, dimming, tool tip and accessible name.
+    // Recomputes icon, dimming, tool tip and accessible name. The icon is drawn at the first
+    // paint after it, so a rail of hundreds of instances costs only the icons that show.
     void applyInfo(const Instances::Info &info);
     bool isUnsupported() const { return m_unsupported; }
 
@@ -35,7 +36,12 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    QPixmap m_icon;
+    const QPixmap &icon();
+
+    QString m_iconKey;
+    QString m_name;
+    QString m_folder;
+    QPixmap m_icon; // null until painted
     bool m_unsupported = false;
     AnimatedValue m_hover;
 };

@@ -109,7 +109,8 @@ QSize StatusChip::sizeHint() const
 
 QSize StatusChip::minimumSizeHint() const
 {
-    return sizeHint();
+    // A crowded bar may squeeze the chip down to its dot and a few letters; the text elides.
+    return QSize(std::min(sizeHint().width(), 96), 36);
 }
 
 void StatusChip::mouseReleaseEvent(QMouseEvent *event)

@@ -12,8 +12,11 @@
 #include "ui/theme/StyleSheets.h"
 #include "ui/widgets/BrandGlyphs.h"
 #include "ui/widgets/ClickRow.h"
+#include "ui/widgets/CompactToolButtons.h"
 #include "ui/widgets/ConsolePanel.h"
 #include "ui/widgets/DiscordButton.h"
+#include "ui/widgets/ElidingLabel.h"
+#include "ui/widgets/FirstFrame.h"
 #include "ui/widgets/NewsCard.h"
 #include "ui/widgets/NightSky.h"
 #include "ui/widgets/PlayButton.h"
@@ -39,13 +42,15 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <future>
+
 using namespace Qt::StringLiterals;
 
 namespace {
 
 // One tool button of the top bar: with a menu it opens the menu, else it runs the action.
-void addTopBarButton(QWidget *topBar, const QString &text, const QString &iconName, QMenu *menu,
-                     const std::function<void()> &action)
+QToolButton *addTopBarButton(QWidget *topBar, const QString &text, const QString &iconName,
+                             QMenu *menu, const std::function<void()> &action)
 {
     auto *button = new QToolButton(topBar);
     button->setObjectName(u"halvoranSecondary"_s);
@@ -64,6 +69,7 @@ void addTopBarButton(QWidget *topBar, const QString &text, const QString &iconNa
         QObject::connect(button, &QToolButton::clicked, topBar, [action] { action(); });
     }
     topBar->layout()->addWidget(button);
+    return button;
 }
 
 QFrame *makeSeparator(QWidget *parent)
@@ -93,6 +99,9 @@ HomeWindow::HomeWindow(QWidget *parent)
       discordLink(&network),
       wallet(&network)
 {
+    // Hundreds of instance folders take a while to read; the widgets are built meanwhile.
+    std::future<QList<Instances::Info>> listing =
+        std::async(std::launch::async, [] { return Instances::list(); });
     mock = qEnvironmentVariableIsSet("HALVORAN_MOCK");
     consoleDocument = new QTextDocument(this);
     consoleDocument->setDocumentLayout(new QPlainTextDocumentLayout(consoleDocument));
@@ -147,7 +156,7 @@ HomeWindow::HomeWindow(QWidget *parent)
     }
 
     connectServices();
-    runStartupActions();
+    runStartupActions(listing.get());
 }
 
 HomeWindow::~HomeWindow()
@@ -240,7 +249,10 @@ QWidget *HomeWindow::buildTopBar()
     row->setContentsMargins(28, 14, 24, 8);
     row->setSpacing(10);
 
-    greetingLabel = new QLabel(topBar);
+    // In a crowded bar it keeps about "Good evening" and elides the rest.
+    auto *greeting = new ElidingLabel(topBar);
+    greeting->minimumTextWidth = 120;
+    greetingLabel = greeting;
     greetingLabel->setObjectName(u"halvoranGreeting"_s);
     row->addWidget(greetingLabel);
 
@@ -298,8 +310,8 @@ QWidget *HomeWindow::buildTopBar()
     connect(discordButton, &QToolButton::clicked, this, [this] { onDiscordClicked(); });
     row->addWidget(discordButton);
 
-    addTopBarButton(topBar, tr("Add instance"), u"plus"_s, nullptr,
-                    [this] { showPage(u"create"_s); });
+    QToolButton *addInstance = addTopBarButton(topBar, tr("Add instance"), u"plus"_s, nullptr,
+                                               [this] { showPage(u"create"_s); });
 
     auto *folders = new QMenu(topBar);
     folders->addAction(tr("Instances"), this,
@@ -307,15 +319,18 @@ QWidget *HomeWindow::buildTopBar()
     folders->addAction(tr("This instance"), this, [] { openFolder(Paths::gameDir()); });
     folders->addAction(tr("Launcher folder"), this, [] { openFolder(Paths::dataDir()); });
     folders->addAction(tr("Logs"), this, [] { openFolder(Paths::logsDir()); });
-    addTopBarButton(topBar, tr("Folders"), u"folder"_s, folders, {});
+    QToolButton *folderButton = addTopBarButton(topBar, tr("Folders"), u"folder"_s, folders, {});
 
-    addTopBarButton(topBar, tr("Settings"), u"settings"_s, nullptr,
-                    [this] { showPage(u"settings"_s); });
+    QToolButton *settings = addTopBarButton(topBar, tr("Settings"), u"settings"_s, nullptr,
+                                            [this] { showPage(u"settings"_s); });
 
     auto *help = new QMenu(topBar);
     help->addAction(QUrl(BuiltinSettings::makerWebSite()).host(), this, &openMakerWebSite);
     help->addAction(tr("Open console"), this, [this] { showPage(u"console"_s); });
-    addTopBarButton(topBar, tr("Help"), u"globe"_s, help, {});
+    QToolButton *helpButton = addTopBarButton(topBar, tr("Help"), u"globe"_s, help, {});
+    // The account's button and row keep their width; when the bar runs short, the status chip
+    // and the greeting shorten first, then these four give up their texts.
+    compactWhenNarrow(topBar, {addInstance, folderButton, settings, helpButton});
     return topBar;
 }
 
@@ -492,13 +507,16 @@ void HomeWindow::connectServices()
             });
 }
 
-void HomeWindow::runStartupActions()
+void HomeWindow::runStartupActions(const QList<Instances::Info> &instances)
 {
     GameLauncher::cleanupStaleSessions();
     if (!mock)
         reloadAccounts();
-    rebuildRailInstances();
-    selectInstance(mock ? Instances::mainId() : Instances::selected(), false);
+    // One listing serves the rail and the selection. The rail shows what fits on the screen in
+    // the first frame and fills up after it.
+    rebuildRailInstances(instances, railButtonsOnScreen());
+    afterFirstFrame(centralWidget(), [this] { addPendingRailButtons(); });
+    selectInstance(mock ? Instances::mainId() : Instances::selectedIn(instances), false, instances);
     updateGreeting();
     refreshAccountUi();
     applyDefaultSkin();

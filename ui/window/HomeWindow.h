@@ -112,6 +112,14 @@ public:
                                   const QString &page);
     // The instance rail of the sidebar and its checked state.
     void rebuildRailInstances();
+    // Builds the first buildNow buttons (every one when negative) and keeps the rest in
+    // railPending for addPendingRailButtons.
+    void rebuildRailInstances(const QList<Instances::Info> &instances, qsizetype buildNow);
+    // How many rail buttons the window's screen can show at once.
+    qsizetype railButtonsOnScreen() const;
+    void addRailButtons(qsizetype count);
+    // Adds the pending rail buttons a batch per turn of the event loop.
+    void addPendingRailButtons();
     void syncRailSelection();
     void onRailClicked(const QString &id);
 
@@ -172,6 +180,8 @@ public:
 
     // --- Instance selection and switcher ---
     void selectInstance(const QString &id, bool announce);
+    // The same, picking from a listing the caller already holds.
+    void selectInstance(const QString &id, bool announce, const QList<Instances::Info> &listed);
     QString playSubtitle() const;
     void updateGreeting();
     QList<Pages::InstanceEntry> instanceEntries() const;
@@ -304,6 +314,7 @@ public:
     QWidget *railHost = nullptr;
     QVBoxLayout *railLayout = nullptr;
     QList<Pages::RailInstance *> railButtons;
+    QList<Instances::Info> railPending; // instances whose rail button is still to come
     QString launchingInstanceId;
     LaunchAttempt launchAttempt; // the instance and account of the attempt under way
     PlayPreparation *preparation = nullptr;
@@ -326,7 +337,8 @@ private:
     QFrame *buildTaskBar();
     QFrame *buildNewsCard(QWidget *parent);
     void connectServices();
-    void runStartupActions();
+    // The instances are listed when the constructor starts.
+    void runStartupActions(const QList<Instances::Info> &instances);
     void placeToast();
     // The launch self-test's game, once the instance is prepared (selftest/).
     void startLaunchSmokeGame();

@@ -11,6 +11,8 @@
 #include <QStackedWidget>
 #include <QTime>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -21,9 +23,20 @@ constexpr int instancePageIndex = 1;
 
 void HomeWindow::selectInstance(const QString &id, bool announce)
 {
-    Instances::Info found;
-    if (!Instances::find(id, &found))
-        Instances::find(Instances::mainId(), &found);
+    selectInstance(id, announce, Instances::list());
+}
+
+void HomeWindow::selectInstance(const QString &id, bool announce,
+                                const QList<Instances::Info> &listed)
+{
+    const auto withId = [&listed](const QString &wanted) {
+        return std::find_if(listed.cbegin(), listed.cend(),
+                            [&wanted](const Instances::Info &info) { return info.id == wanted; });
+    };
+    auto picked = withId(id);
+    if (picked == listed.cend())
+        picked = withId(Instances::mainId());
+    const Instances::Info found = picked == listed.cend() ? Instances::Info() : *picked;
     // A launch works on the instance of its Play press; another pick waits for its end.
     if (const QString refusal = launchAttempt.selectionRefusal(found.id); !refusal.isEmpty()) {
         showToast(refusal);

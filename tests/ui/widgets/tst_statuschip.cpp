@@ -51,7 +51,8 @@ void StatusChipTest::widthFollowsTheText()
     chip.setState(StatusKind::Info, text);
     const int expected = std::min(QFontMetrics(chipFont(chip)).horizontalAdvance(text) + 51, 330);
     QCOMPARE(chip.sizeHint(), QSize(expected, 36));
-    QCOMPARE(chip.minimumSizeHint(), chip.sizeHint());
+    // Squeezed, it keeps its dot and a few letters.
+    QCOMPARE(chip.minimumSizeHint(), QSize(std::min(expected, 96), 36));
 }
 
 void StatusChipTest::hidesWithoutKindOrText_data()

@@ -1,0 +1,110 @@
+#include "WindowFixture.h"
+#include "core/Instances.h"
+#include "ui/widgets/FirstFrame.h"
+#include "ui/widgets/RailInstance.h"
+#include "ui/window/HomeWindow.h"
+
+#include <QLayout>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int ownInstances = 40;
+
+QStringList listedIds()
+{
+    QStringList ids;
+    for (const Instances::Info &info : Instances::list())
+        ids.append(info.id);
+    return ids;
+}
+
+// The rail's buttons as the player sees them, top to bottom.
+QStringList railIds(const HomeWindow &window)
+{
+    QStringList ids;
+    for (int i = 0; i < window.railLayout->count(); ++i) {
+        if (auto *button = dynamic_cast<Pages::RailInstance *>(window.railLayout->itemAt(i)->widget()))
+            ids.append(button->instanceId);
+    }
+    return ids;
+}
+
+QStringList checkedIds(const HomeWindow &window)
+{
+    QStringList ids;
+    for (const Pages::RailInstance *button : window.railButtons) {
+        if (button->isChecked())
+            ids.append(button->instanceId);
+    }
+    return ids;
+}
+
+} // namespace
+
+// The sidebar's rail shows only what fits at start-up and fills in afterwards: it must end with
+// every instance once, in the store's order, and the stored selection checked.
+class HomeWindowRailTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void railFillsAfterStartUp_data();
+    void railFillsAfterStartUp();
+    void rebuildBeforeTheFillListsEachInstanceOnce();
+};
+
+void HomeWindowRailTest::railFillsAfterStartUp_data()
+{
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("shown") << true;
+    QTest::newRow("never shown") << false;
+}
+
+void HomeWindowRailTest::railFillsAfterStartUp()
+{
+    QFETCH(bool, shown);
+    WindowFixture fixture({.mock = false});
+    for (int i = 0; i < ownInstances; ++i)
+        makeOwnInstance(u"Pack %1"_s.arg(i, 2, 10, QChar(u'0')));
+    const QStringList expected = listedIds();
+    // Far down the rail, so its button is built after the first frame.
+    const QString selected = expected.at(ownInstances - 2);
+    Instances::setSelected(selected);
+
+    HomeWindow window;
+    QVERIFY(window.railButtonsOnScreen() < expected.size());
+    QCOMPARE(window.railButtons.size(), window.railButtonsOnScreen());
+    QCOMPARE(window.current.id, selected);
+    if (shown) {
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+    }
+    QTRY_COMPARE(railIds(window), expected);
+    QCOMPARE(window.railButtons.size(), expected.size());
+    QCOMPARE(checkedIds(window), QStringList{selected});
+}
+
+void HomeWindowRailTest::rebuildBeforeTheFillListsEachInstanceOnce()
+{
+    WindowFixture fixture;
+    for (int i = 0; i < ownInstances; ++i)
+        makeOwnInstance(u"Pack %1"_s.arg(i, 2, 10, QChar(u'0')));
+    const QStringList expected = listedIds();
+
+    HomeWindow window;
+    window.rebuildRailInstances();
+    QCOMPARE(railIds(window), expected);
+    // Runs after the window's own fill-in, which has nothing left to add.
+    bool filled = false;
+    afterFirstFrame(window.centralWidget(), [&filled] { filled = true; });
+    QTRY_VERIFY(filled);
+    QCOMPARE(railIds(window), expected);
+    QCOMPARE(window.railButtons.size(), expected.size());
+    QCOMPARE(checkedIds(window), QStringList{Instances::mainId()});
+}
+
+QTEST_MAIN(HomeWindowRailTest)
+#include "tst_homewindowrail.moc"
