@@ -3,6 +3,7 @@
 #include "ui/theme/Palette.h"
 
 #include <QGuiApplication>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRandomGenerator>
@@ -216,9 +217,36 @@ void NightSky::changeEvent(QEvent *event)
 
 void NightSky::paintEvent(QPaintEvent *)
 {
+    QPainter painter(this);
+    // The device painted on, not the widget: a render into an image has the image's ratio.
+    prepareCanvas(painter.paintEngine()->paintDevice()->devicePixelRatio());
+    painter.drawImage(QPointF(0, 0), m_canvas);
+}
+
+void NightSky::prepareCanvas(double deviceRatio)
+{
+    const bool floor = anchor && anchor->isVisibleTo(this);
+    const CanvasKey key{m_time,         size(),          deviceRatio,
+                        cornerRadius,   m_shootProgress, m_shootFrom,
+                        floor ? anchor->geometry() : QRect()};
+    if (m_canvasKey == key)
+        return;
+    m_canvasKey = key;
     if (m_frameImage.isNull())
         composeFrame();
-    QPainter painter(this);
+
+    const QSize pixels(int(std::ceil(width() * deviceRatio)), int(std::ceil(height() * deviceRatio)));
+    if (m_canvas.size() != pixels)
+        m_canvas = QImage(pixels.expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
+    m_canvas.setDevicePixelRatio(deviceRatio);
+    if (cornerRadius > 0)
+        m_canvas.fill(Qt::transparent); // the rounded corners show what lies beneath
+    QPainter painter(&m_canvas);
+    paintSky(painter);
+}
+
+void NightSky::paintSky(QPainter &painter) const
+{
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath outline;
     outline.addRoundedRect(QRectF(0.5, 0.5, width() - 1, height() - 1), cornerRadius, cornerRadius);
