@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -140,6 +141,24 @@ bool PlayButton::hitButton(const QPoint &pos) const
 void PlayButton::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
+    // The device painted on, not the widget: a render into an image has the image's ratio.
+    const double deviceRatio = painter.paintEngine()->paintDevice()->devicePixelRatio();
+    const PictureKey key{size(),         deviceRatio, m_hover.value, m_press.value,
+                         m_chevronHover.value, m_shine,      m_running,     isEnabled(),
+                         bool(onChevron),      subtitle,     font()};
+    if (m_pictureKey != key) {
+        m_pictureKey = key;
+        m_picture = QImage((QSizeF(size()) * deviceRatio).toSize(), QImage::Format_ARGB32_Premultiplied);
+        m_picture.setDevicePixelRatio(deviceRatio);
+        m_picture.fill(Qt::transparent);
+        QPainter picture(&m_picture);
+        paintButton(picture);
+    }
+    painter.drawImage(QPointF(0, 0), m_picture);
+}
+
+void PlayButton::paintButton(QPainter &painter) const
+{
     painter.setRenderHint(QPainter::Antialiasing);
     const bool normal = isEnabled() && !m_running;
     const double hover = m_hover.value;
