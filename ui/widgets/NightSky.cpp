@@ -1,6 +1,7 @@
 #include "ui/widgets/NightSky.h"
 
 #include "ui/theme/Palette.h"
+#include "ui/widgets/PaintBands.h"
 
 #include <QGuiApplication>
 #include <QPaintEngine>
@@ -254,9 +255,13 @@ void NightSky::paintSky(QPainter &painter) const
         painter.setClipPath(outline);
 
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(QRectF(rect()), m_frameImage);
-    if (!m_moonPixmap.isNull())
-        painter.drawPixmap(m_moonPos + QPointF(0, 4 * std::sin(0.35 * m_time)), m_moonPixmap);
+    paintInBands(painter, QRectF(rect()),
+                 [&] { painter.drawImage(QRectF(rect()), m_frameImage); });
+    if (!m_moonPixmap.isNull()) {
+        const QPointF moonAt = m_moonPos + QPointF(0, 4 * std::sin(0.35 * m_time));
+        paintInBands(painter, QRectF(moonAt, m_moonPixmap.deviceIndependentSize()),
+                     [&] { painter.drawPixmap(moonAt, m_moonPixmap); });
+    }
 
     painter.setPen(Qt::NoPen);
     for (const Star &star : m_stars) {

@@ -1,5 +1,7 @@
 #include "ui/widgets/SkinView.h"
 
+#include "ui/widgets/PaintBands.h"
+
 #include <QCursor>
 #include <QGuiApplication>
 #include <QMouseEvent>
@@ -313,8 +315,10 @@ void SkinView::preparePicture(double deviceRatio)
     if (figure.isEmpty())
         return;
     painter.setRenderHint(QPainter::SmoothPixmapTransform, ratio > deviceRatio + 0.01);
-    painter.drawImage(logical(figure), frame,
-                      QRectF(QPointF(figure.topLeft()) / scale, QSizeF(figure.size()) / scale));
+    paintInBands(painter, logical(figure), [&] {
+        painter.drawImage(logical(figure), frame,
+                          QRectF(QPointF(figure.topLeft()) / scale, QSizeF(figure.size()) / scale));
+    });
 }
 
 QRect SkinView::figureArea() const
