@@ -1,19 +1,23 @@
 #include "ui/widgets/PaintBands.h"
 
 #include <QPaintDevice>
+#include <QPaintEngine>
 #include <QPainter>
 
 #include <cmath>
 
 namespace {
 
-constexpr int bandRows = 64; // the engine splits from 96 rows
+// The engine splits a call from 96 spans on; an antialiased edge or a rounded clip makes up to
+// five spans of a row.
+constexpr int bandRows = 16;
 
 } // namespace
 
 void paintInBands(QPainter &painter, const QRectF &area, const std::function<void()> &paint)
 {
-    const double ratio = painter.device()->devicePixelRatio();
+    // The device painted on: a widget rendered into an image paints with the image's ratio.
+    const double ratio = painter.paintEngine()->paintDevice()->devicePixelRatio();
     const int first = int(std::floor(area.top() * ratio));
     const int end = int(std::ceil(area.bottom() * ratio));
     for (int row = first; row < end; row += bandRows) {

@@ -6,10 +6,10 @@
 
 class QPainter;
 
-// Qt's raster engine hands every fill taller than about 96 device rows to the global thread pool
-// in pieces. For the fills of an animation frame that handoff costs more than the work, and it
-// competes with the downloads that share the pool. Painting such a fill in bands of fewer rows
-// keeps it on the calling thread with the same pixels.
+// Qt's raster engine hands every fill of more than about 96 spans (pieces of device rows) to
+// the global thread pool. For the fills of an animation frame that handoff costs more than the
+// work, and it competes with the downloads that share the pool. Painting such a fill in bands
+// of a few rows keeps it on the calling thread with the same pixels.
 //
 // Calls paint once per band of area, with the painter clipped to that band. The bands follow
 // the device's rows, so they neither overlap nor leave a gap at fractional pixel ratios. For a

@@ -347,7 +347,8 @@ void SkinView::drawShadow(QPainter &painter) const
     gradient.setColorAt(1, QColor(0, 0, 0, 0));
     painter.setPen(Qt::NoPen);
     painter.setBrush(gradient);
-    painter.drawEllipse(centre, 0.22 * w, 0.05 * w);
+    const QRectF ellipse(centre - QPointF(0.22 * w, 0.05 * w), QSizeF(0.44 * w, 0.1 * w));
+    paintInBands(painter, ellipse.adjusted(-1, -1, 1, 1), [&] { painter.drawEllipse(ellipse); });
 }
 
 void SkinView::showEvent(QShowEvent *event)

@@ -68,7 +68,7 @@ private slots:
             });
         }
         QCOMPARE(banded, once);
-        QCOMPARE(calls, int(std::ceil(area.bottom() * ratio) - std::floor(area.top() * ratio) + 63) / 64);
+        QCOMPARE(calls, int(std::ceil(area.bottom() * ratio) - std::floor(area.top() * ratio) + 15) / 16);
     }
 };
 
