@@ -2,6 +2,7 @@
 
 #include "ui/theme/Palette.h"
 #include "ui/widgets/PaintBands.h"
+#include "ui/widgets/RoundedEdge.h"
 
 #include <QGuiApplication>
 #include <QPaintEngine>
@@ -240,20 +241,19 @@ void NightSky::prepareCanvas(double deviceRatio)
     if (m_canvas.size() != pixels)
         m_canvas = QImage(pixels.expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
     m_canvas.setDevicePixelRatio(deviceRatio);
-    if (cornerRadius > 0)
-        m_canvas.fill(Qt::transparent); // the rounded corners show what lies beneath
-    QPainter painter(&m_canvas);
-    paintSky(painter);
+    {
+        QPainter painter(&m_canvas);
+        paintSky(painter);
+    }
+    if (cornerRadius > 0) {
+        m_roundedEdge.prepare(m_canvas.size(), deviceRatio, cornerRadius, QColor(255, 255, 255, 22));
+        m_roundedEdge.apply(m_canvas);
+    }
 }
 
 void NightSky::paintSky(QPainter &painter) const
 {
     painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath outline;
-    outline.addRoundedRect(QRectF(0.5, 0.5, width() - 1, height() - 1), cornerRadius, cornerRadius);
-    if (cornerRadius > 0)
-        painter.setClipPath(outline);
-
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     paintInBands(painter, QRectF(rect()),
                  [&] { painter.drawImage(QRectF(rect()), m_frameImage); });
@@ -274,13 +274,6 @@ void NightSky::paintSky(QPainter &painter) const
 
     paintShootingStar(painter);
     paintAnchorFloor(painter);
-
-    if (cornerRadius > 0) {
-        painter.setClipping(false);
-        painter.setBrush(Qt::NoBrush);
-        painter.setPen(QPen(QColor(255, 255, 255, 22), 1));
-        painter.drawPath(outline);
-    }
 }
 
 void NightSky::paintShootingStar(QPainter &painter) const

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/widgets/RoundedEdge.h"
+
 #include <QElapsedTimer>
 #include <QImage>
 #include <QList>
@@ -103,6 +105,7 @@ private:
     };
     std::optional<CanvasKey> m_canvasKey;
     QImage m_canvas; // premultiplied, the widget's size in device pixels
+    RoundedEdge m_roundedEdge;
 };
 
 // A size x size premultiplied image of a soft round glow in the colour, fading to nothing.
