@@ -64,7 +64,8 @@ void PlayButton::shineTick()
 {
     if (!isVisible() || !isEnabled() || m_running)
         return;
-    if (QGuiApplication::applicationState() != Qt::ApplicationActive || !window()->isActiveWindow())
+    if (QGuiApplication::applicationState() != Qt::ApplicationActive || !window()->isActiveWindow()
+        || window()->isMinimized())
         return;
     if (m_shineAnimation.state() == QAbstractAnimation::Running)
         return;

@@ -24,7 +24,7 @@ public:
     bool isRunning() const { return m_running; }
 
     // One tick of the sweep timer: starts a sweep only when the button can be seen, is enabled
-    // and not running, and its window is the active one. Public so tests drive it without waiting.
+    // and not running, and its window is the active one and not minimized. Public so tests drive it without waiting.
     void shineTick();
     QTimer &shineTimer() { return m_shineTimer; }
     bool isSweeping() const { return m_shineAnimation.state() == QAbstractAnimation::Running; }
