@@ -308,13 +308,17 @@ void NightSky::paintAnchorFloor(QPainter &painter) const
     const double right = geometry.left() + aw - 1;
     const QPointF centre(int((geometry.left() + right) / 2) + 0.5, geometry.top() + 0.93 * ah);
 
-    painter.setOpacity(0.45 + 0.2 * s);
-    painter.drawImage(QRectF(centre + QPointF(-1.7 * rx, -2.2 * ry), QSizeF(3.4 * rx, 4.4 * ry)), m_anchorSprite);
-    painter.setOpacity(1);
-    painter.setBrush(Qt::NoBrush);
-    painter.setPen(QPen(withAlpha(accentLightColor, int(70 + 50 * s)), 1.2));
-    painter.drawEllipse(centre, rx, ry);
+    const QRectF glow(centre + QPointF(-1.7 * rx, -2.2 * ry), QSizeF(3.4 * rx, 4.4 * ry));
     const double f = m_time / 2.8 - std::floor(m_time / 2.8);
-    painter.setPen(QPen(withAlpha(accentLightColor, int(90 * (1 - f))), 1));
-    painter.drawEllipse(centre, rx * (1 + 0.45 * f), ry * (1 + 0.45 * f));
+    // The glow holds the rings (at most 1.45 rx by 1.45 ry), all but their pens' width.
+    paintInBands(painter, glow.adjusted(-2, -2, 2, 2), [&] {
+        painter.setOpacity(0.45 + 0.2 * s);
+        painter.drawImage(glow, m_anchorSprite);
+        painter.setOpacity(1);
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(QPen(withAlpha(accentLightColor, int(70 + 50 * s)), 1.2));
+        painter.drawEllipse(centre, rx, ry);
+        painter.setPen(QPen(withAlpha(accentLightColor, int(90 * (1 - f))), 1));
+        painter.drawEllipse(centre, rx * (1 + 0.45 * f), ry * (1 + 0.45 * f));
+    });
 }

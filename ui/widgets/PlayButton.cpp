@@ -2,6 +2,7 @@
 
 #include "ui/theme/IconCache.h"
 #include "ui/theme/Palette.h"
+#include "ui/widgets/PaintBands.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -153,7 +154,7 @@ void PlayButton::paintEvent(QPaintEvent *)
         m_picture.setDevicePixelRatio(deviceRatio);
         m_picture.fill(Qt::transparent);
         QPainter picture(&m_picture);
-        paintButton(picture);
+        paintInBands(picture, QRectF(rect()), [&] { paintButton(picture); });
     }
     painter.drawImage(QPointF(0, 0), m_picture);
 }
@@ -195,7 +196,7 @@ void PlayButton::paintButton(QPainter &painter) const
         painter.fillPath(path, fill);
 
         painter.save();
-        painter.setClipPath(path);
+        painter.setClipPath(path, Qt::IntersectClip); // within the band being painted
         QLinearGradient gloss(pill.topLeft(), pill.bottomLeft());
         gloss.setColorAt(0, QColor(255, 255, 255, 50));
         gloss.setColorAt(0.5, QColor(255, 255, 255, 0));
