@@ -5,7 +5,6 @@
 #include "ui/widgets/RoundedEdge.h"
 
 #include <QGuiApplication>
-#include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRandomGenerator>
@@ -220,8 +219,7 @@ void NightSky::changeEvent(QEvent *event)
 void NightSky::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    // The device painted on, not the widget: a render into an image has the image's ratio.
-    prepareCanvas(painter.paintEngine()->paintDevice()->devicePixelRatio());
+    prepareCanvas(paintedDeviceRatio(painter));
     painter.drawImage(QPointF(0, 0), m_canvas);
 }
 

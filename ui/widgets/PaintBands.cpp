@@ -16,8 +16,7 @@ constexpr int bandRows = 16;
 
 void paintInBands(QPainter &painter, const QRectF &area, const std::function<void()> &paint)
 {
-    // The device painted on: a widget rendered into an image paints with the image's ratio.
-    const double ratio = painter.paintEngine()->paintDevice()->devicePixelRatio();
+    const double ratio = paintedDeviceRatio(painter);
     const int first = int(std::floor(area.top() * ratio));
     const int end = int(std::ceil(area.bottom() * ratio));
     for (int row = first; row < end; row += bandRows) {
@@ -28,4 +27,9 @@ void paintInBands(QPainter &painter, const QRectF &area, const std::function<voi
         paint();
         painter.restore();
     }
+}
+
+double paintedDeviceRatio(const QPainter &painter)
+{
+    return painter.paintEngine()->paintDevice()->devicePixelRatio();
 }

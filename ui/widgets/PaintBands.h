@@ -15,3 +15,7 @@ class QPainter;
 // the device's rows, so they neither overlap nor leave a gap at fractional pixel ratios. For a
 // painter without a transform of its own.
 void paintInBands(QPainter &painter, const QRectF &area, const std::function<void()> &paint);
+
+// The pixel ratio of the device the painter paints on: a widget rendered into an image paints
+// with the image's ratio, not the widget's.
+double paintedDeviceRatio(const QPainter &painter);

@@ -6,7 +6,6 @@
 
 #include <QApplication>
 #include <QMouseEvent>
-#include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -143,8 +142,7 @@ bool PlayButton::hitButton(const QPoint &pos) const
 void PlayButton::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    // The device painted on, not the widget: a render into an image has the image's ratio.
-    const double deviceRatio = painter.paintEngine()->paintDevice()->devicePixelRatio();
+    const double deviceRatio = paintedDeviceRatio(painter);
     const PictureKey key{size(),         deviceRatio, m_hover.value, m_press.value,
                          m_chevronHover.value, m_shine,      m_running,     isEnabled(),
                          bool(onChevron),      subtitle,     font()};

@@ -5,7 +5,6 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QMouseEvent>
-#include <QPaintEngine>
 #include <QPainter>
 #include <QRadialGradient>
 #include <QWindow>
@@ -246,8 +245,7 @@ void SkinView::paintEvent(QPaintEvent *)
     drawShadow(painter);
     if (m_skin.isNull())
         return;
-    // The device painted on, not the widget: a render into an image has the image's ratio.
-    const double deviceRatio = painter.paintEngine()->paintDevice()->devicePixelRatio();
+    const double deviceRatio = paintedDeviceRatio(painter);
     preparePicture(deviceRatio);
     if (m_pictureFigure.isEmpty())
         return;
