@@ -1,6 +1,8 @@
 #include "ui/widgets/NightSky.h"
 
 #include "ui/theme/Palette.h"
+#include "ui/widgets/PaintBands.h"
+#include "ui/widgets/RoundedEdge.h"
 
 #include <QGuiApplication>
 #include <QPainter>
@@ -216,19 +218,48 @@ void NightSky::changeEvent(QEvent *event)
 
 void NightSky::paintEvent(QPaintEvent *)
 {
+    QPainter painter(this);
+    prepareCanvas(paintedDeviceRatio(painter));
+    painter.drawImage(QPointF(0, 0), m_canvas);
+}
+
+void NightSky::prepareCanvas(double deviceRatio)
+{
+    const bool floor = anchor && anchor->isVisibleTo(this);
+    const CanvasKey key{m_time,         size(),          deviceRatio,
+                        cornerRadius,   m_shootProgress, m_shootFrom,
+                        floor ? anchor->geometry() : QRect()};
+    if (m_canvasKey == key)
+        return;
+    m_canvasKey = key;
     if (m_frameImage.isNull())
         composeFrame();
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath outline;
-    outline.addRoundedRect(QRectF(0.5, 0.5, width() - 1, height() - 1), cornerRadius, cornerRadius);
-    if (cornerRadius > 0)
-        painter.setClipPath(outline);
 
+    const QSize pixels(int(std::ceil(width() * deviceRatio)), int(std::ceil(height() * deviceRatio)));
+    if (m_canvas.size() != pixels)
+        m_canvas = QImage(pixels.expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
+    m_canvas.setDevicePixelRatio(deviceRatio);
+    {
+        QPainter painter(&m_canvas);
+        paintSky(painter);
+    }
+    if (cornerRadius > 0) {
+        m_roundedEdge.prepare(m_canvas.size(), deviceRatio, cornerRadius, QColor(255, 255, 255, 22));
+        m_roundedEdge.apply(m_canvas);
+    }
+}
+
+void NightSky::paintSky(QPainter &painter) const
+{
+    painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(QRectF(rect()), m_frameImage);
-    if (!m_moonPixmap.isNull())
-        painter.drawPixmap(m_moonPos + QPointF(0, 4 * std::sin(0.35 * m_time)), m_moonPixmap);
+    paintInBands(painter, QRectF(rect()),
+                 [&] { painter.drawImage(QRectF(rect()), m_frameImage); });
+    if (!m_moonPixmap.isNull()) {
+        const QPointF moonAt = m_moonPos + QPointF(0, 4 * std::sin(0.35 * m_time));
+        paintInBands(painter, QRectF(moonAt, m_moonPixmap.deviceIndependentSize()),
+                     [&] { painter.drawPixmap(moonAt, m_moonPixmap); });
+    }
 
     painter.setPen(Qt::NoPen);
     for (const Star &star : m_stars) {
@@ -241,13 +272,6 @@ void NightSky::paintEvent(QPaintEvent *)
 
     paintShootingStar(painter);
     paintAnchorFloor(painter);
-
-    if (cornerRadius > 0) {
-        painter.setClipping(false);
-        painter.setBrush(Qt::NoBrush);
-        painter.setPen(QPen(QColor(255, 255, 255, 22), 1));
-        painter.drawPath(outline);
-    }
 }
 
 void NightSky::paintShootingStar(QPainter &painter) const
@@ -282,13 +306,17 @@ void NightSky::paintAnchorFloor(QPainter &painter) const
     const double right = geometry.left() + aw - 1;
     const QPointF centre(int((geometry.left() + right) / 2) + 0.5, geometry.top() + 0.93 * ah);
 
-    painter.setOpacity(0.45 + 0.2 * s);
-    painter.drawImage(QRectF(centre + QPointF(-1.7 * rx, -2.2 * ry), QSizeF(3.4 * rx, 4.4 * ry)), m_anchorSprite);
-    painter.setOpacity(1);
-    painter.setBrush(Qt::NoBrush);
-    painter.setPen(QPen(withAlpha(accentLightColor, int(70 + 50 * s)), 1.2));
-    painter.drawEllipse(centre, rx, ry);
+    const QRectF glow(centre + QPointF(-1.7 * rx, -2.2 * ry), QSizeF(3.4 * rx, 4.4 * ry));
     const double f = m_time / 2.8 - std::floor(m_time / 2.8);
-    painter.setPen(QPen(withAlpha(accentLightColor, int(90 * (1 - f))), 1));
-    painter.drawEllipse(centre, rx * (1 + 0.45 * f), ry * (1 + 0.45 * f));
+    // The glow holds the rings (at most 1.45 rx by 1.45 ry), all but their pens' width.
+    paintInBands(painter, glow.adjusted(-2, -2, 2, 2), [&] {
+        painter.setOpacity(0.45 + 0.2 * s);
+        painter.drawImage(glow, m_anchorSprite);
+        painter.setOpacity(1);
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(QPen(withAlpha(accentLightColor, int(70 + 50 * s)), 1.2));
+        painter.drawEllipse(centre, rx, ry);
+        painter.setPen(QPen(withAlpha(accentLightColor, int(90 * (1 - f))), 1));
+        painter.drawEllipse(centre, rx * (1 + 0.45 * f), ry * (1 + 0.45 * f));
+    });
 }

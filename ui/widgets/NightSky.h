@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/widgets/RoundedEdge.h"
+
 #include <QElapsedTimer>
 #include <QImage>
 #include <QList>
@@ -7,6 +9,8 @@
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
+
+#include <optional>
 
 // The animated backdrop of the hero card and the skin card: a dark gradient with three drifting
 // glows, a bobbing sickle moon, 72 twinkling stars in fixed places, an occasional shooting star
@@ -65,6 +69,9 @@ private:
     void tick();
     void renderBackground();
     void composeFrame();
+    // Brings the canvas up to date for a device of this pixel ratio.
+    void prepareCanvas(double deviceRatio);
+    void paintSky(QPainter &painter) const;
     void paintShootingStar(QPainter &painter) const;
     void paintAnchorFloor(QPainter &painter) const;
 
@@ -83,6 +90,22 @@ private:
     double m_nextShootAt = 3.5;
     QPointF m_shootFrom;
     QPointF m_shootTo;
+
+    // The whole sky as painted, redrawn only when something it shows changed: the repaints of the
+    // widgets standing on it between two ticks copy it instead of painting the sky again.
+    struct CanvasKey {
+        double time;
+        QSize size;
+        double deviceRatio;
+        double cornerRadius;
+        double shootProgress;
+        QPointF shootFrom;
+        QRect anchorGeometry; // empty without a visible anchor
+        bool operator==(const CanvasKey &) const = default;
+    };
+    std::optional<CanvasKey> m_canvasKey;
+    QImage m_canvas; // premultiplied, the widget's size in device pixels
+    RoundedEdge m_roundedEdge;
 };
 
 // A size x size premultiplied image of a soft round glow in the colour, fading to nothing.

@@ -2,6 +2,7 @@
 
 #include "ui/theme/IconCache.h"
 #include "ui/theme/Palette.h"
+#include "ui/widgets/PaintBands.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -63,7 +64,8 @@ void PlayButton::shineTick()
 {
     if (!isVisible() || !isEnabled() || m_running)
         return;
-    if (QGuiApplication::applicationState() != Qt::ApplicationActive || !window()->isActiveWindow())
+    if (QGuiApplication::applicationState() != Qt::ApplicationActive || !window()->isActiveWindow()
+        || window()->isMinimized())
         return;
     if (m_shineAnimation.state() == QAbstractAnimation::Running)
         return;
@@ -140,6 +142,23 @@ bool PlayButton::hitButton(const QPoint &pos) const
 void PlayButton::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
+    const double deviceRatio = paintedDeviceRatio(painter);
+    const PictureKey key{size(),         deviceRatio, m_hover.value, m_press.value,
+                         m_chevronHover.value, m_shine,      m_running,     isEnabled(),
+                         bool(onChevron),      subtitle,     font()};
+    if (m_pictureKey != key) {
+        m_pictureKey = key;
+        m_picture = QImage((QSizeF(size()) * deviceRatio).toSize(), QImage::Format_ARGB32_Premultiplied);
+        m_picture.setDevicePixelRatio(deviceRatio);
+        m_picture.fill(Qt::transparent);
+        QPainter picture(&m_picture);
+        paintInBands(picture, QRectF(rect()), [&] { paintButton(picture); });
+    }
+    painter.drawImage(QPointF(0, 0), m_picture);
+}
+
+void PlayButton::paintButton(QPainter &painter) const
+{
     painter.setRenderHint(QPainter::Antialiasing);
     const bool normal = isEnabled() && !m_running;
     const double hover = m_hover.value;
@@ -175,7 +194,7 @@ void PlayButton::paintEvent(QPaintEvent *)
         painter.fillPath(path, fill);
 
         painter.save();
-        painter.setClipPath(path);
+        painter.setClipPath(path, Qt::IntersectClip); // within the band being painted
         QLinearGradient gloss(pill.topLeft(), pill.bottomLeft());
         gloss.setColorAt(0, QColor(255, 255, 255, 50));
         gloss.setColorAt(0.5, QColor(255, 255, 255, 0));

@@ -7,6 +7,7 @@
 #include <QVariantAnimation>
 
 #include <functional>
+#include <optional>
 
 // The large pill-shaped Play control of the home page. The main click is `clicked`; the right
 // 52 px of the pill are a chevron zone that reports through `onChevron` (and keeps working while
@@ -23,7 +24,7 @@ public:
     bool isRunning() const { return m_running; }
 
     // One tick of the sweep timer: starts a sweep only when the button can be seen, is enabled
-    // and not running, and its window is the active one. Public so tests drive it without waiting.
+    // and not running, and its window is the active one and not minimized. Public so tests drive it without waiting.
     void shineTick();
     QTimer &shineTimer() { return m_shineTimer; }
     bool isSweeping() const { return m_shineAnimation.state() == QAbstractAnimation::Running; }
@@ -46,6 +47,7 @@ protected:
     bool hitButton(const QPoint &pos) const override;
 
 private:
+    void paintButton(QPainter &painter) const;
     void paintLabel(QPainter &painter, const QRectF &pill, bool normal) const;
 
     AnimatedValue m_hover;
@@ -55,4 +57,23 @@ private:
     QTimer m_shineTimer;
     double m_shine = -1.0;
     bool m_running = false;
+
+    // The button as painted, drawn again only when something it shows changed: the night sky
+    // behind it repaints it many times a second.
+    struct PictureKey {
+        QSize size;
+        double deviceRatio;
+        double hover;
+        double press;
+        double chevronHover;
+        double shine;
+        bool running;
+        bool enabled;
+        bool chevron;
+        QString subtitle;
+        QFont font;
+        bool operator==(const PictureKey &) const = default;
+    };
+    std::optional<PictureKey> m_pictureKey;
+    QImage m_picture;
 };

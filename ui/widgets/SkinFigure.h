@@ -21,6 +21,8 @@ struct SkinPose {
     double headPitch = 0; // head tilted up or down toward the pointer
     double bob = 0;       // breathing offset of the upper body, skin pixels
     double swing = 0;     // arm swing
+
+    bool operator==(const SkinPose &) const = default;
 };
 
 // One visible face of a box, in view space: P0 is the corner of texel (0, 0), P1 the end of the

@@ -20,6 +20,9 @@ public:
     const QImage &render(const std::vector<SkinQuad> &quads, const QImage &skin, QSizeF viewSize,
                          double ratio);
 
+    // The pixels the last render may have drawn on; outside them the image is transparent.
+    QRect drawnRect() const { return m_drawn; }
+
 private:
     struct Projection;
 

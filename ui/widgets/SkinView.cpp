@@ -1,5 +1,7 @@
 #include "ui/widgets/SkinView.h"
 
+#include "ui/widgets/PaintBands.h"
+
 #include <QCursor>
 #include <QGuiApplication>
 #include <QMouseEvent>
@@ -116,7 +118,8 @@ void SkinView::tick()
     m_lookWeight += (lookTarget - m_lookWeight) * (1 - std::exp(-6 * dt));
     stepHeadLook(pointer);
     m_fade = std::min(1.0, m_fade + 0.04);
-    update();
+    m_animationTime = double(now) / 1000;
+    repaintFigure();
 }
 
 // Spins down while the pointer is near and turns back to face the viewer; spins up otherwise.
@@ -219,7 +222,7 @@ void SkinView::mouseMoveEvent(QMouseEvent *event)
     m_lastPointerX = event->position().x();
     m_lastPointerY = event->position().y();
     m_lastMoveTime = now;
-    update();
+    repaintFigure();
 }
 
 void SkinView::mouseReleaseEvent(QMouseEvent *event)
@@ -242,25 +245,95 @@ void SkinView::paintEvent(QPaintEvent *)
     drawShadow(painter);
     if (m_skin.isNull())
         return;
+    const double deviceRatio = paintedDeviceRatio(painter);
+    preparePicture(deviceRatio);
+    if (m_pictureFigure.isEmpty())
+        return;
+    painter.setOpacity(m_fade);
+    painter.drawImage(QPointF(m_pictureFigure.topLeft()) / deviceRatio, m_picture,
+                      QRectF(m_pictureFigure));
+}
 
-    const double t = m_frozen ? 0 : double(m_clock.elapsed()) / 1000;
+SkinPose SkinView::currentPose() const
+{
+    const double t = m_frozen ? 0 : m_animationTime;
     SkinPose pose;
     pose.yaw = m_yaw;
     pose.headYaw = m_headYaw;
     pose.headPitch = m_headPitch;
     pose.bob = 0.25 * std::sin(2 * t);
     pose.swing = 4 * std::sin(1.6 * t);
+    return pose;
+}
+
+void SkinView::preparePicture(double deviceRatio)
+{
+    const PictureKey key{currentPose(), m_slim, m_skin.cacheKey(), size(), deviceRatio};
+    if (m_pictureKey == key)
+        return;
+    m_pictureKey = key;
+
     std::vector<SkinQuad> quads;
     quads.reserve(96); // 12 boxes of 6 faces at most, before culling
-    SkinFigure::buildQuads(pose, m_slim, m_skin.height() == 32, quads);
-
+    SkinFigure::buildQuads(key.pose, m_slim, m_skin.height() == 32, quads);
     // Rendered at twice the size at least and scaled down smoothly on low-density screens.
-    const double screenRatio = devicePixelRatioF();
-    const double ratio = std::max(screenRatio, 2.0);
+    const double ratio = std::max(deviceRatio, 2.0);
     const QImage &frame = m_rasterizer.render(quads, m_skin, size(), ratio);
-    painter.setOpacity(m_fade);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform, ratio > screenRatio + 0.01);
-    painter.drawImage(QPointF(0, 0), frame);
+
+    const QSize deviceSize(int(std::ceil(width() * deviceRatio)),
+                           int(std::ceil(height() * deviceRatio)));
+    if (m_picture.size() != deviceSize) {
+        m_picture = QImage(deviceSize, QImage::Format_ARGB32_Premultiplied);
+        m_picture.fill(Qt::transparent);
+        m_pictureFigure = QRect();
+    }
+    m_picture.setDevicePixelRatio(deviceRatio);
+
+    // Only the device pixels the scaled figure reaches, one more on each side for the filter;
+    // the source rectangle follows from them, so the scaling is that of the whole frame.
+    const double scale = deviceRatio / ratio;
+    const QRect drawn = m_rasterizer.drawnRect();
+    QRect figure;
+    if (!drawn.isEmpty()) {
+        const int left = int(std::floor(drawn.left() * scale)) - 1;
+        const int top = int(std::floor(drawn.top() * scale)) - 1;
+        const int right = int(std::ceil((drawn.right() + 1) * scale)) + 1;
+        const int bottom = int(std::ceil((drawn.bottom() + 1) * scale)) + 1;
+        figure = QRect(left, top, right - left, bottom - top) & m_picture.rect();
+    }
+
+    QPainter painter(&m_picture);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    const auto logical = [deviceRatio](const QRect &pixels) {
+        return QRectF(QPointF(pixels.topLeft()) / deviceRatio, QSizeF(pixels.size()) / deviceRatio);
+    };
+    if (!m_pictureFigure.isEmpty())
+        painter.fillRect(logical(m_pictureFigure), Qt::transparent);
+    m_pictureFigure = figure;
+    if (figure.isEmpty())
+        return;
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, ratio > deviceRatio + 0.01);
+    paintInBands(painter, logical(figure), [&] {
+        painter.drawImage(logical(figure), frame,
+                          QRectF(QPointF(figure.topLeft()) / scale, QSizeF(figure.size()) / scale));
+    });
+}
+
+QRect SkinView::figureArea() const
+{
+    if (m_pictureFigure.isEmpty())
+        return QRect();
+    const double deviceRatio = m_picture.devicePixelRatio();
+    return QRectF(QPointF(m_pictureFigure.topLeft()) / deviceRatio,
+                  QSizeF(m_pictureFigure.size()) / deviceRatio)
+        .toAlignedRect();
+}
+
+void SkinView::repaintFigure()
+{
+    const QRect before = figureArea();
+    preparePicture(devicePixelRatioF());
+    update(before | figureArea());
 }
 
 void SkinView::drawShadow(QPainter &painter) const
@@ -272,7 +345,8 @@ void SkinView::drawShadow(QPainter &painter) const
     gradient.setColorAt(1, QColor(0, 0, 0, 0));
     painter.setPen(Qt::NoPen);
     painter.setBrush(gradient);
-    painter.drawEllipse(centre, 0.22 * w, 0.05 * w);
+    const QRectF ellipse(centre - QPointF(0.22 * w, 0.05 * w), QSizeF(0.44 * w, 0.1 * w));
+    paintInBands(painter, ellipse.adjusted(-1, -1, 1, 1), [&] { painter.drawEllipse(ellipse); });
 }
 
 void SkinView::showEvent(QShowEvent *event)

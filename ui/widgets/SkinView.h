@@ -8,6 +8,8 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <optional>
+
 class QWindow;
 
 // The player's skin as a small 3D figure, drawn by its own software rasteriser. It turns slowly,
@@ -55,6 +57,12 @@ private:
     void stepSpin(double dt, bool hovered);
     void stepHeadLook(QPointF pointer);
     void drawShadow(QPainter &painter) const;
+    SkinPose currentPose() const;
+    // Brings the figure picture up to date for a device of this pixel ratio.
+    void preparePicture(double deviceRatio);
+    // After a change of pose: renders the new picture and repaints only where the figure was or is.
+    void repaintFigure();
+    QRect figureArea() const;
 
     QImage m_skin; // 32-bit ARGB, 64 x 64 or 64 x 32
     bool m_slim = false;
@@ -74,5 +82,20 @@ private:
     qint64 m_lastMoveTime = 0;
     qint64 m_lastTickTime = 0;
     bool m_frozen = false; // animation time stays at 0
+    double m_animationTime = 0; // seconds, read from the clock on each tick
     SkinRasterizer m_rasterizer;
+
+    // The figure as painted, at the device's pixel ratio, rendered again only when something
+    // it shows changed: repaints of what lies beneath (the night sky) cost one image copy.
+    struct PictureKey {
+        SkinPose pose;
+        bool slim;
+        qint64 skin;
+        QSize size;
+        double deviceRatio;
+        bool operator==(const PictureKey &) const = default;
+    };
+    std::optional<PictureKey> m_pictureKey;
+    QImage m_picture;        // premultiplied, the view's size in device pixels, transparent around the figure
+    QRect m_pictureFigure;   // device pixels of m_picture the figure may cover
 };

@@ -73,7 +73,7 @@ bool StatusChip::isPulsing() const
 
 void StatusChip::updatePulse()
 {
-    if (!pulses(m_kind) || !isVisible()) {
+    if (!pulses(m_kind) || !isVisible() || window()->isMinimized()) {
         m_pulse.animation.stop();
         m_pulse.value = 0;
     } else if (!isPulsing()) {
@@ -84,7 +84,26 @@ void StatusChip::updatePulse()
 void StatusChip::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    watchWindow();
     updatePulse();
+}
+
+void StatusChip::watchWindow()
+{
+    QWidget *top = window();
+    if (top == m_watchedWindow)
+        return;
+    if (m_watchedWindow)
+        m_watchedWindow->removeEventFilter(this);
+    m_watchedWindow = top;
+    top->installEventFilter(this);
+}
+
+bool StatusChip::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_watchedWindow && event->type() == QEvent::WindowStateChange)
+        updatePulse();
+    return QWidget::eventFilter(watched, event);
 }
 
 void StatusChip::hideEvent(QHideEvent *event)

@@ -2,6 +2,7 @@
 
 #include "ui/widgets/AnimatedValue.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -43,16 +44,21 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QFont chipFont() const;
     // Runs the pulse while a pulsing kind can be seen; a run under way goes on without a jump.
     void updatePulse();
+    // A minimized window hides nothing from its children's point of view: its state changes are
+    // watched on the window itself.
+    void watchWindow();
 
     int m_kind = 0; // a StatusKind
     QString m_text;
     AnimatedValue m_pulse;
     AnimatedValue m_hover;
+    QPointer<QWidget> m_watchedWindow;
 };
 
 } // namespace Pages

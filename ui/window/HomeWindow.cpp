@@ -364,6 +364,9 @@ QWidget *HomeWindow::buildHomePage()
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setFrameShape(QFrame::NoFrame);
+    // The style sheet makes the page transparent; filling it anyway costs a pass over every
+    // region the hero's animations repaint.
+    scroll->viewport()->setAutoFillBackground(false);
     row->addWidget(scroll, 1);
     row->addWidget(buildHomeSide(), 0);
 

@@ -145,6 +145,9 @@ void NightSkyTest::timerRunsOnlyWhileShown()
 
     window.showMinimized();
     QTRY_VERIFY(!sky->isAnimating());
+    window.showNormal();
+    window.activateWindow();
+    QTRY_VERIFY(sky->isAnimating()); // restored: it runs again
 }
 
 QTEST_MAIN(NightSkyTest)

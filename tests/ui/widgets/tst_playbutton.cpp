@@ -127,6 +127,12 @@ void PlayButtonTest::shineStartsOnlyWhenItCanBeSeen()
     button.setRunning(false);
     sendEnter(button, QPointF(100, 40));
     QVERIFY(button.isSweeping());
+
+    // Nobody sees a minimized window: no sweep repaints it.
+    button.showMinimized();
+    QTRY_VERIFY(!button.isSweeping());
+    button.shineTick();
+    QVERIFY(!button.isSweeping());
 }
 
 QTEST_MAIN(PlayButtonTest)

@@ -1,6 +1,7 @@
 #include "DiagnosticSkin.h"
 #include "ui/widgets/SkinView.h"
 
+#include <QScreen>
 #include <QTest>
 
 #include <cmath>
@@ -281,6 +282,31 @@ private Q_SLOTS:
         QTest::mouseMove(&view, QPoint(200, 200));
         QTest::mouseRelease(&view, Qt::LeftButton, {}, QPoint(200, 200));
         QCOMPARE(renderView(view), renderStill(DiagnosticSkin::make(), 60));
+    }
+
+    // Catches a repaint of too small a region: the figure's old place keeps a ghost of it on
+    // screen after the figure turned.
+    void turnLeavesNoGhost()
+    {
+        QWidget window;
+        window.resize(300, 420);
+        auto *view = new SkinView(&window);
+        view->resize(300, 420);
+        view->setSkin(DiagnosticSkin::make(), false);
+        view->freezeAt(0);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTest::mousePress(view, Qt::LeftButton, {}, QPoint(100, 200));
+        QTest::mouseMove(view, QPoint(250, 200)); // 90 degrees: the figure shows its side
+        QTest::mouseRelease(view, Qt::LeftButton, {}, QPoint(250, 200));
+        QCoreApplication::processEvents(); // the repaint of the region the drag asked for
+
+        QImage expected(window.size(), QImage::Format_ARGB32_Premultiplied);
+        expected.fill(window.palette().window().color());
+        view->render(&expected, QPoint(0, 0), QRegion(), QWidget::DrawChildren);
+        // The offscreen platform grabs what was painted into the window, not a fresh render.
+        const QImage shown = window.screen()->grabWindow(window.winId()).toImage();
+        QCOMPARE(shown.convertToFormat(expected.format()), expected);
     }
 
     // Catches a timer that runs while the view cannot be seen.

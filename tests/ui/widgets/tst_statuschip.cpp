@@ -31,7 +31,7 @@ private slots:
     void dotColourAndPulsePerKind_data();
     void dotColourAndPulsePerKind();
     void pulseGoesOnWithoutAJump();
-    void pulseStopsWhileHidden();
+    void pulseStopsWhileNotSeen();
     void clickNeedsALeftReleaseInside_data();
     void clickNeedsALeftReleaseInside();
 };
@@ -119,7 +119,7 @@ void StatusChipTest::pulseGoesOnWithoutAJump()
     QVERIFY(!chip.isPulsing());
 }
 
-void StatusChipTest::pulseStopsWhileHidden()
+void StatusChipTest::pulseStopsWhileNotSeen()
 {
     QWidget window;
     auto *chip = new StatusChip(&window);
@@ -131,6 +131,10 @@ void StatusChipTest::pulseStopsWhileHidden()
     QVERIFY(!chip->isPulsing());
     window.show();
     QVERIFY(chip->isPulsing());
+    window.showMinimized();
+    QTRY_VERIFY(!chip->isPulsing());
+    window.showNormal();
+    QTRY_VERIFY(chip->isPulsing());
 }
 
 void StatusChipTest::clickNeedsALeftReleaseInside_data()
