@@ -170,16 +170,20 @@ QList<Info> list(const QString &legacyDir)
     return records + own + pending;
 }
 
+const Info *findIn(const QList<Info> &listed, const QString &id)
+{
+    const auto found = std::find_if(listed.cbegin(), listed.cend(),
+                                    [&id](const Info &record) { return record.id == id; });
+    return found == listed.cend() ? nullptr : &*found;
+}
+
 bool find(const QString &id, Info *out, const QString &legacyDir)
 {
     const QList<Info> records = list(legacyDir);
-    const auto found = std::find_if(records.cbegin(), records.cend(),
-                                    [&id](const Info &record) { return record.id == id; });
-    if (found == records.cend())
-        return false;
-    if (out)
+    const Info *found = findIn(records, id);
+    if (found && out)
         *out = *found;
-    return true;
+    return found;
 }
 
 QString selected()
@@ -191,9 +195,7 @@ QString selected()
 QString selectedIn(const QList<Info> &listed)
 {
     const QString id = storedSelection();
-    const bool known = std::any_of(listed.cbegin(), listed.cend(),
-                                   [&id](const Info &record) { return record.id == id; });
-    return known ? id : mainId();
+    return findIn(listed, id) ? id : mainId();
 }
 
 void setSelected(const QString &id)

@@ -20,6 +20,8 @@ QString mainId();
 // legacyDir is the previous launcher's folder; empty means the override, else the default one.
 QList<Info> list(const QString &legacyDir = {});
 
+// The first record of a listing with exactly this id, or null.
+const Info *findIn(const QList<Info> &listed, const QString &id);
 // True when list(legacyDir) holds exactly this id; the first such record goes to out if given.
 bool find(const QString &id, Info *out = nullptr, const QString &legacyDir = {});
 

@@ -11,8 +11,6 @@
 #include <QStackedWidget>
 #include <QTime>
 
-#include <algorithm>
-
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -29,14 +27,10 @@ void HomeWindow::selectInstance(const QString &id, bool announce)
 void HomeWindow::selectInstance(const QString &id, bool announce,
                                 const QList<Instances::Info> &listed)
 {
-    const auto withId = [&listed](const QString &wanted) {
-        return std::find_if(listed.cbegin(), listed.cend(),
-                            [&wanted](const Instances::Info &info) { return info.id == wanted; });
-    };
-    auto picked = withId(id);
-    if (picked == listed.cend())
-        picked = withId(Instances::mainId());
-    const Instances::Info found = picked == listed.cend() ? Instances::Info() : *picked;
+    const Instances::Info *picked = Instances::findIn(listed, id);
+    if (!picked)
+        picked = Instances::findIn(listed, Instances::mainId());
+    const Instances::Info found = picked ? *picked : Instances::Info();
     // A launch works on the instance of its Play press; another pick waits for its end.
     if (const QString refusal = launchAttempt.selectionRefusal(found.id); !refusal.isEmpty()) {
         showToast(refusal);
