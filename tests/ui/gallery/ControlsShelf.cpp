@@ -61,6 +61,8 @@ QWidget *chips()
         auto *chip = new Pages::StatusChip;
         chip->setState(kind, text);
         chip->pulseAnimation().setCurrentTime(500); // a halo half grown
+        // At their natural width: only a crowded top bar squeezes a chip below it.
+        chip->setMinimumWidth(chip->sizeHint().width());
         widgets.append(chip);
     }
     return rowOf(widgets);
