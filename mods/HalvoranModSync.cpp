@@ -7,7 +7,6 @@
 
 #include <QDateTime>
 #include <QDir>
-#include <QFileInfo>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -33,41 +32,6 @@ bool sameFiles(const ModsManifest &server, const ModsManifest &local)
             return own.file == mod.file && own.sha256.compare(mod.sha256, Qt::CaseInsensitive) == 0;
         });
     });
-}
-
-// The previous set a swap put aside that came last: the highest time in "current.old-<ms>".
-QString newestAsideSet(const QStringList &asides)
-{
-    const auto time = [](const QString &name) {
-        return name.mid(name.indexOf(u'-') + 1).toLongLong();
-    };
-    return *std::max_element(asides.cbegin(), asides.cend(),
-                             [&time](const QString &a, const QString &b) {
-                                 return std::pair(time(a), a) < std::pair(time(b), b);
-                             });
-}
-
-// Removes what an earlier run left behind: staging folders and previous sets moved aside. When a
-// swap could not put its previous set back, no set is in place: the newest one put aside becomes
-// the set again, and none is removed while that fails.
-void removeLeftovers(const QString &dataDir)
-{
-    const QDir halvoran(QDir(dataDir).filePath(u"halvoran"_s));
-    const auto folders = [&halvoran](const QString &pattern) {
-        return halvoran.entryList({pattern}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
-    };
-    const QStringList leftovers = folders(u".staging-*"_s);
-    QStringList asides = folders(u"current.old-*"_s);
-    const QString current = downloadedModSetDir(dataDir);
-    if (!asides.isEmpty() && !QFileInfo::exists(current)) {
-        const QString newest = newestAsideSet(asides);
-        if (QDir().rename(halvoran.filePath(newest), current))
-            asides.removeOne(newest);
-        else
-            asides.clear();
-    }
-    for (const QString &name : leftovers + asides)
-        QDir(halvoran.filePath(name)).removeRecursively();
 }
 
 } // namespace
@@ -147,11 +111,16 @@ QString HalvoranModSync::failureReason(int status, const QString &errorText)
     return status >= 400 ? u"HTTP %1"_s.arg(status) : errorText;
 }
 
+bool HalvoranModSync::running() const
+{
+    return m_busy && !m_ending && !m_pendingEnd;
+}
+
 bool HalvoranModSync::report(const QString &line)
 {
     const quint64 run = m_run;
     Q_EMIT progress(line);
-    return m_busy && m_run == run;
+    return running() && m_run == run;
 }
 
 void HalvoranModSync::check()
@@ -160,12 +129,18 @@ void HalvoranModSync::check()
         return;
     m_busy = true;
     ++m_run;
-    removeLeftovers(m_dataDir);
-    if (!report(u"Checking for Halvoran Client updates..."_s))
-        return;
-    m_manifestAttempt = 0;
-    m_fileAttempt = 0;
-    requestManifest();
+    inBackground(
+        [dataDir = m_dataDir] {
+            removeLeftovers(dataDir);
+            return true;
+        },
+        [this](bool) {
+            if (!report(u"Checking for Halvoran Client updates..."_s))
+                return;
+            m_manifestAttempt = 0;
+            m_fileAttempt = 0;
+            requestManifest();
+        });
 }
 
 void HalvoranModSync::requestManifest()
@@ -192,7 +167,7 @@ bool HalvoranModSync::scheduleRetry(int attempt, const QString &name, const QStr
     if (!report(retryNotice(u"retrying\u2026 %1 (attempt %2/%3): %4"_s, name, attempt + 1, reason)))
         return true;
     QTimer::singleShot(delay, Qt::PreciseTimer, this, [this, run, action = std::move(action)] {
-        if (m_busy && m_run == run)
+        if (running() && m_run == run)
             action();
     });
     return true;
@@ -270,20 +245,26 @@ void HalvoranModSync::planNewSet(const ModsManifest &server, const QByteArray &b
     m_job.localDir = localDir;
     m_job.stagingDir = QDir(m_dataDir).filePath(
         u"halvoran/.staging-%1"_s.arg(QDateTime::currentMSecsSinceEpoch()));
-    if (!QDir().mkpath(m_job.stagingDir + u"/mods"_s)) {
-        const QString stagingDir = std::exchange(m_job.stagingDir, QString());
-        finish(false, false, u"Couldn't create %1; using the current mods."_s.arg(stagingDir));
-        return;
-    }
-    m_job.queue = server.mods;
-    if (report(u"New Halvoran Client mods available (epoch %1, seq %2)."_s.arg(server.epoch)
-                   .arg(server.seq)))
-        fetchNext();
+    inBackground([mods = m_job.stagingDir + u"/mods"_s] { return QDir().mkpath(mods); },
+                 [this](bool created) {
+                     if (!created) {
+                         const QString stagingDir = std::exchange(m_job.stagingDir, QString());
+                         finish(false, false,
+                                u"Couldn't create %1; using the current mods."_s.arg(stagingDir));
+                         return;
+                     }
+                     const ModsManifest &server = m_job.manifest;
+                     m_job.queue = server.mods;
+                     if (report(u"New Halvoran Client mods available (epoch %1, seq %2)."_s
+                                    .arg(server.epoch)
+                                    .arg(server.seq)))
+                         fetchNext();
+                 });
 }
 
 void HalvoranModSync::abortRun(bool ok, const QString &summary)
 {
-    if (!m_busy || m_pendingEnd)
+    if (!running() || m_swapping)
         return;
     if (m_reply) {
         m_reply->disconnect(this);
@@ -292,13 +273,9 @@ void HalvoranModSync::abortRun(bool ok, const QString &summary)
         m_reply = nullptr;
     }
     if (m_download) {
-        // The part file is closed on the pool before the staging folder can go.
         const std::shared_ptr<PartFileWriter> writer = std::move(m_download->writer);
         m_download.reset();
-        m_inBackground = true;
-        writer->finish([this, handoff = m_handoff](const PartFileWriter::Outcome &) {
-            handoff->deliver([this] { endBackgroundStep(); });
-        });
+        closeThenEndBackgroundStep(writer);
     }
     if (m_inBackground) {
         m_pendingEnd.emplace(ok, summary);
@@ -309,9 +286,20 @@ void HalvoranModSync::abortRun(bool ok, const QString &summary)
 
 void HalvoranModSync::finish(bool ok, bool changed, const QString &summary)
 {
-    if (!m_job.stagingDir.isEmpty())
-        QDir(m_job.stagingDir).removeRecursively();
+    const QString stagingDir = std::exchange(m_job.stagingDir, QString());
     m_job = Job();
+    if (stagingDir.isEmpty()) {
+        announceEnd(ok, changed, summary);
+        return;
+    }
+    m_ending = true;
+    inBackground([stagingDir] { return QDir(stagingDir).removeRecursively(); },
+                 [this, ok, changed, summary](bool) { announceEnd(ok, changed, summary); });
+}
+
+void HalvoranModSync::announceEnd(bool ok, bool changed, const QString &summary)
+{
+    m_ending = false;
     m_busy = false;
     Q_EMIT progress(summary);
     Q_EMIT finished(ok, changed, summary);
@@ -325,4 +313,12 @@ bool HalvoranModSync::endBackgroundStep()
     const auto [ok, summary] = *std::exchange(m_pendingEnd, std::nullopt);
     finish(ok, false, summary);
     return false;
+}
+
+void HalvoranModSync::closeThenEndBackgroundStep(const std::shared_ptr<PartFileWriter> &writer)
+{
+    m_inBackground = true;
+    writer->finish([this, handoff = m_handoff](const PartFileWriter::Outcome &) {
+        handoff->deliver([this] { endBackgroundStep(); });
+    });
 }

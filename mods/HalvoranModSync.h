@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ModSetStaging.h"
 #include "ModsManifest.h"
 #include "RemoteModsManifest.h"
 #include "net/RetryPolicy.h"
@@ -32,8 +33,9 @@ class QNetworkRequest;
 // "halvoran/current" of the data folder. A failed check never damages the set in use.
 //
 // GUI thread. Every started check ends with exactly one finished(), right after a progress()
-// with the same summary. Hashing and file copies run on the thread pool; destroying the object
-// drops their results, its retry timers and its reply handlers.
+// with the same summary. All its disk work (hashing, copies, removals, the swap) runs on the
+// thread pool; destroying the object drops their results, its retry timers and its reply
+// handlers, and work already started runs to its end without it.
 class HalvoranModSync : public QObject
 {
     Q_OBJECT
@@ -48,21 +50,20 @@ public:
         QByteArray body;                // the manifest bytes exactly as received
     };
 
-    // Replaces a folder rename of the swap; true when the folder moved.
-    using FolderRename = std::function<bool(const QString &from, const QString &to)>;
-
     // network is the window's manager and is not owned (null: checks do nothing); dataDir is
     // the data folder and appSetDir the set folder beside the program. Sends nothing.
     HalvoranModSync(QNetworkAccessManager *network, const QString &dataDir,
                     const QString &appSetDir, QObject *parent = nullptr);
     ~HalvoranModSync() override;
 
-    // Starts a check unless one is running or there is no network manager; returns at once.
+    // Starts a check unless one is running (or still ending) or there is no network manager;
+    // returns at once.
     void check();
 
     // Ends the running check early with ok and summary, leaving the set in use as it was. Work
     // already on the pool is waited for, so finished() may come from the event loop later.
-    // Does nothing while no check runs.
+    // Does nothing while no check runs, and comes too late once the new set is being swapped
+    // in or the check is ending: that check ends as it would have.
     void abortRun(bool ok, const QString &summary);
 
     // The folder of the set to use now (chooseModSet), empty when no set verifies; note, when
@@ -76,8 +77,8 @@ public:
     // built-in manifest address.
     static QUrl manifestUrl();
 
-    // For tests: replaces the folder renames of the swap; an empty function restores the real
-    // one.
+    // For tests: replaces the folder renames of the swap, which run on the thread pool; an
+    // empty function restores the real one.
     void setFolderRenameForTesting(FolderRename rename);
     // For tests: lowers the most one download may bring from its 256 MiB.
     void setJarSizeLimitForTesting(qint64 bytes);
@@ -101,6 +102,7 @@ private:
         QUrl finalUrl;
     };
     struct LocalSet;
+    struct JarSource;
 
     bool isTrustedUrl(const QUrl &url) const;
     // A GET as the sync sends it: no User-Agent of its own, redirects followed unless they
@@ -108,6 +110,8 @@ private:
     QNetworkRequest request(const QUrl &url, int transferTimeoutMs) const;
     // "HTTP <status>" for an HTTP error, else the network layer's text.
     static QString failureReason(int status, const QString &errorText);
+    // A check runs and no end of it has been asked for.
+    bool running() const;
     // Emits a status line; false when a receiver ended the check meanwhile.
     bool report(const QString &line);
 
@@ -117,22 +121,30 @@ private:
     void planNewSet(const ModsManifest &server, const QByteArray &body, const QString &localDir);
     bool scheduleRetry(int attempt, const QString &name, const QString &reason,
                        QNetworkReply *reply, std::function<void()> action);
+    // Removes the staging folder on the pool, then ends the check.
     void finish(bool ok, bool changed, const QString &summary);
+    void announceEnd(bool ok, bool changed, const QString &summary);
 
     void fetchNext();
-    void startDownload(const ModsManifest::Mod &mod, const QString &target);
+    void onJarSource(const ModsManifest::Mod &mod, const QString &target, const JarSource &source);
+    void startDownload(const ModsManifest::Mod &mod, const QString &target,
+                       std::shared_ptr<PartFileWriter> writer);
     void readDownload(QNetworkReply *reply);
     void resumeDownload();
     void onDownloadFinished(QNetworkReply *reply);
     void judgeDownload(const Download &download, bool written, const QString &digest);
+    void onJarPlaced(const ModsManifest::Mod &mod, bool moved);
     void sealSet();
     void onSealed(const QString &unusable);
-    bool swapInStagedSet(QString *error);
+    void onSwapped(const QString &failure);
 
     template<typename Work, typename Then>
     void inBackground(Work work, Then then);
     // Back from pool work: false when an early end was asked for meanwhile, which happens now.
     bool endBackgroundStep();
+    // Closes a part file on the pool and ends the background step after it, so the staging
+    // folder is never removed under an open file.
+    void closeThenEndBackgroundStep(const std::shared_ptr<PartFileWriter> &writer);
 
     QNetworkAccessManager *m_network;
     QString m_dataDir;
@@ -149,6 +161,8 @@ private:
     std::unique_ptr<Download> m_download;
     std::shared_ptr<ThreadHandoff> m_handoff;
     bool m_inBackground = false; // pool work of the running check is in flight
+    bool m_swapping = false;     // the new set is being swapped in: too late for an early end
+    bool m_ending = false;       // the staging folder is being removed before finished()
     // An early end asked for while pool work was in flight; it happens when the work is back.
     std::optional<std::pair<bool, QString>> m_pendingEnd;
     FolderRename m_renameFolder;

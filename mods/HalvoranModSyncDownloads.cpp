@@ -2,7 +2,6 @@
 // sealing the set and swapping it in.
 #include "HalvoranModSync.h"
 
-#include "ModSetChoice.h"
 #include "ModSetStaging.h"
 #include "RemoteModsManifest.h"
 #include "core/BuiltinSettings.h"
@@ -10,10 +9,8 @@
 #include "net/PartFileWriter.h"
 #include "platform/Platform.h"
 
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -32,7 +29,19 @@ QString sizeText(qint64 size)
     return size >= 1 ? u" (%1 MB)"_s.arg(double(size) / 1048576.0, 0, 'f', 1) : QString();
 }
 
+QString partPath(const QString &target)
+{
+    return target + u".part"_s;
+}
+
 } // namespace
+
+// Where the jar at the head of the queue comes from: copied from this computer, else the part
+// file opened for its download.
+struct HalvoranModSync::JarSource {
+    bool copied = false;
+    std::shared_ptr<PartFileWriter> writer;
+};
 
 void HalvoranModSync::fetchNext()
 {
@@ -47,40 +56,59 @@ void HalvoranModSync::fetchNext()
         candidates.append(QDir(modSetModsDir(m_job.localDir)).filePath(mod.file));
     if (!m_appSetDir.isEmpty())
         candidates.append(QDir(modSetModsDir(m_appSetDir)).filePath(mod.file));
-    inBackground([candidates, sha256 = mod.sha256,
-                  target] { return copyIdenticalJar(candidates, sha256, target); },
-                 [this, mod, target](bool copied) {
-                     if (!copied) {
-                         startDownload(mod, target);
-                         return;
-                     }
-                     if (!report(u"%1 already on this computer."_s.arg(mod.file)))
-                         return;
-                     m_job.queue.removeFirst();
-                     m_fileAttempt = 0;
-                     fetchNext();
-                 });
+    // Not inBackground(): an opened part file must be closed before the check may end.
+    m_inBackground = true;
+    QThreadPool::globalInstance()->start([this, handoff = m_handoff, candidates, mod, target] {
+        JarSource source;
+        // A failed attempt's part file goes first, so it never ends up in the set.
+        QFile::remove(partPath(target));
+        source.copied = copyIdenticalJar(candidates, mod.sha256, target);
+        if (!source.copied)
+            source.writer = PartFileWriter::open(partPath(target), QCryptographicHash::Sha256);
+        handoff->deliver([this, mod, target, source] { onJarSource(mod, target, source); });
+    });
 }
 
-void HalvoranModSync::startDownload(const ModsManifest::Mod &mod, const QString &target)
+void HalvoranModSync::onJarSource(const ModsManifest::Mod &mod, const QString &target,
+                                  const JarSource &source)
 {
-    if (!report(u"Downloading %1%2..."_s.arg(mod.file, sizeText(mod.size))))
-        return;
-    std::shared_ptr<PartFileWriter> writer =
-        PartFileWriter::open(target + u".part"_s, QCryptographicHash::Sha256);
-    if (!writer->isOpen()) {
-        abortRun(false, u"can't write %1"_s.arg(target));
+    if (source.writer && m_pendingEnd) {
+        closeThenEndBackgroundStep(source.writer);
         return;
     }
+    if (!endBackgroundStep())
+        return;
+    if (!source.copied) {
+        startDownload(mod, target, source.writer);
+        return;
+    }
+    if (!report(u"%1 already on this computer."_s.arg(mod.file)))
+        return;
+    m_job.queue.removeFirst();
+    m_fileAttempt = 0;
+    fetchNext();
+}
+
+void HalvoranModSync::startDownload(const ModsManifest::Mod &mod, const QString &target,
+                                    std::shared_ptr<PartFileWriter> writer)
+{
+    if (!writer->isOpen()) {
+        if (report(u"Downloading %1%2..."_s.arg(mod.file, sizeText(mod.size))))
+            abortRun(false, u"can't write %1"_s.arg(target));
+        return;
+    }
+    // Held before the line goes out: an end that a receiver asks for closes the part file.
+    m_download = std::make_unique<Download>();
+    m_download->mod = mod;
+    m_download->target = target;
+    m_download->writer = writer;
+    if (!report(u"Downloading %1%2..."_s.arg(mod.file, sizeText(mod.size))))
+        return;
     ++m_fileAttempt;
     QNetworkReply *reply =
         m_network->get(request(QUrl(mod.url, QUrl::TolerantMode), jarTransferTimeoutMs));
     reply->setReadBufferSize(replyReadBufferSize);
     m_reply = reply;
-    m_download = std::make_unique<Download>();
-    m_download->mod = mod;
-    m_download->target = target;
-    m_download->writer = writer;
     writer->setRoomCallback(
         [this, handoff = m_handoff] { handoff->deliver([this] { resumeDownload(); }); });
     connect(reply, &QNetworkReply::readyRead, this, [this, reply] { readDownload(reply); });
@@ -142,11 +170,8 @@ void HalvoranModSync::judgeDownload(const Download &download, bool written, cons
     if (reply)
         reply->deleteLater();
     const ModsManifest::Mod &mod = download.mod;
-    const QString partPath = download.target + u".part"_s;
-    const auto fail = [this, &partPath](const QString &summary) {
-        QFile::remove(partPath);
-        abortRun(false, summary);
-    };
+    // The part file goes with the staging folder at the end of the check.
+    const auto fail = [this](const QString &summary) { abortRun(false, summary); };
     if (!written) {
         fail(u"can't write %1"_s.arg(download.target));
         return;
@@ -161,11 +186,10 @@ void HalvoranModSync::judgeDownload(const Download &download, bool written, cons
         const bool retryable = !requestFailed || isRetryableFailure(status, error);
         const QString reason =
             requestFailed ? failureReason(status, download.errorText) : u"checksum mismatch"_s;
+        // The retry removes the part file before its own attempt.
         if (retryable
-            && scheduleRetry(m_fileAttempt, mod.file, reason, reply, [this] { fetchNext(); })) {
-            QFile::remove(partPath);
+            && scheduleRetry(m_fileAttempt, mod.file, reason, reply, [this] { fetchNext(); }))
             return;
-        }
     }
 
     if (error != QNetworkReply::NoError)
@@ -180,13 +204,23 @@ void HalvoranModSync::judgeDownload(const Download &download, bool written, cons
                  .arg(mod.size));
     else if (digestDiffers)
         fail(u"%1 failed its sha256 check (got %2)"_s.arg(mod.file, digest.left(12)));
-    else if (!Platform::replaceFile(partPath, download.target))
-        fail(u"couldn't move %1 into place"_s.arg(mod.file));
-    else {
-        m_job.queue.removeFirst();
-        m_fileAttempt = 0;
-        fetchNext();
+    else
+        inBackground(
+            [part = partPath(download.target), target = download.target] {
+                return Platform::replaceFile(part, target);
+            },
+            [this, mod](bool moved) { onJarPlaced(mod, moved); });
+}
+
+void HalvoranModSync::onJarPlaced(const ModsManifest::Mod &mod, bool moved)
+{
+    if (!moved) {
+        abortRun(false, u"couldn't move %1 into place"_s.arg(mod.file));
+        return;
     }
+    m_job.queue.removeFirst();
+    m_fileAttempt = 0;
+    fetchNext();
 }
 
 void HalvoranModSync::sealSet()
@@ -202,9 +236,17 @@ void HalvoranModSync::onSealed(const QString &unusable)
         abortRun(false, unusable);
         return;
     }
-    QString swapFailure;
-    if (!swapInStagedSet(&swapFailure)) {
-        abortRun(false, u"Couldn't put the new Halvoran Client mods in place: "_s + swapFailure);
+    m_swapping = true;
+    inBackground([stagingDir = m_job.stagingDir, dataDir = m_dataDir,
+                  rename = m_renameFolder] { return swapInStagedSet(stagingDir, dataDir, rename); },
+                 [this](const QString &failure) { onSwapped(failure); });
+}
+
+void HalvoranModSync::onSwapped(const QString &failure)
+{
+    m_swapping = false;
+    if (!failure.isEmpty()) {
+        abortRun(false, u"Couldn't put the new Halvoran Client mods in place: "_s + failure);
         return;
     }
     // The staging folder is the set in use now and must stay.
@@ -214,31 +256,4 @@ void HalvoranModSync::onSealed(const QString &unusable)
     finish(true, true,
            u"Halvoran Client mods updated to epoch %1, seq %2%3."_s.arg(set.epoch).arg(set.seq).arg(
                release));
-}
-
-bool HalvoranModSync::swapInStagedSet(QString *error)
-{
-    const FolderRename rename =
-        m_renameFolder ? m_renameFolder : [](const QString &from, const QString &to) {
-            return QDir().rename(from, to);
-        };
-    const QString target = downloadedModSetDir(m_dataDir);
-    const QString aside = target + u".old-%1"_s.arg(QDateTime::currentMSecsSinceEpoch());
-    const bool hadSet = QFileInfo(target).isDir();
-    if (hadSet && !rename(target, aside)) {
-        *error = u"%1 could not be moved aside; the current mods stay in use."_s.arg(target);
-        return false;
-    }
-    if (rename(m_job.stagingDir, target)) {
-        if (hadSet)
-            QDir(aside).removeRecursively();
-        return true;
-    }
-    if (hadSet && !rename(aside, target)) {
-        *error = u"the new set could not be moved to %1, and the previous set could not be moved "
-                 "back from %2."_s.arg(target, aside);
-        return false;
-    }
-    *error = u"the new set could not be moved to %1; the current mods stay in use."_s.arg(target);
-    return false;
 }

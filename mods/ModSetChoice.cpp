@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QReadWriteLock>
 
 using namespace Qt::StringLiterals;
 
@@ -43,9 +44,16 @@ bool verifyModSet(const QString &setDir, ModsManifest *manifest, QString *error)
     return true;
 }
 
+QReadWriteLock &downloadedSetRenameLock()
+{
+    static QReadWriteLock lock;
+    return lock;
+}
+
 QString chooseModSet(const QString &appSetDir, const QString &dataDir, QString *note,
                      ModsManifest *manifest)
 {
+    const QReadLocker noRenameMeanwhile(&downloadedSetRenameLock());
     QStringList passedOver;
     const auto verify = [&passedOver](const QString &setDir, const QString &what,
                                       ModsManifest *manifest) {

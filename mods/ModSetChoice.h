@@ -2,6 +2,7 @@
 
 #include <QString>
 
+class QReadWriteLock;
 struct ModsManifest;
 
 // Which copy of the maker's mod set is in use: the one beside the program (read only) or the one
@@ -17,6 +18,10 @@ QString downloadedModSetDir(const QString &dataDir);
 // the one reason. Never changes the folder.
 bool verifyModSet(const QString &setDir, ModsManifest *manifest = nullptr,
                   QString *error = nullptr);
+
+// Held for reading by chooseModSet and for writing by whoever renames the downloaded set's
+// folder, so a choice never falls between the two renames of a swap and sees no set at all.
+QReadWriteLock &downloadedSetRenameLock();
 
 // The folder of the newer of the two sets that verify (the downloaded one on equal releases), or
 // an empty text when neither verifies. note, when given, receives why a set was passed over;

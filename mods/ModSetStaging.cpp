@@ -6,10 +6,32 @@
 #include "net/FileHash.h"
 #include "platform/Platform.h"
 
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QReadWriteLock>
+
+#include <algorithm>
+#include <utility>
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+// The previous set a swap put aside that came last: the highest time in "current.old-<ms>".
+QString newestAsideSet(const QStringList &asides)
+{
+    const auto time = [](const QString &name) {
+        return name.mid(name.indexOf(u'-') + 1).toLongLong();
+    };
+    return *std::max_element(asides.cbegin(), asides.cend(),
+                             [&time](const QString &a, const QString &b) {
+                                 return std::pair(time(a), a) < std::pair(time(b), b);
+                             });
+}
+
+} // namespace
 
 bool copyIdenticalJar(const QStringList &candidates, const QString &sha256, const QString &target)
 {
@@ -31,4 +53,56 @@ QString sealStagedSet(const QString &stagingDir, const QByteArray &manifestBody)
     if (!verifyModSet(stagingDir, nullptr, &reason))
         return u"downloaded set did not verify: %1"_s.arg(reason);
     return {};
+}
+
+QString swapInStagedSet(const QString &stagingDir, const QString &dataDir,
+                        const FolderRename &rename)
+{
+    const FolderRename move = rename ? rename : [](const QString &from, const QString &to) {
+        return QDir().rename(from, to);
+    };
+    const QString target = downloadedModSetDir(dataDir);
+    const QString aside = target + u".old-%1"_s.arg(QDateTime::currentMSecsSinceEpoch());
+    bool hadSet = false;
+    QString failure;
+    {
+        const QWriteLocker renaming(&downloadedSetRenameLock());
+        hadSet = QFileInfo(target).isDir();
+        if (hadSet && !move(target, aside))
+            return u"%1 could not be moved aside; the current mods stay in use."_s.arg(target);
+        if (!move(stagingDir, target)) {
+            if (hadSet && !move(aside, target))
+                return u"the new set could not be moved to %1, and the previous set could not be "
+                       "moved back from %2."_s.arg(target, aside);
+            return u"the new set could not be moved to %1; the current mods stay in use."_s.arg(
+                target);
+        }
+    }
+    // Outside the lock: nobody needs the old set any more, and removing it takes a while.
+    if (hadSet)
+        QDir(aside).removeRecursively();
+    return {};
+}
+
+void removeLeftovers(const QString &dataDir)
+{
+    const QDir halvoran(QDir(dataDir).filePath(u"halvoran"_s));
+    const auto folders = [&halvoran](const QString &pattern) {
+        return halvoran.entryList({pattern}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+    };
+    const QStringList leftovers = folders(u".staging-*"_s);
+    QStringList asides = folders(u"current.old-*"_s);
+    const QString current = downloadedModSetDir(dataDir);
+    if (!asides.isEmpty()) {
+        const QWriteLocker renaming(&downloadedSetRenameLock());
+        if (!QFileInfo::exists(current)) {
+            const QString newest = newestAsideSet(asides);
+            if (QDir().rename(halvoran.filePath(newest), current))
+                asides.removeOne(newest);
+            else
+                asides.clear();
+        }
+    }
+    for (const QString &name : leftovers + asides)
+        QDir(halvoran.filePath(name)).removeRecursively();
 }

@@ -5,6 +5,7 @@
 
 #include "core/Instances.h"
 #include "core/Paths.h"
+#include "ui/logic/PlayPreparation.h"
 #include "ui/logic/SmokeLaunch.h"
 
 #include <QCoreApplication>
@@ -112,7 +113,8 @@ void HomeWindow::runLaunchSmoke()
 void HomeWindow::startLaunchSmokeGame()
 {
     const Account account = SmokeLaunch::offlineTestAccount();
-    const QString modsRoot = syncedModsRootFor();
+    // The preparation chose the set on the pool; choosing again here would hash it on this thread.
+    const QString modsRoot = preparation ? preparation->choice().modSetDir : QString();
     Paths::setGameDirOverride(current.gameDir);
     gameLauncher.setJvmOptions(current.minMemoryMb, current.maxMemoryMb, current.jvmArgs);
     gameLauncher.windowWidth = current.windowWidth;

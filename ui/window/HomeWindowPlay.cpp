@@ -8,8 +8,6 @@
 #include "launch/GameLauncher.h"
 #include "core/Instances.h"
 #include "mods/HalvoranModSync.h"
-#include "mods/ModSetChoice.h"
-#include "mods/ModsManifest.h"
 #include "ui/logic/PlayPreparation.h"
 #include "ui/logic/PlayVersionChoice.h"
 #include "ui/widgets/InstanceIcons.h"
@@ -177,16 +175,6 @@ void HomeWindow::preparePlay(std::function<void(bool ok, const QString &error)> 
     }
     playPreparation().start(launchAttempt.active() ? launchAttempt.instance() : current, modSets,
                             std::move(done));
-}
-
-QString HomeWindow::syncedModsRootFor() const
-{
-    // Hashes the set's jars on this thread; the play road makes the same choice on the pool.
-    if (!modSync)
-        return {};
-    ModsManifest manifest;
-    const QString folder = chooseModSet(modSync->appSetDir(), modSync->dataDir(), nullptr, &manifest);
-    return choosePlayVersion(current, folder, folder.isEmpty() ? nullptr : &manifest).modSetDir;
 }
 
 void HomeWindow::startGame(bool ok, const QString &error)
