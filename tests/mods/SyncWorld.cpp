@@ -11,6 +11,8 @@
 #include <QJsonDocument>
 #include <QTest>
 
+#include <utility>
+
 using namespace Qt::StringLiterals;
 
 char *toString(const SyncOutcome &outcome)
@@ -31,9 +33,27 @@ SyncWorld::SyncWorld(Address address)
         environment.set("HALVORAN_SERVICES_BASE", server.baseUrl().toEncoded());
     else
         environment.set("HALVORAN_MODS_MANIFEST_URL", server.url(manifestPath()).toEncoded());
+    replaceSync();
+}
+
+void SyncWorld::replaceSync()
+{
+    finished.reset();
     sync = std::make_unique<HalvoranModSync>(&network, dataDir(), appSetDir());
+    lines.clear();
+    endsOutOfStep.clear();
+    m_lineSinceEnd = false;
     QObject::connect(sync.get(), &HalvoranModSync::progress, sync.get(),
-                     [this](const QString &line) { lines.append(line); });
+                     [this](const QString &line) {
+                         lines.append(line);
+                         m_lineSinceEnd = true;
+                     });
+    QObject::connect(sync.get(), &HalvoranModSync::finished, sync.get(),
+                     [this](bool, bool, const QString &summary) {
+                         if (!std::exchange(m_lineSinceEnd, false) || lines.isEmpty()
+                             || lines.constLast() != summary)
+                             endsOutOfStep.append(summary);
+                     });
     finished = std::make_unique<QSignalSpy>(sync.get(), &HalvoranModSync::finished);
 }
 

@@ -56,6 +56,10 @@ public:
     // Serves the fixture set as a newer release (seq 8) with one more jar.
     void serveNewerReleaseWith(const QString &file, const QByteArray &bytes);
 
+    // A new sync object in place of the one there (as at the next start of the launcher); the
+    // lines and ends recorded so far are forgotten.
+    void replaceSync();
+
     // Runs one check to its end; false when it did not end in time.
     bool runCheck(int timeoutMs = 30000);
     SyncOutcome outcome() const;
@@ -75,4 +79,9 @@ public:
     std::unique_ptr<HalvoranModSync> sync;
     QStringList lines;
     std::unique_ptr<QSignalSpy> finished;
+    // Summaries of finished() signals that did not come right after a line with that summary.
+    QStringList endsOutOfStep;
+
+private:
+    bool m_lineSinceEnd = false;
 };
