@@ -56,6 +56,10 @@ HalvoranModSync::HalvoranModSync(QNetworkAccessManager *network, const QString &
 HalvoranModSync::~HalvoranModSync()
 {
     m_handoff->close();
+    // Closing the part file waits for the disk: the pool does it, and the next check removes
+    // the staging folder it lies in.
+    if (m_download && m_download->writer)
+        m_download->writer->finish([](const PartFileWriter::Outcome &) {});
     if (m_reply) {
         m_reply->disconnect(this);
         m_reply->abort();

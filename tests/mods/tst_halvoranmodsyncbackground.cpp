@@ -26,7 +26,7 @@ namespace {
 const QString extraJar = u"extra-mod-1.0.jar"_s;
 const QString updatedToSeq8 = u"Halvoran Client mods updated to epoch 2, seq 8 (2025.11-r7)."_s;
 
-enum class Moment { LeftoverCleanUp, Swap, EndAfterAnEarlyEnd };
+enum class Moment { LeftoverCleanUp, Download, Swap, EndAfterAnEarlyEnd };
 
 // The fixture set as a newer release with the same jars, as served.
 QByteArray serveSeq8(SyncWorld &world)
@@ -90,6 +90,7 @@ private slots:
         QTest::addColumn<Moment>("moment");
         QTest::addColumn<bool>("newSetInPlace");
         QTest::newRow("leftover clean-up") << Moment::LeftoverCleanUp << false;
+        QTest::newRow("download") << Moment::Download << false;
         QTest::newRow("swap") << Moment::Swap << true;
         QTest::newRow("staging removal after an early end") << Moment::EndAfterAnEarlyEnd << false;
     }
@@ -125,13 +126,15 @@ private slots:
             world.sync->check();
             QVERIFY(gate.waitUntilEntered());
             break;
+        case Moment::Download:
         case Moment::EndAfterAnEarlyEnd:
             world.serveNewerReleaseWith(extraJar, QByteArray(4096, 'x'));
             world.server.script(SyncWorld::jarPath(extraJar),
                                 {FakeReply::ok(QByteArray(4096, 'x')).stalledAt(1000)});
             world.sync->check();
             QTRY_COMPARE(world.server.requests(SyncWorld::jarPath(extraJar)).size(), 1);
-            world.sync->abortRun(false, u"stopped"_s);
+            if (moment == Moment::EndAfterAnEarlyEnd)
+                world.sync->abortRun(false, u"stopped"_s);
             break;
         }
         world.sync.reset();
