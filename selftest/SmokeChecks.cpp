@@ -5,7 +5,6 @@
 
 #include "core/Instances.h"
 #include "core/Paths.h"
-#include "ui/logic/PlayPreparation.h"
 #include "ui/logic/SmokeLaunch.h"
 
 #include <QCoreApplication>
@@ -113,8 +112,7 @@ void HomeWindow::runLaunchSmoke()
 void HomeWindow::startLaunchSmokeGame()
 {
     const Account account = SmokeLaunch::offlineTestAccount();
-    // The preparation chose the set on the pool; choosing again here would hash it on this thread.
-    const QString modsRoot = preparation ? preparation->choice().modSetDir : QString();
+    const QString modsRoot = syncedModsRootFor();
     Paths::setGameDirOverride(current.gameDir);
     gameLauncher.setJvmOptions(current.minMemoryMb, current.maxMemoryMb, current.jvmArgs);
     gameLauncher.windowWidth = current.windowWidth;

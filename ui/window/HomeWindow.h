@@ -151,6 +151,8 @@ public:
                          std::function<void(const QString &error)> failed = {});
     void launchSelected();
     void preparePlay(std::function<void(bool ok, const QString &error)> done);
+    // The mod-set folder the last play preparation chose for the selected instance, else empty.
+    QString syncedModsRootFor() const;
     void startGame(bool ok, const QString &error);
     void finishLaunch(bool ok, const QString &message);
     // After the session check: the copy of a pending instance, then the preparation.

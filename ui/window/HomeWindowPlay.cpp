@@ -177,6 +177,13 @@ void HomeWindow::preparePlay(std::function<void(bool ok, const QString &error)> 
                             std::move(done));
 }
 
+QString HomeWindow::syncedModsRootFor() const
+{
+    // The preparation chose and verified the set on the pool; choosing again here would hash
+    // every jar on this thread.
+    return preparation ? preparation->choice().modSetDir : QString();
+}
+
 void HomeWindow::startGame(bool ok, const QString &error)
 {
     if (!ok) {
