@@ -2,6 +2,7 @@
 // window's instance list, shown and painted once, then closed. Several opens in one window, with
 // CPU time beside wall time, since the machine the figures come from is often shared.
 #include "bench/BenchFigures.h"
+#include "bench/IsolatedWorld.h"
 #include "InstanceFixtures.h"
 #include "core/Instances.h"
 #include "core/Paths.h"
@@ -51,17 +52,10 @@ Pages::InstancePopup *openPopup(HomeWindow &window)
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
     QTemporaryDir root;
     if (!root.isValid())
         return 1;
-    // Everything this process reads or writes stays in the temporary folder, and no service
-    // is reached.
-    qputenv("APPDATA", root.filePath(u"appdata"_s).toLocal8Bit());
-    qputenv("HOME", root.filePath(u"home"_s).toLocal8Bit());
-    qputenv("XDG_CACHE_HOME", root.filePath(u"cache"_s).toLocal8Bit());
-    qputenv("XDG_CONFIG_HOME", root.filePath(u"config"_s).toLocal8Bit());
-    qputenv("HALVORAN_SERVICES_BASE", "http://127.0.0.1:9");
+    isolateInto(root);
     QApplication application(argc, argv);
     // How many times the switcher opens; a few are enough where each open is slow.
     const int opens = argc > 1 ? QByteArray(argv[1]).toInt() : 10;
