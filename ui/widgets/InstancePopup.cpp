@@ -80,12 +80,11 @@ void InstancePopup::setEntries(const QList<InstanceEntry> &entries)
     };
     for (int i = 0; i < entries.size(); ++i)
         m_rowItems.append(otherTitleAt >= 0 && i >= otherTitleAt ? i + 1 : i);
+    m_list->setItems(heights, rowSpacing, make);
+
     // The whole list while it fits under the maximum height, else as much as fits; the rest
     // scrolls.
-    int listHeight = 0;
-    for (int height : std::as_const(heights))
-        listHeight += height;
-    listHeight += std::max<int>(0, int(heights.size()) - 1) * rowSpacing;
+    const int listHeight = m_list->contentHeight();
     m_list->setFixedHeight(listHeight);
     addDivider();
     HoverRow *folder = addActionRow(u"folder"_s, QObject::tr("Open instance folder"));
@@ -93,7 +92,7 @@ void InstancePopup::setEntries(const QList<InstanceEntry> &entries)
     const int excess = layout->sizeHint().height() - maximumHeight();
     if (excess > 0)
         m_list->setFixedHeight(std::max(std::min(listHeight, minimumListHeight), listHeight - excess));
-    m_list->setItems(heights, rowSpacing, make);
+    m_list->makeItemsInView();
     adjustSize();
 }
 
