@@ -6,6 +6,7 @@
 // screenshot taken 1 ms after start-up, written, and the process ended. Idle: the window in this
 // process, offscreen: memory after 10 s, then CPU per second while shown and while minimized.
 #include "bench/BenchFigures.h"
+#include "bench/IsolatedWorld.h"
 #include "InstanceFixtures.h"
 #include "core/Paths.h"
 #include "core/Settings.h"
@@ -141,17 +142,10 @@ void benchIdle(const QString &dataDir)
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
     QTemporaryDir root;
     if (!root.isValid())
         return 1;
-    // Everything this process reads or writes stays in the temporary folder, and no service
-    // is reached.
-    qputenv("APPDATA", root.filePath(u"appdata"_s).toLocal8Bit());
-    qputenv("HOME", root.filePath(u"home"_s).toLocal8Bit());
-    qputenv("XDG_CACHE_HOME", root.filePath(u"cache"_s).toLocal8Bit());
-    qputenv("XDG_CONFIG_HOME", root.filePath(u"config"_s).toLocal8Bit());
-    qputenv("HALVORAN_SERVICES_BASE", "http://127.0.0.1:9");
+    isolateInto(root);
     QApplication application(argc, argv);
 
     const QString dataDir = root.filePath(u"data"_s);

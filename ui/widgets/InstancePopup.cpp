@@ -2,12 +2,16 @@
 
 #include "ui/theme/Palette.h"
 #include "ui/widgets/HoverRow.h"
+#include "ui/widgets/InstanceIconView.h"
 #include "ui/widgets/LayoutHelpers.h"
+#include "ui/widgets/LazyRowList.h"
 #include "ui/widgets/WidgetFactories.h"
 
 #include <QLabel>
 #include <QMargins>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -15,14 +19,15 @@ namespace Pages {
 
 namespace {
 
+constexpr int rowHeight = 54;
+constexpr int rowSpacing = 2;
+// However little room there is, the list shows a few rows.
+constexpr int minimumListHeight = 3 * rowHeight;
+
 QWidget *entryPicture(const InstanceEntry &entry)
 {
-    if (!entry.icon.isNull()) {
-        auto *label = new QLabel;
-        label->setFixedSize(36, 36);
-        label->setPixmap(entry.icon);
-        return label;
-    }
+    if (!entry.iconKey.isEmpty())
+        return new InstanceIconView(entry.iconKey, entry.name, entry.iconFolder, 36);
     if (entry.main)
         return makeIconBadge(u"layers"_s, Qt::white, withAlpha(accentColor, 200), nullptr, 36, 18);
     return makeIconBadge(u"box"_s, entry.supported ? textColor : dimTextColor, QColor(255, 255, 255, 14),
@@ -43,28 +48,87 @@ void InstancePopup::setEntries(const QList<InstanceEntry> &entries)
     clearLayout(layout);
     addSectionTitle(QObject::tr("Instances"), QMargins(8, 2, 0, 4));
 
-    bool otherTitleShown = false;
-    for (const InstanceEntry &entry : entries) {
-        // Everything after the main instance (the data folder's, then the previous launcher's)
-        // stands under the second title.
-        if (!entry.main && !otherTitleShown) {
-            layout->addSpacing(4);
-            addSectionTitle(QObject::tr("From your old launcher"), QMargins(8, 4, 0, 4));
-            otherTitleShown = true;
+    // Everything after the main instance (the data folder's, then the previous launcher's) stands
+    // under the second title, which is made now: its height places the rows below it.
+    const auto firstOther = std::find_if(entries.cbegin(), entries.cend(),
+                                         [](const InstanceEntry &entry) { return !entry.main; });
+    const int otherTitleAt = firstOther == entries.cend() ? -1 : int(firstOther - entries.cbegin());
+    m_entries = entries;
+    m_rowItems.clear();
+    m_list = new LazyRowList(this);
+    layout->addWidget(m_list);
+    QWidget *otherTitle = nullptr;
+    QList<int> heights;
+    for (int i = 0; i < entries.size(); ++i) {
+        if (i == otherTitleAt) {
+            // Hidden until the list shows it; it goes with the list when it never does.
+            otherTitle = new QWidget(m_list);
+            otherTitle->hide();
+            auto *box = new QVBoxLayout(otherTitle);
+            box->setContentsMargins(0, 4, 0, 0); // the spacing above the title
+            box->addWidget(makeSectionTitle(QObject::tr("From your old launcher"), QMargins(8, 4, 0, 4)));
+            heights.append(otherTitle->sizeHint().height());
         }
-        const QString nameStyle = entry.supported ? u"font-size: 14px; font-weight: 700; color: #ffffff;"_s
-                                                  : u"font-size: 14px; font-weight: 700; color: #6c6d77;"_s;
-        HoverRow *row = addEntryRow(entryPicture(entry), entry.name, nameStyle, entry.subtitle, entry.current);
-        row->setEnabled(entry.supported);
-        if (entry.supported) {
-            row->onClick = [this, id = entry.id] { closeThenCall(onPick, id); };
-        }
+        heights.append(rowHeight);
     }
 
+    const auto make = [this, otherTitle, otherTitleAt](int item) -> QWidget * {
+        const bool pastTitle = otherTitleAt >= 0 && item > otherTitleAt;
+        if (otherTitleAt >= 0 && item == otherTitleAt)
+            return otherTitle;
+        return makeRow(m_entries.at(pastTitle ? item - 1 : item));
+    };
+    for (int i = 0; i < entries.size(); ++i)
+        m_rowItems.append(otherTitleAt >= 0 && i >= otherTitleAt ? i + 1 : i);
+    m_list->setItems(heights, rowSpacing, make);
+
+    // The whole list while it fits under the maximum height, else as much as fits; the rest
+    // scrolls.
+    const int listHeight = m_list->contentHeight();
+    m_list->setFixedHeight(listHeight);
     addDivider();
     HoverRow *folder = addActionRow(u"folder"_s, QObject::tr("Open instance folder"));
     folder->onClick = [this] { closeThenCall(onOpenFolder); };
+    const int excess = layout->sizeHint().height() - maximumHeight();
+    if (excess > 0)
+        m_list->setFixedHeight(std::max(std::min(listHeight, minimumListHeight), listHeight - excess));
+    m_list->makeItemsInView();
     adjustSize();
+}
+
+HoverRow *InstancePopup::rowOf(int index) const
+{
+    return index >= 0 && index < m_rowItems.size()
+               ? static_cast<HoverRow *>(m_list->madeItem(m_rowItems.at(index)))
+               : nullptr;
+}
+
+void InstancePopup::scrollToEntry(int index)
+{
+    if (index >= 0 && index < m_rowItems.size())
+        m_list->scrollToItem(m_rowItems.at(index));
+}
+
+HoverRow *InstancePopup::makeRow(const InstanceEntry &entry)
+{
+    const QString nameStyle = entry.supported ? u"font-size: 14px; font-weight: 700; color: #ffffff;"_s
+                                              : u"font-size: 14px; font-weight: 700; color: #6c6d77;"_s;
+    HoverRow *row = makeEntryRow(entryPicture(entry), entry.name, nameStyle, entry.subtitle, entry.current);
+    row->setEnabled(entry.supported);
+    if (entry.supported) {
+        row->onClick = [this, id = entry.id] { closeThenCall(onPick, id); };
+    }
+    return row;
+}
+
+void InstancePopup::showEvent(QShowEvent *event)
+{
+    PopupFrame::showEvent(event);
+    // Only now: before the first show the list has no scroll range.
+    const auto current = std::find_if(m_entries.cbegin(), m_entries.cend(),
+                                      [](const InstanceEntry &entry) { return entry.current; });
+    if (current != m_entries.cend())
+        scrollToEntry(int(current - m_entries.cbegin()));
 }
 
 } // namespace Pages

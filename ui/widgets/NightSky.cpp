@@ -293,18 +293,33 @@ void NightSky::paintShootingStar(QPainter &painter) const
     painter.drawLine(tail, head);
 }
 
+NightSky::Floor NightSky::floorUnder(const QRect &anchorGeometry)
+{
+    const double aw = anchorGeometry.width();
+    const double ah = anchorGeometry.height();
+    const double rx = 10.5 * std::min(0.86 * ah / 34, aw / 30);
+    const double right = anchorGeometry.left() + aw - 1;
+    return {QPointF(int((anchorGeometry.left() + right) / 2) + 0.5, anchorGeometry.top() + 0.93 * ah),
+            rx, 0.22 * rx};
+}
+
+QRectF NightSky::floorRingBounds(const QRect &anchorGeometry)
+{
+    const Floor floor = floorUnder(anchorGeometry);
+    const double rx = 1.45 * floor.rx + 0.6; // the widest ripple and half the wider pen
+    const double ry = 1.45 * floor.ry + 0.6;
+    return QRectF(floor.centre - QPointF(rx, ry), QSizeF(2 * rx, 2 * ry));
+}
+
 void NightSky::paintAnchorFloor(QPainter &painter) const
 {
     if (!anchor || !anchor->isVisibleTo(this))
         return;
-    const QRect geometry = anchor->geometry();
-    const double aw = geometry.width();
-    const double ah = geometry.height();
+    const Floor floor = floorUnder(anchor->geometry());
+    const QPointF centre = floor.centre;
+    const double rx = floor.rx;
+    const double ry = floor.ry;
     const double s = 0.5 + 0.5 * std::sin(1.4 * m_time);
-    const double rx = 10.5 * std::min(0.86 * ah / 34, aw / 30);
-    const double ry = 0.22 * rx;
-    const double right = geometry.left() + aw - 1;
-    const QPointF centre(int((geometry.left() + right) / 2) + 0.5, geometry.top() + 0.93 * ah);
 
     const QRectF glow(centre + QPointF(-1.7 * rx, -2.2 * ry), QSizeF(3.4 * rx, 4.4 * ry));
     const double f = m_time / 2.8 - std::floor(m_time / 2.8);

@@ -43,6 +43,17 @@ public:
     QPixmap moonPixmap() const { return m_moonPixmap; }
     QPointF moonPosition() const { return m_moonPos; }
 
+    // The floor under an anchor of this geometry (in the sky): the centre and radii of its ring
+    // at rest; the ripple widens to 1.45 times the radii.
+    struct Floor {
+        QPointF centre;
+        double rx;
+        double ry;
+    };
+    static Floor floorUnder(const QRect &anchorGeometry);
+    // What the floor's rings cover at their widest, pens included; it reaches below the anchor.
+    static QRectF floorRingBounds(const QRect &anchorGeometry);
+
     double cornerRadius = 0; // > 0: rounded clip, faint border, moon centred
     QPointer<QWidget> anchor; // while visible, a glowing floor is painted under it
 

@@ -97,14 +97,27 @@ namespace Pages {
 
 void PopupFrame::addSectionTitle(const QString &text, const QMargins &margins)
 {
+    layout->addWidget(makeSectionTitle(text, margins));
+}
+
+QLabel *PopupFrame::makeSectionTitle(const QString &text, const QMargins &margins)
+{
     QLabel *title = makeSectionLabel(text, this, "halvoranSection");
     title->setStyleSheet(u"color: #8c8d97; font-size: 10px; font-weight: 700;"_s);
     title->setContentsMargins(margins);
-    layout->addWidget(title);
+    return title;
 }
 
 HoverRow *PopupFrame::addEntryRow(QWidget *picture, const QString &name, const QString &nameStyle,
                                   const QString &subtitle, bool checked)
+{
+    HoverRow *row = makeEntryRow(picture, name, nameStyle, subtitle, checked);
+    layout->addWidget(row);
+    return row;
+}
+
+HoverRow *PopupFrame::makeEntryRow(QWidget *picture, const QString &name, const QString &nameStyle,
+                                   const QString &subtitle, bool checked)
 {
     auto *row = new HoverRow(this);
     row->setFixedHeight(54);
@@ -131,7 +144,6 @@ HoverRow *PopupFrame::addEntryRow(QWidget *picture, const QString &name, const Q
         box->addWidget(check);
     }
     passClicksToRow(row);
-    layout->addWidget(row);
     return row;
 }
 

@@ -4,6 +4,7 @@
 
 #include <functional>
 
+class QLabel;
 class QMargins;
 class QVBoxLayout;
 
@@ -40,6 +41,10 @@ protected:
     // badge when checked. The row is selected when checked.
     HoverRow *addEntryRow(QWidget *picture, const QString &name, const QString &nameStyle,
                           const QString &subtitle, bool checked);
+    // The same two, made without adding them, for content the pop-up lays out itself.
+    QLabel *makeSectionTitle(const QString &text, const QMargins &margins);
+    HoverRow *makeEntryRow(QWidget *picture, const QString &name, const QString &nameStyle,
+                           const QString &subtitle, bool checked);
     // A 42 px row: the icon on a faint square badge and the text.
     HoverRow *addActionRow(const QString &iconName, const QString &text);
     // Spacing, a faint line, spacing.

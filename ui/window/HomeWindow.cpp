@@ -403,9 +403,13 @@ QWidget *HomeWindow::buildHomePage()
     left->addStretch();
     hero->addLayout(left, 1);
     auto *right = new QVBoxLayout;
+    // The floor's rings reach a few pixels below the skin view; the hint stands clear under them.
+    right->setSpacing(8);
     skinView = new SkinView(sky);
     skinView->setObjectName(u"halvoranSkin"_s);
-    skinView->setMinimumSize(200, 300);
+    // Low enough that the view and the hint fit the hero's fixed height together; at 300 the
+    // layout squeezed the hint up onto the floor's rings.
+    skinView->setMinimumSize(200, 240);
     skinView->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
     right->addWidget(skinView, 1);
     auto *hint = new QLabel(tr("Drag to spin"), sky);

@@ -8,14 +8,20 @@
 #include "ui/widgets/PlayButton.h"
 
 #include <QLabel>
+#include <QScreen>
 #include <QStackedWidget>
 #include <QTime>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
 constexpr int instancePageIndex = 1;
+// Room for the title, a few rows and the folder row, even with the Play button near the bottom
+// of the screen.
+constexpr int minimumSwitcherHeight = 360;
 
 } // namespace
 
@@ -96,8 +102,8 @@ QList<Pages::InstanceEntry> HomeWindow::instanceEntries() const
         entry.subtitle = instance.pending && entry.supported
                              ? tr("%1 · copied on first Play").arg(Instances::displayVersion(instance))
                              : Instances::displayVersion(instance);
-        entry.icon = renderInstanceIcon(resolveIconKey(instance), instance.name, 36,
-                                        instance.folder, 2);
+        entry.iconKey = resolveIconKey(instance);
+        entry.iconFolder = instance.folder;
         entries.append(entry);
     }
     return entries;
@@ -108,6 +114,13 @@ void HomeWindow::showInstanceSwitcher()
     auto *popup = new Pages::InstancePopup(this);
     popup->setAttribute(Qt::WA_DeleteOnClose);
     popup->setFixedWidth(392);
+    const QPoint topLeft =
+        playButton ? playButton->mapToGlobal(playButton->rect().bottomLeft()) + QPoint(-18, -12)
+                   : QPoint();
+    // A long list scrolls inside the pop-up rather than running off the screen.
+    if (const QScreen *screen = playButton ? playButton->screen() : nullptr)
+        popup->setMaximumHeight(std::max(screen->availableGeometry().bottom() + 1 - topLeft.y(),
+                                         minimumSwitcherHeight));
     popup->setEntries(instanceEntries());
     popup->onPick = [this](const QString &id) {
         if (launchInProgress && id != current.id) {
@@ -119,6 +132,6 @@ void HomeWindow::showInstanceSwitcher()
     popup->onOpenFolder = [this] { onOpenInstanceFolder(); };
     popup->adjustSize();
     if (playButton)
-        popup->move(playButton->mapToGlobal(playButton->rect().bottomLeft()) + QPoint(-18, -12));
+        popup->move(topLeft);
     popup->show();
 }

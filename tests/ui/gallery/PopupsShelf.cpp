@@ -7,7 +7,6 @@
 #include "ui/widgets/DiscordPopup.h"
 #include "ui/widgets/Faces.h"
 #include "ui/widgets/HoverRow.h"
-#include "ui/widgets/InstanceIcons.h"
 #include "ui/widgets/InstancePopup.h"
 #include "ui/widgets/SlideBar.h"
 #include "ui/widgets/UpdateDialog.h"
@@ -34,8 +33,7 @@ Pages::InstanceEntry instance(const QString &name, const QString &subtitle, bool
     entry.supported = supported;
     entry.current = current;
     entry.pending = pending;
-    if (!iconKey.isEmpty())
-        entry.icon = renderInstanceIcon(iconKey, name, 36, QString(), 2.0);
+    entry.iconKey = iconKey;
     return entry;
 }
 

@@ -1,10 +1,13 @@
 #include "ui/widgets/HoverRow.h"
+#include "ui/widgets/InstanceIconView.h"
 #include "ui/widgets/InstancePopup.h"
+#include "ui/widgets/LazyRowList.h"
 
 #include "WidgetPicture.h"
 
 #include <QLabel>
 #include <QPointer>
+#include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -12,6 +15,7 @@ using namespace Qt::StringLiterals;
 
 using Pages::HoverRow;
 using Pages::InstanceEntry;
+using Pages::InstanceIconView;
 using Pages::InstancePopup;
 
 Q_DECLARE_METATYPE(QList<InstanceEntry>)
@@ -31,7 +35,20 @@ InstanceEntry entry(const QString &id, bool main, bool supported, bool pending =
     return e;
 }
 
-// What the layout shows from top to bottom: "title:<text>", "row:<name>", "divider".
+// What a list item or a widget of the layout shows: "title:<text>", "row:<name>", "divider".
+QString describe(QWidget *widget)
+{
+    if (auto *row = dynamic_cast<HoverRow *>(widget))
+        return u"row:"_s + row->accessibleName();
+    if (auto *label = qobject_cast<QLabel *>(widget))
+        return u"title:"_s + label->text();
+    if (auto *label = widget->findChild<QLabel *>())
+        return u"title:"_s + label->text();
+    return u"divider"_s;
+}
+
+// What the pop-up shows from top to bottom, the rows of its list included; an item of the list
+// that has not come into view yet reads "unmade".
 QStringList outline(const InstancePopup &popup)
 {
     QStringList items;
@@ -39,23 +56,40 @@ QStringList outline(const InstancePopup &popup)
         QWidget *widget = popup.layout->itemAt(i)->widget();
         if (!widget)
             continue;
-        if (auto *row = dynamic_cast<HoverRow *>(widget))
-            items.append(u"row:"_s + row->accessibleName());
-        else if (auto *label = qobject_cast<QLabel *>(widget))
-            items.append(u"title:"_s + label->text());
-        else
-            items.append(u"divider"_s);
+        if (widget != popup.list()) {
+            items.append(describe(widget));
+            continue;
+        }
+        for (int item = 0; item < popup.list()->itemCount(); ++item) {
+            QWidget *made = popup.list()->madeItem(item);
+            items.append(made ? describe(made) : u"unmade"_s);
+        }
     }
     return items;
 }
 
+// The rows made so far from top to bottom: the entries' rows, then the folder row.
 QList<HoverRow *> rows(const InstancePopup &popup)
 {
     QList<HoverRow *> found;
+    for (int item = 0; item < popup.list()->itemCount(); ++item)
+        if (auto *row = dynamic_cast<HoverRow *>(popup.list()->madeItem(item)))
+            found.append(row);
     for (int i = 0; i < popup.layout->count(); ++i)
         if (auto *row = dynamic_cast<HoverRow *>(popup.layout->itemAt(i)->widget()))
             found.append(row);
     return found;
+}
+
+QList<InstanceEntry> manyEntries(int count, int current)
+{
+    QList<InstanceEntry> entries{entry(u"main"_s, true, true, false, current == 0)};
+    for (int i = 1; i < count; ++i) {
+        InstanceEntry other = entry(QString::number(i), false, true, false, i == current);
+        other.iconKey = u"gold"_s;
+        entries.append(other);
+    }
+    return entries;
 }
 
 // The label showing the text inside the row, or null.
@@ -96,6 +130,8 @@ private slots:
     void ownerMayDeleteThePopupInsideTheCallback();
     void popupDiesWithItsOwner();
     void rebuildReplacesTheRows();
+    void longListFitsAndScrollsToTheCurrentRow();
+    void rowsAreMadeInOrderAsTheyComeIntoView();
     void markupInNamesStaysText();
     void frameShowsCardWashAndShadowBelow();
     void hoverRowLooks_data();
@@ -139,9 +175,7 @@ void InstancePopupTest::rowsShowSupportAndSelection()
     QWidget owner;
     InstancePopup popup(&owner);
     InstanceEntry withIcon = entry(u"icon"_s, false, true);
-    withIcon.icon = QPixmap(72, 72);
-    withIcon.icon.fill(Qt::red);
-    withIcon.icon.setDevicePixelRatio(2);
+    withIcon.iconKey = u"gold"_s;
     popup.setEntries({entry(u"main"_s, true, true, false, true), entry(u"forge"_s, false, false), withIcon});
     const QList<HoverRow *> all = rows(popup);
     QCOMPARE(all.size(), 4);
@@ -160,11 +194,15 @@ void InstancePopupTest::rowsShowSupportAndSelection()
     QVERIFY(labelIn(unsupported, u"Instance forge"_s)->styleSheet().contains(u"#6c6d77"_s));
     QVERIFY(labelIn(unsupported, u"1.21.1"_s));
 
-    // The entry's own icon replaces the badge, shown as given.
-    bool iconShown = false;
-    for (QLabel *label : iconRow->findChildren<QLabel *>())
-        iconShown |= label->size() == QSize(36, 36) && label->pixmap().cacheKey() == withIcon.icon.cacheKey();
-    QVERIFY(iconShown);
+    // The entry's icon replaces the badge; it is drawn when the row is first painted.
+    QCOMPARE(main->findChildren<InstanceIconView *>().size(), 0);
+    auto *icon = iconRow->findChild<InstanceIconView *>();
+    QVERIFY(icon);
+    QCOMPARE(icon->size(), QSize(36, 36));
+    QVERIFY(!icon->isRendered());
+    const QColor gold = icon->grab().toImage().pixelColor(18, 18);
+    QVERIFY(icon->isRendered());
+    QVERIFY2(gold.red() > 200 && gold.green() > 150 && gold.blue() < 120, qPrintable(gold.name()));
 
     // The labels let clicks through: the row is what the pointer finds over its name.
     for (HoverRow *row : all) {
@@ -250,8 +288,79 @@ void InstancePopupTest::rebuildReplacesTheRows()
     popup.setEntries({entry(u"main"_s, true, true)});
     QCOMPARE(outline(popup), (QStringList{u"title:INSTANCES"_s, u"row:Halvoran"_s, u"divider"_s,
                                           u"row:Open instance folder"_s}));
-    QVERIFY(old && !old->parent()); // off the pop-up at once, deleted on the next pass
+    QVERIFY(old && !popup.isAncestorOf(old)); // off the pop-up at once, deleted on the next pass
     QTRY_VERIFY(old.isNull());
+}
+
+// A list taller than the room it has scrolls inside the pop-up, opens at the current row and makes
+// only the rows in view; their icons are drawn when they show.
+void InstancePopupTest::longListFitsAndScrollsToTheCurrentRow()
+{
+    QWidget owner;
+    InstancePopup popup(&owner);
+    popup.setFixedWidth(392);
+    popup.setMaximumHeight(600);
+    popup.setEntries(manyEntries(500, 300));
+    popup.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&popup));
+    QVERIFY2(popup.height() <= 600, qPrintable(QString::number(popup.height())));
+    QCOMPARE(outline(popup).last(), u"row:Open instance folder"_s);
+
+    HoverRow *current = popup.rowOf(300);
+    QVERIFY(current);
+    QVERIFY(current->selected);
+    const QRect inView(current->mapTo(popup.list()->viewport(), QPoint()), current->size());
+    QVERIFY(popup.list()->viewport()->rect().contains(inView));
+    auto *icon = current->findChild<InstanceIconView *>();
+    QVERIFY(icon);
+    QTRY_VERIFY(icon->isRendered());
+
+    // Far from the view nothing is made, let alone drawn.
+    QVERIFY(!popup.rowOf(450));
+    QVERIFY(!popup.rowOf(150));
+    int made = 0;
+    for (int i = 0; i < 500; ++i)
+        made += popup.rowOf(i) ? 1 : 0;
+    QVERIFY2(made < 40, qPrintable(QString::number(made)));
+}
+
+// Scrolled from top to bottom, every entry gets exactly one row, in the entries' order, at its
+// place in the list; only the current one is selected.
+void InstancePopupTest::rowsAreMadeInOrderAsTheyComeIntoView()
+{
+    QWidget owner;
+    InstancePopup popup(&owner);
+    popup.setFixedWidth(392);
+    popup.setMaximumHeight(500);
+    const QList<InstanceEntry> entries = manyEntries(200, 120);
+    popup.setEntries(entries);
+    popup.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&popup));
+    QScrollBar *bar = popup.list()->verticalScrollBar();
+    QVERIFY(bar->maximum() > 0);
+    for (int value = 0; value <= bar->maximum(); value += popup.list()->viewport()->height() / 2)
+        bar->setValue(value);
+    bar->setValue(bar->maximum());
+
+    QStringList expected{u"title:INSTANCES"_s, u"row:Halvoran"_s, u"title:FROM YOUR OLD LAUNCHER"_s};
+    for (int i = 1; i < entries.size(); ++i)
+        expected.append(u"row:"_s + entries.at(i).name);
+    expected << u"divider"_s << u"row:Open instance folder"_s;
+    QCOMPARE(outline(popup), expected);
+
+    const QList<HoverRow *> all = rows(popup);
+    QCOMPARE(all.size(), entries.size() + 1);
+    int madeRows = 0;
+    for (QWidget *widget : popup.list()->widget()->findChildren<QWidget *>())
+        madeRows += dynamic_cast<HoverRow *>(widget) ? 1 : 0;
+    QCOMPARE(madeRows, entries.size());
+    for (int i = 0; i < entries.size(); ++i) {
+        QCOMPARE(popup.rowOf(i), all.at(i));
+        QCOMPARE(all.at(i)->selected, i == 120);
+        QCOMPARE(all.at(i)->height(), 54);
+        if (i > 0)
+            QVERIFY(all.at(i)->y() > all.at(i - 1)->y());
+    }
 }
 
 void InstancePopupTest::markupInNamesStaysText()
