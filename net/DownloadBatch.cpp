@@ -54,6 +54,20 @@ QSharedPointer<char> wholeBodyOf(const QNetworkReply *reply)
         .value<QSharedPointer<char>>();
 }
 
+// Moves what the reply holds to the end of buffer in one copy (readAll() and then appending
+// would copy every byte twice). Returns the number of bytes moved.
+qint64 takeAvailable(QNetworkReply &reply, QByteArray &buffer)
+{
+    const qint64 available = reply.bytesAvailable();
+    if (available <= 0)
+        return 0;
+    const qsizetype before = buffer.size();
+    buffer.resize(before + available);
+    const qint64 read = std::max(reply.read(buffer.data() + before, available), qint64(0));
+    buffer.resize(before + read);
+    return read;
+}
+
 } // namespace
 
 std::optional<QCryptographicHash::Algorithm> decidingAlgorithm(const Downloader::Job &job)
@@ -305,9 +319,7 @@ void DownloadBatch::readBody(Transfer &transfer)
 {
     if (!transfer.reply || transfer.wholeBody || transfer.paused || !transfer.reply->isOpen())
         return;
-    const QByteArray data = transfer.reply->readAll();
-    m_bytes += data.size();
-    transfer.unwritten += data;
+    m_bytes += takeAvailable(*transfer.reply, transfer.unwritten);
     if (transfer.unwritten.size() >= writePortionSize
         && !transfer.writer->append(std::exchange(transfer.unwritten, {})))
         transfer.paused = true;
@@ -338,7 +350,7 @@ void DownloadBatch::onJobFinished(const std::shared_ptr<Transfer> &transfer)
             transfer->writer->append(body, received);
     } else {
         if (reply->isOpen())
-            transfer->unwritten += reply->readAll();
+            m_bytes += takeAvailable(*reply, transfer->unwritten);
         transfer->writer->append(std::exchange(transfer->unwritten, {}));
     }
     --m_active;
