@@ -54,6 +54,20 @@ QSharedPointer<char> wholeBodyOf(const QNetworkReply *reply)
         .value<QSharedPointer<char>>();
 }
 
+// Moves what the reply holds to the end of buffer in one copy (readAll() and then appending
+// would copy every byte twice). Returns the number of bytes moved.
+qint64 takeAvailable(QNetworkReply &reply, QByteArray &buffer)
+{
+    const qint64 available = reply.bytesAvailable();
+    if (available <= 0)
+        return 0;
+    const qsizetype before = buffer.size();
+    buffer.resize(before + available);
+    const qint64 read = std::max(reply.read(buffer.data() + before, available), qint64(0));
+    buffer.resize(before + read);
+    return read;
+}
+
 } // namespace
 
 std::optional<QCryptographicHash::Algorithm> decidingAlgorithm(const Downloader::Job &job)
@@ -206,20 +220,36 @@ void DownloadBatch::finishIfIdle()
     Q_EMIT finished(!m_failed, m_error);
 }
 
-// Hashing a present file can take long, and preparing the ".part" file costs several system
-// calls: both run on the pool, and the answer comes back here.
+// A present file may have to be hashed, which can take long: that runs on the pool, and the
+// answer comes back here. A missing one (the usual case on a fresh install) costs one failed
+// stat, so its ".part" is opened right here and the request goes out at once: the round trip
+// through the pool would cost two thread wake-ups per file. Only requests are started here;
+// the bodies are received by the network threads, so a slow file creation delays the next
+// request but never the data in flight.
 void DownloadBatch::checkTarget(const Job &job)
 {
+    if (!QFileInfo::exists(job.path)) {
+        startJob(job, openPart(job));
+        return;
+    }
     ++m_checking;
     QThreadPool::globalInstance()->start([this, handoff = m_handoff, job] {
         std::shared_ptr<PartFileWriter> writer;
-        const bool matches = Downloader::fileMatches(job);
-        if (!matches) {
-            QDir().mkpath(QFileInfo(job.path).absolutePath());
-            writer = PartFileWriter::open(partPathOf(job), decidingAlgorithm(job));
-        }
+        if (!Downloader::fileMatches(job))
+            writer = openPart(job);
         handoff->deliver([this, job, writer] { onTargetChecked(job, writer); });
     });
+}
+
+// Usually the folder is there already (or was made for an earlier file): it is made only
+// when the first try fails.
+std::shared_ptr<PartFileWriter> DownloadBatch::openPart(const Job &job)
+{
+    const QString partPath = partPathOf(job);
+    std::shared_ptr<PartFileWriter> writer = PartFileWriter::open(partPath, decidingAlgorithm(job));
+    if (!writer->isOpen() && QDir().mkpath(QFileInfo(partPath).absolutePath()))
+        writer = PartFileWriter::open(partPath, decidingAlgorithm(job));
+    return writer;
 }
 
 void DownloadBatch::onTargetChecked(const Job &job, const std::shared_ptr<PartFileWriter> &writer)
@@ -289,9 +319,7 @@ void DownloadBatch::readBody(Transfer &transfer)
 {
     if (!transfer.reply || transfer.wholeBody || transfer.paused || !transfer.reply->isOpen())
         return;
-    const QByteArray data = transfer.reply->readAll();
-    m_bytes += data.size();
-    transfer.unwritten += data;
+    m_bytes += takeAvailable(*transfer.reply, transfer.unwritten);
     if (transfer.unwritten.size() >= writePortionSize
         && !transfer.writer->append(std::exchange(transfer.unwritten, {})))
         transfer.paused = true;
@@ -322,7 +350,7 @@ void DownloadBatch::onJobFinished(const std::shared_ptr<Transfer> &transfer)
             transfer->writer->append(body, received);
     } else {
         if (reply->isOpen())
-            transfer->unwritten += reply->readAll();
+            m_bytes += takeAvailable(*reply, transfer->unwritten);
         transfer->writer->append(std::exchange(transfer->unwritten, {}));
     }
     --m_active;

@@ -23,12 +23,13 @@ std::optional<QCryptographicHash::Algorithm> decidingAlgorithm(const Downloader:
 QString decidingDigest(const Downloader::Job &job);
 
 // The work of one Downloader, on the Downloader's own thread: the queue, the requests in
-// flight, their bodies and the retries. Checking existing files and writing, hashing and
-// placing bodies run on the global thread pool, with every result handed back to this object's
-// thread. A body of known size is received into one buffer and handed to the writer whole;
-// only other bodies pass through this thread piece by piece. Requests go through network
-// managers of the batch's own (one per six requests in flight), set up like the owner's
-// manager, so nothing the batch does to its connections touches anyone else's requests.
+// flight, their bodies and the retries. Checking existing files runs on the global thread pool
+// and writing, hashing and placing bodies on the writers' threads, with every result handed
+// back to this object's thread; a missing target's ".part" is opened on this thread. A body of
+// known size is received into one buffer and handed to the writer whole; only other bodies
+// pass through this thread piece by piece. Requests go through network managers of the
+// batch's own (one per six requests in flight), set up like the owner's manager, so nothing the
+// batch does to its connections touches anyone else's requests.
 // Deleting the object abandons the batch: requests are aborted and their ".part" files removed.
 class DownloadBatch : public QObject
 {
@@ -66,6 +67,7 @@ private:
     void pump();
     void finishIfIdle();
     void checkTarget(const Job &job);
+    static std::shared_ptr<PartFileWriter> openPart(const Job &job);
     void onTargetChecked(const Job &job, const std::shared_ptr<PartFileWriter> &writer);
     void startJob(Job job, const std::shared_ptr<PartFileWriter> &writer);
     void readBody(Transfer &transfer);

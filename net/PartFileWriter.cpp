@@ -2,10 +2,30 @@
 
 #include <QThreadPool>
 
+#include <algorithm>
+
 namespace {
 
 // Memory one download may hold for the disk before it stops taking data from the network.
 constexpr qint64 backlogLimit = 8 * 1024 * 1024;
+
+// Writing and hashing keep up with the network on two threads. With few threads a writer that
+// has work finds one already running and queues behind it; on a pool as wide as the machine
+// nearly every hand-over woke an idle thread, a context switch per chunk and per file.
+constexpr int writerThreadCount = 2;
+
+// Well inside a core's second-level cache.
+constexpr qsizetype hashSliceSize = 256 * 1024;
+
+QThreadPool *writerThreads()
+{
+    static QThreadPool *const pool = [] {
+        static QThreadPool threads;
+        threads.setMaxThreadCount(writerThreadCount);
+        return &threads;
+    }();
+    return pool;
+}
 
 } // namespace
 
@@ -93,7 +113,7 @@ void PartFileWriter::schedule()
     if (m_draining)
         return;
     m_draining = true;
-    QThreadPool::globalInstance()->start([self = shared_from_this()] { self->drain(); });
+    writerThreads()->start([self = shared_from_this()] { self->drain(); });
 }
 
 void PartFileWriter::drain()
@@ -125,12 +145,7 @@ void PartFileWriter::drain()
             continue;
         }
         const QByteArray &bytes = chunk.bytes;
-        const bool written = m_file.write(bytes) == bytes.size();
-        if (written) {
-            m_written += bytes.size();
-            if (m_hash)
-                m_hash->addData(bytes);
-        }
+        const bool written = writeAndHash(bytes);
         std::function<void()> onRoom;
         {
             const QMutexLocker lock(&m_mutex);
@@ -150,4 +165,19 @@ void PartFileWriter::drain()
         if (onRoom)
             onRoom();
     }
+}
+
+// In slices, so the hash reads bytes the write has just brought into the cache rather than
+// making a second pass over a body of many megabytes from memory.
+bool PartFileWriter::writeAndHash(QByteArrayView bytes)
+{
+    for (qsizetype offset = 0; offset < bytes.size(); offset += hashSliceSize) {
+        const QByteArrayView slice = bytes.sliced(offset, std::min(hashSliceSize, bytes.size() - offset));
+        if (m_file.write(slice.data(), slice.size()) != slice.size())
+            return false;
+        m_written += slice.size();
+        if (m_hash)
+            m_hash->addData(slice);
+    }
+    return true;
 }

@@ -3,6 +3,7 @@
 #include "net/Digest.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QCryptographicHash>
 #include <QFile>
 #include <QMutex>
@@ -15,8 +16,9 @@
 #include <optional>
 
 // Writes one download's body to its ".part" file and hashes it on the way, so a finished file
-// never has to be read again. The owner (GUI thread) opens it and feeds chunks as they arrive;
-// writing and hashing run on the global thread pool, one chunk after another in arrival order.
+// never has to be read again. The owner opens it on its own thread and feeds chunks as they arrive;
+// writing and hashing run on a small pool shared by all writers, one chunk after another in
+// arrival order.
 //
 // A writer dropped before finish() removes its file once its queued chunks are done with.
 class PartFileWriter : public std::enable_shared_from_this<PartFileWriter>
@@ -68,6 +70,7 @@ private:
     bool enqueue(Chunk chunk);
     void schedule();
     void drain();
+    bool writeAndHash(QByteArrayView bytes);
 
     const QString m_path;
     QFile m_file;
