@@ -1,6 +1,8 @@
 #include "ui/widgets/NightSky.h"
 
 #include "ui/theme/Palette.h"
+#include "ui/widgets/KeptPicture.h"
+#include "ui/widgets/OpaqueInset.h"
 #include "ui/widgets/PaintBands.h"
 #include "ui/widgets/RoundedEdge.h"
 
@@ -18,6 +20,8 @@ namespace {
 
 constexpr quint32 starSeed = 12772803;
 constexpr int starCount = 72;
+// The rim the rounded clip and the border reach, in logical pixels from the edge.
+constexpr int rimWidth = 2;
 
 } // namespace
 
@@ -67,6 +71,9 @@ NightSky::NightSky(QWidget *parent)
         {radialGlowSprite(accentLightColor, 128), 0.50, 0.58, 0.34, 0.16, 17, 4.2},
     };
     m_anchorSprite = radialGlowSprite(accentColor, 96);
+    m_inset = new OpaqueInset(this, [this](QPainter &painter, QPoint origin, QRect area) {
+        drawCanvas(painter, origin, area);
+    });
 }
 
 NightSky::~NightSky() = default;
@@ -120,7 +127,10 @@ void NightSky::tickAt(qint64 nowMs)
         m_nextShootAt = m_time + 7 + 9 * random->generateDouble();
     }
     composeFrame();
-    update();
+    placeInset();
+    update(); // what the inset leaves: the rim and the corners
+    if (m_inset->isVisible())
+        m_inset->update();
 }
 
 void NightSky::renderBackground()
@@ -195,11 +205,23 @@ void NightSky::resizeEvent(QResizeEvent *event)
     QWidget::resizeEvent(event);
     renderBackground();
     composeFrame();
+    placeInset();
+}
+
+// The owner sets the radius after construction, so it is read again before each frame.
+void NightSky::placeInset()
+{
+    if (cornerRadius <= 0) {
+        m_inset->place(-1, 0);
+        return;
+    }
+    m_inset->place(rimWidth, int(std::ceil(cornerRadius)));
 }
 
 void NightSky::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    placeInset();
     syncTimer();
 }
 
@@ -219,8 +241,13 @@ void NightSky::changeEvent(QEvent *event)
 void NightSky::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
+    drawCanvas(painter, QPoint(0, 0), rect());
+}
+
+void NightSky::drawCanvas(QPainter &painter, QPoint origin, QRect area)
+{
     prepareCanvas(paintedDeviceRatio(painter));
-    painter.drawImage(QPointF(0, 0), m_canvas);
+    paintInBands(painter, QRectF(area), [&] { painter.drawImage(QPointF(origin), m_canvas); });
 }
 
 void NightSky::prepareCanvas(double deviceRatio)
@@ -249,7 +276,7 @@ void NightSky::prepareCanvas(double deviceRatio)
     }
 }
 
-void NightSky::paintSky(QPainter &painter) const
+void NightSky::paintSky(QPainter &painter)
 {
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
@@ -311,7 +338,7 @@ QRectF NightSky::floorRingBounds(const QRect &anchorGeometry)
     return QRectF(floor.centre - QPointF(rx, ry), QSizeF(2 * rx, 2 * ry));
 }
 
-void NightSky::paintAnchorFloor(QPainter &painter) const
+void NightSky::paintAnchorFloor(QPainter &painter)
 {
     if (!anchor || !anchor->isVisibleTo(this))
         return;
@@ -323,15 +350,18 @@ void NightSky::paintAnchorFloor(QPainter &painter) const
 
     const QRectF glow(centre + QPointF(-1.7 * rx, -2.2 * ry), QSizeF(3.4 * rx, 4.4 * ry));
     const double f = m_time / 2.8 - std::floor(m_time / 2.8);
-    // The glow holds the rings (at most 1.45 rx by 1.45 ry), all but their pens' width.
-    paintInBands(painter, glow.adjusted(-2, -2, 2, 2), [&] {
-        painter.setOpacity(0.45 + 0.2 * s);
-        painter.drawImage(glow, m_anchorSprite);
-        painter.setOpacity(1);
-        painter.setBrush(Qt::NoBrush);
-        painter.setPen(QPen(withAlpha(accentLightColor, int(70 + 50 * s)), 1.2));
-        painter.drawEllipse(centre, rx, ry);
-        painter.setPen(QPen(withAlpha(accentLightColor, int(90 * (1 - f))), 1));
-        painter.drawEllipse(centre, rx * (1 + 0.45 * f), ry * (1 + 0.45 * f));
+    // The glow and the steady ring change only in strength; only the ripple is drawn anew.
+    painter.setOpacity(0.45 + 0.2 * s);
+    m_anchorGlow.draw(painter, glow, [&](QPainter &piece) { piece.drawImage(glow, m_anchorSprite); });
+    painter.setOpacity(int(70 + 50 * s) / 255.0);
+    const QRectF ring(centre - QPointF(rx, ry), QSizeF(2 * rx, 2 * ry));
+    m_anchorRing.draw(painter, ring.adjusted(-1, -1, 1, 1), [&](QPainter &piece) {
+        piece.setPen(QPen(withAlpha(accentLightColor, 255), 1.2));
+        piece.setBrush(Qt::NoBrush);
+        piece.drawEllipse(ring);
     });
+    painter.setOpacity(1);
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(withAlpha(accentLightColor, int(90 * (1 - f))), 1));
+    painter.drawEllipse(centre, rx * (1 + 0.45 * f), ry * (1 + 0.45 * f));
 }

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "ui/widgets/KeptPicture.h"
 #include "ui/widgets/RoundedEdge.h"
+
+class OpaqueInset;
 
 #include <QElapsedTimer>
 #include <QImage>
@@ -82,9 +85,12 @@ private:
     void composeFrame();
     // Brings the canvas up to date for a device of this pixel ratio.
     void prepareCanvas(double deviceRatio);
-    void paintSky(QPainter &painter) const;
+    void paintSky(QPainter &painter);
     void paintShootingStar(QPainter &painter) const;
-    void paintAnchorFloor(QPainter &painter) const;
+    void paintAnchorFloor(QPainter &painter);
+    // Draws the kept canvas with the sky's top-left corner at origin, over area.
+    void drawCanvas(QPainter &painter, QPoint origin, QRect area);
+    void placeInset();
 
     QTimer m_timer;
     QElapsedTimer m_clock;
@@ -117,6 +123,10 @@ private:
     std::optional<CanvasKey> m_canvasKey;
     QImage m_canvas; // premultiplied, the widget's size in device pixels
     RoundedEdge m_roundedEdge;
+    // With rounded corners the sky is translucent; its opaque middle repaints on its own.
+    OpaqueInset *m_inset = nullptr;
+    KeptPicture m_anchorGlow;
+    KeptPicture m_anchorRing;
 };
 
 // A size x size premultiplied image of a soft round glow in the colour, fading to nothing.

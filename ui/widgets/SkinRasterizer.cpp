@@ -96,8 +96,10 @@ bool SkinRasterizer::shadeTexels(const SkinQuad &quad, const QImage &skin)
 }
 
 // Every pixel centre is solved as centre - P0 = a e1 + b e2 in screen space; a and b pick the
-// texel and interpolate the depth. Per row only the columns where a and b can be in range are
-// visited (widened by one pixel against rounding); each of them is still tested exactly.
+// texel and interpolate the depth. Along a row a and b only grow or only shrink, so the pixels
+// where both are in range form one run: its ends are found by testing pixels exactly, from
+// where the range can start and end (widened by one pixel against rounding), and the pixels
+// between need no test.
 void SkinRasterizer::drawQuad(const SkinQuad &quad, const QImage &skin,
                               const Projection &projection)
 {
@@ -153,8 +155,18 @@ void SkinRasterizer::drawQuad(const SkinQuad &quad, const QImage &skin,
         double to = right + 0.5 - x0;
         if (!narrow(aRow, aPerX, low, high, from, to) || !narrow(bRow, bPerX, low, high, from, to))
             continue;
-        const int first = std::max(left, int(std::ceil(from + x0 - 0.5)) - 1);
-        const int last = std::min(right, int(std::floor(to + x0 - 0.5)) + 1);
+        int first = std::max(left, int(std::ceil(from + x0 - 0.5)) - 1);
+        int last = std::min(right, int(std::floor(to + x0 - 0.5)) + 1);
+        const auto inside = [&](int column) {
+            const double dx = column + 0.5 - x0;
+            const double a = aRow + dx * aPerX;
+            const double b = bRow + dx * bPerX;
+            return a >= low && a <= high && b >= low && b <= high;
+        };
+        while (first <= last && !inside(first))
+            ++first;
+        while (last > first && !inside(last))
+            --last;
 
         auto *pixels = reinterpret_cast<quint32 *>(m_frame.scanLine(row));
         float *depth = m_depth.data() + size_t(row) * size_t(width);
@@ -163,8 +175,6 @@ void SkinRasterizer::drawQuad(const SkinQuad &quad, const QImage &skin,
             const double dx = centre - x0;
             const double a = aRow + dx * aPerX;
             const double b = bRow + dx * bPerX;
-            if (a < low || a > high || b < low || b > high)
-                continue;
             const float z = float(z0 + a * zPerA + b * zPerB);
             if (!(z > depth[column]))
                 continue;

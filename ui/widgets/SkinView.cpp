@@ -273,12 +273,11 @@ void SkinView::preparePicture(double deviceRatio)
         return;
     m_pictureKey = key;
 
-    std::vector<SkinQuad> quads;
-    quads.reserve(96); // 12 boxes of 6 faces at most, before culling
-    SkinFigure::buildQuads(key.pose, m_slim, m_skin.height() == 32, quads);
+    m_quads.clear();
+    SkinFigure::buildQuads(key.pose, m_slim, m_skin.height() == 32, m_quads);
     // Rendered at twice the size at least and scaled down smoothly on low-density screens.
     const double ratio = std::max(deviceRatio, 2.0);
-    const QImage &frame = m_rasterizer.render(quads, m_skin, size(), ratio);
+    const QImage &frame = m_rasterizer.render(m_quads, m_skin, size(), ratio);
 
     const QSize deviceSize(int(std::ceil(width() * deviceRatio)),
                            int(std::ceil(height() * deviceRatio)));
@@ -336,17 +335,19 @@ void SkinView::repaintFigure()
     update(before | figureArea());
 }
 
-void SkinView::drawShadow(QPainter &painter) const
+void SkinView::drawShadow(QPainter &painter)
 {
     const double w = width();
     const QPointF centre(0.5 * w, 0.93 * height());
-    QRadialGradient gradient(centre, 0.22 * w);
-    gradient.setColorAt(0, QColor(0, 0, 0, 90));
-    gradient.setColorAt(1, QColor(0, 0, 0, 0));
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(gradient);
     const QRectF ellipse(centre - QPointF(0.22 * w, 0.05 * w), QSizeF(0.44 * w, 0.1 * w));
-    paintInBands(painter, ellipse.adjusted(-1, -1, 1, 1), [&] { painter.drawEllipse(ellipse); });
+    m_shadow.draw(painter, ellipse.adjusted(-1, -1, 1, 1), [&](QPainter &shadow) {
+        QRadialGradient gradient(centre, 0.22 * w);
+        gradient.setColorAt(0, QColor(0, 0, 0, 90));
+        gradient.setColorAt(1, QColor(0, 0, 0, 0));
+        shadow.setPen(Qt::NoPen);
+        shadow.setBrush(gradient);
+        shadow.drawEllipse(ellipse);
+    });
 }
 
 void SkinView::showEvent(QShowEvent *event)

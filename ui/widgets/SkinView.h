@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/widgets/KeptPicture.h"
 #include "ui/widgets/SkinRasterizer.h"
 
 #include <QElapsedTimer>
@@ -56,7 +57,7 @@ private:
     void watchTopLevelWindow();
     void stepSpin(double dt, bool hovered);
     void stepHeadLook(QPointF pointer);
-    void drawShadow(QPainter &painter) const;
+    void drawShadow(QPainter &painter);
     SkinPose currentPose() const;
     // Brings the figure picture up to date for a device of this pixel ratio.
     void preparePicture(double deviceRatio);
@@ -84,6 +85,7 @@ private:
     bool m_frozen = false; // animation time stays at 0
     double m_animationTime = 0; // seconds, read from the clock on each tick
     SkinRasterizer m_rasterizer;
+    std::vector<SkinQuad> m_quads; // this frame's faces, kept to reuse the allocation
 
     // The figure as painted, at the device's pixel ratio, rendered again only when something
     // it shows changed: repaints of what lies beneath (the night sky) cost one image copy.
@@ -98,4 +100,5 @@ private:
     std::optional<PictureKey> m_pictureKey;
     QImage m_picture;        // premultiplied, the view's size in device pixels, transparent around the figure
     QRect m_pictureFigure;   // device pixels of m_picture the figure may cover
+    KeptPicture m_shadow;    // under the feet; changes only with the size
 };

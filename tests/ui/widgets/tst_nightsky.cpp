@@ -2,6 +2,8 @@
 #include "ui/widgets/NightSky.h"
 
 #include <QImage>
+#include <QLabel>
+#include <QScreen>
 #include <QTest>
 
 class NightSkyTest : public QObject
@@ -17,6 +19,7 @@ private slots:
     void floorOnlyUnderAVisibleAnchor();
     void stalledLoopAdvancesAtMost60Ms();
     void timerRunsOnlyWhileShown();
+    void ticksLeaveNoStalePixels();
 };
 
 void NightSkyTest::starsComeFromTheFixedSeed()
@@ -148,6 +151,54 @@ void NightSkyTest::timerRunsOnlyWhileShown()
     window.showNormal();
     window.activateWindow();
     QTRY_VERIFY(sky->isAnimating()); // restored: it runs again
+}
+
+// Catches a tick that repaints too little (a child or the rim left stale, the window beneath
+// not repainted under the corners) or blends the translucent rim over itself again: what the
+// window shows after the ticks must equal a fresh render of it.
+void NightSkyTest::ticksLeaveNoStalePixels()
+{
+    QWidget window;
+    window.resize(440, 280);
+    auto *sky = new NightSky(&window);
+    sky->cornerRadius = 22;
+    sky->setAttribute(Qt::WA_OpaquePaintEvent, false);
+    sky->setGeometry(20, 20, 400, 240);
+    auto *label = new QLabel(QStringLiteral("Ready for another night?"), sky);
+    label->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
+    label->move(30, 150);
+    auto *figure = new QWidget(sky);
+    figure->setGeometry(250, 20, 120, 200);
+    sky->anchor = figure;
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QTRY_VERIFY(sky->isAnimating());
+
+    const auto compareShownWithRender = [&] {
+        // The sky's timer may tick meanwhile: compare a state whose repaint has run.
+        QImage shown;
+        QImage expected;
+        for (int attempt = 0; attempt < 20; ++attempt) {
+            const double before = sky->time();
+            QCoreApplication::processEvents();
+            if (sky->time() != before)
+                continue;
+            shown = window.screen()->grabWindow(window.winId()).toImage();
+            expected = QImage(window.size(), QImage::Format_ARGB32_Premultiplied);
+            window.render(&expected);
+            break;
+        }
+        QVERIFY(!expected.isNull());
+        QCOMPARE(shown.convertToFormat(expected.format()), expected);
+    };
+    for (int round = 0; round < 4; ++round) {
+        const double start = sky->time();
+        QTRY_VERIFY(sky->time() > start + 0.2); // a few ticks, each repainting what it changed
+        compareShownWithRender();
+        if (QTest::currentTestFailed())
+            return;
+    }
 }
 
 QTEST_MAIN(NightSkyTest)
