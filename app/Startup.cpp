@@ -15,10 +15,12 @@
 #include "platform/Platform.h"
 #include "ui/window/HomeWindow.h"
 #include "ui/logic/Updater.h"
+#include "ui/theme/PngFile.h"
 
 #include <QApplication>
 #include <QFont>
 #include <QIcon>
+#include <QPixmap>
 #include <QTimer>
 
 using namespace Qt::StringLiterals;
@@ -37,7 +39,8 @@ void setUpLook()
     QApplication::setApplicationName(u"Halvoran Launcher"_s);
     QApplication::setOrganizationName(u"Halvoran"_s);
     QApplication::setApplicationVersion(BuiltinSettings::versionText());
-    QApplication::setWindowIcon(QIcon(u":/halvoran/app-icon.png"_s));
+    QApplication::setWindowIcon(
+        QIcon(QPixmap::fromImage(readPngFile(u":/halvoran/app-icon.png"_s))));
     QGuiApplication::setDesktopFileName(u"net.quennith.HalvoranLauncher"_s);
 }
 
