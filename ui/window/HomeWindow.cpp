@@ -128,11 +128,13 @@ HomeWindow::HomeWindow(QWidget *parent)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     outer->addWidget(mainColumn, 1);
-    column->addWidget(buildTopBar());
+    // Each part is made under its final parent: a finished tree moved under the style sheet is
+    // restyled and repolished widget by widget.
+    column->addWidget(buildTopBar(mainColumn));
     pages = new QStackedWidget(mainColumn);
     column->addWidget(pages, 1);
-    column->addWidget(buildConsoleDrawer());
-    column->addWidget(buildTaskBar());
+    column->addWidget(buildConsoleDrawer(mainColumn));
+    column->addWidget(buildTaskBar(mainColumn));
 
     toastLabel = new QLabel(central);
     toastLabel->setObjectName(u"halvoranToast"_s);
@@ -241,9 +243,9 @@ void HomeWindow::buildSidebar(QWidget *central)
     central->layout()->addWidget(sidebar);
 }
 
-QWidget *HomeWindow::buildTopBar()
+QWidget *HomeWindow::buildTopBar(QWidget *parent)
 {
-    auto *topBar = new QWidget(this);
+    auto *topBar = new QWidget(parent);
     topBar->setFixedHeight(68);
     auto *row = new QHBoxLayout(topBar);
     row->setContentsMargins(28, 14, 24, 8);
@@ -334,9 +336,9 @@ QWidget *HomeWindow::buildTopBar()
     return topBar;
 }
 
-QFrame *HomeWindow::buildTaskBar()
+QFrame *HomeWindow::buildTaskBar(QWidget *parent)
 {
-    taskBar = new QFrame(this);
+    taskBar = new QFrame(parent);
     taskBar->setObjectName(u"halvoranTaskBar"_s);
     auto *row = new QHBoxLayout(taskBar);
     row->setContentsMargins(28, 10, 28, 12);
@@ -357,7 +359,7 @@ QFrame *HomeWindow::buildTaskBar()
 
 QWidget *HomeWindow::buildHomePage()
 {
-    auto *page = new QWidget(this);
+    auto *page = new QWidget(pages);
     auto *row = new QHBoxLayout(page);
     row->setContentsMargins(0, 0, 0, 0);
     auto *scroll = new QScrollArea(page);
@@ -368,9 +370,9 @@ QWidget *HomeWindow::buildHomePage()
     // region the hero's animations repaint.
     scroll->viewport()->setAutoFillBackground(false);
     row->addWidget(scroll, 1);
-    row->addWidget(buildHomeSide(), 0);
+    row->addWidget(buildHomeSide(page), 0);
 
-    auto *content = new QWidget(scroll);
+    auto *content = new QWidget(scroll->viewport());
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(28, 4, 20, 28);
     column->setSpacing(14);

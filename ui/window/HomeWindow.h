@@ -235,7 +235,7 @@ public:
     void onUpdateChosen();
 
     // --- Pages of the instances, library, settings and content (HomeWindowPages.cpp) ---
-    QWidget *buildHomeSide();
+    QWidget *buildHomeSide(QWidget *parent);
     void refreshSideColumn();
     QWidget *buildInstancePageFrame();
     QWidget *buildBrowsePage();
@@ -330,11 +330,11 @@ public:
 
 private:
     void buildSidebar(QWidget *central);
-    QWidget *buildTopBar();
+    QWidget *buildTopBar(QWidget *parent);
     QWidget *buildHomePage();
-    QWidget *buildConsoleDrawer();
+    QWidget *buildConsoleDrawer(QWidget *parent);
     void makeConsoleActions();
-    QFrame *buildTaskBar();
+    QFrame *buildTaskBar(QWidget *parent);
     QFrame *buildNewsCard(QWidget *parent);
     void connectServices();
     // The instances are listed when the constructor starts.
