@@ -1,6 +1,7 @@
 #include "app/Startup.h"
 
 #include "app/CommandLine.h"
+#include "app/FontDatabaseWarmUp.h"
 #include "app/ImportOnly.h"
 #include "app/InstanceListing.h"
 #include "app/LegacyStartup.h"
@@ -78,6 +79,7 @@ int runNormalUse(HomeWindow &window, const CommandLine &commandLine)
 
 int runWindowRoads(const CommandLine &commandLine)
 {
+    const FontDatabaseWarmUp fonts;
     LegacyStartup::runForWindowRoads(commandLine);
     Updater *updater = createUpdater(qApp);
     HomeWindow window;

@@ -102,9 +102,11 @@ HomeWindow::HomeWindow(QWidget *parent)
     // Hundreds of instance folders take a while to read; the widgets are built meanwhile.
     std::future<QList<Instances::Info>> listing =
         std::async(std::launch::async, [] { return Instances::list(); });
+    // The news picture is a large JPEG; it is decoded meanwhile as well.
+    std::future<QImage> newsImage =
+        std::async(std::launch::async, [] { return QImage(u":/halvoran/news-mac.jpg"_s); });
     mock = qEnvironmentVariableIsSet("HALVORAN_MOCK");
     consoleDocument = new QTextDocument(this);
-    consoleDocument->setDocumentLayout(new QPlainTextDocumentLayout(consoleDocument));
     consoleDocument->setMaximumBlockCount(consoleMaxBlocks);
 
     setWindowTitle(u"Halvoran Launcher"_s);
@@ -133,6 +135,9 @@ HomeWindow::HomeWindow(QWidget *parent)
     column->addWidget(buildTopBar(mainColumn));
     pages = new QStackedWidget(mainColumn);
     column->addWidget(pages, 1);
+    // The layout measures the document's font, the first text of the window; by now the font
+    // database has had the sidebar and the top bar's time to load off this thread.
+    consoleDocument->setDocumentLayout(new QPlainTextDocumentLayout(consoleDocument));
     column->addWidget(buildConsoleDrawer(mainColumn));
     column->addWidget(buildTaskBar(mainColumn));
 
@@ -143,7 +148,7 @@ HomeWindow::HomeWindow(QWidget *parent)
     toastTimer.setInterval(2800);
     connect(&toastTimer, &QTimer::timeout, toastLabel, &QLabel::hide);
 
-    pages->addWidget(buildHomePage());
+    pages->addWidget(buildHomePage(newsImage.get()));
     pages->addWidget(buildInstancePageFrame());
     pages->addWidget(buildBrowsePage());
     pages->addWidget(buildNewInstancePage());
@@ -357,7 +362,7 @@ QFrame *HomeWindow::buildTaskBar(QWidget *parent)
     return taskBar;
 }
 
-QWidget *HomeWindow::buildHomePage()
+QWidget *HomeWindow::buildHomePage(const QImage &newsImage)
 {
     auto *page = new QWidget(pages);
     auto *row = new QHBoxLayout(page);
@@ -434,13 +439,13 @@ QWidget *HomeWindow::buildHomePage()
     homeGridLayout = new QVBoxLayout(homeGridHost);
     homeGridLayout->setContentsMargins(0, 0, 0, 0);
     column->addWidget(homeGridHost);
-    column->addWidget(buildNewsCard(content));
+    column->addWidget(buildNewsCard(content, newsImage));
     column->addStretch();
     scroll->setWidget(content);
     return page;
 }
 
-QFrame *HomeWindow::buildNewsCard(QWidget *parent)
+QFrame *HomeWindow::buildNewsCard(QWidget *parent, const QImage &image)
 {
     auto *card = new QFrame(parent);
     card->setObjectName(u"halvoranCard"_s);
@@ -453,7 +458,6 @@ QFrame *HomeWindow::buildNewsCard(QWidget *parent)
     caption->setObjectName(u"halvoranRowCaption"_s);
     caption->setWordWrap(true);
     layout->addWidget(caption);
-    const QImage image(u":/halvoran/news-mac.jpg"_s);
     if (!image.isNull()) {
         auto *news = new NewsCard(image, tr("Halvoran on Windows"),
                                   QDate::currentDate().toString(Qt::ISODate), tr("UPDATE"), card);

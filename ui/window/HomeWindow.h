@@ -331,11 +331,11 @@ public:
 private:
     void buildSidebar(QWidget *central);
     QWidget *buildTopBar(QWidget *parent);
-    QWidget *buildHomePage();
+    QWidget *buildHomePage(const QImage &newsImage);
     QWidget *buildConsoleDrawer(QWidget *parent);
     void makeConsoleActions();
     QFrame *buildTaskBar(QWidget *parent);
-    QFrame *buildNewsCard(QWidget *parent);
+    QFrame *buildNewsCard(QWidget *parent, const QImage &image);
     void connectServices();
     // The instances are listed when the constructor starts.
     void runStartupActions(const QList<Instances::Info> &instances);
