@@ -61,6 +61,9 @@ void PngFileTest::readsWhatQtReads_data()
     QTest::newRow("app icon") << u":/halvoran/app-icon.png"_s;
     QTest::newRow("skin with alpha") << u":/halvoran/steve.png"_s;
     QTest::newRow("moon") << u":/halvoran/moon-24.png"_s;
+    QTest::newRow("web-account avatar") << u":/halvoran/halvoran-avatar.png"_s;
+    QTest::newRow("coin") << u":/halvoran/halvoran-coin.png"_s;
+    QTest::newRow("plus badge") << u":/halvoran/halvoran-plus-badge.png"_s;
 }
 
 // Catches a picture that changes because it no longer goes through Qt's own loader.
