@@ -1,6 +1,7 @@
 #include "app/Startup.h"
 
 #include "app/CommandLine.h"
+#include "app/FontDatabaseWarmUp.h"
 #include "app/ImportOnly.h"
 #include "app/InstanceListing.h"
 #include "app/LegacyStartup.h"
@@ -15,10 +16,12 @@
 #include "platform/Platform.h"
 #include "ui/window/HomeWindow.h"
 #include "ui/logic/Updater.h"
+#include "ui/theme/PngFile.h"
 
 #include <QApplication>
 #include <QFont>
 #include <QIcon>
+#include <QPixmap>
 #include <QTimer>
 
 using namespace Qt::StringLiterals;
@@ -37,7 +40,8 @@ void setUpLook()
     QApplication::setApplicationName(u"Halvoran Launcher"_s);
     QApplication::setOrganizationName(u"Halvoran"_s);
     QApplication::setApplicationVersion(BuiltinSettings::versionText());
-    QApplication::setWindowIcon(QIcon(u":/halvoran/app-icon.png"_s));
+    QApplication::setWindowIcon(
+        QIcon(QPixmap::fromImage(readPngFile(u":/halvoran/app-icon.png"_s))));
     QGuiApplication::setDesktopFileName(u"net.quennith.HalvoranLauncher"_s);
 }
 
@@ -75,6 +79,7 @@ int runNormalUse(HomeWindow &window, const CommandLine &commandLine)
 
 int runWindowRoads(const CommandLine &commandLine)
 {
+    const FontDatabaseWarmUp fonts;
     LegacyStartup::runForWindowRoads(commandLine);
     Updater *updater = createUpdater(qApp);
     HomeWindow window;

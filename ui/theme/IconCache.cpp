@@ -4,6 +4,7 @@
 #include "ui/theme/IconSet.h"
 #include "ui/theme/Palette.h"
 #include "ui/theme/PixmapCanvas.h"
+#include "ui/theme/PngFile.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>
@@ -124,7 +125,7 @@ QString iconPngPath(const QString &name, const QColor &colour)
 {
     const IconFile icon = iconFile(name, colour);
     const QString path = iconCacheDir() + u'/' + icon.stem + u"-%1.png"_s.arg(pngSize);
-    const QImage existing(path);
+    const QImage existing = readPngFile(path);
     if (existing.size() == QSize(pngSize, pngSize))
         return path;
     ensureSvgFile(icon);

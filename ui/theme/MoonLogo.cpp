@@ -1,5 +1,7 @@
 #include "ui/theme/MoonLogo.h"
 
+#include "ui/theme/PngFile.h"
+
 #include <QImage>
 #include <QPainter>
 
@@ -14,7 +16,7 @@ constexpr int artSize = 18;
 const QImage &moonArt()
 {
     // The resource is a 24 x 24 canvas with a 3-pixel margin around the drawing.
-    static const QImage art = QImage(u":/halvoran/moon-24.png"_s).copy(3, 3, artSize, artSize);
+    static const QImage art = readPngFile(u":/halvoran/moon-24.png"_s).copy(3, 3, artSize, artSize);
     return art;
 }
 

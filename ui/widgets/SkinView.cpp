@@ -1,5 +1,6 @@
 #include "ui/widgets/SkinView.h"
 
+#include "ui/theme/PngFile.h"
 #include "ui/widgets/PaintBands.h"
 
 #include <QCursor>
@@ -37,7 +38,7 @@ SkinView::SkinView(QWidget *parent)
     setAttribute(Qt::WA_TranslucentBackground);
     setMinimumSize(260, 380);
     setCursor(Qt::OpenHandCursor);
-    m_skin = QImage(u":/halvoran/steve.png"_s).convertToFormat(QImage::Format_ARGB32);
+    m_skin = readPngFile(u":/halvoran/steve.png"_s).convertToFormat(QImage::Format_ARGB32);
     m_timer.setInterval(16);
     connect(&m_timer, &QTimer::timeout, this, &SkinView::tick);
     connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, &SkinView::updateActivity);

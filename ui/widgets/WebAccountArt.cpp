@@ -1,6 +1,7 @@
 #include "ui/widgets/WebAccountArt.h"
 
 #include "ui/theme/Palette.h"
+#include "ui/theme/PngFile.h"
 #include "ui/widgets/BrandGlyphs.h"
 
 #include <QLinearGradient>
@@ -42,7 +43,7 @@ QPushButton *makeProviderButton(const QString &text, QWidget *parent, int minimu
 QPixmap scaledResource(const QString &path, int size, double dpr)
 {
     const int pixels = int(size * dpr);
-    QPixmap pixmap = QPixmap(path).scaled(pixels, pixels, Qt::KeepAspectRatio,
+    QPixmap pixmap = QPixmap::fromImage(readPngFile(path)).scaled(pixels, pixels, Qt::KeepAspectRatio,
                                           Qt::SmoothTransformation);
     pixmap.setDevicePixelRatio(dpr);
     return pixmap;

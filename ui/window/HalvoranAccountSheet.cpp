@@ -4,6 +4,7 @@
 #include "ui/logic/EmailAddress.h"
 #include "ui/theme/IconCache.h"
 #include "ui/theme/Palette.h"
+#include "ui/theme/PngFile.h"
 #include "ui/widgets/BrandGlyphs.h"
 #include "ui/widgets/WebAccountArt.h"
 #include "ui/widgets/WidgetFactories.h"
@@ -126,7 +127,7 @@ void HalvoranAccountSheet::buildCard()
     logoLabel = new QLabel(card);
     logoLabel->setAlignment(Qt::AlignCenter);
     logoLabel->setStyleSheet(u"background: transparent;"_s);
-    QPixmap badge = QPixmap(u":/halvoran/halvoran-plus-badge.png"_s)
+    QPixmap badge = QPixmap::fromImage(readPngFile(u":/halvoran/halvoran-plus-badge.png"_s))
                         .scaled(88, 88, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     badge.setDevicePixelRatio(2);
     logoLabel->setPixmap(badge);

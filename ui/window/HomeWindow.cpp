@@ -102,9 +102,11 @@ HomeWindow::HomeWindow(QWidget *parent)
     // Hundreds of instance folders take a while to read; the widgets are built meanwhile.
     std::future<QList<Instances::Info>> listing =
         std::async(std::launch::async, [] { return Instances::list(); });
+    // The news picture is a large JPEG; it is decoded meanwhile as well.
+    std::future<QImage> newsImage =
+        std::async(std::launch::async, [] { return QImage(u":/halvoran/news-mac.jpg"_s); });
     mock = qEnvironmentVariableIsSet("HALVORAN_MOCK");
     consoleDocument = new QTextDocument(this);
-    consoleDocument->setDocumentLayout(new QPlainTextDocumentLayout(consoleDocument));
     consoleDocument->setMaximumBlockCount(consoleMaxBlocks);
 
     setWindowTitle(u"Halvoran Launcher"_s);
@@ -128,11 +130,16 @@ HomeWindow::HomeWindow(QWidget *parent)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     outer->addWidget(mainColumn, 1);
-    column->addWidget(buildTopBar());
+    // Each part is made under its final parent: a finished tree moved under the style sheet is
+    // restyled and repolished widget by widget.
+    column->addWidget(buildTopBar(mainColumn));
     pages = new QStackedWidget(mainColumn);
     column->addWidget(pages, 1);
-    column->addWidget(buildConsoleDrawer());
-    column->addWidget(buildTaskBar());
+    // The layout measures the document's font, the first text of the window; by now the font
+    // database has had the sidebar and the top bar's time to load off this thread.
+    consoleDocument->setDocumentLayout(new QPlainTextDocumentLayout(consoleDocument));
+    column->addWidget(buildConsoleDrawer(mainColumn));
+    column->addWidget(buildTaskBar(mainColumn));
 
     toastLabel = new QLabel(central);
     toastLabel->setObjectName(u"halvoranToast"_s);
@@ -141,7 +148,7 @@ HomeWindow::HomeWindow(QWidget *parent)
     toastTimer.setInterval(2800);
     connect(&toastTimer, &QTimer::timeout, toastLabel, &QLabel::hide);
 
-    pages->addWidget(buildHomePage());
+    pages->addWidget(buildHomePage(newsImage.get()));
     pages->addWidget(buildInstancePageFrame());
     pages->addWidget(buildBrowsePage());
     pages->addWidget(buildNewInstancePage());
@@ -241,9 +248,9 @@ void HomeWindow::buildSidebar(QWidget *central)
     central->layout()->addWidget(sidebar);
 }
 
-QWidget *HomeWindow::buildTopBar()
+QWidget *HomeWindow::buildTopBar(QWidget *parent)
 {
-    auto *topBar = new QWidget(this);
+    auto *topBar = new QWidget(parent);
     topBar->setFixedHeight(68);
     auto *row = new QHBoxLayout(topBar);
     row->setContentsMargins(28, 14, 24, 8);
@@ -334,9 +341,9 @@ QWidget *HomeWindow::buildTopBar()
     return topBar;
 }
 
-QFrame *HomeWindow::buildTaskBar()
+QFrame *HomeWindow::buildTaskBar(QWidget *parent)
 {
-    taskBar = new QFrame(this);
+    taskBar = new QFrame(parent);
     taskBar->setObjectName(u"halvoranTaskBar"_s);
     auto *row = new QHBoxLayout(taskBar);
     row->setContentsMargins(28, 10, 28, 12);
@@ -355,9 +362,9 @@ QFrame *HomeWindow::buildTaskBar()
     return taskBar;
 }
 
-QWidget *HomeWindow::buildHomePage()
+QWidget *HomeWindow::buildHomePage(const QImage &newsImage)
 {
-    auto *page = new QWidget(this);
+    auto *page = new QWidget(pages);
     auto *row = new QHBoxLayout(page);
     row->setContentsMargins(0, 0, 0, 0);
     auto *scroll = new QScrollArea(page);
@@ -368,9 +375,9 @@ QWidget *HomeWindow::buildHomePage()
     // region the hero's animations repaint.
     scroll->viewport()->setAutoFillBackground(false);
     row->addWidget(scroll, 1);
-    row->addWidget(buildHomeSide(), 0);
+    row->addWidget(buildHomeSide(page), 0);
 
-    auto *content = new QWidget(scroll);
+    auto *content = new QWidget(scroll->viewport());
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(28, 4, 20, 28);
     column->setSpacing(14);
@@ -436,13 +443,13 @@ QWidget *HomeWindow::buildHomePage()
     homeGridLayout = new QVBoxLayout(homeGridHost);
     homeGridLayout->setContentsMargins(0, 0, 0, 0);
     column->addWidget(homeGridHost);
-    column->addWidget(buildNewsCard(content));
+    column->addWidget(buildNewsCard(content, newsImage));
     column->addStretch();
     scroll->setWidget(content);
     return page;
 }
 
-QFrame *HomeWindow::buildNewsCard(QWidget *parent)
+QFrame *HomeWindow::buildNewsCard(QWidget *parent, const QImage &image)
 {
     auto *card = new QFrame(parent);
     card->setObjectName(u"halvoranCard"_s);
@@ -455,7 +462,6 @@ QFrame *HomeWindow::buildNewsCard(QWidget *parent)
     caption->setObjectName(u"halvoranRowCaption"_s);
     caption->setWordWrap(true);
     layout->addWidget(caption);
-    const QImage image(u":/halvoran/news-mac.jpg"_s);
     if (!image.isNull()) {
         auto *news = new NewsCard(image, tr("Halvoran on Windows"),
                                   QDate::currentDate().toString(Qt::ISODate), tr("UPDATE"), card);

@@ -236,7 +236,7 @@ public:
     void onUpdateChosen();
 
     // --- Pages of the instances, library, settings and content (HomeWindowPages.cpp) ---
-    QWidget *buildHomeSide();
+    QWidget *buildHomeSide(QWidget *parent);
     void refreshSideColumn();
     QWidget *buildInstancePageFrame();
     QWidget *buildBrowsePage();
@@ -331,12 +331,12 @@ public:
 
 private:
     void buildSidebar(QWidget *central);
-    QWidget *buildTopBar();
-    QWidget *buildHomePage();
-    QWidget *buildConsoleDrawer();
+    QWidget *buildTopBar(QWidget *parent);
+    QWidget *buildHomePage(const QImage &newsImage);
+    QWidget *buildConsoleDrawer(QWidget *parent);
     void makeConsoleActions();
-    QFrame *buildTaskBar();
-    QFrame *buildNewsCard(QWidget *parent);
+    QFrame *buildTaskBar(QWidget *parent);
+    QFrame *buildNewsCard(QWidget *parent, const QImage &image);
     void connectServices();
     // The instances are listed when the constructor starts.
     void runStartupActions(const QList<Instances::Info> &instances);

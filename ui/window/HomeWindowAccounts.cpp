@@ -5,6 +5,7 @@
 #include "core/Accounts.h"
 #include "core/Settings.h"
 #include "ui/logic/AccountSelection.h"
+#include "ui/theme/PngFile.h"
 #include "ui/widgets/AccountPopup.h"
 #include "ui/widgets/ClickRow.h"
 #include "ui/widgets/DiscordButton.h"
@@ -164,7 +165,7 @@ void HomeWindow::applySkinImage(const QImage &skin, bool slim)
 
 void HomeWindow::applyDefaultSkin()
 {
-    const QImage skin(defaultSkinPath);
+    const QImage skin = readPngFile(defaultSkinPath);
     if (skin.isNull())
         return;
     for (SkinView *view : {skinView, accountSkinView})
@@ -178,7 +179,7 @@ QPixmap HomeWindow::faceIcon(const Account &forAccount, int size) const
 {
     QImage skin = skinImages.value(forAccount.uuid);
     if (skin.isNull())
-        skin = QImage(defaultSkinPath);
+        skin = readPngFile(defaultSkinPath);
     return faceFromSkin(skin, size, size < 40 ? 8 : 13);
 }
 

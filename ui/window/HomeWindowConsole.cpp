@@ -12,6 +12,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QScrollBar>
+#include <QStackedWidget>
 #include <QPropertyAnimation>
 #include <QVBoxLayout>
 
@@ -41,7 +42,7 @@ void HomeWindow::appendConsoleLine(const QString &source, const QString &line)
 
 QWidget *HomeWindow::buildConsolePage()
 {
-    auto *page = new QWidget(this);
+    auto *page = new QWidget(pages);
     auto *layout = new QVBoxLayout(page);
     layout->setContentsMargins(28, 20, 28, 24);
     layout->setSpacing(10);
@@ -59,9 +60,9 @@ QWidget *HomeWindow::buildConsolePage()
     return page;
 }
 
-QWidget *HomeWindow::buildConsoleDrawer()
+QWidget *HomeWindow::buildConsoleDrawer(QWidget *parent)
 {
-    consoleDrawer = new QWidget(this);
+    consoleDrawer = new QWidget(parent);
     auto *layout = new QVBoxLayout(consoleDrawer);
     layout->setContentsMargins(0, 0, 0, 0);
     consoleDrawerPanel =

@@ -5,12 +5,13 @@
 #include "ui/window/PlaceholderPage.h"
 
 #include <QScrollArea>
+#include <QStackedWidget>
 #include <QVBoxLayout>
 
-QWidget *HomeWindow::buildHomeSide()
+QWidget *HomeWindow::buildHomeSide(QWidget *parent)
 {
     // Until the rest of the column is built, it holds the web-account card alone.
-    auto *side = new QScrollArea;
+    auto *side = new QScrollArea(parent);
     side->setObjectName(QStringLiteral("halvoranHomeSide"));
     side->setFixedWidth(304);
     side->setFrameShape(QFrame::NoFrame);
@@ -19,7 +20,7 @@ QWidget *HomeWindow::buildHomeSide()
     side->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; border: none; } "
                                        "QScrollArea > QWidget > QWidget { background: "
                                        "transparent; }"));
-    auto *content = new QWidget;
+    auto *content = new QWidget(side->viewport());
     auto *layout = new QVBoxLayout(content);
     layout->setContentsMargins(0, 4, 28, 28);
     layout->setSpacing(12);
@@ -35,27 +36,27 @@ void HomeWindow::refreshSideColumn()
 
 QWidget *HomeWindow::buildInstancePageFrame()
 {
-    return makePlaceholderPage(tr("Instance"), this);
+    return makePlaceholderPage(tr("Instance"), pages);
 }
 
 QWidget *HomeWindow::buildBrowsePage()
 {
-    return makePlaceholderPage(tr("Browse Modrinth"), this);
+    return makePlaceholderPage(tr("Browse Modrinth"), pages);
 }
 
 QWidget *HomeWindow::buildNewInstancePage()
 {
-    return makePlaceholderPage(tr("New instance"), this);
+    return makePlaceholderPage(tr("New instance"), pages);
 }
 
 QWidget *HomeWindow::buildSettingsPage()
 {
-    return makePlaceholderPage(tr("Settings"), this);
+    return makePlaceholderPage(tr("Settings"), pages);
 }
 
 QWidget *HomeWindow::buildLibraryPage()
 {
-    return makePlaceholderPage(tr("Library"), this);
+    return makePlaceholderPage(tr("Library"), pages);
 }
 
 void HomeWindow::refreshHomeInstances()

@@ -1,4 +1,5 @@
 #include "WindowFixture.h"
+#include "ui/widgets/NewsCard.h"
 #include "ui/widgets/StatusChip.h"
 #include "ui/window/HomeWindow.h"
 
@@ -12,6 +13,8 @@
 #include <QTest>
 #include <QTextDocument>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 class HomeWindowTest : public QObject
@@ -23,6 +26,7 @@ private slots:
     void showPageSwitchesAndChecks_data();
     void showPageSwitchesAndChecks();
     void startUpEndsWithTheReadyLine();
+    void homePageShowsTheNewsPicture();
     void consoleCopyFillsTheClipboardAndSaysSo();
     void consoleIsBoundedAndRedacted();
     void everyToastStaysItsFullTime();
@@ -87,6 +91,18 @@ void HomeWindowTest::startUpEndsWithTheReadyLine()
                      QCoreApplication::applicationVersion())),
              qPrintable(lines.constLast()));
     QCOMPARE(window.pages->currentIndex(), 0);
+}
+
+// The picture is decoded off the GUI thread while the window is built; catches a decode that
+// fails there and silently leaves the card without its picture.
+void HomeWindowTest::homePageShowsTheNewsPicture()
+{
+    WindowFixture fixture;
+    HomeWindow window;
+    // The card has no meta-object of its own, so it is told apart by its C++ type.
+    const QList<QWidget *> homeWidgets = window.pages->widget(0)->findChildren<QWidget *>();
+    QVERIFY(std::any_of(homeWidgets.cbegin(), homeWidgets.cend(),
+                        [](QWidget *widget) { return dynamic_cast<NewsCard *>(widget); }));
 }
 
 void HomeWindowTest::consoleCopyFillsTheClipboardAndSaysSo()
