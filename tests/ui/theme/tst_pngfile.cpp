@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QImageReader>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -90,10 +91,12 @@ void PngFileTest::whatIsNotAWholePngGivesANullImage_data()
     QTest::newRow("text") << QByteArray("not a picture\n");
 }
 
-// Catches garbage or a cut-off file read as a picture instead of failing.
+// Catches garbage or a cut-off file read as a picture instead of failing, and a missing file
+// (the icon cache's usual first look) filling the log with reader warnings.
 void PngFileTest::whatIsNotAWholePngGivesANullImage()
 {
     QFETCH(QByteArray, content);
+    QTest::failOnWarning(QRegularExpression(u"device not open"_s));
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString path = dir.filePath(u"picture.png"_s);
