@@ -249,7 +249,8 @@ void HalvoranModSync::planNewSet(const ModsManifest &server, const QByteArray &b
     m_job.localDir = localDir;
     m_job.stagingDir = QDir(m_dataDir).filePath(
         u"halvoran/.staging-%1"_s.arg(QDateTime::currentMSecsSinceEpoch()));
-    inBackground([mods = m_job.stagingDir + u"/mods"_s] { return QDir().mkpath(mods); },
+    // A QString, not the lazy concatenation, which would keep a reference to a temporary.
+    inBackground([mods = QString(m_job.stagingDir + u"/mods"_s)] { return QDir().mkpath(mods); },
                  [this](bool created) {
                      if (!created) {
                          const QString stagingDir = std::exchange(m_job.stagingDir, QString());
