@@ -2,8 +2,12 @@
 
 #include <QColor>
 #include <QImage>
+#include <QList>
+#include <QRect>
 
 #include <vector>
+
+class QPainterPath;
 
 // The rounded outline of a card, clipped and stroked once per size: it keeps only the pixels the
 // clip and the border touch (the corners and the edge rows and columns), so a frame painted
@@ -24,6 +28,11 @@ public:
     void apply(QImage &image) const;
 
 private:
+    // The device-pixel rectangles outside which every pixel is inside the clip and clear of the
+    // border: the four sides' bands, or the whole image when the corners meet.
+    static QList<QRect> edgeBands(QSize pixels, double deviceRatio, double radius);
+    void collectEdge(const QRect &band, const QPainterPath &outline, const QColor &border);
+
     struct EdgePixel {
         qsizetype offset; // in pixels from the first one, row after row
         uint keep;        // share of the pixel inside the clip, 0 to 255
