@@ -7,6 +7,7 @@
 #include "ui/widgets/RoundedEdge.h"
 
 #include <QGuiApplication>
+#include <QHash>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRandomGenerator>
@@ -15,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 namespace {
 
@@ -23,9 +25,7 @@ constexpr int starCount = 72;
 // The rim the rounded clip and the border reach, in logical pixels from the edge.
 constexpr int rimWidth = 2;
 
-} // namespace
-
-QImage radialGlowSprite(const QColor &colour, int size)
+QImage paintGlowSprite(const QColor &colour, int size)
 {
     QImage sprite(size, size, QImage::Format_ARGB32_Premultiplied);
     sprite.fill(Qt::transparent);
@@ -40,6 +40,19 @@ QImage radialGlowSprite(const QColor &colour, int size)
     painter.setBrush(gradient);
     painter.drawEllipse(QRectF(0, 0, size, size));
     return sprite;
+}
+
+} // namespace
+
+QImage radialGlowSprite(const QColor &colour, int size)
+{
+    // Every sky shows the same few glows; they are painted once for the process and shared.
+    static QHash<std::pair<QRgb, int>, QImage> painted;
+    const std::pair<QRgb, int> key(colour.rgba(), size);
+    auto found = painted.constFind(key);
+    if (found == painted.constEnd())
+        found = painted.insert(key, paintGlowSprite(colour, size));
+    return *found;
 }
 
 NightSky::NightSky(QWidget *parent)

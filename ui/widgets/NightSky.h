@@ -130,4 +130,5 @@ private:
 };
 
 // A size x size premultiplied image of a soft round glow in the colour, fading to nothing.
+// Painted once per colour and size and shared from then on. GUI thread only.
 QImage radialGlowSprite(const QColor &colour, int size);
