@@ -17,6 +17,7 @@
 #include "ui/widgets/DiscordButton.h"
 #include "ui/widgets/ElidingLabel.h"
 #include "ui/widgets/FirstFrame.h"
+#include "ui/widgets/HomeBackdrop.h"
 #include "ui/widgets/NewsCard.h"
 #include "ui/widgets/NightSky.h"
 #include "ui/widgets/PlayButton.h"
@@ -113,9 +114,8 @@ HomeWindow::HomeWindow(QWidget *parent)
     resize(1180, 740);
     setMinimumSize(960, 640);
 
-    auto *central = new QWidget(this);
+    auto *central = new HomeBackdrop(this);
     central->setObjectName(u"halvoranHome"_s);
-    central->setAttribute(Qt::WA_StyledBackground);
     central->setStyleSheet(homeStyleSheet());
     setPalette(darkPalette());
     setCentralWidget(central);

@@ -1,0 +1,113 @@
+#include "TestEnvironment.h"
+#include "ui/theme/Palette.h"
+#include "ui/theme/StyleSheets.h"
+#include "ui/widgets/HomeBackdrop.h"
+
+#include <QImage>
+#include <QTest>
+
+#include <cstdlib>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The home sheet's own picture of the backdrop: a plain widget styled as the window's centre.
+QImage styledBackdrop(QSize size, double ratio)
+{
+    QWidget host;
+    host.setObjectName(u"halvoranHome"_s);
+    host.setAttribute(Qt::WA_StyledBackground);
+    host.setPalette(darkPalette());
+    host.setStyleSheet(homeStyleSheet());
+    host.resize(size);
+    QImage image((QSizeF(size) * ratio).toSize(), QImage::Format_RGB32);
+    image.setDevicePixelRatio(ratio);
+    host.render(&image);
+    return image;
+}
+
+QImage painted(HomeBackdrop &backdrop, double ratio)
+{
+    QImage image((QSizeF(backdrop.size()) * ratio).toSize(), QImage::Format_RGB32);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::red);
+    backdrop.render(&image);
+    return image;
+}
+
+int largestDifference(const QImage &one, const QImage &two)
+{
+    if (one.size() != two.size())
+        return 256;
+    int largest = 0;
+    for (int y = 0; y < one.height(); ++y) {
+        for (int x = 0; x < one.width(); ++x) {
+            const QRgb a = one.pixel(x, y);
+            const QRgb b = two.pixel(x, y);
+            largest = std::max({largest, std::abs(qRed(a) - qRed(b)),
+                                std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
+        }
+    }
+    return largest;
+}
+
+} // namespace
+
+class HomeBackdropTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // Catches the backdrop drifting from the home sheet's gradient (a stop, the centre, the
+    // radius, the pixel centres or the ratio): it paints what the sheet paints, within a level.
+    void paintsTheHomeSheetsGradient_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<double>("ratio");
+        QTest::newRow("window") << QSize(1180, 740) << 1.0;
+        QTest::newRow("odd size") << QSize(961, 641) << 1.0;
+        QTest::newRow("ratio 2") << QSize(480, 300) << 2.0;
+        QTest::newRow("ratio 1.25") << QSize(483, 301) << 1.25;
+    }
+    void paintsTheHomeSheetsGradient()
+    {
+        QFETCH(QSize, size);
+        QFETCH(double, ratio);
+        HomeBackdrop backdrop;
+        backdrop.resize(size);
+        const int difference = largestDifference(painted(backdrop, ratio), styledBackdrop(size, ratio));
+        QVERIFY2(difference <= 1, qPrintable(QString::number(difference)));
+    }
+
+    // Catches tables kept from an earlier size: after a resize, and after painting at another
+    // ratio, the picture is the sheet's at the new size.
+    void followsResizesAndRatios()
+    {
+        HomeBackdrop backdrop;
+        backdrop.resize(300, 200);
+        painted(backdrop, 1.0);
+        backdrop.resize(520, 180);
+        QVERIFY(largestDifference(painted(backdrop, 1.0), styledBackdrop({520, 180}, 1.0)) <= 1);
+        QVERIFY(largestDifference(painted(backdrop, 2.0), styledBackdrop({520, 180}, 2.0)) <= 1);
+    }
+
+    // Catches a repaint of part of the window drawn with the pixels of another part: a region
+    // painted alone equals that region of the whole picture.
+    void partialRepaintMatchesTheWhole()
+    {
+        HomeBackdrop backdrop;
+        backdrop.resize(400, 260);
+        const QImage whole = painted(backdrop, 1.0);
+        const QRect area(37, 151, 120, 70);
+        QImage part(area.size(), QImage::Format_RGB32);
+        backdrop.render(&part, QPoint(), QRegion(area));
+        QCOMPARE(part, whole.copy(area));
+    }
+
+private:
+    TestEnvironment m_environment;
+};
+
+QTEST_MAIN(HomeBackdropTest)
+#include "tst_homebackdrop.moc"

@@ -1,0 +1,113 @@
+#include "ui/widgets/HomeBackdrop.h"
+
+#include "ui/widgets/PaintBands.h"
+
+#include <QImage>
+#include <QLinearGradient>
+#include <QPaintEvent>
+#include <QPainter>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace {
+
+// The home sheet's gradient: centre and focal point at the top-right corner, in fractions of
+// the widget's width and height.
+constexpr double glowRadius = 1.15;
+const QGradientStops glowStops = {{0, QColor(0x1d, 0x1a, 0x36)},
+                                  {0.5, QColor(0x12, 0x13, 0x17)},
+                                  {1, QColor(0x0f, 0x10, 0x13)}};
+
+// Qt looks a gradient's colours up in a table of this many entries.
+constexpr int tableSize = 1024;
+// Rows per band of a repaint: a band stays below the size the raster engine hands to its pool.
+constexpr int bandRows = 16;
+
+using ColourTable = std::array<uint, tableSize>;
+
+// Entry i is the colour at position i / 1023, taken from Qt's own gradient code: a linear
+// gradient whose pixel centres fall on those positions.
+ColourTable makeColourTable()
+{
+    QImage strip(tableSize, 1, QImage::Format_RGB32);
+    QLinearGradient gradient(0.5, 0, tableSize - 0.5, 0);
+    gradient.setStops(glowStops);
+    QPainter(&strip).fillRect(strip.rect(), gradient);
+    ColourTable table;
+    const auto *pixels = reinterpret_cast<const uint *>(strip.constScanLine(0));
+    std::copy(pixels, pixels + tableSize, table.begin());
+    return table;
+}
+
+const ColourTable &colourTable()
+{
+    static const ColourTable table = makeColourTable();
+    return table;
+}
+
+// The squared distance share of each pixel centre along one axis, whose glow centre lies at
+// fraction centre of extent pixels.
+void fillTerms(std::vector<float> &terms, double extent, double centre)
+{
+    terms.resize(size_t(std::ceil(extent)));
+    for (size_t i = 0; i < terms.size(); ++i) {
+        const double offset = ((double(i) + 0.5) / extent - centre) / glowRadius;
+        terms[i] = float(offset * offset);
+    }
+}
+
+} // namespace
+
+HomeBackdrop::HomeBackdrop(QWidget *parent)
+    : QWidget(parent)
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void HomeBackdrop::renderPixels(QImage &image, QPoint origin, QSizeF devicePixels)
+{
+    if (m_tablesFor != devicePixels) {
+        m_tablesFor = devicePixels;
+        fillTerms(m_columnTerms, devicePixels.width(), 1);
+        fillTerms(m_rowTerms, devicePixels.height(), 0);
+    }
+    const ColourTable &table = colourTable();
+    const int columns = std::min(image.width(), int(m_columnTerms.size()) - origin.x());
+    const int rows = std::min(image.height(), int(m_rowTerms.size()) - origin.y());
+    const float *columnTerms = m_columnTerms.data() + origin.x();
+    for (int y = 0; y < rows; ++y) {
+        const float rowTerm = m_rowTerms[size_t(origin.y() + y)];
+        auto *line = reinterpret_cast<uint *>(image.scanLine(y));
+        for (int x = 0; x < columns; ++x) {
+            // Past the last stop the gradient pads with the last colour.
+            const int index = int(std::sqrt(columnTerms[x] + rowTerm) * float(tableSize - 1) + 0.5f);
+            line[x] = table[size_t(std::min(index, tableSize - 1))];
+        }
+    }
+}
+
+void HomeBackdrop::paintEvent(QPaintEvent *event)
+{
+    QPainter painter(this);
+    const double ratio = paintedDeviceRatio(painter);
+    const QSizeF devicePixels = QSizeF(size()) * ratio;
+    const QRect whole(0, 0, int(std::ceil(devicePixels.width())),
+                      int(std::ceil(devicePixels.height())));
+    for (const QRect &area : event->region()) {
+        const QRect pixels =
+            QRectF(QPointF(area.topLeft()) * ratio, QSizeF(area.size()) * ratio).toAlignedRect()
+            & whole;
+        for (int top = pixels.top(); top <= pixels.bottom(); top += bandRows) {
+            const QRect band(pixels.left(), top, pixels.width(),
+                             std::min(bandRows, pixels.bottom() + 1 - top));
+            m_band.resize(size_t(band.width()) * size_t(band.height()));
+            QImage image(reinterpret_cast<uchar *>(m_band.data()), band.width(), band.height(),
+                         band.width() * 4, QImage::Format_RGB32);
+            renderPixels(image, band.topLeft(), devicePixels);
+            image.setDevicePixelRatio(ratio);
+            painter.drawImage(QPointF(band.topLeft()) / ratio, image);
+        }
+    }
+}
