@@ -153,25 +153,46 @@ void PlayButton::paintEvent(QPaintEvent *)
         m_picture.fill(Qt::transparent);
         QPainter picture(&m_picture);
         paintInBands(picture, QRectF(rect()), [&] { paintButton(picture); });
+        // A line, an icon and glyphs stay far below the fills the engine hands to its pool, and
+        // the text is laid out once per picture instead of once per band.
+        paintForeground(picture);
     }
     painter.drawImage(QPointF(0, 0), m_picture);
+}
+
+bool PlayButton::looksPlayable() const
+{
+    return isEnabled() && !m_running;
+}
+
+QTransform PlayButton::pressTransform() const
+{
+    const QPointF centre = QRectF(pillRect()).center();
+    const double scale = 1 - 0.025 * m_press.value;
+    QTransform transform;
+    transform.translate(centre.x(), centre.y());
+    transform.scale(scale, scale);
+    transform.translate(-centre.x(), -centre.y());
+    return transform;
+}
+
+QRectF PlayButton::liftedPill() const
+{
+    QRectF pill = pillRect();
+    if (looksPlayable())
+        pill.translate(0, -2 * m_hover.value);
+    return pill;
 }
 
 void PlayButton::paintButton(QPainter &painter) const
 {
     painter.setRenderHint(QPainter::Antialiasing);
-    const bool normal = isEnabled() && !m_running;
+    const bool normal = looksPlayable();
     const double hover = m_hover.value;
-
-    QRectF pill = pillRect();
-    const QPointF centre = pill.center();
-    const double scale = 1 - 0.025 * m_press.value;
-    painter.translate(centre);
-    painter.scale(scale, scale);
-    painter.translate(-centre);
+    painter.setTransform(pressTransform(), true);
+    const QRectF pill = liftedPill();
 
     if (normal) {
-        pill.translate(0, -2 * hover);
         painter.setPen(Qt::NoPen);
         for (int k = 7; k >= 1; --k) {
             const double g = k / 7.0;
@@ -215,14 +236,21 @@ void PlayButton::paintButton(QPainter &painter) const
         painter.fillPath(path, m_running ? QColor(46, 48, 56, 240) : QColor(18, 19, 24, 230));
         painter.strokePath(path, QPen(m_running ? QColor(255, 255, 255, 30) : QColor(255, 255, 255, 24), 1));
     }
+}
 
+void PlayButton::paintForeground(QPainter &painter) const
+{
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setTransform(pressTransform());
+    const bool normal = looksPlayable();
+    const QRectF pill = liftedPill();
     if (onChevron) {
+        const double left = chevronRect().left();
         painter.setPen(QPen(normal ? QColor(255, 255, 255, 50) : QColor(255, 255, 255, 24), 1));
-        painter.drawLine(QPointF(chevron.left(), pill.top() + 16), QPointF(chevron.left(), pill.bottom() - 16));
+        painter.drawLine(QPointF(left, pill.top() + 16), QPointF(left, pill.bottom() - 16));
         const QPixmap icon = iconPixmap(QStringLiteral("chevron-down"), normal ? QColor(Qt::white) : mutedTextColor, 18, 2);
-        painter.drawPixmap(QPointF(chevron.left() + 17, pill.center().y() - 9 + 2 * m_chevronHover.value), icon);
+        painter.drawPixmap(QPointF(left + 17, pill.center().y() - 9 + 2 * m_chevronHover.value), icon);
     }
-
     paintLabel(painter, pill, normal);
 }
 

@@ -4,6 +4,7 @@
 
 #include <QPushButton>
 #include <QTimer>
+#include <QTransform>
 #include <QVariantAnimation>
 
 #include <functional>
@@ -47,7 +48,14 @@ protected:
     bool hitButton(const QPoint &pos) const override;
 
 private:
+    bool looksPlayable() const; // enabled and not running
+    // The press shrinks the whole button about the pill's centre.
+    QTransform pressTransform() const;
+    // The pill, raised while hovered when it looks playable.
+    QRectF liftedPill() const;
+    // The shapes, painted band by band; then the chevron and the label over them, in one go.
     void paintButton(QPainter &painter) const;
+    void paintForeground(QPainter &painter) const;
     void paintLabel(QPainter &painter, const QRectF &pill, bool normal) const;
 
     AnimatedValue m_hover;
