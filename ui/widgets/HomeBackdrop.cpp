@@ -11,6 +11,11 @@
 #include <array>
 #include <cmath>
 
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#define HALVORAN_BACKDROP_SSE2
+#endif
+
 namespace {
 
 // The home sheet's gradient: centre and focal point at the top-right corner, in fractions of
@@ -77,13 +82,30 @@ void HomeBackdrop::renderPixels(QImage &image, QPoint origin, QSizeF devicePixel
     const int columns = std::min(image.width(), int(m_columnTerms.size()) - origin.x());
     const int rows = std::min(image.height(), int(m_rowTerms.size()) - origin.y());
     const float *columnTerms = m_columnTerms.data() + origin.x();
+    constexpr float lastIndex = tableSize - 1;
     for (int y = 0; y < rows; ++y) {
         const float rowTerm = m_rowTerms[size_t(origin.y() + y)];
         auto *line = reinterpret_cast<uint *>(image.scanLine(y));
-        for (int x = 0; x < columns; ++x) {
+        int x = 0;
+#ifdef HALVORAN_BACKDROP_SSE2
+        // Four square roots at a time: the whole window is a million of them on the first frame.
+        const __m128 rowTerms = _mm_set1_ps(rowTerm);
+        for (; x + 4 <= columns; x += 4) {
+            const __m128 distance = _mm_sqrt_ps(_mm_add_ps(_mm_loadu_ps(columnTerms + x), rowTerms));
+            const __m128 position = _mm_min_ps(
+                _mm_add_ps(_mm_mul_ps(distance, _mm_set1_ps(lastIndex)), _mm_set1_ps(0.5f)),
+                _mm_set1_ps(lastIndex));
+            alignas(16) int indices[4];
+            _mm_store_si128(reinterpret_cast<__m128i *>(indices), _mm_cvttps_epi32(position));
+            for (int i = 0; i < 4; ++i)
+                line[x + i] = table[size_t(indices[i])];
+        }
+#endif
+        for (; x < columns; ++x) {
             // Past the last stop the gradient pads with the last colour.
-            const int index = int(std::sqrt(columnTerms[x] + rowTerm) * float(tableSize - 1) + 0.5f);
-            line[x] = table[size_t(std::min(index, tableSize - 1))];
+            const float position =
+                std::min(std::sqrt(columnTerms[x] + rowTerm) * lastIndex + 0.5f, lastIndex);
+            line[x] = table[size_t(position)];
         }
     }
 }
