@@ -1,12 +1,11 @@
 #include "TestEnvironment.h"
+#include "WidgetPicture.h"
 #include "ui/theme/Palette.h"
 #include "ui/theme/StyleSheets.h"
 #include "ui/widgets/HomeBackdrop.h"
 
 #include <QImage>
 #include <QTest>
-
-#include <cstdlib>
 
 using namespace Qt::StringLiterals;
 
@@ -36,21 +35,6 @@ QImage painted(HomeBackdrop &backdrop, double ratio)
     return image;
 }
 
-int largestDifference(const QImage &one, const QImage &two)
-{
-    if (one.size() != two.size())
-        return 256;
-    int largest = 0;
-    for (int y = 0; y < one.height(); ++y) {
-        for (int x = 0; x < one.width(); ++x) {
-            const QRgb a = one.pixel(x, y);
-            const QRgb b = two.pixel(x, y);
-            largest = std::max({largest, std::abs(qRed(a) - qRed(b)),
-                                std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
-        }
-    }
-    return largest;
-}
 
 } // namespace
 

@@ -1,3 +1,4 @@
+#include "WidgetPicture.h"
 #include "ui/widgets/KeptPicture.h"
 
 #include <QImage>
@@ -5,7 +6,6 @@
 #include <QRadialGradient>
 #include <QTest>
 
-#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -37,20 +37,6 @@ void paintPiece(QPainter &painter, const QRectF &ellipse, bool stroked)
     painter.drawEllipse(ellipse);
 }
 
-int largestDifference(const QImage &a, const QImage &b)
-{
-    int largest = 0;
-    for (int y = 0; y < a.height(); ++y) {
-        for (int x = 0; x < a.width(); ++x) {
-            const QRgb p = a.pixel(x, y);
-            const QRgb q = b.pixel(x, y);
-            largest = std::max({largest, std::abs(qRed(p) - qRed(q)),
-                                std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q)),
-                                std::abs(qAlpha(p) - qAlpha(q))});
-        }
-    }
-    return largest;
-}
 
 } // namespace
 

@@ -1,10 +1,9 @@
+#include "WidgetPicture.h"
 #include "ui/widgets/RoundedEdge.h"
 
 #include <QPainter>
 #include <QPainterPath>
 #include <QTest>
-
-#include <cstdlib>
 
 namespace {
 
@@ -28,19 +27,6 @@ QImage blankImage(QSize logical, double ratio)
     return image;
 }
 
-int largestDifference(const QImage &one, const QImage &two)
-{
-    int largest = 0;
-    for (int y = 0; y < one.height(); ++y) {
-        for (int x = 0; x < one.width(); ++x) {
-            const QRgb a = one.pixel(x, y);
-            const QRgb b = two.pixel(x, y);
-            largest = std::max({largest, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
-                                std::abs(qBlue(a) - qBlue(b)), std::abs(qAlpha(a) - qAlpha(b))});
-        }
-    }
-    return largest;
-}
 
 // Each channel of a premultiplied pixel times share / 255, as the raster engine rounds it.
 QRgb scaled(QRgb pixel, uint share)
