@@ -18,8 +18,8 @@
 
 namespace {
 
-// The home sheet's gradient: centre and focal point at the top-right corner, in fractions of
-// the widget's width and height.
+// The gradient of the home sheet's #halvoranHome rule, which the two keep alike: centre and
+// focal point at the top-right corner, the radius in fractions of the width and the height.
 constexpr double glowRadius = 1.15;
 const QGradientStops glowStops = {{0, QColor(0x1d, 0x1a, 0x36)},
                                   {0.5, QColor(0x12, 0x13, 0x17)},
