@@ -5,11 +5,18 @@
 #include "ui/logic/AccountSelection.h"
 #include "ui/window/AccountsPageFrame.h"
 #include "ui/window/AccountsPageList.h"
+#include "ui/widgets/SkinView.h"
 
 #include <QDesktopServices>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QUrl>
+
+namespace {
+
+constexpr int accountsPageIndex = 5;
+
+} // namespace
 
 QWidget *HomeWindow::buildAccountsPage()
 {
@@ -32,6 +39,16 @@ QWidget *HomeWindow::buildAccountsPage()
     });
     rebuildAccountsPage();
     return frame.page;
+}
+
+void HomeWindow::ensureAccountsPage()
+{
+    if (accountsLayout)
+        return;
+    replacePlaceholderPage(accountsPageIndex, buildAccountsPage());
+    refreshAccountsHero();
+    if (!shownSkin.isNull())
+        accountSkinView->setSkin(shownSkin, shownSkinSlim);
 }
 
 void HomeWindow::rebuildAccountsPage()
