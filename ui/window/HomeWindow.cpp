@@ -220,8 +220,8 @@ void HomeWindow::buildSidebar(QWidget *central)
     rail->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     rail->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     rail->setWidgetResizable(true);
-    rail->setStyleSheet(
-        u"QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"_s);
+    // Transparent through the window's sheet, which styles every scroll area and its content so;
+    // a sheet of its own would be parsed and make its children restyle.
     rail->setFixedWidth(48);
     railHost = new QWidget(rail);
     railHost->setObjectName(u"halvoranRailInstances"_s);
