@@ -3,9 +3,9 @@
 
 #include "core/BuiltinSettings.h"
 #include "ui/logic/AccountSelection.h"
+#include "ui/widgets/SkinView.h"
 #include "ui/window/AccountsPageFrame.h"
 #include "ui/window/AccountsPageList.h"
-#include "ui/widgets/SkinView.h"
 
 #include <QDesktopServices>
 #include <QPushButton>
