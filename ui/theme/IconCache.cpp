@@ -78,6 +78,29 @@ QPixmap renderSvg(const QByteArray &svg, int size, double dpr)
     return pixmap;
 }
 
+// The icon as a raster copy at path, a PNG of size x dpr pixels a side: read back when the file
+// holds an image of that size, else rendered and written again (the SVG file with it). Decoding
+// the small PNG costs a fraction of parsing and drawing the SVG, which every start would otherwise
+// do for every icon.
+QImage rasterCopy(const IconFile &icon, const QString &path, int size, double dpr)
+{
+    const int pixels = int(size * dpr);
+    QImage image = readPngFile(path);
+    if (image.isNull() || image.size() != QSize(pixels, pixels)) {
+        ensureSvgFile(icon);
+        image = renderSvg(icon.svg, size, dpr).toImage();
+        if (image.isNull())
+            return image;
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        Platform::writeFileAtomically(path, png);
+    }
+    image.setDevicePixelRatio(dpr);
+    return image;
+}
+
 } // namespace
 
 QString iconCacheDir()
@@ -105,8 +128,11 @@ QPixmap iconPixmap(const QString &name, const QColor &colour, int size, double d
     QPixmap pixmap;
     if (QPixmapCache::find(key, &pixmap))
         return pixmap;
-    // Drawn from the text the file was checked against, so an unwritable cache loses no icon.
-    pixmap = renderSvg(icon.svg, size, dpr);
+    // Drawn from the text the file was checked against when the raster copy is missing, so an
+    // unwritable cache loses no icon.
+    const QString rasterPath =
+        u"%1/%2-%3@%4x.png"_s.arg(iconCacheDir(), icon.stem).arg(size).arg(dpr);
+    pixmap = QPixmap::fromImage(rasterCopy(icon, rasterPath, size, dpr));
     QPixmapCache::insert(key, pixmap);
     return pixmap;
 }
@@ -125,14 +151,6 @@ QString iconPngPath(const QString &name, const QColor &colour)
 {
     const IconFile icon = iconFile(name, colour);
     const QString path = iconCacheDir() + u'/' + icon.stem + u"-%1.png"_s.arg(pngSize);
-    const QImage existing = readPngFile(path);
-    if (existing.size() == QSize(pngSize, pngSize))
-        return path;
-    ensureSvgFile(icon);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    renderSvg(icon.svg, pngSize, 1.0).toImage().save(&buffer, "PNG");
-    Platform::writeFileAtomically(path, png);
+    rasterCopy(icon, path, pngSize, 1.0);
     return path;
 }

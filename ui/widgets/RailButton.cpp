@@ -9,6 +9,7 @@
 
 RailButton::RailButton(const QString &text, const QString &iconName, QWidget *parent)
     : QPushButton(text, parent)
+    , m_iconName(iconName)
 {
     setCursor(Qt::PointingHandCursor);
     setFixedSize(48, 48);
@@ -17,12 +18,17 @@ RailButton::RailButton(const QString &text, const QString &iconName, QWidget *pa
     setupAnimation(m_check, this, 240, QEasingCurve::OutCubic);
     setupAnimation(m_press, this, 110, QEasingCurve::OutCubic);
     m_iconNormal = iconPixmap(iconName, mutedTextColor, 20, 2);
-    m_iconHover = iconPixmap(iconName, textColor, 20, 2);
-    m_iconChecked = iconPixmap(iconName, Qt::white, 20, 2);
     connect(this, &QAbstractButton::toggled, this, [this](bool checked) { animateTo(m_check, checked ? 1 : 0); });
 }
 
 RailButton::~RailButton() = default;
+
+const QPixmap &RailButton::stateIcon(QPixmap &icon, const QColor &colour)
+{
+    if (icon.isNull())
+        icon = iconPixmap(m_iconName, colour, 20, 2);
+    return icon;
+}
 
 void RailButton::mousePressEvent(QMouseEvent *event)
 {
@@ -73,10 +79,10 @@ void RailButton::paintEvent(QPaintEvent *)
     painter.drawPixmap(iconAt, m_iconNormal);
     if (h > 0.01) {
         painter.setOpacity(h);
-        painter.drawPixmap(iconAt, m_iconHover);
+        painter.drawPixmap(iconAt, stateIcon(m_iconHover, textColor));
     }
     if (check > 0.01) {
         painter.setOpacity(check);
-        painter.drawPixmap(iconAt, m_iconChecked);
+        painter.drawPixmap(iconAt, stateIcon(m_iconChecked, Qt::white));
     }
 }

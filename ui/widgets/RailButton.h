@@ -22,6 +22,11 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    // The icon in a state colour, drawn the first time the state shows: most buttons are never
+    // hovered or checked in a session.
+    const QPixmap &stateIcon(QPixmap &icon, const QColor &colour);
+
+    QString m_iconName;
     AnimatedValue m_hover;
     AnimatedValue m_check;
     AnimatedValue m_press;

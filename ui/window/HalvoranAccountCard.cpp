@@ -55,9 +55,6 @@ HalvoranAccountCard::HalvoranAccountCard(QWidget *parent)
     layout->addWidget(makeSectionLabel(homeTr("Halvoran account"), this, "halvoranSection"));
     signedOutBox = buildSignedOutBox();
     layout->addWidget(signedOutBox);
-    signedInBox = buildSignedInBox();
-    layout->addWidget(signedInBox);
-    setSignedIn(false);
 
     m_coinHighlight.setSingleShot(true);
     m_coinHighlight.setInterval(coinHighlightMs);
@@ -88,8 +85,10 @@ QWidget *HalvoranAccountCard::buildSignedOutBox()
     return box;
 }
 
-QWidget *HalvoranAccountCard::buildSignedInBox()
+void HalvoranAccountCard::ensureSignedInBox()
 {
+    if (signedInBox)
+        return;
     auto *box = new QWidget(this);
     auto *layout = new QVBoxLayout(box);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -123,7 +122,9 @@ QWidget *HalvoranAccountCard::buildSignedInBox()
     QPushButton *signOut = makeButton(homeTr("Sign out"), "halvoranSecondary", box, u"x"_s, 34);
     connectClick(signOut, this, onSignOut);
     layout->addLayout(evenRow(getCoins, signOut));
-    return box;
+    box->hide(); // until setSignedIn shows it
+    this->layout()->addWidget(box);
+    signedInBox = box;
 }
 
 QFrame *HalvoranAccountCard::buildCoinPanel(QWidget *parent)
@@ -163,13 +164,17 @@ QFrame *HalvoranAccountCard::buildCoinPanel(QWidget *parent)
 
 void HalvoranAccountCard::setSignedIn(bool signedIn)
 {
+    if (signedIn)
+        ensureSignedInBox();
     signedOutBox->setVisible(!signedIn);
-    signedInBox->setVisible(signedIn);
+    if (signedInBox)
+        signedInBox->setVisible(signedIn);
 }
 
 void HalvoranAccountCard::setIdentity(const QString &name, const QString &caption,
                                       const QString &coins)
 {
+    ensureSignedInBox();
     nameLabel->setText(name);
     captionLabel->setText(caption);
     coinLabel->setText(coins);
@@ -177,18 +182,20 @@ void HalvoranAccountCard::setIdentity(const QString &name, const QString &captio
 
 void HalvoranAccountCard::setLiveLine(const QString &html, const QString &toolTip)
 {
+    ensureSignedInBox();
     liveLabel->setText(html);
     liveLabel->setToolTip(toolTip);
 }
 
 void HalvoranAccountCard::setAvatar(const QPixmap &avatar)
 {
+    ensureSignedInBox();
     avatarLabel->setPixmap(avatar);
 }
 
 void HalvoranAccountCard::highlightCoinChange()
 {
-    if (!coinPanel->isVisible())
+    if (!coinPanel || !coinPanel->isVisible())
         return;
     setCoinStyle(true);
     m_coinHighlight.start();

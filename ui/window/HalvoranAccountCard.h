@@ -26,6 +26,8 @@ public:
     std::function<void()> onSignOut;
 
     QWidget *signedOutBox = nullptr;
+    // Built when first needed (the first sign-in or identity): most players never sign in to the
+    // web account, and its pictures cost start-up time. Null until then, like the widgets in it.
     QWidget *signedInBox = nullptr;
     QLabel *avatarLabel = nullptr;
     QLabel *nameLabel = nullptr;
@@ -36,6 +38,7 @@ public:
 
     // Shows the signed-in box, or the sign-in offer.
     void setSignedIn(bool signedIn);
+    void ensureSignedInBox();
     // Name, "Linked with …" caption and coin figure, as plain text.
     void setIdentity(const QString &name, const QString &caption, const QString &coins);
     // The rich-text line beside the coins and its tool tip.
@@ -51,7 +54,6 @@ public:
 
 private:
     QWidget *buildSignedOutBox();
-    QWidget *buildSignedInBox();
     QFrame *buildCoinPanel(QWidget *parent);
     void setCoinStyle(bool highlighted);
 

@@ -138,7 +138,7 @@ HomeWindow::HomeWindow(QWidget *parent)
     // The layout measures the document's font, the first text of the window; by now the font
     // database has had the sidebar and the top bar's time to load off this thread.
     consoleDocument->setDocumentLayout(new QPlainTextDocumentLayout(consoleDocument));
-    column->addWidget(buildConsoleDrawer(mainColumn));
+    // The console drawer comes between the pages and the task bar when it first opens.
     column->addWidget(buildTaskBar(mainColumn));
 
     toastLabel = new QLabel(central);
@@ -153,14 +153,11 @@ HomeWindow::HomeWindow(QWidget *parent)
     pages->addWidget(buildBrowsePage());
     pages->addWidget(buildNewInstancePage());
     pages->addWidget(buildSettingsPage());
-    pages->addWidget(buildAccountsPage());
-    pages->addWidget(buildConsolePage());
+    // The accounts and console pages hold the heaviest widgets of the hidden pages; they keep
+    // their places with empty widgets until first shown, so the home page paints sooner.
+    pages->addWidget(new QWidget(pages));
+    pages->addWidget(new QWidget(pages));
     pages->addWidget(buildLibraryPage());
-    if (consolePagePanel) {
-        consolePagePanel->onCopy = consoleCopyAction;
-        consolePagePanel->onOpenLogs = consoleOpenLogsAction;
-        consolePagePanel->onClear = consoleClearAction;
-    }
 
     connectServices();
     runStartupActions(listing.get());
@@ -223,8 +220,8 @@ void HomeWindow::buildSidebar(QWidget *central)
     rail->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     rail->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     rail->setWidgetResizable(true);
-    rail->setStyleSheet(
-        u"QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"_s);
+    // Transparent through the window's sheet, which styles every scroll area and its content so;
+    // a sheet of its own would be parsed and make its children restyle.
     rail->setFixedWidth(48);
     railHost = new QWidget(rail);
     railHost->setObjectName(u"halvoranRailInstances"_s);
@@ -550,6 +547,10 @@ void HomeWindow::showPage(QString page)
     static const QStringList keys = {u"home"_s,     u"library"_s,  u"browse"_s,  u"create"_s,
                                      u"settings"_s, u"accounts"_s, u"console"_s, u"instances"_s};
     const qsizetype index = keys.indexOf(page);
+    if (page == "accounts"_L1)
+        ensureAccountsPage();
+    else if (page == "console"_L1)
+        ensureConsolePage();
     pages->setCurrentIndex(index < 0 ? 0 : int(index));
     for (auto it = navButtons.cbegin(); it != navButtons.cend(); ++it)
         it.value()->setChecked(it.key() == page);
@@ -569,4 +570,12 @@ void HomeWindow::showPage(QString page)
         runBrowseSearch(false);
     }
     syncRailSelection();
+}
+
+void HomeWindow::replacePlaceholderPage(int index, QWidget *page)
+{
+    QWidget *placeholder = pages->widget(index);
+    pages->insertWidget(index, page);
+    pages->removeWidget(placeholder);
+    delete placeholder;
 }

@@ -17,6 +17,7 @@
 #include "ui/logic/RunningGames.h"
 #include "ui/logic/WebAccountCardState.h"
 
+#include <QColor>
 #include <QHash>
 #include <QImage>
 #include <QList>
@@ -133,6 +134,10 @@ public:
     void appendConsoleLine(const QString &source, const QString &line);
     QString redactSecrets(const QString &line) const;
     QWidget *buildConsolePage();
+    // The console page and the drawer are built when first shown; these build them when missing
+    // (the document and the last status carry over), for anything that needs their panels.
+    void ensureConsolePage();
+    void ensureConsoleDrawer();
     void setConsoleStatus(const QString &text, const QColor &colour);
     void showConsoleDrawer(bool show, bool animate);
 
@@ -204,6 +209,9 @@ public:
     void removeAccount(const QString &uuid);
     void showAccountSwitcher();
     QWidget *buildAccountsPage();
+    // The accounts page is built when first shown; this builds it when missing and gives it the
+    // current account, list and skin, for anything that needs its widgets.
+    void ensureAccountsPage();
     void rebuildAccountsPage();
     // The sign-in's result: the account becomes current, or the failure is shown.
     void finishSignIn(bool ok, const Account &signedIn, const QString &error);
@@ -334,6 +342,12 @@ private:
     QWidget *buildTopBar(QWidget *parent);
     QWidget *buildHomePage(const QImage &newsImage);
     QWidget *buildConsoleDrawer(QWidget *parent);
+    // Puts a lazily built page into the stack in place of its placeholder.
+    void replacePlaceholderPage(int index, QWidget *page);
+    // The accounts page's hero texts and model badge for the current account.
+    void refreshAccountsHero();
+    // Both skin views show the skin; a later accounts page starts from it.
+    void showSkin(const QImage &skin, bool slim);
     void makeConsoleActions();
     QFrame *buildTaskBar(QWidget *parent);
     QFrame *buildNewsCard(QWidget *parent, const QImage &image);
@@ -348,4 +362,9 @@ private:
     QTimer toastTimer;
     // Coarse progress steps already written to the console.
     ProgressMemory progressMemory;
+    // What the skin views and the console panels show, kept for the ones built later.
+    QImage shownSkin;
+    bool shownSkinSlim = false;
+    QString consoleStatusText;
+    QColor consoleStatusColour;
 };

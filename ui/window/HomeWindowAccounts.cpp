@@ -87,34 +87,33 @@ void HomeWindow::refreshAccountUi()
         accountNameLabel->setText(account.name);
         if (accountAvatarLabel)
             accountAvatarLabel->setPixmap(faceIcon(account, 26));
-        if (accountHeroTitle)
-            accountHeroTitle->setText(account.name);
-        if (accountHeroSub)
-            accountHeroSub->setText(tr("Microsoft account"));
-        if (accountModelBadge) {
-            accountModelBadge->setText(skinSlim.value(account.uuid) ? tr("Slim") : tr("Classic"));
-            accountModelBadge->show();
-        }
         if (playButton && !launchInProgress) {
             playButton->subtitle = playSubtitle();
             playButton->update();
         }
-    } else {
-        if (accountHeroTitle)
-            accountHeroTitle->setText(tr("Steve"));
-        if (accountHeroSub)
-            accountHeroSub->setText(tr("Not signed in"));
-        if (accountModelBadge)
-            accountModelBadge->hide();
-        if (playButton) {
-            playButton->subtitle = tr("Sign in to play");
-            playButton->update();
-        }
+    } else if (playButton) {
+        playButton->subtitle = tr("Sign in to play");
+        playButton->update();
     }
+    refreshAccountsHero();
     if (discordButton)
         discordButton->setToolTip(discordButtonToolTip(discordView()));
     updateGreeting();
     rebuildAccountsPage();
+}
+
+void HomeWindow::refreshAccountsHero()
+{
+    const bool signedIn = isSignedIn(account);
+    if (accountHeroTitle)
+        accountHeroTitle->setText(signedIn ? account.name : tr("Steve"));
+    if (accountHeroSub)
+        accountHeroSub->setText(signedIn ? tr("Microsoft account") : tr("Not signed in"));
+    if (accountModelBadge) {
+        if (signedIn)
+            accountModelBadge->setText(skinSlim.value(account.uuid) ? tr("Slim") : tr("Classic"));
+        accountModelBadge->setVisible(signedIn);
+    }
 }
 
 void HomeWindow::loadAccountSkin(bool fetch)
@@ -146,9 +145,7 @@ void HomeWindow::applySkinImage(const QImage &skin, bool slim)
 {
     if (skin.isNull())
         return;
-    for (SkinView *view : {skinView, accountSkinView})
-        if (view)
-            view->setSkin(skin, slim);
+    showSkin(skin, slim);
     if (!isSignedIn(account)) {
         if (accountAvatarLabel)
             accountAvatarLabel->setPixmap(renderFaceAvatar(skin, 26));
@@ -168,11 +165,18 @@ void HomeWindow::applyDefaultSkin()
     const QImage skin = readPngFile(defaultSkinPath);
     if (skin.isNull())
         return;
-    for (SkinView *view : {skinView, accountSkinView})
-        if (view)
-            view->setSkin(skin, false);
+    showSkin(skin, false);
     if (accountAvatarLabel)
         accountAvatarLabel->setPixmap(renderFaceAvatar(skin, 26));
+}
+
+void HomeWindow::showSkin(const QImage &skin, bool slim)
+{
+    shownSkin = skin;
+    shownSkinSlim = slim;
+    for (SkinView *view : {skinView, accountSkinView})
+        if (view)
+            view->setSkin(skin, slim);
 }
 
 QPixmap HomeWindow::faceIcon(const Account &forAccount, int size) const

@@ -3,6 +3,7 @@
 
 #include "core/BuiltinSettings.h"
 #include "ui/logic/AccountSelection.h"
+#include "ui/widgets/SkinView.h"
 #include "ui/window/AccountsPageFrame.h"
 #include "ui/window/AccountsPageList.h"
 
@@ -10,6 +11,12 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QUrl>
+
+namespace {
+
+constexpr int accountsPageIndex = 5;
+
+} // namespace
 
 QWidget *HomeWindow::buildAccountsPage()
 {
@@ -32,6 +39,16 @@ QWidget *HomeWindow::buildAccountsPage()
     });
     rebuildAccountsPage();
     return frame.page;
+}
+
+void HomeWindow::ensureAccountsPage()
+{
+    if (accountsLayout)
+        return;
+    replacePlaceholderPage(accountsPageIndex, buildAccountsPage());
+    refreshAccountsHero();
+    if (!shownSkin.isNull())
+        accountSkinView->setSkin(shownSkin, shownSkinSlim);
 }
 
 void HomeWindow::rebuildAccountsPage()

@@ -20,6 +20,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+constexpr int consolePageIndex = 6;
 constexpr int drawerHeight = 300;
 constexpr int drawerSlideMs = 240;
 
@@ -60,6 +61,29 @@ QWidget *HomeWindow::buildConsolePage()
     return page;
 }
 
+void HomeWindow::ensureConsolePage()
+{
+    if (consolePagePanel)
+        return;
+    replacePlaceholderPage(consolePageIndex, buildConsolePage());
+    consolePagePanel->onCopy = consoleCopyAction;
+    consolePagePanel->onOpenLogs = consoleOpenLogsAction;
+    consolePagePanel->onClear = consoleClearAction;
+    if (consoleStatusColour.isValid())
+        consolePagePanel->setState(consoleStatusText, consoleStatusColour);
+}
+
+void HomeWindow::ensureConsoleDrawer()
+{
+    if (consoleDrawer)
+        return;
+    // The drawer sits between the pages and the task bar.
+    auto *column = qobject_cast<QBoxLayout *>(taskBar->parentWidget()->layout());
+    column->insertWidget(column->indexOf(taskBar), buildConsoleDrawer(taskBar->parentWidget()));
+    if (consoleStatusColour.isValid())
+        consoleDrawerPanel->setState(consoleStatusText, consoleStatusColour);
+}
+
 QWidget *HomeWindow::buildConsoleDrawer(QWidget *parent)
 {
     consoleDrawer = new QWidget(parent);
@@ -87,6 +111,8 @@ QWidget *HomeWindow::buildConsoleDrawer(QWidget *parent)
 
 void HomeWindow::setConsoleStatus(const QString &text, const QColor &colour)
 {
+    consoleStatusText = text;
+    consoleStatusColour = colour;
     for (Pages::ConsolePanel *panel : {consolePagePanel, consoleDrawerPanel}) {
         if (panel)
             panel->setState(text, colour);
@@ -95,9 +121,10 @@ void HomeWindow::setConsoleStatus(const QString &text, const QColor &colour)
 
 void HomeWindow::showConsoleDrawer(bool show, bool animate)
 {
-    if (!consoleDrawer)
+    if (!consoleDrawer && !show)
         return;
     if (show) {
+        ensureConsoleDrawer();
         consoleDrawer->show();
         if (consoleDrawerPanel && consoleDrawerPanel->view) {
             consoleDrawerPanel->view->followTail = true;

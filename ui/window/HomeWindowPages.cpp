@@ -17,9 +17,7 @@ QWidget *HomeWindow::buildHomeSide(QWidget *parent)
     side->setFrameShape(QFrame::NoFrame);
     side->setWidgetResizable(true);
     side->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    side->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; border: none; } "
-                                       "QScrollArea > QWidget > QWidget { background: "
-                                       "transparent; }"));
+    // Transparent and frameless through the window's sheet, which styles every scroll area so.
     auto *content = new QWidget(side->viewport());
     auto *layout = new QVBoxLayout(content);
     layout->setContentsMargins(0, 4, 28, 28);

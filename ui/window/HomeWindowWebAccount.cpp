@@ -84,9 +84,11 @@ void HomeWindow::refreshHalvoranAccountCard()
     if (!halvoranCard)
         return;
     halvoranCard->setSignedIn(walletCard.signedIn);
-    halvoranCard->setIdentity(walletCard.name, walletCard.caption(), walletCard.coinText());
-    if (walletCard.signedIn)
+    // Signed out, the identity is hidden: the card need not build it.
+    if (walletCard.signedIn) {
+        halvoranCard->setIdentity(walletCard.name, walletCard.caption(), walletCard.coinText());
         loadWalletAvatar(walletCard.name, walletCard.picture);
+    }
 }
 
 void HomeWindow::loadWalletAvatar(const QString &name, const QString &url)

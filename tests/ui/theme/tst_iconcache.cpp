@@ -7,6 +7,8 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QPainter>
+#include <QPixmapCache>
 #include <QSet>
 #include <QSvgRenderer>
 #include <QTest>
@@ -38,6 +40,38 @@ int opaquePixels(const QImage &image)
     return count;
 }
 
+// The icon drawn straight from its SVG file, as it looks before any copy of it exists.
+QImage drawnFromSvg(const QString &name, const QColor &colour, int size, double dpr)
+{
+    QImage image(int(size * dpr), int(size * dpr), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    image.setDevicePixelRatio(dpr);
+    QSvgRenderer renderer(iconSvgFile(name, colour));
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    renderer.render(&painter, QRectF(0, 0, size, size));
+    return image;
+}
+
+// The pixmap as the window gets it after a fresh start: nothing held in memory.
+QImage pixmapOfAFreshStart(const QString &name, const QColor &colour, int size, double dpr)
+{
+    QPixmapCache::clear();
+    return iconPixmap(name, colour, size, dpr).toImage().convertToFormat(
+        QImage::Format_ARGB32_Premultiplied);
+}
+
+// The path of the icon's PNG copy at a size and ratio, once the icon has been asked for.
+QString rasterCopyPath(const QString &name, const QColor &colour, int size, double dpr)
+{
+    const QString pattern =
+        u"%1-%2-*-%3@%4x.png"_s.arg(name, colour.name(QColor::HexArgb).mid(1)).arg(size).arg(dpr);
+    const QStringList found = QDir(iconCacheDir()).entryList({pattern}, QDir::Files);
+    return found.size() == 1 ? QDir(iconCacheDir()).filePath(found.first()) : QString();
+}
+
+const QColor halfRed(240, 80, 60, 128); // partly transparent: colours must survive premultiplying
+
 } // namespace
 
 class IconCacheTest : public QObject
@@ -55,6 +89,9 @@ private slots:
     void brokenSvgFileIsWrittenAgain_data();
     void brokenSvgFileIsWrittenAgain();
     void brokenPngFileIsWrittenAgain();
+    void rasterCopyHoldsTheDrawnPixels();
+    void damagedRasterCopyIsWrittenAgain_data();
+    void damagedRasterCopyIsWrittenAgain();
     void iconFollowsModeColours();
     void moonIsScaledByWholePixels_data();
     void moonIsScaledByWholePixels();
@@ -187,6 +224,47 @@ void IconCacheTest::brokenPngFileIsWrittenAgain()
     writeFile(path, QByteArray());
     QCOMPARE(iconPngPath(u"check"_s, Qt::white), path);
     QCOMPARE(QImage(path), good);
+}
+
+// Later starts read the icons from their PNG copies; catches a copy that looks different from
+// the drawing, for any icon.
+void IconCacheTest::rasterCopyHoldsTheDrawnPixels()
+{
+    for (const QString &name : iconNames()) {
+        const QImage drawn = drawnFromSvg(name, halfRed, 20, 2.0);
+        QCOMPARE(pixmapOfAFreshStart(name, halfRed, 20, 2.0), drawn);
+        QVERIFY2(!rasterCopyPath(name, halfRed, 20, 2.0).isEmpty(), qPrintable(name));
+        const QImage copied = pixmapOfAFreshStart(name, halfRed, 20, 2.0);
+        QCOMPARE(copied, drawn);
+        QCOMPARE(iconPixmap(name, halfRed, 20, 2.0).devicePixelRatio(), 2.0);
+    }
+}
+
+void IconCacheTest::damagedRasterCopyIsWrittenAgain_data()
+{
+    QTest::addColumn<QByteArray>("damage");
+    pixmapOfAFreshStart(u"plus"_s, Qt::white, 24, 2.0);
+    const QByteArray good = readFile(rasterCopyPath(u"plus"_s, Qt::white, 24, 2.0));
+    QTest::newRow("cut to nothing") << QByteArray();
+    QTest::newRow("cut half way") << good.left(good.size() / 2);
+    QTest::newRow("not a PNG") << QByteArray("<svg/>");
+    iconPixmap(u"plus"_s, Qt::white, 16, 2.0);
+    QTest::newRow("another size") << readFile(rasterCopyPath(u"plus"_s, Qt::white, 16, 2.0));
+}
+
+// Catches a damaged copy that is shown, or kept for the next start.
+void IconCacheTest::damagedRasterCopyIsWrittenAgain()
+{
+    QFETCH(QByteArray, damage);
+    const QImage drawn = drawnFromSvg(u"heart"_s, halfRed, 24, 2.0);
+    pixmapOfAFreshStart(u"heart"_s, halfRed, 24, 2.0);
+    const QString path = rasterCopyPath(u"heart"_s, halfRed, 24, 2.0);
+    QVERIFY(!path.isEmpty());
+    const QByteArray good = readFile(path);
+
+    writeFile(path, damage);
+    QCOMPARE(pixmapOfAFreshStart(u"heart"_s, halfRed, 24, 2.0), drawn);
+    QCOMPARE(readFile(path), good);
 }
 
 void IconCacheTest::iconFollowsModeColours()

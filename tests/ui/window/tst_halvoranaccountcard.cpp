@@ -27,8 +27,13 @@ void HalvoranAccountCardTest::showsOneBoxAtATime()
     auto *card = new HalvoranAccountCard(&host);
     host.show();
     QVERIFY(card->signedOutBox->isVisible());
+    QVERIFY(!card->signedInBox || !card->signedInBox->isVisible());
+    // Filled before it is shown: the signed-in box is made then, and stays hidden.
+    card->setIdentity(u"Ava"_s, u"Linked with Discord"_s, u"17"_s);
+    QVERIFY(card->signedOutBox->isVisible());
     QVERIFY(!card->signedInBox->isVisible());
     card->setSignedIn(true);
+    QCOMPARE(card->coinLabel->text(), u"17"_s);
     card->setIdentity(u"<b>Ava</b>"_s, u"Linked with Google"_s, u"1,250"_s);
     QVERIFY(!card->signedOutBox->isVisible());
     QVERIFY(card->signedInBox->isVisible());
@@ -92,6 +97,9 @@ void HalvoranAccountCardTest::noHighlightWhileThePanelIsHidden()
     QWidget host;
     auto *card = new HalvoranAccountCard(&host);
     host.show(); // signed out: the coin panel is not shown
+    card->highlightCoinChange();
+    QVERIFY(!card->coinsHighlighted());
+    card->setIdentity(u"Ava"_s, QString(), u"17"_s); // the panel exists now, still hidden
     card->highlightCoinChange();
     QVERIFY(!card->coinsHighlighted());
     QVERIFY(card->coinLabel->styleSheet().contains(u"#ffffff"_s));

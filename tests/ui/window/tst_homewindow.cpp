@@ -1,5 +1,8 @@
 #include "WindowFixture.h"
+#include "ui/widgets/ConsolePanel.h"
+#include "ui/widgets/ConsoleView.h"
 #include "ui/widgets/NewsCard.h"
+#include "ui/widgets/SkinView.h"
 #include "ui/widgets/StatusChip.h"
 #include "ui/window/HomeWindow.h"
 
@@ -12,6 +15,7 @@
 #include <QStackedWidget>
 #include <QTest>
 #include <QTextDocument>
+#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -28,6 +32,8 @@ private slots:
     void startUpEndsWithTheReadyLine();
     void homePageShowsTheNewsPicture();
     void consoleCopyFillsTheClipboardAndSaysSo();
+    void consoleBuiltLaterShowsWhatCameBefore();
+    void accountsPageBuiltLaterShowsTheSkinShown();
     void consoleIsBoundedAndRedacted();
     void everyToastStaysItsFullTime();
     void toastHidesNetworkWording();
@@ -116,6 +122,69 @@ void HomeWindowTest::consoleCopyFillsTheClipboardAndSaysSo()
     QVERIFY(QGuiApplication::clipboard()->text().contains("something to copy"_L1));
     QVERIFY(window.toastLabel->isVisible());
     QCOMPARE(window.toastLabel->text(), u"Console copied"_s);
+}
+
+// The console page and drawer are built when first shown; catches one that misses the lines,
+// the status or the actions that came before it, or a drawer put in the wrong place.
+void HomeWindowTest::consoleBuiltLaterShowsWhatCameBefore()
+{
+    WindowFixture fixture;
+    HomeWindow window;
+    window.show();
+    window.appendConsoleLine(u"launcher"_s, u"said before the console was built"_s);
+    window.setConsoleStatus(u"Running"_s, QColor(0x4a, 0xde, 0x80));
+
+    window.showPage(u"console"_s);
+    QVERIFY(window.consolePagePanel);
+    QVERIFY(window.pages->currentWidget()->isAncestorOf(window.consolePagePanel));
+    QVERIFY(window.consolePagePanel->isVisible());
+    QCOMPARE(window.consolePagePanel->view->document(), window.consoleDocument);
+    QVERIFY(window.consolePagePanel->view->document()->toPlainText().contains(
+        "said before the console was built"_L1));
+    QCOMPARE(window.consolePagePanel->stateChip->text(), u"Running"_s);
+    QVERIFY(window.consolePagePanel->onCopy);
+    QCOMPARE(window.pages->count(), 8);
+
+    window.setConsoleStatus(u"Closed"_s, QColor(0xa0, 0xa1, 0xaa));
+    window.showConsoleDrawer(true, false);
+    QVERIFY(window.consoleDrawer->isVisible());
+    QCOMPARE(window.consoleDrawerPanel->view->document(), window.consoleDocument);
+    QCOMPARE(window.consoleDrawerPanel->stateChip->text(), u"Closed"_s);
+    QCOMPARE(window.consolePagePanel->stateChip->text(), u"Closed"_s);
+    QVERIFY(window.consoleDrawerPanel->onHide);
+    const QLayout *column = window.consoleDrawer->parentWidget()->layout();
+    QCOMPARE(column->indexOf(window.consoleDrawer), column->indexOf(window.pages) + 1);
+    QCOMPARE(column->indexOf(window.taskBar), column->indexOf(window.consoleDrawer) + 1);
+}
+
+// The accounts page is built when first shown; catches a page that starts from the default skin
+// instead of the one the home page already shows.
+void HomeWindowTest::accountsPageBuiltLaterShowsTheSkinShown()
+{
+    WindowFixture fixture;
+    HomeWindow window;
+    QImage skin(64, 64, QImage::Format_ARGB32);
+    skin.fill(QColor(200, 30, 40));
+    window.applySkinImage(skin, false);
+    const auto still = [](SkinView &view) {
+        view.resize(300, 420);
+        view.freezeAt(0);
+        QImage image(view.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        view.render(&image, QPoint(), QRegion(), QWidget::RenderFlags());
+        return image;
+    };
+    SkinView expected;
+    expected.setSkin(skin, false);
+
+    window.show();
+    window.showPage(u"accounts"_s);
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(window.accountSkinView);
+    QVERIFY(window.pages->currentWidget()->isAncestorOf(window.accountSkinView));
+    QCOMPARE(window.accountHeroTitle->text(), u"Steve"_s);
+    QCOMPARE(window.accountHeroSub->text(), u"Not signed in"_s);
+    QCOMPARE(still(*window.accountSkinView), still(expected));
 }
 
 // Catches a console that grows for hours and tokens of other accounts and of the web account

@@ -28,6 +28,7 @@
 #include <QTextDocument>
 #include <QTimer>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 
@@ -133,6 +134,13 @@ private Q_SLOTS:
         for (const QString &token : ledger.issued(FakeIdentityLedger::Kind::GameAccess))
             QVERIFY2(!file.contains(token.toUtf8()), "the game token reached the store");
         QVERIFY(!consoleText().contains(m_window->account.accessToken));
+        // The page is built by the sign-in's switch to it, after the account changed.
+        QCOMPARE(m_window->accountHeroTitle->text(), ledger.player.name);
+        QCOMPARE(m_window->accountHeroSub->text(), u"Microsoft account"_s);
+        const QList<QLabel *> listed = m_window->accountsList->findChildren<QLabel *>();
+        QVERIFY(std::any_of(listed.cbegin(), listed.cend(), [&ledger](const QLabel *label) {
+            return label->text() == ledger.player.name;
+        }));
 
         // A picture of the signed-in accounts page, for a person to look at.
         m_window->show();
@@ -163,6 +171,7 @@ private Q_SLOTS:
         const Account brook = storedAccount(u"b2b2b2b2b2b2b2b2b2b2b2b2b2b2b2b2"_s, u"Brook"_s);
         Settings::setActiveAccount(brook.uuid);
         openWindow();
+        m_window->showPage(u"accounts"_s);
         QCOMPARE(m_window->account.uuid, brook.uuid);
 
         m_window->switchAccount(alex.uuid);

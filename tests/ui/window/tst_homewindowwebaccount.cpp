@@ -106,7 +106,8 @@ void HomeWindowWebAccountTest::wholeSignInThroughTheStore()
     QVERIFY(card);
     QVERIFY(card->isVisible());
     QVERIFY(card->signedOutBox->isVisible());
-    QVERIFY(card->coinLabel->text().isEmpty()); // nothing invented before the store speaks
+    // Nothing invented before the store speaks.
+    QVERIFY(!card->coinLabel || card->coinLabel->text().isEmpty());
 
     buttonWithText(*card, u"Continue with Google"_s)->click();
     Pages::HalvoranAccountSheet *sheet = window->halvoranSheet;
