@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/widgets/KeptPicture.h"
+#include "ui/widgets/PieceRefresh.h"
 #include "ui/widgets/RoundedEdge.h"
 
 class OpaqueInset;
@@ -91,6 +92,8 @@ private:
     // Draws the kept canvas with the sky's top-left corner at origin, over area.
     void drawCanvas(QPainter &painter, QPoint origin, QRect area);
     void placeInset();
+    // Repaints the pieces of the rim around the inset whose pixels moved enough since shown.
+    void updateRim();
 
     QTimer m_timer;
     QElapsedTimer m_clock;
@@ -125,6 +128,8 @@ private:
     RoundedEdge m_roundedEdge;
     // With rounded corners the sky is translucent; its opaque middle repaints on its own.
     OpaqueInset *m_inset = nullptr;
+    // Each repaint of the rim repaints everything beneath it; its slow drift may lag two levels.
+    PieceRefresh m_rimRefresh{2};
     KeptPicture m_anchorGlow;
     KeptPicture m_anchorRing;
 };

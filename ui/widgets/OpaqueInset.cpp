@@ -34,5 +34,7 @@ void OpaqueInset::place(int margin, int cornerSize)
 void OpaqueInset::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
+    // What is drawn here is opaque: copying it is the same as blending it, and cheaper.
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
     m_paint(painter, -pos(), rect());
 }

@@ -144,112 +144,128 @@ void PlayButton::paintEvent(QPaintEvent *)
     QPainter painter(this);
     const double deviceRatio = paintedDeviceRatio(painter);
     const PictureKey key{size(),         deviceRatio, m_hover.value, m_press.value,
-                         m_chevronHover.value, m_shine,      m_running,     isEnabled(),
-                         bool(onChevron),      subtitle,     font()};
+                         m_chevronHover.value, m_running,   isEnabled(),   bool(onChevron),
+                         subtitle,             font()};
     if (m_pictureKey != key) {
         m_pictureKey = key;
-        m_picture = QImage((QSizeF(size()) * deviceRatio).toSize(), QImage::Format_ARGB32_Premultiplied);
+        m_body = paintedLayer(deviceRatio, &PlayButton::paintBody);
+        m_marks = paintedLayer(deviceRatio, &PlayButton::paintMarks);
+        m_picture = QImage(m_body.size(), QImage::Format_ARGB32_Premultiplied);
         m_picture.setDevicePixelRatio(deviceRatio);
-        m_picture.fill(Qt::transparent);
+        m_pictureShine.reset();
+    }
+    if (m_pictureShine != m_shine) {
+        m_pictureShine = m_shine;
         QPainter picture(&m_picture);
-        paintInBands(picture, QRectF(rect()), [&] { paintButton(picture); });
-        // A line, an icon and glyphs stay far below the fills the engine hands to its pool, and
-        // the text is laid out once per picture instead of once per band.
-        paintForeground(picture);
+        paintInBands(picture, QRectF(rect()), [&] {
+            picture.setCompositionMode(QPainter::CompositionMode_Source);
+            picture.drawImage(QPointF(0, 0), m_body);
+            picture.setCompositionMode(QPainter::CompositionMode_SourceOver);
+            paintShine(picture);
+            picture.drawImage(QPointF(0, 0), m_marks);
+        });
     }
     painter.drawImage(QPointF(0, 0), m_picture);
 }
 
-bool PlayButton::looksPlayable() const
+QImage PlayButton::paintedLayer(double deviceRatio,
+                                void (PlayButton::*paint)(QPainter &) const) const
 {
-    return isEnabled() && !m_running;
+    QImage layer((QSizeF(size()) * deviceRatio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    layer.setDevicePixelRatio(deviceRatio);
+    layer.fill(Qt::transparent);
+    QPainter painter(&layer);
+    paintInBands(painter, QRectF(rect()), [&] { (this->*paint)(painter); });
+    return layer;
 }
 
-QTransform PlayButton::pressTransform() const
+QRectF PlayButton::placePill(QPainter &painter) const
 {
-    const QPointF centre = QRectF(pillRect()).center();
-    const double scale = 1 - 0.025 * m_press.value;
-    QTransform transform;
-    transform.translate(centre.x(), centre.y());
-    transform.scale(scale, scale);
-    transform.translate(-centre.x(), -centre.y());
-    return transform;
-}
-
-QRectF PlayButton::liftedPill() const
-{
+    painter.setRenderHint(QPainter::Antialiasing);
     QRectF pill = pillRect();
-    if (looksPlayable())
+    const QPointF centre = pill.center();
+    const double scale = 1 - 0.025 * m_press.value;
+    painter.translate(centre);
+    painter.scale(scale, scale);
+    painter.translate(-centre);
+    if (isEnabled() && !m_running)
         pill.translate(0, -2 * m_hover.value);
     return pill;
 }
 
-void PlayButton::paintButton(QPainter &painter) const
+void PlayButton::paintBody(QPainter &painter) const
 {
-    painter.setRenderHint(QPainter::Antialiasing);
-    const bool normal = looksPlayable();
+    const QRectF pill = placePill(painter);
+    const bool normal = isEnabled() && !m_running;
     const double hover = m_hover.value;
-    painter.setTransform(pressTransform(), true);
-    const QRectF pill = liftedPill();
-
-    if (normal) {
-        painter.setPen(Qt::NoPen);
-        for (int k = 7; k >= 1; --k) {
-            const double g = k / 7.0;
-            const QRectF layer(pill.left() - 8 * g, pill.top() + 5 - 2 * g, pill.width() + 16 * g,
-                               pill.height() + 12 * g - 2);
-            painter.setBrush(withAlpha(accentColor, int((1 - g) * (16 + 18 * hover)) + 4));
-            painter.drawRoundedRect(layer, cornerRadius + 7 * g, cornerRadius + 7 * g);
-        }
-    }
-
     QPainterPath path;
     path.addRoundedRect(pill, cornerRadius, cornerRadius);
-    QRectF chevron = chevronRect();
-    chevron.moveTop(pill.top());
-
-    if (normal) {
-        QLinearGradient fill(pill.topLeft(), pill.bottomRight());
-        fill.setColorAt(0, mixColor(accentColor, Qt::white, 0.07 * hover));
-        fill.setColorAt(1, mixColor(mixColor(accentColor, accentLightColor, 0.8), Qt::white, 0.07 * hover));
-        painter.fillPath(path, fill);
-
-        painter.save();
-        painter.setClipPath(path, Qt::IntersectClip); // within the band being painted
-        QLinearGradient gloss(pill.topLeft(), pill.bottomLeft());
-        gloss.setColorAt(0, QColor(255, 255, 255, 50));
-        gloss.setColorAt(0.5, QColor(255, 255, 255, 0));
-        painter.fillRect(pill, gloss);
-        if (onChevron)
-            painter.fillRect(chevron, QColor(255, 255, 255, int(8 + 26 * m_chevronHover.value)));
-        if (m_shine >= 0) {
-            const double s = (pill.left() - 90) + (pill.width() + 180) * m_shine;
-            QLinearGradient band(QPointF(s - 60, pill.top()), QPointF(s + 10, pill.bottom()));
-            band.setColorAt(0, QColor(255, 255, 255, 0));
-            band.setColorAt(0.5, QColor(255, 255, 255, 75));
-            band.setColorAt(1, QColor(255, 255, 255, 0));
-            painter.fillRect(pill, band);
-        }
-        painter.restore();
-        painter.strokePath(path, QPen(QColor(255, 255, 255, 44), 1));
-    } else {
+    if (!normal) {
         painter.fillPath(path, m_running ? QColor(46, 48, 56, 240) : QColor(18, 19, 24, 230));
         painter.strokePath(path, QPen(m_running ? QColor(255, 255, 255, 30) : QColor(255, 255, 255, 24), 1));
+        return;
+    }
+
+    painter.setPen(Qt::NoPen);
+    for (int k = 7; k >= 1; --k) {
+        const double g = k / 7.0;
+        const QRectF layer(pill.left() - 8 * g, pill.top() + 5 - 2 * g, pill.width() + 16 * g,
+                           pill.height() + 12 * g - 2);
+        painter.setBrush(withAlpha(accentColor, int((1 - g) * (16 + 18 * hover)) + 4));
+        painter.drawRoundedRect(layer, cornerRadius + 7 * g, cornerRadius + 7 * g);
+    }
+
+    QLinearGradient fill(pill.topLeft(), pill.bottomRight());
+    fill.setColorAt(0, mixColor(accentColor, Qt::white, 0.07 * hover));
+    fill.setColorAt(1, mixColor(mixColor(accentColor, accentLightColor, 0.8), Qt::white, 0.07 * hover));
+    painter.fillPath(path, fill);
+
+    painter.setClipPath(path, Qt::IntersectClip); // within the band being painted
+    QLinearGradient gloss(pill.topLeft(), pill.bottomLeft());
+    gloss.setColorAt(0, QColor(255, 255, 255, 50));
+    gloss.setColorAt(0.5, QColor(255, 255, 255, 0));
+    painter.fillRect(pill, gloss);
+    if (onChevron) {
+        QRectF chevron = chevronRect();
+        chevron.moveTop(pill.top());
+        painter.fillRect(chevron, QColor(255, 255, 255, int(8 + 26 * m_chevronHover.value)));
     }
 }
 
-void PlayButton::paintForeground(QPainter &painter) const
+void PlayButton::paintShine(QPainter &painter) const
 {
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setTransform(pressTransform());
-    const bool normal = looksPlayable();
-    const QRectF pill = liftedPill();
+    if (m_shine < 0 || !isEnabled() || m_running)
+        return;
+    painter.save();
+    const QRectF pill = placePill(painter);
+    QPainterPath path;
+    path.addRoundedRect(pill, cornerRadius, cornerRadius);
+    painter.setClipPath(path, Qt::IntersectClip);
+    const double s = (pill.left() - 90) + (pill.width() + 180) * m_shine;
+    QLinearGradient band(QPointF(s - 60, pill.top()), QPointF(s + 10, pill.bottom()));
+    band.setColorAt(0, QColor(255, 255, 255, 0));
+    band.setColorAt(0.5, QColor(255, 255, 255, 75));
+    band.setColorAt(1, QColor(255, 255, 255, 0));
+    painter.fillRect(pill, band);
+    painter.restore();
+}
+
+void PlayButton::paintMarks(QPainter &painter) const
+{
+    const QRectF pill = placePill(painter);
+    const bool normal = isEnabled() && !m_running;
+    if (normal) {
+        QPainterPath path;
+        path.addRoundedRect(pill, cornerRadius, cornerRadius);
+        painter.strokePath(path, QPen(QColor(255, 255, 255, 44), 1));
+    }
     if (onChevron) {
-        const double left = chevronRect().left();
+        QRectF chevron = chevronRect();
+        chevron.moveTop(pill.top());
         painter.setPen(QPen(normal ? QColor(255, 255, 255, 50) : QColor(255, 255, 255, 24), 1));
-        painter.drawLine(QPointF(left, pill.top() + 16), QPointF(left, pill.bottom() - 16));
+        painter.drawLine(QPointF(chevron.left(), pill.top() + 16), QPointF(chevron.left(), pill.bottom() - 16));
         const QPixmap icon = iconPixmap(QStringLiteral("chevron-down"), normal ? QColor(Qt::white) : mutedTextColor, 18, 2);
-        painter.drawPixmap(QPointF(left + 17, pill.center().y() - 9 + 2 * m_chevronHover.value), icon);
+        painter.drawPixmap(QPointF(chevron.left() + 17, pill.center().y() - 9 + 2 * m_chevronHover.value), icon);
     }
     paintLabel(painter, pill, normal);
 }

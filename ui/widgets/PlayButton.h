@@ -4,7 +4,6 @@
 
 #include <QPushButton>
 #include <QTimer>
-#include <QTransform>
 #include <QVariantAnimation>
 
 #include <functional>
@@ -48,15 +47,15 @@ protected:
     bool hitButton(const QPoint &pos) const override;
 
 private:
-    bool looksPlayable() const; // enabled and not running
-    // The press shrinks the whole button about the pill's centre.
-    QTransform pressTransform() const;
-    // The pill, raised while hovered when it looks playable.
-    QRectF liftedPill() const;
-    // The shapes, painted band by band; then the chevron and the label over them, in one go.
-    void paintButton(QPainter &painter) const;
-    void paintForeground(QPainter &painter) const;
+    // The pill as drawn under the press transform, lifted while hovered.
+    QRectF placePill(QPainter &painter) const;
+    // What lies under the band of light: glow, fill, gloss and the chevron zone.
+    void paintBody(QPainter &painter) const;
+    void paintShine(QPainter &painter) const;
+    // What lies over the band: outline, chevron and label.
+    void paintMarks(QPainter &painter) const;
     void paintLabel(QPainter &painter, const QRectF &pill, bool normal) const;
+    QImage paintedLayer(double deviceRatio, void (PlayButton::*paint)(QPainter &) const) const;
 
     AnimatedValue m_hover;
     AnimatedValue m_press;
@@ -67,14 +66,14 @@ private:
     bool m_running = false;
 
     // The button as painted, drawn again only when something it shows changed: the night sky
-    // behind it repaints it many times a second.
+    // behind it repaints it many times a second. The layers under and over the band of light are
+    // kept apart, so a sweep only lays a new band between them.
     struct PictureKey {
         QSize size;
         double deviceRatio;
         double hover;
         double press;
         double chevronHover;
-        double shine;
         bool running;
         bool enabled;
         bool chevron;
@@ -83,5 +82,8 @@ private:
         bool operator==(const PictureKey &) const = default;
     };
     std::optional<PictureKey> m_pictureKey;
+    QImage m_body;
+    QImage m_marks;
+    std::optional<double> m_pictureShine; // the band m_picture shows
     QImage m_picture;
 };

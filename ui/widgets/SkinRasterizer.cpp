@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -55,19 +56,25 @@ const QImage &SkinRasterizer::render(const std::vector<SkinQuad> &quads, const Q
 
 void SkinRasterizer::prepare(QSize size)
 {
+    constexpr RowSpan untouched{std::numeric_limits<int>::max(), -1};
     if (m_frame.size() != size) {
         m_frame = QImage(size, QImage::Format_ARGB32_Premultiplied);
         m_frame.fill(Qt::transparent);
         m_depth.assign(size_t(size.width()) * size_t(size.height()), emptyDepth);
+        m_rowSpans.assign(size_t(size.height()), untouched);
         m_drawn = QRect();
         return;
     }
     const int width = m_frame.width();
     for (int row = m_drawn.top(); row <= m_drawn.bottom(); ++row) {
+        RowSpan &span = m_rowSpans[size_t(row)];
+        if (span.first > span.last)
+            continue;
         auto *pixels = reinterpret_cast<quint32 *>(m_frame.scanLine(row));
-        std::fill(pixels + m_drawn.left(), pixels + m_drawn.right() + 1, 0u);
+        std::fill(pixels + span.first, pixels + span.last + 1, 0u);
         float *depth = m_depth.data() + size_t(row) * size_t(width);
-        std::fill(depth + m_drawn.left(), depth + m_drawn.right() + 1, emptyDepth);
+        std::fill(depth + span.first, depth + span.last + 1, emptyDepth);
+        span = untouched;
     }
     m_drawn = QRect();
 }
@@ -167,6 +174,11 @@ void SkinRasterizer::drawQuad(const SkinQuad &quad, const QImage &skin,
             ++first;
         while (last > first && !inside(last))
             --last;
+        if (first > last)
+            continue;
+        RowSpan &span = m_rowSpans[size_t(row)];
+        span.first = std::min(span.first, first);
+        span.last = std::max(span.last, last);
 
         auto *pixels = reinterpret_cast<quint32 *>(m_frame.scanLine(row));
         float *depth = m_depth.data() + size_t(row) * size_t(width);

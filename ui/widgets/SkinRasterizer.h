@@ -9,7 +9,7 @@
 
 // Draws the figure's quads into an off-screen image with a depth buffer, without antialiasing.
 // The image and the depth buffer are kept between frames and reallocated only on a size change;
-// each frame clears just the area the previous one drew on. GUI thread only.
+// each frame clears just the pixels of each row the previous one drew on. GUI thread only.
 class SkinRasterizer
 {
 public:
@@ -34,5 +34,12 @@ private:
     QImage m_frame;
     std::vector<float> m_depth;
     QRect m_drawn;                 // pixels touched since the last clear
+    // Per row, the columns touched since the last clear (first > last: none); a turning figure
+    // covers about half of its bounding box.
+    struct RowSpan {
+        int first;
+        int last;
+    };
+    std::vector<RowSpan> m_rowSpans;
     std::vector<quint32> m_texels; // the current quad's texels, shaded; 0 means not drawn
 };
