@@ -4,8 +4,6 @@
 #include "ui/widgets/PieceRefresh.h"
 #include "ui/widgets/RoundedEdge.h"
 
-class OpaqueInset;
-
 #include <QElapsedTimer>
 #include <QImage>
 #include <QList>
@@ -15,6 +13,8 @@ class OpaqueInset;
 #include <QWidget>
 
 #include <optional>
+
+class OpaqueInset;
 
 // The animated backdrop of the hero card and the skin card: a dark gradient with three drifting
 // glows, a bobbing sickle moon, 72 twinkling stars in fixed places, an occasional shooting star

@@ -49,6 +49,14 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// The page keys in the order of the page stack.
+const QStringList &pageKeys()
+{
+    static const QStringList keys = {u"home"_s,     u"library"_s,  u"browse"_s,  u"create"_s,
+                                     u"settings"_s, u"accounts"_s, u"console"_s, u"instances"_s};
+    return keys;
+}
+
 // One tool button of the top bar: with a menu it opens the menu, else it runs the action.
 QToolButton *addTopBarButton(QWidget *topBar, const QString &text, const QString &iconName,
                              QMenu *menu, const std::function<void()> &action)
@@ -544,9 +552,7 @@ void HomeWindow::runStartupActions(const QList<Instances::Info> &instances)
 
 void HomeWindow::showPage(QString page)
 {
-    static const QStringList keys = {u"home"_s,     u"library"_s,  u"browse"_s,  u"create"_s,
-                                     u"settings"_s, u"accounts"_s, u"console"_s, u"instances"_s};
-    const qsizetype index = keys.indexOf(page);
+    const qsizetype index = pageKeys().indexOf(page);
     if (page == "accounts"_L1)
         ensureAccountsPage();
     else if (page == "console"_L1)
@@ -572,8 +578,9 @@ void HomeWindow::showPage(QString page)
     syncRailSelection();
 }
 
-void HomeWindow::replacePlaceholderPage(int index, QWidget *page)
+void HomeWindow::replacePlaceholderPage(const QString &key, QWidget *page)
 {
+    const int index = int(pageKeys().indexOf(key));
     QWidget *placeholder = pages->widget(index);
     pages->insertWidget(index, page);
     pages->removeWidget(placeholder);

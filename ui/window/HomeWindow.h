@@ -343,7 +343,7 @@ private:
     QWidget *buildHomePage(const QImage &newsImage);
     QWidget *buildConsoleDrawer(QWidget *parent);
     // Puts a lazily built page into the stack in place of its placeholder.
-    void replacePlaceholderPage(int index, QWidget *page);
+    void replacePlaceholderPage(const QString &key, QWidget *page);
     // The accounts page's hero texts and model badge for the current account.
     void refreshAccountsHero();
     // Both skin views show the skin; a later accounts page starts from it.

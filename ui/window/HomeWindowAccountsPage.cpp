@@ -12,11 +12,7 @@
 #include <QStackedWidget>
 #include <QUrl>
 
-namespace {
-
-constexpr int accountsPageIndex = 5;
-
-} // namespace
+using namespace Qt::StringLiterals;
 
 QWidget *HomeWindow::buildAccountsPage()
 {
@@ -45,7 +41,7 @@ void HomeWindow::ensureAccountsPage()
 {
     if (accountsLayout)
         return;
-    replacePlaceholderPage(accountsPageIndex, buildAccountsPage());
+    replacePlaceholderPage(u"accounts"_s, buildAccountsPage());
     refreshAccountsHero();
     if (!shownSkin.isNull())
         accountSkinView->setSkin(shownSkin, shownSkinSlim);

@@ -20,7 +20,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int consolePageIndex = 6;
 constexpr int drawerHeight = 300;
 constexpr int drawerSlideMs = 240;
 
@@ -65,7 +64,7 @@ void HomeWindow::ensureConsolePage()
 {
     if (consolePagePanel)
         return;
-    replacePlaceholderPage(consolePageIndex, buildConsolePage());
+    replacePlaceholderPage(u"console"_s, buildConsolePage());
     consolePagePanel->onCopy = consoleCopyAction;
     consolePagePanel->onOpenLogs = consoleOpenLogsAction;
     consolePagePanel->onClear = consoleClearAction;
