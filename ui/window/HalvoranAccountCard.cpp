@@ -164,6 +164,11 @@ QFrame *HalvoranAccountCard::buildCoinPanel(QWidget *parent)
 
 void HalvoranAccountCard::setSignedIn(bool signedIn)
 {
+    // Showing the box that already shows would still polish and lay it out, ahead of the window
+    // and its style sheet, which then does it all again.
+    if (signedIn == m_showsSignedIn)
+        return;
+    m_showsSignedIn = signedIn;
     if (signedIn)
         ensureSignedInBox();
     signedOutBox->setVisible(!signedIn);

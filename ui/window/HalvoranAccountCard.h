@@ -58,6 +58,7 @@ private:
     void setCoinStyle(bool highlighted);
 
     QTimer m_coinHighlight;
+    bool m_showsSignedIn = false; // built with the sign-in offer showing
 };
 
 } // namespace Pages

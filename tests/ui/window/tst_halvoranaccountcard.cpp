@@ -39,6 +39,11 @@ void HalvoranAccountCardTest::showsOneBoxAtATime()
     QVERIFY(card->signedInBox->isVisible());
     QCOMPARE(card->nameLabel->textFormat(), Qt::PlainText); // a name is never markup
     QCOMPARE(card->coinLabel->text(), u"1,250"_s);
+    // Back to the offer, and a repeated call that changes nothing.
+    card->setSignedIn(false);
+    card->setSignedIn(false);
+    QVERIFY(card->signedOutBox->isVisible());
+    QVERIFY(!card->signedInBox->isVisible());
 }
 
 void HalvoranAccountCardTest::buttonsReachTheirCallbacks_data()
