@@ -8,7 +8,9 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPlainTextDocumentLayout>
 #include <QPushButton>
+#include <QTextDocument>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -24,6 +26,14 @@ void callIfSet(const std::function<void()> &callback)
 {
     if (callback)
         callback();
+}
+
+// A shared document may come without the plain-text layout the view needs: its owner can leave it
+// unset until a view exists, so that lines written meanwhile are not laid out for nobody.
+void givePlainTextLayout(QTextDocument *document)
+{
+    if (!document->findChild<QPlainTextDocumentLayout *>(QString(), Qt::FindDirectChildrenOnly))
+        document->setDocumentLayout(new QPlainTextDocumentLayout(document));
 }
 
 } // namespace
@@ -80,8 +90,10 @@ ConsolePanel::ConsolePanel(QWidget *parent, int mode, QTextDocument *sharedDocum
     layout->addLayout(header);
 
     view = new ConsoleView(this);
-    if (sharedDocument)
+    if (sharedDocument) {
+        givePlainTextLayout(sharedDocument);
         view->setDocument(sharedDocument);
+    }
     layout->addWidget(view, 1);
 
     setState(QString(), mutedTextColor);

@@ -23,7 +23,7 @@ public:
     enum Mode : int { PageMode = 0, DrawerMode = 1 };
 
     // With a shared document the view shows it instead of its own; the document must outlive
-    // the panel.
+    // the panel. A shared document without a plain-text layout gets one.
     ConsolePanel(QWidget *parent, int mode, QTextDocument *sharedDocument);
     ~ConsolePanel() override;
 

@@ -33,7 +33,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
-#include <QPlainTextDocumentLayout>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
@@ -115,6 +114,8 @@ HomeWindow::HomeWindow(QWidget *parent)
     std::future<QImage> newsImage =
         std::async(std::launch::async, [] { return QImage(u":/halvoran/news-mac.jpg"_s); });
     mock = qEnvironmentVariableIsSet("HALVORAN_MOCK");
+    // It gets its layout from the first console view: until then nothing measures the lines, nor
+    // loads their fonts, for text nobody sees.
     consoleDocument = new QTextDocument(this);
     consoleDocument->setMaximumBlockCount(consoleMaxBlocks);
 
@@ -143,9 +144,6 @@ HomeWindow::HomeWindow(QWidget *parent)
     column->addWidget(buildTopBar(mainColumn));
     pages = new QStackedWidget(mainColumn);
     column->addWidget(pages, 1);
-    // The layout measures the document's font, the first text of the window; by now the font
-    // database has had the sidebar and the top bar's time to load off this thread.
-    consoleDocument->setDocumentLayout(new QPlainTextDocumentLayout(consoleDocument));
     // The console drawer comes between the pages and the task bar when it first opens.
     column->addWidget(buildTaskBar(mainColumn));
 

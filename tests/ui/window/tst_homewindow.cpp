@@ -7,6 +7,7 @@
 #include "ui/window/HomeWindow.h"
 
 #include <QAbstractButton>
+#include <QAbstractTextDocumentLayout>
 #include <QClipboard>
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -141,6 +142,9 @@ void HomeWindowTest::consoleBuiltLaterShowsWhatCameBefore()
     QCOMPARE(window.consolePagePanel->view->document(), window.consoleDocument);
     QVERIFY(window.consolePagePanel->view->document()->toPlainText().contains(
         "said before the console was built"_L1));
+    // Written before any view existed, each line still takes its row (the view scrolls to it).
+    QCOMPARE(window.consoleDocument->documentLayout()->documentSize().height(),
+             qreal(window.consoleDocument->blockCount()));
     QCOMPARE(window.consolePagePanel->stateChip->text(), u"Running"_s);
     QVERIFY(window.consolePagePanel->onCopy);
     QCOMPARE(window.pages->count(), 8);
