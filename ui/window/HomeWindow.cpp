@@ -384,6 +384,8 @@ QWidget *HomeWindow::buildHomePage(const QImage &newsImage)
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(28, 4, 20, 28);
     column->setSpacing(14);
+    // Handed over while empty, as in the side column.
+    scroll->setWidget(content);
 
     auto *sky = new NightSky(content);
     sky->cornerRadius = 22;
@@ -448,7 +450,6 @@ QWidget *HomeWindow::buildHomePage(const QImage &newsImage)
     column->addWidget(homeGridHost);
     column->addWidget(buildNewsCard(content, newsImage));
     column->addStretch();
-    scroll->setWidget(content);
     return page;
 }
 

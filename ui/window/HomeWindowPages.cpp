@@ -22,9 +22,11 @@ QWidget *HomeWindow::buildHomeSide(QWidget *parent)
     auto *layout = new QVBoxLayout(content);
     layout->setContentsMargins(0, 4, 28, 28);
     layout->setSpacing(12);
+    // Handed over while empty: the scroll area measures what it is given and lays it out at that
+    // size, a pass the window's own layout repeats at the real size.
+    side->setWidget(content);
     layout->addWidget(buildHalvoranAccountCard(content));
     layout->addStretch();
-    side->setWidget(content);
     return side;
 }
 
