@@ -10,6 +10,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QImage>
 #include <QPainter>
 #include <QPixmapCache>
@@ -40,7 +41,7 @@ QByteArray svgText(const QString &name, const QString &body, const QColor &colou
         .toUtf8();
 }
 
-IconFile iconFile(const QString &name, const QColor &colour)
+IconFile makeIconFile(const QString &name, const QColor &colour)
 {
     const QString body = iconBody(name);
     IconFile file;
@@ -50,6 +51,18 @@ IconFile iconFile(const QString &name, const QColor &colour)
     const QString stem = body.isEmpty() ? u"unknown"_s : name;
     file.stem = u"%1-%2-%3"_s.arg(stem, colour.name(QColor::HexArgb).mid(1), QString::fromLatin1(hash));
     return file;
+}
+
+// The window asks for the same few icons again and again; their text and hash never change.
+IconFile iconFile(const QString &name, const QColor &colour)
+{
+    // Keyed by the colour's full precision: the opacity written into the text comes from it.
+    static QHash<QPair<QString, quint64>, IconFile> made;
+    const QPair<QString, quint64> key(name, quint64(colour.rgba64()));
+    auto it = made.constFind(key);
+    if (it == made.cend())
+        it = made.insert(key, makeIconFile(name, colour));
+    return *it;
 }
 
 QByteArray readAll(const QString &path)
