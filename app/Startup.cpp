@@ -16,7 +16,10 @@
 #include "platform/Platform.h"
 #include "ui/window/HomeWindow.h"
 #include "ui/logic/Updater.h"
+#include "ui/theme/IconCache.h"
+#include "ui/theme/IconPrefetch.h"
 #include "ui/theme/PngFile.h"
+#include "ui/widgets/FirstFrame.h"
 
 #include <QApplication>
 #include <QFont>
@@ -60,7 +63,7 @@ void enableDarkTitleBar(QWidget &window)
 }
 
 // Road E: the window shown for the player, or the deletion self-test, or a timed screenshot.
-int runNormalUse(HomeWindow &window, const CommandLine &commandLine)
+int runNormalUse(HomeWindow &window, const CommandLine &commandLine, IconPrefetch &icons)
 {
     enableDarkTitleBar(window);
     if (qEnvironmentVariableIsSet("HALVORAN_DELETE_TEST")) {
@@ -72,6 +75,8 @@ int runNormalUse(HomeWindow &window, const CommandLine &commandLine)
         return QApplication::exec();
     }
     window.show();
+    // What the first frame needed is read ahead at the next start.
+    afterFirstFrame(window.centralWidget(), [&icons] { icons.finish(); });
     if (commandLine.isSet(commandLine.captureHome))
         armWindowCapture(window, commandLine.value(commandLine.captureHome));
     return QApplication::exec();
@@ -80,6 +85,7 @@ int runNormalUse(HomeWindow &window, const CommandLine &commandLine)
 int runWindowRoads(const CommandLine &commandLine)
 {
     const FontDatabaseWarmUp fonts;
+    IconPrefetch icons(iconCacheDir());
     LegacyStartup::runForWindowRoads(commandLine);
     Updater *updater = createUpdater(qApp);
     HomeWindow window;
@@ -103,7 +109,7 @@ int runWindowRoads(const CommandLine &commandLine)
     } else if (commandLine.isSet(commandLine.smokeInstall)) {
         QTimer::singleShot(0, &window, [&window] { window.runInstallSmoke(); });
     } else {
-        return runNormalUse(window, commandLine);
+        return runNormalUse(window, commandLine, icons);
     }
     return QApplication::exec();
 }
