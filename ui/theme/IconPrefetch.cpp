@@ -68,7 +68,7 @@ QStringList IconPrefetch::listedPaths() const
 
 IconPrefetch::~IconPrefetch()
 {
-    finish();
+    stopWorker();
     live = nullptr;
 }
 
@@ -131,6 +131,13 @@ void IconPrefetch::finish()
     if (m_finished)
         return;
     m_finished = true;
+    stopWorker();
+    if (m_asked != m_listed && !m_asked.isEmpty())
+        Platform::writeFileAtomically(listPath(m_cacheDir), m_asked.join(u'\n').toUtf8() + '\n');
+}
+
+void IconPrefetch::stopWorker()
+{
     {
         QMutexLocker lock(&m_mutex);
         for (Entry &entry : m_entries) {
@@ -140,6 +147,4 @@ void IconPrefetch::finish()
     }
     if (m_worker.joinable())
         m_worker.join();
-    if (m_asked != m_listed && !m_asked.isEmpty())
-        Platform::writeFileAtomically(listPath(m_cacheDir), m_asked.join(u'\n').toUtf8() + '\n');
 }

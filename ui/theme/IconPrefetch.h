@@ -27,6 +27,8 @@ class IconPrefetch
 public:
     // Starts the worker on the list in cacheDir; with no usable list there is nothing to read.
     explicit IconPrefetch(const QString &cacheDir);
+    // Stops the worker; without finish() the list stays as it was (a self-test, say, is no
+    // start-up to learn from).
     ~IconPrefetch();
     IconPrefetch(const IconPrefetch &) = delete;
     IconPrefetch &operator=(const IconPrefetch &) = delete;
@@ -56,6 +58,7 @@ private:
     };
 
     void readAhead(const QStringList &paths);
+    void stopWorker();
 
     const QString m_cacheDir;
     QStringList m_listed; // file names, as read from the list

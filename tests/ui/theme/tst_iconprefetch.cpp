@@ -106,12 +106,18 @@ void IconPrefetchTest::nextListIsWhatThisStartAskedFor()
     QVERIFY(!IconPrefetch::current());
     QCOMPARE(readFile(IconPrefetch::listPath(m_cache)), QByteArray("b.png\na.png\n"));
 
-    // The same copies again: the list stays as it is, byte for byte.
+    // The same copies again: the list stays as it is, byte for byte. So it does after a run
+    // that never reaches a first frame (a self-test).
     writeFile(IconPrefetch::listPath(m_cache), "b.png\r\na.png");
     {
         IconPrefetch prefetch(m_cache);
         prefetch.take(m_cache + u"/b.png"_s);
         prefetch.take(m_cache + u"/a.png"_s);
+        prefetch.finish();
+    }
+    {
+        IconPrefetch prefetch(m_cache);
+        prefetch.take(m_cache + u"/settings-page.png"_s);
     }
     QCOMPARE(readFile(IconPrefetch::listPath(m_cache)), QByteArray("b.png\r\na.png"));
 }
