@@ -155,15 +155,18 @@ HomeWindow::HomeWindow(QWidget *parent)
     connect(&toastTimer, &QTimer::timeout, toastLabel, &QLabel::hide);
 
     pages->addWidget(buildHomePage(newsImage.get()));
-    pages->addWidget(buildInstancePageFrame());
-    pages->addWidget(buildBrowsePage());
-    pages->addWidget(buildNewInstancePage());
-    pages->addWidget(buildSettingsPage());
-    // The accounts and console pages hold the heaviest widgets of the hidden pages; they keep
-    // their places with empty widgets until first shown, so the home page paints sooner.
-    pages->addWidget(new QWidget(pages));
-    pages->addWidget(new QWidget(pages));
-    pages->addWidget(buildLibraryPage());
+    // The other pages keep their places with empty widgets until first shown, so the home page
+    // paints sooner: the stack measures, and the window polishes, hidden pages too.
+    waitingPages = {
+        {u"library"_s, [this] { return buildInstancePageFrame(); }},
+        {u"browse"_s, [this] { return buildBrowsePage(); }},
+        {u"create"_s, [this] { return buildNewInstancePage(); }},
+        {u"settings"_s, [this] { return buildSettingsPage(); }},
+        {u"instances"_s, [this] { return buildLibraryPage(); }},
+    };
+    // The accounts and console pages are built by their own first showing.
+    for (int index = 1; index < pageKeys().size(); ++index)
+        pages->addWidget(new QWidget(pages));
 
     connectServices();
     runStartupActions(listing.get());
@@ -556,6 +559,8 @@ void HomeWindow::showPage(QString page)
         ensureAccountsPage();
     else if (page == "console"_L1)
         ensureConsolePage();
+    else
+        ensureWaitingPage(page);
     pages->setCurrentIndex(index < 0 ? 0 : int(index));
     for (auto it = navButtons.cbegin(); it != navButtons.cend(); ++it)
         it.value()->setChecked(it.key() == page);
@@ -575,6 +580,13 @@ void HomeWindow::showPage(QString page)
         runBrowseSearch(false);
     }
     syncRailSelection();
+}
+
+void HomeWindow::ensureWaitingPage(const QString &key)
+{
+    const std::function<QWidget *()> build = waitingPages.take(key);
+    if (build)
+        replacePlaceholderPage(key, build());
 }
 
 void HomeWindow::replacePlaceholderPage(const QString &key, QWidget *page)

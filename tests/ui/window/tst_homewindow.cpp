@@ -82,6 +82,8 @@ void HomeWindowTest::showPageSwitchesAndChecks()
     window.showPage(u"console"_s);
     window.showPage(page);
     QCOMPARE(window.pages->currentIndex(), index);
+    // Pages wait as empty stand-ins until first shown; catches one shown still empty.
+    QVERIFY(window.pages->currentWidget()->layout());
     QCOMPARE(window.navButtons.size(), 7);
     for (auto it = window.navButtons.cbegin(); it != window.navButtons.cend(); ++it)
         QCOMPARE(it.value()->isChecked(), it.key() == checkedKey);
