@@ -1,3 +1,4 @@
+#include "FileBytes.h"
 #include "TestEnvironment.h"
 #include "ui/theme/IconCache.h"
 #include "ui/theme/IconPrefetch.h"
@@ -17,19 +18,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeFile(const QString &path, const QByteArray &content)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(file.write(content), content.size());
-}
 
 int opaquePixels(const QImage &image)
 {
@@ -184,7 +172,7 @@ void IconCacheTest::templateCarriesColourAndOpacity()
     QFETCH(QStringList, attributes);
     const QString path = iconSvgFile(name, colour);
     QVERIFY2(QFileInfo(path).fileName().startsWith(filePrefix), qPrintable(path));
-    const QString text = QString::fromUtf8(readFile(path));
+    const QString text = QString::fromUtf8(readFileBytes(path));
     for (const QString &attribute : attributes)
         QVERIFY2(text.contains(attribute), qPrintable(attribute));
 }
@@ -203,20 +191,20 @@ void IconCacheTest::brokenSvgFileIsWrittenAgain_data()
     QTest::addColumn<QByteArray>("damage");
     QTest::newRow("cut to nothing") << QByteArray();
     QTest::newRow("cut half way") << QByteArray("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"24\"");
-    QTest::newRow("another icon") << readFile(iconSvgFile(u"plus"_s, errorColor));
+    QTest::newRow("another icon") << readFileBytes(iconSvgFile(u"plus"_s, errorColor));
 }
 
 void IconCacheTest::brokenSvgFileIsWrittenAgain()
 {
     QFETCH(QByteArray, damage);
     const QString path = iconSvgFile(u"heart"_s, errorColor);
-    const QByteArray good = readFile(path);
+    const QByteArray good = readFileBytes(path);
     const QImage before = iconPixmap(u"heart"_s, errorColor, 24, 2.0).toImage();
 
-    writeFile(path, damage);
+    writeFileBytes(path, damage);
     const QImage after = iconPixmap(u"heart"_s, errorColor, 24, 2.0).toImage();
     QCOMPARE(after, before);
-    QCOMPARE(readFile(path), good);
+    QCOMPARE(readFileBytes(path), good);
 }
 
 void IconCacheTest::brokenPngFileIsWrittenAgain()
@@ -224,7 +212,7 @@ void IconCacheTest::brokenPngFileIsWrittenAgain()
     const QString path = iconPngPath(u"check"_s, Qt::white);
     const QImage good(path);
     QVERIFY(!good.isNull());
-    writeFile(path, QByteArray());
+    writeFileBytes(path, QByteArray());
     QCOMPARE(iconPngPath(u"check"_s, Qt::white), path);
     QCOMPARE(QImage(path), good);
 }
@@ -247,12 +235,12 @@ void IconCacheTest::damagedRasterCopyIsWrittenAgain_data()
 {
     QTest::addColumn<QByteArray>("damage");
     pixmapOfAFreshStart(u"plus"_s, Qt::white, 24, 2.0);
-    const QByteArray good = readFile(rasterCopyPath(u"plus"_s, Qt::white, 24, 2.0));
+    const QByteArray good = readFileBytes(rasterCopyPath(u"plus"_s, Qt::white, 24, 2.0));
     QTest::newRow("cut to nothing") << QByteArray();
     QTest::newRow("cut half way") << good.left(good.size() / 2);
     QTest::newRow("not a PNG") << QByteArray("<svg/>");
     iconPixmap(u"plus"_s, Qt::white, 16, 2.0);
-    QTest::newRow("another size") << readFile(rasterCopyPath(u"plus"_s, Qt::white, 16, 2.0));
+    QTest::newRow("another size") << readFileBytes(rasterCopyPath(u"plus"_s, Qt::white, 16, 2.0));
 }
 
 // Catches a damaged copy that is shown, or kept for the next start.
@@ -263,11 +251,11 @@ void IconCacheTest::damagedRasterCopyIsWrittenAgain()
     pixmapOfAFreshStart(u"heart"_s, halfRed, 24, 2.0);
     const QString path = rasterCopyPath(u"heart"_s, halfRed, 24, 2.0);
     QVERIFY(!path.isEmpty());
-    const QByteArray good = readFile(path);
+    const QByteArray good = readFileBytes(path);
 
-    writeFile(path, damage);
+    writeFileBytes(path, damage);
     QCOMPARE(pixmapOfAFreshStart(u"heart"_s, halfRed, 24, 2.0), drawn);
-    QCOMPARE(readFile(path), good);
+    QCOMPARE(readFileBytes(path), good);
 }
 
 void IconCacheTest::copyReadAheadIsCheckedLikeAnyOther_data()
@@ -285,15 +273,15 @@ void IconCacheTest::copyReadAheadIsCheckedLikeAnyOther()
     const QImage drawn = drawnFromSvg(u"compass"_s, halfRed, 22, 2.0);
     pixmapOfAFreshStart(u"compass"_s, halfRed, 22, 2.0);
     const QString path = rasterCopyPath(u"compass"_s, halfRed, 22, 2.0);
-    const QByteArray good = readFile(path);
+    const QByteArray good = readFileBytes(path);
     if (damaged)
-        writeFile(path, good.left(good.size() / 2));
-    writeFile(IconPrefetch::listPath(iconCacheDir()), QFileInfo(path).fileName().toUtf8());
+        writeFileBytes(path, good.left(good.size() / 2));
+    writeFileBytes(IconPrefetch::listPath(iconCacheDir()), QFileInfo(path).fileName().toUtf8());
     {
         IconPrefetch prefetch(iconCacheDir());
         QCOMPARE(pixmapOfAFreshStart(u"compass"_s, halfRed, 22, 2.0), drawn);
     }
-    QCOMPARE(readFile(path), good);
+    QCOMPARE(readFileBytes(path), good);
 }
 
 void IconCacheTest::iconFollowsModeColours()

@@ -1,3 +1,4 @@
+#include "FileBytes.h"
 #include "ui/theme/IconPrefetch.h"
 #include "ui/theme/PngFile.h"
 
@@ -10,19 +11,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeFile(const QString &path, const QByteArray &content)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(file.write(content), content.size());
-}
 
 // A small PNG of its own colour, so images read for the wrong file do not compare equal.
 void writePng(const QString &path, QColor colour)
@@ -72,9 +60,9 @@ void IconPrefetchTest::listedCopiesComeOutAsTheFilesHoldThemOnce()
     const QStringList names = {u"a-1.png"_s, u"b-2.png"_s, u"damaged.png"_s, u"c-3.png"_s};
     writePng(m_cache + u"/a-1.png"_s, Qt::red);
     writePng(m_cache + u"/b-2.png"_s, Qt::green);
-    writeFile(m_cache + u"/damaged.png"_s, readFile(m_cache + u"/b-2.png"_s).left(40));
+    writeFileBytes(m_cache + u"/damaged.png"_s, readFileBytes(m_cache + u"/b-2.png"_s).left(40));
     writePng(m_cache + u"/c-3.png"_s, Qt::blue);
-    writeFile(IconPrefetch::listPath(m_cache), names.join(u'\n').toUtf8());
+    writeFileBytes(IconPrefetch::listPath(m_cache), names.join(u'\n').toUtf8());
 
     IconPrefetch prefetch(m_cache);
     QCOMPARE(IconPrefetch::current(), &prefetch);
@@ -92,7 +80,7 @@ void IconPrefetchTest::listedCopiesComeOutAsTheFilesHoldThemOnce()
 // misses new ones, or is written again at every start when nothing changed.
 void IconPrefetchTest::nextListIsWhatThisStartAskedFor()
 {
-    writeFile(IconPrefetch::listPath(m_cache), "old.png\n");
+    writeFileBytes(IconPrefetch::listPath(m_cache), "old.png\n");
     writePng(m_cache + u"/old.png"_s, Qt::red);
     {
         IconPrefetch prefetch(m_cache);
@@ -104,11 +92,11 @@ void IconPrefetchTest::nextListIsWhatThisStartAskedFor()
         prefetch.take(m_cache + u"/after-the-first-frame.png"_s);
     }
     QVERIFY(!IconPrefetch::current());
-    QCOMPARE(readFile(IconPrefetch::listPath(m_cache)), QByteArray("b.png\na.png\n"));
+    QCOMPARE(readFileBytes(IconPrefetch::listPath(m_cache)), QByteArray("b.png\na.png\n"));
 
     // The same copies again: the list stays as it is, byte for byte. So it does after a run
     // that never reaches a first frame (a self-test).
-    writeFile(IconPrefetch::listPath(m_cache), "b.png\r\na.png");
+    writeFileBytes(IconPrefetch::listPath(m_cache), "b.png\r\na.png");
     {
         IconPrefetch prefetch(m_cache);
         prefetch.take(m_cache + u"/b.png"_s);
@@ -119,7 +107,7 @@ void IconPrefetchTest::nextListIsWhatThisStartAskedFor()
         IconPrefetch prefetch(m_cache);
         prefetch.take(m_cache + u"/settings-page.png"_s);
     }
-    QCOMPARE(readFile(IconPrefetch::listPath(m_cache)), QByteArray("b.png\r\na.png"));
+    QCOMPARE(readFileBytes(IconPrefetch::listPath(m_cache)), QByteArray("b.png\r\na.png"));
 }
 
 void IconPrefetchTest::hostileListEntriesAreNeverRead_data()
@@ -145,7 +133,7 @@ void IconPrefetchTest::hostileListEntriesAreNeverRead()
     writePng(m_cache + u"/sub/inside.png"_s, Qt::red);
     writePng(m_cache + u"/inside.txt"_s, Qt::red);
     writePng(m_cache + u"/fine.png"_s, Qt::green);
-    writeFile(IconPrefetch::listPath(m_cache), entry.toUtf8() + "\nfine.png\n");
+    writeFileBytes(IconPrefetch::listPath(m_cache), entry.toUtf8() + "\nfine.png\n");
 
     IconPrefetch prefetch(m_cache);
     QCOMPARE(prefetch.listedPaths(), QStringList{m_cache + u"/fine.png"_s});
