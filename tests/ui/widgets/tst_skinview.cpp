@@ -86,6 +86,11 @@ bool showActive(QWidget &widget)
     return QTest::qWaitForWindowActive(&widget);
 }
 
+double devicePixelRatioOfScreen()
+{
+    return QGuiApplication::primaryScreen()->devicePixelRatio();
+}
+
 bool isOpaqueAt(const QImage &image, QPoint pixel)
 {
     return qAlpha(image.pixel(pixel)) == 255;
@@ -307,6 +312,51 @@ private Q_SLOTS:
         // The offscreen platform grabs what was painted into the window, not a fresh render.
         const QImage shown = window.screen()->grabWindow(window.winId()).toImage();
         QCOMPARE(shown.convertToFormat(expected.format()), expected);
+    }
+
+    // Catches the first picture, rendered on a worker once the view has its size, shown after
+    // the skin, the pose or the device changed, or differing from one rendered while painting.
+    void firstPictureRenderedAheadShowsOnlyItsState_data()
+    {
+        QTest::addColumn<bool>("newSkin");
+        QTest::addColumn<double>("yaw");
+        QTest::addColumn<double>("ratio");
+        QTest::newRow("as rendered ahead") << false << 0.0 << 1.0;
+        QTest::newRow("new skin since") << true << 0.0 << 1.0;
+        QTest::newRow("turned since") << false << 60.0 << 1.0;
+        QTest::newRow("painted at ratio 2") << false << 0.0 << 2.0;
+    }
+    void firstPictureRenderedAheadShowsOnlyItsState()
+    {
+        QFETCH(bool, newSkin);
+        QFETCH(double, yaw);
+        QFETCH(double, ratio);
+        const auto renderAt = [](SkinView &view, double at) {
+            QImage image((QSizeF(view.size()) * at).toSize(), QImage::Format_ARGB32_Premultiplied);
+            image.setDevicePixelRatio(at);
+            image.fill(Qt::transparent);
+            view.render(&image, QPoint(0, 0), QRegion(), QWidget::DrawChildren);
+            return image;
+        };
+        const auto finish = [&](SkinView &view) {
+            if (newSkin)
+                view.setSkin(DiagnosticSkin::make(), false);
+            view.freezeAt(yaw);
+        };
+        QCOMPARE(devicePixelRatioOfScreen(), 1.0);
+
+        SkinView ahead;
+        ahead.resize(300, 420);
+        ahead.freezeAt(0);
+        ahead.setAttribute(Qt::WA_DontShowOnScreen);
+        ahead.show(); // the resize of the first show starts the first picture
+        finish(ahead);
+
+        SkinView plain;
+        plain.resize(300, 420);
+        finish(plain);
+        renderAt(plain, 3); // drops its own first picture
+        QCOMPARE(renderAt(ahead, ratio), renderAt(plain, ratio));
     }
 
     // Catches a timer that runs while the view cannot be seen.
