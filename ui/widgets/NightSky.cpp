@@ -24,6 +24,7 @@ constexpr quint32 starSeed = 12772803;
 constexpr int starCount = 72;
 // The rim the rounded clip and the border reach, in logical pixels from the edge.
 constexpr int rimWidth = 2;
+const QColor rimColour(255, 255, 255, 22);
 
 QImage paintGlowSprite(const QColor &colour, int size)
 {
@@ -253,6 +254,7 @@ void NightSky::composeFrame()
 void NightSky::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
+    prepareEdge();
     renderBackground();
     composeFrame();
     placeInset();
@@ -312,18 +314,38 @@ void NightSky::prepareCanvas(double deviceRatio)
     if (m_frameImage.isNull())
         composeFrame();
 
-    const QSize pixels(int(std::ceil(width() * deviceRatio)), int(std::ceil(height() * deviceRatio)));
+    const QSize pixels = canvasPixels(deviceRatio);
     if (m_canvas.size() != pixels)
-        m_canvas = QImage(pixels.expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
+        m_canvas = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
     m_canvas.setDevicePixelRatio(deviceRatio);
     {
         QPainter painter(&m_canvas);
         paintSky(painter);
     }
     if (cornerRadius > 0) {
-        m_roundedEdge.prepare(m_canvas.size(), deviceRatio, cornerRadius, QColor(255, 255, 255, 22));
+        if (std::optional<RoundedEdge> edge = m_preparedEdge.take({pixels, deviceRatio, cornerRadius}))
+            m_roundedEdge = *std::move(edge);
+        m_roundedEdge.prepare(m_canvas.size(), deviceRatio, cornerRadius, rimColour);
         m_roundedEdge.apply(m_canvas);
     }
+}
+
+QSize NightSky::canvasPixels(double deviceRatio) const
+{
+    return QSize(int(std::ceil(width() * deviceRatio)), int(std::ceil(height() * deviceRatio)))
+        .expandedTo(QSize(1, 1));
+}
+
+void NightSky::prepareEdge()
+{
+    if (cornerRadius <= 0)
+        return;
+    const EdgeKey key{canvasPixels(devicePixelRatioF()), devicePixelRatioF(), cornerRadius};
+    m_preparedEdge.start(key, [key] {
+        RoundedEdge edge;
+        edge.prepare(key.pixels, key.deviceRatio, key.radius, rimColour);
+        return edge;
+    });
 }
 
 void NightSky::paintSky(QPainter &painter)

@@ -2,6 +2,7 @@
 
 #include "ui/widgets/KeptPicture.h"
 #include "ui/widgets/PieceRefresh.h"
+#include "ui/widgets/PreparedPicture.h"
 #include "ui/widgets/RoundedEdge.h"
 
 #include <QElapsedTimer>
@@ -86,6 +87,9 @@ private:
     void composeFrame();
     // Brings the canvas up to date for a device of this pixel ratio.
     void prepareCanvas(double deviceRatio);
+    QSize canvasPixels(double deviceRatio) const;
+    // Starts working out the rounded rim for the current size on a worker; the canvas takes it.
+    void prepareEdge();
     void paintSky(QPainter &painter);
     void paintShootingStar(QPainter &painter) const;
     void paintAnchorFloor(QPainter &painter);
@@ -126,6 +130,13 @@ private:
     std::optional<CanvasKey> m_canvasKey;
     QImage m_canvas; // premultiplied, the widget's size in device pixels
     RoundedEdge m_roundedEdge;
+    struct EdgeKey {
+        QSize pixels;
+        double deviceRatio;
+        double radius;
+        bool operator==(const EdgeKey &) const = default;
+    };
+    PreparedPicture<EdgeKey, RoundedEdge> m_preparedEdge;
     // With rounded corners the sky is translucent; its opaque middle repaints on its own.
     OpaqueInset *m_inset = nullptr;
     // Each repaint of the rim repaints everything beneath it; its slow drift may lag two levels.

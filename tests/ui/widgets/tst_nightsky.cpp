@@ -20,6 +20,7 @@ private slots:
     void stalledLoopAdvancesAtMost60Ms();
     void timerRunsOnlyWhileShown();
     void ticksLeaveNoStalePixels();
+    void roundedRimWorkedOutAheadMatchesThePlainOne();
 };
 
 void NightSkyTest::starsComeFromTheFixedSeed()
@@ -75,6 +76,28 @@ void NightSkyTest::backgroundAndMoonSizes()
     QCOMPARE(sky.backgroundSize(), background);
     const QPixmap moon = sky.moonPixmap();
     QCOMPARE(qRound(moon.width() / moon.devicePixelRatio()), moonSide);
+}
+
+// Catches a rim worked out ahead on a worker (for the size the sky was given) that differs from
+// the one worked out while painting, or that is kept for another pixel ratio.
+void NightSkyTest::roundedRimWorkedOutAheadMatchesThePlainOne()
+{
+    const auto paintedAt = [](NightSky &sky, double ratio) {
+        QImage image((QSizeF(sky.size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(ratio);
+        image.fill(Qt::transparent);
+        sky.render(&image, QPoint(), QRegion(), QWidget::RenderFlags());
+        return image;
+    };
+    NightSky ahead;
+    NightSky plain;
+    for (NightSky *sky : {&ahead, &plain}) {
+        sky->cornerRadius = 22;
+        sky->resize(420, 260);
+    }
+    paintedAt(plain, 2.0); // its rim for ratio 1 is worked out while painting, below
+    QCOMPARE(paintedAt(ahead, 1.0), paintedAt(plain, 1.0));
+    QCOMPARE(paintedAt(ahead, 2.0), paintedAt(plain, 2.0));
 }
 
 void NightSkyTest::cornerRadiusClipsAndCentresTheMoon()
