@@ -1,6 +1,7 @@
 #include "WidgetPicture.h"
 #include "ui/widgets/NightSky.h"
 
+#include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
 #include <QScreen>
@@ -20,7 +21,8 @@ private slots:
     void stalledLoopAdvancesAtMost60Ms();
     void timerRunsOnlyWhileShown();
     void ticksLeaveNoStalePixels();
-    void roundedRimWorkedOutAheadMatchesThePlainOne();
+    void firstCanvasPaintedAheadShowsOnlyItsState_data();
+    void firstCanvasPaintedAheadShowsOnlyItsState();
 };
 
 void NightSkyTest::starsComeFromTheFixedSeed()
@@ -78,26 +80,56 @@ void NightSkyTest::backgroundAndMoonSizes()
     QCOMPARE(qRound(moon.width() / moon.devicePixelRatio()), moonSide);
 }
 
-// Catches a rim worked out ahead on a worker (for the size the sky was given) that differs from
-// the one worked out while painting, or that is kept for another pixel ratio.
-void NightSkyTest::roundedRimWorkedOutAheadMatchesThePlainOne()
+void NightSkyTest::firstCanvasPaintedAheadShowsOnlyItsState_data()
 {
-    const auto paintedAt = [](NightSky &sky, double ratio) {
-        QImage image((QSizeF(sky.size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
-        image.setDevicePixelRatio(ratio);
+    QTest::addColumn<bool>("ticked");
+    QTest::addColumn<int>("anchorShift");
+    QTest::addColumn<double>("ratio");
+    QTest::newRow("as painted ahead") << false << 0 << 1.0;
+    QTest::newRow("ticked since") << true << 0 << 1.0;
+    QTest::newRow("anchor moved since") << false << 10 << 1.0;
+    QTest::newRow("painted at ratio 2") << false << 0 << 2.0;
+}
+
+// Catches the first canvas, painted on a worker once the layout sized the sky, shown after the
+// time, the anchor or the device changed, or differing from the canvas painted the plain way.
+void NightSkyTest::firstCanvasPaintedAheadShowsOnlyItsState()
+{
+    QFETCH(bool, ticked);
+    QFETCH(int, anchorShift);
+    QFETCH(double, ratio);
+    const auto paintedAt = [](NightSky &sky, double at) {
+        QImage image((QSizeF(sky.size()) * at).toSize(), QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(at);
         image.fill(Qt::transparent);
         sky.render(&image, QPoint(), QRegion(), QWidget::RenderFlags());
         return image;
     };
+    const auto setUp = [](NightSky &sky) {
+        sky.cornerRadius = 22;
+        sky.resize(420, 260);
+        auto *figure = new QWidget(&sky);
+        figure->setGeometry(260, 40, 100, 180);
+        sky.anchor = figure;
+    };
+    const auto change = [&](NightSky &sky) {
+        if (ticked)
+            sky.tickAt(1'000'000); // a stalled loop: 60 ms whatever the clock
+        sky.anchor->move(sky.anchor->pos() + QPoint(anchorShift, 0));
+    };
+    QCOMPARE(QGuiApplication::primaryScreen()->devicePixelRatio(), 1.0);
+
     NightSky ahead;
+    setUp(ahead);
+    ahead.setAttribute(Qt::WA_DontShowOnScreen);
+    ahead.show(); // the resize of the first show starts the first canvas
+    change(ahead);
+
     NightSky plain;
-    for (NightSky *sky : {&ahead, &plain}) {
-        sky->cornerRadius = 22;
-        sky->resize(420, 260);
-    }
-    paintedAt(plain, 2.0); // its rim for ratio 1 is worked out while painting, below
-    QCOMPARE(paintedAt(ahead, 1.0), paintedAt(plain, 1.0));
-    QCOMPARE(paintedAt(ahead, 2.0), paintedAt(plain, 2.0));
+    setUp(plain);
+    change(plain);
+    paintedAt(plain, 3.0); // drops its own first canvas
+    QCOMPARE(paintedAt(ahead, ratio), paintedAt(plain, ratio));
 }
 
 void NightSkyTest::cornerRadiusClipsAndCentresTheMoon()
