@@ -1,4 +1,5 @@
 #include "TestEnvironment.h"
+#include "WidgetPicture.h"
 #include "ui/widgets/NewsCard.h"
 
 #include <QImage>
@@ -19,15 +20,6 @@ QImage newsPicture()
             picture.setPixel(x, y, qRgb(x * 3 % 256, y * 5 % 256, (x * y) % 256));
     }
     return picture;
-}
-
-QImage painted(NewsCard &card, double ratio)
-{
-    QImage image((QSizeF(card.size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(ratio);
-    image.fill(Qt::transparent);
-    card.render(&image, QPoint(), QRegion(), QWidget::RenderFlags());
-    return image;
 }
 
 } // namespace
@@ -59,11 +51,11 @@ private slots:
         const QImage picture = newsPicture();
         NewsCard card(picture, u"Title"_s, u"2026-01-01"_s, u"UPDATE"_s);
         card.resize(firstSize);
-        painted(card, firstRatio);
+        paintedAt(card, firstRatio);
         card.resize(size);
         NewsCard fresh(picture, u"Title"_s, u"2026-01-01"_s, u"UPDATE"_s);
         fresh.resize(size);
-        QCOMPARE(painted(card, ratio), painted(fresh, ratio));
+        QCOMPARE(paintedAt(card, ratio), paintedAt(fresh, ratio));
     }
 
 private:

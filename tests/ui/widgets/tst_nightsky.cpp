@@ -98,13 +98,6 @@ void NightSkyTest::firstCanvasPaintedAheadShowsOnlyItsState()
     QFETCH(bool, ticked);
     QFETCH(int, anchorShift);
     QFETCH(double, ratio);
-    const auto paintedAt = [](NightSky &sky, double at) {
-        QImage image((QSizeF(sky.size()) * at).toSize(), QImage::Format_ARGB32_Premultiplied);
-        image.setDevicePixelRatio(at);
-        image.fill(Qt::transparent);
-        sky.render(&image, QPoint(), QRegion(), QWidget::RenderFlags());
-        return image;
-    };
     const auto setUp = [](NightSky &sky) {
         sky.cornerRadius = 22;
         sky.resize(420, 260);
@@ -117,7 +110,7 @@ void NightSkyTest::firstCanvasPaintedAheadShowsOnlyItsState()
             sky.tickAt(1'000'000); // a stalled loop: 60 ms whatever the clock
         sky.anchor->move(sky.anchor->pos() + QPoint(anchorShift, 0));
     };
-    QCOMPARE(QGuiApplication::primaryScreen()->devicePixelRatio(), 1.0);
+    QCOMPARE(QGuiApplication::primaryScreen()->devicePixelRatio(), 1.0); // what the sky prepares at
 
     NightSky ahead;
     setUp(ahead);

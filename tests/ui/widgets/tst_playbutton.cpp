@@ -9,15 +9,6 @@
 
 namespace {
 
-QImage paintedAt(PlayButton &button, double ratio)
-{
-    QImage image((QSizeF(button.size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(ratio);
-    image.fill(Qt::transparent);
-    button.render(&image, QPoint(), QRegion(), QWidget::RenderFlags());
-    return image;
-}
-
 bool near(const QColor &a, const QColor &b, int tolerance = 3)
 {
     return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance

@@ -17,6 +17,19 @@ struct Gate {
     QSemaphore open;
 };
 
+// Leaves the global pool one worker and holds it until the gate opens.
+std::shared_ptr<Gate> occupyTheOnlyWorker()
+{
+    QThreadPool::globalInstance()->setMaxThreadCount(1);
+    auto gate = std::make_shared<Gate>();
+    QThreadPool::globalInstance()->start([gate] {
+        gate->entered.release();
+        gate->open.acquire();
+    });
+    gate->entered.acquire();
+    return gate;
+}
+
 QImage picture(QRgb colour)
 {
     QImage image(4, 4, QImage::Format_ARGB32_Premultiplied);
@@ -69,13 +82,7 @@ private slots:
     // taking the picture paints it on the spot, and the worker that comes free later leaves it.
     void takingPaintsOnTheSpotWhenNoWorkerBegan()
     {
-        QThreadPool::globalInstance()->setMaxThreadCount(1);
-        auto gate = std::make_shared<Gate>();
-        QThreadPool::globalInstance()->start([gate] {
-            gate->entered.release();
-            gate->open.acquire();
-        });
-        gate->entered.acquire();
+        const std::shared_ptr<Gate> gate = occupyTheOnlyWorker();
 
         std::atomic<int> runs = 0;
         std::atomic<QThread *> paintedOn = nullptr;
@@ -136,13 +143,7 @@ private slots:
 
     void droppedBeforeAWorkerBegan()
     {
-        QThreadPool::globalInstance()->setMaxThreadCount(1);
-        auto gate = std::make_shared<Gate>();
-        QThreadPool::globalInstance()->start([gate] {
-            gate->entered.release();
-            gate->open.acquire();
-        });
-        gate->entered.acquire();
+        const std::shared_ptr<Gate> gate = occupyTheOnlyWorker();
 
         auto runs = std::make_shared<std::atomic<int>>(0);
         {

@@ -1,6 +1,8 @@
 #include "DiagnosticSkin.h"
+#include "WidgetPicture.h"
 #include "ui/widgets/SkinView.h"
 
+#include <QGuiApplication>
 #include <QScreen>
 #include <QTest>
 
@@ -84,11 +86,6 @@ bool showActive(QWidget &widget)
     widget.show();
     widget.activateWindow();
     return QTest::qWaitForWindowActive(&widget);
-}
-
-double devicePixelRatioOfScreen()
-{
-    return QGuiApplication::primaryScreen()->devicePixelRatio();
 }
 
 bool isOpaqueAt(const QImage &image, QPoint pixel)
@@ -331,19 +328,12 @@ private Q_SLOTS:
         QFETCH(bool, newSkin);
         QFETCH(double, yaw);
         QFETCH(double, ratio);
-        const auto renderAt = [](SkinView &view, double at) {
-            QImage image((QSizeF(view.size()) * at).toSize(), QImage::Format_ARGB32_Premultiplied);
-            image.setDevicePixelRatio(at);
-            image.fill(Qt::transparent);
-            view.render(&image, QPoint(0, 0), QRegion(), QWidget::DrawChildren);
-            return image;
-        };
         const auto finish = [&](SkinView &view) {
             if (newSkin)
                 view.setSkin(DiagnosticSkin::make(), false);
             view.freezeAt(yaw);
         };
-        QCOMPARE(devicePixelRatioOfScreen(), 1.0);
+        QCOMPARE(QGuiApplication::primaryScreen()->devicePixelRatio(), 1.0); // what the view prepares at
 
         SkinView ahead;
         ahead.resize(300, 420);
@@ -355,8 +345,8 @@ private Q_SLOTS:
         SkinView plain;
         plain.resize(300, 420);
         finish(plain);
-        renderAt(plain, 3); // drops its own first picture
-        QCOMPARE(renderAt(ahead, ratio), renderAt(plain, ratio));
+        paintedAt(plain, 3); // drops its own first picture
+        QCOMPARE(paintedAt(ahead, ratio), paintedAt(plain, ratio));
     }
 
     // Catches a timer that runs while the view cannot be seen.
