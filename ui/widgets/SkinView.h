@@ -102,6 +102,8 @@ private:
     std::optional<PictureKey> m_pictureKey;
     QImage m_picture;        // premultiplied, the view's size in device pixels, transparent around the figure
     QRect m_pictureFigure;   // device pixels of m_picture the figure may cover
+    KeptPicture m_shadow;    // under the feet; changes only with the size
+
     // Renders the figure as key shows it into picture, clearing the figure it showed before.
     static void renderPicture(const PictureKey &key, const QImage &skin, SkinRasterizer &rasterizer,
                               std::vector<SkinQuad> &quads, QImage &picture, QRect &pictureFigure);
@@ -111,5 +113,4 @@ private:
         QRect figure;
     };
     PreparedPicture<PictureKey, FirstPicture> m_firstPicture;
-    KeptPicture m_shadow;    // under the feet; changes only with the size
 };
