@@ -71,20 +71,35 @@ HomeBackdrop::HomeBackdrop(QWidget *parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-void HomeBackdrop::renderPixels(QImage &image, QPoint origin, QSizeF devicePixels)
+void HomeBackdrop::prepare(QSize size)
 {
-    if (m_tablesFor != devicePixels) {
-        m_tablesFor = devicePixels;
-        fillTerms(m_columnTerms, devicePixels.width(), 1);
-        fillTerms(m_rowTerms, devicePixels.height(), 0);
-    }
+    const double ratio = devicePixelRatioF();
+    m_prepared.start({size, ratio}, [devicePixels = QSizeF(size) * ratio] {
+        Prepared prepared{makeTables(devicePixels), QImage()};
+        prepared.pixels = QImage(int(std::ceil(devicePixels.width())),
+                                 int(std::ceil(devicePixels.height())), QImage::Format_RGB32);
+        renderPixels(prepared.tables, prepared.pixels, QPoint(0, 0));
+        return prepared;
+    });
+}
+
+HomeBackdrop::Tables HomeBackdrop::makeTables(QSizeF devicePixels)
+{
+    Tables tables{devicePixels, {}, {}};
+    fillTerms(tables.columnTerms, devicePixels.width(), 1);
+    fillTerms(tables.rowTerms, devicePixels.height(), 0);
+    return tables;
+}
+
+void HomeBackdrop::renderPixels(const Tables &tables, QImage &image, QPoint origin)
+{
     const ColourTable &table = colourTable();
-    const int columns = std::min(image.width(), int(m_columnTerms.size()) - origin.x());
-    const int rows = std::min(image.height(), int(m_rowTerms.size()) - origin.y());
-    const float *columnTerms = m_columnTerms.data() + origin.x();
+    const int columns = std::min(image.width(), int(tables.columnTerms.size()) - origin.x());
+    const int rows = std::min(image.height(), int(tables.rowTerms.size()) - origin.y());
+    const float *columnTerms = tables.columnTerms.data() + origin.x();
     constexpr float lastIndex = tableSize - 1;
     for (int y = 0; y < rows; ++y) {
-        const float rowTerm = m_rowTerms[size_t(origin.y() + y)];
+        const float rowTerm = tables.rowTerms[size_t(origin.y() + y)];
         auto *line = reinterpret_cast<uint *>(image.scanLine(y));
         int x = 0;
 #ifdef HALVORAN_BACKDROP_SSE2
@@ -117,17 +132,31 @@ void HomeBackdrop::paintEvent(QPaintEvent *event)
     const QSizeF devicePixels = QSizeF(size()) * ratio;
     const QRect whole(0, 0, int(std::ceil(devicePixels.width())),
                       int(std::ceil(devicePixels.height())));
+    // The whole picture is kept only for the paint that takes it; repaints of parts work out
+    // just their pixels.
+    QImage prepared;
+    if (std::optional<Prepared> taken = m_prepared.take({size(), ratio})) {
+        m_tables = std::move(taken->tables);
+        prepared = std::move(taken->pixels);
+        prepared.setDevicePixelRatio(ratio);
+    } else if (m_tables.devicePixels != devicePixels) {
+        m_tables = makeTables(devicePixels);
+    }
     for (const QRect &area : event->region()) {
         const QRect pixels =
             QRectF(QPointF(area.topLeft()) * ratio, QSizeF(area.size()) * ratio).toAlignedRect()
             & whole;
+        if (!prepared.isNull()) {
+            painter.drawImage(QPointF(pixels.topLeft()) / ratio, prepared, QRectF(pixels));
+            continue;
+        }
         for (int top = pixels.top(); top <= pixels.bottom(); top += bandRows) {
             const QRect band(pixels.left(), top, pixels.width(),
                              std::min(bandRows, pixels.bottom() + 1 - top));
             m_band.resize(size_t(band.width()) * size_t(band.height()));
             QImage image(reinterpret_cast<uchar *>(m_band.data()), band.width(), band.height(),
                          band.width() * 4, QImage::Format_RGB32);
-            renderPixels(image, band.topLeft(), devicePixels);
+            renderPixels(m_tables, image, band.topLeft());
             image.setDevicePixelRatio(ratio);
             painter.drawImage(QPointF(band.topLeft()) / ratio, image);
         }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "ui/widgets/PreparedPicture.h"
+
+#include <QImage>
 #include <QSizeF>
 #include <QWidget>
 
@@ -16,18 +19,37 @@ class HomeBackdrop : public QWidget
 public:
     explicit HomeBackdrop(QWidget *parent = nullptr);
 
+    // Starts painting the whole backdrop for this size on a worker, for the first paint to take:
+    // the owner knows the size before the layout gives it.
+    void prepare(QSize size);
+
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    // The backdrop's pixels for a widget of this many device pixels (fractional at fractional
-    // ratios), written into image (Format_RGB32) with its top-left pixel at origin.
-    void renderPixels(QImage &image, QPoint origin, QSizeF devicePixels);
-
     // Each pixel's squared distance from the glow's centre, in radii, split into the share of its
-    // column and the share of its row.
-    QSizeF m_tablesFor;
-    std::vector<float> m_columnTerms;
-    std::vector<float> m_rowTerms;
+    // column and the share of its row, for a widget of this many device pixels (fractional at
+    // fractional ratios).
+    struct Tables {
+        QSizeF devicePixels;
+        std::vector<float> columnTerms;
+        std::vector<float> rowTerms;
+    };
+    static Tables makeTables(QSizeF devicePixels);
+    // The backdrop's pixels written into image (Format_RGB32) with its top-left pixel at origin.
+    static void renderPixels(const Tables &tables, QImage &image, QPoint origin);
+
+    struct Prepared {
+        Tables tables;
+        QImage pixels; // the whole backdrop
+    };
+    struct PreparedKey {
+        QSize size;
+        double deviceRatio;
+        bool operator==(const PreparedKey &) const = default;
+    };
+    PreparedPicture<PreparedKey, Prepared> m_prepared;
+
+    Tables m_tables;
     std::vector<uint> m_band; // the pixels of one band of a repaint, reused
 };

@@ -2,6 +2,7 @@
 
 #include "ui/theme/IconCache.h"
 #include "ui/theme/Palette.h"
+#include "ui/widgets/PaintBands.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -42,6 +43,36 @@ void NewsCard::leaveEvent(QEvent *event)
     QWidget::leaveEvent(event);
 }
 
+void NewsCard::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    // The card's size is known from the layout well before the first paint reaches it.
+    if (m_image.isNull() || m_coverKey)
+        return;
+    const CoverKey key{size(), devicePixelRatioF()};
+    m_preparedCover.start(key, [image = m_image, key] { return paintCover(image, key); });
+}
+
+void NewsCard::drawPicture(QPainter &painter, const QImage &image, QSize size, double hover)
+{
+    const QSizeF cover = QSizeF(image.size()).scaled(size, Qt::KeepAspectRatioByExpanding) * (1 + 0.06 * hover);
+    QRectF target(QPointF(), cover);
+    target.moveCenter(QRectF(QPointF(0, 0), size).center());
+    painter.drawImage(target, image);
+}
+
+QImage NewsCard::paintCover(const QImage &image, const CoverKey &key)
+{
+    QImage cover((QSizeF(key.size) * key.deviceRatio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    cover.setDevicePixelRatio(key.deviceRatio);
+    cover.fill(Qt::transparent);
+    QPainter painter(&cover);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    drawPicture(painter, image, key.size, 0);
+    return cover;
+}
+
 void NewsCard::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
@@ -54,11 +85,16 @@ void NewsCard::paintEvent(QPaintEvent *)
 
     painter.setClipPath(outline);
     painter.fillPath(outline, QColor(0x1b, 0x1c, 0x20));
-    if (!m_image.isNull()) {
-        const QSizeF cover = QSizeF(m_image.size()).scaled(size(), Qt::KeepAspectRatioByExpanding) * (1 + 0.06 * hover);
-        QRectF target(QPointF(), cover);
-        target.moveCenter(QRectF(rect()).center());
-        painter.drawImage(target, m_image);
+    if (!m_image.isNull() && hover > 0) {
+        drawPicture(painter, m_image, size(), hover);
+    } else if (!m_image.isNull()) {
+        const CoverKey key{size(), paintedDeviceRatio(painter)};
+        if (m_coverKey != key) {
+            m_coverKey = key;
+            std::optional<QImage> prepared = m_preparedCover.take(key);
+            m_cover = prepared ? *std::move(prepared) : paintCover(m_image, key);
+        }
+        painter.drawImage(QPointF(0, 0), m_cover);
     }
     QLinearGradient shade(0, 0, 0, height());
     shade.setColorAt(0, QColor(10, 10, 16, 0));

@@ -24,6 +24,7 @@ constexpr quint32 starSeed = 12772803;
 constexpr int starCount = 72;
 // The rim the rounded clip and the border reach, in logical pixels from the edge.
 constexpr int rimWidth = 2;
+const QColor rimColour(255, 255, 255, 22);
 
 QImage paintGlowSprite(const QColor &colour, int size)
 {
@@ -179,7 +180,7 @@ void NightSky::updateRim()
     for (const QRect &piece : pieces)
         pixels.append(QRectF(QPointF(piece.topLeft()) * ratio, QSizeF(piece.size()) * ratio)
                           .toAlignedRect());
-    for (const int index : m_rimRefresh.due(m_canvas, pixels))
+    for (const int index : m_rimRefresh.due(m_canvas.image, pixels))
         update(pieces.at(index));
 }
 
@@ -256,6 +257,7 @@ void NightSky::resizeEvent(QResizeEvent *event)
     renderBackground();
     composeFrame();
     placeInset();
+    prepareFirstCanvas();
 }
 
 // The owner sets the radius after construction, so it is read again before each frame.
@@ -297,68 +299,100 @@ void NightSky::paintEvent(QPaintEvent *)
 void NightSky::drawCanvas(QPainter &painter, QPoint origin, QRect area)
 {
     prepareCanvas(paintedDeviceRatio(painter));
-    paintInBands(painter, QRectF(area), [&] { painter.drawImage(QPointF(origin), m_canvas); });
+    paintInBands(painter, QRectF(area), [&] { painter.drawImage(QPointF(origin), m_canvas.image); });
 }
 
-void NightSky::prepareCanvas(double deviceRatio)
+NightSky::Scene NightSky::scene(double deviceRatio) const
 {
     const bool floor = anchor && anchor->isVisibleTo(this);
     const CanvasKey key{m_time,         size(),          deviceRatio,
                         cornerRadius,   m_shootProgress, m_shootFrom,
                         floor ? anchor->geometry() : QRect()};
-    if (m_canvasKey == key)
-        return;
-    m_canvasKey = key;
+    return {key,      m_shootTo, m_frameImage, m_moonPixmap.toImage(), m_moonPos,
+            m_stars, m_anchorSprite};
+}
+
+void NightSky::prepareCanvas(double deviceRatio)
+{
     if (m_frameImage.isNull())
         composeFrame();
-
-    const QSize pixels(int(std::ceil(width() * deviceRatio)), int(std::ceil(height() * deviceRatio)));
-    if (m_canvas.size() != pixels)
-        m_canvas = QImage(pixels.expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
-    m_canvas.setDevicePixelRatio(deviceRatio);
-    {
-        QPainter painter(&m_canvas);
-        paintSky(painter);
+    const Scene now = scene(deviceRatio);
+    if (m_canvasKey == now.key)
+        return;
+    m_canvasKey = now.key;
+    if (std::optional<Canvas> first = m_firstCanvas.take(now.key)) {
+        m_canvas = *std::move(first);
+        return;
     }
-    if (cornerRadius > 0) {
-        m_roundedEdge.prepare(m_canvas.size(), deviceRatio, cornerRadius, QColor(255, 255, 255, 22));
-        m_roundedEdge.apply(m_canvas);
+    paintCanvas(now, m_canvas);
+}
+
+void NightSky::prepareFirstCanvas()
+{
+    if (m_canvasKey)
+        return;
+    const Scene first = scene(devicePixelRatioF());
+    m_firstCanvas.start(first.key, [first] {
+        Canvas canvas;
+        paintCanvas(first, canvas);
+        return canvas;
+    });
+}
+
+void NightSky::paintCanvas(const Scene &scene, Canvas &canvas)
+{
+    const CanvasKey &key = scene.key;
+    const QSize pixels = QSize(int(std::ceil(key.size.width() * key.deviceRatio)),
+                               int(std::ceil(key.size.height() * key.deviceRatio)))
+                             .expandedTo(QSize(1, 1));
+    if (canvas.image.size() != pixels)
+        canvas.image = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+    canvas.image.setDevicePixelRatio(key.deviceRatio);
+    {
+        QPainter painter(&canvas.image);
+        paintSky(painter, scene, canvas);
+    }
+    if (key.cornerRadius > 0) {
+        canvas.roundedEdge.prepare(pixels, key.deviceRatio, key.cornerRadius, rimColour);
+        canvas.roundedEdge.apply(canvas.image);
     }
 }
 
-void NightSky::paintSky(QPainter &painter)
+void NightSky::paintSky(QPainter &painter, const Scene &scene, Canvas &canvas)
 {
+    const double time = scene.key.time;
+    const QRectF whole(QPointF(0, 0), scene.key.size);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    paintInBands(painter, QRectF(rect()),
-                 [&] { painter.drawImage(QRectF(rect()), m_frameImage); });
-    if (!m_moonPixmap.isNull()) {
-        const QPointF moonAt = m_moonPos + QPointF(0, 4 * std::sin(0.35 * m_time));
-        paintInBands(painter, QRectF(moonAt, m_moonPixmap.deviceIndependentSize()),
-                     [&] { painter.drawPixmap(moonAt, m_moonPixmap); });
+    paintInBands(painter, whole, [&] { painter.drawImage(whole, scene.frame); });
+    if (!scene.moon.isNull()) {
+        const QPointF moonAt = scene.moonPos + QPointF(0, 4 * std::sin(0.35 * time));
+        paintInBands(painter, QRectF(moonAt, scene.moon.deviceIndependentSize()),
+                     [&] { painter.drawImage(moonAt, scene.moon); });
     }
 
     painter.setPen(Qt::NoPen);
-    for (const Star &star : m_stars) {
-        const double twinkle = 0.55 + 0.45 * std::sin(star.speed * m_time + star.phase);
+    for (const Star &star : scene.stars) {
+        const double twinkle = 0.55 + 0.45 * std::sin(star.speed * time + star.phase);
         QColor colour = star.tinted ? accentLightColor : QColor(Qt::white);
         colour.setAlphaF(float(std::clamp(star.brightness * twinkle, 0.0, 1.0)));
         painter.setBrush(colour);
-        painter.drawEllipse(QPointF(star.x * width(), star.y * height()), star.size / 2, star.size / 2);
+        painter.drawEllipse(QPointF(star.x * whole.width(), star.y * whole.height()), star.size / 2,
+                            star.size / 2);
     }
 
-    paintShootingStar(painter);
-    paintAnchorFloor(painter);
+    paintShootingStar(painter, scene);
+    paintAnchorFloor(painter, scene, canvas);
 }
 
-void NightSky::paintShootingStar(QPainter &painter) const
+void NightSky::paintShootingStar(QPainter &painter, const Scene &scene)
 {
-    const double p = m_shootProgress;
+    const double p = scene.key.shootProgress;
     if (p < 0 || p > 1)
         return;
     const double e = 1 - std::pow(1 - p, 3);
-    const QPointF path = m_shootTo - m_shootFrom;
-    const QPointF head = m_shootFrom + path * e;
+    const QPointF path = scene.shootTo - scene.key.shootFrom;
+    const QPointF head = scene.key.shootFrom + path * e;
     const double length = std::hypot(path.x(), path.y());
     if (length <= 1)
         return;
@@ -388,24 +422,26 @@ QRectF NightSky::floorRingBounds(const QRect &anchorGeometry)
     return QRectF(floor.centre - QPointF(rx, ry), QSizeF(2 * rx, 2 * ry));
 }
 
-void NightSky::paintAnchorFloor(QPainter &painter)
+void NightSky::paintAnchorFloor(QPainter &painter, const Scene &scene, Canvas &canvas)
 {
-    if (!anchor || !anchor->isVisibleTo(this))
+    if (scene.key.anchorGeometry.isNull())
         return;
-    const Floor floor = floorUnder(anchor->geometry());
+    const Floor floor = floorUnder(scene.key.anchorGeometry);
     const QPointF centre = floor.centre;
     const double rx = floor.rx;
     const double ry = floor.ry;
-    const double s = 0.5 + 0.5 * std::sin(1.4 * m_time);
+    const double time = scene.key.time;
+    const double s = 0.5 + 0.5 * std::sin(1.4 * time);
 
     const QRectF glow(centre + QPointF(-1.7 * rx, -2.2 * ry), QSizeF(3.4 * rx, 4.4 * ry));
-    const double f = m_time / 2.8 - std::floor(m_time / 2.8);
+    const double f = time / 2.8 - std::floor(time / 2.8);
     // The glow and the steady ring change only in strength; only the ripple is drawn anew.
     painter.setOpacity(0.45 + 0.2 * s);
-    m_anchorGlow.draw(painter, glow, [&](QPainter &piece) { piece.drawImage(glow, m_anchorSprite); });
+    canvas.anchorGlow.draw(painter, glow,
+                           [&](QPainter &piece) { piece.drawImage(glow, scene.anchorSprite); });
     painter.setOpacity(int(70 + 50 * s) / 255.0);
     const QRectF ring(centre - QPointF(rx, ry), QSizeF(2 * rx, 2 * ry));
-    m_anchorRing.draw(painter, ring.adjusted(-1, -1, 1, 1), [&](QPainter &piece) {
+    canvas.anchorRing.draw(painter, ring.adjusted(-1, -1, 1, 1), [&](QPainter &piece) {
         piece.setPen(QPen(withAlpha(accentLightColor, 255), 1.2));
         piece.setBrush(Qt::NoBrush);
         piece.drawEllipse(ring);

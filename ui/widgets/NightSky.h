@@ -2,6 +2,7 @@
 
 #include "ui/widgets/KeptPicture.h"
 #include "ui/widgets/PieceRefresh.h"
+#include "ui/widgets/PreparedPicture.h"
 #include "ui/widgets/RoundedEdge.h"
 
 #include <QElapsedTimer>
@@ -86,9 +87,8 @@ private:
     void composeFrame();
     // Brings the canvas up to date for a device of this pixel ratio.
     void prepareCanvas(double deviceRatio);
-    void paintSky(QPainter &painter);
-    void paintShootingStar(QPainter &painter) const;
-    void paintAnchorFloor(QPainter &painter);
+    // Starts painting the first canvas on a worker once the layout has sized the sky.
+    void prepareFirstCanvas();
     // Draws the kept canvas with the sky's top-left corner at origin, over area.
     void drawCanvas(QPainter &painter, QPoint origin, QRect area);
     void placeInset();
@@ -123,15 +123,36 @@ private:
         QRect anchorGeometry; // empty without a visible anchor
         bool operator==(const CanvasKey &) const = default;
     };
+    // What one canvas shows, copied out of the sky so that a worker can paint it as well.
+    struct Scene {
+        CanvasKey key;
+        QPointF shootTo;
+        QImage frame;
+        QImage moon;
+        QPointF moonPos;
+        QList<Star> stars;
+        QImage anchorSprite;
+    };
+    // The canvas and what its painting keeps from one frame to the next.
+    struct Canvas {
+        QImage image; // premultiplied, the widget's size in device pixels
+        RoundedEdge roundedEdge;
+        KeptPicture anchorGlow;
+        KeptPicture anchorRing;
+    };
+    Scene scene(double deviceRatio) const;
+    static void paintCanvas(const Scene &scene, Canvas &canvas);
+    static void paintSky(QPainter &painter, const Scene &scene, Canvas &canvas);
+    static void paintShootingStar(QPainter &painter, const Scene &scene);
+    static void paintAnchorFloor(QPainter &painter, const Scene &scene, Canvas &canvas);
+
     std::optional<CanvasKey> m_canvasKey;
-    QImage m_canvas; // premultiplied, the widget's size in device pixels
-    RoundedEdge m_roundedEdge;
+    Canvas m_canvas;
+    PreparedPicture<CanvasKey, Canvas> m_firstCanvas;
     // With rounded corners the sky is translucent; its opaque middle repaints on its own.
     OpaqueInset *m_inset = nullptr;
     // Each repaint of the rim repaints everything beneath it; its slow drift may lag two levels.
     PieceRefresh m_rimRefresh{2};
-    KeptPicture m_anchorGlow;
-    KeptPicture m_anchorRing;
 };
 
 // A size x size premultiplied image of a soft round glow in the colour, fading to nothing.

@@ -16,6 +16,24 @@ namespace {
 constexpr double cornerRadius = 18;
 constexpr int chevronWidth = 52;
 
+QRect pillIn(QSize size)
+{
+    return QRect(10, 6, size.width() - 20, size.height() - 20);
+}
+
+QRect chevronIn(QSize size)
+{
+    return QRect(size.width() - 10 - chevronWidth, 6, chevronWidth, size.height() - 20);
+}
+
+QImage emptyLayer(QSize size, double deviceRatio)
+{
+    QImage layer((QSizeF(size) * deviceRatio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    layer.setDevicePixelRatio(deviceRatio);
+    layer.fill(Qt::transparent);
+    return layer;
+}
+
 } // namespace
 
 PlayButton::PlayButton(QWidget *parent)
@@ -74,18 +92,20 @@ void PlayButton::shineTick()
 
 QRect PlayButton::pillRect() const
 {
-    return QRect(10, 6, width() - 20, height() - 20);
+    return pillIn(size());
 }
 
 QRect PlayButton::chevronRect() const
 {
     if (!onChevron)
         return QRect();
-    return QRect(width() - 10 - chevronWidth, 6, chevronWidth, height() - 20);
+    return chevronIn(size());
 }
 
 bool PlayButton::event(QEvent *event)
 {
+    if (event->type() == QEvent::Polish)
+        prepareBody();
     // A disabled button gets no press handlers, yet the chevron must still open the switcher.
     if (!isEnabled() && event->type() == QEvent::MouseButtonPress) {
         const auto *mouse = static_cast<QMouseEvent *>(event);
@@ -139,17 +159,30 @@ bool PlayButton::hitButton(const QPoint &pos) const
     return pillRect().contains(pos) && !chevronRect().contains(pos);
 }
 
+PlayButton::Look PlayButton::look(double deviceRatio) const
+{
+    return {size(),  deviceRatio,  m_hover.value, m_press.value, m_chevronHover.value,
+            m_running, isEnabled(), bool(onChevron)};
+}
+
+void PlayButton::prepareBody()
+{
+    const Look now = look(devicePixelRatioF());
+    m_preparedBody.start(now, [now] { return bodyLayer(now); });
+}
+
 void PlayButton::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     const double deviceRatio = paintedDeviceRatio(painter);
-    const PictureKey key{size(),         deviceRatio, m_hover.value, m_press.value,
-                         m_chevronHover.value, m_running,   isEnabled(),   bool(onChevron),
-                         subtitle,             font()};
+    const PictureKey key{look(deviceRatio), subtitle, font()};
     if (m_pictureKey != key) {
+        if (!m_pictureKey || m_pictureKey->look != key.look) {
+            std::optional<QImage> prepared = m_preparedBody.take(key.look);
+            m_body = prepared ? *std::move(prepared) : bodyLayer(key.look);
+        }
         m_pictureKey = key;
-        m_body = paintedLayer(deviceRatio, &PlayButton::paintBody);
-        m_marks = paintedLayer(deviceRatio, &PlayButton::paintMarks);
+        m_marks = marksLayer(key.look);
         m_picture = QImage(m_body.size(), QImage::Format_ARGB32_Premultiplied);
         m_picture.setDevicePixelRatio(deviceRatio);
         m_pictureShine.reset();
@@ -161,48 +194,44 @@ void PlayButton::paintEvent(QPaintEvent *)
             picture.setCompositionMode(QPainter::CompositionMode_Source);
             picture.drawImage(QPointF(0, 0), m_body);
             picture.setCompositionMode(QPainter::CompositionMode_SourceOver);
-            paintShine(picture);
+            paintShine(picture, key.look, m_shine);
             picture.drawImage(QPointF(0, 0), m_marks);
         });
     }
     painter.drawImage(QPointF(0, 0), m_picture);
 }
 
-QImage PlayButton::paintedLayer(double deviceRatio,
-                                void (PlayButton::*paint)(QPainter &) const) const
+QImage PlayButton::bodyLayer(const Look &look)
 {
-    QImage layer((QSizeF(size()) * deviceRatio).toSize(), QImage::Format_ARGB32_Premultiplied);
-    layer.setDevicePixelRatio(deviceRatio);
-    layer.fill(Qt::transparent);
+    QImage layer = emptyLayer(look.size, look.deviceRatio);
     QPainter painter(&layer);
-    paintInBands(painter, QRectF(rect()), [&] { (this->*paint)(painter); });
+    paintInBands(painter, QRectF(QPointF(0, 0), look.size), [&] { paintBody(painter, look); });
     return layer;
 }
 
-QRectF PlayButton::placePill(QPainter &painter) const
+QRectF PlayButton::placePill(QPainter &painter, const Look &look)
 {
     painter.setRenderHint(QPainter::Antialiasing);
-    QRectF pill = pillRect();
+    QRectF pill = pillIn(look.size);
     const QPointF centre = pill.center();
-    const double scale = 1 - 0.025 * m_press.value;
+    const double scale = 1 - 0.025 * look.press;
     painter.translate(centre);
     painter.scale(scale, scale);
     painter.translate(-centre);
-    if (isEnabled() && !m_running)
-        pill.translate(0, -2 * m_hover.value);
+    if (look.normal())
+        pill.translate(0, -2 * look.hover);
     return pill;
 }
 
-void PlayButton::paintBody(QPainter &painter) const
+void PlayButton::paintBody(QPainter &painter, const Look &look)
 {
-    const QRectF pill = placePill(painter);
-    const bool normal = isEnabled() && !m_running;
-    const double hover = m_hover.value;
+    const QRectF pill = placePill(painter, look);
+    const double hover = look.hover;
     QPainterPath path;
     path.addRoundedRect(pill, cornerRadius, cornerRadius);
-    if (!normal) {
-        painter.fillPath(path, m_running ? QColor(46, 48, 56, 240) : QColor(18, 19, 24, 230));
-        painter.strokePath(path, QPen(m_running ? QColor(255, 255, 255, 30) : QColor(255, 255, 255, 24), 1));
+    if (!look.normal()) {
+        painter.fillPath(path, look.running ? QColor(46, 48, 56, 240) : QColor(18, 19, 24, 230));
+        painter.strokePath(path, QPen(look.running ? QColor(255, 255, 255, 30) : QColor(255, 255, 255, 24), 1));
         return;
     }
 
@@ -225,23 +254,23 @@ void PlayButton::paintBody(QPainter &painter) const
     gloss.setColorAt(0, QColor(255, 255, 255, 50));
     gloss.setColorAt(0.5, QColor(255, 255, 255, 0));
     painter.fillRect(pill, gloss);
-    if (onChevron) {
-        QRectF chevron = chevronRect();
+    if (look.chevron) {
+        QRectF chevron = chevronIn(look.size);
         chevron.moveTop(pill.top());
-        painter.fillRect(chevron, QColor(255, 255, 255, int(8 + 26 * m_chevronHover.value)));
+        painter.fillRect(chevron, QColor(255, 255, 255, int(8 + 26 * look.chevronHover)));
     }
 }
 
-void PlayButton::paintShine(QPainter &painter) const
+void PlayButton::paintShine(QPainter &painter, const Look &look, double shine)
 {
-    if (m_shine < 0 || !isEnabled() || m_running)
+    if (shine < 0 || !look.normal())
         return;
     painter.save();
-    const QRectF pill = placePill(painter);
+    const QRectF pill = placePill(painter, look);
     QPainterPath path;
     path.addRoundedRect(pill, cornerRadius, cornerRadius);
     painter.setClipPath(path, Qt::IntersectClip);
-    const double s = (pill.left() - 90) + (pill.width() + 180) * m_shine;
+    const double s = (pill.left() - 90) + (pill.width() + 180) * shine;
     QLinearGradient band(QPointF(s - 60, pill.top()), QPointF(s + 10, pill.bottom()));
     band.setColorAt(0, QColor(255, 255, 255, 0));
     band.setColorAt(0.5, QColor(255, 255, 255, 75));
@@ -250,24 +279,33 @@ void PlayButton::paintShine(QPainter &painter) const
     painter.restore();
 }
 
-void PlayButton::paintMarks(QPainter &painter) const
+QImage PlayButton::marksLayer(const Look &look) const
 {
-    const QRectF pill = placePill(painter);
-    const bool normal = isEnabled() && !m_running;
+    QImage layer = emptyLayer(look.size, look.deviceRatio);
+    QPainter painter(&layer);
+    const bool normal = look.normal();
+    // Only the outline reaches the engine's span limit; the chevron and the label are small and
+    // painted once.
     if (normal) {
-        QPainterPath path;
-        path.addRoundedRect(pill, cornerRadius, cornerRadius);
-        painter.strokePath(path, QPen(QColor(255, 255, 255, 44), 1));
+        paintInBands(painter, QRectF(rect()), [&] {
+            painter.save();
+            QPainterPath path;
+            path.addRoundedRect(placePill(painter, look), cornerRadius, cornerRadius);
+            painter.strokePath(path, QPen(QColor(255, 255, 255, 44), 1));
+            painter.restore();
+        });
     }
-    if (onChevron) {
-        QRectF chevron = chevronRect();
+    const QRectF pill = placePill(painter, look);
+    if (look.chevron) {
+        QRectF chevron = chevronIn(look.size);
         chevron.moveTop(pill.top());
         painter.setPen(QPen(normal ? QColor(255, 255, 255, 50) : QColor(255, 255, 255, 24), 1));
         painter.drawLine(QPointF(chevron.left(), pill.top() + 16), QPointF(chevron.left(), pill.bottom() - 16));
         const QPixmap icon = iconPixmap(QStringLiteral("chevron-down"), normal ? QColor(Qt::white) : mutedTextColor, 18, 2);
-        painter.drawPixmap(QPointF(chevron.left() + 17, pill.center().y() - 9 + 2 * m_chevronHover.value), icon);
+        painter.drawPixmap(QPointF(chevron.left() + 17, pill.center().y() - 9 + 2 * look.chevronHover), icon);
     }
     paintLabel(painter, pill, normal);
+    return layer;
 }
 
 void PlayButton::paintLabel(QPainter &painter, const QRectF &pill, bool normal) const

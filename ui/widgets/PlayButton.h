@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/widgets/AnimatedValue.h"
+#include "ui/widgets/PreparedPicture.h"
 
 #include <QPushButton>
 #include <QTimer>
@@ -47,15 +48,34 @@ protected:
     bool hitButton(const QPoint &pos) const override;
 
 private:
+    // What the layer under the band of light and the band itself show.
+    struct Look {
+        QSize size;
+        double deviceRatio;
+        double hover;
+        double press;
+        double chevronHover;
+        bool running;
+        bool enabled;
+        bool chevron;
+        bool normal() const { return enabled && !running; }
+        bool operator==(const Look &) const = default;
+    };
+    Look look(double deviceRatio) const;
+    // Starts painting the layer under the band for the first paint; the button is polished
+    // before the window lays out and shows the rest.
+    void prepareBody();
+
     // The pill as drawn under the press transform, lifted while hovered.
-    QRectF placePill(QPainter &painter) const;
-    // What lies under the band of light: glow, fill, gloss and the chevron zone.
-    void paintBody(QPainter &painter) const;
-    void paintShine(QPainter &painter) const;
+    static QRectF placePill(QPainter &painter, const Look &look);
+    // What lies under the band of light: glow, fill, gloss and the chevron zone. Needs no
+    // fonts or pixmaps, so it may be painted on a worker.
+    static QImage bodyLayer(const Look &look);
+    static void paintBody(QPainter &painter, const Look &look);
+    static void paintShine(QPainter &painter, const Look &look, double shine);
     // What lies over the band: outline, chevron and label.
-    void paintMarks(QPainter &painter) const;
+    QImage marksLayer(const Look &look) const;
     void paintLabel(QPainter &painter, const QRectF &pill, bool normal) const;
-    QImage paintedLayer(double deviceRatio, void (PlayButton::*paint)(QPainter &) const) const;
 
     AnimatedValue m_hover;
     AnimatedValue m_press;
@@ -69,19 +89,13 @@ private:
     // behind it repaints it many times a second. The layers under and over the band of light are
     // kept apart, so a sweep only lays a new band between them.
     struct PictureKey {
-        QSize size;
-        double deviceRatio;
-        double hover;
-        double press;
-        double chevronHover;
-        bool running;
-        bool enabled;
-        bool chevron;
+        Look look;
         QString subtitle;
         QFont font;
         bool operator==(const PictureKey &) const = default;
     };
     std::optional<PictureKey> m_pictureKey;
+    PreparedPicture<Look> m_preparedBody;
     QImage m_body;
     QImage m_marks;
     std::optional<double> m_pictureShine; // the band m_picture shows

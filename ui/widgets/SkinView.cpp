@@ -273,43 +273,54 @@ void SkinView::preparePicture(double deviceRatio)
     if (m_pictureKey == key)
         return;
     m_pictureKey = key;
+    if (std::optional<FirstPicture> first = m_firstPicture.take(key)) {
+        m_picture = std::move(first->picture);
+        m_pictureFigure = first->figure;
+        return;
+    }
+    renderPicture(key, m_skin, m_rasterizer, m_quads, m_picture, m_pictureFigure);
+}
 
-    m_quads.clear();
-    SkinFigure::buildQuads(key.pose, m_slim, m_skin.height() == 32, m_quads);
+void SkinView::renderPicture(const PictureKey &key, const QImage &skin, SkinRasterizer &rasterizer,
+                             std::vector<SkinQuad> &quads, QImage &picture, QRect &pictureFigure)
+{
+    const double deviceRatio = key.deviceRatio;
+    quads.clear();
+    SkinFigure::buildQuads(key.pose, key.slim, skin.height() == 32, quads);
     // Rendered at twice the size at least and scaled down smoothly on low-density screens.
     const double ratio = std::max(deviceRatio, 2.0);
-    const QImage &frame = m_rasterizer.render(m_quads, m_skin, size(), ratio);
+    const QImage &frame = rasterizer.render(quads, skin, key.size, ratio);
 
-    const QSize deviceSize(int(std::ceil(width() * deviceRatio)),
-                           int(std::ceil(height() * deviceRatio)));
-    if (m_picture.size() != deviceSize) {
-        m_picture = QImage(deviceSize, QImage::Format_ARGB32_Premultiplied);
-        m_picture.fill(Qt::transparent);
-        m_pictureFigure = QRect();
+    const QSize deviceSize(int(std::ceil(key.size.width() * deviceRatio)),
+                           int(std::ceil(key.size.height() * deviceRatio)));
+    if (picture.size() != deviceSize) {
+        picture = QImage(deviceSize, QImage::Format_ARGB32_Premultiplied);
+        picture.fill(Qt::transparent);
+        pictureFigure = QRect();
     }
-    m_picture.setDevicePixelRatio(deviceRatio);
+    picture.setDevicePixelRatio(deviceRatio);
 
     // Only the device pixels the scaled figure reaches, one more on each side for the filter;
     // the source rectangle follows from them, so the scaling is that of the whole frame.
     const double scale = deviceRatio / ratio;
-    const QRect drawn = m_rasterizer.drawnRect();
+    const QRect drawn = rasterizer.drawnRect();
     QRect figure;
     if (!drawn.isEmpty()) {
         const int left = int(std::floor(drawn.left() * scale)) - 1;
         const int top = int(std::floor(drawn.top() * scale)) - 1;
         const int right = int(std::ceil((drawn.right() + 1) * scale)) + 1;
         const int bottom = int(std::ceil((drawn.bottom() + 1) * scale)) + 1;
-        figure = QRect(left, top, right - left, bottom - top) & m_picture.rect();
+        figure = QRect(left, top, right - left, bottom - top) & picture.rect();
     }
 
-    QPainter painter(&m_picture);
+    QPainter painter(&picture);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
     const auto logical = [deviceRatio](const QRect &pixels) {
         return QRectF(QPointF(pixels.topLeft()) / deviceRatio, QSizeF(pixels.size()) / deviceRatio);
     };
-    if (!m_pictureFigure.isEmpty())
-        painter.fillRect(logical(m_pictureFigure), Qt::transparent);
-    m_pictureFigure = figure;
+    if (!pictureFigure.isEmpty())
+        painter.fillRect(logical(pictureFigure), Qt::transparent);
+    pictureFigure = figure;
     if (figure.isEmpty())
         return;
     painter.setRenderHint(QPainter::SmoothPixmapTransform, ratio > deviceRatio + 0.01);
@@ -348,6 +359,22 @@ void SkinView::drawShadow(QPainter &painter)
         shadow.setPen(Qt::NoPen);
         shadow.setBrush(gradient);
         shadow.drawEllipse(ellipse);
+    });
+}
+
+void SkinView::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    // Only the first picture: later ones follow the animation, a frame at a time.
+    if (m_pictureKey || m_skin.isNull())
+        return;
+    const PictureKey key{currentPose(), m_slim, m_skin.cacheKey(), size(), devicePixelRatioF()};
+    m_firstPicture.start(key, [key, skin = m_skin] {
+        SkinRasterizer rasterizer;
+        std::vector<SkinQuad> quads;
+        FirstPicture first;
+        renderPicture(key, skin, rasterizer, quads, first.picture, first.figure);
+        return first;
     });
 }
 

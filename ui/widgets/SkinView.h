@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/widgets/KeptPicture.h"
+#include "ui/widgets/PreparedPicture.h"
 #include "ui/widgets/SkinRasterizer.h"
 
 #include <QElapsedTimer>
@@ -51,6 +52,7 @@ protected:
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
     void changeEvent(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     bool mayAnimate() const;
@@ -101,4 +103,14 @@ private:
     QImage m_picture;        // premultiplied, the view's size in device pixels, transparent around the figure
     QRect m_pictureFigure;   // device pixels of m_picture the figure may cover
     KeptPicture m_shadow;    // under the feet; changes only with the size
+
+    // Renders the figure as key shows it into picture, clearing the figure it showed before.
+    static void renderPicture(const PictureKey &key, const QImage &skin, SkinRasterizer &rasterizer,
+                              std::vector<SkinQuad> &quads, QImage &picture, QRect &pictureFigure);
+    // The first picture, rendered on a worker once the layout has given the view its size.
+    struct FirstPicture {
+        QImage picture;
+        QRect figure;
+    };
+    PreparedPicture<PictureKey, FirstPicture> m_firstPicture;
 };

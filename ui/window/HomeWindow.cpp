@@ -128,6 +128,8 @@ HomeWindow::HomeWindow(QWidget *parent)
     central->setStyleSheet(homeStyleSheet());
     setPalette(darkPalette());
     setCentralWidget(central);
+    // The backdrop fills the window; it is painted meanwhile for the first frame.
+    central->prepare(size());
     auto *outer = new QHBoxLayout(central);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);

@@ -18,6 +18,16 @@ inline QImage paintedAlone(QWidget &widget)
     return image;
 }
 
+// The same at a device pixel ratio: an image of the widget's size times ratio.
+inline QImage paintedAt(QWidget &widget, double ratio)
+{
+    QImage image((QSizeF(widget.size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::transparent);
+    widget.render(&image, QPoint(), QRegion(), QWidget::RenderFlags());
+    return image;
+}
+
 // The pointer enters the widget at point, as the toolkit reports it.
 inline void sendEnter(QWidget &widget, QPointF point = QPointF(10, 10))
 {

@@ -89,6 +89,32 @@ private slots:
         QCOMPARE(part, whole.copy(area));
     }
 
+    // Catches the picture prepared ahead for the window's size shown at another size, or
+    // differing from the plain one: the first paint equals the sheet's picture at the size the
+    // backdrop has when it paints, and later partial repaints agree with it.
+    void firstPaintTakesOnlyAPictureOfItsSize_data()
+    {
+        QTest::addColumn<QSize>("preparedFor");
+        QTest::addColumn<QSize>("paintedAt");
+        QTest::newRow("as prepared") << QSize(640, 400) << QSize(640, 400);
+        QTest::newRow("resized since") << QSize(640, 400) << QSize(700, 380);
+    }
+    void firstPaintTakesOnlyAPictureOfItsSize()
+    {
+        QFETCH(QSize, preparedFor);
+        QFETCH(QSize, paintedAt);
+        HomeBackdrop backdrop;
+        backdrop.prepare(preparedFor);
+        backdrop.resize(paintedAt);
+        const QImage first = painted(backdrop, 1.0);
+        QVERIFY(largestDifference(first, styledBackdrop(paintedAt, 1.0)) <= 1);
+
+        HomeBackdrop plain;
+        plain.resize(paintedAt);
+        QCOMPARE(first, painted(plain, 1.0));
+        QCOMPARE(painted(backdrop, 1.0), first);
+    }
+
 private:
     TestEnvironment m_environment;
 };

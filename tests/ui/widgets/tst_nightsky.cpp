@@ -1,6 +1,7 @@
 #include "WidgetPicture.h"
 #include "ui/widgets/NightSky.h"
 
+#include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
 #include <QScreen>
@@ -20,6 +21,8 @@ private slots:
     void stalledLoopAdvancesAtMost60Ms();
     void timerRunsOnlyWhileShown();
     void ticksLeaveNoStalePixels();
+    void firstCanvasPaintedAheadShowsOnlyItsState_data();
+    void firstCanvasPaintedAheadShowsOnlyItsState();
 };
 
 void NightSkyTest::starsComeFromTheFixedSeed()
@@ -75,6 +78,51 @@ void NightSkyTest::backgroundAndMoonSizes()
     QCOMPARE(sky.backgroundSize(), background);
     const QPixmap moon = sky.moonPixmap();
     QCOMPARE(qRound(moon.width() / moon.devicePixelRatio()), moonSide);
+}
+
+void NightSkyTest::firstCanvasPaintedAheadShowsOnlyItsState_data()
+{
+    QTest::addColumn<bool>("ticked");
+    QTest::addColumn<int>("anchorShift");
+    QTest::addColumn<double>("ratio");
+    QTest::newRow("as painted ahead") << false << 0 << 1.0;
+    QTest::newRow("ticked since") << true << 0 << 1.0;
+    QTest::newRow("anchor moved since") << false << 10 << 1.0;
+    QTest::newRow("painted at ratio 2") << false << 0 << 2.0;
+}
+
+// Catches the first canvas, painted on a worker once the layout sized the sky, shown after the
+// time, the anchor or the device changed, or differing from the canvas painted the plain way.
+void NightSkyTest::firstCanvasPaintedAheadShowsOnlyItsState()
+{
+    QFETCH(bool, ticked);
+    QFETCH(int, anchorShift);
+    QFETCH(double, ratio);
+    const auto setUp = [](NightSky &sky) {
+        sky.cornerRadius = 22;
+        sky.resize(420, 260);
+        auto *figure = new QWidget(&sky);
+        figure->setGeometry(260, 40, 100, 180);
+        sky.anchor = figure;
+    };
+    const auto change = [&](NightSky &sky) {
+        if (ticked)
+            sky.tickAt(1'000'000); // a stalled loop: 60 ms whatever the clock
+        sky.anchor->move(sky.anchor->pos() + QPoint(anchorShift, 0));
+    };
+    QCOMPARE(QGuiApplication::primaryScreen()->devicePixelRatio(), 1.0); // what the sky prepares at
+
+    NightSky ahead;
+    setUp(ahead);
+    ahead.setAttribute(Qt::WA_DontShowOnScreen);
+    ahead.show(); // the resize of the first show starts the first canvas
+    change(ahead);
+
+    NightSky plain;
+    setUp(plain);
+    change(plain);
+    paintedAt(plain, 3.0); // drops its own first canvas
+    QCOMPARE(paintedAt(ahead, ratio), paintedAt(plain, ratio));
 }
 
 void NightSkyTest::cornerRadiusClipsAndCentresTheMoon()

@@ -27,6 +27,8 @@ private slots:
     void runningSwitchesNameAndLook();
     void noSeparatorWithoutChevron();
     void shineStartsOnlyWhenItCanBeSeen();
+    void paintsTheStateItHasNotTheOnePrepared_data();
+    void paintsTheStateItHasNotTheOnePrepared();
 
 private:
     TestEnvironment m_environment; // keeps the icon cache out of the user's
@@ -133,6 +135,45 @@ void PlayButtonTest::shineStartsOnlyWhenItCanBeSeen()
     QTRY_VERIFY(!button.isSweeping());
     button.shineTick();
     QVERIFY(!button.isSweeping());
+}
+
+void PlayButtonTest::paintsTheStateItHasNotTheOnePrepared_data()
+{
+    QTest::addColumn<bool>("chevron");
+    QTest::addColumn<bool>("running");
+    QTest::addColumn<bool>("enabled");
+    QTest::addColumn<double>("ratio");
+    QTest::newRow("as polished") << false << false << true << 1.0;
+    QTest::newRow("chevron set after polish") << true << false << true << 1.0;
+    QTest::newRow("running after polish") << false << true << false << 1.0;
+    QTest::newRow("disabled after polish") << false << false << false << 1.0;
+    QTest::newRow("painted at ratio 2") << false << false << true << 2.0;
+}
+
+// Catches the picture the button starts preparing when polished shown after its state or the
+// device changed, and a prepared picture that differs from the plain one: a button changed
+// after polish paints exactly as one set up before it.
+void PlayButtonTest::paintsTheStateItHasNotTheOnePrepared()
+{
+    QFETCH(bool, chevron);
+    QFETCH(bool, running);
+    QFETCH(bool, enabled);
+    QFETCH(double, ratio);
+    const auto setUp = [&](PlayButton &button) {
+        if (chevron)
+            button.onChevron = [] {};
+        button.setRunning(running);
+        button.setEnabled(enabled);
+    };
+    PlayButton early;
+    early.ensurePolished();
+    setUp(early);
+    PlayButton late;
+    setUp(late);
+    late.ensurePolished();
+    const QImage picture = paintedAt(early, ratio);
+    QCOMPARE(picture, paintedAt(late, ratio));
+    QCOMPARE(picture.devicePixelRatio(), ratio);
 }
 
 QTEST_MAIN(PlayButtonTest)

@@ -1,6 +1,8 @@
 #include "DiagnosticSkin.h"
+#include "WidgetPicture.h"
 #include "ui/widgets/SkinView.h"
 
+#include <QGuiApplication>
 #include <QScreen>
 #include <QTest>
 
@@ -307,6 +309,44 @@ private Q_SLOTS:
         // The offscreen platform grabs what was painted into the window, not a fresh render.
         const QImage shown = window.screen()->grabWindow(window.winId()).toImage();
         QCOMPARE(shown.convertToFormat(expected.format()), expected);
+    }
+
+    // Catches the first picture, rendered on a worker once the view has its size, shown after
+    // the skin, the pose or the device changed, or differing from one rendered while painting.
+    void firstPictureRenderedAheadShowsOnlyItsState_data()
+    {
+        QTest::addColumn<bool>("newSkin");
+        QTest::addColumn<double>("yaw");
+        QTest::addColumn<double>("ratio");
+        QTest::newRow("as rendered ahead") << false << 0.0 << 1.0;
+        QTest::newRow("new skin since") << true << 0.0 << 1.0;
+        QTest::newRow("turned since") << false << 60.0 << 1.0;
+        QTest::newRow("painted at ratio 2") << false << 0.0 << 2.0;
+    }
+    void firstPictureRenderedAheadShowsOnlyItsState()
+    {
+        QFETCH(bool, newSkin);
+        QFETCH(double, yaw);
+        QFETCH(double, ratio);
+        const auto finish = [&](SkinView &view) {
+            if (newSkin)
+                view.setSkin(DiagnosticSkin::make(), false);
+            view.freezeAt(yaw);
+        };
+        QCOMPARE(QGuiApplication::primaryScreen()->devicePixelRatio(), 1.0); // what the view prepares at
+
+        SkinView ahead;
+        ahead.resize(300, 420);
+        ahead.freezeAt(0);
+        ahead.setAttribute(Qt::WA_DontShowOnScreen);
+        ahead.show(); // the resize of the first show starts the first picture
+        finish(ahead);
+
+        SkinView plain;
+        plain.resize(300, 420);
+        finish(plain);
+        paintedAt(plain, 3); // drops its own first picture
+        QCOMPARE(paintedAt(ahead, ratio), paintedAt(plain, ratio));
     }
 
     // Catches a timer that runs while the view cannot be seen.
