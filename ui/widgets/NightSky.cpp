@@ -1,6 +1,7 @@
 #include "ui/widgets/NightSky.h"
 
 #include "ui/theme/Palette.h"
+#include "ui/widgets/FrameClock.h"
 #include "ui/widgets/KeptPicture.h"
 #include "ui/widgets/OpaqueInset.h"
 #include "ui/widgets/PaintBands.h"
@@ -58,8 +59,7 @@ QImage radialGlowSprite(const QColor &colour, int size)
 NightSky::NightSky(QWidget *parent)
     : QWidget(parent)
 {
-    m_timer.setInterval(33);
-    connect(&m_timer, &QTimer::timeout, this, &NightSky::tick);
+    FrameClock::shared().subscribe(this, 33, [this] { tick(); });
     connect(qApp, &QGuiApplication::applicationStateChanged, this, &NightSky::syncTimer);
     setAttribute(Qt::WA_OpaquePaintEvent);
     m_clock.start();
@@ -99,14 +99,19 @@ bool NightSky::mayRun() const
     return top && top->isVisible() && !top->isMinimized();
 }
 
+bool NightSky::isAnimating() const
+{
+    return FrameClock::shared().isActive(this);
+}
+
 void NightSky::syncTimer()
 {
     const bool run = mayRun();
-    if (run && !m_timer.isActive()) {
+    if (run && !isAnimating()) {
         m_lastMs = m_clock.elapsed(); // time spent stopped does not count
-        m_timer.start();
-    } else if (!run && m_timer.isActive()) {
-        m_timer.stop();
+        FrameClock::shared().setActive(this, true);
+    } else if (!run && isAnimating()) {
+        FrameClock::shared().setActive(this, false);
     }
 }
 
