@@ -344,13 +344,33 @@ void NightSky::paintSky(QPainter &painter)
     }
 
     painter.setPen(Qt::NoPen);
-    for (const Star &star : m_stars) {
+    // After the first frame each star is a kept picture drawn at its twinkle's opacity instead of
+    // an ellipse rasterised anew on every frame; the first frame draws them directly.
+    const bool keep = !m_starPictures.isEmpty();
+    for (qsizetype i = 0; i < m_stars.size(); ++i) {
+        const Star &star = m_stars.at(i);
         const double twinkle = 0.55 + 0.45 * std::sin(star.speed * m_time + star.phase);
+        const double strength = std::clamp(star.brightness * twinkle, 0.0, 1.0);
         QColor colour = star.tinted ? accentLightColor : QColor(Qt::white);
-        colour.setAlphaF(float(std::clamp(star.brightness * twinkle, 0.0, 1.0)));
-        painter.setBrush(colour);
-        painter.drawEllipse(QPointF(star.x * width(), star.y * height()), star.size / 2, star.size / 2);
+        const QPointF centre(star.x * width(), star.y * height());
+        const double radius = star.size / 2;
+        if (!keep) {
+            colour.setAlphaF(float(strength));
+            painter.setBrush(colour);
+            painter.drawEllipse(centre, radius, radius);
+            continue;
+        }
+        const QRectF disc(centre - QPointF(radius, radius), QSizeF(star.size, star.size));
+        painter.setOpacity(strength);
+        m_starPictures[i].draw(painter, disc.adjusted(-1, -1, 1, 1), [&](QPainter &piece) {
+            piece.setPen(Qt::NoPen);
+            piece.setBrush(colour);
+            piece.drawEllipse(centre, radius, radius);
+        });
     }
+    painter.setOpacity(1);
+    if (!keep)
+        m_starPictures.resize(m_stars.size());
 
     paintShootingStar(painter);
     paintAnchorFloor(painter);

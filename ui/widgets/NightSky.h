@@ -129,6 +129,7 @@ private:
     OpaqueInset *m_inset = nullptr;
     // Each repaint of the rim repaints everything beneath it; its slow drift may lag two levels.
     PieceRefresh m_rimRefresh{2};
+    QList<KeptPicture> m_starPictures; // one per star, from the second frame on
     KeptPicture m_anchorGlow;
     KeptPicture m_anchorRing;
 };
