@@ -23,6 +23,21 @@ struct Counter {
     }
 };
 
+// A clock with a subscriber of each period the window uses: the skin view's and the sky's.
+struct FastAndSlow {
+    FrameClock clock;
+    Counter fast;
+    Counter slow;
+    qint64 start;
+
+    FastAndSlow()
+    {
+        fast.subscribe(clock, 16);
+        slow.subscribe(clock, 33);
+        start = clock.nowMs();
+    }
+};
+
 // Counts the paint passes of a top-level widget: each pass answers one update request.
 class PassCounter : public QObject
 {
@@ -49,12 +64,8 @@ private Q_SLOTS:
     // drift off the ticks that the faster subscriber gets (and so need a paint pass of their own).
     void eachSubscriberKeepsItsRateOnSharedTicks()
     {
-        FrameClock clock;
-        Counter fast;
-        Counter slow;
-        fast.subscribe(clock, 16);
-        slow.subscribe(clock, 33);
-        const qint64 start = clock.nowMs();
+        FastAndSlow subscribers;
+        auto &[clock, fast, slow, start] = subscribers;
         clock.setActive(&fast.context, true);
         clock.setActive(&slow.context, true);
         int sharedTicks = 0;
@@ -74,12 +85,8 @@ private Q_SLOTS:
     // Catches a clock that calls a subscriber that is not active.
     void onlyActiveSubscribersAreCalled()
     {
-        FrameClock clock;
-        Counter fast;
-        Counter slow;
-        fast.subscribe(clock, 16);
-        slow.subscribe(clock, 33);
-        const qint64 start = clock.nowMs();
+        FastAndSlow subscribers;
+        auto &[clock, fast, slow, start] = subscribers;
         clock.setActive(&slow.context, true);
         for (int tick = 1; tick <= 30; ++tick)
             clock.tickAt(start + 33 * tick);
