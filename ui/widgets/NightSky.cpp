@@ -1,6 +1,7 @@
 #include "ui/widgets/NightSky.h"
 
 #include "ui/theme/Palette.h"
+#include "ui/widgets/FrameClock.h"
 #include "ui/widgets/KeptPicture.h"
 #include "ui/widgets/OpaqueInset.h"
 #include "ui/widgets/PaintBands.h"
@@ -59,8 +60,7 @@ QImage radialGlowSprite(const QColor &colour, int size)
 NightSky::NightSky(QWidget *parent)
     : QWidget(parent)
 {
-    m_timer.setInterval(33);
-    connect(&m_timer, &QTimer::timeout, this, &NightSky::tick);
+    FrameClock::shared().subscribe(this, 33, [this] { tick(); });
     connect(qApp, &QGuiApplication::applicationStateChanged, this, &NightSky::syncTimer);
     setAttribute(Qt::WA_OpaquePaintEvent);
     m_clock.start();
@@ -100,14 +100,19 @@ bool NightSky::mayRun() const
     return top && top->isVisible() && !top->isMinimized();
 }
 
+bool NightSky::isAnimating() const
+{
+    return FrameClock::shared().isActive(this);
+}
+
 void NightSky::syncTimer()
 {
     const bool run = mayRun();
-    if (run && !m_timer.isActive()) {
+    if (run && !isAnimating()) {
         m_lastMs = m_clock.elapsed(); // time spent stopped does not count
-        m_timer.start();
-    } else if (!run && m_timer.isActive()) {
-        m_timer.stop();
+        FrameClock::shared().setActive(this, true);
+    } else if (!run && isAnimating()) {
+        FrameClock::shared().setActive(this, false);
     }
 }
 
@@ -345,8 +350,10 @@ void NightSky::paintCanvas(const Scene &scene, Canvas &canvas)
     const QSize pixels = QSize(int(std::ceil(key.size.width() * key.deviceRatio)),
                                int(std::ceil(key.size.height() * key.deviceRatio)))
                              .expandedTo(QSize(1, 1));
-    if (canvas.image.size() != pixels)
+    if (canvas.image.size() != pixels) {
         canvas.image = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        canvas.starPictures.clear(); // a new canvas draws its stars exactly once more
+    }
     canvas.image.setDevicePixelRatio(key.deviceRatio);
     {
         QPainter painter(&canvas.image);
@@ -372,14 +379,33 @@ void NightSky::paintSky(QPainter &painter, const Scene &scene, Canvas &canvas)
     }
 
     painter.setPen(Qt::NoPen);
-    for (const Star &star : scene.stars) {
+    // After the first frame each star is a kept picture drawn at its twinkle's opacity instead of
+    // an ellipse rasterised anew on every frame; the first frame draws them directly.
+    const bool keep = !canvas.starPictures.isEmpty();
+    for (qsizetype i = 0; i < scene.stars.size(); ++i) {
+        const Star &star = scene.stars.at(i);
         const double twinkle = 0.55 + 0.45 * std::sin(star.speed * time + star.phase);
+        const double strength = std::clamp(star.brightness * twinkle, 0.0, 1.0);
         QColor colour = star.tinted ? accentLightColor : QColor(Qt::white);
-        colour.setAlphaF(float(std::clamp(star.brightness * twinkle, 0.0, 1.0)));
-        painter.setBrush(colour);
-        painter.drawEllipse(QPointF(star.x * whole.width(), star.y * whole.height()), star.size / 2,
-                            star.size / 2);
+        const QPointF centre(star.x * whole.width(), star.y * whole.height());
+        const double radius = star.size / 2;
+        if (!keep) {
+            colour.setAlphaF(float(strength));
+            painter.setBrush(colour);
+            painter.drawEllipse(centre, radius, radius);
+            continue;
+        }
+        const QRectF disc(centre - QPointF(radius, radius), QSizeF(star.size, star.size));
+        painter.setOpacity(strength);
+        canvas.starPictures[i].draw(painter, disc.adjusted(-1, -1, 1, 1), [&](QPainter &piece) {
+            piece.setPen(Qt::NoPen);
+            piece.setBrush(colour);
+            piece.drawEllipse(centre, radius, radius);
+        });
     }
+    painter.setOpacity(1);
+    if (!keep)
+        canvas.starPictures.resize(scene.stars.size());
 
     paintShootingStar(painter, scene);
     paintAnchorFloor(painter, scene, canvas);

@@ -10,7 +10,6 @@
 #include <QList>
 #include <QPixmap>
 #include <QPointer>
-#include <QTimer>
 #include <QWidget>
 
 #include <optional>
@@ -19,8 +18,9 @@ class OpaqueInset;
 
 // The animated backdrop of the hero card and the skin card: a dark gradient with three drifting
 // glows, a bobbing sickle moon, 72 twinkling stars in fixed places, an occasional shooting star
-// and a glowing floor under an optional anchor widget. The 33 ms timer runs only while the sky
-// can be seen and the application is active; otherwise the animation clock stands still.
+// and a glowing floor under an optional anchor widget. Its frames, every 33 ms on the shared
+// frame clock, come only while the sky can be seen and the application is active; otherwise the
+// animation clock stands still.
 // GUI thread only.
 class NightSky : public QWidget
 {
@@ -41,7 +41,7 @@ public:
     // One timer step with the clock at nowMs: advances the animation time by the milliseconds
     // since the last step, at most 60, so a stalled event loop never makes it jump.
     void tickAt(qint64 nowMs);
-    bool isAnimating() const { return m_timer.isActive(); }
+    bool isAnimating() const;
     double time() const { return m_time; }
     const QList<Star> &stars() const { return m_stars; }
     QSize backgroundSize() const { return m_skyImage.size(); }
@@ -95,7 +95,6 @@ private:
     // Repaints the pieces of the rim around the inset whose pixels moved enough since shown.
     void updateRim();
 
-    QTimer m_timer;
     QElapsedTimer m_clock;
     qint64 m_lastMs = 0;
     double m_time = 0;
@@ -137,6 +136,7 @@ private:
     struct Canvas {
         QImage image; // premultiplied, the widget's size in device pixels
         RoundedEdge roundedEdge;
+        QList<KeptPicture> starPictures; // one per star, from the second frame on
         KeptPicture anchorGlow;
         KeptPicture anchorRing;
     };

@@ -4,6 +4,11 @@
 #include <cmath>
 #include <limits>
 
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#define HALVORAN_SKIN_SSE2 1
+#endif
+
 namespace {
 
 constexpr float emptyDepth = -1e9f;
@@ -21,6 +26,108 @@ bool narrow(double base, double slope, double low, double high, double &from, do
     from = std::max(from, std::min(first, second));
     to = std::min(to, std::max(first, second));
     return from <= to + 2; // a narrower miss may be rounding: the pixels around it are tested
+}
+
+// One quad's rule for the pixels of a row: a and b from the column, the depth from a and b,
+// the texel from a and b.
+struct QuadRule {
+    double x0;
+    double aPerX;
+    double bPerX;
+    double z0;
+    double zPerA;
+    double zPerB;
+    const quint32 *texels; // shaded, 0 where the quad has no texel
+    int textureWidth;
+    double texelsAcross;
+    double texelsDown;
+};
+
+// Draws the pixels first to last of a row (aRow, bRow: a and b at dx = 0) where the quad lies
+// nearer than what is there. Four pixels at a time where SSE2 is there: every lane does the
+// same operations in the same order as the plain loop, so the pixels are the same bit for bit.
+void drawRun(const QuadRule &rule, double aRow, double bRow, int first, int last, quint32 *pixels,
+             float *depth)
+{
+    int column = first;
+#ifdef HALVORAN_SKIN_SSE2
+    const __m128d x0 = _mm_set1_pd(rule.x0);
+    const __m128d aStart = _mm_set1_pd(aRow);
+    const __m128d bStart = _mm_set1_pd(bRow);
+    const __m128d aPerX = _mm_set1_pd(rule.aPerX);
+    const __m128d bPerX = _mm_set1_pd(rule.bPerX);
+    const __m128d z0 = _mm_set1_pd(rule.z0);
+    const __m128d zPerA = _mm_set1_pd(rule.zPerA);
+    const __m128d zPerB = _mm_set1_pd(rule.zPerB);
+    const __m128d zero = _mm_setzero_pd();
+    const __m128d highest = _mm_set1_pd(lastFraction);
+    const __m128d across = _mm_set1_pd(rule.texelsAcross);
+    const __m128d down = _mm_set1_pd(rule.texelsDown);
+    const __m128d four = _mm_set1_pd(4);
+    const __m128i widthAndOne = _mm_set1_epi32(rule.textureWidth | (1 << 16));
+    // Pixel centres, exact in a double: column + 0.5.
+    __m128d centreLow = _mm_set_pd(column + 1.5, column + 0.5);
+    __m128d centreHigh = _mm_set_pd(column + 3.5, column + 2.5);
+    for (; column + 3 <= last; column += 4) {
+        const __m128d dxLow = _mm_sub_pd(centreLow, x0);
+        const __m128d dxHigh = _mm_sub_pd(centreHigh, x0);
+        centreLow = _mm_add_pd(centreLow, four);
+        centreHigh = _mm_add_pd(centreHigh, four);
+        const __m128d aLow = _mm_add_pd(aStart, _mm_mul_pd(dxLow, aPerX));
+        const __m128d aHigh = _mm_add_pd(aStart, _mm_mul_pd(dxHigh, aPerX));
+        const __m128d bLow = _mm_add_pd(bStart, _mm_mul_pd(dxLow, bPerX));
+        const __m128d bHigh = _mm_add_pd(bStart, _mm_mul_pd(dxHigh, bPerX));
+        const __m128d zLow =
+            _mm_add_pd(_mm_add_pd(z0, _mm_mul_pd(aLow, zPerA)), _mm_mul_pd(bLow, zPerB));
+        const __m128d zHigh =
+            _mm_add_pd(_mm_add_pd(z0, _mm_mul_pd(aHigh, zPerA)), _mm_mul_pd(bHigh, zPerB));
+        const __m128 z = _mm_movelh_ps(_mm_cvtpd_ps(zLow), _mm_cvtpd_ps(zHigh));
+        const __m128 stored = _mm_loadu_ps(depth + column);
+        if (_mm_movemask_ps(_mm_cmpgt_ps(z, stored)) == 0)
+            continue;
+        const auto texel = [&](__m128d low, __m128d high, __m128d size) {
+            const __m128i indexLow =
+                _mm_cvttpd_epi32(_mm_mul_pd(_mm_min_pd(_mm_max_pd(low, zero), highest), size));
+            const __m128i indexHigh =
+                _mm_cvttpd_epi32(_mm_mul_pd(_mm_min_pd(_mm_max_pd(high, zero), highest), size));
+            return _mm_unpacklo_epi64(indexLow, indexHigh);
+        };
+        // v x width + u in each lane, both below 2^15: one multiply-add of 16-bit halves.
+        const __m128i index = _mm_madd_epi16(
+            _mm_or_si128(texel(bLow, bHigh, down), _mm_slli_epi32(texel(aLow, aHigh, across), 16)),
+            widthAndOne);
+        const quint32 *texels = rule.texels;
+        const __m128i colours = _mm_set_epi32(int(texels[_mm_extract_epi16(index, 6)]),
+                                              int(texels[_mm_extract_epi16(index, 4)]),
+                                              int(texels[_mm_extract_epi16(index, 2)]),
+                                              int(texels[_mm_extract_epi16(index, 0)]));
+        // Drawn where nearer and where the quad has a texel.
+        const __m128i drawn = _mm_andnot_si128(_mm_cmpeq_epi32(colours, _mm_setzero_si128()),
+                                               _mm_castps_si128(_mm_cmpgt_ps(z, stored)));
+        auto *pixelsAt = reinterpret_cast<__m128i *>(pixels + column);
+        _mm_storeu_si128(pixelsAt, _mm_or_si128(_mm_and_si128(drawn, colours),
+                                                _mm_andnot_si128(drawn, _mm_loadu_si128(pixelsAt))));
+        const __m128 drawnDepth = _mm_castsi128_ps(drawn);
+        _mm_storeu_ps(depth + column,
+                      _mm_or_ps(_mm_and_ps(drawnDepth, z), _mm_andnot_ps(drawnDepth, stored)));
+    }
+#endif
+    double centre = column + 0.5;
+    for (; column <= last; ++column, centre += 1) {
+        const double dx = centre - rule.x0;
+        const double a = aRow + dx * rule.aPerX;
+        const double b = bRow + dx * rule.bPerX;
+        const float z = float(rule.z0 + a * rule.zPerA + b * rule.zPerB);
+        if (!(z > depth[column]))
+            continue;
+        const int u = int(std::clamp(a, 0.0, lastFraction) * rule.texelsAcross);
+        const int v = int(std::clamp(b, 0.0, lastFraction) * rule.texelsDown);
+        const quint32 colour = rule.texels[v * rule.textureWidth + u];
+        if (colour == 0)
+            continue;
+        depth[column] = z;
+        pixels[column] = colour;
+    }
 }
 
 } // namespace
@@ -137,10 +244,6 @@ void SkinRasterizer::drawQuad(const SkinQuad &quad, const QImage &skin,
     if (!shadeTexels(quad, skin))
         return; // an overlay face without a single visible texel
     m_drawn |= QRect(QPoint(left, top), QPoint(right, bottom));
-    const quint32 *texels = m_texels.data();
-    const int textureWidth = quad.texture.width();
-    const double texelsAcross = textureWidth;
-    const double texelsDown = quad.texture.height();
 
     const double inverse = 1 / det;
     const double aPerX = e2y * inverse;
@@ -150,9 +253,16 @@ void SkinRasterizer::drawQuad(const SkinQuad &quad, const QImage &skin,
     const double tolerance = quad.overlay ? 0 : baseSeamTolerance;
     const double low = -tolerance;
     const double high = 1 + tolerance;
-    const double z0 = quad.p0.z;
-    const double zPerA = quad.p1.z - z0;
-    const double zPerB = quad.p2.z - z0;
+    const QuadRule rule{x0,
+                        aPerX,
+                        bPerX,
+                        quad.p0.z,
+                        quad.p1.z - quad.p0.z,
+                        quad.p2.z - quad.p0.z,
+                        m_texels.data(),
+                        quad.texture.width(),
+                        double(quad.texture.width()),
+                        double(quad.texture.height())};
 
     for (int row = top; row <= bottom; ++row) {
         const double dy = row + 0.5 - y0;
@@ -180,23 +290,8 @@ void SkinRasterizer::drawQuad(const SkinQuad &quad, const QImage &skin,
         span.first = std::min(span.first, first);
         span.last = std::max(span.last, last);
 
-        auto *pixels = reinterpret_cast<quint32 *>(m_frame.scanLine(row));
-        float *depth = m_depth.data() + size_t(row) * size_t(width);
-        double centre = first + 0.5;
-        for (int column = first; column <= last; ++column, centre += 1) {
-            const double dx = centre - x0;
-            const double a = aRow + dx * aPerX;
-            const double b = bRow + dx * bPerX;
-            const float z = float(z0 + a * zPerA + b * zPerB);
-            if (!(z > depth[column]))
-                continue;
-            const int u = int(std::clamp(a, 0.0, lastFraction) * texelsAcross);
-            const int v = int(std::clamp(b, 0.0, lastFraction) * texelsDown);
-            const quint32 colour = texels[v * textureWidth + u];
-            if (colour == 0)
-                continue;
-            depth[column] = z;
-            pixels[column] = colour;
-        }
+        drawRun(rule, aRow, bRow, first, last,
+                reinterpret_cast<quint32 *>(m_frame.scanLine(row)),
+                m_depth.data() + size_t(row) * size_t(width));
     }
 }

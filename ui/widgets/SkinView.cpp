@@ -1,6 +1,7 @@
 #include "ui/widgets/SkinView.h"
 
 #include "ui/theme/PngFile.h"
+#include "ui/widgets/FrameClock.h"
 #include "ui/widgets/PaintBands.h"
 
 #include <QCursor>
@@ -39,8 +40,7 @@ SkinView::SkinView(QWidget *parent)
     setMinimumSize(260, 380);
     setCursor(Qt::OpenHandCursor);
     m_skin = readPngFile(u":/halvoran/steve.png"_s).convertToFormat(QImage::Format_ARGB32);
-    m_timer.setInterval(16);
-    connect(&m_timer, &QTimer::timeout, this, &SkinView::tick);
+    FrameClock::shared().subscribe(this, 16, [this] { tick(); });
     connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, &SkinView::updateActivity);
     connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, &SkinView::updateActivity);
     m_clock.start();
@@ -68,7 +68,7 @@ void SkinView::freezeAt(double yaw)
 {
     m_frozen = true;
     m_paused = true;
-    m_timer.stop();
+    FrameClock::shared().setActive(this, false);
     m_yaw = yaw;
     m_spinSpeed = 0;
     m_lookWeight = 0;
@@ -82,13 +82,13 @@ void SkinView::updateActivity()
 {
     watchTopLevelWindow();
     if (mayAnimate()) {
-        if (!m_timer.isActive()) {
+        if (!isAnimating()) {
             m_lastTickTime = m_clock.elapsed();
-            m_timer.start();
+            FrameClock::shared().setActive(this, true);
         }
         return;
     }
-    m_timer.stop();
+    FrameClock::shared().setActive(this, false);
     if (isVisible() && !m_paused && m_fade < 1) {
         m_fade = 1; // a fade cut short shows the figure whole
         update();
@@ -151,6 +151,11 @@ void SkinView::stepHeadLook(QPointF pointer)
         * m_lookWeight;
     m_headYaw += (targetYaw - m_headYaw) * 0.12;
     m_headPitch += (targetPitch - m_headPitch) * 0.12;
+}
+
+bool SkinView::isAnimating() const
+{
+    return FrameClock::shared().isActive(this);
 }
 
 bool SkinView::mayAnimate() const

@@ -7,7 +7,6 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QPointer>
-#include <QTimer>
 #include <QWidget>
 
 #include <optional>
@@ -16,8 +15,8 @@ class QWindow;
 
 // The player's skin as a small 3D figure, drawn by its own software rasteriser. It turns slowly,
 // can be spun and flung with the mouse, faces the user and follows the pointer with its head
-// while the pointer is near, breathes, and fades in on a new skin. Its animation timer runs only
-// while the view can be seen. GUI thread only.
+// while the pointer is near, breathes, and fades in on a new skin. Its frames, every 16 ms on the
+// shared frame clock, come only while the view can be seen. GUI thread only.
 class SkinView : public QWidget
 {
     Q_OBJECT
@@ -35,13 +34,13 @@ public:
     // opaque, without breathing or arm swing.
     void freezeAt(double yaw);
 
-    // Starts or stops the animation timer after a change of what can be seen.
+    // Starts or stops the frames after a change of what can be seen.
     void updateActivity();
 
-    // One animation step (the timer's, every 16 ms).
+    // One animation step (every 16 ms while animating).
     void tick();
 
-    bool isAnimating() const { return m_timer.isActive(); }
+    bool isAnimating() const;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -71,7 +70,6 @@ private:
     bool m_slim = false;
     bool m_paused = false;
     QPointer<QWindow> m_watchedWindow;
-    QTimer m_timer;
     QElapsedTimer m_clock;
     double m_headYaw = 0;
     double m_headPitch = 0;

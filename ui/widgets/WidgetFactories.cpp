@@ -2,6 +2,7 @@
 
 #include "ui/theme/IconCache.h"
 #include "ui/theme/Palette.h"
+#include "ui/widgets/LaidOutLabel.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -11,7 +12,7 @@ using namespace Qt::StringLiterals;
 
 QLabel *makeSectionLabel(const QString &text, QWidget *parent, const char *objectName)
 {
-    auto *label = new QLabel(text.toUpper(), parent);
+    auto *label = new LaidOutLabel(text.toUpper(), parent);
     label->setTextFormat(Qt::PlainText);
     label->setObjectName(QLatin1StringView(objectName));
     QFont font = label->font();

@@ -18,6 +18,7 @@
 #include "ui/widgets/ElidingLabel.h"
 #include "ui/widgets/FirstFrame.h"
 #include "ui/widgets/HomeBackdrop.h"
+#include "ui/widgets/LaidOutLabel.h"
 #include "ui/widgets/NewsCard.h"
 #include "ui/widgets/NightSky.h"
 #include "ui/widgets/PlayButton.h"
@@ -403,7 +404,8 @@ QWidget *HomeWindow::buildHomePage(const QImage &newsImage)
     left->addStretch();
     heroTag = makeSectionLabel(tr("Halvoran Client"), sky, "halvoranHeroTag");
     left->addWidget(heroTag);
-    auto *title = new QLabel(tr("Ready for another night?"), sky);
+    // The hero's labels stand on the animated sky and are painted with each of its frames.
+    auto *title = new LaidOutLabel(tr("Ready for another night?"), sky);
     title->setObjectName(u"halvoranHeroTitle"_s);
     left->addWidget(title);
     left->addSpacing(10);
@@ -429,7 +431,7 @@ QWidget *HomeWindow::buildHomePage(const QImage &newsImage)
     skinView->setMinimumSize(200, 240);
     skinView->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
     right->addWidget(skinView, 1);
-    auto *hint = new QLabel(tr("Drag to spin"), sky);
+    auto *hint = new LaidOutLabel(tr("Drag to spin"), sky);
     hint->setObjectName(u"halvoranHint"_s);
     hint->setAlignment(Qt::AlignCenter);
     right->addWidget(hint);

@@ -14,6 +14,7 @@ class NightSkyTest : public QObject
 private slots:
     void starsComeFromTheFixedSeed();
     void equalTimeGivesEqualFrames();
+    void keptStarsLookAsDrawnDirectly();
     void backgroundAndMoonSizes_data();
     void backgroundAndMoonSizes();
     void cornerRadiusClipsAndCentresTheMoon();
@@ -53,6 +54,23 @@ void NightSkyTest::equalTimeGivesEqualFrames()
     }
     QCOMPARE(one.time(), two.time());
     QCOMPARE(paintedAlone(one), paintedAlone(two));
+}
+
+// Catches kept star pictures drawn at the wrong place, size, colour or strength: a sky whose stars
+// come from its kept pictures looks like one that draws them at that time for the first time.
+void NightSkyTest::keptStarsLookAsDrawnDirectly()
+{
+    NightSky direct;
+    NightSky kept;
+    kept.resize(400, 200);
+    paintedAlone(kept);
+    for (NightSky *sky : {&direct, &kept}) {
+        sky->resize(400, 200);
+        sky->tickAt(40);
+        sky->tickAt(80);
+    }
+    QCOMPARE(direct.time(), kept.time());
+    QVERIFY(largestDifference(paintedAlone(direct), paintedAlone(kept)) <= 2);
 }
 
 void NightSkyTest::backgroundAndMoonSizes_data()
@@ -146,6 +164,8 @@ void NightSkyTest::floorOnlyUnderAVisibleAnchor()
     NightSky sky;
     sky.resize(400, 300);
     sky.tickAt(0);
+    paintedAlone(sky); // the first frame draws its stars directly, the later ones from kept pictures
+    sky.tickAt(16);
     const QImage bare = paintedAlone(sky);
 
     auto *figure = new QWidget(&sky);

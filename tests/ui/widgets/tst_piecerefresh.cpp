@@ -11,6 +11,7 @@ private slots:
     void driftIsShownInSteps_data();
     void driftIsShownInSteps();
     void aPieceIsComparedWithWhatItLastShowed();
+    void everyColumnOfAPieceCounts();
 };
 
 namespace {
@@ -72,6 +73,36 @@ void PieceRefreshTest::aPieceIsComparedWithWhatItLastShowed()
     QCOMPARE(refresh.due(picture(qRgb(13, 13, 13)), twoPieces), QList<int>({0, 1}));
     QCOMPARE(refresh.due(picture(qRgb(15, 15, 15)), twoPieces), QList<int>());
     QCOMPARE(refresh.due(picture(qRgb(16, 16, 16)), twoPieces), QList<int>({0, 1}));
+}
+
+void PieceRefreshTest::everyColumnOfAPieceCounts()
+{
+    // Would catch columns skipped where pixels are compared several at a time (the last few of a
+    // row, or the first of a piece that starts mid-row).
+    for (int left = 0; left < 3; ++left) {
+        for (int width = 1; width <= 9; ++width) {
+            const QList<QRect> piece = {QRect(left, 1, width, 2)};
+            for (int column = left; column < left + width; ++column) {
+                QImage before(13, 4, QImage::Format_ARGB32_Premultiplied);
+                before.fill(qRgb(10, 10, 10));
+                PieceRefresh refresh(2);
+                refresh.due(before, piece);
+                QImage after = before;
+                after.setPixel(column, 2, qRgb(10, 13, 10));
+                QVERIFY2(refresh.due(after, piece) == QList<int>({0}),
+                         qPrintable(QStringLiteral("%1 %2 %3").arg(left).arg(width).arg(column)));
+            }
+            QImage before(13, 4, QImage::Format_ARGB32_Premultiplied);
+            before.fill(qRgb(10, 10, 10));
+            PieceRefresh refresh(2);
+            refresh.due(before, piece);
+            QImage beside = before;
+            beside.setPixel(left + width, 2, qRgb(200, 13, 10));
+            if (left > 0)
+                beside.setPixel(left - 1, 1, qRgb(200, 13, 10));
+            QCOMPARE(refresh.due(beside, piece), QList<int>());
+        }
+    }
 }
 
 QTEST_MAIN(PieceRefreshTest)
