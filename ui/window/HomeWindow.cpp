@@ -160,14 +160,19 @@ HomeWindow::HomeWindow(QWidget *parent)
     pages->addWidget(buildHomePage(newsImage.get()));
     // The other pages keep their places with empty widgets until first shown, so the home page
     // paints sooner: the stack measures, and the window polishes, hidden pages too.
-    waitingPages = {
-        {u"library"_s, [this] { return buildInstancePageFrame(); }},
-        {u"browse"_s, [this] { return buildBrowsePage(); }},
-        {u"create"_s, [this] { return buildNewInstancePage(); }},
-        {u"settings"_s, [this] { return buildSettingsPage(); }},
-        {u"instances"_s, [this] { return buildLibraryPage(); }},
+    const auto buildInPlace = [this](const QString &key, QWidget *(HomeWindow::*build)()) {
+        return [this, key, build] { replacePlaceholderPage(key, (this->*build)()); };
     };
-    // The accounts and console pages are built by their own first showing.
+    waitingPages = {
+        {u"library"_s, buildInPlace(u"library"_s, &HomeWindow::buildInstancePageFrame)},
+        {u"browse"_s, buildInPlace(u"browse"_s, &HomeWindow::buildBrowsePage)},
+        {u"create"_s, buildInPlace(u"create"_s, &HomeWindow::buildNewInstancePage)},
+        {u"settings"_s, buildInPlace(u"settings"_s, &HomeWindow::buildSettingsPage)},
+        {u"instances"_s, buildInPlace(u"instances"_s, &HomeWindow::buildLibraryPage)},
+        // These two may be built earlier, by what needs their panels; a second call does nothing.
+        {u"accounts"_s, [this] { ensureAccountsPage(); }},
+        {u"console"_s, [this] { ensureConsolePage(); }},
+    };
     for (int index = 1; index < pageKeys().size(); ++index)
         pages->addWidget(new QWidget(pages));
 
@@ -559,12 +564,8 @@ void HomeWindow::runStartupActions(const QList<Instances::Info> &instances)
 void HomeWindow::showPage(QString page)
 {
     const qsizetype index = pageKeys().indexOf(page);
-    if (page == "accounts"_L1)
-        ensureAccountsPage();
-    else if (page == "console"_L1)
-        ensureConsolePage();
-    else
-        ensureWaitingPage(page);
+    if (const std::function<void()> build = waitingPages.take(page))
+        build();
     pages->setCurrentIndex(index < 0 ? 0 : int(index));
     for (auto it = navButtons.cbegin(); it != navButtons.cend(); ++it)
         it.value()->setChecked(it.key() == page);
@@ -584,13 +585,6 @@ void HomeWindow::showPage(QString page)
         runBrowseSearch(false);
     }
     syncRailSelection();
-}
-
-void HomeWindow::ensureWaitingPage(const QString &key)
-{
-    const std::function<QWidget *()> build = waitingPages.take(key);
-    if (build)
-        replacePlaceholderPage(key, build());
 }
 
 void HomeWindow::replacePlaceholderPage(const QString &key, QWidget *page)

@@ -339,7 +339,7 @@ public:
 
 private:
     // Builders of the pages that stand in as empty widgets until first shown, by page key.
-    QHash<QString, std::function<QWidget *()>> waitingPages;
+    QHash<QString, std::function<void()>> waitingPages;
 
     void buildSidebar(QWidget *central);
     QWidget *buildTopBar(QWidget *parent);
@@ -347,8 +347,6 @@ private:
     QWidget *buildConsoleDrawer(QWidget *parent);
     // Puts a lazily built page into the stack in place of its placeholder.
     void replacePlaceholderPage(const QString &key, QWidget *page);
-    // Builds the page of key when it still waits for its first showing.
-    void ensureWaitingPage(const QString &key);
     // The accounts page's hero texts and model badge for the current account.
     void refreshAccountsHero();
     // Both skin views show the skin; a later accounts page starts from it.
