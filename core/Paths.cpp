@@ -11,7 +11,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 QString dataFolder;
-QString gameDirOverride;
 
 QString dataSubDir(const QString &name)
 {
@@ -53,17 +52,11 @@ QString defaultGameDir()
     return dataSubDir(u"instances/halvoran"_s);
 }
 
-QString gameDir()
-{
-    return gameDirOverride.isEmpty() ? defaultGameDir() : ensureDir(gameDirOverride);
-}
-
-void setGameDirOverride(const QString &path)
+QString gameDirFor(const QString &path)
 {
     if (path.isEmpty() || QDir(path) == QDir(defaultGameDir()))
-        gameDirOverride.clear();
-    else
-        gameDirOverride = FileTree::absoluteCleanPath(path);
+        return defaultGameDir();
+    return ensureDir(FileTree::absoluteCleanPath(path));
 }
 
 QString librariesDir()

@@ -4,7 +4,7 @@
 
 // Where the launcher's files live. Every store and service asks here for a path instead of
 // building one. The data folder is set once at start-up, before any other thread exists;
-// afterwards any thread may read paths. The game-folder override belongs to the GUI thread.
+// afterwards any thread may read paths.
 namespace Paths {
 
 // Sets the data folder: the absolute, cleaned form of path, or "HalvoranLauncher" under
@@ -20,10 +20,9 @@ QString dataFile(const QString &name);
 
 // The main instance's folder; created on request like every folder getter below.
 QString defaultGameDir();
-// The game folder in use: the override, else defaultGameDir().
-QString gameDir();
-// Points the game folder at another instance's folder; empty or the default folder clears it.
-void setGameDirOverride(const QString &path);
+// An instance's game folder, cleaned and created: defaultGameDir() when path is empty or names
+// that folder another way.
+QString gameDirFor(const QString &path);
 
 QString librariesDir();
 QString assetsDir();

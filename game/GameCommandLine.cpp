@@ -92,7 +92,7 @@ void GameCommandLine::setJvmOptions(int minMemoryMb, int maxMemoryMb,
 
 QString GameCommandLine::effectiveGameDir() const
 {
-    return gameDir.isEmpty() ? Paths::gameDir() : gameDir;
+    return gameDir.isEmpty() ? Paths::defaultGameDir() : gameDir;
 }
 
 QStringList GameCommandLine::buildClasspath(const VersionResolver::Result &version)

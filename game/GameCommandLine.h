@@ -23,12 +23,12 @@ public:
     int windowHeight = 0;
     bool fullscreen = false;
     QString serverAddress; // joined at start; empty for none
-    QString gameDir;       // empty: Paths::gameDir()
+    QString gameDir;       // empty: Paths::defaultGameDir()
 
     // Memory in MB (below 1: the launcher setting) and the instance's own JVM arguments.
     void setJvmOptions(int minMemoryMb, int maxMemoryMb, const QStringList &extraJvmArgs);
 
-    // gameDir, or Paths::gameDir() when it is empty.
+    // gameDir, or Paths::defaultGameDir() when it is empty.
     QString effectiveGameDir() const;
 
     // One absolute path per library jar the profile admits here, in profile order, then the

@@ -23,17 +23,17 @@ constexpr int startTimeoutMs = 15000;
 // Long enough for a killed JVM to be gone, short enough not to hang a closing window.
 constexpr int killWaitMs = 5000;
 
-bool fakeGameMode()
-{
-    return qEnvironmentVariableIsSet("HALVORAN_TEST_FAKE_GAME");
-}
-
 QString decodedLine(const QByteArray &bytes)
 {
     return QString::fromUtf8(bytes).trimmed();
 }
 
 } // namespace
+
+bool GameLauncher::fakeGameMode()
+{
+    return qEnvironmentVariableIsSet("HALVORAN_TEST_FAKE_GAME");
+}
 
 GameLauncher::GameLauncher(QObject *parent)
     : QObject(parent)

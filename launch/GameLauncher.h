@@ -49,6 +49,10 @@ public:
     void launchInBackground(const VersionResolver::Result &version, const Account &account,
                             const QString &javaPath, const QString &modSetDir, Callback done);
 
+    // HALVORAN_TEST_FAKE_GAME is set: a script stands in for Java, and the window skips the
+    // session refresh and the preparation.
+    static bool fakeGameMode();
+
     bool isRunning() const;
     // The game's operating-system process id, 0 when there is none.
     qint64 processId() const;

@@ -46,12 +46,11 @@ void HomeWindow::runSmoke(bool quitWhenDone)
                 Q_EMIT smokeFinished(false, error);
                 // Without the exit the busy bar would stay for good.
                 setProgress(false, QString(), 0, 0);
-                setStatus(error, -1);
+                setStatus(error);
                 if (quitWhenDone)
                     quitWith(ResolveFailed);
                 return;
             }
-            resolved = result;
             setProgress(true, tr("Smoke: profile %1").arg(result.versionId), 0, 0);
             const bool exists = QFileInfo(result.profilePath).isFile();
             const QString detail =
@@ -59,7 +58,7 @@ void HomeWindow::runSmoke(bool quitWhenDone)
                        : u"missing profile file"_s;
             Q_EMIT smokeFinished(exists, detail);
             setProgress(false, QString(), 0, 0);
-            setStatus(detail, -1);
+            setStatus(detail);
             if (quitWhenDone)
                 quitWith(exists ? Passed : ProfileMissing);
         });
@@ -67,7 +66,7 @@ void HomeWindow::runSmoke(bool quitWhenDone)
 
 void HomeWindow::runInstallSmoke()
 {
-    preparePlay([](bool ok, const QString &error) {
+    preparePlay([](bool ok, const PlayPreparation::Result &, const QString &error) {
         qInfo("INSTALL_SMOKE %s %s", ok ? "OK" : "FAIL", qPrintable(ok ? QString() : error));
         quitWith(ok ? Passed : PrepareFailed);
     });
@@ -99,28 +98,28 @@ void HomeWindow::runLaunchSmoke()
             });
         return;
     }
-    preparePlay([this](bool ok, const QString &error) {
+    preparePlay([this](bool ok, const PlayPreparation::Result &prepared, const QString &error) {
         if (!ok) {
             qInfo("LAUNCH_SMOKE FAIL install: %s", qPrintable(error));
             quitWith(PrepareFailed);
             return;
         }
-        startLaunchSmokeGame();
+        startLaunchSmokeGame(prepared);
     });
 }
 
-void HomeWindow::startLaunchSmokeGame()
+void HomeWindow::startLaunchSmokeGame(const PlayPreparation::Result &prepared)
 {
     const Account account = SmokeLaunch::offlineTestAccount();
-    const QString modsRoot = syncedModsRootFor();
-    Paths::setGameDirOverride(current.gameDir);
+    const QString modsRoot = prepared.modSetDir;
+    gameLauncher.gameDir = Paths::gameDirFor(current.gameDir);
     gameLauncher.setJvmOptions(current.minMemoryMb, current.maxMemoryMb, current.jvmArgs);
     gameLauncher.windowWidth = current.windowWidth;
     gameLauncher.windowHeight = current.windowHeight;
     gameLauncher.fullscreen = current.fullscreen;
     gameLauncher.serverAddress = current.joinServerAddress.trimmed();
-    qInfo("LAUNCH_SMOKE gameDir=%s", qPrintable(Paths::gameDir()));
-    qInfo("LAUNCH_SMOKE profile=%s modsRoot=%s", qPrintable(resolved.versionId),
+    qInfo("LAUNCH_SMOKE gameDir=%s", qPrintable(gameLauncher.gameDir));
+    qInfo("LAUNCH_SMOKE profile=%s modsRoot=%s", qPrintable(prepared.version.versionId),
           modsRoot.isEmpty() ? "<none>" : qPrintable(modsRoot));
 
     connect(&gameLauncher, &GameLauncher::logLine, this,
@@ -130,7 +129,8 @@ void HomeWindow::startLaunchSmokeGame()
         quitWith(code == 0 ? Passed : GameFailed);
     });
     gameLauncher.launch(
-        resolved, account, javaPath, modsRoot, [this](bool ok, const QString &message) {
+        prepared.version, account, prepared.javaPath, modsRoot,
+        [this](bool ok, const QString &message) {
             if (!ok) {
                 qInfo("LAUNCH_SMOKE FAIL start: %s", qPrintable(message));
                 quitWith(StartFailed);

@@ -12,7 +12,7 @@
 #include "launch/GameLauncher.h"
 #include "launch/NativesSession.h"
 #include "mods/HalvoranModSync.h"
-#include "ui/logic/PlayPreparation.h"
+#include "launch/PlayPreparation.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -62,10 +62,6 @@ PlayFigures play(QNetworkAccessManager &network, const QString &modSetDir, const
     PlayPreparation preparation(&resolver, &installer, &java);
     GameLauncher launcher;
     launcher.sessionTag = u"%1-1"_s.arg(QCoreApplication::applicationPid());
-    VersionResolver::Result resolved;
-    QString javaPath;
-    preparation.onResolved = [&](const VersionResolver::Result &result) { resolved = result; };
-    preparation.onJavaReady = [&](const QString &path) { javaPath = path; };
 
     Instances::Info instance;
     instance.id = u"bench"_s;
@@ -95,12 +91,13 @@ PlayFigures play(QNetworkAccessManager &network, const QString &modSetDir, const
 
     stalls.start();
     clock.start();
-    preparation.start(instance, {}, [&](bool ok, const QString &error) {
+    preparation.start(instance, {}, [&](bool ok, const PlayPreparation::Result &prepared,
+                                        const QString &error) {
         if (!ok)
             return fail(error);
         figures.preparedMs = clock.nsecsElapsed() / 1e6;
         // The main instance's mods preparation, on the set the sync brought.
-        launcher.launchInBackground(resolved, account, javaPath, modSetDir,
+        launcher.launchInBackground(prepared.version, account, prepared.javaPath, modSetDir,
                                     [&](bool started, const QString &message) {
                                         if (!started)
                                             return fail(message);

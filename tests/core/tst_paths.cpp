@@ -13,7 +13,6 @@ class PathsTest : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void cleanup() { Paths::setGameDirOverride({}); }
 
     void defaultDataFolderFollowsAppData()
     {
@@ -79,24 +78,19 @@ private Q_SLOTS:
         }
     }
 
-    void gameDirOverride()
+    void gameDirForAnInstance()
     {
         TestEnvironment environment;
         Paths::setDataDir(environment.dataDir());
-        QCOMPARE(Paths::gameDir(), Paths::defaultGameDir());
+        QCOMPARE(Paths::gameDirFor(QString()), Paths::defaultGameDir());
 
         const QString other = environment.path(u"data/instances/other/minecraft"_s);
-        Paths::setGameDirOverride(other);
-        QCOMPARE(Paths::gameDir(), other);
+        QCOMPARE(Paths::gameDirFor(other), other);
         QVERIFY(QFileInfo(other).isDir());
 
         // The default folder written another way still means the default.
-        Paths::setGameDirOverride(environment.dataDir() + u"/instances/./halvoran/"_s);
-        QCOMPARE(Paths::gameDir(), Paths::defaultGameDir());
-
-        Paths::setGameDirOverride(other);
-        Paths::setGameDirOverride({});
-        QCOMPARE(Paths::gameDir(), Paths::defaultGameDir());
+        QCOMPARE(Paths::gameDirFor(environment.dataDir() + u"/instances/./halvoran/"_s),
+                 Paths::defaultGameDir());
     }
 };
 

@@ -187,7 +187,7 @@ private Q_SLOTS:
 
         QCOMPARE(record.value(u"FAKEGAME main="_s),
                  u"net.fabricmc.loader.impl.launch.knot.KnotClient"_s);
-        const QString modsDir = Paths::gameDir() + u"/mods"_s;
+        const QString modsDir = Paths::defaultGameDir() + u"/mods"_s;
         const QStringList managed = managedModJars(modsDir);
         QCOMPARE(managed.size(), 1);
         QVERIFY(managed.first().endsWith("/halvoran-client-1.4.0.jar"_L1));
@@ -198,7 +198,7 @@ private Q_SLOTS:
         QCOMPARE(
             record.value(u"FAKEGAME classpath "_s),
             u"entries=%1 missing=0"_s.arg(GameLauncher::buildClasspath(m_game.version).size()));
-        QCOMPARE(record.value(u"FAKEGAME gameDir="_s), Paths::gameDir());
+        QCOMPARE(record.value(u"FAKEGAME gameDir="_s), Paths::defaultGameDir());
         QCOMPARE(record.value(u"FAKEGAME natives="_s), session);
         const QStringList natives =
             filesBelow(Paths::nativesDir() + u'/' + m_game.version.versionId);
@@ -363,7 +363,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitFor([&] { return record.ended(); }, 20000));
         QCOMPARE(
             record.events,
-            (QStringList{u"line "_s + Paths::gameDir(), u"line Player"_s,
+            (QStringList{u"line "_s + Paths::defaultGameDir(), u"line Player"_s,
                          u"line "_s + sessionNativesPath(u"small-1"_s, runTag(4)), u"exited 4"_s}));
     }
 

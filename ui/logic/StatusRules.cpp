@@ -1,5 +1,6 @@
 #include "ui/logic/StatusRules.h"
 
+#include <QCoreApplication>
 #include <QRegularExpression>
 
 #include <initializer_list>
@@ -8,12 +9,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// StatusKind values of the status chip; the chip itself is a widget this library cannot see.
-constexpr int infoKind = 1;
-constexpr int workingKind = 2;
-constexpr int runningKind = 3;
-constexpr int doneKind = 4;
-constexpr int errorKind = 5;
+// Longer summaries of the mod-set check are developer detail, not a status.
+constexpr int modCheckSummaryLimit = 48;
 
 bool containsAny(const QString &text, std::initializer_list<QLatin1StringView> needles)
 {
@@ -26,17 +23,17 @@ bool containsAny(const QString &text, std::initializer_list<QLatin1StringView> n
 
 } // namespace
 
-int classifyStatusText(const QString &text)
+StatusKind classifyStatusText(const QString &text)
 {
     if (containsAny(text, {"closed (exit"_L1, "rror"_L1, "ailed"_L1}))
-        return errorKind;
+        return StatusKind::Error;
     if (text.contains("running"_L1, Qt::CaseInsensitive))
-        return runningKind;
+        return StatusKind::Running;
     if (text.endsWith(QChar(0x2026)) || text.endsWith("..."_L1))
-        return workingKind;
+        return StatusKind::Working;
     if (containsAny(text, {"Signed in"_L1, "updated"_L1, "ready"_L1}))
-        return doneKind;
-    return infoKind;
+        return StatusKind::Done;
+    return StatusKind::Info;
 }
 
 bool statusTextClearsStatus(const QString &text)
@@ -67,4 +64,29 @@ int toastWidthFor(int windowWidth)
     if (windowWidth < 500)
         return windowWidth - 80;
     return 420;
+}
+
+bool isRetryNotice(const QString &line)
+{
+    return line.startsWith("retrying"_L1);
+}
+
+ModCheckStatus modCheckEndStatus(bool ok, bool changed, const QString &summary, bool retried)
+{
+    const auto text = [](const char *source) {
+        return QCoreApplication::translate("HomeWindow", source);
+    };
+    if (changed)
+        return {text("Mods updated"), StatusKind::Done};
+    if (!ok)
+        return {text("Couldn't update the Halvoran Client mods"), StatusKind::Error};
+    if (summary.isEmpty()) {
+        // The check gives up on an unreachable server without a summary.
+        if (retried)
+            return {text("Couldn't check for mod updates"), StatusKind::Error};
+        return {};
+    }
+    if (summary.contains("http"_L1) || summary.size() >= modCheckSummaryLimit)
+        return {};
+    return {summary, classifyStatusText(summary)};
 }

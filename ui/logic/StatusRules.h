@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/logic/StatusKind.h"
+
 #include <QString>
 
 #include <optional>
@@ -8,9 +10,9 @@
 // never reach the player because they carry a web address or the network layer's own wording,
 // and how wide the toast is. Free functions; any thread.
 
-// The kind (a StatusKind value, 1 to 5) of a status text passed without one; the first rule
-// that matches wins, errors before running before working before done.
-int classifyStatusText(const QString &text);
+// The kind of a status text passed without one (never Hidden); the first rule that matches
+// wins, errors before running before working before done.
+StatusKind classifyStatusText(const QString &text);
 // Empty texts and texts with a web address or raw network wording clear the status instead.
 bool statusTextClearsStatus(const QString &text);
 // The exit code of a "closed (exit N)" text, which then shows as a crash.
@@ -19,3 +21,17 @@ std::optional<QString> crashExitCode(const QString &text);
 bool toastNeedsGenericText(const QString &text);
 // The toast's width in a window of this width.
 int toastWidthFor(int windowWidth);
+
+// A retry notice of a background check ("retrying… name (attempt n/m): reason"). It belongs in
+// the console; on the status it would push out the check's own text.
+bool isRetryNotice(const QString &line);
+
+// What the status chip says when the mod-set check ends: an empty text clears it.
+struct ModCheckStatus {
+    QString text;
+    StatusKind kind = StatusKind::Hidden;
+};
+// retried: the check retried its download at least once, so an end without a summary means the
+// server stayed out of reach. Failures read in the player's words, never as the check's raw
+// summary.
+ModCheckStatus modCheckEndStatus(bool ok, bool changed, const QString &summary, bool retried);

@@ -11,9 +11,9 @@ namespace Pages {
 
 namespace {
 
-bool pulses(int kind)
+bool pulses(StatusKind kind)
 {
-    return kind == int(StatusKind::Working) || kind == int(StatusKind::Running);
+    return kind == StatusKind::Working || kind == StatusKind::Running;
 }
 
 } // namespace
@@ -33,9 +33,9 @@ StatusChip::StatusChip(QWidget *parent)
 
 StatusChip::~StatusChip() = default;
 
-QColor StatusChip::kindColour(int kind)
+QColor StatusChip::kindColour(StatusKind kind)
 {
-    switch (StatusKind(kind)) {
+    switch (kind) {
     case StatusKind::Working:
         return warningColor;
     case StatusKind::Running:
@@ -51,13 +51,13 @@ QColor StatusChip::kindColour(int kind)
 void StatusChip::setState(StatusKind kind, const QString &text)
 {
     if (kind == StatusKind::Hidden || text.isEmpty()) {
-        m_kind = 0;
+        m_kind = StatusKind::Hidden;
         m_text.clear();
         m_pulse.animation.stop();
         hide();
         return;
     }
-    m_kind = int(kind);
+    m_kind = kind;
     m_text = text;
     setToolTip(text);
     updateGeometry();
@@ -153,7 +153,7 @@ void StatusChip::leaveEvent(QEvent *event)
 
 void StatusChip::paintEvent(QPaintEvent *)
 {
-    if (m_kind == 0)
+    if (m_kind == StatusKind::Hidden)
         return;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);

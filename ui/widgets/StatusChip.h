@@ -1,14 +1,12 @@
 #pragma once
 
+#include "ui/logic/StatusKind.h"
 #include "ui/widgets/AnimatedValue.h"
 
 #include <QPointer>
 #include <QWidget>
 
 #include <functional>
-
-// What a status chip tells; any other non-zero value looks like Info.
-enum class StatusKind : int { Hidden = 0, Info = 1, Working = 2, Running = 3, Done = 4, Error = 5 };
 
 namespace Pages {
 
@@ -20,10 +18,10 @@ public:
     explicit StatusChip(QWidget *parent = nullptr);
     ~StatusChip() override;
 
-    // Kind 0 or an empty text hides the chip.
+    // Hidden or an empty text hides the chip.
     void setState(StatusKind kind, const QString &text);
 
-    int kind() const { return m_kind; }
+    StatusKind kind() const { return m_kind; }
     QString text() const { return m_text; }
     bool isPulsing() const;
     // The pulse's clock, for tests that step it instead of waiting.
@@ -35,7 +33,7 @@ public:
 
     std::function<void()> onClick;
 
-    static QColor kindColour(int kind);
+    static QColor kindColour(StatusKind kind);
 
 protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
@@ -54,7 +52,7 @@ private:
     // watched on the window itself.
     void watchWindow();
 
-    int m_kind = 0; // a StatusKind
+    StatusKind m_kind = StatusKind::Hidden;
     QString m_text;
     AnimatedValue m_pulse;
     AnimatedValue m_hover;

@@ -6,6 +6,7 @@
 #include "mods/HalvoranModSync.h"
 #include "net/HttpFetch.h"
 #include "ui/logic/ConsoleLineFormat.h"
+#include "ui/logic/StatusRules.h"
 #include "ui/theme/IconCache.h"
 #include "ui/theme/MoonLogo.h"
 #include "ui/theme/Palette.h"
@@ -24,7 +25,6 @@
 #include "ui/widgets/PlayButton.h"
 #include "ui/widgets/RailButton.h"
 #include "ui/widgets/SkinView.h"
-#include "ui/widgets/StatusChip.h"
 #include "ui/widgets/WidgetFactories.h"
 #include "ui/window/FolderOpening.h"
 
@@ -34,7 +34,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStackedWidget>
@@ -44,6 +43,8 @@
 #include <QVBoxLayout>
 
 #include <future>
+#include <memory>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -106,7 +107,10 @@ HomeWindow::HomeWindow(QWidget *parent)
       gameInstaller(&network),
       javaRuntime(&network),
       discordLink(&network),
-      wallet(&network)
+      wallet(&network),
+      statusController(new StatusController(this)),
+      gamesController(new GamesController(*this)),
+      playController(new PlayController(*this))
 {
     // Hundreds of instance folders take a while to read; the widgets are built meanwhile.
     std::future<QList<Instances::Info>> listing =
@@ -148,14 +152,10 @@ HomeWindow::HomeWindow(QWidget *parent)
     pages = new QStackedWidget(mainColumn);
     column->addWidget(pages, 1);
     // The console drawer comes between the pages and the task bar when it first opens.
-    column->addWidget(buildTaskBar(mainColumn));
-
-    toastLabel = new QLabel(central);
-    toastLabel->setObjectName(u"halvoranToast"_s);
-    toastLabel->hide();
-    toastTimer.setSingleShot(true);
-    toastTimer.setInterval(2800);
-    connect(&toastTimer, &QTimer::timeout, toastLabel, &QLabel::hide);
+    column->addWidget(statusController->buildTaskBar(mainColumn));
+    statusController->buildToast(central);
+    connect(statusController, &StatusController::progressStep, this,
+            [this](const QString &line) { appendConsoleLine(u"launcher"_s, line); });
 
     pages->addWidget(buildHomePage(newsImage.get()));
     // The other pages keep their places with empty widgets until first shown, so the home page
@@ -311,9 +311,7 @@ QWidget *HomeWindow::buildTopBar(QWidget *parent)
     row->addWidget(signInButton);
 
     // Status texts (sign-in results, mod-set updates, launches) need somewhere to show.
-    statusChip = new Pages::StatusChip(topBar);
-    statusChip->hide();
-    row->addWidget(statusChip);
+    row->addWidget(statusController->buildChip(topBar));
     row->addStretch();
 
     updatePill = new QPushButton(tr("Update"), topBar);
@@ -337,7 +335,7 @@ QWidget *HomeWindow::buildTopBar(QWidget *parent)
     auto *folders = new QMenu(topBar);
     folders->addAction(tr("Instances"), this,
                        [] { openFolder(Paths::dataDir() + "/instances"_L1); });
-    folders->addAction(tr("This instance"), this, [] { openFolder(Paths::gameDir()); });
+    folders->addAction(tr("This instance"), this, [this] { openFolder(selectedGameDir()); });
     folders->addAction(tr("Launcher folder"), this, [] { openFolder(Paths::dataDir()); });
     folders->addAction(tr("Logs"), this, [] { openFolder(Paths::logsDir()); });
     QToolButton *folderButton = addTopBarButton(topBar, tr("Folders"), u"folder"_s, folders, {});
@@ -353,27 +351,6 @@ QWidget *HomeWindow::buildTopBar(QWidget *parent)
     // and the greeting shorten first, then these four give up their texts.
     compactWhenNarrow(topBar, {addInstance, folderButton, settings, helpButton});
     return topBar;
-}
-
-QFrame *HomeWindow::buildTaskBar(QWidget *parent)
-{
-    taskBar = new QFrame(parent);
-    taskBar->setObjectName(u"halvoranTaskBar"_s);
-    auto *row = new QHBoxLayout(taskBar);
-    row->setContentsMargins(28, 10, 28, 12);
-    row->setSpacing(14);
-    auto *icon = new QLabel(taskBar);
-    icon->setPixmap(iconPixmap(u"download"_s, accentLightColor, 18, 2.0));
-    row->addWidget(icon);
-    taskLabel = new QLabel(taskBar);
-    taskLabel->setObjectName(u"halvoranRowName"_s);
-    row->addWidget(taskLabel, 1);
-    taskProgress = new QProgressBar(taskBar);
-    taskProgress->setTextVisible(false);
-    taskProgress->setFixedWidth(280);
-    row->addWidget(taskProgress);
-    taskBar->hide();
-    return taskBar;
 }
 
 QWidget *HomeWindow::buildHomePage(const QImage &newsImage)
@@ -497,24 +474,22 @@ void HomeWindow::connectServices()
             });
     modSync = new HalvoranModSync(&network, Paths::dataDir(),
                                   QCoreApplication::applicationDirPath() + "/halvoran"_L1, this);
-    connect(modSync, &HalvoranModSync::progress, this, [this](const QString &line) {
-        if (line.startsWith("retrying"_L1))
+    // Whether the check under way has retried: a start-up check runs in the background, so its
+    // retries go to the console only, and its end says whether it reached the server.
+    auto modCheckRetried = std::make_shared<bool>(false);
+    connect(modSync, &HalvoranModSync::progress, this, [this, modCheckRetried](const QString &line) {
+        if (isRetryNotice(line)) {
+            *modCheckRetried = true;
             appendConsoleLine(u"launcher"_s, line);
-        const bool showable = !line.isEmpty() && !line.contains("http://"_L1)
-                              && !line.contains("https://"_L1)
-                              && !line.contains("Error transferring"_L1);
-        setStatus(showable ? line : QString(), -1);
+            return;
+        }
+        setStatus(line);
     });
     connect(modSync, &HalvoranModSync::finished, this,
-            [this](bool, bool changed, const QString &summary) {
-                if (summary.isEmpty())
-                    setStatus({}, -1);
-                else if (changed)
-                    setStatus(tr("Mods updated"), -1);
-                else if (!summary.contains("http"_L1) && summary.size() < 48)
-                    setStatus(summary, -1);
-                else
-                    setStatus({}, -1);
+            [this, modCheckRetried](bool ok, bool changed, const QString &summary) {
+                const ModCheckStatus shown =
+                    modCheckEndStatus(ok, changed, summary, std::exchange(*modCheckRetried, false));
+                setStatus(shown.text, shown.kind);
             });
     if (!mock)
         modSync->check();
@@ -528,11 +503,7 @@ void HomeWindow::connectServices()
     connect(&gameInstaller, &GameInstaller::progress, this,
             [this](const QString &line, int done, int total) {
                 setProgress(true, tr("%1 %2/%3").arg(line).arg(done).arg(total), done, total);
-                if (playButton && launchInProgress) {
-                    const int percent = total <= 0 ? 0 : int(qint64(done) * 100 / total);
-                    playButton->subtitle = tr("%1 %2%").arg(line).arg(percent);
-                    playButton->update();
-                }
+                playController->showInstallProgress(line, done, total);
             });
 }
 

@@ -12,10 +12,12 @@
 #include "services/MicrosoftAuth.h"
 #include "services/SkinService.h"
 #include "ui/logic/DiscordPresentation.h"
-#include "ui/logic/LaunchAttempt.h"
-#include "ui/logic/ProgressMemory.h"
-#include "ui/logic/RunningGames.h"
+#include "launch/PlayPreparation.h"
+#include "ui/logic/StatusKind.h"
 #include "ui/logic/WebAccountCardState.h"
+#include "ui/window/GamesController.h"
+#include "ui/window/PlayController.h"
+#include "ui/window/StatusController.h"
 
 #include <QColor>
 #include <QHash>
@@ -25,20 +27,17 @@
 #include <QMap>
 #include <QPixmap>
 #include <QString>
-#include <QTimer>
 
 #include <functional>
 
 class ClickRow;
 class HalvoranModSync;
 class PlayButton;
-class PlayPreparation;
 class QAbstractButton;
 class QColor;
 class QFrame;
 class QLabel;
 class QMenu;
-class QProgressBar;
 class QPushButton;
 class QStackedWidget;
 class QTextDocument;
@@ -54,13 +53,14 @@ class HalvoranAccountCard;
 class HalvoranAccountSheet;
 struct InstanceEntry;
 class RailInstance;
-class StatusChip;
 class UpdateDialog;
 } // namespace Pages
 
 // The launcher's one main window and the hub of the program: it owns the network manager and
 // every service, builds the sidebar, top bar, page stack, console drawer, task bar and toast,
 // turns service signals into status, toasts and console lines, and runs the start-up actions.
+// The state of the play flow, the game runs and the status channels lives in their controllers
+// (PlayController, GamesController, StatusController); the window forwards to them.
 //
 // Start-up creates exactly one, hands it the updater and either shows it or starts a self-test
 // through its slots; it lives until the application exits. GUI thread only.
@@ -125,7 +125,14 @@ public:
     void onRailClicked(const QString &id);
 
     // --- Status, busy state, progress and toasts (HomeWindowStatus.cpp) ---
-    void setStatus(const QString &text, int kind);
+    // The controllers of the play flow, the game runs and the status channels; the functions of
+    // these sections forward to them.
+    PlayController &play() { return *playController; }
+    GamesController &games() { return *gamesController; }
+    StatusController &status() { return *statusController; }
+    // The kind follows from the text.
+    void setStatus(const QString &text);
+    void setStatus(const QString &text, StatusKind kind);
     void setBusy(bool busy, const QString &status);
     void setProgress(bool active, const QString &line, int done, int total);
     void showToast(const QString &text);
@@ -149,38 +156,30 @@ public:
                       std::function<void(bool ok, const QByteArray &body)> done);
     void loadImage(const QString &url, std::function<void(const QImage &)> done);
 
-    // --- Play flow ---
+    // --- Play flow (PlayController) ---
     void beginLaunch();
     // failed, when given, runs after a failed copy has ended the launch.
     void copyPendingThen(std::function<void()> next,
                          std::function<void(const QString &error)> failed = {});
     void launchSelected();
-    void preparePlay(std::function<void(bool ok, const QString &error)> done);
+    void preparePlay(PlayPreparation::Done done);
     // The mod-set folder the last play preparation chose for the selected instance, else empty.
     QString syncedModsRootFor() const;
-    void startGame(bool ok, const QString &error);
+    void startGame(bool ok, const PlayPreparation::Result &prepared, const QString &error);
     void finishLaunch(bool ok, const QString &message);
-    // After the session check: the copy of a pending instance, then the preparation.
-    void continueLaunch();
-    // The preparation the play flow and the re-download share, created on first use.
-    PlayPreparation &playPreparation();
-    // A stage of the attempt on the task bar and, when onButton, as the Play button's subtitle.
-    void showLaunchStage(const QString &line, bool onButton);
+    void updatePlayButton();
+    QString playSubtitle() const;
 
-    // --- Running games ---
+    // --- Running games (GamesController) ---
     bool anyGameRunning() const;
     int runningCountFor(const QString &instanceId) const;
+    // A live run of the instance, or a launch of it under way.
     bool isInstanceRunning(const QString &instanceId) const;
     void stopGame(int number);
     void stopInstanceGames(const QString &instanceId);
     void appendGameLine(RunningGame *run, const QString &source, const QString &line);
     void onGameExited(RunningGame *run, int exitCode);
-    void updatePlayButton();
     void showGameClosedDialog(RunningGame *run, int exitCode);
-    // One output line of a run's game, with the drawer rule of the first "-atlas" line.
-    void onGameLine(RunningGame *run, const QString &line);
-    // Hides the status chip after a while unless a game or a launch has come meanwhile.
-    void scheduleStatusClear();
     // The account tokens of the runs, hidden in every console line.
     QStringList runningGameSecrets() const;
 
@@ -188,7 +187,8 @@ public:
     void selectInstance(const QString &id, bool announce);
     // The same, picking from a listing the caller already holds.
     void selectInstance(const QString &id, bool announce, const QList<Instances::Info> &listed);
-    QString playSubtitle() const;
+    // The selected instance's game folder, created.
+    QString selectedGameDir() const;
     void updateGreeting();
     QList<Pages::InstanceEntry> instanceEntries() const;
     void showInstanceSwitcher();
@@ -272,9 +272,7 @@ public:
     HalvoranModSync *modSync = nullptr;
     Updater *updater = nullptr; // not owned
     Account account;
-    VersionResolver::Result resolved;
     Instances::Info current;
-    QString javaPath;
     QMap<QString, QAbstractButton *> navButtons;
     QStackedWidget *pages = nullptr;
     QLabel *greetingLabel = nullptr;
@@ -285,14 +283,8 @@ public:
     PlayButton *playButton = nullptr;
     SkinView *skinView = nullptr;
     SkinView *accountSkinView = nullptr;
-    bool launchInProgress = false;
-    RunningGames games; // owns the runs and numbers them
     QLabel *accountHeroTitle = nullptr;
     QLabel *accountHeroSub = nullptr;
-    QFrame *taskBar = nullptr;
-    QLabel *taskLabel = nullptr;
-    QProgressBar *taskProgress = nullptr;
-    QLabel *toastLabel = nullptr;
     // Settings page: the delete controls driven by refreshDeleteInstanceUi.
     QLabel *deleteInstanceInfo = nullptr;
     QPushButton *deleteInstanceButton = nullptr;
@@ -304,7 +296,6 @@ public:
     HalvoranWallet wallet;
     QPixmap discordAvatar;
     QString discordAvatarUrl;
-    Pages::StatusChip *statusChip = nullptr;
     Pages::DiscordButton *discordButton = nullptr;
     QPushButton *updatePill = nullptr;
     Pages::UpdateDialog *updateDialog = nullptr;
@@ -324,9 +315,6 @@ public:
     QVBoxLayout *railLayout = nullptr;
     QList<Pages::RailInstance *> railButtons;
     QList<Instances::Info> railPending; // instances whose rail button is still to come
-    QString launchingInstanceId;
-    LaunchAttempt launchAttempt; // the instance and account of the attempt under way
-    PlayPreparation *preparation = nullptr;
     QLabel *heroTag = nullptr;
     // Web-account card: what it shows (set from the mode when the card is built) and its widgets.
     WebAccountCardState walletCard;
@@ -352,19 +340,17 @@ private:
     // Both skin views show the skin; a later accounts page starts from it.
     void showSkin(const QImage &skin, bool slim);
     void makeConsoleActions();
-    QFrame *buildTaskBar(QWidget *parent);
     QFrame *buildNewsCard(QWidget *parent, const QImage &image);
     void connectServices();
     // The instances are listed when the constructor starts.
     void runStartupActions(const QList<Instances::Info> &instances);
-    void placeToast();
     // The launch self-test's game, once the instance is prepared (selftest/).
-    void startLaunchSmokeGame();
+    void startLaunchSmokeGame(const PlayPreparation::Result &prepared);
 
-    // One toast at a time: every toast restarts it, so each stays its full time.
-    QTimer toastTimer;
-    // Coarse progress steps already written to the console.
-    ProgressMemory progressMemory;
+    // Made first, so every builder and service connection finds them; owned as children.
+    StatusController *statusController;
+    GamesController *gamesController;
+    PlayController *playController;
     // What the skin views and the console panels show, kept for the ones built later.
     QImage shownSkin;
     bool shownSkinSlim = false;

@@ -43,7 +43,7 @@ void HomeWindow::finishSignIn(bool ok, const Account &signedIn, const QString &e
     if (!ok) {
         // The player is waiting for this sign-in: say why it ended, not only in the chip.
         const QString text = error.isEmpty() ? tr("Sign-in cancelled") : error;
-        setStatus(text, int(StatusKind::Error));
+        setStatus(text, StatusKind::Error);
         showToast(text);
         return;
     }
@@ -62,13 +62,13 @@ void HomeWindow::finishSignIn(bool ok, const Account &signedIn, const QString &e
     resetDiscordState();
     discordLink.refreshStatus(account);
     if (stored) {
-        setStatus(tr("Signed in as %1").arg(signedIn.name), int(StatusKind::Done));
+        setStatus(tr("Signed in as %1").arg(signedIn.name), StatusKind::Done);
         appendConsoleLine(u"launcher"_s, u"Signed in as %1"_s.arg(signedIn.name));
     } else {
         const QString text =
             tr("Signed in as %1, but the account couldn't be saved for next time")
                 .arg(signedIn.name);
-        setStatus(text, int(StatusKind::Error));
+        setStatus(text, StatusKind::Error);
         showToast(text);
         appendConsoleLine(u"launcher"_s,
                           u"Signed in as %1; the account list could not be saved"_s.arg(
@@ -87,14 +87,8 @@ void HomeWindow::refreshAccountUi()
         accountNameLabel->setText(account.name);
         if (accountAvatarLabel)
             accountAvatarLabel->setPixmap(faceIcon(account, 26));
-        if (playButton && !launchInProgress) {
-            playButton->subtitle = playSubtitle();
-            playButton->update();
-        }
-    } else if (playButton) {
-        playButton->subtitle = tr("Sign in to play");
-        playButton->update();
     }
+    play().followAccount();
     refreshAccountsHero();
     if (discordButton)
         discordButton->setToolTip(discordButtonToolTip(discordView()));
@@ -228,26 +222,26 @@ void HomeWindow::switchAccount(const QString &uuid)
                                     [&uuid](const Account &listed) { return listed.uuid == uuid; });
     if (found == accounts.cend())
         return;
-    if (const QString refusal = launchAttempt.accountChangeRefusal(); !refusal.isEmpty()) {
+    if (const QString refusal = play().attempt().accountChangeRefusal(); !refusal.isEmpty()) {
         showToast(refusal);
         return;
     }
     account = *found;
     Settings::setActiveAccount(uuid);
     resetDiscordState();
-    setStatus(tr("Ready"), int(StatusKind::Hidden));
+    setStatus(tr("Ready"), StatusKind::Hidden);
     refreshAccountUi();
     if (!mock) {
         loadAccountSkin(true);
         discordLink.refreshStatus(account);
     }
-    setStatus(tr("Switched to %1").arg(account.name), int(StatusKind::Done));
+    setStatus(tr("Switched to %1").arg(account.name), StatusKind::Done);
 }
 
 void HomeWindow::removeAccount(const QString &uuid)
 {
     const QString name = accountDisplayName(accounts, uuid);
-    if (const QString refusal = launchAttempt.accountChangeRefusal(); !refusal.isEmpty()) {
+    if (const QString refusal = play().attempt().accountChangeRefusal(); !refusal.isEmpty()) {
         showToast(refusal);
         return;
     }
@@ -274,7 +268,7 @@ void HomeWindow::removeAccount(const QString &uuid)
     if (!signedIn) {
         applyDefaultSkin();
         resetDiscordState();
-        setStatus(tr("Ready"), int(StatusKind::Hidden));
+        setStatus(tr("Ready"), StatusKind::Hidden);
     } else if (!mock) {
         loadAccountSkin(true);
     }

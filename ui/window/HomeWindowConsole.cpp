@@ -77,6 +77,7 @@ void HomeWindow::ensureConsoleDrawer()
     if (consoleDrawer)
         return;
     // The drawer sits between the pages and the task bar.
+    const QFrame *taskBar = status().taskBar();
     auto *column = qobject_cast<QBoxLayout *>(taskBar->parentWidget()->layout());
     column->insertWidget(column->indexOf(taskBar), buildConsoleDrawer(taskBar->parentWidget()));
     if (consoleStatusColour.isValid())
@@ -156,6 +157,6 @@ void HomeWindow::makeConsoleActions()
         QGuiApplication::clipboard()->setText(consoleDocument->toPlainText());
         showToast(tr("Console copied"));
     };
-    consoleOpenLogsAction = [] { openFolder(Paths::gameDir() + "/logs"_L1); };
+    consoleOpenLogsAction = [this] { openFolder(selectedGameDir() + "/logs"_L1); };
     consoleClearAction = [this] { consoleDocument->clear(); };
 }

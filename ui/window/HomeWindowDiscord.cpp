@@ -66,12 +66,12 @@ void HomeWindow::startDiscordLink()
         showToast(tr("Finish linking Discord in your browser."));
         return;
     }
-    setStatus(tr("Refreshing Microsoft session…"), int(StatusKind::Working));
+    setStatus(tr("Refreshing Microsoft session…"), StatusKind::Working);
     microsoftAuth.refresh(account, [this, alive = QPointer<HomeWindow>(this)](
                                        bool ok, const Account &refreshed, const QString &error) {
         if (!alive)
             return;
-        setStatus(QString(), -1);
+        setStatus(QString());
         if (!ok) {
             showToast(error.isEmpty() ? tr("Please sign in again to link Discord.")
                                       : tr("Please sign in again (%1).").arg(error));

@@ -5,7 +5,6 @@
 #include "core/InstanceRemoval.h"
 #include "core/Instances.h"
 #include "core/Paths.h"
-#include "ui/logic/PlayPreparation.h"
 #include "ui/window/ChoiceDialog.h"
 #include "ui/window/FolderOpening.h"
 
@@ -65,28 +64,28 @@ void HomeWindow::onOpenInstanceFolder()
         openFolder(current.source);
         return;
     }
-    openFolder(Paths::gameDir());
+    openFolder(selectedGameDir());
 }
 
 void HomeWindow::onOpenModsFolder()
 {
-    openFolder(Paths::gameDir() + u"/mods"_s);
+    openFolder(selectedGameDir() + u"/mods"_s);
 }
 
 void HomeWindow::onReinstallGame()
 {
     // The attempt reads the version state this would rewrite.
-    if (launchInProgress) {
+    if (playController->isLaunching()) {
         showToast(tr("A game is still starting. Re-download it in a moment."));
         return;
     }
-    if (playPreparation().isRunning()) {
+    if (playController->isPreparing()) {
         showToast(tr("The game files are already being downloaded."));
         return;
     }
     setBusy(true, tr("Re-resolving game…"));
     setProgress(true, tr("Re-resolving game…"), 0, 0);
-    preparePlay([this](bool ok, const QString &error) {
+    preparePlay([this](bool ok, const PlayPreparation::Result &, const QString &error) {
         setProgress(false, QString(), 0, 0);
         if (!ok) {
             setBusy(false, error);
@@ -146,7 +145,6 @@ void HomeWindow::onDeleteInstance()
         return;
     }
     if (wasSelected) {
-        Paths::setGameDirOverride(QString());
         Instances::setSelected(Instances::mainId());
         refreshInstanceViews(Instances::mainId());
     } else {
@@ -190,9 +188,9 @@ void HomeWindow::onClearInstance()
                        tr("Some files in %1 couldn't be removed. Close any program that uses "
                           "them and try again.")
                            .arg(QDir::toNativeSeparators(folder)));
-        setStatus(tr("Instance reset failed"), -1);
+        setStatus(tr("Instance reset failed"));
         return;
     }
     showToast(tr("Instance reset"));
-    setStatus(tr("Instance folder cleared"), -1);
+    setStatus(tr("Instance folder cleared"));
 }

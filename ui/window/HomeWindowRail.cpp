@@ -84,7 +84,7 @@ void HomeWindow::syncRailSelection()
 
 void HomeWindow::onRailClicked(const QString &id)
 {
-    if (launchInProgress && id != current.id) {
+    if (play().isLaunching() && id != current.id) {
         showToast(tr("A game is still starting. Pick another instance in a moment."));
         syncRailSelection();
     } else if (id != current.id) {

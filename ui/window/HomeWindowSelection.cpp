@@ -38,14 +38,14 @@ void HomeWindow::selectInstance(const QString &id, bool announce,
         picked = Instances::findIn(listed, Instances::mainId());
     const Instances::Info found = picked ? *picked : Instances::Info();
     // A launch works on the instance of its Play press; another pick waits for its end.
-    if (const QString refusal = launchAttempt.selectionRefusal(found.id); !refusal.isEmpty()) {
+    if (const QString refusal = playController->attempt().selectionRefusal(found.id);
+        !refusal.isEmpty()) {
         showToast(refusal);
         return;
     }
     current = found;
-    Paths::setGameDirOverride(current.pending ? QString() : current.gameDir);
     Instances::setSelected(current.id);
-    if (playButton && !launchInProgress)
+    if (playButton && !playController->isLaunching())
         updatePlayButton();
     if (playButton)
         playButton->setToolTip(tr("Play %1").arg(current.name));
@@ -66,13 +66,10 @@ void HomeWindow::selectInstance(const QString &id, bool announce,
                   : tr("Playing %1").arg(current.name));
 }
 
-QString HomeWindow::playSubtitle() const
+QString HomeWindow::selectedGameDir() const
 {
-    if (account.uuid.isEmpty() || account.name.isEmpty())
-        return tr("Sign in to play");
-    if (current.isMain)
-        return account.name;
-    return tr("%1 · %2").arg(current.name, account.name);
+    // An instance still in the previous launcher has no folder here yet.
+    return Paths::gameDirFor(current.pending ? QString() : current.gameDir);
 }
 
 void HomeWindow::updateGreeting()
@@ -123,7 +120,7 @@ void HomeWindow::showInstanceSwitcher()
                                          minimumSwitcherHeight));
     popup->setEntries(instanceEntries());
     popup->onPick = [this](const QString &id) {
-        if (launchInProgress && id != current.id) {
+        if (playController->isLaunching() && id != current.id) {
             showToast(tr("A game is still starting. Pick another instance in a moment."));
             return;
         }

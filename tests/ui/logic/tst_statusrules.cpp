@@ -15,6 +15,9 @@ private slots:
     void networkWordingNeverShows_data();
     void networkWordingNeverShows();
     void crashTextCarriesTheExitCode();
+    void modCheckEndsInThePlayersWords_data();
+    void modCheckEndsInThePlayersWords();
+    void retryNoticesAreTold();
     void toastWidthFollowsTheWindow_data();
     void toastWidthFollowsTheWindow();
     void progressWritesOneStepPerDecileAndPhase();
@@ -24,26 +27,26 @@ private slots:
 void StatusRulesTest::classifiesStatusTexts_data()
 {
     QTest::addColumn<QString>("text");
-    QTest::addColumn<int>("kind");
-    QTest::newRow("signed in") << u"Signed in as Steve"_s << 4;
-    QTest::newRow("launch failed") << u"Launch failed: no Java"_s << 5;
-    QTest::newRow("game running") << u"Game running"_s << 3;
-    QTest::newRow("RUNNING in capitals") << u"RUNNING"_s << 3;
-    QTest::newRow("three dots") << u"Checking for Halvoran Client updates..."_s << 2;
-    QTest::newRow("ellipsis") << u"Installing game files…"_s << 2;
-    QTest::newRow("cancelled") << u"Sign-in was cancelled."_s << 1;
-    QTest::newRow("cleared") << u"Instance folder cleared"_s << 1;
-    QTest::newRow("ERROR only in capitals") << u"ERROR"_s << 1;
-    QTest::newRow("error wins over signed in") << u"Signed in, but skin failed"_s << 5;
-    QTest::newRow("closed with exit") << u"Minecraft closed (exit 1)"_s << 5;
-    QTest::newRow("mods updated") << u"Mods updated"_s << 4;
-    QTest::newRow("ready") << u"Java ready"_s << 4;
+    QTest::addColumn<StatusKind>("kind");
+    QTest::newRow("signed in") << u"Signed in as Steve"_s << StatusKind::Done;
+    QTest::newRow("launch failed") << u"Launch failed: no Java"_s << StatusKind::Error;
+    QTest::newRow("game running") << u"Game running"_s << StatusKind::Running;
+    QTest::newRow("RUNNING in capitals") << u"RUNNING"_s << StatusKind::Running;
+    QTest::newRow("three dots") << u"Checking for Halvoran Client updates..."_s << StatusKind::Working;
+    QTest::newRow("ellipsis") << u"Installing game files…"_s << StatusKind::Working;
+    QTest::newRow("cancelled") << u"Sign-in was cancelled."_s << StatusKind::Info;
+    QTest::newRow("cleared") << u"Instance folder cleared"_s << StatusKind::Info;
+    QTest::newRow("ERROR only in capitals") << u"ERROR"_s << StatusKind::Info;
+    QTest::newRow("error wins over signed in") << u"Signed in, but skin failed"_s << StatusKind::Error;
+    QTest::newRow("closed with exit") << u"Minecraft closed (exit 1)"_s << StatusKind::Error;
+    QTest::newRow("mods updated") << u"Mods updated"_s << StatusKind::Done;
+    QTest::newRow("ready") << u"Java ready"_s << StatusKind::Done;
 }
 
 void StatusRulesTest::classifiesStatusTexts()
 {
     QFETCH(QString, text);
-    QFETCH(int, kind);
+    QFETCH(StatusKind, kind);
     QCOMPARE(classifyStatusText(text), kind);
 }
 
@@ -77,6 +80,55 @@ void StatusRulesTest::crashTextCarriesTheExitCode()
     QCOMPARE(crashExitCode(u"#2 closed (exit 137) after 3 min"_s),
              std::optional<QString>(u"137"_s));
     QCOMPARE(crashExitCode(u"Minecraft closed"_s), std::nullopt);
+}
+
+// Retry notices stay out of the status; a failed or unreachable check says so in plain words,
+// never with the check's raw summary.
+void StatusRulesTest::modCheckEndsInThePlayersWords_data()
+{
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<bool>("changed");
+    QTest::addColumn<QString>("summary");
+    QTest::addColumn<bool>("retried");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<StatusKind>("kind");
+    const QString upToDate = u"Halvoran Client mods are up to date (epoch 1, seq 2)."_s;
+    QTest::newRow("updated") << true << true << u"Installed 3 mods"_s << false
+                             << u"Mods updated"_s << StatusKind::Done;
+    QTest::newRow("nothing to say") << true << false << QString() << false << QString()
+                                    << StatusKind::Hidden;
+    QTest::newRow("unreachable after retries")
+        << true << false << QString() << true << u"Couldn't check for mod updates"_s
+        << StatusKind::Error;
+    QTest::newRow("retried, then up to date") << true << false << upToDate << true << QString()
+                                              << StatusKind::Hidden;
+    QTest::newRow("short summary") << true << false << u"Keeping the local set."_s << false
+                                   << u"Keeping the local set."_s << StatusKind::Info;
+    QTest::newRow("failed with a path") << false << false << u"can't write /tmp/x.jar"_s << false
+                                        << u"Couldn't update the Halvoran Client mods"_s
+                                        << StatusKind::Error;
+    QTest::newRow("failed without a word") << false << false << QString() << false
+                                           << u"Couldn't update the Halvoran Client mods"_s
+                                           << StatusKind::Error;
+}
+
+void StatusRulesTest::modCheckEndsInThePlayersWords()
+{
+    QFETCH(bool, ok);
+    QFETCH(bool, changed);
+    QFETCH(QString, summary);
+    QFETCH(bool, retried);
+    QFETCH(QString, text);
+    QFETCH(StatusKind, kind);
+    const ModCheckStatus status = modCheckEndStatus(ok, changed, summary, retried);
+    QCOMPARE(status.text, text);
+    QCOMPARE(status.kind, kind);
+}
+
+void StatusRulesTest::retryNoticesAreTold()
+{
+    QVERIFY(isRetryNotice(u"retrying… mods manifest (attempt 4/5): Connection refused"_s));
+    QVERIFY(!isRetryNotice(u"Checking for Halvoran Client updates..."_s));
 }
 
 void StatusRulesTest::toastWidthFollowsTheWindow_data()

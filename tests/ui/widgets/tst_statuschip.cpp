@@ -57,24 +57,24 @@ void StatusChipTest::widthFollowsTheText()
 
 void StatusChipTest::hidesWithoutKindOrText_data()
 {
-    QTest::addColumn<int>("kind");
+    QTest::addColumn<StatusKind>("kind");
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("visible");
-    QTest::newRow("kind and text") << 2 << QStringLiteral("Working") << true;
-    QTest::newRow("kind 0 with text") << 0 << QStringLiteral("Working") << false;
-    QTest::newRow("empty text") << 2 << QString() << false;
+    QTest::newRow("kind and text") << StatusKind::Working << QStringLiteral("Working") << true;
+    QTest::newRow("hidden with text") << StatusKind::Hidden << QStringLiteral("Working") << false;
+    QTest::newRow("empty text") << StatusKind::Working << QString() << false;
 }
 
 void StatusChipTest::hidesWithoutKindOrText()
 {
-    QFETCH(int, kind);
+    QFETCH(StatusKind, kind);
     QFETCH(QString, text);
     QFETCH(bool, visible);
     StatusChip chip;
     chip.setState(StatusKind::Done, QStringLiteral("Earlier state"));
-    chip.setState(StatusKind(kind), text);
+    chip.setState(kind, text);
     QCOMPARE(chip.isVisible(), visible);
-    QCOMPARE(chip.kind(), visible ? kind : 0);
+    QCOMPARE(chip.kind(), visible ? kind : StatusKind::Hidden);
     if (!visible) {
         QVERIFY(chip.text().isEmpty());
         QVERIFY(!chip.isPulsing());
@@ -83,24 +83,24 @@ void StatusChipTest::hidesWithoutKindOrText()
 
 void StatusChipTest::dotColourAndPulsePerKind_data()
 {
-    QTest::addColumn<int>("kind");
+    QTest::addColumn<StatusKind>("kind");
     QTest::addColumn<QColor>("dot");
     QTest::addColumn<bool>("pulsing");
-    QTest::newRow("info") << 1 << accentLightColor << false;
-    QTest::newRow("working") << 2 << warningColor << true;
-    QTest::newRow("running") << 3 << successColor << true;
-    QTest::newRow("done") << 4 << successColor << false;
-    QTest::newRow("error") << 5 << errorColor << false;
-    QTest::newRow("unknown kind looks like info") << 7 << accentLightColor << false;
+    QTest::newRow("info") << StatusKind::Info << accentLightColor << false;
+    QTest::newRow("working") << StatusKind::Working << warningColor << true;
+    QTest::newRow("running") << StatusKind::Running << successColor << true;
+    QTest::newRow("done") << StatusKind::Done << successColor << false;
+    QTest::newRow("error") << StatusKind::Error << errorColor << false;
+    QTest::newRow("unknown kind looks like info") << StatusKind(7) << accentLightColor << false;
 }
 
 void StatusChipTest::dotColourAndPulsePerKind()
 {
-    QFETCH(int, kind);
+    QFETCH(StatusKind, kind);
     QFETCH(QColor, dot);
     QFETCH(bool, pulsing);
     StatusChip chip;
-    chip.setState(StatusKind(kind), QStringLiteral("State"));
+    chip.setState(kind, QStringLiteral("State"));
     chip.resize(chip.sizeHint());
     QCOMPARE(chip.isPulsing(), pulsing);
     const QColor centre = paintedAlone(chip).pixelColor(17, 17);

@@ -1,4 +1,5 @@
 #include "WindowFixture.h"
+#include "mods/HalvoranModSync.h"
 #include "ui/widgets/ConsolePanel.h"
 #include "ui/widgets/ConsoleView.h"
 #include "ui/widgets/NewsCard.h"
@@ -13,12 +14,14 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QProgressBar>
+#include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTest>
 #include <QTextDocument>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -41,6 +44,7 @@ private slots:
     void statusChipShowsClassifiedTexts_data();
     void statusChipShowsClassifiedTexts();
     void inactiveProgressClearsOnlyAWorkingStatus();
+    void startUpCheckRetriesStayOffTheChip();
     void progressStepsReachTheConsoleOnce();
 };
 
@@ -123,8 +127,8 @@ void HomeWindowTest::consoleCopyFillsTheClipboardAndSaysSo()
     window.consoleCopyAction();
     QCOMPARE(QGuiApplication::clipboard()->text(), window.consoleDocument->toPlainText());
     QVERIFY(QGuiApplication::clipboard()->text().contains("something to copy"_L1));
-    QVERIFY(window.toastLabel->isVisible());
-    QCOMPARE(window.toastLabel->text(), u"Console copied"_s);
+    QVERIFY(window.status().toast()->isVisible());
+    QCOMPARE(window.status().toast()->text(), u"Console copied"_s);
 }
 
 // The console page and drawer are built when first shown; catches one that misses the lines,
@@ -160,7 +164,7 @@ void HomeWindowTest::consoleBuiltLaterShowsWhatCameBefore()
     QVERIFY(window.consoleDrawerPanel->onHide);
     const QLayout *column = window.consoleDrawer->parentWidget()->layout();
     QCOMPARE(column->indexOf(window.consoleDrawer), column->indexOf(window.pages) + 1);
-    QCOMPARE(column->indexOf(window.taskBar), column->indexOf(window.consoleDrawer) + 1);
+    QCOMPARE(column->indexOf(window.status().taskBar()), column->indexOf(window.consoleDrawer) + 1);
 }
 
 // The accounts page is built when first shown; catches a page that starts from the default skin
@@ -224,13 +228,13 @@ void HomeWindowTest::everyToastStaysItsFullTime()
     QVERIFY(QTest::qWaitFor([&clock] { return clock.elapsed() >= 1000; }));
     window.showToast(u"second"_s);
     const qint64 secondShownAt = clock.elapsed();
-    QVERIFY(window.toastLabel->isVisible());
-    QTRY_VERIFY_WITH_TIMEOUT(!window.toastLabel->isVisible(), 8000);
+    QVERIFY(window.status().toast()->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(!window.status().toast()->isVisible(), 8000);
     // The first toast's time ends 1.8 s after the second; a coarse timer may end 5% early.
     QVERIFY2(clock.elapsed() - secondShownAt >= 2600,
              qPrintable(QString::number(clock.elapsed() - secondShownAt)));
-    QCOMPARE(window.toastLabel->text(), u"second"_s);
-    const QRect geometry = window.toastLabel->geometry();
+    QCOMPARE(window.status().toast()->text(), u"second"_s);
+    const QRect geometry = window.status().toast()->geometry();
     QCOMPARE(geometry.width(), 420);
     QCOMPARE(geometry.x(), (window.width() - 420) / 2);
     QCOMPARE(geometry.bottom() + 1, window.height() - 28);
@@ -242,42 +246,50 @@ void HomeWindowTest::toastHidesNetworkWording()
     HomeWindow window;
     window.show();
     window.showToast(u"Error transferring https://x.example/y - server replied: Gone"_s);
-    QCOMPARE(window.toastLabel->text(), u"Something went wrong. Try again."_s);
+    QCOMPARE(window.status().toast()->text(), u"Something went wrong. Try again."_s);
     window.showToast(u"server replied: Forbidden"_s);
-    QCOMPARE(window.toastLabel->text(), u"server replied: Forbidden"_s);
+    QCOMPARE(window.status().toast()->text(), u"server replied: Forbidden"_s);
 }
 
 void HomeWindowTest::statusChipShowsClassifiedTexts_data()
 {
+    using Kind = std::optional<StatusKind>; // none: classified from the text
     QTest::addColumn<QString>("text");
-    QTest::addColumn<int>("kind");
+    QTest::addColumn<Kind>("kind");
     QTest::addColumn<QString>("shown"); // empty: the chip is cleared and hidden
-    QTest::addColumn<int>("shownKind");
-    QTest::newRow("signed in") << u"Signed in as Steve"_s << -1 << u"Signed in as Steve"_s << 4;
-    QTest::newRow("crash rewritten") << u"Minecraft closed (exit -1)"_s << -1
-                                     << u"Game crashed · exit -1"_s << 5;
-    QTest::newRow("crash keeps a given kind") << u"Minecraft closed (exit -1)"_s << 1
-                                              << u"Game crashed · exit -1"_s << 1;
-    QTest::newRow("server replied clears") << u"server replied: Forbidden"_s << 1 << QString()
-                                           << 0;
-    QTest::newRow("empty clears") << QString() << -1 << QString() << 0;
+    QTest::addColumn<StatusKind>("shownKind");
+    QTest::newRow("signed in") << u"Signed in as Steve"_s << Kind() << u"Signed in as Steve"_s
+                               << StatusKind::Done;
+    QTest::newRow("crash rewritten") << u"Minecraft closed (exit -1)"_s << Kind()
+                                     << u"Game crashed · exit -1"_s << StatusKind::Error;
+    QTest::newRow("crash keeps a given kind")
+        << u"Minecraft closed (exit -1)"_s << Kind(StatusKind::Info) << u"Game crashed · exit -1"_s
+        << StatusKind::Info;
+    QTest::newRow("server replied clears") << u"server replied: Forbidden"_s
+                                           << Kind(StatusKind::Info) << QString()
+                                           << StatusKind::Hidden;
+    QTest::newRow("empty clears") << QString() << Kind() << QString() << StatusKind::Hidden;
 }
 
 void HomeWindowTest::statusChipShowsClassifiedTexts()
 {
+    using Kind = std::optional<StatusKind>;
     QFETCH(QString, text);
-    QFETCH(int, kind);
+    QFETCH(Kind, kind);
     QFETCH(QString, shown);
-    QFETCH(int, shownKind);
+    QFETCH(StatusKind, shownKind);
     WindowFixture fixture;
     HomeWindow window;
     window.show();
-    QVERIFY(window.statusChip);
-    window.setStatus(u"Working on it…"_s, -1);
-    window.setStatus(text, kind);
-    QCOMPARE(window.statusChip->text(), shown);
-    QCOMPARE(window.statusChip->kind(), shownKind);
-    QCOMPARE(window.statusChip->isVisible(), !shown.isEmpty());
+    QVERIFY(window.status().chip());
+    window.setStatus(u"Working on it…"_s);
+    if (kind)
+        window.setStatus(text, *kind);
+    else
+        window.setStatus(text);
+    QCOMPARE(window.status().chip()->text(), shown);
+    QCOMPARE(window.status().chip()->kind(), shownKind);
+    QCOMPARE(window.status().chip()->isVisible(), !shown.isEmpty());
 }
 
 void HomeWindowTest::inactiveProgressClearsOnlyAWorkingStatus()
@@ -286,18 +298,38 @@ void HomeWindowTest::inactiveProgressClearsOnlyAWorkingStatus()
     HomeWindow window;
     window.show();
     window.setProgress(true, u"Libraries 12/340"_s, 12, 340);
-    QVERIFY(window.taskBar->isVisible());
-    QCOMPARE(window.taskProgress->maximum(), 340);
-    QCOMPARE(window.statusChip->text(), u"Libraries 3%"_s);
-    QCOMPARE(window.statusChip->kind(), 2);
+    QVERIFY(window.status().taskBar()->isVisible());
+    QCOMPARE(window.status().taskProgress()->maximum(), 340);
+    QCOMPARE(window.status().chip()->text(), u"Libraries 3%"_s);
+    QCOMPARE(window.status().chip()->kind(), StatusKind::Working);
     window.setProgress(false, QString(), 0, 0);
-    QVERIFY(!window.taskBar->isVisible());
-    QVERIFY(!window.statusChip->isVisible());
+    QVERIFY(!window.status().taskBar()->isVisible());
+    QVERIFY(!window.status().chip()->isVisible());
 
-    window.setStatus(u"Mods updated"_s, -1);
+    window.setStatus(u"Mods updated"_s);
     window.setProgress(false, QString(), 0, 0);
-    QVERIFY(window.statusChip->isVisible());
-    QCOMPARE(window.statusChip->kind(), 4);
+    QVERIFY(window.status().chip()->isVisible());
+    QCOMPARE(window.status().chip()->kind(), StatusKind::Done);
+}
+
+// The mod-set check at start-up against a service that refuses every connection: its retries
+// reach the console, never the chip, and its end says in plain words that it failed.
+void HomeWindowTest::startUpCheckRetriesStayOffTheChip()
+{
+    WindowFixture fixture({.mock = false});
+    HomeWindow window;
+    window.show();
+    QStringList chipTexts;
+    connect(window.modSync, &HalvoranModSync::progress, &window,
+            [&] { chipTexts << window.status().chip()->text(); });
+    QSignalSpy checked(window.modSync, &HalvoranModSync::finished);
+    QVERIFY(checked.wait(60000));
+    QVERIFY(!consoleLines(window.consoleDocument).filter(u"retrying… mods manifest"_s).isEmpty());
+    QVERIFY(!chipTexts.isEmpty());
+    for (const QString &text : std::as_const(chipTexts))
+        QVERIFY2(!text.contains(u"retrying"_s), qPrintable(text));
+    QCOMPARE(window.status().chip()->text(), u"Couldn't check for mod updates"_s);
+    QCOMPARE(window.status().chip()->kind(), StatusKind::Error);
 }
 
 void HomeWindowTest::progressStepsReachTheConsoleOnce()
@@ -311,7 +343,7 @@ void HomeWindowTest::progressStepsReachTheConsoleOnce()
     window.setProgress(true, u"Assets 17/100"_s, 17, 100);
     window.setProgress(true, u"Checking Java"_s, 0, 0);
     window.setProgress(true, u"Checking Java"_s, 0, 0);
-    QCOMPARE(window.taskProgress->maximum(), 0);
+    QCOMPARE(window.status().taskProgress()->maximum(), 0);
     const QStringList added = consoleLines(window.consoleDocument).mid(before);
     QCOMPARE(added.size(), 4);
     const QStringList expected = {u"Libraries 3%"_s, u"Libraries 10%"_s, u"Assets 17%"_s,

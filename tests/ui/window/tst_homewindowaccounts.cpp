@@ -156,7 +156,7 @@ private Q_SLOTS:
         const Account alex = openWindowAs(u"Alex"_s);
         m_fakes->identity.deny(u"access_denied"_s, u"The player declined the sign-in."_s);
         m_window->onSignIn();
-        QTRY_COMPARE_WITH_TIMEOUT(m_window->toastLabel->text(),
+        QTRY_COMPARE_WITH_TIMEOUT(m_window->status().toast()->text(),
                                   u"The player declined the sign-in."_s, 30000);
         QCOMPARE(m_window->account.uuid, alex.uuid);
         QCOMPARE(Settings::activeAccount(), alex.uuid);
@@ -183,7 +183,7 @@ private Q_SLOTS:
         m_window->removeAccount(alex.uuid);
         QCOMPARE(m_window->account.uuid, brook.uuid);
         QCOMPARE(Settings::activeAccount(), brook.uuid);
-        QCOMPARE(m_window->toastLabel->text(), u"Removed Alex"_s);
+        QCOMPARE(m_window->status().toast()->text(), u"Removed Alex"_s);
         QCOMPARE(Accounts::load().size(), 1);
 
         answerYesToNextQuestion();
@@ -196,7 +196,7 @@ private Q_SLOTS:
         QCOMPARE(pixmapImage(m_window->accountAvatarLabel),
                  renderFaceAvatar(QImage(u":/halvoran/steve.png"_s), 26).toImage());
         QCOMPARE(m_window->discordLink.status, DiscordLinkStatus());
-        QCOMPARE(m_window->toastLabel->text(), u"Removed Brook"_s);
+        QCOMPARE(m_window->status().toast()->text(), u"Removed Brook"_s);
     }
 
     // Catches "Removed" reported for an account the store still holds.
@@ -208,7 +208,7 @@ private Q_SLOTS:
         answerYesToNextQuestion();
         m_window->removeAccount(alex.uuid);
         setDataFolderWritable(true);
-        QCOMPARE(m_window->toastLabel->text(), u"Couldn't remove Alex"_s);
+        QCOMPARE(m_window->status().toast()->text(), u"Couldn't remove Alex"_s);
         QCOMPARE(m_window->account.uuid, alex.uuid);
     }
 
@@ -227,7 +227,7 @@ private Q_SLOTS:
         QCOMPARE(m_window->account.uuid, m_fakes->ledger.player.uuid);
         QCOMPARE(m_window->accountNameLabel->text(), name);
         QCOMPARE(m_window->accounts.size(), 2);
-        QCOMPARE(m_window->toastLabel->text(),
+        QCOMPARE(m_window->status().toast()->text(),
                  u"Signed in as %1, but the account couldn't be saved for next time"_s.arg(name));
         QCOMPARE(Accounts::load().size(), 1);
     }
@@ -248,8 +248,10 @@ private Q_SLOTS:
 
         m_window->onPlay();
         QTRY_VERIFY_WITH_TIMEOUT(
-            !m_window->games.isEmpty() && !m_window->games.runs().constLast()->alive, 30000);
-        const RunningGame *run = m_window->games.runs().constLast();
+            !m_window->games().runs().isEmpty()
+                && !m_window->games().runs().runs().constLast()->alive,
+            30000);
+        const RunningGame *run = m_window->games().runs().runs().constLast();
         QCOMPARE(run->account.uuid, signedIn.uuid);
         QCOMPARE(run->account.accessToken, signedIn.accessToken);
         QVERIFY2(run->lines.contains(signedIn.name), qPrintable(run->lines.join(u'|')));
@@ -264,7 +266,7 @@ private Q_SLOTS:
     {
         openWindow();
         m_window->onDiscordClicked();
-        QCOMPARE(m_window->toastLabel->text(), u"Add an account first, then link Discord."_s);
+        QCOMPARE(m_window->status().toast()->text(), u"Add an account first, then link Discord."_s);
         QCOMPARE(m_window->pages->currentIndex(), accountsPage);
 
         m_window->showPage(u"home"_s);
@@ -272,7 +274,7 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(m_window->pages->currentIndex(), accountsPage, 30000);
         m_server->clearRequests();
         m_window->onDiscordClicked();
-        QCOMPARE(m_window->toastLabel->text(), u"Finish linking Discord in your browser."_s);
+        QCOMPARE(m_window->status().toast()->text(), u"Finish linking Discord in your browser."_s);
         QTRY_COMPARE_WITH_TIMEOUT(
             m_server->requests(linkServicePath(BuiltinSettings::linkStartPath())).size(), 1,
             10000);

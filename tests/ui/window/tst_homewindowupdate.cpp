@@ -49,7 +49,7 @@ struct WindowRig {
     bool dialogShown() const { return window->updateDialog && window->updateDialog->isVisible(); }
     QString toast() const
     {
-        return window->toastLabel->isVisible() ? window->toastLabel->text() : QString();
+        return window->status().toast()->isVisible() ? window->status().toast()->text() : QString();
     }
     Pages::UpdateDialog *dialog() const { return window->updateDialog; }
     bool inProgressState() const
@@ -133,7 +133,7 @@ private Q_SLOTS:
         WindowRig rig;
         rig.window->setUpdater(&rig.updater);
         rig.updater.available = true;
-        RunningGame *game = rig.window->games.add(std::make_unique<RunningGame>());
+        RunningGame *game = rig.window->games().add(std::make_unique<RunningGame>());
         rig.window->showUpdateDialog();
         rig.dialog()->updateButton->click();
         QCOMPARE(rig.updater.installs, 0);

@@ -123,7 +123,7 @@ void HomeWindowWebAccountTest::wholeSignInThroughTheStore()
     QVERIFY(m_store->approve());
     QVERIFY(signedIn.wait(10000));
     QVERIFY(!sheet->isVisible());
-    QCOMPARE(window->toastLabel->text(), signedInToast);
+    QCOMPARE(window->status().toast()->text(), signedInToast);
     QVERIFY(card->signedInBox->isVisible());
     QCOMPARE(card->nameLabel->text(), u"<b>Wren</b>"_s);
     QCOMPARE(card->nameLabel->textFormat(), Qt::PlainText);

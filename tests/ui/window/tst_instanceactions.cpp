@@ -26,7 +26,7 @@ void standInRun(HomeWindow &window, const QString &instanceId)
 {
     auto run = std::make_unique<RunningGame>();
     run->instanceId = instanceId;
-    window.games.add(std::move(run));
+    window.games().add(std::move(run));
 }
 
 } // namespace
@@ -79,7 +79,7 @@ private Q_SLOTS:
         const QByteArray before = InstanceFixtures::treeHash(oldPack);
         m_window->selectInstance(u"Pack"_s, true);
         QVERIFY(m_window->current.pending);
-        QCOMPARE(m_window->toastLabel->text(),
+        QCOMPARE(m_window->status().toast()->text(),
                  u"Old Pack will be copied from your old launcher when you press Play."_s);
         bool nextCalled = false;
         m_window->copyPendingThen([&nextCalled] { nextCalled = true; });
@@ -88,7 +88,7 @@ private Q_SLOTS:
         QCOMPARE(QDir::cleanPath(m_window->current.folder),
                  QDir::cleanPath(Instances::instancesDir() + u"/Pack"_s));
         QVERIFY(QFileInfo::exists(m_window->current.gameDir + u"/saves/World/level.dat"_s));
-        QCOMPARE(Paths::gameDir(), m_window->current.gameDir);
+        QCOMPARE(m_window->selectedGameDir(), m_window->current.gameDir);
         QCOMPARE(InstanceFixtures::treeHash(oldPack), before);
         QVERIFY(m_window->consoleDocument->toPlainText().contains(u"Copied to "_s));
     }
@@ -97,12 +97,15 @@ private Q_SLOTS:
     void selectionWaitsForTheAttempt()
     {
         const QString other = makeOwnInstance(u"Other"_s);
-        QVERIFY(m_window->launchAttempt.begin(m_window->current, m_window->account));
+        // The session refresh keeps the attempt open until the unreachable service fails it.
+        m_window->account.msRefreshToken = u"refresh"_s;
+        m_window->beginLaunch();
+        QVERIFY(m_window->play().isLaunching());
         m_window->selectInstance(other, true);
         QCOMPARE(m_window->current.id, Instances::mainId());
-        QCOMPARE(m_window->toastLabel->text(),
+        QCOMPARE(m_window->status().toast()->text(),
                  u"A game is still starting. Pick another instance in a moment."_s);
-        m_window->launchAttempt.end();
+        QTRY_VERIFY_WITH_TIMEOUT(!m_window->play().isLaunching(), 30000);
         m_window->selectInstance(other, true);
         QCOMPARE(m_window->current.id, other);
         QCOMPARE(m_window->playSubtitle(), u"Other · Steve"_s);
@@ -154,8 +157,8 @@ private Q_SLOTS:
         QVERIFY(confirmed.seen);
         QVERIFY(!QFileInfo::exists(folder));
         QCOMPARE(m_window->current.id, Instances::mainId());
-        QCOMPARE(Paths::gameDir(), Paths::defaultGameDir());
-        QCOMPARE(m_window->toastLabel->text(), u"Deleted Doomed"_s);
+        QCOMPARE(m_window->selectedGameDir(), Paths::defaultGameDir());
+        QCOMPARE(m_window->status().toast()->text(), u"Deleted Doomed"_s);
         QVERIFY(m_window->consoleDocument->toPlainText().contains(u"Deleted instance Doomed"_s));
     }
 
@@ -171,14 +174,14 @@ private Q_SLOTS:
         QVERIFY(answer.text.contains(u"Close Minecraft first."_s));
         QVERIFY(QFileInfo::exists(kept));
 
-        m_window->games.find(1)->alive = false;
+        m_window->games().runs().find(1)->alive = false;
         DialogAnswer confirmed;
         clickWhenOpen(confirmed, u"Yes"_s);
         m_window->onClearInstance();
         QCOMPARE(confirmed.title, u"Reset instance?"_s);
         QVERIFY(!QFileInfo::exists(kept));
         QVERIFY(QDir(Paths::defaultGameDir()).isEmpty());
-        QCOMPARE(m_window->toastLabel->text(), u"Instance reset"_s);
+        QCOMPARE(m_window->status().toast()->text(), u"Instance reset"_s);
     }
 
 private:

@@ -79,7 +79,7 @@ private Q_SLOTS:
 
         const Account before = window.account;
         window.onPlay();
-        QVERIFY(QTest::qWaitFor([&] { return !window.launchInProgress; }, 120000));
+        QVERIFY(QTest::qWaitFor([&] { return !window.play().isLaunching(); }, 120000));
         const QString text = window.consoleDocument->toPlainText();
         QCOMPARE(text.count(u"Launch failed: "_s), 1);
         const QString failure =
@@ -87,14 +87,14 @@ private Q_SLOTS:
         QVERIFY2(!failure.isEmpty() && failure.contains(message), qPrintable(failure));
         // A text naming a web address reaches the toast in its general wording.
         const bool general = failure.contains(u"http"_s);
-        QCOMPARE(window.toastLabel->text(),
+        QCOMPARE(window.status().toast()->text(),
                  general ? u"Something went wrong. Try again."_s : failure);
         if (failure.size() > 40)
-            QCOMPARE(window.statusChip->text(), u"Launch failed"_s);
+            QCOMPARE(window.status().chip()->text(), u"Launch failed"_s);
         else if (!general)
-            QCOMPARE(window.statusChip->text(), failure);
-        QVERIFY(window.taskBar->isHidden());
-        QVERIFY(window.games.isEmpty());
+            QCOMPARE(window.status().chip()->text(), failure);
+        QVERIFY(window.status().taskBar()->isHidden());
+        QVERIFY(window.games().runs().isEmpty());
         QVERIFY(!window.isInstanceRunning(selected));
         QCOMPARE(window.account.accessToken, before.accessToken); // a failed refresh changes nothing
         Instances::setLegacyDir(QString());

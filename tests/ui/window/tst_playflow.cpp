@@ -65,7 +65,7 @@ private Q_SLOTS:
         window.selectInstance(makeOwnInstance(u"Pack"_s), false);
         QCOMPARE(window.playButton->subtitle, u"Pack · Player"_s);
         window.onPlay();
-        QVERIFY(window.launchInProgress);
+        QVERIFY(window.play().isLaunching());
         QVERIFY(window.playButton->isRunning());
         QVERIFY(window.isInstanceRunning(window.current.id));
         window.onPlay(); // a second press during the attempt changes nothing
@@ -84,12 +84,12 @@ private Q_SLOTS:
         QVERIFY(!text.contains(m_token));
         QVERIFY(!text.contains(u"#1"_s)); // one game: no tags
 
-        QVERIFY(!window.launchInProgress);
+        QVERIFY(!window.play().isLaunching());
         QVERIFY(!window.anyGameRunning());
-        QVERIFY(window.taskBar->isHidden());
+        QVERIFY(window.status().taskBar()->isHidden());
         QVERIFY(!window.playButton->isRunning());
         QCOMPARE(window.playButton->subtitle, u"Pack · Player"_s);
-        QCOMPARE(window.statusChip->text(), u"Game crashed · exit 3"_s);
+        QCOMPARE(window.status().chip()->text(), u"Game crashed · exit 3"_s);
         // The crash's last lines went to the log in place of the dialog.
         QVERIFY(m_log->lines().contains(u"GAMELOG FAKEGAME last line without end"_s));
 
@@ -110,11 +110,11 @@ private Q_SLOTS:
         for (const QString &id : {first, second}) {
             window.selectInstance(id, false);
             window.onPlay();
-            QVERIFY(QTest::qWaitFor([&] { return window.runningCountFor(id) == 1 && !window.launchInProgress; },
+            QVERIFY(QTest::qWaitFor([&] { return window.runningCountFor(id) == 1 && !window.play().isLaunching(); },
                                     240000));
         }
-        const int firstNumber = window.games.aliveNumbersFor(first).value(0);
-        const int secondNumber = window.games.aliveNumbersFor(second).value(0);
+        const int firstNumber = window.games().runs().aliveNumbersFor(first).value(0);
+        const int secondNumber = window.games().runs().aliveNumbersFor(second).value(0);
         QCOMPARE(secondNumber, firstNumber + 1);
         QVERIFY(QTest::qWaitFor(
             [&] {
@@ -124,22 +124,22 @@ private Q_SLOTS:
             60000));
 
         // Play on a running instance adds nothing.
-        const int runs = window.games.size();
+        const int runs = window.games().runs().size();
         window.onPlay();
-        QVERIFY(!window.launchInProgress);
-        QCOMPARE(window.games.size(), runs);
+        QVERIFY(!window.play().isLaunching());
+        QCOMPARE(window.games().runs().size(), runs);
 
         window.stopGame(firstNumber);
         QVERIFY(QTest::qWaitFor([&] { return window.runningCountFor(first) == 0; }, 30000));
         QCOMPARE(window.runningCountFor(second), 1);
-        const QString firstConsole = window.games.find(firstNumber)->console->toPlainText();
+        const QString firstConsole = window.games().runs().find(firstNumber)->console->toPlainText();
         QVERIFY(firstConsole.contains(u"Stop pressed: force-closing #%1 First · Player"_s.arg(firstNumber)));
         QVERIFY(firstConsole.contains(u"Game stopped"_s));
         QVERIFY(!firstConsole.contains(u"Second"_s));
 
         window.stopInstanceGames(second);
         QVERIFY(QTest::qWaitFor([&] { return !window.anyGameRunning(); }, 30000));
-        QCOMPARE(window.statusChip->text(), u"Stopped"_s);
+        QCOMPARE(window.status().chip()->text(), u"Stopped"_s);
         QVERIFY(!m_log->lines().join(u'\n').contains(u"GAMELOG"_s + u" FAKEGAME sleeping"_s));
     }
 

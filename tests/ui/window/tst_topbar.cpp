@@ -55,7 +55,7 @@ void TopBarTest::nothingIsCut()
         window.refreshAccountUi();
         window.updateGreeting();
     }
-    window.setStatus(status, -1);
+    window.setStatus(status);
     window.resize(size);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));

@@ -6,7 +6,7 @@
 #include "ServiceWorld.h"
 #include "game/GameInstaller.h"
 #include "game/JavaRuntime.h"
-#include "ui/logic/PlayPreparation.h"
+#include "launch/PlayPreparation.h"
 
 #include <QTest>
 
@@ -39,13 +39,12 @@ void prepare(ServiceWorld &world, const Instances::Info &instance, PreparationRu
     JavaRuntime java(&world.manager);
     PlayPreparation preparation(&resolver, &installer, &java);
     preparation.onStage = [&run](const QString &line) { run.stages.append(line); };
-    preparation.onResolved = [&run](const VersionResolver::Result &result) {
-        run.resolvedId = result.versionId;
-    };
-    preparation.onJavaReady = [&run](const QString &path) { run.javaPath = path; };
-    preparation.start(instance, {}, [&run](bool ok, const QString &error) {
-        run.done.record(ok, error);
-    });
+    preparation.start(instance, {},
+                      [&run](bool ok, const PlayPreparation::Result &prepared, const QString &error) {
+                          run.resolvedId = prepared.version.versionId;
+                          run.javaPath = prepared.javaPath;
+                          run.done.record(ok, error);
+                      });
     QVERIFY(preparation.isRunning());
     QVERIFY(run.done.wait(120000));
     QVERIFY(!preparation.isRunning());

@@ -1,4 +1,4 @@
-#include "ui/logic/PlayPreparation.h"
+#include "launch/PlayPreparation.h"
 
 #include "game/GameInstaller.h"
 #include "game/JavaRuntime.h"
@@ -33,12 +33,13 @@ void PlayPreparation::start(const Instances::Info &instance, const ModSetSource 
                             Done done)
 {
     if (m_running) {
-        done(false, tr("A game is already being prepared."));
+        done(false, Result(), tr("A game is already being prepared."));
         return;
     }
     m_running = true;
     m_done = std::move(done);
     m_choice = {};
+    m_result = {};
     const quint64 run = ++m_run;
     stage(tr("Resolving game version…"));
     QThreadPool::globalInstance()->start([this, handoff = m_handoff, run, instance, modSets] {
@@ -52,6 +53,7 @@ void PlayPreparation::start(const Instances::Info &instance, const ModSetSource 
             if (run != m_run)
                 return;
             m_choice = choice;
+            m_result.modSetDir = choice.modSetDir;
             if (!choice.supported) {
                 finish(false, choice.refusal);
                 return;
@@ -76,18 +78,17 @@ void PlayPreparation::resolve()
                                                         : error);
                                 return;
                             }
-                            if (self->onResolved)
-                                self->onResolved(result);
-                            self->install(result);
+                            self->m_result.version = result;
+                            self->install();
                         });
 }
 
-void PlayPreparation::install(const VersionResolver::Result &resolved)
+void PlayPreparation::install()
 {
     stage(tr("Installing game files…"));
     QPointer<PlayPreparation> self(this);
     const quint64 run = m_run;
-    m_installer->install(resolved, [self, run, resolved](bool ok, const QString &error) {
+    m_installer->install(m_result.version, [self, run](bool ok, const QString &error) {
         if (!self || run != self->m_run)
             return;
         if (!ok) {
@@ -96,14 +97,14 @@ void PlayPreparation::install(const VersionResolver::Result &resolved)
                                     : error);
             return;
         }
-        self->ensureJava(resolved);
+        self->ensureJava();
     });
 }
 
-void PlayPreparation::ensureJava(const VersionResolver::Result &resolved)
+void PlayPreparation::ensureJava()
 {
     stage(tr("Checking Java…"));
-    const QString component = resolved.profile.value("javaVersion"_L1)
+    const QString component = m_result.version.profile.value("javaVersion"_L1)
                                   .toObject()
                                   .value("component"_L1)
                                   .toString();
@@ -118,8 +119,7 @@ void PlayPreparation::ensureJava(const VersionResolver::Result &resolved)
                                         error.isEmpty() ? tr("Couldn't set up Java.") : error);
                            return;
                        }
-                       if (self->onJavaReady)
-                           self->onJavaReady(javaPath);
+                       self->m_result.javaPath = javaPath;
                        self->finish(true, QString());
                    });
 }
@@ -127,8 +127,10 @@ void PlayPreparation::ensureJava(const VersionResolver::Result &resolved)
 void PlayPreparation::finish(bool ok, const QString &error)
 {
     m_running = false;
+    // A copy: done may start the next run, which starts from an empty result.
+    const Result result = m_result;
     if (Done done = std::exchange(m_done, nullptr))
-        done(ok, error);
+        done(ok, result, error);
 }
 
 void PlayPreparation::stage(const QString &line)

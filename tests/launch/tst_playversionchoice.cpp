@@ -1,6 +1,6 @@
 // What a Play asks of the resolver and which mod set the game gets, per kind of instance.
 #include "mods/ModsManifest.h"
-#include "ui/logic/PlayVersionChoice.h"
+#include "launch/PlayVersionChoice.h"
 
 #include <QTest>
 

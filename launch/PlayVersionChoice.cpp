@@ -1,4 +1,4 @@
-#include "ui/logic/PlayVersionChoice.h"
+#include "launch/PlayVersionChoice.h"
 
 #include "mods/ModsManifest.h"
 

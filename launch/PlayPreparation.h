@@ -2,7 +2,7 @@
 
 #include "core/InstanceRecord.h"
 #include "game/VersionResolver.h"
-#include "ui/logic/PlayVersionChoice.h"
+#include "launch/PlayVersionChoice.h"
 
 #include <QObject>
 #include <QString>
@@ -20,16 +20,21 @@ class ThreadHandoff;
 // network or file work of the services, so the GUI thread is never held.
 //
 // Owned by the main window; GUI thread. The services are not owned and must outlive a run.
-// start() ends in exactly one call of done, success flag first, a user-facing text last (never
-// empty on failure). The hooks report each stage as it begins and each result as it is stored;
-// a failed later stage keeps what earlier ones reported. Destroying the object drops a run in
-// flight without calling done.
+// start() ends in exactly one call of done, success flag first, the prepared game next (on
+// failure with what the stages before the failed one found), a user-facing text last (never
+// empty on failure). Destroying the object drops a run in flight without calling done.
 class PlayPreparation : public QObject
 {
     Q_OBJECT
 
 public:
-    using Done = std::function<void(bool ok, const QString &error)>;
+    // What a run found: all of it once the run succeeded.
+    struct Result {
+        VersionResolver::Result version;
+        QString javaPath;
+        QString modSetDir; // the mod set the game gets, empty for none
+    };
+    using Done = std::function<void(bool ok, const Result &prepared, const QString &error)>;
 
     // The mod set to choose from: the set beside the program and the data folder's one.
     struct ModSetSource {
@@ -44,8 +49,6 @@ public:
 
     // A stage begins: "Resolving game version…", "Installing game files…", "Checking Java…".
     std::function<void(const QString &line)> onStage;
-    std::function<void(const VersionResolver::Result &resolved)> onResolved;
-    std::function<void(const QString &javaPath)> onJavaReady;
 
     // Prepares instance; one run at a time (a second start while one runs fails at once).
     void start(const Instances::Info &instance, const ModSetSource &modSets, Done done);
@@ -56,8 +59,8 @@ public:
 
 private:
     void resolve();
-    void install(const VersionResolver::Result &resolved);
-    void ensureJava(const VersionResolver::Result &resolved);
+    void install();
+    void ensureJava();
     void finish(bool ok, const QString &error);
     void stage(const QString &line);
 
@@ -68,5 +71,6 @@ private:
     bool m_running = false;
     quint64 m_run = 0; // numbers runs, so a late answer of a dropped one stays silent
     PlayVersionChoice m_choice;
+    Result m_result;
     Done m_done;
 };

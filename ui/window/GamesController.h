@@ -1,0 +1,57 @@
+#pragma once
+
+#include "launch/PlayPreparation.h"
+#include "ui/logic/RunningGames.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+class HomeWindow;
+
+// The game runs of this process as the window shows them: the start of a prepared game as a new
+// run, its lines in the consoles, stopping it, and its end with the log files, the status and,
+// after a crash, the closed dialog. Owns the runs and their launchers.
+//
+// Owned by the main window, whose console, status and pages it reports to. GUI thread only.
+class GamesController : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit GamesController(HomeWindow &window);
+    ~GamesController() override;
+
+    // Starts the prepared instance's game for the account as a new run: listed runs once the
+    // run counts and its first line is written, done once the process came up or did not (with
+    // the launcher's message; the run is then gone).
+    void start(const Instances::Info &instance, const Account &account,
+               const PlayPreparation::Result &prepared, const std::function<void()> &listed,
+               std::function<void(bool started, const QString &message)> done);
+    // Lists a run and numbers it; start() lists its own.
+    RunningGame *add(std::unique_ptr<RunningGame> run);
+
+    bool anyAlive() const { return m_runs.anyAlive(); }
+    int aliveCountFor(const QString &instanceId) const { return m_runs.aliveCountFor(instanceId); }
+    const RunningGames &runs() const { return m_runs; }
+    // The account tokens of the runs, hidden in every console line.
+    QStringList secrets() const;
+
+    // Force-closes the run's game; the run stays alive until its process has ended.
+    void stop(int number);
+    void stopInstance(const QString &instanceId);
+    // A redacted line into the shared console and the run's own; game lines are kept too.
+    void appendLine(RunningGame *run, const QString &source, const QString &line);
+    void onExited(RunningGame *run, int exitCode);
+    void showClosedDialog(const RunningGame *run, int exitCode);
+
+private:
+    // One output line of a run's game, with the drawer rule of the first "-atlas" line.
+    void onGameLine(RunningGame *run, const QString &line);
+
+    HomeWindow &m_window;
+    RunningGames m_runs;
+};

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "launch/PlayPreparation.h"
+#include "ui/logic/LaunchAttempt.h"
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+
+class HomeWindow;
+
+// The road from a Play press to a running game: the guards, the session refresh, the copy of an
+// instance from the previous launcher, the preparation, the start, and the one end of every
+// attempt. It owns the attempt under way (its instance and account) and the Play button's
+// state; the runs it starts belong to the window's GamesController.
+//
+// Owned by the main window, whose services, status and console it drives. GUI thread only.
+class PlayController : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit PlayController(HomeWindow &window);
+    ~PlayController() override;
+
+    // Ignored during an attempt or while the selected instance runs; asks for a sign-in first.
+    void onPlay();
+    // Starts an attempt for the selected instance, unless one is under way or it runs.
+    void beginLaunch();
+    // Copies the attempt's (else the selected) instance from the previous launcher and selects
+    // the copy, then runs next; failed, when given, runs after a failed copy ended the attempt.
+    void copyPendingThen(std::function<void()> next,
+                         std::function<void(const QString &error)> failed = {});
+    // Prepares and starts the attempt's instance.
+    void launchSelected();
+    // Prepares the attempt's (else the selected) instance for a start.
+    void preparePlay(PlayPreparation::Done done);
+    // The continuation of the preparation: with ok the game starts as a new run.
+    void startGame(bool ok, const PlayPreparation::Result &prepared, const QString &error);
+    // The end of every attempt: the task bar goes, the button follows; a failure is told.
+    void finishLaunch(bool ok, const QString &message);
+
+    bool isLaunching() const { return m_attempt.active(); }
+    // The attempt under way, whose refusals guard selection and account changes.
+    const LaunchAttempt &attempt() const { return m_attempt; }
+    // A live run of the instance, or an attempt of it under way.
+    bool isInstanceRunning(const QString &instanceId) const;
+    // The game files are being prepared, for an attempt or a re-download.
+    bool isPreparing() const;
+    // The mod-set folder the last preparation chose for its instance, else empty.
+    QString syncedModsRootFor() const;
+
+    // The Play button for the selected instance: running look, or the subtitle to play it.
+    void updatePlayButton();
+    // The subtitle follows a change of the account, unless an attempt names its stage.
+    void followAccount();
+    QString playSubtitle() const;
+    // An installer progress line on the button during an attempt.
+    void showInstallProgress(const QString &line, int done, int total);
+
+private:
+    // After the session check: the copy of a pending instance, then the preparation.
+    void continueLaunch();
+    // The instance an attempt works on, else the selected one.
+    const Instances::Info &attemptInstance() const;
+    // A stage of the attempt on the task bar and, when onButton, as the Play button's subtitle.
+    void showLaunchStage(const QString &line, bool onButton);
+    void setButtonSubtitle(const QString &subtitle);
+    PlayPreparation &preparation();
+
+    HomeWindow &m_window;
+    LaunchAttempt m_attempt;
+    // Shared by the attempts and the re-download; made on first use.
+    PlayPreparation *m_preparation = nullptr;
+};

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "ui/logic/ProgressMemory.h"
+#include "ui/logic/StatusKind.h"
+
+#include <QObject>
+#include <QTimer>
+
+#include <functional>
+
+class QFrame;
+class QLabel;
+class QProgressBar;
+class QWidget;
+
+namespace Pages {
+class StatusChip;
+} // namespace Pages
+
+// The window's status channels: the status chip of the top bar, the task bar with its progress
+// and the toast. Every feature reports through the window's forwards to this one object; texts
+// with web addresses or raw network wording never reach the player (ui/logic/StatusRules).
+//
+// Owned by the main window, which hands it the parents of its widgets while it builds itself.
+// Until a widget is built, reports to it are dropped. GUI thread only.
+class StatusController : public QObject
+{
+    Q_OBJECT
+
+public:
+    // window: whose size places the toast and elides the task line; not owned.
+    explicit StatusController(QWidget *window);
+    ~StatusController() override;
+
+    QWidget *buildChip(QWidget *topBar);
+    QFrame *buildTaskBar(QWidget *parent);
+    // The toast floats over central, outside every layout.
+    void buildToast(QWidget *central);
+
+    // The kind follows from the text (StatusRules).
+    void setStatus(const QString &text);
+    void setStatus(const QString &text, StatusKind kind);
+    // Active shows the task bar with the line and a bar 0..total at done (total 0: busy);
+    // inactive hides it and clears a Working status.
+    void setProgress(bool active, const QString &line, int done, int total);
+    // Shows the text for its full time; a later toast replaces it and starts afresh.
+    void showToast(const QString &text);
+    // Clears the status after a while unless stillWanted then says it is still current.
+    void clearStatusLater(std::function<bool()> stillWanted);
+
+    // What the channels show, read-only.
+    const Pages::StatusChip *chip() const { return m_chip; }
+    const QFrame *taskBar() const { return m_taskBar; }
+    const QProgressBar *taskProgress() const { return m_taskProgress; }
+    const QLabel *toast() const { return m_toast; }
+
+Q_SIGNALS:
+    // A coarse progress step worth a console line: one per tenth and per new phase.
+    void progressStep(const QString &line);
+
+private:
+    void clearChip();
+    void placeToast();
+
+    QWidget *m_window;
+    Pages::StatusChip *m_chip = nullptr;
+    QFrame *m_taskBar = nullptr;
+    QLabel *m_taskLabel = nullptr;
+    QProgressBar *m_taskProgress = nullptr;
+    QLabel *m_toast = nullptr;
+    // One toast at a time: every toast restarts it, so each stays its full time.
+    QTimer m_toastTimer;
+    ProgressMemory m_progressMemory;
+};
