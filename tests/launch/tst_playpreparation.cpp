@@ -39,12 +39,13 @@ void prepare(ServiceWorld &world, const Instances::Info &instance, PreparationRu
     JavaRuntime java(&world.manager);
     PlayPreparation preparation(&resolver, &installer, &java);
     preparation.onStage = [&run](const QString &line) { run.stages.append(line); };
-    preparation.start(instance, {},
-                      [&run](bool ok, const PlayPreparation::Result &prepared, const QString &error) {
-                          run.resolvedId = prepared.version.versionId;
-                          run.javaPath = prepared.javaPath;
-                          run.done.record(ok, error);
-                      });
+    const auto done = [&run](bool ok, const PlayPreparation::Result &prepared,
+                             const QString &error) {
+        run.resolvedId = prepared.version.versionId;
+        run.javaPath = prepared.javaPath;
+        run.done.record(ok, error);
+    };
+    preparation.start(instance, {}, done);
     QVERIFY(preparation.isRunning());
     QVERIFY(run.done.wait(120000));
     QVERIFY(!preparation.isRunning());

@@ -32,12 +32,14 @@ void StatusRulesTest::classifiesStatusTexts_data()
     QTest::newRow("launch failed") << u"Launch failed: no Java"_s << StatusKind::Error;
     QTest::newRow("game running") << u"Game running"_s << StatusKind::Running;
     QTest::newRow("RUNNING in capitals") << u"RUNNING"_s << StatusKind::Running;
-    QTest::newRow("three dots") << u"Checking for Halvoran Client updates..."_s << StatusKind::Working;
+    QTest::newRow("three dots") << u"Checking for Halvoran Client updates..."_s
+                                << StatusKind::Working;
     QTest::newRow("ellipsis") << u"Installing game files…"_s << StatusKind::Working;
     QTest::newRow("cancelled") << u"Sign-in was cancelled."_s << StatusKind::Info;
     QTest::newRow("cleared") << u"Instance folder cleared"_s << StatusKind::Info;
     QTest::newRow("ERROR only in capitals") << u"ERROR"_s << StatusKind::Info;
-    QTest::newRow("error wins over signed in") << u"Signed in, but skin failed"_s << StatusKind::Error;
+    QTest::newRow("error wins over signed in") << u"Signed in, but skin failed"_s
+                                               << StatusKind::Error;
     QTest::newRow("closed with exit") << u"Minecraft closed (exit 1)"_s << StatusKind::Error;
     QTest::newRow("mods updated") << u"Mods updated"_s << StatusKind::Done;
     QTest::newRow("ready") << u"Java ready"_s << StatusKind::Done;
