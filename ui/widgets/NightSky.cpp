@@ -2,10 +2,10 @@
 
 #include "ui/theme/Palette.h"
 #include "ui/widgets/FrameClock.h"
-#include "ui/widgets/KeptPicture.h"
-#include "ui/widgets/OpaqueInset.h"
-#include "ui/widgets/PaintBands.h"
-#include "ui/widgets/RoundedEdge.h"
+#include "ui/widgets/paint/KeptPicture.h"
+#include "ui/widgets/paint/OpaqueInset.h"
+#include "ui/widgets/paint/PaintBands.h"
+#include "ui/widgets/paint/RoundedEdge.h"
 
 #include <QGuiApplication>
 #include <QHash>

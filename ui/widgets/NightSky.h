@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ui/widgets/KeptPicture.h"
+#include "ui/widgets/paint/KeptPicture.h"
 #include "ui/widgets/PreparedPicture.h"
-#include "ui/widgets/RoundedEdge.h"
+#include "ui/widgets/paint/RoundedEdge.h"
 
 #include <QElapsedTimer>
 #include <QImage>
