@@ -16,10 +16,7 @@
 #include "platform/Platform.h"
 #include "ui/window/HomeWindow.h"
 #include "ui/logic/Updater.h"
-#include "ui/theme/IconCache.h"
-#include "ui/theme/IconPrefetch.h"
 #include "ui/theme/PngFile.h"
-#include "ui/widgets/FirstFrame.h"
 
 #include <QApplication>
 #include <QFont>
@@ -63,7 +60,7 @@ void enableDarkTitleBar(QWidget &window)
 }
 
 // Road E: the window shown for the player, or the deletion self-test, or a timed screenshot.
-int runNormalUse(HomeWindow &window, const CommandLine &commandLine, IconPrefetch &icons)
+int runNormalUse(HomeWindow &window, const CommandLine &commandLine)
 {
     enableDarkTitleBar(window);
     if (qEnvironmentVariableIsSet("HALVORAN_DELETE_TEST")) {
@@ -75,8 +72,6 @@ int runNormalUse(HomeWindow &window, const CommandLine &commandLine, IconPrefetc
         return QApplication::exec();
     }
     window.show();
-    // What the first frame needed is read ahead at the next start.
-    afterFirstFrame(window.centralWidget(), [&icons] { icons.finish(); });
     if (commandLine.isSet(commandLine.captureHome))
         armWindowCapture(window, commandLine.value(commandLine.captureHome));
     return QApplication::exec();
@@ -85,7 +80,6 @@ int runNormalUse(HomeWindow &window, const CommandLine &commandLine, IconPrefetc
 int runWindowRoads(const CommandLine &commandLine)
 {
     const FontDatabaseWarmUp fonts;
-    IconPrefetch icons(iconCacheDir());
     LegacyStartup::runForWindowRoads(commandLine);
     Updater *updater = createUpdater(qApp);
     HomeWindow window;
@@ -109,7 +103,7 @@ int runWindowRoads(const CommandLine &commandLine)
     } else if (commandLine.isSet(commandLine.smokeInstall)) {
         QTimer::singleShot(0, &window, [&window] { window.runInstallSmoke(); });
     } else {
-        return runNormalUse(window, commandLine, icons);
+        return runNormalUse(window, commandLine);
     }
     return QApplication::exec();
 }

@@ -1,7 +1,6 @@
 #include "ui/theme/IconCache.h"
 
 #include "platform/Platform.h"
-#include "ui/theme/IconPrefetch.h"
 #include "ui/theme/IconSet.h"
 #include "ui/theme/Palette.h"
 #include "ui/theme/PixmapCanvas.h"
@@ -66,16 +65,6 @@ IconFile iconFile(const QString &name, const QColor &colour)
     return *it;
 }
 
-// The copy's image as the file holds it, from the start-up's reader when it has it.
-QImage readRasterCopy(const QString &path)
-{
-    if (IconPrefetch *prefetch = IconPrefetch::current()) {
-        if (std::optional<QImage> image = prefetch->take(path))
-            return *std::move(image);
-    }
-    return readPngFile(path);
-}
-
 QByteArray readAll(const QString &path)
 {
     QFile file(path);
@@ -109,7 +98,7 @@ QPixmap renderSvg(const QByteArray &svg, int size, double dpr)
 QImage rasterCopy(const IconFile &icon, const QString &path, int size, double dpr)
 {
     const int pixels = int(size * dpr);
-    QImage image = readRasterCopy(path);
+    QImage image = readPngFile(path);
     if (image.isNull() || image.size() != QSize(pixels, pixels)) {
         ensureSvgFile(icon);
         image = renderSvg(icon.svg, size, dpr).toImage();

@@ -2,7 +2,7 @@
 
 #include "ui/theme/IconCache.h"
 #include "ui/theme/Palette.h"
-#include "ui/widgets/PaintBands.h"
+#include "ui/widgets/paint/PaintBands.h"
 
 #include <QMouseEvent>
 #include <QPainter>

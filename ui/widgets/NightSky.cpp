@@ -2,10 +2,10 @@
 
 #include "ui/theme/Palette.h"
 #include "ui/widgets/FrameClock.h"
-#include "ui/widgets/KeptPicture.h"
-#include "ui/widgets/OpaqueInset.h"
-#include "ui/widgets/PaintBands.h"
-#include "ui/widgets/RoundedEdge.h"
+#include "ui/widgets/paint/KeptPicture.h"
+#include "ui/widgets/paint/OpaqueInset.h"
+#include "ui/widgets/paint/PaintBands.h"
+#include "ui/widgets/paint/RoundedEdge.h"
 
 #include <QGuiApplication>
 #include <QHash>
@@ -152,41 +152,9 @@ void NightSky::tickAt(qint64 nowMs)
         return;
     }
     m_inset->update();
-    updateRim();
-}
-
-// The rim and the corners the inset leaves are translucent, so each repaint of them repaints
-// the window's background beneath as well; they are cut into short pieces and only the pieces
-// that changed visibly are repainted.
-void NightSky::updateRim()
-{
-    const double ratio = devicePixelRatioF();
-    prepareCanvas(ratio);
-    const int corner = rimWidth + int(std::ceil(cornerRadius));
-    const int w = width();
-    const int h = height();
-    QList<QRect> pieces;
-    for (const QPoint at : {QPoint(0, 0), QPoint(w - corner, 0), QPoint(0, h - corner),
-                            QPoint(w - corner, h - corner)})
-        pieces.append(QRect(at, QSize(corner, corner)));
-    constexpr int edgeRun = 128; // along the top and bottom
-    for (int x = corner; x < w - corner; x += edgeRun) {
-        const int run = std::min(edgeRun, w - corner - x);
-        pieces.append(QRect(x, 0, run, rimWidth));
-        pieces.append(QRect(x, h - rimWidth, run, rimWidth));
-    }
-    constexpr int sideRun = 32; // few rows each: a lone piece stays a small fill
-    for (int y = corner; y < h - corner; y += sideRun) {
-        const int run = std::min(sideRun, h - corner - y);
-        pieces.append(QRect(0, y, rimWidth, run));
-        pieces.append(QRect(w - rimWidth, y, rimWidth, run));
-    }
-    QList<QRect> pixels;
-    for (const QRect &piece : pieces)
-        pixels.append(QRectF(QPointF(piece.topLeft()) * ratio, QSizeF(piece.size()) * ratio)
-                          .toAlignedRect());
-    for (const int index : m_rimRefresh.due(m_canvas.image, pixels))
-        update(pieces.at(index));
+    // The rim and the corners the inset leaves are translucent: their repaint repaints the window
+    // beneath as well, so it is kept to them.
+    update(QRegion(rect()).subtracted(m_inset->mask().translated(m_inset->pos())));
 }
 
 void NightSky::renderBackground()

@@ -1,9 +1,8 @@
 #pragma once
 
-#include "ui/widgets/KeptPicture.h"
-#include "ui/widgets/PieceRefresh.h"
+#include "ui/widgets/paint/KeptPicture.h"
 #include "ui/widgets/PreparedPicture.h"
-#include "ui/widgets/RoundedEdge.h"
+#include "ui/widgets/paint/RoundedEdge.h"
 
 #include <QElapsedTimer>
 #include <QImage>
@@ -92,8 +91,6 @@ private:
     // Draws the kept canvas with the sky's top-left corner at origin, over area.
     void drawCanvas(QPainter &painter, QPoint origin, QRect area);
     void placeInset();
-    // Repaints the pieces of the rim around the inset whose pixels moved enough since shown.
-    void updateRim();
 
     QElapsedTimer m_clock;
     qint64 m_lastMs = 0;
@@ -151,8 +148,6 @@ private:
     PreparedPicture<CanvasKey, Canvas> m_firstCanvas;
     // With rounded corners the sky is translucent; its opaque middle repaints on its own.
     OpaqueInset *m_inset = nullptr;
-    // Each repaint of the rim repaints everything beneath it; its slow drift may lag two levels.
-    PieceRefresh m_rimRefresh{2};
 };
 
 // A size x size premultiplied image of a soft round glow in the colour, fading to nothing.

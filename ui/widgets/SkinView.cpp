@@ -2,7 +2,7 @@
 
 #include "ui/theme/PngFile.h"
 #include "ui/widgets/FrameClock.h"
-#include "ui/widgets/PaintBands.h"
+#include "ui/widgets/paint/PaintBands.h"
 
 #include <QCursor>
 #include <QGuiApplication>

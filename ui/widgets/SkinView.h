@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/widgets/KeptPicture.h"
+#include "ui/widgets/paint/KeptPicture.h"
 #include "ui/widgets/PreparedPicture.h"
 #include "ui/widgets/SkinRasterizer.h"
 

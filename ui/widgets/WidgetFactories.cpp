@@ -2,7 +2,6 @@
 
 #include "ui/theme/IconCache.h"
 #include "ui/theme/Palette.h"
-#include "ui/widgets/LaidOutLabel.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -12,7 +11,7 @@ using namespace Qt::StringLiterals;
 
 QLabel *makeSectionLabel(const QString &text, QWidget *parent, const char *objectName)
 {
-    auto *label = new LaidOutLabel(text.toUpper(), parent);
+    auto *label = new QLabel(text.toUpper(), parent);
     label->setTextFormat(Qt::PlainText);
     label->setObjectName(QLatin1StringView(objectName));
     QFont font = label->font();

@@ -18,8 +18,6 @@
 #include "ui/widgets/DiscordButton.h"
 #include "ui/widgets/ElidingLabel.h"
 #include "ui/widgets/FirstFrame.h"
-#include "ui/widgets/HomeBackdrop.h"
-#include "ui/widgets/LaidOutLabel.h"
 #include "ui/widgets/NewsCard.h"
 #include "ui/widgets/NightSky.h"
 #include "ui/widgets/PlayButton.h"
@@ -128,13 +126,11 @@ HomeWindow::HomeWindow(QWidget *parent)
     resize(1180, 740);
     setMinimumSize(960, 640);
 
-    auto *central = new HomeBackdrop(this);
+    auto *central = new QWidget(this);
     central->setObjectName(u"halvoranHome"_s);
     central->setStyleSheet(homeStyleSheet());
     setPalette(darkPalette());
     setCentralWidget(central);
-    // The backdrop fills the window; it is painted meanwhile for the first frame.
-    central->prepare(size());
     auto *outer = new QHBoxLayout(central);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
@@ -386,8 +382,7 @@ QWidget *HomeWindow::buildHomePage(const QImage &newsImage)
     left->addStretch();
     heroTag = makeSectionLabel(tr("Halvoran Client"), sky, "halvoranHeroTag");
     left->addWidget(heroTag);
-    // The hero's labels stand on the animated sky and are painted with each of its frames.
-    auto *title = new LaidOutLabel(tr("Ready for another night?"), sky);
+    auto *title = new QLabel(tr("Ready for another night?"), sky);
     title->setObjectName(u"halvoranHeroTitle"_s);
     left->addWidget(title);
     left->addSpacing(10);
@@ -413,7 +408,7 @@ QWidget *HomeWindow::buildHomePage(const QImage &newsImage)
     skinView->setMinimumSize(200, 240);
     skinView->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
     right->addWidget(skinView, 1);
-    auto *hint = new LaidOutLabel(tr("Drag to spin"), sky);
+    auto *hint = new QLabel(tr("Drag to spin"), sky);
     hint->setObjectName(u"halvoranHint"_s);
     hint->setAlignment(Qt::AlignCenter);
     right->addWidget(hint);

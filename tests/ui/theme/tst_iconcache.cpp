@@ -1,7 +1,6 @@
 #include "FileBytes.h"
 #include "TestEnvironment.h"
 #include "ui/theme/IconCache.h"
-#include "ui/theme/IconPrefetch.h"
 #include "ui/theme/IconSet.h"
 #include "ui/theme/MoonLogo.h"
 #include "ui/theme/Palette.h"
@@ -81,8 +80,6 @@ private slots:
     void rasterCopyHoldsTheDrawnPixels();
     void damagedRasterCopyIsWrittenAgain_data();
     void damagedRasterCopyIsWrittenAgain();
-    void copyReadAheadIsCheckedLikeAnyOther_data();
-    void copyReadAheadIsCheckedLikeAnyOther();
     void iconFollowsModeColours();
     void moonIsScaledByWholePixels_data();
     void moonIsScaledByWholePixels();
@@ -255,32 +252,6 @@ void IconCacheTest::damagedRasterCopyIsWrittenAgain()
 
     writeFileBytes(path, damage);
     QCOMPARE(pixmapOfAFreshStart(u"heart"_s, halfRed, 24, 2.0), drawn);
-    QCOMPARE(readFileBytes(path), good);
-}
-
-void IconCacheTest::copyReadAheadIsCheckedLikeAnyOther_data()
-{
-    QTest::addColumn<bool>("damaged");
-    QTest::newRow("intact") << false;
-    QTest::newRow("cut half way") << true;
-}
-
-// At start-up a worker reads the copies the last start listed; catches a copy it read that is
-// shown or kept although damaged, or an intact one that comes out different.
-void IconCacheTest::copyReadAheadIsCheckedLikeAnyOther()
-{
-    QFETCH(bool, damaged);
-    const QImage drawn = drawnFromSvg(u"compass"_s, halfRed, 22, 2.0);
-    pixmapOfAFreshStart(u"compass"_s, halfRed, 22, 2.0);
-    const QString path = rasterCopyPath(u"compass"_s, halfRed, 22, 2.0);
-    const QByteArray good = readFileBytes(path);
-    if (damaged)
-        writeFileBytes(path, good.left(good.size() / 2));
-    writeFileBytes(IconPrefetch::listPath(iconCacheDir()), QFileInfo(path).fileName().toUtf8());
-    {
-        IconPrefetch prefetch(iconCacheDir());
-        QCOMPARE(pixmapOfAFreshStart(u"compass"_s, halfRed, 22, 2.0), drawn);
-    }
     QCOMPARE(readFileBytes(path), good);
 }
 

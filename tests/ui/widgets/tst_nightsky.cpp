@@ -259,21 +259,11 @@ void NightSkyTest::ticksLeaveNoStalePixels()
         }
         QVERIFY(!expected.isNull());
         shown = shown.convertToFormat(expected.format());
-        // The rim (2 px and the corners the opaque middle leaves) may lag by two levels.
-        const QRect skyArea = sky->geometry();
-        const QRect middle = skyArea.adjusted(2, 2, -2, -2);
-        const int corner = 2 + 22;
         for (int y = 0; y < expected.height(); ++y) {
             for (int x = 0; x < expected.width(); ++x) {
                 const QRgb a = shown.pixel(x, y);
                 const QRgb b = expected.pixel(x, y);
-                const bool inCorner = (x < skyArea.left() + corner || x > skyArea.right() - corner)
-                    && (y < skyArea.top() + corner || y > skyArea.bottom() - corner);
-                const bool rim = skyArea.contains(x, y) && (!middle.contains(x, y) || inCorner);
-                const int allowed = rim ? 2 : 0;
-                if (std::abs(qRed(a) - qRed(b)) > allowed || std::abs(qGreen(a) - qGreen(b)) > allowed
-                    || std::abs(qBlue(a) - qBlue(b)) > allowed
-                    || std::abs(qAlpha(a) - qAlpha(b)) > allowed)
+                if (a != b)
                     QFAIL(qPrintable(QStringLiteral("stale pixel at %1, %2").arg(x).arg(y)));
             }
         }

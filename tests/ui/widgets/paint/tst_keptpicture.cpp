@@ -1,5 +1,5 @@
-#include "WidgetPicture.h"
-#include "ui/widgets/KeptPicture.h"
+#include "../WidgetPicture.h"
+#include "ui/widgets/paint/KeptPicture.h"
 
 #include <QImage>
 #include <QPainter>

@@ -1,5 +1,5 @@
-#include "WidgetPicture.h"
-#include "ui/widgets/RoundedEdge.h"
+#include "../WidgetPicture.h"
+#include "ui/widgets/paint/RoundedEdge.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -1,6 +1,6 @@
-#include "ui/widgets/KeptPicture.h"
+#include "ui/widgets/paint/KeptPicture.h"
 
-#include "ui/widgets/PaintBands.h"
+#include "ui/widgets/paint/PaintBands.h"
 
 #include <QPainter>
 

@@ -1,4 +1,4 @@
-#include "ui/widgets/RoundedEdge.h"
+#include "ui/widgets/paint/RoundedEdge.h"
 
 #include <QPainter>
 #include <QPainterPath>

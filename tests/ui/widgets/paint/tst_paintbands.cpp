@@ -1,4 +1,4 @@
-#include "ui/widgets/PaintBands.h"
+#include "ui/widgets/paint/PaintBands.h"
 
 #include <QImage>
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "ui/widgets/OpaqueInset.h"
+#include "ui/widgets/paint/OpaqueInset.h"
 
 #include <QPainter>
 
