@@ -4,8 +4,8 @@
 #include "core/BuiltinSettings.h"
 #include "ui/logic/AccountSelection.h"
 #include "ui/widgets/SkinView.h"
-#include "ui/window/AccountsPageFrame.h"
-#include "ui/window/AccountsPageList.h"
+#include "ui/window/pages/AccountsPageFrame.h"
+#include "ui/window/pages/AccountsPageList.h"
 
 #include <QDesktopServices>
 #include <QPushButton>

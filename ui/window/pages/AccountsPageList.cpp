@@ -1,4 +1,4 @@
-#include "ui/window/AccountsPageList.h"
+#include "ui/window/pages/AccountsPageList.h"
 
 #include "ui/logic/AccountSelection.h"
 #include "ui/logic/WindowText.h"
