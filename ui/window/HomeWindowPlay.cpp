@@ -56,10 +56,8 @@ void HomeWindow::beginLaunch()
     launchAttempt.begin(current, account);
     appendConsoleLine(u"launcher"_s, u"Play pressed as %1"_s.arg(account.name));
     setConsoleStatus(tr("Loading…"), QColor(0xfb, 0xbf, 0x24));
-    if (Settings::consoleAutoOpen()) {
-        consoleAutoOpened = true;
-        showConsoleDrawer(true, true);
-    }
+    if (Settings::consoleAutoOpen())
+        consoleController.autoOpenDrawer();
     if (playButton)
         playButton->setRunning(true);
     launchingInstanceId = current.id;
@@ -89,7 +87,7 @@ void HomeWindow::beginLaunch()
                               }
                               launchAttempt.replaceAccount(refreshed);
                               // Account changes wait for the attempt, so this is its player.
-                              account = refreshed;
+                              adoptRefreshedAccount(refreshed);
                               refreshAccountUi();
                               loadAccountSkin(true);
                               continueLaunch();

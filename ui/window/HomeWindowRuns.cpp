@@ -89,8 +89,7 @@ void HomeWindow::appendGameLine(RunningGame *run, const QString &source, const Q
 void HomeWindow::onGameLine(RunningGame *run, const QString &line)
 {
     appendGameLine(run, u"game"_s, line);
-    if (consoleAutoOpened && line.contains("-atlas"_L1)) {
-        consoleAutoOpened = false;
+    if (line.contains("-atlas"_L1) && consoleController.takeAutoOpened()) {
         QTimer::singleShot(drawerCloseDelayMs, this, [this] { showConsoleDrawer(false, true); });
     }
 }

@@ -5,6 +5,7 @@
 #include "IdentityFakes.h"
 #include "InstanceFixtures.h"
 #include "Unprivileged.h"
+#include "WidgetLookup.h"
 #include "WindowFixture.h"
 #include "core/Accounts.h"
 #include "core/BuiltinSettings.h"
@@ -14,6 +15,7 @@
 #include "ui/widgets/ClickRow.h"
 #include "ui/widgets/Faces.h"
 #include "ui/window/HomeWindow.h"
+#include "ui/window/pages/AccountsPage.h"
 
 #include <QApplication>
 #include <QDir>
@@ -135,12 +137,12 @@ private Q_SLOTS:
             QVERIFY2(!file.contains(token.toUtf8()), "the game token reached the store");
         QVERIFY(!consoleText().contains(m_window->account.accessToken));
         // The page is built by the sign-in's switch to it, after the account changed.
-        QCOMPARE(m_window->accountHeroTitle->text(), ledger.player.name);
-        QCOMPARE(m_window->accountHeroSub->text(), u"Microsoft account"_s);
-        const QList<QLabel *> listed = m_window->accountsList->findChildren<QLabel *>();
-        QVERIFY(std::any_of(listed.cbegin(), listed.cend(), [&ledger](const QLabel *label) {
-            return label->text() == ledger.player.name;
-        }));
+        const AccountsPage *page = m_window->accountsPage();
+        QCOMPARE(page->heroTitle(), ledger.player.name);
+        QCOMPARE(page->heroSubtitle(), u"Microsoft account"_s);
+        const auto cards = page->findChildren<QWidget *>(u"halvoranAccountCard"_s);
+        QCOMPARE(cards.size(), 1);
+        QVERIFY(labelTexts(*cards.constFirst()).contains(ledger.player.name));
 
         // A picture of the signed-in accounts page, for a person to look at.
         m_window->show();
@@ -192,7 +194,7 @@ private Q_SLOTS:
         QVERIFY(Accounts::load().isEmpty());
         QVERIFY(!m_window->accountRow->isVisibleTo(m_window.get()));
         QVERIFY(m_window->signInButton->isVisibleTo(m_window.get()));
-        QCOMPARE(m_window->accountHeroTitle->text(), u"Steve"_s);
+        QCOMPARE(m_window->accountsPage()->heroTitle(), u"Steve"_s);
         QCOMPARE(pixmapImage(m_window->accountAvatarLabel),
                  renderFaceAvatar(QImage(u":/halvoran/steve.png"_s), 26).toImage());
         QCOMPARE(m_window->discordLink.status, DiscordLinkStatus());

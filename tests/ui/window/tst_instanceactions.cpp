@@ -42,8 +42,10 @@ private Q_SLOTS:
         makeOldLauncherFolder(m_fixture->environment.path(u"old"_s));
         Instances::setLegacyDir(m_fixture->environment.path(u"old"_s));
         m_window = std::make_unique<HomeWindow>();
-        m_window->account.uuid = u"0123456789abcdef0123456789abcdef"_s;
-        m_window->account.name = u"Steve"_s;
+        Account steve;
+        steve.uuid = u"0123456789abcdef0123456789abcdef"_s;
+        steve.name = u"Steve"_s;
+        m_window->adoptRefreshedAccount(steve);
     }
 
     void cleanup()

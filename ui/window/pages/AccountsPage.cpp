@@ -1,64 +1,59 @@
-// The accounts page: its frame once, its list again after every change.
-#include "ui/window/HomeWindow.h"
+#include "ui/window/pages/AccountsPage.h"
 
 #include "core/BuiltinSettings.h"
 #include "ui/logic/AccountSelection.h"
+#include "ui/logic/WindowText.h"
 #include "ui/widgets/SkinView.h"
-#include "ui/window/pages/AccountsPageFrame.h"
-#include "ui/window/pages/AccountsPageList.h"
 
 #include <QDesktopServices>
+#include <QLabel>
 #include <QPushButton>
-#include <QStackedWidget>
 #include <QUrl>
+#include <QVBoxLayout>
 
-using namespace Qt::StringLiterals;
-
-QWidget *HomeWindow::buildAccountsPage()
+AccountsPage::AccountsPage(const AccountsPageActions &actions, std::function<void()> refreshSkin,
+                           QWidget *parent)
+    : QWidget(parent)
+    , m_actions(actions)
+    , m_frame(buildAccountsPageFrame(this))
 {
-    const AccountsPageFrame frame = buildAccountsPageFrame(pages);
-    accountsList = frame.list;
-    accountsLayout = frame.listLayout;
-    accountHeroTitle = frame.heroTitle;
-    accountHeroSub = frame.heroSub;
-    accountModelBadge = frame.modelBadge;
-    accountSkinView = frame.skinView;
-    connect(frame.changeSkinButton, &QPushButton::clicked, this, [] {
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_frame.page);
+    connect(m_frame.changeSkinButton, &QPushButton::clicked, this, [] {
         QDesktopServices::openUrl(
             QUrl(BuiltinSettings::address(BuiltinSettings::Role::SkinEditor)));
     });
-    connect(frame.refreshButton, &QPushButton::clicked, this, [this] {
-        if (mock || !isSignedIn(account))
-            return;
-        loadAccountSkin(true);
-        showToast(tr("Refreshing skin…"));
-    });
-    rebuildAccountsPage();
-    return frame.page;
+    connect(m_frame.refreshButton, &QPushButton::clicked, this,
+            [refreshSkin = std::move(refreshSkin)] {
+                if (refreshSkin)
+                    refreshSkin();
+            });
 }
 
-void HomeWindow::ensureAccountsPage()
+void AccountsPage::showAccounts(const AccountsPageState &state, bool currentSlim)
 {
-    if (accountsLayout)
-        return;
-    replacePlaceholderPage(u"accounts"_s, buildAccountsPage());
-    refreshAccountsHero();
-    if (!shownSkin.isNull())
-        accountSkinView->setSkin(shownSkin, shownSkinSlim);
+    const bool signedIn = isSignedIn(state.current);
+    m_frame.heroTitle->setText(signedIn ? state.current.name : windowText("Steve"));
+    m_frame.heroSub->setText(signedIn ? windowText("Microsoft account")
+                                      : windowText("Not signed in"));
+    if (signedIn)
+        m_frame.modelBadge->setText(currentSlim ? windowText("Slim") : windowText("Classic"));
+    m_frame.modelBadge->setVisible(signedIn);
+    fillAccountsList(m_frame.listLayout, m_frame.list, state, m_actions);
 }
 
-void HomeWindow::rebuildAccountsPage()
+void AccountsPage::showSkin(const QImage &skin, bool slim)
 {
-    if (!accountsLayout)
-        return;
-    AccountsPageActions actions;
-    actions.signIn = [this] { onSignIn(); };
-    actions.switchTo = [this](const QString &uuid) { switchAccount(uuid); };
-    actions.remove = [this](const QString &uuid) { removeAccount(uuid); };
-    actions.linkDiscord = [this] { startDiscordLink(); };
-    actions.unlinkDiscord = [this] { discordLink.unlink(account); };
-    fillAccountsList(accountsLayout, accountsList,
-                     {accounts, account, discordView(), discordAvatar,
-                      [this](const Account &listed, int size) { return faceIcon(listed, size); }},
-                     actions);
+    m_frame.skinView->setSkin(skin, slim);
+}
+
+QString AccountsPage::heroTitle() const
+{
+    return m_frame.heroTitle->text();
+}
+
+QString AccountsPage::heroSubtitle() const
+{
+    return m_frame.heroSub->text();
 }
