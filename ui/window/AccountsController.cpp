@@ -5,6 +5,7 @@
 #include "services/MicrosoftAuth.h"
 #include "services/SkinService.h"
 #include "ui/logic/AccountSelection.h"
+#include "ui/logic/SignInFailure.h"
 #include "ui/theme/PngFile.h"
 #include "ui/widgets/Faces.h"
 
@@ -64,10 +65,11 @@ void AccountsController::finishSignIn(bool ok, const Account &signedIn, bool sav
 {
     emit busyChanged(false, QString());
     if (!ok) {
-        // The player is waiting for this sign-in: say why it ended, not only in the chip.
-        const QString text = error.isEmpty() ? tr("Sign-in cancelled") : error;
+        // The player is waiting for this sign-in: say why it ended everywhere they may look.
+        const QString text = signInFailureText(error);
         emit statusChanged(text, StatusKind::Error);
         emit toastRequested(text);
+        emit consoleLine(text);
         return;
     }
     Settings::setActiveAccount(signedIn.uuid);

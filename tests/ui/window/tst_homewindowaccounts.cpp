@@ -14,6 +14,7 @@
 #include "platform/Platform.h"
 #include "ui/widgets/ClickRow.h"
 #include "ui/widgets/Faces.h"
+#include "ui/widgets/StatusChip.h"
 #include "ui/window/HomeWindow.h"
 #include "ui/window/pages/AccountsPage.h"
 
@@ -163,6 +164,34 @@ private Q_SLOTS:
         QCOMPARE(m_window->account.uuid, alex.uuid);
         QCOMPARE(Settings::activeAccount(), alex.uuid);
         QVERIFY(!consoleText().contains(u"Signed in as"_s));
+    }
+
+    void serverErrorIsSaid_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::newRow("token endpoint answers an HTML page") << u"token-not-json"_s;
+        QTest::newRow("game login unavailable") << u"login-unavailable"_s;
+    }
+
+    // Catches a sign-in that a failing service ends with the chip cleared, a toast that says
+    // nothing and a console still waiting for the browser.
+    void serverErrorIsSaid()
+    {
+        QFETCH(QString, fault);
+        openWindow();
+        m_window->show();
+        QVERIFY(m_fakes->applyFault(fault));
+        m_window->onSignIn();
+        const QString said = u"Microsoft sign-in failed: the sign-in service had a problem. Try "
+                             u"again in a moment."_s;
+        QTRY_COMPARE_WITH_TIMEOUT(m_window->toastLabel->text(), said, 30000);
+        QVERIFY(m_window->statusChip->isVisible());
+        QCOMPARE(m_window->statusChip->text(), said);
+        QCOMPARE(m_window->statusChip->kind(), int(StatusKind::Error));
+        QVERIFY2(consoleLines(m_window->consoleDocument).constLast().endsWith(said),
+                 qPrintable(consoleText()));
+        QVERIFY(m_window->account.uuid.isEmpty());
+        QVERIFY(m_window->signInButton->isEnabled());
     }
 
     // Catches a removal that leaves the removed account current, a wrong fallback, and a last
