@@ -43,8 +43,8 @@ QString AccountsController::refusal() const
 
 void AccountsController::reload()
 {
-    const AccountSelection selection = mergeReloadedAccounts(m_accounts, m_current, Accounts::load(),
-                                                             Settings::activeAccount());
+    const AccountSelection selection =
+        mergeReloadedAccounts(m_accounts, m_current, Accounts::load(), Settings::activeAccount());
     m_accounts = selection.accounts;
     m_current = selection.current;
 }
@@ -87,9 +87,8 @@ void AccountsController::finishSignIn(bool ok, const Account &signedIn, bool sav
         emit statusChanged(tr("Signed in as %1").arg(signedIn.name), StatusKind::Done);
         emit consoleLine(u"Signed in as %1"_s.arg(signedIn.name));
     } else {
-        const QString text =
-            tr("Signed in as %1, but the account couldn't be saved for next time")
-                .arg(signedIn.name);
+        const QString text = tr("Signed in as %1, but the account couldn't be saved for next time")
+                                 .arg(signedIn.name);
         emit statusChanged(text, StatusKind::Error);
         emit toastRequested(text);
         emit consoleLine(
@@ -223,16 +222,15 @@ void AccountsController::fetchFaces()
         if (listed.uuid == m_current.uuid)
             continue; // loadSkin looks after the current account
         const QString uuid = listed.uuid;
-        m_skinService.fetchForAccount(
-            uuid, QString(),
-            [this, uuid, alive = QPointer<AccountsController>(this)](bool ok, const QImage &image,
-                                                                     bool isSlim) {
-                if (!alive || !ok)
-                    return;
-                m_skins.insert(uuid, image);
-                m_slim.insert(uuid, isSlim);
-                emit facesChanged();
-            });
+        m_skinService.fetchForAccount(uuid, QString(),
+                                      [this, uuid, alive = QPointer<AccountsController>(this)](
+                                          bool ok, const QImage &image, bool isSlim) {
+                                          if (!alive || !ok)
+                                              return;
+                                          m_skins.insert(uuid, image);
+                                          m_slim.insert(uuid, isSlim);
+                                          emit facesChanged();
+                                      });
     }
 }
 

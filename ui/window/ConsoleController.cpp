@@ -73,8 +73,7 @@ void ConsoleController::buildDrawer()
     m_drawer = new QWidget(column);
     auto *layout = new QVBoxLayout(m_drawer);
     layout->setContentsMargins(0, 0, 0, 0);
-    m_drawerPanel =
-        new Pages::ConsolePanel(m_drawer, Pages::ConsolePanel::DrawerMode, m_document);
+    m_drawerPanel = new Pages::ConsolePanel(m_drawer, Pages::ConsolePanel::DrawerMode, m_document);
     layout->addWidget(m_drawerPanel);
     const auto closeDrawer = [this] {
         m_autoOpened = false;

@@ -7,7 +7,8 @@ PageTable::PageTable(QStackedWidget *stack, QList<Page> pages)
     , m_pages(std::move(pages))
 {
     for (qsizetype index = 0; index < m_pages.size(); ++index)
-        m_stack->addWidget(index == 0 ? std::exchange(m_pages[0].build, {})() : new QWidget(m_stack));
+        m_stack->addWidget(index == 0 ? std::exchange(m_pages[0].build, {})()
+                                      : new QWidget(m_stack));
 }
 
 qsizetype PageTable::indexOf(const QString &key) const
