@@ -58,7 +58,7 @@ struct MicrosoftAuth::SignInAttempt {
     QString expectedState;
     QString redirectUri;
     QString codeVerifier;
-    Callback callback;
+    SignInCallback callback;
 };
 
 MicrosoftAuth::MicrosoftAuth(QNetworkAccessManager *manager, QObject *parent, FlowTimings timings)
@@ -75,22 +75,22 @@ bool MicrosoftAuth::isSignInWaiting() const
     return !m_pendingServer.isNull();
 }
 
-void MicrosoftAuth::signIn(Callback done)
+void MicrosoftAuth::signIn(SignInCallback done)
 {
     if (BuiltinSettings::msaClientId().isEmpty()) {
-        done(false, Account(),
+        done(false, Account(), false,
              tr("Microsoft sign-in is not configured (HALVORAN_MSA_CLIENT_ID empty). Confirm the "
                 "Azure app id."));
         return;
     }
     if (m_pendingServer) {
-        done(false, Account(), tr("Sign-in already in progress."));
+        done(false, Account(), false, tr("Sign-in already in progress."));
         return;
     }
     auto *listener = new LoopbackListener(m_timings.connectionTimeout, this);
     if (!listener->listen()) {
         listener->deleteLater();
-        done(false, Account(), tr("Can't open local callback port."));
+        done(false, Account(), false, tr("Can't open local callback port."));
         return;
     }
     m_pendingServer = listener;
@@ -125,7 +125,7 @@ void MicrosoftAuth::signIn(Callback done)
     if (!Platform::openUrl(authorize)) {
         m_pendingServer = nullptr;
         listener->close();
-        done(false, Account(), tr("Couldn't open the browser for Microsoft sign-in."));
+        done(false, Account(), false, tr("Couldn't open the browser for Microsoft sign-in."));
     }
 }
 
@@ -177,7 +177,7 @@ bool MicrosoftAuth::finishSignIn(const std::shared_ptr<SignInAttempt> &attempt, 
         // Called from the listener's own signals: the caller may destroy this object, which
         // must not happen inside them.
         QTimer::singleShot(0, this, [callback = attempt->callback, message] {
-            callback(false, Account(), message);
+            callback(false, Account(), false, message);
         });
     }
     return true;

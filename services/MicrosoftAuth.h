@@ -29,26 +29,29 @@ struct LoopbackResponse;
 // runs the same chain from a stored refresh token.
 //
 // Owned by the main window, GUI thread only. Every callback is called exactly once: (true, the
-// complete account, "") or (false, an empty Account, a text for the player). No token or code
-// ever reaches a log line or an error text. Several chains may run at once; only the browser
-// wait is one at a time.
+// complete account, "") or (false, an empty Account, a text for the player); a sign-in's also
+// says whether the account store took the account. No token or code ever reaches a log line or
+// an error text. Several chains may run at once; only the browser wait is one at a time.
 class MicrosoftAuth : public QObject
 {
     Q_OBJECT
 
 public:
     using Callback = std::function<void(bool ok, Account account, const QString &error)>;
+    // saved: the account store took the account; false after a failure.
+    using SignInCallback =
+        std::function<void(bool ok, Account account, bool saved, const QString &error)>;
     using ReplyCallback = std::function<void(bool ok, QJsonObject reply, QString error)>;
 
     MicrosoftAuth(QNetworkAccessManager *manager, QObject *parent = nullptr,
                   FlowTimings timings = {});
     ~MicrosoftAuth() override;
 
-    void signIn(Callback done);
+    void signIn(SignInCallback done);
     bool isSignInWaiting() const;
 
     void exchangeCode(const QString &code, const QString &redirectUri, const QString &codeVerifier,
-                      Callback done);
+                      SignInCallback done);
     void refresh(const Account &account, Callback done);
 
     // POSTs of the chain: the reply's JSON object (empty when it is none), and on a network or
@@ -66,15 +69,15 @@ private:
                       const QString &message);
     void closeListener(LoopbackListener *listener);
 
-    void requestMsToken(const QUrlQuery &form, const QString &keptRefreshToken, Callback done);
+    void requestMsToken(const QUrlQuery &form, const QString &keptRefreshToken, SignInCallback done);
     void continueWithMsToken(const QString &msAccessToken, const QString &msRefreshToken,
-                             Callback done);
-    void xboxLive(const QString &msAccessToken, const QString &msRefreshToken, Callback done);
+                             SignInCallback done);
+    void xboxLive(const QString &msAccessToken, const QString &msRefreshToken, SignInCallback done);
     void xsts(const QString &xboxToken, const QString &userHash, const QString &msRefreshToken,
-              Callback done);
+              SignInCallback done);
     void minecraftLogin(const QString &xstsToken, const QString &userHash,
-                        const QString &msRefreshToken, Callback done);
-    void fetchProfile(const Account &account, Callback done);
+                        const QString &msRefreshToken, SignInCallback done);
+    void fetchProfile(const Account &account, SignInCallback done);
 
     QNetworkRequest chainRequest(const QUrl &url) const;
     void onJsonReply(QNetworkReply *reply, bool descriptionAsError, ReplyCallback done);

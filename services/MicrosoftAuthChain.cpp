@@ -45,7 +45,7 @@ qint64 lifetimeSeconds(const QJsonValue &value)
 } // namespace
 
 void MicrosoftAuth::exchangeCode(const QString &code, const QString &redirectUri,
-                                 const QString &codeVerifier, Callback done)
+                                 const QString &codeVerifier, SignInCallback done)
 {
     QUrlQuery form;
     form.addQueryItem(u"client_id"_s, BuiltinSettings::msaClientId());
@@ -70,17 +70,19 @@ void MicrosoftAuth::refresh(const Account &account, Callback done)
     form.addQueryItem(u"scope"_s, BuiltinSettings::msaScope());
     // Without a rotated token in the reply the current one stays good; dropping it would force
     // a new browser sign-in at the next refresh.
-    requestMsToken(form, account.msRefreshToken, std::move(done));
+    requestMsToken(form, account.msRefreshToken,
+                   [done = std::move(done)](bool ok, const Account &refreshed, bool,
+                                            const QString &error) { done(ok, refreshed, error); });
 }
 
 void MicrosoftAuth::requestMsToken(const QUrlQuery &form, const QString &keptRefreshToken,
-                                   Callback done)
+                                   SignInCallback done)
 {
     postForm(roleUrl(Role::MsaToken), form,
              [this, keptRefreshToken, done = std::move(done)](bool ok, const QJsonObject &reply,
                                                               const QString &error) {
                  if (!ok) {
-                     done(false, Account(), error);
+                     done(false, Account(), false, error);
                      return;
                  }
                  const QString refreshToken = reply.value("refresh_token"_L1).toString();
@@ -91,17 +93,17 @@ void MicrosoftAuth::requestMsToken(const QUrlQuery &form, const QString &keptRef
 }
 
 void MicrosoftAuth::continueWithMsToken(const QString &msAccessToken, const QString &msRefreshToken,
-                                        Callback done)
+                                        SignInCallback done)
 {
     if (msAccessToken.isEmpty()) {
-        done(false, Account(), tr("Microsoft did not return an access token."));
+        done(false, Account(), false, tr("Microsoft did not return an access token."));
         return;
     }
     xboxLive(msAccessToken, msRefreshToken, std::move(done));
 }
 
 void MicrosoftAuth::xboxLive(const QString &msAccessToken, const QString &msRefreshToken,
-                             Callback done)
+                             SignInCallback done)
 {
     const QJsonObject body{
         {"Properties"_L1, QJsonObject{{"AuthMethod"_L1, u"RPS"_s},
@@ -113,7 +115,7 @@ void MicrosoftAuth::xboxLive(const QString &msAccessToken, const QString &msRefr
              [this, msRefreshToken, done = std::move(done)](bool ok, const QJsonObject &reply,
                                                             const QString &error) {
                  if (!ok) {
-                     done(false, Account(), error);
+                     done(false, Account(), false, error);
                      return;
                  }
                  const QString token = reply.value("Token"_L1).toString();
@@ -126,7 +128,7 @@ void MicrosoftAuth::xboxLive(const QString &msAccessToken, const QString &msRefr
                                               .value("uhs"_L1)
                                               .toString();
                  if (token.isEmpty() || userHash.isEmpty()) {
-                     done(false, Account(), tr("Xbox Live auth failed."));
+                     done(false, Account(), false, tr("Xbox Live auth failed."));
                      return;
                  }
                  xsts(token, userHash, msRefreshToken, done);
@@ -134,7 +136,7 @@ void MicrosoftAuth::xboxLive(const QString &msAccessToken, const QString &msRefr
 }
 
 void MicrosoftAuth::xsts(const QString &xboxToken, const QString &userHash,
-                         const QString &msRefreshToken, Callback done)
+                         const QString &msRefreshToken, SignInCallback done)
 {
     const QJsonObject body{{"Properties"_L1, QJsonObject{{"SandboxId"_L1, u"RETAIL"_s},
                                                          {"UserTokens"_L1, QJsonArray{xboxToken}}}},
@@ -144,7 +146,7 @@ void MicrosoftAuth::xsts(const QString &xboxToken, const QString &userHash,
              [this, userHash, msRefreshToken,
               done = std::move(done)](bool ok, const QJsonObject &reply, const QString &error) {
                  if (!ok) {
-                     done(false, Account(),
+                     done(false, Account(), false,
                           error.isEmpty()
                               ? tr("XSTS failed (does this Microsoft account own Minecraft?)")
                               : error);
@@ -152,7 +154,7 @@ void MicrosoftAuth::xsts(const QString &xboxToken, const QString &userHash,
                  }
                  const QString token = reply.value("Token"_L1).toString();
                  if (token.isEmpty()) {
-                     done(false, Account(), tr("XSTS returned no token."));
+                     done(false, Account(), false, tr("XSTS returned no token."));
                      return;
                  }
                  minecraftLogin(token, userHash, msRefreshToken, done);
@@ -160,7 +162,7 @@ void MicrosoftAuth::xsts(const QString &xboxToken, const QString &userHash,
 }
 
 void MicrosoftAuth::minecraftLogin(const QString &xstsToken, const QString &userHash,
-                                   const QString &msRefreshToken, Callback done)
+                                   const QString &msRefreshToken, SignInCallback done)
 {
     // A JSON writer gives the same bytes as the plain text for every real hash and token, and
     // keeps a quote in one of them from breaking out of the string.
@@ -170,7 +172,7 @@ void MicrosoftAuth::minecraftLogin(const QString &xstsToken, const QString &user
              [this, msRefreshToken, done = std::move(done)](bool ok, const QJsonObject &reply,
                                                             const QString &error) {
                  if (!ok) {
-                     done(false, Account(), error);
+                     done(false, Account(), false, error);
                      return;
                  }
                  Account account;
@@ -179,14 +181,14 @@ void MicrosoftAuth::minecraftLogin(const QString &xstsToken, const QString &user
                  account.accessTokenExpiry = QDateTime::currentDateTimeUtc().addSecs(
                      lifetimeSeconds(reply.value("expires_in"_L1)));
                  if (account.accessToken.isEmpty()) {
-                     done(false, Account(), tr("Minecraft services returned no access token."));
+                     done(false, Account(), false, tr("Minecraft services returned no access token."));
                      return;
                  }
                  fetchProfile(account, done);
              });
 }
 
-void MicrosoftAuth::fetchProfile(const Account &account, Callback done)
+void MicrosoftAuth::fetchProfile(const Account &account, SignInCallback done)
 {
     QNetworkRequest request = chainRequest(roleUrl(Role::MinecraftProfile));
     request.setRawHeader("Authorization", "Bearer " + account.accessToken.toUtf8());
@@ -194,7 +196,7 @@ void MicrosoftAuth::fetchProfile(const Account &account, Callback done)
     connect(reply, &QNetworkReply::finished, this, [reply, account, done = std::move(done)] {
         reply->deleteLater();
         if (reply->error() != QNetworkReply::NoError) {
-            done(false, Account(), replyErrorText(reply));
+            done(false, Account(), false, replyErrorText(reply));
             return;
         }
         const QJsonObject profile = QJsonDocument::fromJson(reply->readAll()).object();
@@ -202,10 +204,10 @@ void MicrosoftAuth::fetchProfile(const Account &account, Callback done)
         signedIn.uuid = profile.value("id"_L1).toString();
         signedIn.name = profile.value("name"_L1).toString();
         if (signedIn.uuid.isEmpty() || signedIn.name.isEmpty()) {
-            done(false, Account(), QObject::tr("No Minecraft profile on this account."));
+            done(false, Account(), false, QObject::tr("No Minecraft profile on this account."));
             return;
         }
-        Accounts::upsert(signedIn);
-        done(true, signedIn, QString());
+        const bool saved = Accounts::upsert(signedIn);
+        done(true, signedIn, saved, QString());
     });
 }

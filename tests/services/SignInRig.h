@@ -20,6 +20,7 @@ struct AuthOutcome {
     int calls = 0;
     bool ok = false;
     Account account;
+    bool saved = false; // sign-ins only
     QString error;
 };
 
@@ -48,6 +49,17 @@ public:
                     outcome->ok = ok;
                     outcome->account = account;
                     outcome->error = error;
+                }};
+    }
+
+    // The same for a sign-in, which also says whether the store took the account.
+    static std::pair<std::shared_ptr<AuthOutcome>, MicrosoftAuth::SignInCallback> signInRecorder()
+    {
+        auto [outcome, record] = recorder();
+        return {outcome, [outcome, record](bool ok, const Account &account, bool saved,
+                                           const QString &error) {
+                    outcome->saved = saved;
+                    record(ok, account, error);
                 }};
     }
 

@@ -125,7 +125,7 @@ private Q_SLOTS:
         QFETCH(int, exchanges);
         QFETCH(QString, error);
         SignInRig rig;
-        auto [outcome, callback] = SignInRig::recorder();
+        auto [outcome, callback] = SignInRig::signInRecorder();
         rig.auth->signIn(callback);
         const Redirect redirect(m_opened.last());
 
@@ -150,7 +150,7 @@ private Q_SLOTS:
     void successResponseBytes()
     {
         SignInRig rig;
-        rig.auth->signIn([](bool, const Account &, const QString &) {});
+        rig.auth->signIn([](bool, const Account &, bool, const QString &) {});
         const Redirect redirect(m_opened.last());
         const QByteArray response = rawHttpExchange(redirect.port, {redirect.codeRequest()});
         const qsizetype headEnd = response.indexOf("\r\n\r\n");
@@ -183,10 +183,11 @@ private Q_SLOTS:
         Platform::setOpenUrlHook({}); // the fake browser takes the address
         FakeBrowser browser({.splitRequestLine = split, .faviconFirst = favicon});
         browser.install();
-        auto [outcome, callback] = SignInRig::recorder();
+        auto [outcome, callback] = SignInRig::signInRecorder();
         rig.auth->signIn(callback);
         QTRY_COMPARE_WITH_TIMEOUT(outcome->calls, 1, 20000);
         QVERIFY2(outcome->ok, qPrintable(outcome->error));
+        QVERIFY(outcome->saved);
         QCOMPARE(outcome->account.uuid, rig.fakes->ledger.player.uuid);
         QCOMPARE(outcome->account.name, rig.fakes->ledger.player.name);
         QCOMPARE(outcome->account.msRefreshToken,
@@ -232,14 +233,14 @@ private Q_SLOTS:
         if (clientId != "-")
             rig.environment.set("HALVORAN_MSA_CLIENT_ID", clientId);
         Platform::setOpenUrlHook([browserOpens](const QUrl &) { return browserOpens; });
-        auto [outcome, callback] = SignInRig::recorder();
+        auto [outcome, callback] = SignInRig::signInRecorder();
         rig.auth->signIn(callback);
         QCOMPARE(outcome->calls, 1);
         QCOMPARE(outcome->ok, false);
         QCOMPARE(outcome->error, error);
         QVERIFY(!rig.auth->isSignInWaiting());
         // Nothing is left waiting: the next attempt may start.
-        auto [next, nextCallback] = SignInRig::recorder();
+        auto [next, nextCallback] = SignInRig::signInRecorder();
         rig.auth->signIn(nextCallback);
         QCOMPARE(next->error, error);
     }
@@ -247,9 +248,9 @@ private Q_SLOTS:
     void oneBrowserWaitAtATime()
     {
         SignInRig rig;
-        auto [first, firstCallback] = SignInRig::recorder();
+        auto [first, firstCallback] = SignInRig::signInRecorder();
         rig.auth->signIn(firstCallback);
-        auto [second, secondCallback] = SignInRig::recorder();
+        auto [second, secondCallback] = SignInRig::signInRecorder();
         rig.auth->signIn(secondCallback);
         QCOMPARE(second->calls, 1);
         QCOMPARE(second->error, u"Sign-in already in progress."_s);
@@ -260,7 +261,7 @@ private Q_SLOTS:
         const Redirect redirect(m_opened.first());
         rawHttpExchange(redirect.port, {redirect.codeRequest()});
         QVERIFY(!rig.auth->isSignInWaiting());
-        rig.auth->signIn([](bool, const Account &, const QString &) {});
+        rig.auth->signIn([](bool, const Account &, bool, const QString &) {});
         QCOMPARE(m_opened.size(), 2);
         const Redirect again(m_opened.last());
         QVERIFY(again.port != redirect.port);
@@ -271,7 +272,7 @@ private Q_SLOTS:
     void timesOutOnce()
     {
         SignInRig rig(FlowTimings{.flowTimeout = 300ms});
-        auto [outcome, callback] = SignInRig::recorder();
+        auto [outcome, callback] = SignInRig::signInRecorder();
         rig.auth->signIn(callback);
         QTRY_COMPARE(outcome->calls, 1);
         QCOMPARE(outcome->error, u"Sign-in timed out. Try again."_s);
@@ -290,7 +291,7 @@ private Q_SLOTS:
     void authorizeRequestCarriesChallengeAndState()
     {
         SignInRig rig;
-        rig.auth->signIn([](bool, const Account &, const QString &) {});
+        rig.auth->signIn([](bool, const Account &, bool, const QString &) {});
         const QUrlQuery query(m_opened.first());
         QStringList names;
         for (const auto &[name, value] : query.queryItems())

@@ -15,6 +15,13 @@ inline constexpr QColor discordColor(0x58, 0x65, 0xf2);
 inline constexpr QColor successColor(0x4a, 0xde, 0x80);
 inline constexpr QColor warningColor(0xfb, 0xbf, 0x24);
 inline constexpr QColor errorColor(0xf8, 0x71, 0x71);
+inline constexpr QColor captionTextColor(0x8c, 0x8d, 0x97);    // captions and small print
+inline constexpr QColor accentPaleColor(0xb9, 0xb1, 0xf7);     // accent-coloured labels
+inline constexpr QColor errorTextColor(0xfc, 0xa5, 0xa5);      // error texts on cards
+inline constexpr QColor dangerColor(0xff, 0x8a, 0x8a);         // destructive buttons and icons
+inline constexpr QColor discordHoverColor(0x6b, 0x77, 0xf5);
+inline constexpr QColor boosterColor(0xf4, 0x72, 0xb6);        // the Discord booster badge
+inline constexpr QColor microsoftBadgeColor(0xd6, 0xd8, 0xe0);
 
 // The colour between a (t = 0) and b (t = 1), every channel including alpha; t is clamped.
 QColor mixColor(const QColor &a, const QColor &b, double t);

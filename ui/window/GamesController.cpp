@@ -154,8 +154,7 @@ void GamesController::appendLine(RunningGame *run, const QString &source, const 
 void GamesController::onGameLine(RunningGame *run, const QString &line)
 {
     appendLine(run, u"game"_s, line);
-    if (m_window.consoleAutoOpened && line.contains("-atlas"_L1)) {
-        m_window.consoleAutoOpened = false;
+    if (line.contains("-atlas"_L1) && m_window.console().takeAutoOpened()) {
         QTimer::singleShot(drawerCloseDelayMs, this,
                            [this] { m_window.showConsoleDrawer(false, true); });
     }

@@ -35,7 +35,6 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStackedWidget>
-#include <QTextDocument>
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -47,14 +46,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// The page keys in the order of the page stack.
-const QStringList &pageKeys()
-{
-    static const QStringList keys = {u"home"_s,     u"library"_s,  u"browse"_s,  u"create"_s,
-                                     u"settings"_s, u"accounts"_s, u"console"_s, u"instances"_s};
-    return keys;
-}
 
 // One tool button of the top bar: with a menu it opens the menu, else it runs the action.
 QToolButton *addTopBarButton(QWidget *topBar, const QString &text, const QString &iconName,
@@ -104,6 +95,17 @@ HomeWindow::HomeWindow(QWidget *parent)
       versionResolver(&network),
       gameInstaller(&network),
       javaRuntime(&network),
+      mock(qEnvironmentVariableIsSet("HALVORAN_MOCK")),
+      accountsController(microsoftAuth, skinService, mock, this),
+      consoleController(
+          [this] {
+              // A run keeps the token it was started with, which a later account change forgets.
+              return accountsController.secrets() + runningGameSecrets() + wallet.secretTokens();
+          },
+          this),
+      account(accountsController.current()),
+      accounts(accountsController.list()),
+      consoleDocument(consoleController.document()),
       discordLink(&network),
       wallet(&network),
       statusController(new StatusController(this)),
@@ -116,12 +118,6 @@ HomeWindow::HomeWindow(QWidget *parent)
     // The news picture is a large JPEG; it is decoded meanwhile as well.
     std::future<QImage> newsImage =
         std::async(std::launch::async, [] { return QImage(u":/halvoran/news-mac.jpg"_s); });
-    mock = qEnvironmentVariableIsSet("HALVORAN_MOCK");
-    // It gets its layout from the first console view: until then nothing measures the lines, nor
-    // loads their fonts, for text nobody sees.
-    consoleDocument = new QTextDocument(this);
-    consoleDocument->setMaximumBlockCount(consoleMaxBlocks);
-
     setWindowTitle(u"Halvoran Launcher"_s);
     resize(1180, 740);
     setMinimumSize(960, 640);
@@ -134,7 +130,6 @@ HomeWindow::HomeWindow(QWidget *parent)
     auto *outer = new QHBoxLayout(central);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
-    makeConsoleActions();
     buildSidebar(central);
 
     auto *mainColumn = new QWidget(central);
@@ -148,30 +143,21 @@ HomeWindow::HomeWindow(QWidget *parent)
     pages = new QStackedWidget(mainColumn);
     column->addWidget(pages, 1);
     // The console drawer comes between the pages and the task bar when it first opens.
-    column->addWidget(statusController->buildTaskBar(mainColumn));
+    QFrame *taskBar = statusController->buildTaskBar(mainColumn);
+    column->addWidget(taskBar);
+    consoleController.setDrawerAnchor(taskBar);
     statusController->buildToast(central);
     connect(statusController, &StatusController::progressStep, this,
             [this](const QString &line) { appendConsoleLine(u"launcher"_s, line); });
 
-    pages->addWidget(buildHomePage(newsImage.get()));
-    // The other pages keep their places with empty widgets until first shown, so the home page
-    // paints sooner: the stack measures, and the window polishes, hidden pages too.
-    const auto buildInPlace = [this](const QString &key, QWidget *(HomeWindow::*build)()) {
-        return [this, key, build] { replacePlaceholderPage(key, (this->*build)()); };
-    };
-    waitingPages = {
-        {u"library"_s, buildInPlace(u"library"_s, &HomeWindow::buildInstancePageFrame)},
-        {u"browse"_s, buildInPlace(u"browse"_s, &HomeWindow::buildBrowsePage)},
-        {u"create"_s, buildInPlace(u"create"_s, &HomeWindow::buildNewInstancePage)},
-        {u"settings"_s, buildInPlace(u"settings"_s, &HomeWindow::buildSettingsPage)},
-        {u"instances"_s, buildInPlace(u"instances"_s, &HomeWindow::buildLibraryPage)},
-        // These two may be built earlier, by what needs their panels; a second call does nothing.
-        {u"accounts"_s, [this] { ensureAccountsPage(); }},
-        {u"console"_s, [this] { ensureConsolePage(); }},
-    };
-    for (int index = 1; index < pageKeys().size(); ++index)
-        pages->addWidget(new QWidget(pages));
+    pageTable = std::make_unique<PageTable>(pages, pageRows(newsImage.get()));
 
+    connectAccounts();
+    connect(&consoleController, &ConsoleController::toastRequested, this, &HomeWindow::showToast);
+    connect(&consoleController, &ConsoleController::pageRequested, this,
+            [this] { showPage(u"console"_s); });
+    connect(&consoleController, &ConsoleController::openLogsRequested, this,
+            [this] { openFolder(selectedGameDir() + "/logs"_L1); });
     connectServices();
     runStartupActions(listing.get());
 }
@@ -287,7 +273,7 @@ QWidget *HomeWindow::buildTopBar(QWidget *parent)
     accountLayout->addWidget(accountNameLabel);
     auto *onlineDot = new QLabel(accountRow);
     onlineDot->setFixedSize(8, 8);
-    onlineDot->setStyleSheet(u"background: #4ade80; border-radius: 4px;"_s);
+    onlineDot->setStyleSheet(u"background: %1; border-radius: 4px;"_s.arg(successColor.name()));
     accountLayout->addWidget(onlineDot);
     auto *chevron = new QLabel(accountRow);
     chevron->setPixmap(iconPixmap(u"chevron-down"_s, mutedTextColor, 16, 2.0));
@@ -527,37 +513,32 @@ void HomeWindow::runStartupActions(const QList<Instances::Info> &instances)
     showPage(u"home"_s);
 }
 
-void HomeWindow::showPage(QString page)
+QList<PageTable::Page> HomeWindow::pageRows(const QImage &newsImage)
 {
-    const qsizetype index = pageKeys().indexOf(page);
-    if (const std::function<void()> build = waitingPages.take(page))
-        build();
-    pages->setCurrentIndex(index < 0 ? 0 : int(index));
-    for (auto it = navButtons.cbegin(); it != navButtons.cend(); ++it)
-        it.value()->setChecked(it.key() == page);
-
-    if (page == "library"_L1) {
-        rebuildInstancePage();
-    } else if (page == "instances"_L1) {
-        rebuildLibraryGrid();
-    } else if (page == "home"_L1) {
-        refreshHomeInstances();
-    } else if (page == "settings"_L1) {
-        syncSettingsInstance();
-        refreshDeleteInstanceUi();
-    } else if (page == "create"_L1) {
-        rebuildNewSources();
-    } else if (page == "browse"_L1) {
-        runBrowseSearch(false);
-    }
-    syncRailSelection();
+    // The keys are the ones every caller names: "library" is the instance page and "instances"
+    // the Library page.
+    return {
+        {u"home"_s, [this, newsImage] { return buildHomePage(newsImage); },
+         [this] { refreshHomeInstances(); }},
+        {u"library"_s, [this] { return buildInstancePageFrame(); },
+         [this] { rebuildInstancePage(); }},
+        {u"browse"_s, [this] { return buildBrowsePage(); }, [this] { runBrowseSearch(false); }},
+        {u"create"_s, [this] { return buildNewInstancePage(); }, [this] { rebuildNewSources(); }},
+        {u"settings"_s, [this] { return buildSettingsPage(); },
+         [this] {
+             syncSettingsInstance();
+             refreshDeleteInstanceUi();
+         }},
+        {u"accounts"_s, [this] { return buildAccountsPage(); }, {}},
+        {u"console"_s, [this] { return buildConsolePage(); }, {}},
+        {u"instances"_s, [this] { return buildLibraryPage(); }, [this] { rebuildLibraryGrid(); }},
+    };
 }
 
-void HomeWindow::replacePlaceholderPage(const QString &key, QWidget *page)
+void HomeWindow::showPage(QString page)
 {
-    const int index = int(pageKeys().indexOf(key));
-    QWidget *placeholder = pages->widget(index);
-    pages->insertWidget(index, page);
-    pages->removeWidget(placeholder);
-    delete placeholder;
+    pageTable->show(page);
+    for (auto it = navButtons.cbegin(); it != navButtons.cend(); ++it)
+        it.value()->setChecked(it.key() == page);
+    syncRailSelection();
 }

@@ -6,16 +6,19 @@
 #include "game/JavaRuntime.h"
 #include "game/VersionResolver.h"
 #include "launch/GameLauncher.h"
+#include "launch/PlayPreparation.h"
 #include "net/NetworkAccess.h"
 #include "services/DiscordLink.h"
 #include "services/HalvoranWallet.h"
 #include "services/MicrosoftAuth.h"
 #include "services/SkinService.h"
 #include "ui/logic/DiscordPresentation.h"
-#include "launch/PlayPreparation.h"
 #include "ui/logic/StatusKind.h"
 #include "ui/logic/WebAccountCardState.h"
+#include "ui/window/AccountsController.h"
+#include "ui/window/ConsoleController.h"
 #include "ui/window/GamesController.h"
+#include "ui/window/PageTable.h"
 #include "ui/window/PlayController.h"
 #include "ui/window/StatusController.h"
 
@@ -29,7 +32,9 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
+class AccountsPage;
 class ClickRow;
 class HalvoranModSync;
 class PlayButton;
@@ -47,7 +52,6 @@ class SkinView;
 class Updater;
 
 namespace Pages {
-class ConsolePanel;
 class DiscordButton;
 class HalvoranAccountCard;
 class HalvoranAccountSheet;
@@ -137,14 +141,11 @@ public:
     void setProgress(bool active, const QString &line, int done, int total);
     void showToast(const QString &text);
 
-    // --- Console (HomeWindowConsole.cpp) ---
+    // --- Console (HomeWindowConsole.cpp): forwards to the console controller ---
+    ConsoleController &console() { return consoleController; }
     void appendConsoleLine(const QString &source, const QString &line);
     QString redactSecrets(const QString &line) const;
     QWidget *buildConsolePage();
-    // The console page and the drawer are built when first shown; these build them when missing
-    // (the document and the last status carry over), for anything that needs their panels.
-    void ensureConsolePage();
-    void ensureConsoleDrawer();
     void setConsoleStatus(const QString &text, const QColor &colour);
     void showConsoleDrawer(bool show, bool animate);
 
@@ -198,7 +199,8 @@ public:
     bool refuseRunningDeletion(const Instances::Info &instance);
     bool refuseRunningReset();
 
-    // --- Accounts ---
+    // --- Accounts (HomeWindowAccounts.cpp): forwards to the accounts controller, and the
+    // account's place in the top bar, the switcher and the accounts page ---
     void loadAccountSkin(bool fetch);
     void applySkinImage(const QImage &skin, bool slim);
     void applyDefaultSkin();
@@ -209,12 +211,10 @@ public:
     void removeAccount(const QString &uuid);
     void showAccountSwitcher();
     QWidget *buildAccountsPage();
-    // The accounts page is built when first shown; this builds it when missing and gives it the
-    // current account, list and skin, for anything that needs its widgets.
-    void ensureAccountsPage();
+    // The accounts page shows the current list, account and skin again, when it is built.
     void rebuildAccountsPage();
-    // The sign-in's result: the account becomes current, or the failure is shown.
-    void finishSignIn(bool ok, const Account &signedIn, const QString &error);
+    // The accounts page once built, else null.
+    AccountsPage *accountsPage() const { return accountsPageWidget; }
 
     // --- Discord ---
     void onDiscordClicked();
@@ -271,7 +271,19 @@ public:
     GameLauncher gameLauncher; // kept for the launch self-test; real runs get their own
     HalvoranModSync *modSync = nullptr;
     Updater *updater = nullptr; // not owned
-    Account account;
+    bool mock = false; // HALVORAN_MOCK was set when the window was created
+
+private:
+    // The accounts and the console keep their state to themselves, reached through their
+    // interfaces and the forwards above.
+    AccountsController accountsController;
+    ConsoleController consoleController;
+
+public:
+    // Read-only views of the controllers' state for the window's parts and pages.
+    const Account &account;          // the current account, empty when signed out
+    const QList<Account> &accounts;  // every account, in store order
+    QTextDocument *const consoleDocument; // the console's lines
     Instances::Info current;
     QMap<QString, QAbstractButton *> navButtons;
     QStackedWidget *pages = nullptr;
@@ -282,16 +294,9 @@ public:
     QPushButton *signInButton = nullptr;
     PlayButton *playButton = nullptr;
     SkinView *skinView = nullptr;
-    SkinView *accountSkinView = nullptr;
-    QLabel *accountHeroTitle = nullptr;
-    QLabel *accountHeroSub = nullptr;
     // Settings page: the delete controls driven by refreshDeleteInstanceUi.
     QLabel *deleteInstanceInfo = nullptr;
     QPushButton *deleteInstanceButton = nullptr;
-    bool mock = false; // HALVORAN_MOCK was set when the window was created
-    QList<Account> accounts;
-    QHash<QString, QImage> skinImages;
-    QHash<QString, bool> skinSlim;
     DiscordLink discordLink;
     HalvoranWallet wallet;
     QPixmap discordAvatar;
@@ -300,17 +305,6 @@ public:
     QPushButton *updatePill = nullptr;
     Pages::UpdateDialog *updateDialog = nullptr;
     bool forcedUpdate = false;
-    QWidget *accountsList = nullptr;
-    QVBoxLayout *accountsLayout = nullptr;
-    QTextDocument *consoleDocument = nullptr;
-    Pages::ConsolePanel *consolePagePanel = nullptr;
-    Pages::ConsolePanel *consoleDrawerPanel = nullptr;
-    QWidget *consoleDrawer = nullptr;
-    bool consoleAutoOpened = false;
-    std::function<void()> consoleCopyAction;
-    std::function<void()> consoleOpenLogsAction;
-    std::function<void()> consoleClearAction;
-    QLabel *accountModelBadge = nullptr;
     QWidget *railHost = nullptr;
     QVBoxLayout *railLayout = nullptr;
     QList<Pages::RailInstance *> railButtons;
@@ -326,20 +320,20 @@ public:
     QHash<QString, QList<std::function<void(const QImage &)>>> imageWaiters;
 
 private:
-    // Builders of the pages that stand in as empty widgets until first shown, by page key.
-    QHash<QString, std::function<void()>> waitingPages;
+    // Every page by key, with its builder and its refresh.
+    std::unique_ptr<PageTable> pageTable;
+    AccountsPage *accountsPageWidget = nullptr;
 
     void buildSidebar(QWidget *central);
     QWidget *buildTopBar(QWidget *parent);
     QWidget *buildHomePage(const QImage &newsImage);
-    QWidget *buildConsoleDrawer(QWidget *parent);
-    // Puts a lazily built page into the stack in place of its placeholder.
-    void replacePlaceholderPage(const QString &key, QWidget *page);
-    // The accounts page's hero texts and model badge for the current account.
-    void refreshAccountsHero();
-    // Both skin views show the skin; a later accounts page starts from it.
+    // The page table's rows in the order of the stack.
+    QList<PageTable::Page> pageRows(const QImage &newsImage);
+    // The window's side of the accounts: the controller's announcements and questions.
+    void connectAccounts();
+    bool confirmAccountRemoval(const QString &name);
+    // Both skin views and the top bar's avatar show the skin.
     void showSkin(const QImage &skin, bool slim);
-    void makeConsoleActions();
     QFrame *buildNewsCard(QWidget *parent, const QImage &image);
     void connectServices();
     // The instances are listed when the constructor starts.
@@ -351,9 +345,4 @@ private:
     StatusController *statusController;
     GamesController *gamesController;
     PlayController *playController;
-    // What the skin views and the console panels show, kept for the ones built later.
-    QImage shownSkin;
-    bool shownSkinSlim = false;
-    QString consoleStatusText;
-    QColor consoleStatusColour;
 };

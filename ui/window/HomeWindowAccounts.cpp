@@ -1,80 +1,97 @@
-// Sign-in, the current account everywhere it shows, its skin, and the account list with
-// switching and removal.
+// The window's side of the accounts: forwards to the accounts controller, the current account
+// in the top bar and the account switcher, and the accounts page.
 #include "ui/window/HomeWindow.h"
 
-#include "core/Accounts.h"
-#include "core/Settings.h"
 #include "ui/logic/AccountSelection.h"
-#include "ui/theme/PngFile.h"
 #include "ui/widgets/AccountPopup.h"
 #include "ui/widgets/ClickRow.h"
 #include "ui/widgets/DiscordButton.h"
 #include "ui/widgets/Faces.h"
 #include "ui/widgets/PlayButton.h"
 #include "ui/widgets/SkinView.h"
-#include "ui/widgets/StatusChip.h"
+#include "ui/window/pages/AccountsPage.h"
 
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStackedWidget>
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-const QString defaultSkinPath = u":/halvoran/steve.png"_s;
-
-} // namespace
+void HomeWindow::connectAccounts()
+{
+    AccountsController *accounts = &accountsController;
+    accounts->changeRefusal = [this] { return play().attempt().accountChangeRefusal(); };
+    accounts->confirmRemoval = [this](const QString &name) { return confirmAccountRemoval(name); };
+    connect(accounts, &AccountsController::busyChanged, this, &HomeWindow::setBusy);
+    connect(accounts, &AccountsController::statusChanged, this,
+            [this](const QString &text, StatusKind kind) { setStatus(text, kind); });
+    connect(accounts, &AccountsController::toastRequested, this, &HomeWindow::showToast);
+    connect(accounts, &AccountsController::consoleLine, this,
+            [this](const QString &line) { appendConsoleLine(u"launcher"_s, line); });
+    connect(accounts, &AccountsController::accountsChanged, this, &HomeWindow::refreshAccountUi);
+    connect(accounts, &AccountsController::playerChanged, this, [this] {
+        resetDiscordState();
+        if (!mock && isSignedIn(account))
+            discordLink.refreshStatus(account);
+    });
+    connect(accounts, &AccountsController::signedIn, this, [this] { showPage(u"accounts"_s); });
+    connect(accounts, &AccountsController::skinShown, this, &HomeWindow::showSkin);
+    connect(accounts, &AccountsController::facesChanged, this, &HomeWindow::rebuildAccountsPage);
+}
 
 void HomeWindow::onSignIn()
 {
-    setBusy(true, tr("Waiting for Microsoft sign-in…"));
-    appendConsoleLine(u"launcher"_s, u"Waiting for Microsoft sign-in in your browser"_s);
-    microsoftAuth.signIn([this, alive = QPointer<HomeWindow>(this)](
-                             bool ok, const Account &signedIn, const QString &error) {
-        if (alive)
-            finishSignIn(ok, signedIn, error);
-    });
+    accountsController.signIn();
 }
 
-void HomeWindow::finishSignIn(bool ok, const Account &signedIn, const QString &error)
+void HomeWindow::switchAccount(const QString &uuid)
 {
-    setBusy(false, QString());
-    if (!ok) {
-        // The player is waiting for this sign-in: say why it ended, not only in the chip.
-        const QString text = error.isEmpty() ? tr("Sign-in cancelled") : error;
-        setStatus(text, StatusKind::Error);
-        showToast(text);
-        return;
-    }
-    Settings::setActiveAccount(signedIn.uuid);
-    account = signedIn;
-    reloadAccounts();
-    const bool stored = containsAccount(accounts, signedIn.uuid);
-    const AccountSelection selection =
-        withSignedInAccount({accounts, account}, signedIn);
-    accounts = selection.accounts;
-    account = selection.current;
+    accountsController.switchTo(uuid);
+}
 
-    refreshAccountUi();
-    loadAccountSkin(true);
-    fetchFaces();
-    resetDiscordState();
-    discordLink.refreshStatus(account);
-    if (stored) {
-        setStatus(tr("Signed in as %1").arg(signedIn.name), StatusKind::Done);
-        appendConsoleLine(u"launcher"_s, u"Signed in as %1"_s.arg(signedIn.name));
-    } else {
-        const QString text =
-            tr("Signed in as %1, but the account couldn't be saved for next time")
-                .arg(signedIn.name);
-        setStatus(text, StatusKind::Error);
-        showToast(text);
-        appendConsoleLine(u"launcher"_s,
-                          u"Signed in as %1; the account list could not be saved"_s.arg(
-                              signedIn.name));
-    }
-    showPage(u"accounts"_s);
+void HomeWindow::removeAccount(const QString &uuid)
+{
+    accountsController.remove(uuid);
+}
+
+void HomeWindow::reloadAccounts()
+{
+    accountsController.reload();
+}
+
+void HomeWindow::loadAccountSkin(bool fetch)
+{
+    accountsController.loadSkin(fetch);
+}
+
+void HomeWindow::applySkinImage(const QImage &skin, bool slim)
+{
+    accountsController.applySkin(skin, slim);
+}
+
+void HomeWindow::applyDefaultSkin()
+{
+    accountsController.applyDefaultSkin();
+}
+
+void HomeWindow::fetchFaces()
+{
+    accountsController.fetchFaces();
+}
+
+QPixmap HomeWindow::faceIcon(const Account &forAccount, int size) const
+{
+    return accountsController.face(forAccount, size);
+}
+
+bool HomeWindow::confirmAccountRemoval(const QString &name)
+{
+    return QMessageBox::question(
+               this, tr("Remove account?"),
+               tr("Remove %1 from Halvoran? You can sign in again any time.").arg(name),
+               QMessageBox::Yes | QMessageBox::Cancel, QMessageBox::Cancel)
+           == QMessageBox::Yes;
 }
 
 void HomeWindow::refreshAccountUi()
@@ -89,190 +106,24 @@ void HomeWindow::refreshAccountUi()
             accountAvatarLabel->setPixmap(faceIcon(account, 26));
     }
     play().followAccount();
-    refreshAccountsHero();
     if (discordButton)
         discordButton->setToolTip(discordButtonToolTip(discordView()));
     updateGreeting();
     rebuildAccountsPage();
 }
 
-void HomeWindow::refreshAccountsHero()
-{
-    const bool signedIn = isSignedIn(account);
-    if (accountHeroTitle)
-        accountHeroTitle->setText(signedIn ? account.name : tr("Steve"));
-    if (accountHeroSub)
-        accountHeroSub->setText(signedIn ? tr("Microsoft account") : tr("Not signed in"));
-    if (accountModelBadge) {
-        if (signedIn)
-            accountModelBadge->setText(skinSlim.value(account.uuid) ? tr("Slim") : tr("Classic"));
-        accountModelBadge->setVisible(signedIn);
-    }
-}
-
-void HomeWindow::loadAccountSkin(bool fetch)
-{
-    if (!isSignedIn(account))
-        return;
-    QImage skin;
-    bool slim = false;
-    if (SkinService::cached(account.uuid, &skin, &slim))
-        applySkinImage(skin, slim);
-    else if (skinImages.contains(account.uuid))
-        applySkinImage(skinImages.value(account.uuid), skinSlim.value(account.uuid));
-    else
-        applyDefaultSkin(); // never the previous player's skin on this player
-    if (!fetch)
-        return;
-    const QString uuid = account.uuid;
-    skinService.fetchForAccount(
-        uuid, account.hasValidMinecraftToken() ? account.accessToken : QString(),
-        [this, uuid, alive = QPointer<HomeWindow>(this)](bool ok, const QImage &image,
-                                                         bool isSlim) {
-            // A reply for an account that is no longer current must not reach the views.
-            if (alive && ok && account.uuid == uuid)
-                applySkinImage(image, isSlim);
-        });
-}
-
-void HomeWindow::applySkinImage(const QImage &skin, bool slim)
-{
-    if (skin.isNull())
-        return;
-    showSkin(skin, slim);
-    if (!isSignedIn(account)) {
-        if (accountAvatarLabel)
-            accountAvatarLabel->setPixmap(renderFaceAvatar(skin, 26));
-        return;
-    }
-    skinImages.insert(account.uuid, skin);
-    skinSlim.insert(account.uuid, slim);
-    if (accountAvatarLabel)
-        accountAvatarLabel->setPixmap(faceIcon(account, 26));
-    if (accountModelBadge)
-        accountModelBadge->setText(slim ? tr("Slim") : tr("Classic"));
-    rebuildAccountsPage();
-}
-
-void HomeWindow::applyDefaultSkin()
-{
-    const QImage skin = readPngFile(defaultSkinPath);
-    if (skin.isNull())
-        return;
-    showSkin(skin, false);
-    if (accountAvatarLabel)
-        accountAvatarLabel->setPixmap(renderFaceAvatar(skin, 26));
-}
-
 void HomeWindow::showSkin(const QImage &skin, bool slim)
 {
-    shownSkin = skin;
-    shownSkinSlim = slim;
-    for (SkinView *view : {skinView, accountSkinView})
-        if (view)
-            view->setSkin(skin, slim);
-}
-
-QPixmap HomeWindow::faceIcon(const Account &forAccount, int size) const
-{
-    QImage skin = skinImages.value(forAccount.uuid);
-    if (skin.isNull())
-        skin = readPngFile(defaultSkinPath);
-    return faceFromSkin(skin, size, size < 40 ? 8 : 13);
-}
-
-void HomeWindow::reloadAccounts()
-{
-    const AccountSelection selection =
-        mergeReloadedAccounts(accounts, account, Accounts::load(), Settings::activeAccount());
-    accounts = selection.accounts;
-    account = selection.current;
-}
-
-void HomeWindow::fetchFaces()
-{
-    if (mock)
-        return;
-    for (const Account &listed : std::as_const(accounts)) {
-        QImage skin;
-        bool slim = false;
-        if (SkinService::cached(listed.uuid, &skin, &slim)) {
-            skinImages.insert(listed.uuid, skin);
-            skinSlim.insert(listed.uuid, slim);
-        }
-        if (listed.uuid == account.uuid)
-            continue; // loadAccountSkin looks after the current account
-        const QString uuid = listed.uuid;
-        skinService.fetchForAccount(
-            uuid, QString(),
-            [this, uuid, alive = QPointer<HomeWindow>(this)](bool ok, const QImage &image,
-                                                             bool isSlim) {
-                if (!alive || !ok)
-                    return;
-                skinImages.insert(uuid, image);
-                skinSlim.insert(uuid, isSlim);
-                rebuildAccountsPage();
-            });
-    }
-}
-
-void HomeWindow::switchAccount(const QString &uuid)
-{
-    const auto found = std::find_if(accounts.cbegin(), accounts.cend(),
-                                    [&uuid](const Account &listed) { return listed.uuid == uuid; });
-    if (found == accounts.cend())
-        return;
-    if (const QString refusal = play().attempt().accountChangeRefusal(); !refusal.isEmpty()) {
-        showToast(refusal);
-        return;
-    }
-    account = *found;
-    Settings::setActiveAccount(uuid);
-    resetDiscordState();
-    setStatus(tr("Ready"), StatusKind::Hidden);
-    refreshAccountUi();
-    if (!mock) {
-        loadAccountSkin(true);
-        discordLink.refreshStatus(account);
-    }
-    setStatus(tr("Switched to %1").arg(account.name), StatusKind::Done);
-}
-
-void HomeWindow::removeAccount(const QString &uuid)
-{
-    const QString name = accountDisplayName(accounts, uuid);
-    if (const QString refusal = play().attempt().accountChangeRefusal(); !refusal.isEmpty()) {
-        showToast(refusal);
-        return;
-    }
-    bool removed = true;
-    if (!mock) {
-        const auto answer = QMessageBox::question(
-            this, tr("Remove account?"),
-            tr("Remove %1 from Halvoran? You can sign in again any time.").arg(name),
-            QMessageBox::Yes | QMessageBox::Cancel, QMessageBox::Cancel);
-        if (answer != QMessageBox::Yes)
-            return;
-        const bool written = Accounts::remove(uuid);
-        reloadAccounts();
-        removed = written && !containsAccount(accounts, uuid);
-    } else {
-        accounts.removeIf([&uuid](const Account &listed) { return listed.uuid == uuid; });
-        if (account.uuid == uuid)
-            account = accounts.isEmpty() ? Account() : accounts.constFirst();
-    }
-    const bool signedIn = isSignedIn(account);
-    if (signedIn)
-        Settings::setActiveAccount(account.uuid);
-    refreshAccountUi();
-    if (!signedIn) {
-        applyDefaultSkin();
-        resetDiscordState();
-        setStatus(tr("Ready"), StatusKind::Hidden);
-    } else if (!mock) {
-        loadAccountSkin(true);
-    }
-    showToast(removed ? tr("Removed %1").arg(name) : tr("Couldn't remove %1").arg(name));
+    if (skinView)
+        skinView->setSkin(skin, slim);
+    if (accountsPageWidget)
+        accountsPageWidget->showSkin(skin, slim);
+    // The player's own face once their skin is known; the shown skin's face until then.
+    const bool ownSkin = isSignedIn(account) && accountsController.hasSkin(account.uuid);
+    if (accountAvatarLabel)
+        accountAvatarLabel->setPixmap(ownSkin ? faceIcon(account, 26) : renderFaceAvatar(skin, 26));
+    if (ownSkin)
+        rebuildAccountsPage();
 }
 
 void HomeWindow::showAccountSwitcher()
@@ -291,4 +142,35 @@ void HomeWindow::showAccountSwitcher()
     const QPoint corner = accountRow->mapToGlobal(QPoint(0, accountRow->height()));
     popup->move(corner + QPoint(-18, -12));
     popup->show();
+}
+
+QWidget *HomeWindow::buildAccountsPage()
+{
+    AccountsPageActions actions;
+    actions.signIn = [this] { onSignIn(); };
+    actions.switchTo = [this](const QString &uuid) { switchAccount(uuid); };
+    actions.remove = [this](const QString &uuid) { removeAccount(uuid); };
+    actions.linkDiscord = [this] { startDiscordLink(); };
+    actions.unlinkDiscord = [this] { discordLink.unlink(account); };
+    const auto refreshSkin = [this] {
+        if (mock || !isSignedIn(account))
+            return;
+        loadAccountSkin(true);
+        showToast(tr("Refreshing skin…"));
+    };
+    accountsPageWidget = new AccountsPage(actions, refreshSkin, pages);
+    rebuildAccountsPage();
+    if (const QImage &skin = accountsController.shownSkin(); !skin.isNull())
+        accountsPageWidget->showSkin(skin, accountsController.shownSkinSlim());
+    return accountsPageWidget;
+}
+
+void HomeWindow::rebuildAccountsPage()
+{
+    if (!accountsPageWidget)
+        return;
+    accountsPageWidget->showAccounts(
+        {accounts, account, discordView(), discordAvatar,
+         [this](const Account &listed, int size) { return faceIcon(listed, size); }},
+        accountsController.isSlim(account.uuid));
 }

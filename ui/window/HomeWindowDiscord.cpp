@@ -85,10 +85,7 @@ void HomeWindow::startDiscordLink()
 
 void HomeWindow::adoptRefreshedAccount(const Account &refreshed)
 {
-    account = refreshed;
-    for (Account &listed : accounts)
-        if (listed.uuid == refreshed.uuid)
-            listed = refreshed;
+    accountsController.adoptRefreshed(refreshed);
 }
 
 void HomeWindow::showDiscordPopup()

@@ -2,7 +2,7 @@
 // shows a placeholder page, and their refreshes have nothing to refresh.
 #include "ui/window/HomeWindow.h"
 
-#include "ui/window/PlaceholderPage.h"
+#include "ui/window/pages/PlaceholderPage.h"
 
 #include <QScrollArea>
 #include <QStackedWidget>

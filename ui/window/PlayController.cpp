@@ -62,10 +62,8 @@ void PlayController::beginLaunch()
     m_attempt.begin(selected, m_window.account);
     m_window.appendConsoleLine(u"launcher"_s, u"Play pressed as %1"_s.arg(m_window.account.name));
     m_window.setConsoleStatus(tr("Loading…"), warningColor);
-    if (Settings::consoleAutoOpen()) {
-        m_window.consoleAutoOpened = true;
-        m_window.showConsoleDrawer(true, true);
-    }
+    if (Settings::consoleAutoOpen())
+        m_window.console().autoOpenDrawer();
     if (m_window.playButton)
         m_window.playButton->setRunning(true);
     m_window.syncRailSelection();
@@ -92,7 +90,7 @@ void PlayController::beginLaunch()
             }
             m_attempt.replaceAccount(refreshed);
             // Account changes wait for the attempt, so this is its player.
-            m_window.account = refreshed;
+            m_window.adoptRefreshedAccount(refreshed);
             m_window.refreshAccountUi();
             m_window.loadAccountSkin(true);
             continueLaunch();

@@ -5,8 +5,8 @@
 #include "ui/theme/StyleSheets.h"
 #include "ui/widgets/CardFrame.h"
 #include "ui/widgets/SkinView.h"
-#include "ui/window/AccountsPageFrame.h"
-#include "ui/window/AccountsPageList.h"
+#include "ui/window/pages/AccountsPageFrame.h"
+#include "ui/window/pages/AccountsPageList.h"
 
 #include <QApplication>
 #include <QDir>

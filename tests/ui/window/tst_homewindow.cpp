@@ -1,4 +1,5 @@
 #include "WindowFixture.h"
+#include "core/Accounts.h"
 #include "mods/HalvoranModSync.h"
 #include "ui/widgets/ConsolePanel.h"
 #include "ui/widgets/ConsoleView.h"
@@ -6,6 +7,7 @@
 #include "ui/widgets/SkinView.h"
 #include "ui/widgets/StatusChip.h"
 #include "ui/window/HomeWindow.h"
+#include "ui/window/pages/AccountsPage.h"
 
 #include <QAbstractButton>
 #include <QAbstractTextDocumentLayout>
@@ -124,7 +126,8 @@ void HomeWindowTest::consoleCopyFillsTheClipboardAndSaysSo()
     HomeWindow window;
     window.show();
     window.appendConsoleLine(u"launcher"_s, u"something to copy"_s);
-    window.consoleCopyAction();
+    window.showPage(u"console"_s);
+    window.console().pagePanel()->onCopy();
     QCOMPARE(QGuiApplication::clipboard()->text(), window.consoleDocument->toPlainText());
     QVERIFY(QGuiApplication::clipboard()->text().contains("something to copy"_L1));
     QVERIFY(window.status().toast()->isVisible());
@@ -141,30 +144,35 @@ void HomeWindowTest::consoleBuiltLaterShowsWhatCameBefore()
     window.appendConsoleLine(u"launcher"_s, u"said before the console was built"_s);
     window.setConsoleStatus(u"Running"_s, QColor(0x4a, 0xde, 0x80));
 
+    QVERIFY(!window.console().pagePanel());
     window.showPage(u"console"_s);
-    QVERIFY(window.consolePagePanel);
-    QVERIFY(window.pages->currentWidget()->isAncestorOf(window.consolePagePanel));
-    QVERIFY(window.consolePagePanel->isVisible());
-    QCOMPARE(window.consolePagePanel->view->document(), window.consoleDocument);
-    QVERIFY(window.consolePagePanel->view->document()->toPlainText().contains(
+    Pages::ConsolePanel *pagePanel = window.console().pagePanel();
+    QVERIFY(pagePanel);
+    QVERIFY(window.pages->currentWidget()->isAncestorOf(pagePanel));
+    QVERIFY(pagePanel->isVisible());
+    QCOMPARE(pagePanel->view->document(), window.consoleDocument);
+    QVERIFY(pagePanel->view->document()->toPlainText().contains(
         "said before the console was built"_L1));
     // Written before any view existed, each line still takes its row (the view scrolls to it).
     QCOMPARE(window.consoleDocument->documentLayout()->documentSize().height(),
              qreal(window.consoleDocument->blockCount()));
-    QCOMPARE(window.consolePagePanel->stateChip->text(), u"Running"_s);
-    QVERIFY(window.consolePagePanel->onCopy);
+    QCOMPARE(pagePanel->stateChip->text(), u"Running"_s);
+    QVERIFY(pagePanel->onCopy);
     QCOMPARE(window.pages->count(), 8);
 
     window.setConsoleStatus(u"Closed"_s, QColor(0xa0, 0xa1, 0xaa));
+    QVERIFY(!window.console().drawer());
     window.showConsoleDrawer(true, false);
-    QVERIFY(window.consoleDrawer->isVisible());
-    QCOMPARE(window.consoleDrawerPanel->view->document(), window.consoleDocument);
-    QCOMPARE(window.consoleDrawerPanel->stateChip->text(), u"Closed"_s);
-    QCOMPARE(window.consolePagePanel->stateChip->text(), u"Closed"_s);
-    QVERIFY(window.consoleDrawerPanel->onHide);
-    const QLayout *column = window.consoleDrawer->parentWidget()->layout();
-    QCOMPARE(column->indexOf(window.consoleDrawer), column->indexOf(window.pages) + 1);
-    QCOMPARE(column->indexOf(window.status().taskBar()), column->indexOf(window.consoleDrawer) + 1);
+    QWidget *drawer = window.console().drawer();
+    Pages::ConsolePanel *drawerPanel = window.console().drawerPanel();
+    QVERIFY(drawer->isVisible());
+    QCOMPARE(drawerPanel->view->document(), window.consoleDocument);
+    QCOMPARE(drawerPanel->stateChip->text(), u"Closed"_s);
+    QCOMPARE(pagePanel->stateChip->text(), u"Closed"_s);
+    QVERIFY(drawerPanel->onHide);
+    const QLayout *column = drawer->parentWidget()->layout();
+    QCOMPARE(column->indexOf(drawer), column->indexOf(window.pages) + 1);
+    QCOMPARE(column->indexOf(window.status().taskBar()), column->indexOf(drawer) + 1);
 }
 
 // The accounts page is built when first shown; catches a page that starts from the default skin
@@ -188,13 +196,17 @@ void HomeWindowTest::accountsPageBuiltLaterShowsTheSkinShown()
     expected.setSkin(skin, false);
 
     window.show();
+    QVERIFY(!window.accountsPage());
     window.showPage(u"accounts"_s);
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QVERIFY(window.accountSkinView);
-    QVERIFY(window.pages->currentWidget()->isAncestorOf(window.accountSkinView));
-    QCOMPARE(window.accountHeroTitle->text(), u"Steve"_s);
-    QCOMPARE(window.accountHeroSub->text(), u"Not signed in"_s);
-    QCOMPARE(still(*window.accountSkinView), still(expected));
+    AccountsPage *page = window.accountsPage();
+    QVERIFY(page);
+    QCOMPARE(window.pages->currentWidget(), page);
+    QCOMPARE(page->heroTitle(), u"Steve"_s);
+    QCOMPARE(page->heroSubtitle(), u"Not signed in"_s);
+    auto *pageSkin = page->findChild<SkinView *>();
+    QVERIFY(pageSkin);
+    QCOMPARE(still(*pageSkin), still(expected));
 }
 
 // Catches a console that grows for hours and tokens of other accounts and of the web account
@@ -204,11 +216,17 @@ void HomeWindowTest::consoleIsBoundedAndRedacted()
     WindowFixture fixture;
     HomeWindow window;
     QCOMPARE(window.consoleDocument->maximumBlockCount(), 20000);
-    window.account.accessToken = u"current-access-token"_s;
     Account other;
     other.uuid = u"u2"_s;
+    other.name = u"Other"_s;
     other.msRefreshToken = u"M.R3!other*refresh$"_s;
-    window.accounts.append(other);
+    QVERIFY(Accounts::upsert(other));
+    window.reloadAccounts();
+    Account current;
+    current.uuid = u"u1"_s;
+    current.name = u"Current"_s;
+    current.accessToken = u"current-access-token"_s;
+    window.adoptRefreshedAccount(current);
     window.appendConsoleLine(u"game"_s, u"a current-access-token b M.R3!other*refresh$ c"_s);
     QVERIFY2(consoleLines(window.consoleDocument)
                  .constLast()

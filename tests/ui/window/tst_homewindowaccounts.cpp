@@ -5,6 +5,7 @@
 #include "IdentityFakes.h"
 #include "InstanceFixtures.h"
 #include "Unprivileged.h"
+#include "WidgetLookup.h"
 #include "WindowFixture.h"
 #include "core/Accounts.h"
 #include "core/BuiltinSettings.h"
@@ -13,7 +14,9 @@
 #include "platform/Platform.h"
 #include "ui/widgets/ClickRow.h"
 #include "ui/widgets/Faces.h"
+#include "ui/widgets/StatusChip.h"
 #include "ui/window/HomeWindow.h"
+#include "ui/window/pages/AccountsPage.h"
 
 #include <QApplication>
 #include <QDir>
@@ -135,12 +138,12 @@ private Q_SLOTS:
             QVERIFY2(!file.contains(token.toUtf8()), "the game token reached the store");
         QVERIFY(!consoleText().contains(m_window->account.accessToken));
         // The page is built by the sign-in's switch to it, after the account changed.
-        QCOMPARE(m_window->accountHeroTitle->text(), ledger.player.name);
-        QCOMPARE(m_window->accountHeroSub->text(), u"Microsoft account"_s);
-        const QList<QLabel *> listed = m_window->accountsList->findChildren<QLabel *>();
-        QVERIFY(std::any_of(listed.cbegin(), listed.cend(), [&ledger](const QLabel *label) {
-            return label->text() == ledger.player.name;
-        }));
+        const AccountsPage *page = m_window->accountsPage();
+        QCOMPARE(page->heroTitle(), ledger.player.name);
+        QCOMPARE(page->heroSubtitle(), u"Microsoft account"_s);
+        const auto cards = page->findChildren<QWidget *>(u"halvoranAccountCard"_s);
+        QCOMPARE(cards.size(), 1);
+        QVERIFY(labelTexts(*cards.constFirst()).contains(ledger.player.name));
 
         // A picture of the signed-in accounts page, for a person to look at.
         m_window->show();
@@ -161,6 +164,34 @@ private Q_SLOTS:
         QCOMPARE(m_window->account.uuid, alex.uuid);
         QCOMPARE(Settings::activeAccount(), alex.uuid);
         QVERIFY(!consoleText().contains(u"Signed in as"_s));
+    }
+
+    void serverErrorIsSaid_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::newRow("token endpoint answers an HTML page") << u"token-not-json"_s;
+        QTest::newRow("game login unavailable") << u"login-unavailable"_s;
+    }
+
+    // Catches a sign-in that a failing service ends with the chip cleared, a toast that says
+    // nothing and a console still waiting for the browser.
+    void serverErrorIsSaid()
+    {
+        QFETCH(QString, fault);
+        openWindow();
+        m_window->show();
+        QVERIFY(m_fakes->applyFault(fault));
+        m_window->onSignIn();
+        const QString said = u"Microsoft sign-in failed: the sign-in service had a problem. Try "
+                             u"again in a moment."_s;
+        QTRY_COMPARE_WITH_TIMEOUT(m_window->status().toast()->text(), said, 30000);
+        QVERIFY(m_window->status().chip()->isVisible());
+        QCOMPARE(m_window->status().chip()->text(), said);
+        QCOMPARE(m_window->status().chip()->kind(), StatusKind::Error);
+        QVERIFY2(consoleLines(m_window->consoleDocument).constLast().endsWith(said),
+                 qPrintable(consoleText()));
+        QVERIFY(m_window->account.uuid.isEmpty());
+        QVERIFY(m_window->signInButton->isEnabled());
     }
 
     // Catches a removal that leaves the removed account current, a wrong fallback, and a last
@@ -192,7 +223,7 @@ private Q_SLOTS:
         QVERIFY(Accounts::load().isEmpty());
         QVERIFY(!m_window->accountRow->isVisibleTo(m_window.get()));
         QVERIFY(m_window->signInButton->isVisibleTo(m_window.get()));
-        QCOMPARE(m_window->accountHeroTitle->text(), u"Steve"_s);
+        QCOMPARE(m_window->accountsPage()->heroTitle(), u"Steve"_s);
         QCOMPARE(pixmapImage(m_window->accountAvatarLabel),
                  renderFaceAvatar(QImage(u":/halvoran/steve.png"_s), 26).toImage());
         QCOMPARE(m_window->discordLink.status, DiscordLinkStatus());

@@ -42,8 +42,10 @@ private Q_SLOTS:
         makeOldLauncherFolder(m_fixture->environment.path(u"old"_s));
         Instances::setLegacyDir(m_fixture->environment.path(u"old"_s));
         m_window = std::make_unique<HomeWindow>();
-        m_window->account.uuid = u"0123456789abcdef0123456789abcdef"_s;
-        m_window->account.name = u"Steve"_s;
+        Account steve;
+        steve.uuid = u"0123456789abcdef0123456789abcdef"_s;
+        steve.name = u"Steve"_s;
+        m_window->adoptRefreshedAccount(steve);
     }
 
     void cleanup()
@@ -98,7 +100,9 @@ private Q_SLOTS:
     {
         const QString other = makeOwnInstance(u"Other"_s);
         // The session refresh keeps the attempt open until the unreachable service fails it.
-        m_window->account.msRefreshToken = u"refresh"_s;
+        Account player = m_window->account;
+        player.msRefreshToken = u"refresh"_s;
+        m_window->adoptRefreshedAccount(player);
         m_window->beginLaunch();
         QVERIFY(m_window->play().isLaunching());
         m_window->selectInstance(other, true);

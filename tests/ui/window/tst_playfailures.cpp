@@ -48,15 +48,16 @@ private Q_SLOTS:
         Instances::setLegacyDir(old);
 
         HomeWindow window;
-        window.account.uuid = u"0123456789abcdef0123456789abcdef"_s;
-        window.account.name = u"Player"_s;
-        window.account.accessToken = u"tok-failures"_s;
-        window.account.accessTokenExpiry = QDateTime::currentDateTimeUtc().addSecs(3600);
-        window.account.msRefreshToken = u"rt-nobody-issued"_s;
+        Account player;
+        player.uuid = u"0123456789abcdef0123456789abcdef"_s;
+        player.name = u"Player"_s;
+        player.accessToken = u"tok-failures"_s;
+        player.accessTokenExpiry = QDateTime::currentDateTimeUtc().addSecs(3600);
+        player.msRefreshToken = u"rt-nobody-issued"_s;
 
         QString selected = makeOwnInstance(u"Own Pack"_s, u"0.14.22"_s);
         if (stage == "refresh"_L1)
-            window.account.accessTokenExpiry = QDateTime::currentDateTimeUtc().addSecs(30);
+            player.accessTokenExpiry = QDateTime::currentDateTimeUtc().addSecs(30);
         else if (stage == "copy"_L1)
             selected = u"Pack"_s; // the pending one, whose folder goes below
         else if (stage == "forge"_L1)
@@ -72,6 +73,7 @@ private Q_SLOTS:
                                 [](const FakeRequest &) { return FakeReply::withStatus(404); });
         else if (stage == "dryrun"_L1)
             world.environment.set("HALVORAN_DRYRUN_LAUNCH", "1");
+        window.adoptRefreshedAccount(player);
         window.selectInstance(selected, false);
         QCOMPARE(window.current.id, selected);
         if (stage == "copy"_L1)

@@ -38,10 +38,12 @@ private Q_SLOTS:
     void init()
     {
         m_window = std::make_unique<HomeWindow>();
-        m_window->account.uuid = u"0123456789abcdef0123456789abcdef"_s;
-        m_window->account.name = u"Player"_s;
-        m_window->account.accessToken = m_token;
-        m_window->account.accessTokenExpiry = QDateTime::currentDateTimeUtc().addSecs(3600);
+        Account player;
+        player.uuid = u"0123456789abcdef0123456789abcdef"_s;
+        player.name = u"Player"_s;
+        player.accessToken = m_token;
+        player.accessTokenExpiry = QDateTime::currentDateTimeUtc().addSecs(3600);
+        m_window->adoptRefreshedAccount(player);
     }
 
     void cleanup()

@@ -50,8 +50,10 @@ void TopBarTest::nothingIsCut()
     WindowFixture fixture;
     HomeWindow window;
     if (!player.isEmpty()) {
-        window.account.uuid = u"0123456789abcdef0123456789abcdef"_s;
-        window.account.name = player;
+        Account signedIn;
+        signedIn.uuid = u"0123456789abcdef0123456789abcdef"_s;
+        signedIn.name = player;
+        window.adoptRefreshedAccount(signedIn);
         window.refreshAccountUi();
         window.updateGreeting();
     }

@@ -1,4 +1,4 @@
-#include "ui/window/PlaceholderPage.h"
+#include "ui/window/pages/PlaceholderPage.h"
 
 #include <QCoreApplication>
 #include <QLabel>

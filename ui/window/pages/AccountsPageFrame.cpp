@@ -1,4 +1,4 @@
-#include "ui/window/AccountsPageFrame.h"
+#include "ui/window/pages/AccountsPageFrame.h"
 
 #include "ui/logic/WindowText.h"
 #include "ui/theme/Palette.h"

@@ -1,4 +1,4 @@
-#include "ui/window/AccountsPageList.h"
+#include "ui/window/pages/AccountsPageList.h"
 
 #include "ui/logic/AccountSelection.h"
 #include "ui/logic/WindowText.h"
@@ -22,8 +22,26 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString titleStyle = u"font-size: 17px; font-weight: 800; color: #ffffff;"_s;
-const QString captionStyle = u"font-size: 12px; color: #8c8d97;"_s;
+// A colour as a style sheet writes it.
+QString css(const QColor &colour)
+{
+    if (colour.alpha() == 255)
+        return colour.name();
+    return u"rgba(%1,%2,%3,%4)"_s.arg(colour.red())
+        .arg(colour.green())
+        .arg(colour.blue())
+        .arg(colour.alpha());
+}
+
+QString textStyle(int pixels, int weight, const QColor &colour)
+{
+    return u"font-size: %1px; %2color: %3;"_s.arg(pixels)
+        .arg(weight > 0 ? u"font-weight: %1; "_s.arg(weight) : QString())
+        .arg(css(colour));
+}
+
+const QString titleStyle = textStyle(17, 800, Qt::white);
+const QString captionStyle = textStyle(12, 0, captionTextColor);
 
 QColor discordLight()
 {
@@ -124,7 +142,7 @@ QWidget *accountCard(const Account &account, const AccountsPageState &state, QWi
     texts->addWidget(styledLabel(account.name, titleStyle, card));
     auto *badges = new QHBoxLayout;
     badges->setSpacing(6);
-    badges->addWidget(makeBadge(windowText("Microsoft"), QColor(0xd6, 0xd8, 0xe0), card, 16,
+    badges->addWidget(makeBadge(windowText("Microsoft"), microsoftBadgeColor, card, 16,
                                 microsoftLogoPixmap(12, 2.0)));
     if (current) {
         badges->addWidget(makeBadge(windowText("Active"), successColor, card, 26, QPixmap()));
@@ -140,7 +158,7 @@ QWidget *accountCard(const Account &account, const AccountsPageState &state, QWi
     const QString uuid = account.uuid;
     if (current) {
         row->addWidget(styledLabel(windowText("Playing as"),
-                                   u"font-size: 12px; font-weight: 700; color: #b9b1f7;"_s, card));
+                                   textStyle(12, 700, accentPaleColor), card));
     } else {
         QPushButton *switchButton = makeButton(windowText("Switch"), "halvoranSecondary", card, {}, 34);
         switchButton->setProperty("hot", true);
@@ -152,7 +170,7 @@ QWidget *accountCard(const Account &account, const AccountsPageState &state, QWi
 
     auto *remove = new QToolButton(card);
     remove->setObjectName(u"halvoranIconBtn"_s);
-    remove->setIcon(makeIcon(u"trash"_s, QColor(0xff, 0x8a, 0x8a), 16));
+    remove->setIcon(makeIcon(u"trash"_s, dangerColor, 16));
     remove->setIconSize(QSize(16, 16));
     remove->setFixedSize(34, 34);
     remove->setToolTip(windowText("Remove %1").arg(account.name));
@@ -189,7 +207,7 @@ QWidget *discordCard(const AccountsPageState &state, QWidget *list,
     auto *titleRow = new QHBoxLayout;
     titleRow->setSpacing(8);
     titleRow->addWidget(styledLabel(discord.linked ? shownName : windowText("Discord"),
-                                    u"font-size: 16px; font-weight: 800; color: #ffffff;"_s, card));
+                                    textStyle(16, 800, Qt::white), card));
     if (discord.linked) {
         titleRow->addWidget(makeBadge(windowText("Linked"), successColor, card, 26, QPixmap()));
         if (discord.inGuild)
@@ -197,14 +215,14 @@ QWidget *discordCard(const AccountsPageState &state, QWidget *list,
                 makeBadge(windowText("In Halvoran server"), discordLight(), card, 26, QPixmap()));
         if (discord.isBoosting)
             titleRow->addWidget(
-                makeBadge(windowText("Booster"), QColor(0xf4, 0x72, 0xb6), card, 26, QPixmap()));
+                makeBadge(windowText("Booster"), boosterColor, card, 26, QPixmap()));
     }
     titleRow->addStretch();
     middle->addLayout(titleRow);
     const DiscordDetail detail =
         discordCardDetail(discord, hasAccount ? state.current.name : QString());
     QLabel *detailLabel = styledLabel(
-        detail.text, detail.isError ? u"font-size: 12px; color: #fca5a5;"_s : captionStyle, card);
+        detail.text, detail.isError ? textStyle(12, 0, errorTextColor) : captionStyle, card);
     detailLabel->setObjectName(u"halvoranDiscordDetail"_s);
     detailLabel->setWordWrap(true);
     middle->addWidget(detailLabel);
@@ -226,11 +244,13 @@ QWidget *discordCard(const AccountsPageState &state, QWidget *list,
         link->setEnabled(hasAccount && !discord.busy);
         link->setIcon(discordLogoPixmap(18, Qt::white, 2.0));
         link->setIconSize(QSize(18, 18));
+        const QColor white(Qt::white);
         link->setStyleSheet(
-            u"QPushButton { background: #5865f2; color: #ffffff; border: 1px solid "
-            u"rgba(255,255,255,40); border-radius: 10px; padding: 0 18px; font-weight: 700; } "
-            u"QPushButton:hover { background: #6b77f5; } QPushButton:disabled { background: "
-            u"rgba(88,101,242,70); color: rgba(255,255,255,140); }"_s);
+            u"QPushButton { background: %1; color: %2; border: 1px solid %3; border-radius: "
+            u"10px; padding: 0 18px; font-weight: 700; } QPushButton:hover { background: %4; } "
+            u"QPushButton:disabled { background: %5; color: %6; }"_s.arg(
+                css(discordColor), css(white), css(withAlpha(white, 40)), css(discordHoverColor),
+                css(withAlpha(discordColor, 70)), css(withAlpha(white, 140))));
         QObject::connect(link, &QPushButton::clicked, link,
                          [action = actions.linkDiscord] { call(action); });
         right->addWidget(link);

@@ -1,0 +1,243 @@
+#include "ui/window/AccountsController.h"
+
+#include "core/Accounts.h"
+#include "core/Settings.h"
+#include "services/MicrosoftAuth.h"
+#include "services/SkinService.h"
+#include "ui/logic/AccountSelection.h"
+#include "ui/logic/SignInFailure.h"
+#include "ui/theme/PngFile.h"
+#include "ui/widgets/Faces.h"
+
+#include <QPointer>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString defaultSkinPath = u":/halvoran/steve.png"_s;
+
+} // namespace
+
+AccountsController::AccountsController(MicrosoftAuth &auth, SkinService &skins, bool mock,
+                                       QObject *parent)
+    : QObject(parent)
+    , m_auth(auth)
+    , m_skinService(skins)
+    , m_mock(mock)
+{
+}
+
+QStringList AccountsController::secrets() const
+{
+    QStringList secrets = {m_current.accessToken, m_current.msRefreshToken};
+    for (const Account &known : m_accounts)
+        secrets << known.accessToken << known.msRefreshToken;
+    return secrets;
+}
+
+QString AccountsController::refusal() const
+{
+    return changeRefusal ? changeRefusal() : QString();
+}
+
+void AccountsController::reload()
+{
+    const AccountSelection selection =
+        mergeReloadedAccounts(m_accounts, m_current, Accounts::load(), Settings::activeAccount());
+    m_accounts = selection.accounts;
+    m_current = selection.current;
+}
+
+void AccountsController::signIn()
+{
+    emit busyChanged(true, tr("Waiting for Microsoft sign-in…"));
+    emit consoleLine(u"Waiting for Microsoft sign-in in your browser"_s);
+    m_auth.signIn([this, alive = QPointer<AccountsController>(this)](
+                      bool ok, const Account &signedIn, bool saved, const QString &error) {
+        if (alive)
+            finishSignIn(ok, signedIn, saved, error);
+    });
+}
+
+void AccountsController::finishSignIn(bool ok, const Account &signedIn, bool saved,
+                                      const QString &error)
+{
+    emit busyChanged(false, QString());
+    if (!ok) {
+        // The player is waiting for this sign-in: say why it ended everywhere they may look.
+        const QString text = signInFailureText(error);
+        emit statusChanged(text, StatusKind::Error);
+        emit toastRequested(text);
+        emit consoleLine(text);
+        return;
+    }
+    Settings::setActiveAccount(signedIn.uuid);
+    m_current = signedIn;
+    reload();
+    const AccountSelection selection = withSignedInAccount({m_accounts, m_current}, signedIn);
+    m_accounts = selection.accounts;
+    m_current = selection.current;
+
+    emit accountsChanged();
+    loadSkin(true);
+    fetchFaces();
+    emit playerChanged();
+    if (saved) {
+        emit statusChanged(tr("Signed in as %1").arg(signedIn.name), StatusKind::Done);
+        emit consoleLine(u"Signed in as %1"_s.arg(signedIn.name));
+    } else {
+        const QString text = tr("Signed in as %1, but the account couldn't be saved for next time")
+                                 .arg(signedIn.name);
+        emit statusChanged(text, StatusKind::Error);
+        emit toastRequested(text);
+        emit consoleLine(
+            u"Signed in as %1; the account list could not be saved"_s.arg(signedIn.name));
+    }
+    emit this->signedIn();
+}
+
+void AccountsController::switchTo(const QString &uuid)
+{
+    const auto found = std::find_if(m_accounts.cbegin(), m_accounts.cend(),
+                                    [&uuid](const Account &listed) { return listed.uuid == uuid; });
+    if (found == m_accounts.cend())
+        return;
+    if (const QString refused = refusal(); !refused.isEmpty()) {
+        emit toastRequested(refused);
+        return;
+    }
+    m_current = *found;
+    Settings::setActiveAccount(uuid);
+    emit playerChanged();
+    emit statusChanged(tr("Ready"), StatusKind::Hidden);
+    emit accountsChanged();
+    if (!m_mock)
+        loadSkin(true);
+    emit statusChanged(tr("Switched to %1").arg(m_current.name), StatusKind::Done);
+}
+
+void AccountsController::remove(const QString &uuid)
+{
+    const QString name = accountDisplayName(m_accounts, uuid);
+    if (const QString refused = refusal(); !refused.isEmpty()) {
+        emit toastRequested(refused);
+        return;
+    }
+    bool removed = true;
+    if (!m_mock) {
+        if (!confirmRemoval || !confirmRemoval(name))
+            return;
+        const bool written = Accounts::remove(uuid);
+        reload();
+        removed = written && !containsAccount(m_accounts, uuid);
+    } else {
+        m_accounts.removeIf([&uuid](const Account &listed) { return listed.uuid == uuid; });
+        if (m_current.uuid == uuid)
+            m_current = m_accounts.isEmpty() ? Account() : m_accounts.constFirst();
+    }
+    const bool signedIn = isSignedIn(m_current);
+    if (signedIn)
+        Settings::setActiveAccount(m_current.uuid);
+    emit accountsChanged();
+    if (!signedIn) {
+        applyDefaultSkin();
+        emit playerChanged();
+        emit statusChanged(tr("Ready"), StatusKind::Hidden);
+    } else if (!m_mock) {
+        loadSkin(true);
+    }
+    emit toastRequested(removed ? tr("Removed %1").arg(name) : tr("Couldn't remove %1").arg(name));
+}
+
+void AccountsController::adoptRefreshed(const Account &refreshed)
+{
+    m_current = refreshed;
+    for (Account &listed : m_accounts)
+        if (listed.uuid == refreshed.uuid)
+            listed = refreshed;
+}
+
+void AccountsController::loadSkin(bool fetch)
+{
+    if (!isSignedIn(m_current))
+        return;
+    QImage skin;
+    bool slim = false;
+    if (SkinService::cached(m_current.uuid, &skin, &slim))
+        applySkin(skin, slim);
+    else if (m_skins.contains(m_current.uuid))
+        applySkin(m_skins.value(m_current.uuid), m_slim.value(m_current.uuid));
+    else
+        applyDefaultSkin(); // never the previous player's skin on this player
+    if (!fetch)
+        return;
+    const QString uuid = m_current.uuid;
+    m_skinService.fetchForAccount(
+        uuid, m_current.hasValidMinecraftToken() ? m_current.accessToken : QString(),
+        [this, uuid, alive = QPointer<AccountsController>(this)](bool ok, const QImage &image,
+                                                                 bool isSlim) {
+            // A reply for an account that is no longer current must not reach the views.
+            if (alive && ok && m_current.uuid == uuid)
+                applySkin(image, isSlim);
+        });
+}
+
+void AccountsController::applySkin(const QImage &skin, bool slim)
+{
+    if (skin.isNull())
+        return;
+    if (isSignedIn(m_current)) {
+        m_skins.insert(m_current.uuid, skin);
+        m_slim.insert(m_current.uuid, slim);
+    }
+    showSkin(skin, slim);
+}
+
+void AccountsController::applyDefaultSkin()
+{
+    const QImage skin = readPngFile(defaultSkinPath);
+    if (!skin.isNull())
+        showSkin(skin, false);
+}
+
+void AccountsController::showSkin(const QImage &skin, bool slim)
+{
+    m_shownSkin = skin;
+    m_shownSkinSlim = slim;
+    emit skinShown(skin, slim);
+}
+
+void AccountsController::fetchFaces()
+{
+    if (m_mock)
+        return;
+    for (const Account &listed : std::as_const(m_accounts)) {
+        QImage skin;
+        bool slim = false;
+        if (SkinService::cached(listed.uuid, &skin, &slim)) {
+            m_skins.insert(listed.uuid, skin);
+            m_slim.insert(listed.uuid, slim);
+        }
+        if (listed.uuid == m_current.uuid)
+            continue; // loadSkin looks after the current account
+        const QString uuid = listed.uuid;
+        m_skinService.fetchForAccount(uuid, QString(),
+                                      [this, uuid, alive = QPointer<AccountsController>(this)](
+                                          bool ok, const QImage &image, bool isSlim) {
+                                          if (!alive || !ok)
+                                              return;
+                                          m_skins.insert(uuid, image);
+                                          m_slim.insert(uuid, isSlim);
+                                          emit facesChanged();
+                                      });
+    }
+}
+
+QPixmap AccountsController::face(const Account &account, int size) const
+{
+    QImage skin = m_skins.value(account.uuid);
+    if (skin.isNull())
+        skin = readPngFile(defaultSkinPath);
+    return faceFromSkin(skin, size, size < 40 ? 8 : 13);
+}

@@ -1,0 +1,93 @@
+#pragma once
+
+#include "core/Account.h"
+#include "ui/logic/StatusKind.h"
+
+#include <QHash>
+#include <QImage>
+#include <QList>
+#include <QObject>
+#include <QPixmap>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class MicrosoftAuth;
+class SkinService;
+
+// The player's Microsoft accounts in the window: the list, the current account, the browser
+// sign-in, switching and removal, and the skins and faces the views show for them.
+//
+// Owned by the main window, GUI thread only. It writes the account store and the active-account
+// setting; the window shows what it announces: accountsChanged after the list or the current
+// account changed, playerChanged when someone else (or nobody) is now current, skinShown for the
+// skin views. In mock mode it neither fetches faces nor asks or writes when removing.
+class AccountsController : public QObject
+{
+    Q_OBJECT
+
+public:
+    AccountsController(MicrosoftAuth &auth, SkinService &skins, bool mock, QObject *parent);
+
+    // Empty when signed out.
+    const Account &current() const { return m_current; }
+    const QList<Account> &list() const { return m_accounts; }
+    // The tokens of every account known, to keep them out of the console.
+    QStringList secrets() const;
+
+    // A refusal for the player while the current account must not change; empty when it may.
+    std::function<QString()> changeRefusal;
+    // Asks the player whether to remove the named account.
+    std::function<bool(const QString &name)> confirmRemoval;
+
+    // The store again, keeping this run's tokens.
+    void reload();
+    void signIn();
+    // The sign-in's result: the account becomes current, or the failure is shown.
+    void finishSignIn(bool ok, const Account &signedIn, bool saved, const QString &error);
+    void switchTo(const QString &uuid);
+    void remove(const QString &uuid);
+    // The current account and its list entries take the fields of a refreshed session.
+    void adoptRefreshed(const Account &refreshed);
+
+    // The current account's skin: cached at once, then fetched when fetch is set.
+    void loadSkin(bool fetch);
+    // A null skin changes nothing.
+    void applySkin(const QImage &skin, bool slim);
+    void applyDefaultSkin();
+    // The skins of the listed accounts for their faces.
+    void fetchFaces();
+    QPixmap face(const Account &account, int size) const;
+    bool hasSkin(const QString &uuid) const { return m_skins.contains(uuid); }
+    bool isSlim(const QString &uuid) const { return m_slim.value(uuid); }
+    // What the skin views show, for views built later; null before the first skin.
+    const QImage &shownSkin() const { return m_shownSkin; }
+    bool shownSkinSlim() const { return m_shownSkinSlim; }
+
+Q_SIGNALS:
+    void busyChanged(bool busy, const QString &status);
+    void statusChanged(const QString &text, StatusKind kind);
+    void toastRequested(const QString &text);
+    void consoleLine(const QString &line);
+    void accountsChanged();
+    void playerChanged();
+    void signedIn();
+    void skinShown(const QImage &skin, bool slim);
+    // A face of the list changed.
+    void facesChanged();
+
+private:
+    void showSkin(const QImage &skin, bool slim);
+    QString refusal() const;
+
+    MicrosoftAuth &m_auth;
+    SkinService &m_skinService;
+    const bool m_mock;
+    QList<Account> m_accounts;
+    Account m_current;
+    QHash<QString, QImage> m_skins;
+    QHash<QString, bool> m_slim;
+    QImage m_shownSkin;
+    bool m_shownSkinSlim = false;
+};
