@@ -6,8 +6,8 @@
 #include "ui/logic/WalletAvatarFetch.h"
 #include "ui/logic/WebSignInMessages.h"
 #include "ui/widgets/WebAccountArt.h"
-#include "ui/window/HalvoranAccountCard.h"
-#include "ui/window/HalvoranAccountSheet.h"
+#include "ui/window/pages/HalvoranAccountCard.h"
+#include "ui/window/pages/HalvoranAccountSheet.h"
 
 #include <QUrl>
 

@@ -2,8 +2,8 @@
 #include "Gallery.h"
 
 #include "ui/widgets/WebAccountArt.h"
-#include "ui/window/HalvoranAccountCard.h"
-#include "ui/window/HalvoranAccountSheet.h"
+#include "ui/window/pages/HalvoranAccountCard.h"
+#include "ui/window/pages/HalvoranAccountSheet.h"
 
 #include <QLabel>
 #include <QLineEdit>

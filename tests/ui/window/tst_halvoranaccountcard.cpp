@@ -1,5 +1,5 @@
 #include "WidgetLookup.h"
-#include "ui/window/HalvoranAccountCard.h"
+#include "ui/window/pages/HalvoranAccountCard.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -3,8 +3,8 @@
 #include "WidgetLookup.h"
 #include "WindowFixture.h"
 #include "ui/logic/WebSignInMessages.h"
-#include "ui/window/HalvoranAccountCard.h"
-#include "ui/window/HalvoranAccountSheet.h"
+#include "ui/window/pages/HalvoranAccountCard.h"
+#include "ui/window/pages/HalvoranAccountSheet.h"
 #include "ui/window/HomeWindow.h"
 
 #include <QJsonArray>

@@ -1,4 +1,4 @@
-#include "ui/window/HalvoranAccountCard.h"
+#include "ui/window/pages/HalvoranAccountCard.h"
 
 #include "ui/widgets/WebAccountArt.h"
 #include "ui/widgets/WidgetFactories.h"

@@ -1,4 +1,4 @@
-#include "ui/window/HalvoranAccountSheet.h"
+#include "ui/window/pages/HalvoranAccountSheet.h"
 
 #include "platform/Platform.h"
 #include "ui/logic/EmailAddress.h"
