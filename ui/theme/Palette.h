@@ -15,6 +15,12 @@ inline constexpr QColor discordColor(0x58, 0x65, 0xf2);
 inline constexpr QColor successColor(0x4a, 0xde, 0x80);
 inline constexpr QColor warningColor(0xfb, 0xbf, 0x24);
 inline constexpr QColor errorColor(0xf8, 0x71, 0x71);
+inline constexpr QColor windowColor(0x11, 0x12, 0x14);      // the window's background
+inline constexpr QColor scrimColor(8, 8, 10, 175);          // dims the window under a sheet
+inline constexpr QColor discordGlyphColor(0x8e, 0x98, 0xff); // the Discord mark on dark tints
+inline constexpr QColor boosterColor(0xf4, 0x72, 0xb6);     // the Discord server booster badge
+inline constexpr QColor avatarFillTopColor(0x8b, 0x6b, 0xff); // letter avatars' violet gradient
+inline constexpr QColor avatarFillBottomColor(0x4b, 0x3f, 0xb8);
 
 // The colour between a (t = 0) and b (t = 1), every channel including alpha; t is clamped.
 QColor mixColor(const QColor &a, const QColor &b, double t);
