@@ -26,7 +26,9 @@
 #include "ui/widgets/SkinView.h"
 #include "ui/widgets/StatusChip.h"
 #include "ui/widgets/WidgetFactories.h"
+#include "ui/window/DiscordController.h"
 #include "ui/window/FolderOpening.h"
+#include "ui/window/HalvoranAccountController.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -115,6 +117,18 @@ HomeWindow::HomeWindow(QWidget *parent)
     std::future<QImage> newsImage =
         std::async(std::launch::async, [] { return QImage(u":/halvoran/news-mac.jpg"_s); });
     mock = qEnvironmentVariableIsSet("HALVORAN_MOCK");
+    m_halvoranAccount = std::make_unique<HalvoranAccountController>(wallet, &network, mock);
+    connect(m_halvoranAccount.get(), &HalvoranAccountController::toastWanted, this,
+            &HomeWindow::showToast);
+    m_discord = std::make_unique<DiscordController>(discordLink, microsoftAuth, &network, mock,
+                                                    [this] { return account; });
+    connect(m_discord.get(), &DiscordController::toastWanted, this, &HomeWindow::showToast);
+    connect(m_discord.get(), &DiscordController::pageWanted, this, &HomeWindow::showPage);
+    connect(m_discord.get(), &DiscordController::statusWanted, this, &HomeWindow::setStatus);
+    connect(m_discord.get(), &DiscordController::sessionRefreshed, this,
+            &HomeWindow::adoptRefreshedAccount);
+    connect(m_discord.get(), &DiscordController::accountsPageStale, this,
+            &HomeWindow::rebuildAccountsPage);
     // It gets its layout from the first console view: until then nothing measures the lines, nor
     // loads their fonts, for text nobody sees.
     consoleDocument = new QTextDocument(this);
@@ -129,6 +143,7 @@ HomeWindow::HomeWindow(QWidget *parent)
     central->setStyleSheet(homeStyleSheet());
     setPalette(darkPalette());
     setCentralWidget(central);
+    m_halvoranAccount->setSheetParent(central);
     // The backdrop fills the window; it is painted meanwhile for the first frame.
     central->prepare(size());
     auto *outer = new QHBoxLayout(central);
@@ -327,9 +342,7 @@ QWidget *HomeWindow::buildTopBar(QWidget *parent)
     row->addWidget(updatePill);
     row->addSpacing(6);
 
-    discordButton = new Pages::DiscordButton(topBar);
-    connect(discordButton, &QToolButton::clicked, this, [this] { onDiscordClicked(); });
-    row->addWidget(discordButton);
+    row->addWidget(m_discord->buildButton(topBar));
 
     QToolButton *addInstance = addTopBarButton(topBar, tr("Add instance"), u"plus"_s, nullptr,
                                                [this] { showPage(u"create"_s); });
@@ -489,12 +502,6 @@ QFrame *HomeWindow::buildNewsCard(QWidget *parent, const QImage &image)
 
 void HomeWindow::connectServices()
 {
-    connect(&discordLink, &DiscordLink::statusChanged, this,
-            [this](const DiscordLinkStatus &status) {
-                updateDiscordUi();
-                if (!status.error.isEmpty())
-                    showToast(status.error);
-            });
     modSync = new HalvoranModSync(&network, Paths::dataDir(),
                                   QCoreApplication::applicationDirPath() + "/halvoran"_L1, this);
     connect(modSync, &HalvoranModSync::progress, this, [this](const QString &line) {

@@ -15,7 +15,6 @@
 #include "ui/logic/LaunchAttempt.h"
 #include "ui/logic/ProgressMemory.h"
 #include "ui/logic/RunningGames.h"
-#include "ui/logic/WebAccountCardState.h"
 
 #include <QColor>
 #include <QHash>
@@ -28,8 +27,11 @@
 #include <QTimer>
 
 #include <functional>
+#include <memory>
 
 class ClickRow;
+class DiscordController;
+class HalvoranAccountController;
 class HalvoranModSync;
 class PlayButton;
 class PlayPreparation;
@@ -49,9 +51,6 @@ class Updater;
 
 namespace Pages {
 class ConsolePanel;
-class DiscordButton;
-class HalvoranAccountCard;
-class HalvoranAccountSheet;
 struct InstanceEntry;
 class RailInstance;
 class StatusChip;
@@ -216,7 +215,8 @@ public:
     // The sign-in's result: the account becomes current, or the failure is shown.
     void finishSignIn(bool ok, const Account &signedIn, const QString &error);
 
-    // --- Discord ---
+    // --- Discord (DiscordController; HomeWindowDiscord.cpp) ---
+    DiscordController &discordController() const { return *m_discord; }
     void onDiscordClicked();
     void startDiscordLink();
     void showDiscordPopup();
@@ -227,9 +227,9 @@ public:
     void resetDiscordState();
     // The current account and its list entries take the fields of a refreshed session.
     void adoptRefreshedAccount(const Account &refreshed);
-    void fetchDiscordAvatar(const QString &url);
 
-    // --- Web account ---
+    // --- Halvoran account (HalvoranAccountController; HomeWindowWebAccount.cpp) ---
+    HalvoranAccountController &halvoranAccountController() const { return *m_halvoranAccount; }
     QFrame *buildHalvoranAccountCard(QWidget *parent);
     void applyWalletSnapshot(const HalvoranWallet::Snapshot &snapshot);
     void refreshHalvoranAccountCard();
@@ -302,10 +302,7 @@ public:
     QHash<QString, bool> skinSlim;
     DiscordLink discordLink;
     HalvoranWallet wallet;
-    QPixmap discordAvatar;
-    QString discordAvatarUrl;
     Pages::StatusChip *statusChip = nullptr;
-    Pages::DiscordButton *discordButton = nullptr;
     QPushButton *updatePill = nullptr;
     Pages::UpdateDialog *updateDialog = nullptr;
     bool forcedUpdate = false;
@@ -328,10 +325,6 @@ public:
     LaunchAttempt launchAttempt; // the instance and account of the attempt under way
     PlayPreparation *preparation = nullptr;
     QLabel *heroTag = nullptr;
-    // Web-account card: what it shows (set from the mode when the card is built) and its widgets.
-    WebAccountCardState walletCard;
-    Pages::HalvoranAccountCard *halvoranCard = nullptr;
-    Pages::HalvoranAccountSheet *halvoranSheet = nullptr;
     QWidget *homeGridHost = nullptr;
     QVBoxLayout *homeGridLayout = nullptr;
     QHash<QString, QImage> imageCache;
@@ -370,4 +363,7 @@ private:
     bool shownSkinSlim = false;
     QString consoleStatusText;
     QColor consoleStatusColour;
+    // Last, so they go before the services they hold references to.
+    std::unique_ptr<HalvoranAccountController> m_halvoranAccount;
+    std::unique_ptr<DiscordController> m_discord;
 };

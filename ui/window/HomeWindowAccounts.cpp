@@ -8,7 +8,7 @@
 #include "ui/theme/PngFile.h"
 #include "ui/widgets/AccountPopup.h"
 #include "ui/widgets/ClickRow.h"
-#include "ui/widgets/DiscordButton.h"
+#include "ui/window/DiscordController.h"
 #include "ui/widgets/Faces.h"
 #include "ui/widgets/PlayButton.h"
 #include "ui/widgets/SkinView.h"
@@ -96,8 +96,7 @@ void HomeWindow::refreshAccountUi()
         playButton->update();
     }
     refreshAccountsHero();
-    if (discordButton)
-        discordButton->setToolTip(discordButtonToolTip(discordView()));
+    m_discord->updateButton();
     updateGreeting();
     rebuildAccountsPage();
 }

@@ -6,6 +6,7 @@
 #include "ui/widgets/SkinView.h"
 #include "ui/window/AccountsPageFrame.h"
 #include "ui/window/AccountsPageList.h"
+#include "ui/window/DiscordController.h"
 
 #include <QDesktopServices>
 #include <QPushButton>
@@ -56,9 +57,9 @@ void HomeWindow::rebuildAccountsPage()
     actions.switchTo = [this](const QString &uuid) { switchAccount(uuid); };
     actions.remove = [this](const QString &uuid) { removeAccount(uuid); };
     actions.linkDiscord = [this] { startDiscordLink(); };
-    actions.unlinkDiscord = [this] { discordLink.unlink(account); };
+    actions.unlinkDiscord = [this] { m_discord->unlink(); };
     fillAccountsList(accountsLayout, accountsList,
-                     {accounts, account, discordView(), discordAvatar,
+                     {accounts, account, discordView(), m_discord->avatar(),
                       [this](const Account &listed, int size) { return faceIcon(listed, size); }},
                      actions);
 }
