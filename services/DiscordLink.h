@@ -23,8 +23,9 @@ struct LoopbackResponse;
 // startLink proves the account through a session join, opens the service's Discord sign-in in
 // the browser (OAuth with PKCE) and waits on a loopback listener for the confirmation, polling
 // the status meanwhile; refreshStatus asks for the status of the account that became current;
-// unlink removes a link. Every call to the service is signed with a key that is not built in
-// (services/LinkSigningKey.h); without one, every entry point reports unavailableText().
+// unlink removes a link. Every call to the service is signed with a key from the environment,
+// the settings or a maker's build (services/LinkSigningKey.h); without one, every entry point
+// reports unavailableText().
 //
 // Owned by the main window, GUI thread only. Results arrive only through statusChanged, which
 // carries a copy of `status` after every change this class makes. A reply for an account that

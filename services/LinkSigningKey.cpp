@@ -1,5 +1,7 @@
 #include "services/LinkSigningKey.h"
 
+#include "services/BuiltLinkSigningKey.h"
+
 #include <QSettings>
 
 #include <algorithm>
@@ -19,12 +21,20 @@ bool isHexDigit(char c)
 
 QByteArray linkSigningKey()
 {
+    return linkSigningKey(QByteArray(builtLinkSigningKeyHex));
+}
+
+QByteArray linkSigningKey(const QByteArray &builtInHex)
+{
     // Set but empty or malformed, the variable still wins: a key meant for tests must never
-    // quietly give way to another one.
+    // quietly give way to another one. The setting likewise, once it holds anything.
     if (qEnvironmentVariableIsSet("HALVORAN_LINK_SIGNING_KEY"))
         return decodeLinkSigningKey(qgetenv("HALVORAN_LINK_SIGNING_KEY"));
     const QSettings settings(u"Halvoran"_s, u"Halvoran Launcher"_s);
-    return decodeLinkSigningKey(settings.value(u"Halvoran/LinkSigningKey"_s).toString().toLatin1());
+    const QString stored = settings.value(u"Halvoran/LinkSigningKey"_s).toString();
+    if (!stored.isEmpty())
+        return decodeLinkSigningKey(stored.toLatin1());
+    return decodeLinkSigningKey(builtInHex);
 }
 
 QByteArray decodeLinkSigningKey(const QByteArray &text)

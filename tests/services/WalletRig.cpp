@@ -24,6 +24,9 @@ WalletRig::WalletRig()
     environment.unset("HALVORAN_TEST_OFFLINE_MINT");
     storePrefix = FakeStoreApi::builtinPrefix();
     store = std::make_unique<FakeStoreApi>(server, storePrefix);
+    // The stream tests script every byte a stream carries.
+    store->setWalletOnOpen(false);
+    store->setHeartbeatInterval(0);
     Platform::setOpenUrlHook([this](const QUrl &url) {
         openedUrls.append(url);
         return true;

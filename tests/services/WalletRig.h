@@ -14,7 +14,7 @@
 #include <memory>
 
 // One wallet test's world: a private data folder, the store fake on a loopback FakeServer under
-// HALVORAN_SERVICES_BASE, the browser replaced by a list of opened addresses, and every log line
+// HALVORAN_SERVICES_BASE (its streams carry only what a test pushes), the browser replaced by a list of opened addresses, and every log line
 // kept so a test can show that no token reached one.
 class WalletRig
 {

@@ -1,5 +1,5 @@
-// The link signing key is not built in: it comes from the environment or the settings store,
-// must be well formed, and the environment wins even when it is malformed.
+// The link signing key comes from the environment, the settings store or the build, in that
+// order; it must be well formed, and a source that is set wins even when it is malformed.
 #include "TestEnvironment.h"
 #include "services/LinkSigningKey.h"
 
@@ -56,16 +56,29 @@ private Q_SLOTS:
         QTest::addColumn<bool>("environmentSet");
         QTest::addColumn<QByteArray>("environment");
         QTest::addColumn<QString>("stored");
+        QTest::addColumn<QByteArray>("builtIn");
         QTest::addColumn<QByteArray>("keyHex");
         const QByteArray otherHex(128, 'b');
+        const QByteArray builtHex(128, 'c');
         const QString stored = QString::fromLatin1(goodHex);
-        QTest::newRow("nothing set") << false << QByteArray() << QString() << QByteArray();
-        QTest::newRow("settings store") << false << QByteArray() << stored << goodHex;
-        QTest::newRow("environment before the store") << true << otherHex << stored << otherHex;
+        QTest::newRow("nothing set")
+            << false << QByteArray() << QString() << QByteArray() << QByteArray();
+        QTest::newRow("settings store")
+            << false << QByteArray() << stored << QByteArray() << goodHex;
+        QTest::newRow("environment before the store")
+            << true << otherHex << stored << QByteArray() << otherHex;
         QTest::newRow("malformed environment does not fall back")
-            << true << QByteArray("short") << stored << QByteArray();
+            << true << QByteArray("short") << stored << builtHex << QByteArray();
         QTest::newRow("empty environment does not fall back")
-            << true << QByteArray() << stored << QByteArray();
+            << true << QByteArray() << stored << builtHex << QByteArray();
+        QTest::newRow("built-in key alone") << false << QByteArray() << QString() << builtHex
+                                            << builtHex;
+        QTest::newRow("settings store before the build")
+            << false << QByteArray() << stored << builtHex << goodHex;
+        QTest::newRow("malformed store does not fall back")
+            << false << QByteArray() << u"short"_s << builtHex << QByteArray();
+        QTest::newRow("environment before the build")
+            << true << otherHex << QString() << builtHex << otherHex;
     }
 
     // Catches a test or a typo in the variable quietly giving way to another key.
@@ -74,6 +87,7 @@ private Q_SLOTS:
         QFETCH(bool, environmentSet);
         QFETCH(QByteArray, environment);
         QFETCH(QString, stored);
+        QFETCH(QByteArray, builtIn);
         QFETCH(QByteArray, keyHex);
         if (environmentSet)
             m_environment->set("HALVORAN_LINK_SIGNING_KEY", environment);
@@ -81,7 +95,7 @@ private Q_SLOTS:
             m_environment->unset("HALVORAN_LINK_SIGNING_KEY");
         if (!stored.isEmpty())
             launcherSettingsStore().setValue(u"Halvoran/LinkSigningKey"_s, stored);
-        QCOMPARE(linkSigningKey().toHex(), keyHex);
+        QCOMPARE(linkSigningKey(builtIn).toHex(), keyHex);
     }
 
 private:

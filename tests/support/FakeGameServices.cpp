@@ -24,12 +24,14 @@ FakeGameServices::FakeGameServices(FakeServer &server, FakeIdentityLedger &ledge
 
 FakeReply FakeGameServices::login(const FakeRequest &request)
 {
-    // The XSTS token is whatever follows the ";", so that the rest can be compared byte for byte.
-    const QByteArray prefix =
-        R"({"identityToken":"XBL3.0 x=)" + m_ledger.player.userHash.toUtf8() + ';';
-    const QByteArray xstsToken =
-        request.body.mid(prefix.size())
-            .chopped(qMin<qsizetype>(2, qMax<qsizetype>(0, request.body.size() - prefix.size())));
+    // The XSTS token is whatever follows the ";", so that the rest can be compared byte for byte
+    // with what its player's user hash makes.
+    const qsizetype semicolon = request.body.indexOf(';');
+    const QByteArray tail = semicolon < 0 ? QByteArray() : request.body.mid(semicolon + 1);
+    const QByteArray xstsToken = tail.chopped(qMin<qsizetype>(2, tail.size()));
+    const FakeIdentityLedger::Player &player =
+        m_ledger.playerAt(m_ledger.playerOf(QString::fromUtf8(xstsToken)));
+    const QByteArray prefix = R"({"identityToken":"XBL3.0 x=)" + player.userHash.toUtf8() + ';';
     if (!m_ledger.expectJsonPost(request))
         return FakeReply::withStatus(400);
     QString failed;
@@ -40,9 +42,10 @@ FakeReply FakeGameServices::login(const FakeRequest &request)
         m_ledger.violation(request, failed);
         return FakeReply::withStatus(400);
     }
-    const QString accessToken = m_ledger.issue(Kind::GameAccess);
+    const QString accessToken =
+        m_ledger.issue(Kind::GameAccess, m_ledger.playerOf(QString::fromUtf8(xstsToken)));
     if (m_sessions)
-        m_sessions->grantSession(accessToken, m_ledger.player.uuid);
+        m_sessions->grantSession(accessToken, player.uuid);
     const QJsonObject reply{{"username"_L1, u"0b8f7e52-aaaa-bbbb-cccc-000000000000"_s},
                             {"roles"_L1, QJsonArray()},
                             {"access_token"_L1, accessToken},
@@ -59,15 +62,17 @@ FakeReply FakeGameServices::profile(const FakeRequest &request)
         m_ledger.violation(request, u"Authorization: Bearer <issued game token>"_s);
         return FakeReply::withStatus(401);
     }
+    const FakeIdentityLedger::Player &player =
+        m_ledger.playerAt(m_ledger.playerOf(QString::fromUtf8(authorization.mid(7))));
     QJsonArray skins;
-    if (!m_ledger.player.skinUrl.isEmpty()) {
+    if (!player.skinUrl.isEmpty()) {
         skins.append(QJsonObject{{"id"_L1, u"6a6e65e5-76dd-4c3c-a625-d0d9b7d9a0aa"_s},
                                  {"state"_L1, u"ACTIVE"_s},
-                                 {"url"_L1, m_ledger.player.skinUrl},
-                                 {"variant"_L1, m_ledger.player.skinVariant}});
+                                 {"url"_L1, player.skinUrl},
+                                 {"variant"_L1, player.skinVariant}});
     }
-    const QJsonObject reply{{"id"_L1, m_ledger.player.uuid},
-                            {"name"_L1, m_ledger.player.name},
+    const QJsonObject reply{{"id"_L1, player.uuid},
+                            {"name"_L1, player.name},
                             {"skins"_L1, skins},
                             {"capes"_L1, QJsonArray()}};
     return FakeReply::ok(QJsonDocument(reply).toJson(QJsonDocument::Compact), "application/json");

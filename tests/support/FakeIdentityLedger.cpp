@@ -4,7 +4,27 @@
 
 using namespace Qt::StringLiterals;
 
-QString FakeIdentityLedger::issue(Kind kind)
+void FakeIdentityLedger::addPlayer(const Player &added)
+{
+    m_morePlayers.append(added);
+}
+
+int FakeIdentityLedger::nextSignInPlayer()
+{
+    return int(m_signIns++ % (m_morePlayers.size() + 1));
+}
+
+const FakeIdentityLedger::Player &FakeIdentityLedger::playerAt(int index) const
+{
+    return index <= 0 || index > m_morePlayers.size() ? player : m_morePlayers.at(index - 1);
+}
+
+int FakeIdentityLedger::playerOf(const QString &token) const
+{
+    return m_tokenPlayers.value(token);
+}
+
+QString FakeIdentityLedger::issue(Kind kind, int playerIndex)
 {
     static const QHash<Kind, QString> prefixes{
         {Kind::Code, u"M.C5+code/"_s},         {Kind::MsAccess, u"EwB+msa/"_s},
@@ -13,6 +33,7 @@ QString FakeIdentityLedger::issue(Kind kind)
     const QString token = prefixes.value(kind) + QString::number(++m_counter) + u"=="_s;
     m_issued[kind].append(token);
     m_valid[kind].insert(token);
+    m_tokenPlayers.insert(token, playerIndex);
     return token;
 }
 

@@ -91,7 +91,7 @@ FakeReply FakeIdentityPlatform::authorize(const FakeRequest &request)
         back.addQueryItem(u"error"_s, m_denyError);
         back.addQueryItem(u"error_description"_s, m_denyDescription);
     } else {
-        const QString code = m_ledger.issue(Kind::Code);
+        const QString code = m_ledger.issue(Kind::Code, m_ledger.nextSignInPlayer());
         m_codes.insert(code, {redirectUri, value(u"code_challenge"_s)});
         back.addQueryItem(u"code"_s, code);
     }
@@ -121,6 +121,7 @@ FakeReply FakeIdentityPlatform::token(const FakeRequest &request)
         return invalidGrant(request, u"client_id and scope"_s);
 
     QString refreshToken;
+    int playerIndex = 0;
     const QString grant = fields.value(u"grant_type"_s);
     if (grant == "authorization_code"_L1) {
         if (names
@@ -136,16 +137,18 @@ FakeReply FakeIdentityPlatform::token(const FakeRequest &request)
             return invalidGrant(request, u"the authorize request's redirect_uri"_s);
         if (s256(fields.value(u"code_verifier"_s)) != issued.challenge)
             return invalidGrant(request, u"the verifier of the challenge"_s);
-        refreshToken = m_ledger.issue(Kind::MsRefresh);
+        playerIndex = m_ledger.playerOf(code);
+        refreshToken = m_ledger.issue(Kind::MsRefresh, playerIndex);
     } else if (grant == "refresh_token"_L1) {
         if (names != QStringList{u"client_id"_s, u"grant_type"_s, u"refresh_token"_s, u"scope"_s})
             return invalidGrant(request, u"refresh form fields in order"_s);
         const QString old = fields.value(u"refresh_token"_s);
         if (!m_ledger.isValid(Kind::MsRefresh, old))
             return invalidGrant(request, u"a live refresh token"_s);
+        playerIndex = m_ledger.playerOf(old);
         if (m_rotate) {
             m_ledger.revoke(Kind::MsRefresh, old);
-            refreshToken = m_ledger.issue(Kind::MsRefresh);
+            refreshToken = m_ledger.issue(Kind::MsRefresh, playerIndex);
         }
     } else {
         return invalidGrant(request, u"grant_type"_s);
@@ -154,7 +157,7 @@ FakeReply FakeIdentityPlatform::token(const FakeRequest &request)
     QJsonObject reply{{"token_type"_L1, u"Bearer"_s},
                       {"scope"_L1, BuiltinSettings::msaScope()},
                       {"expires_in"_L1, 3600},
-                      {"access_token"_L1, m_ledger.issue(Kind::MsAccess)}};
+                      {"access_token"_L1, m_ledger.issue(Kind::MsAccess, playerIndex)}};
     if (!refreshToken.isEmpty())
         reply.insert("refresh_token"_L1, refreshToken);
     return FakeReply::ok(QJsonDocument(reply).toJson(QJsonDocument::Compact), "application/json");

@@ -53,6 +53,7 @@ FakeStoreApi::FakeStoreApi(FakeServer &server, const QString &prefix, QObject *p
     route(server, u"/wallet/unlink"_s, [this](const FakeRequest &r) { return unlink(r); });
     server.handle(controlPrefix, [this](const FakeRequest &r) { return control(r); });
     connect(&m_heartbeat, &QTimer::timeout, this, &FakeStoreApi::pushHeartbeat);
+    setHeartbeatInterval(defaultHeartbeatMs);
 }
 
 FakeStoreApi::~FakeStoreApi()
@@ -62,7 +63,7 @@ FakeStoreApi::~FakeStoreApi()
 
 QString FakeStoreApi::controlRoutesHelp()
 {
-    return u"Store API control routes (POST, below the base):\n"
+    return u"Store API control routes (POST at the server's root, not below the store's base):\n"
            "  /_control/store/approve[?code=C]     approve a pending device code (the latest)\n"
            "  /_control/store/expire[?code=C]      expire a device code: its next poll gets 404\n"
            "  /_control/store/approve-after?polls=N approve every new code at its Nth poll\n"
@@ -180,9 +181,20 @@ void FakeStoreApi::pushEvent(const QByteArray &name, const QByteArray &data)
     writeToStreams("event: " + name + "\ndata: " + data + "\n\n");
 }
 
+QByteArray FakeStoreApi::walletEvent() const
+{
+    return "event: wallet\ndata: " + QJsonDocument(m_wallet).toJson(QJsonDocument::Compact)
+           + "\n\n";
+}
+
 void FakeStoreApi::pushWallet()
 {
-    pushEvent("wallet", QJsonDocument(m_wallet).toJson(QJsonDocument::Compact));
+    writeToStreams(walletEvent());
+}
+
+void FakeStoreApi::setWalletOnOpen(bool on)
+{
+    m_walletOnOpen = on;
 }
 
 void FakeStoreApi::pushRaw(const QByteArray &bytes)
@@ -292,6 +304,9 @@ FakeReply FakeStoreApi::stream(const FakeRequest &request)
     const QString token = bearerToken(request);
     return FakeReply::stream([this, token](QTcpSocket *socket) {
                m_streams.append({socket, token});
+               // Like the real store: the wallet as it stands, before any change.
+               if (m_walletOnOpen)
+                   socket->write(FakeReply::chunk(walletEvent()));
                Q_EMIT streamOpened();
            })
         .withHeader("Content-Type", "text/event-stream")

@@ -26,8 +26,10 @@ class QTcpSocket;
 // without a token after the hold), queued failure statuses come first, a code approved by
 // approve() or after N polls hands out a token once, an expired or used code answers 404.
 //
-// Streams stay open until closed; pushes go to every open stream. The control routes under
-// "/_control/store/" drive the same from a shell (see controlRoutesHelp()).
+// Streams stay open until closed; like the real store, a new stream first gets the wallet as it
+// stands and then a heartbeat every defaultHeartbeatMs, and pushes go to every open stream. The
+// control routes under "/_control/store/" at the server's root drive the same from a shell (see
+// controlRoutesHelp()).
 class FakeStoreApi : public QObject
 {
     Q_OBJECT
@@ -35,6 +37,8 @@ class FakeStoreApi : public QObject
 public:
     // Whether the session server saw this player (32 hex digits) join with this server id.
     using JoinCheck = std::function<bool(const QString &serverId, const QString &compactUuid)>;
+
+    static constexpr int defaultHeartbeatMs = 15000;
 
     FakeStoreApi(FakeServer &server, const QString &prefix, QObject *parent = nullptr);
     ~FakeStoreApi() override;
@@ -62,6 +66,8 @@ public:
 
     void pushEvent(const QByteArray &name, const QByteArray &data);
     void pushWallet(); // a "wallet" event with the current wallet
+    // Whether a new stream starts with a "wallet" event (on by default).
+    void setWalletOnOpen(bool on);
     void pushRaw(const QByteArray &bytes);
     void pushHeartbeat();
     void setHeartbeatInterval(int milliseconds); // 0 stops the automatic heartbeat
@@ -101,6 +107,7 @@ private:
     bool authorised(const FakeRequest &request) const;
     void endStreams(const std::function<bool(const Stream &)> &which);
     void writeToStreams(const QByteArray &bytes);
+    QByteArray walletEvent() const;
 
     FakeServer &m_server;
     QString m_prefix;
@@ -120,4 +127,5 @@ private:
     QStringList m_gameTokens;
     QList<Stream> m_streams;
     QTimer m_heartbeat;
+    bool m_walletOnOpen = true;
 };

@@ -38,8 +38,10 @@ FakeReply FakeXboxLive::authenticate(const FakeRequest &request)
         m_ledger.violation(request, failed);
         return FakeReply::withStatus(400);
     }
-    return tokenAnswer(m_ledger.issue(Kind::XboxUser), u"2026-12-28T20:00:00.0000000Z"_s,
-                       m_ledger.player.userHash);
+    const int playerIndex = m_ledger.playerOf(ticket.mid(2));
+    return tokenAnswer(m_ledger.issue(Kind::XboxUser, playerIndex),
+                       u"2026-12-28T20:00:00.0000000Z"_s,
+                       m_ledger.playerAt(playerIndex).userHash);
 }
 
 FakeReply FakeXboxLive::tokenAnswer(const QString &token, const QString &notAfter,

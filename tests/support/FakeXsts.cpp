@@ -39,6 +39,8 @@ FakeReply FakeXsts::authorize(const FakeRequest &request)
         m_ledger.violation(request, failed);
         return FakeReply::withStatus(400);
     }
-    return FakeXboxLive::tokenAnswer(m_ledger.issue(Kind::Xsts), u"2026-12-15T12:00:00.0000000Z"_s,
-                                     m_ledger.player.userHash);
+    const int playerIndex = m_ledger.playerOf(userTokens.first().toString());
+    return FakeXboxLive::tokenAnswer(m_ledger.issue(Kind::Xsts, playerIndex),
+                                     u"2026-12-15T12:00:00.0000000Z"_s,
+                                     m_ledger.playerAt(playerIndex).userHash);
 }

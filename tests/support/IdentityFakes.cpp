@@ -73,6 +73,20 @@ IdentityFakes::IdentityFakes(FakeServer &server)
     sessions.addPlayer({ledger.player.uuid, ledger.player.name, ledger.player.skinUrl, {}});
 }
 
+FakeIdentityLedger::Player IdentityFakes::addPlayer(const QString &name)
+{
+    FakeIdentityLedger::Player added;
+    const QString number = QString::number(++m_addedPlayers);
+    added.uuid = added.uuid.left(32 - number.size()) + number;
+    added.name = name;
+    added.userHash = added.userHash + number;
+    added.skinUrl =
+        skins.add(u"player-skin-%1.png"_s.arg(number), FakeSkins::png({64, 64})).toString();
+    ledger.addPlayer(added);
+    sessions.addPlayer({added.uuid, added.name, added.skinUrl, {}});
+    return added;
+}
+
 QList<IdentityFakes::Fault> IdentityFakes::faults()
 {
     QList<Fault> list;

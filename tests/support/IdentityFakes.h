@@ -32,6 +32,9 @@ public:
     static QList<Fault> faults();
     // Scripts the named fault for the next request of its route; false for an unknown name.
     bool applyFault(const QString &name);
+    // One more player with a served skin: sign-ins take the players in turn, so a second
+    // sign-in gives a second account. Returns the new player.
+    FakeIdentityLedger::Player addPlayer(const QString &name);
 
     FakeIdentityLedger ledger;
     FakeIdentityPlatform identity;
@@ -43,4 +46,5 @@ public:
 
 private:
     FakeServer &m_server;
+    int m_addedPlayers = 0;
 };

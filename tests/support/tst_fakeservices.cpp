@@ -3,6 +3,8 @@
 #include "TestEnvironment.h"
 
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QProcess>
@@ -115,14 +117,17 @@ private Q_SLOTS:
             QVERIFY2(text.contains(action), action);
     }
 
-    // Catches the store fake missing from fake-services, or its control routes not working
-    // from outside the process or not listed in --help.
+    // Catches the store fake missing from fake-services, its control routes not working from
+    // outside the process or answering elsewhere than --help says, and a wallet stream that
+    // never tells a launcher run by hand its wallet (which then shows "Syncing…" for good).
     void storeFakeDrivenFromOutside()
     {
         QProcess help;
         help.start(QStringLiteral(FAKE_SERVICES_PATH), {u"--help"_s});
         QVERIFY(help.waitForFinished(10000));
-        QVERIFY(help.readAllStandardOutput().contains("/_control/store/approve"));
+        const QByteArray helpText = help.readAllStandardOutput();
+        QVERIFY(helpText.contains("/_control/store/approve"));
+        QVERIFY(helpText.contains("at the server's root, not below the store's base"));
 
         TestEnvironment environment;
         environment.writeFile(u"fixtures/empty.json"_s, "{}");
@@ -143,9 +148,25 @@ private Q_SLOTS:
         };
         QVERIFY(post(u"/api/stripe/link/device/start"_s, "{\"label\":\"shell\"}")
                     .contains("\"deviceCode\":\"device-code-1\""));
+        QVERIFY(!post(u"/api/stripe/_control/store/approve"_s, {}).contains("\"ok\":true"));
         QVERIFY(post(u"/_control/store/approve"_s, {}).contains("\"ok\":true"));
-        QVERIFY(post(u"/api/stripe/link/device/poll"_s, "{\"deviceCode\":\"device-code-1\"}")
-                    .contains("\"token\":\"store-token-"));
+        const QByteArray polled =
+            post(u"/api/stripe/link/device/poll"_s, "{\"deviceCode\":\"device-code-1\"}");
+        QVERIFY(polled.contains("\"token\":\"store-token-"));
+
+        const QByteArray token = QJsonDocument::fromJson(polled).object()
+                                     .value("token"_L1).toString().toUtf8();
+        QNetworkRequest streamRequest{QUrl(base + u"/api/stripe/wallet/stream"_s)};
+        streamRequest.setRawHeader("Authorization", "Bearer " + token);
+        streamRequest.setRawHeader("Accept", "text/event-stream");
+        std::unique_ptr<QNetworkReply> stream(manager.get(streamRequest));
+        QByteArray received;
+        connect(stream.get(), &QNetworkReply::readyRead, stream.get(),
+                [&received, &stream] { received += stream->readAll(); });
+        QTRY_VERIFY_WITH_TIMEOUT(received.contains("event: wallet\ndata: {"), 10000);
+        QVERIFY(post(u"/_control/store/heartbeat"_s, {}).contains("\"ok\":true"));
+        QTRY_VERIFY_WITH_TIMEOUT(received.contains(": heartbeat\n\n"), 10000);
+        stream->abort();
         services.terminate();
         QVERIFY(services.waitForFinished(10000));
     }

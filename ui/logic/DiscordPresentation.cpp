@@ -11,6 +11,8 @@ QString discordShownName(const DiscordView &view)
 
 QString discordButtonToolTip(const DiscordView &view)
 {
+    if (!view.unavailable.isEmpty())
+        return view.unavailable;
     if (view.linked)
         return windowText("Discord linked as %1").arg(discordShownName(view));
     if (view.busy)
@@ -20,6 +22,8 @@ QString discordButtonToolTip(const DiscordView &view)
 
 DiscordDetail discordCardDetail(const DiscordView &view, const QString &accountName)
 {
+    if (!view.unavailable.isEmpty())
+        return {view.unavailable, false};
     if (!view.error.isEmpty())
         return {view.error, true};
     if (accountName.isEmpty())
@@ -36,6 +40,8 @@ DiscordDetail discordCardDetail(const DiscordView &view, const QString &accountN
 
 DiscordClick discordClickAction(const DiscordView &view, bool signedIn)
 {
+    if (!view.unavailable.isEmpty())
+        return DiscordClick::Unavailable;
     if (!signedIn)
         return DiscordClick::AddAccountFirst;
     if (view.linked || view.busy || !view.error.isEmpty())

@@ -16,12 +16,13 @@ struct DiscordView {
     QString globalName;
     QString avatarUrl;
     QString error;
+    QString unavailable; // why linking cannot be offered at all; empty when it can
 };
 
 // The Discord display name when there is one, else the user name.
 QString discordShownName(const DiscordView &view);
 
-// The tool tip of the top-bar Discord button.
+// The tool tip of the top-bar Discord button; the reason when linking is unavailable.
 QString discordButtonToolTip(const DiscordView &view);
 
 struct DiscordDetail {
@@ -30,9 +31,11 @@ struct DiscordDetail {
 };
 
 // The detail line of the accounts page's Discord card; accountName is empty when signed out.
+// An unavailable link is stated plainly, not as an error.
 DiscordDetail discordCardDetail(const DiscordView &view, const QString &accountName);
 
 enum class DiscordClick {
+    Unavailable,     // linking cannot be offered: nothing happens
     AddAccountFirst, // nobody is signed in: say so and show the accounts page
     ShowPopup,       // linked, busy or failed: the pop-up explains and offers the actions
     StartLink,       // unlinked and idle: linking starts at once

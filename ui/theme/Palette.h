@@ -22,6 +22,11 @@ inline constexpr QColor dangerColor(0xff, 0x8a, 0x8a);         // destructive bu
 inline constexpr QColor discordHoverColor(0x6b, 0x77, 0xf5);
 inline constexpr QColor boosterColor(0xf4, 0x72, 0xb6);        // the Discord booster badge
 inline constexpr QColor microsoftBadgeColor(0xd6, 0xd8, 0xe0);
+inline constexpr QColor windowColor(0x11, 0x12, 0x14);      // the window's background
+inline constexpr QColor scrimColor(8, 8, 10, 175);          // dims the window under a sheet
+inline constexpr QColor discordGlyphColor(0x8e, 0x98, 0xff); // the Discord mark on dark tints
+inline constexpr QColor avatarFillTopColor(0x8b, 0x6b, 0xff); // letter avatars' violet gradient
+inline constexpr QColor avatarFillBottomColor(0x4b, 0x3f, 0xb8);
 
 // The colour between a (t = 0) and b (t = 1), every channel including alpha; t is clamped.
 QColor mixColor(const QColor &a, const QColor &b, double t);

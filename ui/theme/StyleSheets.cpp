@@ -26,6 +26,13 @@ QString quotedUrl(const QString &path)
     return u'"' + escaped + u'"';
 }
 
+// The main window's rules: the shell and shared controls, then the Halvoran account's and
+// Discord's.
+QString windowSheet()
+{
+    return sheetResource(u"home.qss"_s) + sheetResource(u"linked-accounts.qss"_s);
+}
+
 QString withIcons(QString sheet)
 {
     sheet.replace(u"%CHEVRON%"_s, quotedUrl(iconPngPath(u"chevron-down"_s, mutedTextColor)));
@@ -37,10 +44,10 @@ QString withIcons(QString sheet)
 
 QString homeStyleSheet()
 {
-    return withIcons(sheetResource(u"home.qss"_s));
+    return withIcons(windowSheet());
 }
 
 QString dialogStyleSheet()
 {
-    return withIcons(sheetResource(u"home.qss"_s) + sheetResource(u"dialog.qss"_s));
+    return withIcons(windowSheet() + sheetResource(u"dialog.qss"_s));
 }

@@ -26,7 +26,7 @@ void DiscordButton::paintEvent(QPaintEvent *event)
         return;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(QColor(0x11, 0x12, 0x14), 2));
+    painter.setPen(QPen(windowColor, 2));
     painter.setBrush(pending ? warningColor : successColor);
     painter.drawEllipse(QPointF(width() - 9, height() - 9), 4.2, 4.2);
 }

@@ -16,6 +16,18 @@ using namespace Qt::StringLiterals;
 
 namespace Pages {
 
+namespace {
+
+// Plain text, styled by the window's style sheet through the object name.
+QLabel *namedPlainLabel(const QString &text, const char *objectName, QWidget *parent)
+{
+    QLabel *label = makePlainLabel(text, QString(), parent);
+    label->setObjectName(QLatin1StringView(objectName));
+    return label;
+}
+
+} // namespace
+
 DiscordPopup::DiscordPopup(QWidget *parent)
     : PopupFrame(parent)
 {
@@ -53,20 +65,18 @@ void DiscordPopup::setState(const DiscordPopupState &state)
     }
     auto *names = new QVBoxLayout;
     names->setSpacing(1);
-    names->addWidget(makePlainLabel(state.linked ? state.displayName : QObject::tr("Discord"),
-                                u"font-size: 15px; font-weight: 800; color: #ffffff;"_s, this));
-    names->addWidget(makePlainLabel(state.linked ? u"@%1"_s.arg(state.username) : QObject::tr("Not linked"),
-                                u"font-size: 12px; color: #8c8d97;"_s, this));
+    names->addWidget(namedPlainLabel(state.linked ? state.displayName : QObject::tr("Discord"),
+                                     "halvoranDiscordName", this));
+    names->addWidget(namedPlainLabel(state.linked ? u"@%1"_s.arg(state.username) : QObject::tr("Not linked"),
+                                     "halvoranDiscordUser", this));
     header->addLayout(names, 1);
     if (state.linked)
         header->addWidget(makeBadge(QObject::tr("Linked"), successColor, this, 26, QPixmap()), 0, Qt::AlignVCenter);
     layout->addLayout(header);
     layout->addSpacing(10);
 
-    QLabel *body = makePlainLabel(bodyText(state),
-                              state.error.isEmpty() ? u"font-size: 12px; color: #a0a1aa;"_s
-                                                    : u"font-size: 12px; color: #fca5a5;"_s,
-                              this);
+    QLabel *body = namedPlainLabel(bodyText(state), "halvoranDiscordBody", this);
+    body->setProperty("error", !state.error.isEmpty());
     body->setWordWrap(true);
     layout->addWidget(body);
 
@@ -77,7 +87,7 @@ void DiscordPopup::setState(const DiscordPopupState &state)
         if (state.inServer)
             badges->addWidget(makeBadge(QObject::tr("In Halvoran server"), discordColor.lighter(130), this, 26, QPixmap()));
         if (state.booster)
-            badges->addWidget(makeBadge(QObject::tr("Booster"), QColor(0xf4, 0x72, 0xb6), this, 26, QPixmap()));
+            badges->addWidget(makeBadge(QObject::tr("Booster"), boosterColor, this, 26, QPixmap()));
         badges->addStretch();
         layout->addLayout(badges);
     }
@@ -99,10 +109,7 @@ void DiscordPopup::setState(const DiscordPopupState &state)
         link->setMinimumHeight(36);
         link->setIcon(discordLogoPixmap(18, Qt::white, 2.0));
         link->setIconSize(QSize(18, 18));
-        link->setStyleSheet(u"QPushButton { background: #5865f2; color: #ffffff; border: 1px solid rgba(255,255,255,40); "
-                            "border-radius: 10px; padding: 0 16px; font-weight: 700; } "
-                            "QPushButton:hover { background: #6b77f5; } "
-                            "QPushButton:disabled { background: rgba(88,101,242,90); color: rgba(255,255,255,170); }"_s);
+        link->setObjectName(u"halvoranDiscordLink"_s);
         connect(link, &QPushButton::clicked, this, [this] { closeThenCall(onLink); });
         buttons->addWidget(link, 1);
     }

@@ -4,6 +4,9 @@
 #include "ui/theme/PngFile.h"
 #include "ui/widgets/BrandGlyphs.h"
 
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -26,9 +29,9 @@ constexpr auto googleMarkSvg =
     "7.31 0 3.26 2.7 1.29 6.62l3.98 3.09c.95-2.85 3.6-4.96 6.73-4.96z'/>"
     "</svg>"_L1;
 
+// The look comes from the window's style sheet through the object name.
 QPushButton *makeProviderButton(const QString &text, QWidget *parent, int minimumHeight,
-                                const QString &objectName, const QPixmap &mark, int markSize,
-                                const QString &styleSheet)
+                                const QString &objectName, const QPixmap &mark, int markSize)
 {
     auto *button = new QPushButton(text, parent);
     button->setObjectName(objectName);
@@ -36,7 +39,6 @@ QPushButton *makeProviderButton(const QString &text, QWidget *parent, int minimu
     button->setMinimumHeight(minimumHeight);
     button->setIcon(mark);
     button->setIconSize(QSize(markSize, markSize));
-    button->setStyleSheet(styleSheet);
     return button;
 }
 
@@ -53,25 +55,14 @@ QPixmap scaledResource(const QString &path, int size, double dpr)
 
 QPushButton *makeGoogleButton(const QString &text, QWidget *parent, int minimumHeight)
 {
-    return makeProviderButton(
-        text, parent, minimumHeight, u"halvoranGoogle"_s, googleMarkPixmap(18, 2.0), 18,
-        u"QPushButton#halvoranGoogle { background: #ffffff; color: #1f1f1f; border: 1px solid "
-        "#747775; border-radius: 9px; font-size: 13px; font-weight: 600; padding: 0 12px; }"
-        "QPushButton#halvoranGoogle:hover { background: #f1f2f4; }"
-        "QPushButton#halvoranGoogle:pressed { background: #e6e7ea; }"_s);
+    return makeProviderButton(text, parent, minimumHeight, u"halvoranGoogle"_s,
+                              googleMarkPixmap(18, 2.0), 18);
 }
 
 QPushButton *makeDiscordButton(const QString &text, QWidget *parent, int minimumHeight)
 {
-    return makeProviderButton(
-        text, parent, minimumHeight, u"halvoranDiscordBtn"_s,
-        discordLogoPixmap(16, QColor(0x8e, 0x98, 0xff), 2.0), 16,
-        u"QPushButton#halvoranDiscordBtn { background: rgba(88, 101, 242, 22); color: #ececf1; "
-        "border: 1px solid rgba(88, 101, 242, 120); border-radius: 9px; font-size: 13px; "
-        "font-weight: 600; padding: 0 12px; }"
-        "QPushButton#halvoranDiscordBtn:hover { background: rgba(88, 101, 242, 52); "
-        "border-color: #5865F2; }"
-        "QPushButton#halvoranDiscordBtn:pressed { background: rgba(88, 101, 242, 30); }"_s);
+    return makeProviderButton(text, parent, minimumHeight, u"halvoranDiscordBtn"_s,
+                              discordLogoPixmap(16, discordGlyphColor, 2.0), 16);
 }
 
 QPixmap googleMarkPixmap(int size, double dpr)
@@ -110,8 +101,8 @@ QPixmap makeWalletAvatar(const QImage &image, const QString &letter)
     painter.setClipPath(circle);
     if (image.isNull()) {
         QLinearGradient fill(0, 0, 80, 80);
-        fill.setColorAt(0, QColor(0x8b, 0x6b, 0xff));
-        fill.setColorAt(1, QColor(0x4b, 0x3f, 0xb8));
+        fill.setColorAt(0, avatarFillTopColor);
+        fill.setColorAt(1, avatarFillBottomColor);
         painter.fillRect(QRect(0, 0, 80, 80), fill);
         QFont font = painter.font();
         font.setPixelSize(33);
@@ -133,4 +124,19 @@ QPixmap makeWalletAvatar(const QImage &image, const QString &letter)
     painter.end();
     pixmap.setDevicePixelRatio(2);
     return pixmap;
+}
+
+NotePanel makeNotePanel(QWidget *parent, const QString &objectName, const QPixmap &mark,
+                        Qt::Alignment markAlignment, const QMargins &margins, int spacing)
+{
+    auto *frame = new QFrame(parent);
+    frame->setObjectName(objectName);
+    auto *row = new QHBoxLayout(frame);
+    row->setContentsMargins(margins);
+    row->setSpacing(spacing);
+    auto *markLabel = new QLabel(frame);
+    markLabel->setFixedSize(mark.deviceIndependentSize().toSize());
+    markLabel->setPixmap(mark);
+    row->addWidget(markLabel, 0, markAlignment);
+    return {frame, row};
 }

@@ -24,7 +24,9 @@
 #include "ui/widgets/RailButton.h"
 #include "ui/widgets/SkinView.h"
 #include "ui/widgets/WidgetFactories.h"
+#include "ui/window/DiscordController.h"
 #include "ui/window/FolderOpening.h"
+#include "ui/window/HalvoranAccountController.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -118,6 +120,19 @@ HomeWindow::HomeWindow(QWidget *parent)
     // The news picture is a large JPEG; it is decoded meanwhile as well.
     std::future<QImage> newsImage =
         std::async(std::launch::async, [] { return QImage(u":/halvoran/news-mac.jpg"_s); });
+    m_halvoranAccount = std::make_unique<HalvoranAccountController>(wallet, &network, mock);
+    connect(m_halvoranAccount.get(), &HalvoranAccountController::toastWanted, this,
+            &HomeWindow::showToast);
+    m_discord = std::make_unique<DiscordController>(discordLink, microsoftAuth, &network, mock,
+                                                    [this] { return account; });
+    connect(m_discord.get(), &DiscordController::toastWanted, this, &HomeWindow::showToast);
+    connect(m_discord.get(), &DiscordController::pageWanted, this, &HomeWindow::showPage);
+    connect(m_discord.get(), &DiscordController::statusWanted, this,
+            [this](const QString &text, StatusKind kind) { setStatus(text, kind); });
+    connect(m_discord.get(), &DiscordController::sessionRefreshed, this,
+            &HomeWindow::adoptRefreshedAccount);
+    connect(m_discord.get(), &DiscordController::accountsPageStale, this,
+            &HomeWindow::rebuildAccountsPage);
     setWindowTitle(u"Halvoran Launcher"_s);
     resize(1180, 740);
     setMinimumSize(960, 640);
@@ -127,6 +142,7 @@ HomeWindow::HomeWindow(QWidget *parent)
     central->setStyleSheet(homeStyleSheet());
     setPalette(darkPalette());
     setCentralWidget(central);
+    m_halvoranAccount->setSheetParent(central);
     auto *outer = new QHBoxLayout(central);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
@@ -307,9 +323,7 @@ QWidget *HomeWindow::buildTopBar(QWidget *parent)
     row->addWidget(updatePill);
     row->addSpacing(6);
 
-    discordButton = new Pages::DiscordButton(topBar);
-    connect(discordButton, &QToolButton::clicked, this, [this] { onDiscordClicked(); });
-    row->addWidget(discordButton);
+    row->addWidget(m_discord->buildButton(topBar));
 
     QToolButton *addInstance = addTopBarButton(topBar, tr("Add instance"), u"plus"_s, nullptr,
                                                [this] { showPage(u"create"_s); });
@@ -447,12 +461,6 @@ QFrame *HomeWindow::buildNewsCard(QWidget *parent, const QImage &image)
 
 void HomeWindow::connectServices()
 {
-    connect(&discordLink, &DiscordLink::statusChanged, this,
-            [this](const DiscordLinkStatus &status) {
-                updateDiscordUi();
-                if (!status.error.isEmpty())
-                    showToast(status.error);
-            });
     modSync = new HalvoranModSync(&network, Paths::dataDir(),
                                   QCoreApplication::applicationDirPath() + "/halvoran"_L1, this);
     // Whether the check under way has retried: a start-up check runs in the background, so its

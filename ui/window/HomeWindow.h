@@ -14,7 +14,6 @@
 #include "services/SkinService.h"
 #include "ui/logic/DiscordPresentation.h"
 #include "ui/logic/StatusKind.h"
-#include "ui/logic/WebAccountCardState.h"
 #include "ui/window/AccountsController.h"
 #include "ui/window/ConsoleController.h"
 #include "ui/window/GamesController.h"
@@ -36,6 +35,8 @@
 
 class AccountsPage;
 class ClickRow;
+class DiscordController;
+class HalvoranAccountController;
 class HalvoranModSync;
 class PlayButton;
 class QAbstractButton;
@@ -52,9 +53,6 @@ class SkinView;
 class Updater;
 
 namespace Pages {
-class DiscordButton;
-class HalvoranAccountCard;
-class HalvoranAccountSheet;
 struct InstanceEntry;
 class RailInstance;
 class UpdateDialog;
@@ -216,7 +214,8 @@ public:
     // The accounts page once built, else null.
     AccountsPage *accountsPage() const { return accountsPageWidget; }
 
-    // --- Discord ---
+    // --- Discord (DiscordController; HomeWindowDiscord.cpp) ---
+    DiscordController &discordController() const { return *m_discord; }
     void onDiscordClicked();
     void startDiscordLink();
     void showDiscordPopup();
@@ -227,9 +226,9 @@ public:
     void resetDiscordState();
     // The current account and its list entries take the fields of a refreshed session.
     void adoptRefreshedAccount(const Account &refreshed);
-    void fetchDiscordAvatar(const QString &url);
 
-    // --- Web account ---
+    // --- Halvoran account (HalvoranAccountController; HomeWindowWebAccount.cpp) ---
+    HalvoranAccountController &halvoranAccountController() const { return *m_halvoranAccount; }
     QFrame *buildHalvoranAccountCard(QWidget *parent);
     void applyWalletSnapshot(const HalvoranWallet::Snapshot &snapshot);
     void refreshHalvoranAccountCard();
@@ -299,9 +298,6 @@ public:
     QPushButton *deleteInstanceButton = nullptr;
     DiscordLink discordLink;
     HalvoranWallet wallet;
-    QPixmap discordAvatar;
-    QString discordAvatarUrl;
-    Pages::DiscordButton *discordButton = nullptr;
     QPushButton *updatePill = nullptr;
     Pages::UpdateDialog *updateDialog = nullptr;
     bool forcedUpdate = false;
@@ -310,10 +306,6 @@ public:
     QList<Pages::RailInstance *> railButtons;
     QList<Instances::Info> railPending; // instances whose rail button is still to come
     QLabel *heroTag = nullptr;
-    // Web-account card: what it shows (set from the mode when the card is built) and its widgets.
-    WebAccountCardState walletCard;
-    Pages::HalvoranAccountCard *halvoranCard = nullptr;
-    Pages::HalvoranAccountSheet *halvoranSheet = nullptr;
     QWidget *homeGridHost = nullptr;
     QVBoxLayout *homeGridLayout = nullptr;
     QHash<QString, QImage> imageCache;
@@ -345,4 +337,7 @@ private:
     StatusController *statusController;
     GamesController *gamesController;
     PlayController *playController;
+    // Last, so they go before the services they hold references to.
+    std::unique_ptr<HalvoranAccountController> m_halvoranAccount;
+    std::unique_ptr<DiscordController> m_discord;
 };

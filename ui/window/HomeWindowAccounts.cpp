@@ -5,7 +5,7 @@
 #include "ui/logic/AccountSelection.h"
 #include "ui/widgets/AccountPopup.h"
 #include "ui/widgets/ClickRow.h"
-#include "ui/widgets/DiscordButton.h"
+#include "ui/window/DiscordController.h"
 #include "ui/widgets/Faces.h"
 #include "ui/widgets/PlayButton.h"
 #include "ui/widgets/SkinView.h"
@@ -106,8 +106,7 @@ void HomeWindow::refreshAccountUi()
             accountAvatarLabel->setPixmap(faceIcon(account, 26));
     }
     play().followAccount();
-    if (discordButton)
-        discordButton->setToolTip(discordButtonToolTip(discordView()));
+    m_discord->updateButton();
     updateGreeting();
     rebuildAccountsPage();
 }
@@ -151,7 +150,7 @@ QWidget *HomeWindow::buildAccountsPage()
     actions.switchTo = [this](const QString &uuid) { switchAccount(uuid); };
     actions.remove = [this](const QString &uuid) { removeAccount(uuid); };
     actions.linkDiscord = [this] { startDiscordLink(); };
-    actions.unlinkDiscord = [this] { discordLink.unlink(account); };
+    actions.unlinkDiscord = [this] { m_discord->unlink(); };
     const auto refreshSkin = [this] {
         if (mock || !isSignedIn(account))
             return;
@@ -170,7 +169,7 @@ void HomeWindow::rebuildAccountsPage()
     if (!accountsPageWidget)
         return;
     accountsPageWidget->showAccounts(
-        {accounts, account, discordView(), discordAvatar,
+        {accounts, account, discordView(), m_discord->avatar(),
          [this](const Account &listed, int size) { return faceIcon(listed, size); }},
         accountsController.isSlim(account.uuid));
 }

@@ -85,6 +85,10 @@ int main(int argc, char **argv)
                                               u"url"_s);
     const QCommandLineOption identityFaultOption(
         u"identity-fault"_s, u"Script a named identity fault (repeatable)"_s, u"name"_s);
+    const QCommandLineOption identityPlayersOption(
+        u"identity-players"_s,
+        u"Players behind the identity sign-ins, taken in turn (default 1)"_s, u"count"_s,
+        u"1"_s);
     const QCommandLineOption discordKeyOption(
         u"discord-link-key"_s,
         u"Serve the Discord-link service with this signing key (128 hex digits)"_s, u"hex"_s);
@@ -93,7 +97,7 @@ int main(int argc, char **argv)
         u"rule"_s);
     parser.addOptions({rootOption, addressOption, portOption, secondsOption, quietOption,
                        faultOption, staticCopyOption, staticBaseOption, identityFaultOption,
-                       discordKeyOption, discordVariantOption});
+                       identityPlayersOption, discordKeyOption, discordVariantOption});
     parser.process(application);
     const QStringList layers = parser.isSet(rootOption) ? parser.values(rootOption) : playWorld();
     if (parser.isSet(staticCopyOption)) {
@@ -126,6 +130,14 @@ int main(int argc, char **argv)
         return faults->apply(request, answer);
     });
     IdentityFakes identity(server);
+    bool playersRead = false;
+    const int players = parser.value(identityPlayersOption).toInt(&playersRead);
+    if (!playersRead || players < 1) {
+        std::fprintf(stderr, "fake-services: --identity-players wants a count from 1\n");
+        return 2;
+    }
+    for (int added = 2; added <= players; ++added)
+        identity.addPlayer(identity.ledger.player.name + QString::number(added));
     for (const QString &fault : parser.values(identityFaultOption)) {
         if (!identity.applyFault(fault)) {
             std::fprintf(stderr, "fake-services: unknown identity fault %s\n", qPrintable(fault));

@@ -83,7 +83,8 @@ QWidget *accountPopup(bool withAccounts)
     return popup;
 }
 
-QWidget *discordPopup(bool linked, bool waiting, const QString &error, bool inServer, bool booster)
+QWidget *discordPopup(bool linked, bool waiting, const QString &error, bool inServer, bool booster,
+                      const QPixmap &avatar = QPixmap())
 {
     auto *popup = new Pages::DiscordPopup(nullptr);
     Pages::DiscordPopupState state;
@@ -95,6 +96,7 @@ QWidget *discordPopup(bool linked, bool waiting, const QString &error, bool inSe
     state.displayName = u"Ada Lovelace"_s;
     state.username = u"ada.l"_s;
     state.accountName = u"Alexandra"_s;
+    state.avatar = avatar;
     popup->setState(state);
     return popup;
 }
@@ -171,6 +173,13 @@ const GalleryShelf shelf({
     {u"discord-popup-unlinked"_s, [] { return shotOfWidget(discordPopup(false, false, QString(), false, false)); }},
     {u"discord-popup-waiting"_s, [] { return shotOfWidget(discordPopup(false, true, QString(), false, false)); }},
     {u"discord-popup-linked"_s, [] { return shotOfWidget(discordPopup(true, false, QString(), false, false)); }},
+    {u"discord-popup-linked-avatar"_s,
+     [] {
+         QPixmap avatar(128, 128);
+         avatar.fill(QColor(0x2d, 0x9c, 0xdb));
+         return shotOfWidget(discordPopup(true, false, QString(), true, false, avatar));
+     }},
+    {u"discord-popup-linked-waiting"_s, [] { return shotOfWidget(discordPopup(true, true, QString(), false, false)); }},
     {u"discord-popup-linked-badges"_s, [] { return shotOfWidget(discordPopup(true, false, QString(), true, true)); }},
     {u"discord-popup-error"_s,
      [] { return shotOfWidget(discordPopup(false, false, u"Discord did not answer. Try again in a minute."_s, false, false)); }},

@@ -2,8 +2,8 @@
 #include "Gallery.h"
 
 #include "ui/widgets/WebAccountArt.h"
-#include "ui/window/HalvoranAccountCard.h"
-#include "ui/window/HalvoranAccountSheet.h"
+#include "ui/window/pages/HalvoranAccountCard.h"
+#include "ui/window/pages/HalvoranAccountSheet.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -26,8 +26,7 @@ QWidget *signedInCard(const QString &name, const QString &caption, int coins, bo
     card->setIdentity(name, caption, QLocale().toString(coins));
     card->setLiveLine(live ? liveLine : u"Syncing…"_s, QString());
     card->setAvatar(makeWalletAvatar(QImage(), name.left(1).toUpper()));
-    if (highlighted) // highlightCoinChange needs a shown panel; the picture only needs the look
-        card->coinLabel->setStyleSheet(u"font-size: 16px; font-weight: 800; color: #fde68a;"_s);
+    card->showCoinHighlight(highlighted);
     return card;
 }
 

@@ -220,8 +220,9 @@ void AccountPopupsTest::discordBodyPrecedence()
     QLabel *label = bodyLabel(popup);
     QVERIFY(label);
     QCOMPARE(label->text(), body);
-    QCOMPARE(label->styleSheet().contains(u"#fca5a5"_s), errorColour);
-    QCOMPARE(label->styleSheet().contains(u"#a0a1aa"_s), !errorColour);
+    popup.ensurePolished();
+    QCOMPARE(label->palette().color(label->foregroundRole()).name(),
+             errorColour ? u"#fca5a5"_s : u"#a0a1aa"_s);
 }
 
 void AccountPopupsTest::discordBadgesOnlyWhenLinkedAndInServerOrBoosting_data()

@@ -1,5 +1,6 @@
 #include "WidgetLookup.h"
-#include "ui/window/HalvoranAccountCard.h"
+#include "ui/theme/StyleSheets.h"
+#include "ui/window/pages/HalvoranAccountCard.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -8,6 +9,16 @@
 
 using namespace Qt::StringLiterals;
 using Pages::HalvoranAccountCard;
+
+namespace {
+
+// The coin figure's colour as the window's style sheet paints it.
+QString coinColour(const HalvoranAccountCard &card)
+{
+    return card.coinLabel->palette().color(card.coinLabel->foregroundRole()).name();
+}
+
+} // namespace
 
 class HalvoranAccountCardTest : public QObject
 {
@@ -83,23 +94,26 @@ void HalvoranAccountCardTest::buttonsReachTheirCallbacks()
 void HalvoranAccountCardTest::coinHighlightRunsOutByItself()
 {
     QWidget host;
+    host.setStyleSheet(homeStyleSheet());
     auto *card = new HalvoranAccountCard(&host);
     card->setSignedIn(true);
     host.show();
+    QCOMPARE(coinColour(*card), u"#ffffff"_s);
     card->highlightCoinChange();
     QVERIFY(card->coinsHighlighted());
-    QVERIFY(card->coinLabel->styleSheet().contains(u"#fde68a"_s));
+    QCOMPARE(coinColour(*card), u"#fde68a"_s);
     QCOMPARE(card->coinHighlightTimer().interval(), 1400);
 
     QSignalSpy ended(&card->coinHighlightTimer(), &QTimer::timeout);
     QVERIFY(ended.wait(5000));
     QVERIFY(!card->coinsHighlighted());
-    QVERIFY(card->coinLabel->styleSheet().contains(u"#ffffff"_s));
+    QCOMPARE(coinColour(*card), u"#ffffff"_s);
 }
 
 void HalvoranAccountCardTest::noHighlightWhileThePanelIsHidden()
 {
     QWidget host;
+    host.setStyleSheet(homeStyleSheet());
     auto *card = new HalvoranAccountCard(&host);
     host.show(); // signed out: the coin panel is not shown
     card->highlightCoinChange();
@@ -107,7 +121,8 @@ void HalvoranAccountCardTest::noHighlightWhileThePanelIsHidden()
     card->setIdentity(u"Ava"_s, QString(), u"17"_s); // the panel exists now, still hidden
     card->highlightCoinChange();
     QVERIFY(!card->coinsHighlighted());
-    QVERIFY(card->coinLabel->styleSheet().contains(u"#ffffff"_s));
+    card->coinLabel->ensurePolished();
+    QCOMPARE(coinColour(*card), u"#ffffff"_s);
 }
 
 QTEST_MAIN(HalvoranAccountCardTest)

@@ -1,4 +1,6 @@
-#include "ui/window/HalvoranAccountSheet.h"
+#include "ui/logic/WebSignInMessages.h"
+#include "ui/theme/StyleSheets.h"
+#include "ui/window/pages/HalvoranAccountSheet.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -16,6 +18,7 @@ namespace {
 struct Host {
     explicit Host(QSize size = QSize(1000, 760))
     {
+        widget.setStyleSheet(homeStyleSheet()); // as under the window's central widget
         widget.resize(size);
         sheet = new HalvoranAccountSheet(&widget);
         widget.show();
@@ -50,6 +53,8 @@ private slots:
     void scrollsOnlyWhenTheWindowIsTooLow_data();
     void scrollsOnlyWhenTheWindowIsTooLow();
     void followsTheParentsSize();
+    void messagesShowWhole_data();
+    void messagesShowWhole();
 };
 
 // A refused address must say what to do and keep the typing; a good one reaches the owner
@@ -216,6 +221,34 @@ void HalvoranAccountSheetTest::followsTheParentsSize()
     host.widget.resize(900, 300);
     QTRY_COMPARE(host.sheet->geometry(), QRect(0, 0, 900, 300));
     QCOMPARE(host.sheet->scrollArea->height(), 300 - 28);
+}
+
+// Catches a message box lower than its text: the device code's last line used to sit under
+// "Continue with Google".
+void HalvoranAccountSheetTest::messagesShowWhole_data()
+{
+    QTest::addColumn<QString>("html");
+    QTest::newRow("device code")
+        << webSignInCodeMessage(u"WXYZ-4821"_s, u"https://example.invalid/link?device=1"_s);
+    QTest::newRow("opening") << webSignInOpeningMessage(u"email"_s);
+    QTest::newRow("long failure")
+        << webSignInFailedMessage(u"The store could not start a sign-in right now. Check your "
+                                  "connection, wait a minute and try again; if it keeps failing, "
+                                  "tell us what you were doing."_s);
+}
+
+void HalvoranAccountSheetTest::messagesShowWhole()
+{
+    QFETCH(QString, html);
+    Host host;
+    host.sheet->setMessage(html);
+    QLabel *label = host.sheet->messageLabel;
+    QTRY_VERIFY(label->isVisible());
+    QVERIFY2(label->height() >= label->heightForWidth(label->width()),
+             qPrintable(u"%1 px for %2 px of text"_s.arg(label->height())
+                            .arg(label->heightForWidth(label->width()))));
+    QVERIFY(label->mapTo(host.sheet->card, QPoint(0, label->height())).y()
+            <= host.sheet->googleButton->y());
 }
 
 QTEST_MAIN(HalvoranAccountSheetTest)

@@ -12,7 +12,9 @@
 #include "core/Paths.h"
 #include "core/Settings.h"
 #include "platform/Platform.h"
+#include "services/DiscordLink.h"
 #include "ui/widgets/ClickRow.h"
+#include "ui/widgets/DiscordButton.h"
 #include "ui/widgets/Faces.h"
 #include "ui/widgets/StatusChip.h"
 #include "ui/window/HomeWindow.h"
@@ -30,6 +32,7 @@
 #include <QTest>
 #include <QTextDocument>
 #include <QTimer>
+#include <QToolButton>
 
 #include <algorithm>
 #include <memory>
@@ -309,6 +312,58 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(
             m_server->requests(linkServicePath(BuiltinSettings::linkStartPath())).size(), 1,
             10000);
+    }
+
+    // Catches a second sign-in that replaces the first account instead of adding one (and the
+    // identity fakes serving a single player).
+    void secondSignInAddsASecondAccount()
+    {
+        const FakeIdentityLedger::Player second = m_fakes->addPlayer(u"Brook"_s);
+        openWindow();
+        m_window->onSignIn();
+        QTRY_COMPARE_WITH_TIMEOUT(m_window->account.uuid, m_fakes->ledger.player.uuid, 30000);
+        m_window->onSignIn();
+        QTRY_COMPARE_WITH_TIMEOUT(m_window->account.uuid, second.uuid, 30000);
+        QCOMPARE(m_window->accounts.size(), 2);
+        QCOMPARE(m_window->accountNameLabel->text(), u"Brook"_s);
+        QCOMPARE(Accounts::load().size(), 2);
+        QVERIFY2(m_fakes->ledger.violations().isEmpty(),
+                 qPrintable(m_fakes->ledger.violations().join(u'\n')));
+    }
+
+    // Catches Discord offered without a signing key: enabled buttons beside a red "not
+    // available", and the same sentence toasted on every account switch.
+    void discordWithoutAKeyIsNotOffered()
+    {
+        m_fixture->environment.unset("HALVORAN_LINK_SIGNING_KEY");
+        const Account alex = storedAccount(u"a1a1a1a1a1a1a1a1a1a1a1a1a1a1a1a1"_s, u"Alex"_s);
+        const Account brook = storedAccount(u"b2b2b2b2b2b2b2b2b2b2b2b2b2b2b2b2"_s, u"Brook"_s);
+        Settings::setActiveAccount(brook.uuid);
+        openWindow();
+        m_window->show();
+        const QString reason = DiscordLink::unavailableText();
+
+        // The button has no meta-object of its own: findChild would take any tool button.
+        Pages::DiscordButton *topBarButton = nullptr;
+        for (QToolButton *button : m_window->findChildren<QToolButton *>())
+            if (auto *discord = dynamic_cast<Pages::DiscordButton *>(button))
+                topBarButton = discord;
+        QVERIFY(topBarButton);
+        QVERIFY(!topBarButton->isEnabled());
+        QCOMPARE(topBarButton->toolTip(), reason);
+
+        m_window->showPage(u"accounts"_s);
+        QPushButton *link = buttonWithText(*m_window->pages->currentWidget(), u"Link Discord"_s);
+        QVERIFY(link);
+        QVERIFY(!link->isEnabled());
+        QCOMPARE(link->toolTip(), reason);
+
+        m_window->switchAccount(alex.uuid);
+        QCOMPARE(m_window->account.uuid, alex.uuid);
+        QVERIFY(m_window->status().toast()->isHidden()
+                || m_window->status().toast()->text() != reason);
+        m_window->startDiscordLink(); // as the accounts page would, were its button enabled
+        QVERIFY(m_server->requests(linkServicePath(BuiltinSettings::linkStartPath())).isEmpty());
     }
 
 private:

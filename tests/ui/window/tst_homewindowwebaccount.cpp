@@ -3,8 +3,9 @@
 #include "WidgetLookup.h"
 #include "WindowFixture.h"
 #include "ui/logic/WebSignInMessages.h"
-#include "ui/window/HalvoranAccountCard.h"
-#include "ui/window/HalvoranAccountSheet.h"
+#include "ui/window/pages/HalvoranAccountCard.h"
+#include "ui/window/pages/HalvoranAccountSheet.h"
+#include "ui/window/HalvoranAccountController.h"
 #include "ui/window/HomeWindow.h"
 
 #include <QJsonArray>
@@ -46,6 +47,7 @@ private slots:
     void cardFollowsSnapshots_data();
     void cardFollowsSnapshots();
     void signOutKeepsTheLastName();
+    void restartShowsTheProvidersTheStoreReports();
     void sheetShowsFailuresEscapedAndIgnoresCodesWhenClosed();
     void mockModeShowsSamplesAndPreviewNotices();
 
@@ -102,7 +104,7 @@ void HomeWindowWebAccountTest::wholeSignInThroughTheStore()
     m_store->setUserCode(u"<b>AB&CD</b>"_s);
     m_store->setPollHoldMs(150); // pending polls answer "not yet" until approve()
     auto window = openWindow();
-    Pages::HalvoranAccountCard *card = window->halvoranCard;
+    Pages::HalvoranAccountCard *card = window->halvoranAccountController().card();
     QVERIFY(card);
     QVERIFY(card->isVisible());
     QVERIFY(card->signedOutBox->isVisible());
@@ -110,7 +112,7 @@ void HomeWindowWebAccountTest::wholeSignInThroughTheStore()
     QVERIFY(!card->coinLabel || card->coinLabel->text().isEmpty());
 
     buttonWithText(*card, u"Continue with Google"_s)->click();
-    Pages::HalvoranAccountSheet *sheet = window->halvoranSheet;
+    Pages::HalvoranAccountSheet *sheet = window->halvoranAccountController().sheet();
     QVERIFY(sheet && sheet->isVisible());
     QCOMPARE(sheet->messageLabel->text(), webSignInOpeningMessage(QString()));
 
@@ -136,13 +138,13 @@ void HomeWindowWebAccountTest::wholeSignInThroughTheStore()
     m_store->pushWallet();
     QTRY_COMPARE_WITH_TIMEOUT(card->coinLabel->text(), QLocale().toString(4400), 10000);
     QVERIFY(card->coinsHighlighted());
-    QVERIFY(card->coinLabel->styleSheet().contains(u"#fde68a"_s));
+    QCOMPARE(card->coinLabel->palette().color(QPalette::WindowText).name(), u"#fde68a"_s);
     QVERIFY(card->liveLabel->text().endsWith(u"Live"_s));
     QCOMPARE(card->captionLabel->text(), u"Linked with Discord"_s);
 
     QSignalSpy highlightEnded(&card->coinHighlightTimer(), &QTimer::timeout);
     QVERIFY(highlightEnded.wait(5000));
-    QVERIFY(card->coinLabel->styleSheet().contains(u"#ffffff"_s));
+    QCOMPARE(card->coinLabel->palette().color(QPalette::WindowText).name(), u"#ffffff"_s);
 
     m_store->closeStreams();
     QTRY_COMPARE_WITH_TIMEOUT(card->liveLabel->text(), u"Syncing…"_s, 10000);
@@ -184,7 +186,7 @@ void HomeWindowWebAccountTest::cardFollowsSnapshots()
 
     WalletSnapshot snapshot = WalletSnapshot::fromJson(walletJson(name, coins, via, plus), 4321);
     window->applyWalletSnapshot(snapshot);
-    Pages::HalvoranAccountCard *card = window->halvoranCard;
+    Pages::HalvoranAccountCard *card = window->halvoranAccountController().card();
     QCOMPARE(card->nameLabel->text(), shownName);
     QCOMPARE(card->captionLabel->text(), caption);
     QCOMPARE(card->coinLabel->text(), QLocale().toString(coins));
@@ -195,13 +197,30 @@ void HomeWindowWebAccountTest::signOutKeepsTheLastName()
 {
     auto window = openWindow();
     QVERIFY(signIn(*window));
-    Pages::HalvoranAccountCard *card = window->halvoranCard;
+    Pages::HalvoranAccountCard *card = window->halvoranAccountController().card();
     buttonWithText(*card, u"Sign out"_s)->click();
     QVERIFY(!window->wallet.isSignedIn());
     QVERIFY(card->signedOutBox->isVisible());
     QVERIFY(!card->signedInBox->isVisible());
-    QCOMPARE(window->walletCard.name, u"<b>Wren</b>"_s);
+    QCOMPARE(window->halvoranAccountController().cardState().name, u"<b>Wren</b>"_s);
     QTRY_COMPARE_WITH_TIMEOUT(m_store->openStreamCount(), 0, 10000);
+}
+
+// Catches a card that, after a restart and before the store has spoken, names Google for an
+// account linked otherwise, and a stream that leaves the card "Syncing…" when the store is up.
+void HomeWindowWebAccountTest::restartShowsTheProvidersTheStoreReports()
+{
+    QVERIFY(signIn(*openWindow()));
+
+    auto window = openWindow();
+    Pages::HalvoranAccountCard *card = window->halvoranAccountController().card();
+    QVERIFY(window->wallet.isSignedIn());
+    QVERIFY(card->signedInBox->isVisible());
+    QVERIFY2(!card->captionLabel->text().contains(u"Google"_s),
+             qPrintable(card->captionLabel->text()));
+    QTRY_COMPARE_WITH_TIMEOUT(card->captionLabel->text(),
+                              u"Linked with Discord · email · Halvoran+"_s, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(card->liveLabel->text().endsWith(u"Live"_s), 10000);
 }
 
 void HomeWindowWebAccountTest::sheetShowsFailuresEscapedAndIgnoresCodesWhenClosed()
@@ -210,11 +229,11 @@ void HomeWindowWebAccountTest::sheetShowsFailuresEscapedAndIgnoresCodesWhenClose
     // No sheet yet: a code from elsewhere (the sync self-test) changes nothing visible.
     Q_EMIT window->wallet.signInCode(u"ZZZZ"_s, u"https://evil.example/"_s);
     Q_EMIT window->wallet.signInFailed(u"nope"_s);
-    QVERIFY(!window->halvoranSheet);
-    QVERIFY(window->halvoranCard->signedOutBox->isVisible());
+    QVERIFY(!window->halvoranAccountController().sheet());
+    QVERIFY(window->halvoranAccountController().card()->signedOutBox->isVisible());
 
     window->showHalvoranSheet(true);
-    Pages::HalvoranAccountSheet *sheet = window->halvoranSheet;
+    Pages::HalvoranAccountSheet *sheet = window->halvoranAccountController().sheet();
     QVERIFY(sheet->isVisible());
     QCOMPARE(sheet->titleLabel->text(), u"Create an account"_s);
     QCOMPARE(sheet->geometry(), window->centralWidget()->rect());
@@ -236,12 +255,12 @@ void HomeWindowWebAccountTest::mockModeShowsSamplesAndPreviewNotices()
 {
     m_fixture->environment.set("HALVORAN_MOCK", "1");
     auto window = openWindow();
-    QCOMPARE(window->walletCard.name, u"YourName"_s);
-    QCOMPARE(window->walletCard.coinText(), QLocale().toString(1240));
+    QCOMPARE(window->halvoranAccountController().cardState().name, u"YourName"_s);
+    QCOMPARE(window->halvoranAccountController().cardState().coinText(), QLocale().toString(1240));
 
     window->showHalvoranSheet(false);
-    window->halvoranSheet->googleButton->click();
-    QCOMPARE(window->halvoranSheet->messageLabel->text(),
+    window->halvoranAccountController().sheet()->googleButton->click();
+    QCOMPARE(window->halvoranAccountController().sheet()->messageLabel->text(),
              u"Google sign-in isn't live yet. This is a preview of the layout."_s);
     QVERIFY(m_server->requests(u"/api/stripe/link/device/start"_s).isEmpty());
 }

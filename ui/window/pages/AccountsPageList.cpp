@@ -241,7 +241,8 @@ QWidget *discordCard(const AccountsPageState &state, QWidget *list,
             discord.busy ? windowText("Waiting for browser…") : windowText("Link Discord"), card);
         link->setCursor(Qt::PointingHandCursor);
         link->setMinimumHeight(38);
-        link->setEnabled(hasAccount && !discord.busy);
+        link->setEnabled(hasAccount && !discord.busy && discord.unavailable.isEmpty());
+        link->setToolTip(discord.unavailable);
         link->setIcon(discordLogoPixmap(18, Qt::white, 2.0));
         link->setIconSize(QSize(18, 18));
         const QColor white(Qt::white);

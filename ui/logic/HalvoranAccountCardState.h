@@ -7,26 +7,26 @@
 
 #include <optional>
 
-// What the window's web-account card shows, kept apart from its widgets so the rules can be
+// What the window's Halvoran account card shows, kept apart from its widgets so the rules can be
 // checked without a window. Texts are translated under "HomeWindow". GUI thread only.
-struct WebAccountCardState {
+struct HalvoranAccountCardState {
     bool signedIn = false;
     QString name;                // display name; an empty snapshot name keeps it
-    QString providers;           // label after "Linked with"
+    QString providers;           // label after "Linked with"; empty until the store names them
     std::optional<int> coins;    // no figure until the store has told us one
     QString picture;             // avatar address of the last snapshot
     QString avatarUrl;           // https avatar address last requested
 
-    // Outside mock mode the card starts with no name and no coin figure: nothing invented is
-    // shown as the player's. The screenshot tours (mock) show a sample player.
-    static WebAccountCardState initial(bool mock);
+    // Outside mock mode the card starts with no name, providers or coin figure: nothing invented
+    // is shown as the player's. The screenshot tours (mock) show a sample player.
+    static HalvoranAccountCardState initial(bool mock);
 
-    // Takes over what the card shows from a snapshot of a signed-in wallet; only a valid snapshot
-    // sets the coins. True when they differ from a figure shown before, so the card may
-    // highlight the change.
+    // Takes over what the card shows from a snapshot of a signed-in wallet; an invalid one only
+    // marks the card signed in. True when the coins differ from a figure shown before, so the
+    // card may highlight the change.
     bool applySignedInSnapshot(const WalletSnapshot &snapshot);
 
-    QString caption() const;     // "Linked with %1"
+    QString caption() const;     // "Linked with %1"; empty while the providers are unknown
     QString coinText() const;    // grouped by the default locale; empty while unknown
     QString avatarLetter() const; // first letter of the trimmed name, "H" without one
 };

@@ -9,11 +9,11 @@ class QLabel;
 
 namespace Pages {
 
-// The home column's card for the maker's web account: signed out, the sign-in offer (Google,
-// Discord, sign up); signed in, avatar, name, providers, the coin balance with a live/syncing
-// line, and the store and sign-out buttons. It holds no account state: the owner fills it and
-// handles the clicks through the callbacks (an unset one does nothing). Texts are translated
-// under "HomeWindow". GUI thread only.
+// The home column's card for the Halvoran account (the maker's web account): signed out, the
+// sign-in offer (Google, Discord, sign up); signed in, avatar, name, providers, the coin balance
+// with a live/syncing line, and the store and sign-out buttons. It holds no account state: the
+// owner fills it and handles the clicks through the callbacks (an unset one does nothing). Texts
+// are translated under "HomeWindow". GUI thread only.
 class HalvoranAccountCard : public QFrame
 {
 public:
@@ -27,7 +27,7 @@ public:
 
     QWidget *signedOutBox = nullptr;
     // Built when first needed (the first sign-in or identity): most players never sign in to the
-    // web account, and its pictures cost start-up time. Null until then, like the widgets in it.
+    // Halvoran account, and its pictures cost start-up time. Null until then, like the widgets in it.
     QWidget *signedInBox = nullptr;
     QLabel *avatarLabel = nullptr;
     QLabel *nameLabel = nullptr;
@@ -51,11 +51,12 @@ public:
     bool coinsHighlighted() const;
     // Ends the highlight when it runs out.
     QTimer &coinHighlightTimer() { return m_coinHighlight; }
+    // The coin figure gold or white, at once and without the timer.
+    void showCoinHighlight(bool highlighted);
 
 private:
     QWidget *buildSignedOutBox();
     QFrame *buildCoinPanel(QWidget *parent);
-    void setCoinStyle(bool highlighted);
 
     QTimer m_coinHighlight;
     bool m_showsSignedIn = false; // built with the sign-in offer showing

@@ -1,4 +1,4 @@
-#include "ui/logic/WebAccountCardState.h"
+#include "ui/logic/HalvoranAccountCardState.h"
 
 #include <QTest>
 
@@ -20,7 +20,7 @@ WalletSnapshot snapshot(const QString &name, int coins, const QStringList &via =
 
 } // namespace
 
-class WebAccountCardStateTest : public QObject
+class HalvoranAccountCardStateTest : public QObject
 {
     Q_OBJECT
 
@@ -36,7 +36,7 @@ private slots:
 };
 
 // A wrong label, order or "plus" suffix would misname how the player signs in.
-void WebAccountCardStateTest::providersLabel_data()
+void HalvoranAccountCardStateTest::providersLabel_data()
 {
     QTest::addColumn<QStringList>("via");
     QTest::addColumn<bool>("plus");
@@ -52,37 +52,37 @@ void WebAccountCardStateTest::providersLabel_data()
     QTest::newRow("unknown reads as Google") << QStringList{u"github"_s} << false << u"Google"_s;
 }
 
-void WebAccountCardStateTest::providersLabel()
+void HalvoranAccountCardStateTest::providersLabel()
 {
     QFETCH(QStringList, via);
     QFETCH(bool, plus);
     QFETCH(QString, expected);
     QCOMPARE(linkedProvidersLabel(via, plus), expected);
-    WebAccountCardState state = WebAccountCardState::initial(false);
+    HalvoranAccountCardState state = HalvoranAccountCardState::initial(false);
     state.applySignedInSnapshot(snapshot(u"Ava"_s, 5, via, plus));
     QCOMPARE(state.caption(), u"Linked with "_s + expected);
 }
 
 // The sample player may only appear in the screenshot tours, never as a real player's data.
-void WebAccountCardStateTest::startsWithoutInventedData()
+void HalvoranAccountCardStateTest::startsWithoutInventedData()
 {
-    const WebAccountCardState real = WebAccountCardState::initial(false);
+    const HalvoranAccountCardState real = HalvoranAccountCardState::initial(false);
     QVERIFY(!real.signedIn);
     QVERIFY(real.name.isEmpty());
     QVERIFY(!real.coins.has_value());
     QVERIFY(real.coinText().isEmpty());
     QCOMPARE(real.avatarLetter(), u"H"_s);
 
-    const WebAccountCardState mock = WebAccountCardState::initial(true);
+    const HalvoranAccountCardState mock = HalvoranAccountCardState::initial(true);
     QCOMPARE(mock.name, u"YourName"_s);
     QCOMPARE(mock.coins, std::optional<int>(1240));
     QCOMPARE(mock.avatarLetter(), u"Y"_s);
 }
 
 // One card through a run of snapshots: names, pictures and when a coin change is worth a glow.
-void WebAccountCardStateTest::snapshotSequence()
+void HalvoranAccountCardStateTest::snapshotSequence()
 {
-    WebAccountCardState state = WebAccountCardState::initial(false);
+    HalvoranAccountCardState state = HalvoranAccountCardState::initial(false);
 
     WalletSnapshot first = snapshot(u"Ava"_s, 300);
     first.picture = u"https://cdn.example/a.png"_s;
@@ -104,23 +104,29 @@ void WebAccountCardStateTest::snapshotSequence()
     QCOMPARE(state.avatarLetter(), u"Z"_s);
 }
 
-// "Nothing known yet" must not overwrite a balance with its zero, nor invent one.
-void WebAccountCardStateTest::invalidSnapshotKeepsTheBalance()
+// "Nothing known yet" must not overwrite a balance with its zero, nor invent one, nor name a
+// provider the store never reported (a restart used to say "Linked with Google").
+void HalvoranAccountCardStateTest::invalidSnapshotKeepsTheBalance()
 {
-    WebAccountCardState fresh = WebAccountCardState::initial(false);
+    HalvoranAccountCardState fresh = HalvoranAccountCardState::initial(false);
     QVERIFY(!fresh.applySignedInSnapshot(WalletSnapshot()));
     QVERIFY(fresh.signedIn);
     QVERIFY(!fresh.coins.has_value());
+    QCOMPARE(fresh.caption(), QString());
 
-    WebAccountCardState known = WebAccountCardState::initial(false);
-    known.applySignedInSnapshot(snapshot(u"Ava"_s, 70));
+    HalvoranAccountCardState known = HalvoranAccountCardState::initial(false);
+    WalletSnapshot linked = snapshot(u"Ava"_s, 70, {u"discord"_s, u"email"_s});
+    linked.picture = u"https://cdn.example/a.png"_s;
+    known.applySignedInSnapshot(linked);
     QVERIFY(!known.applySignedInSnapshot(WalletSnapshot()));
     QCOMPARE(known.coins, std::optional<int>(70));
     QCOMPARE(known.name, u"Ava"_s);
+    QCOMPARE(known.picture, linked.picture);
+    QCOMPARE(known.caption(), u"Linked with Discord · email"_s);
 }
 
 // A letter split from its accent or surrogate partner draws as a broken glyph.
-void WebAccountCardStateTest::avatarLetter_data()
+void HalvoranAccountCardStateTest::avatarLetter_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("letter");
@@ -131,16 +137,16 @@ void WebAccountCardStateTest::avatarLetter_data()
     QTest::newRow("outside the BMP") << u"\U0001D4D0x"_s << u"\U0001D4D0"_s;
 }
 
-void WebAccountCardStateTest::avatarLetter()
+void HalvoranAccountCardStateTest::avatarLetter()
 {
     QFETCH(QString, name);
     QFETCH(QString, letter);
-    WebAccountCardState state;
+    HalvoranAccountCardState state;
     state.name = name;
     QCOMPARE(state.avatarLetter(), letter);
 }
 
-void WebAccountCardStateTest::liveOnlyWhenTheStreamIsLive()
+void HalvoranAccountCardStateTest::liveOnlyWhenTheStreamIsLive()
 {
     const LiveIndicator live = liveIndicator(HalvoranWallet::Live);
     QVERIFY(live.text.endsWith(u"</span> Live"_s));
@@ -153,5 +159,5 @@ void WebAccountCardStateTest::liveOnlyWhenTheStreamIsLive()
     }
 }
 
-QTEST_GUILESS_MAIN(WebAccountCardStateTest)
-#include "tst_webaccountcardstate.moc"
+QTEST_GUILESS_MAIN(HalvoranAccountCardStateTest)
+#include "tst_halvoranaccountcardstate.moc"

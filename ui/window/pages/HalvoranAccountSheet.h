@@ -14,7 +14,7 @@ class QVBoxLayout;
 
 namespace Pages {
 
-// The in-window sheet for signing in to, or creating, the maker's web account. It covers its
+// The in-window sheet for signing in to, or creating, the Halvoran account. It covers its
 // parent (the window's central widget), dims it and shows a centred, scrolling card. It signs in
 // nobody itself: the buttons call the callbacks, and the owner writes progress into the message
 // box. Hidden by its close button, Escape or a click outside the card. Texts are translated under

@@ -1,4 +1,4 @@
-#include "ui/window/HalvoranAccountSheet.h"
+#include "ui/window/pages/HalvoranAccountSheet.h"
 
 #include "platform/Platform.h"
 #include "ui/logic/EmailAddress.h"
@@ -33,19 +33,20 @@ namespace {
 // The message label's text width inside the card, used to size it before it is laid out.
 constexpr int messageTextWidth = 328;
 
-QLabel *makeFieldLabel(const QString &text, QWidget *parent)
+// A label styled by the window's style sheet through its object name.
+QLabel *makeNamedLabel(const QString &text, const char *objectName, QWidget *parent)
 {
     auto *label = new QLabel(text, parent);
-    label->setStyleSheet(u"font-size: 12px; font-weight: 700; color: #a0a1aa; background: "
-                         "transparent;"_s);
+    label->setObjectName(QLatin1StringView(objectName));
     return label;
 }
 
-// The divider a little brighter, to stand out on the card's gradient.
+// A 1 px line, a little brighter than the pages' dividers to stand out on the card's gradient.
 QFrame *makeFaintLine(QWidget *parent)
 {
-    QFrame *line = makeDivider(parent);
-    line->setStyleSheet(u"background: rgba(255, 255, 255, 26);"_s);
+    auto *line = new QFrame(parent);
+    line->setObjectName(u"halvoranAcctLine"_s);
+    line->setFixedHeight(1);
     return line;
 }
 
@@ -65,33 +66,25 @@ HalvoranAccountSheet::HalvoranAccountSheet(QWidget *parent)
     scrollArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scrollArea->setWidgetResizable(true);
     scrollArea->setFixedWidth(428);
-    scrollArea->setStyleSheet(u"QScrollArea { background: transparent; } QScrollArea > QWidget > "
-                              "QWidget { background: transparent; }"_s);
     outer->addWidget(scrollArea, 0, Qt::AlignCenter);
 
     auto *wrap = new QWidget;
     wrap->setObjectName(u"halvoranAcctWrap"_s);
-    wrap->setStyleSheet(u"QWidget#halvoranAcctWrap { background: transparent; }"_s);
     auto *wrapLayout = new QVBoxLayout(wrap);
     wrapLayout->setContentsMargins(0, 0, 0, 0);
     card = new QFrame(wrap);
     card->setObjectName(u"halvoranAcctCard"_s);
     card->setFixedWidth(408);
-    card->setStyleSheet(u"QFrame#halvoranAcctCard { border: 1px solid rgba(255, 255, 255, 34); "
-                        "border-radius: 20px; background: qlineargradient(x1:0, y1:0, x2:0, y2:1, "
-                        "stop:0 #231f3d, stop:0.28 #1a1b22, stop:1 #16171b); }"_s);
     wrapLayout->addWidget(card, 0, Qt::AlignHCenter);
     scrollArea->setWidget(wrap);
     buildCard();
 
     closeButton = new QPushButton(card);
+    closeButton->setObjectName(u"halvoranAcctClose"_s);
     closeButton->setCursor(Qt::PointingHandCursor);
     closeButton->setFixedSize(32, 32);
     closeButton->setIcon(makeIcon(u"x"_s, mutedTextColor, 16));
     closeButton->setIconSize(QSize(16, 16));
-    closeButton->setStyleSheet(u"QPushButton { background: transparent; border: none; "
-                               "border-radius: 8px; }QPushButton:hover { background: rgba(255, "
-                               "255, 255, 16); }"_s);
     closeButton->move(card->width() - 40, 10);
     closeButton->raise();
 
@@ -126,7 +119,6 @@ void HalvoranAccountSheet::buildCard()
 
     logoLabel = new QLabel(card);
     logoLabel->setAlignment(Qt::AlignCenter);
-    logoLabel->setStyleSheet(u"background: transparent;"_s);
     QPixmap badge = QPixmap::fromImage(readPngFile(u":/halvoran/halvoran-plus-badge.png"_s))
                         .scaled(88, 88, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     badge.setDevicePixelRatio(2);
@@ -134,31 +126,24 @@ void HalvoranAccountSheet::buildCard()
     layout->addWidget(logoLabel, 0, Qt::AlignHCenter);
     layout->addSpacing(6);
 
-    titleLabel = new QLabel(card);
+    titleLabel = makeNamedLabel(QString(), "halvoranAcctTitle", card);
     titleLabel->setAlignment(Qt::AlignCenter);
-    titleLabel->setStyleSheet(
-        u"font-size: 24px; font-weight: 800; color: #ffffff; background: transparent;"_s);
     layout->addWidget(titleLabel);
     layout->addSpacing(6);
 
-    subtitleLabel = new QLabel(card);
+    subtitleLabel = makeNamedLabel(QString(), "halvoranAcctSubtitle", card);
     subtitleLabel->setAlignment(Qt::AlignCenter);
     subtitleLabel->setWordWrap(true);
-    subtitleLabel->setStyleSheet(u"font-size: 13px; color: #a0a1aa; background: transparent;"_s);
     layout->addWidget(subtitleLabel);
     layout->addSpacing(14);
 
     messageBox = new QWidget(card);
     messageBox->setObjectName(u"halvoranAcctMsgBox"_s);
-    messageBox->setStyleSheet(u"QWidget#halvoranAcctMsgBox { background: transparent; }"_s);
     auto *messageLayout = new QVBoxLayout(messageBox);
     messageLayout->setContentsMargins(0, 0, 0, 10);
-    messageLabel = new QLabel(messageBox);
+    messageLabel = makeNamedLabel(QString(), "halvoranAcctMessage", messageBox);
     messageLabel->setWordWrap(true);
     messageLabel->setTextFormat(Qt::RichText);
-    messageLabel->setStyleSheet(
-        u"font-size: 12px; color: #e9defd; background: rgba(139, 92, 246, 30); border: 1px solid "
-        "rgba(139, 92, 246, 100);border-radius: 9px; padding: 9px 11px;"_s);
     messageLayout->addWidget(messageLabel);
     messageBox->hide();
     layout->addWidget(messageBox);
@@ -174,12 +159,10 @@ void HalvoranAccountSheet::buildCard()
     auto *divider = new QHBoxLayout;
     divider->setSpacing(10);
     divider->addWidget(makeFaintLine(card), 1);
-    auto *orLabel = new QLabel(QObject::tr("OR USE EMAIL"), card);
+    QLabel *orLabel = makeNamedLabel(QObject::tr("OR USE EMAIL"), "halvoranAcctOr", card);
     QFont orFont = orLabel->font();
     orFont.setLetterSpacing(QFont::AbsoluteSpacing, 1.2);
     orLabel->setFont(orFont);
-    orLabel->setStyleSheet(u"font-size: 10px; font-weight: 700; color: #6f707a; background: "
-                           "transparent;"_s);
     divider->addWidget(orLabel);
     divider->addWidget(makeFaintLine(card), 1);
     layout->addLayout(divider);
@@ -192,38 +175,27 @@ void HalvoranAccountSheet::buildCard()
     layout->addWidget(emailButton);
     layout->addSpacing(12);
 
-    footerLabel = new QLabel(card);
+    footerLabel = makeNamedLabel(QString(), "halvoranAcctFooter", card);
     footerLabel->setAlignment(Qt::AlignCenter);
     footerLabel->setTextFormat(Qt::RichText);
-    footerLabel->setStyleSheet(u"font-size: 12px; color: #a0a1aa; background: transparent;"_s);
     layout->addWidget(footerLabel);
     layout->addSpacing(14);
 
-    auto *note = new QFrame(card);
-    note->setStyleSheet(u"QFrame { background: rgba(255, 255, 255, 8); border: 1px solid "
-                        "rgba(255, 255, 255, 20); border-radius: 11px; }QLabel { border: none; "
-                        "background: transparent; }"_s);
-    auto *noteLayout = new QHBoxLayout(note);
-    noteLayout->setContentsMargins(12, 10, 12, 10);
-    noteLayout->setSpacing(10);
-    auto *microsoftMark = new QLabel(note);
-    microsoftMark->setFixedSize(18, 18);
-    microsoftMark->setPixmap(microsoftLogoPixmap(18, 2.0));
-    noteLayout->addWidget(microsoftMark, 0, Qt::AlignTop);
-    auto *noteText = new QLabel(QObject::tr("This is separate from your Minecraft (Microsoft) "
-                                            "account. Signing in here never changes how you log "
-                                            "in to the game."),
-                                note);
+    const NotePanel note = makeNotePanel(card, u"halvoranAcctNote"_s, microsoftLogoPixmap(18, 2.0),
+                                         Qt::AlignTop, QMargins(12, 10, 12, 10), 10);
+    QLabel *noteText = makeNamedLabel(QObject::tr("This is separate from your Minecraft "
+                                                  "(Microsoft) account. Signing in here never "
+                                                  "changes how you log in to the game."),
+                                      "halvoranAcctNoteText", note.frame);
     noteText->setWordWrap(true);
     noteText->setMinimumHeight(44);
-    noteText->setStyleSheet(u"font-size: 11px; color: #a0a1aa;"_s);
-    noteLayout->addWidget(noteText, 1);
-    layout->addWidget(note);
+    note.row->addWidget(noteText, 1);
+    layout->addWidget(note.frame);
 }
 
 void HalvoranAccountSheet::addEmailField(QVBoxLayout *layout)
 {
-    layout->addWidget(makeFieldLabel(QObject::tr("Email"), card));
+    layout->addWidget(makeNamedLabel(QObject::tr("Email"), "halvoranAcctFieldLabel", card));
     layout->addSpacing(4);
     emailEdit = new QLineEdit(card);
     emailEdit->setFixedHeight(38);
@@ -305,7 +277,7 @@ void HalvoranAccountSheet::keyPressEvent(QKeyEvent *event)
 
 void HalvoranAccountSheet::paintEvent(QPaintEvent *)
 {
-    QPainter(this).fillRect(rect(), QColor(8, 8, 10, 175));
+    QPainter(this).fillRect(rect(), scrimColor);
 }
 
 void HalvoranAccountSheet::providerPressed(const std::function<void()> &callback,

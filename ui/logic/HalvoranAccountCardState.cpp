@@ -1,4 +1,4 @@
-#include "ui/logic/WebAccountCardState.h"
+#include "ui/logic/HalvoranAccountCardState.h"
 
 #include <QCoreApplication>
 #include <QLocale>
@@ -17,42 +17,43 @@ QString tr(const char *text)
 
 } // namespace
 
-WebAccountCardState WebAccountCardState::initial(bool mock)
+HalvoranAccountCardState HalvoranAccountCardState::initial(bool mock)
 {
-    WebAccountCardState state;
-    state.providers = tr("Google");
+    HalvoranAccountCardState state;
     if (mock) {
+        state.providers = tr("Google");
         state.name = u"YourName"_s;
         state.coins = 1240;
     }
     return state;
 }
 
-bool WebAccountCardState::applySignedInSnapshot(const WalletSnapshot &snapshot)
+bool HalvoranAccountCardState::applySignedInSnapshot(const WalletSnapshot &snapshot)
 {
     signedIn = true;
+    // An invalid snapshot means "nothing known yet": its zero is not the player's balance, nor
+    // its empty provider list the player's providers.
+    if (!snapshot.valid)
+        return false;
     if (!snapshot.name.isEmpty())
         name = snapshot.name;
     picture = snapshot.picture;
     providers = linkedProvidersLabel(snapshot.via, snapshot.plusActive);
-    // An invalid snapshot means "nothing known yet": its zero is not the player's balance.
-    if (!snapshot.valid)
-        return false;
     const std::optional<int> previous = std::exchange(coins, snapshot.coins);
     return previous && *previous != snapshot.coins;
 }
 
-QString WebAccountCardState::caption() const
+QString HalvoranAccountCardState::caption() const
 {
-    return tr("Linked with %1").arg(providers);
+    return providers.isEmpty() ? QString() : tr("Linked with %1").arg(providers);
 }
 
-QString WebAccountCardState::coinText() const
+QString HalvoranAccountCardState::coinText() const
 {
     return coins ? QLocale().toString(*coins) : QString();
 }
 
-QString WebAccountCardState::avatarLetter() const
+QString HalvoranAccountCardState::avatarLetter() const
 {
     const QString trimmed = name.trimmed();
     if (trimmed.isEmpty())

@@ -1,4 +1,4 @@
-#include "ui/window/HalvoranAccountCard.h"
+#include "ui/window/pages/HalvoranAccountCard.h"
 
 #include "ui/widgets/WebAccountArt.h"
 #include "ui/widgets/WidgetFactories.h"
@@ -7,6 +7,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QStyle>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -39,8 +40,6 @@ QHBoxLayout *evenRow(QPushButton *left, QPushButton *right)
     return row;
 }
 
-constexpr auto coinStyle = "font-size: 16px; font-weight: 800; color: #ffffff;"_L1;
-constexpr auto highlightedCoinStyle = "font-size: 16px; font-weight: 800; color: #fde68a;"_L1;
 constexpr int coinHighlightMs = 1400;
 
 } // namespace
@@ -58,7 +57,7 @@ HalvoranAccountCard::HalvoranAccountCard(QWidget *parent)
 
     m_coinHighlight.setSingleShot(true);
     m_coinHighlight.setInterval(coinHighlightMs);
-    connect(&m_coinHighlight, &QTimer::timeout, this, [this] { setCoinStyle(false); });
+    connect(&m_coinHighlight, &QTimer::timeout, this, [this] { showCoinHighlight(false); });
 }
 
 QWidget *HalvoranAccountCard::buildSignedOutBox()
@@ -69,8 +68,8 @@ QWidget *HalvoranAccountCard::buildSignedOutBox()
     layout->setSpacing(8);
     auto *blurb = new QLabel(
         homeTr("Coins, capes and shared configs. Separate from your Minecraft login."), box);
+    blurb->setObjectName(u"halvoranAccountBlurb"_s);
     blurb->setWordWrap(true);
-    blurb->setStyleSheet(u"font-size: 12px; color: #a0a1aa; background: transparent;"_s);
     layout->addWidget(blurb);
 
     QPushButton *google = makeGoogleButton(homeTr("Continue with Google"), box, 36);
@@ -129,37 +128,24 @@ void HalvoranAccountCard::ensureSignedInBox()
 
 QFrame *HalvoranAccountCard::buildCoinPanel(QWidget *parent)
 {
-    auto *panel = new QFrame(parent);
-    panel->setObjectName(u"halvoranCoinPanel"_s);
-    panel->setStyleSheet(
-        u"QFrame#halvoranCoinPanel { border: 1px solid rgba(157, 146, 242, 70); border-radius: "
-        "11px; background: qlineargradient(x1:0, y1:0, x2:1, y2:1, stop:0 rgba(118, 102, 232, "
-        "70), stop:1 rgba(75, 63, 184, 28)); }QFrame#halvoranCoinPanel QLabel { background: "
-        "transparent; border: none; }"_s);
-    auto *layout = new QHBoxLayout(panel);
-    layout->setContentsMargins(10, 8, 12, 8);
-    layout->setSpacing(9);
-    auto *coin = new QLabel(panel);
-    coin->setFixedSize(26, 26);
-    coin->setPixmap(halvoranCoinPixmap(26, 2.0));
-    layout->addWidget(coin);
-
+    const NotePanel panel = makeNotePanel(parent, u"halvoranCoinPanel"_s,
+                                          halvoranCoinPixmap(26, 2.0), {}, QMargins(10, 8, 12, 8), 9);
     auto *column = new QVBoxLayout;
     column->setSpacing(0);
-    coinLabel = new QLabel(panel);
+    coinLabel = new QLabel(panel.frame);
+    coinLabel->setObjectName(u"halvoranCoinFigure"_s);
     coinLabel->setTextFormat(Qt::PlainText);
-    coinLabel->setStyleSheet(coinStyle);
     column->addWidget(coinLabel);
-    auto *caption = new QLabel(homeTr("Halvoran coins"), panel);
-    caption->setStyleSheet(u"font-size: 11px; color: #a0a1aa;"_s);
+    auto *caption = new QLabel(homeTr("Halvoran coins"), panel.frame);
+    caption->setObjectName(u"halvoranCoinCaption"_s);
     column->addWidget(caption);
-    layout->addLayout(column, 1);
+    panel.row->addLayout(column, 1);
 
-    liveLabel = new QLabel(panel);
+    liveLabel = new QLabel(panel.frame);
+    liveLabel->setObjectName(u"halvoranLiveLine"_s);
     liveLabel->setTextFormat(Qt::RichText);
-    liveLabel->setStyleSheet(u"font-size: 11px; font-weight: 700; color: #6f707a;"_s);
-    layout->addWidget(liveLabel);
-    return panel;
+    panel.row->addWidget(liveLabel);
+    return panel.frame;
 }
 
 void HalvoranAccountCard::setSignedIn(bool signedIn)
@@ -202,7 +188,7 @@ void HalvoranAccountCard::highlightCoinChange()
 {
     if (!coinPanel || !coinPanel->isVisible())
         return;
-    setCoinStyle(true);
+    showCoinHighlight(true);
     m_coinHighlight.start();
 }
 
@@ -211,9 +197,13 @@ bool HalvoranAccountCard::coinsHighlighted() const
     return m_coinHighlight.isActive();
 }
 
-void HalvoranAccountCard::setCoinStyle(bool highlighted)
+void HalvoranAccountCard::showCoinHighlight(bool highlighted)
 {
-    coinLabel->setStyleSheet(highlighted ? highlightedCoinStyle : coinStyle);
+    ensureSignedInBox();
+    coinLabel->setProperty("highlighted", highlighted);
+    // A changed property takes its rule only when the style looks again.
+    coinLabel->style()->unpolish(coinLabel);
+    coinLabel->style()->polish(coinLabel);
 }
 
 } // namespace Pages
