@@ -62,7 +62,8 @@ void enableDarkTitleBar(QWidget &window)
     Platform::enableDarkTitleBar(window.windowHandle());
 }
 
-// Road E: the window shown for the player, or the deletion self-test, or a timed screenshot.
+// The window road taken when no command-line test mode is given: the window shown for the
+// player, or the deletion self-test when its variable is set, or a timed screenshot.
 int runNormalUse(HomeWindow &window, const CommandLine &commandLine, IconPrefetch &icons)
 {
     enableDarkTitleBar(window);

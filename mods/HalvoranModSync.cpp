@@ -1,8 +1,8 @@
-#include "HalvoranModSync.h"
+#include "mods/HalvoranModSync.h"
 
-#include "ModSetChoice.h"
-#include "RemoteModsManifest.h"
 #include "core/BuiltinSettings.h"
+#include "mods/ModSetChoice.h"
+#include "mods/RemoteModsManifest.h"
 #include "net/PartFileWriter.h"
 
 #include <QDateTime>
