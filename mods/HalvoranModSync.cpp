@@ -1,6 +1,7 @@
 #include "mods/HalvoranModSync.h"
 
 #include "core/BuiltinSettings.h"
+#include "core/EnvironmentVariables.h"
 #include "mods/ModSetChoice.h"
 #include "mods/RemoteModsManifest.h"
 #include "net/PartFileWriter.h"
@@ -74,7 +75,7 @@ QString HalvoranModSync::activeModSetDir(QString *note) const
 
 QUrl HalvoranModSync::manifestUrl()
 {
-    const QString override = qEnvironmentVariable("HALVORAN_MODS_MANIFEST_URL");
+    const QString override = qEnvironmentVariable(EnvironmentVariables::modsManifestUrl);
     if (!override.isEmpty()) {
         const QUrl url(override, QUrl::TolerantMode);
         if ((url.scheme() == "http"_L1 || url.scheme() == "https"_L1)

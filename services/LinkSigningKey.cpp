@@ -1,5 +1,7 @@
 #include "services/LinkSigningKey.h"
 
+#include "core/EnvironmentVariables.h"
+
 #include <QSettings>
 
 #include <algorithm>
@@ -21,8 +23,8 @@ QByteArray linkSigningKey()
 {
     // Set but empty or malformed, the variable still wins: a key meant for tests must never
     // quietly give way to another one.
-    if (qEnvironmentVariableIsSet("HALVORAN_LINK_SIGNING_KEY"))
-        return decodeLinkSigningKey(qgetenv("HALVORAN_LINK_SIGNING_KEY"));
+    if (qEnvironmentVariableIsSet(EnvironmentVariables::linkSigningKey))
+        return decodeLinkSigningKey(qgetenv(EnvironmentVariables::linkSigningKey));
     const QSettings settings(u"Halvoran"_s, u"Halvoran Launcher"_s);
     return decodeLinkSigningKey(settings.value(u"Halvoran/LinkSigningKey"_s).toString().toLatin1());
 }

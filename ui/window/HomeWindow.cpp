@@ -1,10 +1,12 @@
 #include "ui/window/HomeWindow.h"
 
 #include "core/BuiltinSettings.h"
+#include "core/EnvironmentVariables.h"
 #include "core/Instances.h"
 #include "core/Paths.h"
 #include "mods/HalvoranModSync.h"
 #include "net/HttpFetch.h"
+#include "platform/Platform.h"
 #include "ui/logic/ConsoleLineFormat.h"
 #include "ui/theme/IconCache.h"
 #include "ui/theme/MoonLogo.h"
@@ -93,7 +95,7 @@ void openMakerWebSite()
 {
     QUrl site(BuiltinSettings::makerWebSite());
     site.setPath(u"/"_s);
-    QDesktopServices::openUrl(site);
+    Platform::openUrl(site);
 }
 
 } // namespace
@@ -114,7 +116,7 @@ HomeWindow::HomeWindow(QWidget *parent)
     // The news picture is a large JPEG; it is decoded meanwhile as well.
     std::future<QImage> newsImage =
         std::async(std::launch::async, [] { return QImage(u":/halvoran/news-mac.jpg"_s); });
-    mock = qEnvironmentVariableIsSet("HALVORAN_MOCK");
+    mock = qEnvironmentVariableIsSet(EnvironmentVariables::mock);
     // It gets its layout from the first console view: until then nothing measures the lines, nor
     // loads their fonts, for text nobody sees.
     consoleDocument = new QTextDocument(this);

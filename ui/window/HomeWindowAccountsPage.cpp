@@ -2,12 +2,12 @@
 #include "ui/window/HomeWindow.h"
 
 #include "core/BuiltinSettings.h"
+#include "platform/Platform.h"
 #include "ui/logic/AccountSelection.h"
 #include "ui/widgets/SkinView.h"
 #include "ui/window/AccountsPageFrame.h"
 #include "ui/window/AccountsPageList.h"
 
-#include <QDesktopServices>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QUrl>
@@ -24,8 +24,7 @@ QWidget *HomeWindow::buildAccountsPage()
     accountModelBadge = frame.modelBadge;
     accountSkinView = frame.skinView;
     connect(frame.changeSkinButton, &QPushButton::clicked, this, [] {
-        QDesktopServices::openUrl(
-            QUrl(BuiltinSettings::address(BuiltinSettings::Role::SkinEditor)));
+        Platform::openUrl(QUrl(BuiltinSettings::address(BuiltinSettings::Role::SkinEditor)));
     });
     connect(frame.refreshButton, &QPushButton::clicked, this, [this] {
         if (mock || !isSignedIn(account))

@@ -1,5 +1,6 @@
 // The road from a Play press to a running game: guards, session refresh, the copy of an
 // instance from the previous launcher, preparation, the start, and the one end of an attempt.
+#include "core/EnvironmentVariables.h"
 #include "ui/window/HomeWindow.h"
 
 #include "core/InstanceCopyIn.h"
@@ -24,7 +25,7 @@ namespace {
 
 bool fakeGameMode()
 {
-    return qEnvironmentVariableIsSet("HALVORAN_TEST_FAKE_GAME");
+    return qEnvironmentVariableIsSet(EnvironmentVariables::testFakeGame);
 }
 
 // The shared console's longest text for the status chip; longer ones read "Launch failed".
