@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/widgets/AnimatedValue.h"
+#include "ui/widgets/HoverPress.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -39,8 +40,6 @@ public:
 
 protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
-    void enterEvent(QEnterEvent *event) override;
-    void leaveEvent(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
@@ -57,7 +56,7 @@ private:
     int m_kind = 0; // a StatusKind
     QString m_text;
     AnimatedValue m_pulse;
-    AnimatedValue m_hover;
+    HoverPress m_mouse;
     QPointer<QWidget> m_watchedWindow;
 };
 
