@@ -64,9 +64,10 @@ void DiscordPopup::setState(const DiscordPopupState &state)
     layout->addSpacing(10);
 
     QLabel *body = makePlainLabel(bodyText(state),
-                              state.error.isEmpty() ? u"font-size: 12px; color: #a0a1aa;"_s
-                                                    : u"font-size: 12px; color: #fca5a5;"_s,
-                              this);
+                                  state.error.isEmpty()
+                                      ? u"font-size: 12px; color: %1;"_s.arg(mutedTextColor.name())
+                                      : u"font-size: 12px; color: #fca5a5;"_s,
+                                  this);
     body->setWordWrap(true);
     layout->addWidget(body);
 
@@ -99,10 +100,12 @@ void DiscordPopup::setState(const DiscordPopupState &state)
         link->setMinimumHeight(36);
         link->setIcon(discordLogoPixmap(18, Qt::white, 2.0));
         link->setIconSize(QSize(18, 18));
-        link->setStyleSheet(u"QPushButton { background: #5865f2; color: #ffffff; border: 1px solid rgba(255,255,255,40); "
-                            "border-radius: 10px; padding: 0 16px; font-weight: 700; } "
-                            "QPushButton:hover { background: #6b77f5; } "
-                            "QPushButton:disabled { background: rgba(88,101,242,90); color: rgba(255,255,255,170); }"_s);
+        link->setStyleSheet(
+            u"QPushButton { background: %1; color: #ffffff; border: 1px solid rgba(255,255,255,40); "
+            "border-radius: 10px; padding: 0 16px; font-weight: 700; } "
+            "QPushButton:hover { background: #6b77f5; } "
+            "QPushButton:disabled { background: %2; color: rgba(255,255,255,170); }"_s.arg(
+                styleSheetColour(discordColor), styleSheetColour(withAlpha(discordColor, 90))));
         connect(link, &QPushButton::clicked, this, [this] { closeThenCall(onLink); });
         buttons->addWidget(link, 1);
     }

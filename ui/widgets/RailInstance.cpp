@@ -36,8 +36,9 @@ void RailInstance::applyInfo(const Instances::Info &info)
     QString tip = QStringLiteral("<b>%1</b><br>%2").arg(info.name.toHtmlEscaped(),
                                                        Instances::displayVersion(info).toHtmlEscaped());
     if (info.pending)
-        tip += QStringLiteral("<br><span style='color:#a0a1aa'>%1</span>")
-                   .arg(QObject::tr("From your old launcher · copied on first Play"));
+        tip += QStringLiteral("<br><span style='color:%1'>%2</span>")
+                   .arg(mutedTextColor.name(),
+                        QObject::tr("From your old launcher · copied on first Play"));
     setToolTip(tip);
     setAccessibleName(info.name);
     update();

@@ -66,12 +66,16 @@ QPushButton *makeDiscordButton(const QString &text, QWidget *parent, int minimum
     return makeProviderButton(
         text, parent, minimumHeight, u"halvoranDiscordBtn"_s,
         discordLogoPixmap(16, QColor(0x8e, 0x98, 0xff), 2.0), 16,
-        u"QPushButton#halvoranDiscordBtn { background: rgba(88, 101, 242, 22); color: #ececf1; "
-        "border: 1px solid rgba(88, 101, 242, 120); border-radius: 9px; font-size: 13px; "
+        u"QPushButton#halvoranDiscordBtn { background: %1; color: %2; "
+        "border: 1px solid %3; border-radius: 9px; font-size: 13px; "
         "font-weight: 600; padding: 0 12px; }"
-        "QPushButton#halvoranDiscordBtn:hover { background: rgba(88, 101, 242, 52); "
-        "border-color: #5865F2; }"
-        "QPushButton#halvoranDiscordBtn:pressed { background: rgba(88, 101, 242, 30); }"_s);
+        "QPushButton#halvoranDiscordBtn:hover { background: %4; "
+        "border-color: %5; }"
+        "QPushButton#halvoranDiscordBtn:pressed { background: %6; }"_s.arg(
+            styleSheetColour(withAlpha(discordColor, 22)), styleSheetColour(textColor),
+            styleSheetColour(withAlpha(discordColor, 120)),
+            styleSheetColour(withAlpha(discordColor, 52)), styleSheetColour(discordColor),
+            styleSheetColour(withAlpha(discordColor, 30))));
 }
 
 QPixmap googleMarkPixmap(int size, double dpr)

@@ -293,7 +293,7 @@ QWidget *HomeWindow::buildTopBar(QWidget *parent)
     accountLayout->addWidget(accountNameLabel);
     auto *onlineDot = new QLabel(accountRow);
     onlineDot->setFixedSize(8, 8);
-    onlineDot->setStyleSheet(u"background: #4ade80; border-radius: 4px;"_s);
+    onlineDot->setStyleSheet(u"background: %1; border-radius: 4px;"_s.arg(styleSheetColour(successColor)));
     accountLayout->addWidget(onlineDot);
     auto *chevron = new QLabel(accountRow);
     chevron->setPixmap(iconPixmap(u"chevron-down"_s, mutedTextColor, 16, 2.0));
