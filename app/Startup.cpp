@@ -10,22 +10,26 @@
 #include "app/SkinCapture.h"
 #include "app/WindowCapture.h"
 #include "core/BuiltinSettings.h"
+#include "core/EnvironmentVariables.h"
 #include "core/Instances.h"
 #include "core/Paths.h"
 #include "core/Settings.h"
 #include "platform/Platform.h"
-#include "ui/window/HomeWindow.h"
+#include "selftest/SelfTests.h"
 #include "ui/logic/Updater.h"
 #include "ui/theme/IconCache.h"
 #include "ui/theme/IconPrefetch.h"
 #include "ui/theme/PngFile.h"
 #include "ui/widgets/FirstFrame.h"
+#include "ui/window/HomeWindow.h"
 
 #include <QApplication>
 #include <QFont>
 #include <QIcon>
 #include <QPixmap>
 #include <QTimer>
+
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -67,10 +71,12 @@ void enableDarkTitleBar(QWidget &window)
 int runNormalUse(HomeWindow &window, const CommandLine &commandLine, IconPrefetch &icons)
 {
     enableDarkTitleBar(window);
-    if (qEnvironmentVariableIsSet("HALVORAN_DELETE_TEST")) {
-        const QString outputDir = QString::fromLocal8Bit(qgetenv("HALVORAN_DELETE_TEST_OUT"));
+    if (qEnvironmentVariableIsSet(EnvironmentVariables::deleteTest)) {
+        const QString outputDir =
+            QString::fromLocal8Bit(qgetenv(EnvironmentVariables::deleteTestOut));
         QTimer::singleShot(0, &window, [&window, outputDir] {
-            const QString scenario = QString::fromLocal8Bit(qgetenv("HALVORAN_DELETE_TEST"));
+            const QString scenario =
+                QString::fromLocal8Bit(qgetenv(EnvironmentVariables::deleteTest));
             QCoreApplication::exit(window.runDeleteInstanceTest(scenario, outputDir));
         });
         return QApplication::exec();
@@ -90,6 +96,7 @@ int runWindowRoads(const CommandLine &commandLine)
     LegacyStartup::runForWindowRoads(commandLine);
     Updater *updater = createUpdater(qApp);
     HomeWindow window;
+    window.setSelfTests(std::make_unique<SelfTests>());
     window.setUpdater(updater);
     if (Settings::checkUpdatesOnStart())
         updater->scheduleStartupCheck();

@@ -1,11 +1,13 @@
 // The command-line checks of the game pipeline: resolve, install and launch. Each runs on the
 // window's own services, prints fixed-format result lines and ends the application with an exit
 // code that scripts act on.
-#include "ui/window/HomeWindow.h"
+#include "selftest/SmokeChecks.h"
 
+#include "core/EnvironmentVariables.h"
 #include "core/Instances.h"
 #include "core/Paths.h"
 #include "ui/logic/SmokeLaunch.h"
+#include "ui/window/HomeWindow.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -34,50 +36,100 @@ void quitWith(ExitCode exitCode)
     QCoreApplication::exit(exitCode);
 }
 
+// The launch check's game, once the instance is prepared.
+void startLaunchSmokeGame(HomeWindow &window)
+{
+    const Instances::Info &current = window.current;
+    GameLauncher &gameLauncher = window.gameLauncher;
+    const Account account = SmokeLaunch::offlineTestAccount();
+    const QString modsRoot = window.syncedModsRootFor();
+    Paths::setGameDirOverride(current.gameDir);
+    gameLauncher.setJvmOptions(current.minMemoryMb, current.maxMemoryMb, current.jvmArgs);
+    gameLauncher.windowWidth = current.windowWidth;
+    gameLauncher.windowHeight = current.windowHeight;
+    gameLauncher.fullscreen = current.fullscreen;
+    gameLauncher.serverAddress = current.joinServerAddress.trimmed();
+    qInfo("LAUNCH_SMOKE gameDir=%s", qPrintable(Paths::gameDir()));
+    qInfo("LAUNCH_SMOKE profile=%s modsRoot=%s", qPrintable(window.resolved.versionId),
+          modsRoot.isEmpty() ? "<none>" : qPrintable(modsRoot));
+
+    QObject::connect(&gameLauncher, &GameLauncher::logLine, &window,
+                     [](const QString &line) { qInfo("GAME %s", qPrintable(line)); });
+    QObject::connect(&gameLauncher, &GameLauncher::exited, &window, [](int code) {
+        qInfo("LAUNCH_SMOKE game exited code=%d", code);
+        quitWith(code == 0 ? Passed : GameFailed);
+    });
+    gameLauncher.launch(
+        window.resolved, account, window.javaPath, modsRoot,
+        [&window, &gameLauncher](bool ok, const QString &message) {
+            if (!ok) {
+                qInfo("LAUNCH_SMOKE FAIL start: %s", qPrintable(message));
+                quitWith(StartFailed);
+                return;
+            }
+            const int timeoutMs =
+                SmokeLaunch::timeoutMs(qgetenv(EnvironmentVariables::smokeLaunchSecs));
+            QTimer::singleShot(timeoutMs, &window, [&window, &gameLauncher] {
+                if (!gameLauncher.isRunning())
+                    return; // the exit handler has ended the application
+                qInfo("LAUNCH_SMOKE OK still running after timeout; stopping");
+                // The game's end is no failure now: no exit line and no code 7 may follow.
+                QObject::disconnect(&gameLauncher, &GameLauncher::exited, &window, nullptr);
+                gameLauncher.kill();
+                QTimer::singleShot(stopGraceMs, &window, [] { quitWith(Passed); });
+            });
+        });
+}
+
 } // namespace
 
-void HomeWindow::runSmoke(bool quitWhenDone)
+namespace SmokeChecks {
+
+void runSmoke(HomeWindow &window, bool quitWhenDone)
 {
-    setProgress(true, tr("Smoke: resolving…"), 0, 0);
-    versionResolver.resolve(
+    window.setProgress(true, HomeWindow::tr("Smoke: resolving…"), 0, 0);
+    window.versionResolver.resolve(
         QString(), QString(),
-        [this, quitWhenDone](bool ok, const VersionResolver::Result &result, const QString &error) {
+        [&window, quitWhenDone](bool ok, const VersionResolver::Result &result,
+                                const QString &error) {
             if (!ok) {
-                Q_EMIT smokeFinished(false, error);
+                Q_EMIT window.smokeFinished(false, error);
                 // Without the exit the busy bar would stay for good.
-                setProgress(false, QString(), 0, 0);
-                setStatus(error, -1);
+                window.setProgress(false, QString(), 0, 0);
+                window.setStatus(error, -1);
                 if (quitWhenDone)
                     quitWith(ResolveFailed);
                 return;
             }
-            resolved = result;
-            setProgress(true, tr("Smoke: profile %1").arg(result.versionId), 0, 0);
+            window.resolved = result;
+            window.setProgress(true, HomeWindow::tr("Smoke: profile %1").arg(result.versionId), 0,
+                               0);
             const bool exists = QFileInfo(result.profilePath).isFile();
             const QString detail =
                 exists ? u"profile=%1 path=%2"_s.arg(result.versionId, result.profilePath)
                        : u"missing profile file"_s;
-            Q_EMIT smokeFinished(exists, detail);
-            setProgress(false, QString(), 0, 0);
-            setStatus(detail, -1);
+            Q_EMIT window.smokeFinished(exists, detail);
+            window.setProgress(false, QString(), 0, 0);
+            window.setStatus(detail, -1);
             if (quitWhenDone)
                 quitWith(exists ? Passed : ProfileMissing);
         });
 }
 
-void HomeWindow::runInstallSmoke()
+void runInstallSmoke(HomeWindow &window)
 {
-    preparePlay([](bool ok, const QString &error) {
+    window.preparePlay([](bool ok, const QString &error) {
         qInfo("INSTALL_SMOKE %s %s", ok ? "OK" : "FAIL", qPrintable(ok ? QString() : error));
         quitWith(ok ? Passed : PrepareFailed);
     });
 }
 
-void HomeWindow::runLaunchSmoke()
+void runLaunchSmoke(HomeWindow &window)
 {
-    const QString requested = qEnvironmentVariable("HALVORAN_SMOKE_INSTANCE");
+    const Instances::Info &current = window.current;
+    const QString requested = qEnvironmentVariable(EnvironmentVariables::smokeInstance);
     if (!requested.isEmpty() && requested != current.id)
-        selectInstance(requested, false);
+        window.selectInstance(requested, false);
     // An unknown id falls back to the main instance, which is not what was asked for.
     if (!requested.isEmpty() && current.id != requested) {
         qInfo("LAUNCH_SMOKE FAIL no instance %s", qPrintable(requested));
@@ -88,10 +140,10 @@ void HomeWindow::runLaunchSmoke()
           qPrintable(current.name), qPrintable(Instances::displayVersion(current)),
           current.pending ? 1 : 0);
     if (current.pending) {
-        copyPendingThen(
-            [this] {
-                qInfo("LAUNCH_SMOKE copied to %s", qPrintable(current.folder));
-                runLaunchSmoke();
+        window.copyPendingThen(
+            [&window] {
+                qInfo("LAUNCH_SMOKE copied to %s", qPrintable(window.current.folder));
+                runLaunchSmoke(window);
             },
             [](const QString &error) {
                 qInfo("LAUNCH_SMOKE FAIL copy: %s", qPrintable(error));
@@ -99,52 +151,14 @@ void HomeWindow::runLaunchSmoke()
             });
         return;
     }
-    preparePlay([this](bool ok, const QString &error) {
+    window.preparePlay([&window](bool ok, const QString &error) {
         if (!ok) {
             qInfo("LAUNCH_SMOKE FAIL install: %s", qPrintable(error));
             quitWith(PrepareFailed);
             return;
         }
-        startLaunchSmokeGame();
+        startLaunchSmokeGame(window);
     });
 }
 
-void HomeWindow::startLaunchSmokeGame()
-{
-    const Account account = SmokeLaunch::offlineTestAccount();
-    const QString modsRoot = syncedModsRootFor();
-    Paths::setGameDirOverride(current.gameDir);
-    gameLauncher.setJvmOptions(current.minMemoryMb, current.maxMemoryMb, current.jvmArgs);
-    gameLauncher.windowWidth = current.windowWidth;
-    gameLauncher.windowHeight = current.windowHeight;
-    gameLauncher.fullscreen = current.fullscreen;
-    gameLauncher.serverAddress = current.joinServerAddress.trimmed();
-    qInfo("LAUNCH_SMOKE gameDir=%s", qPrintable(Paths::gameDir()));
-    qInfo("LAUNCH_SMOKE profile=%s modsRoot=%s", qPrintable(resolved.versionId),
-          modsRoot.isEmpty() ? "<none>" : qPrintable(modsRoot));
-
-    connect(&gameLauncher, &GameLauncher::logLine, this,
-            [](const QString &line) { qInfo("GAME %s", qPrintable(line)); });
-    connect(&gameLauncher, &GameLauncher::exited, this, [](int code) {
-        qInfo("LAUNCH_SMOKE game exited code=%d", code);
-        quitWith(code == 0 ? Passed : GameFailed);
-    });
-    gameLauncher.launch(
-        resolved, account, javaPath, modsRoot, [this](bool ok, const QString &message) {
-            if (!ok) {
-                qInfo("LAUNCH_SMOKE FAIL start: %s", qPrintable(message));
-                quitWith(StartFailed);
-                return;
-            }
-            const int timeoutMs = SmokeLaunch::timeoutMs(qgetenv("HALVORAN_SMOKE_LAUNCH_SECS"));
-            QTimer::singleShot(timeoutMs, this, [this] {
-                if (!gameLauncher.isRunning())
-                    return; // the exit handler has ended the application
-                qInfo("LAUNCH_SMOKE OK still running after timeout; stopping");
-                // The game's end is no failure now: no exit line and no code 7 may follow.
-                disconnect(&gameLauncher, &GameLauncher::exited, this, nullptr);
-                gameLauncher.kill();
-                QTimer::singleShot(stopGraceMs, this, [] { quitWith(Passed); });
-            });
-        });
-}
+} // namespace SmokeChecks

@@ -29,10 +29,10 @@
 #include "ui/widgets/StatusChip.h"
 #include "ui/widgets/WidgetFactories.h"
 #include "ui/window/FolderOpening.h"
+#include "ui/window/WindowSelfTests.h"
 
 #include <QCoreApplication>
 #include <QDate>
-#include <QDesktopServices>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -293,7 +293,8 @@ QWidget *HomeWindow::buildTopBar(QWidget *parent)
     accountLayout->addWidget(accountNameLabel);
     auto *onlineDot = new QLabel(accountRow);
     onlineDot->setFixedSize(8, 8);
-    onlineDot->setStyleSheet(u"background: %1; border-radius: 4px;"_s.arg(styleSheetColour(successColor)));
+    onlineDot->setStyleSheet(
+        u"background: %1; border-radius: 4px;"_s.arg(styleSheetColour(successColor)));
     accountLayout->addWidget(onlineDot);
     auto *chevron = new QLabel(accountRow);
     chevron->setPixmap(iconPixmap(u"chevron-down"_s, mutedTextColor, 16, 2.0));

@@ -28,6 +28,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <memory>
 
 class ClickRow;
 class HalvoranModSync;
@@ -46,6 +47,7 @@ class QUrl;
 class QVBoxLayout;
 class SkinView;
 class Updater;
+class WindowSelfTests;
 
 namespace Pages {
 class ConsolePanel;
@@ -81,7 +83,8 @@ Q_SIGNALS:
 
 public Q_SLOTS:
     void showPage(QString page);
-    // Self-tests started from the command line (selftest/).
+    // Self-tests started from the command line, run by the self-tests start-up hands over
+    // (HomeWindowSelfTests.cpp).
     void runSmoke(bool quitWhenDone);
     void runInstallSmoke();
     void runLaunchSmoke();
@@ -236,6 +239,9 @@ public:
     void showHalvoranSheet(bool signUp);
     void onWalletSignedIn(bool signedIn);
 
+    // --- Self-tests (HomeWindowSelfTests.cpp) ---
+    void setSelfTests(std::unique_ptr<WindowSelfTests> selfTests);
+
     // --- Update (HomeWindowUpdate.cpp) ---
     void setUpdater(Updater *updater);
     // What the update dialog's Update does: refuse while a game runs, install, or check again.
@@ -356,8 +362,6 @@ private:
     // The instances are listed when the constructor starts.
     void runStartupActions(const QList<Instances::Info> &instances);
     void placeToast();
-    // The launch self-test's game, once the instance is prepared (selftest/).
-    void startLaunchSmokeGame();
 
     // One toast at a time: every toast restarts it, so each stays its full time.
     QTimer toastTimer;
@@ -368,4 +372,5 @@ private:
     bool shownSkinSlim = false;
     QString consoleStatusText;
     QColor consoleStatusColour;
+    std::unique_ptr<WindowSelfTests> m_selfTests;
 };
