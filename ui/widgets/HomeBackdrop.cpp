@@ -65,6 +65,8 @@ void fillTerms(std::vector<float> &terms, double extent, double centre)
 
 } // namespace
 
+namespace Pages {
+
 HomeBackdrop::HomeBackdrop(QWidget *parent)
     : QWidget(parent)
 {
@@ -162,3 +164,5 @@ void HomeBackdrop::paintEvent(QPaintEvent *event)
         }
     }
 }
+
+} // namespace Pages

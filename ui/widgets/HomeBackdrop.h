@@ -8,6 +8,8 @@
 
 #include <vector>
 
+namespace Pages {
+
 // The main window's backdrop behind every page: the glow of the home sheet's #halvoranHome rule,
 // a radial gradient from the top-right corner reaching 1.15 times the width and the height.
 // Painted through the style sheet, that gradient runs Qt's general gradient code over the whole
@@ -53,3 +55,5 @@ private:
     Tables m_tables;
     std::vector<uint> m_band; // the pixels of one band of a repaint, reused
 };
+
+} // namespace Pages

@@ -5,6 +5,8 @@
 #include <QStyleOption>
 #include <QTextLine>
 
+namespace Pages {
+
 bool LaidOutLabel::paintsAsPlainLine() const
 {
     const QString shown = text();
@@ -66,3 +68,5 @@ void LaidOutLabel::paintEvent(QPaintEvent *event)
     painter.setPen(QPen(option.palette.brush(foregroundRole()), painter.pen().widthF()));
     line.draw(&painter, QPointF(area.left() + x, area.top() + y));
 }
+
+} // namespace Pages

@@ -5,6 +5,8 @@
 
 #include <optional>
 
+namespace Pages {
+
 // A label of one line of plain text that keeps its text laid out: a plain label shapes its text
 // again on every paint, and a label standing on an animation (the hero's, on the night sky) is
 // painted tens of times a second. It draws through the same steps as a plain label, so the pixels
@@ -25,3 +27,5 @@ private:
     QString m_laidOutText;
     QFont m_laidOutFont;
 };
+
+} // namespace Pages

@@ -14,7 +14,9 @@
 
 #include <optional>
 
+namespace Pages {
 class OpaqueInset;
+}
 
 // The animated backdrop of the hero card and the skin card: a dark gradient with three drifting
 // glows, a bobbing sickle moon, 72 twinkling stars in fixed places, an occasional shooting star
@@ -150,7 +152,7 @@ private:
     Canvas m_canvas;
     PreparedPicture<CanvasKey, Canvas> m_firstCanvas;
     // With rounded corners the sky is translucent; its opaque middle repaints on its own.
-    OpaqueInset *m_inset = nullptr;
+    Pages::OpaqueInset *m_inset = nullptr;
     // Each repaint of the rim repaints everything beneath it; its slow drift may lag two levels.
     PieceRefresh m_rimRefresh{2};
 };

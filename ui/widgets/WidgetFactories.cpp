@@ -12,7 +12,7 @@ using namespace Qt::StringLiterals;
 
 QLabel *makeSectionLabel(const QString &text, QWidget *parent, const char *objectName)
 {
-    auto *label = new LaidOutLabel(text.toUpper(), parent);
+    auto *label = new Pages::LaidOutLabel(text.toUpper(), parent);
     label->setTextFormat(Qt::PlainText);
     label->setObjectName(QLatin1StringView(objectName));
     QFont font = label->font();

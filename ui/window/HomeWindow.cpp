@@ -126,7 +126,7 @@ HomeWindow::HomeWindow(QWidget *parent)
     resize(1180, 740);
     setMinimumSize(960, 640);
 
-    auto *central = new HomeBackdrop(this);
+    auto *central = new Pages::HomeBackdrop(this);
     central->setObjectName(u"halvoranHome"_s);
     central->setStyleSheet(homeStyleSheet());
     setPalette(darkPalette());
@@ -273,7 +273,7 @@ QWidget *HomeWindow::buildTopBar(QWidget *parent)
     row->setSpacing(10);
 
     // In a crowded bar it keeps about "Good evening" and elides the rest.
-    auto *greeting = new ElidingLabel(topBar);
+    auto *greeting = new Pages::ElidingLabel(topBar);
     greeting->minimumTextWidth = 120;
     greetingLabel = greeting;
     greetingLabel->setObjectName(u"halvoranGreeting"_s);
@@ -413,7 +413,7 @@ QWidget *HomeWindow::buildHomePage(const QImage &newsImage)
     heroTag = makeSectionLabel(tr("Halvoran Client"), sky, "halvoranHeroTag");
     left->addWidget(heroTag);
     // The hero's labels stand on the animated sky and are painted with each of its frames.
-    auto *title = new LaidOutLabel(tr("Ready for another night?"), sky);
+    auto *title = new Pages::LaidOutLabel(tr("Ready for another night?"), sky);
     title->setObjectName(u"halvoranHeroTitle"_s);
     left->addWidget(title);
     left->addSpacing(10);
@@ -439,7 +439,7 @@ QWidget *HomeWindow::buildHomePage(const QImage &newsImage)
     skinView->setMinimumSize(200, 240);
     skinView->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
     right->addWidget(skinView, 1);
-    auto *hint = new LaidOutLabel(tr("Drag to spin"), sky);
+    auto *hint = new Pages::LaidOutLabel(tr("Drag to spin"), sky);
     hint->setObjectName(u"halvoranHint"_s);
     hint->setAlignment(Qt::AlignCenter);
     right->addWidget(hint);

@@ -5,6 +5,7 @@
 #include <QTest>
 
 using namespace Qt::StringLiterals;
+using Pages::LaidOutLabel;
 
 class tst_laidoutlabel : public QObject
 {
