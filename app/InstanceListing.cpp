@@ -2,6 +2,7 @@
 
 #include "app/CommandLine.h"
 #include "app/LegacyStartup.h"
+#include "core/EnvironmentVariables.h"
 #include "core/Instances.h"
 #include "core/LegacyIdentity.h"
 #include "core/LegacyReconcile.h"
@@ -36,7 +37,7 @@ int run(const CommandLine &commandLine)
     const QString legacyDir = commandLine.value(commandLine.legacyDir);
     if (!commandLine.isSet(commandLine.noLegacyImport)) {
         // A dry run of the reconcile pass looks at an earlier import; it imports nothing.
-        if (!qEnvironmentVariableIsSet("HALVORAN_RECONCILE_DRYRUN"))
+        if (!qEnvironmentVariableIsSet(EnvironmentVariables::reconcileDryRun))
             LegacyStartup::importOnce(legacyDir);
         const QStringList restored = LegacyImport::reconcile(legacyDir, false);
         qInfo("LEGACY_RECONCILE_RESULT [%s]", qPrintable(restored.join(u", "_s)));

@@ -1,5 +1,7 @@
 #include "app/LogFile.h"
 
+#include "core/EnvironmentVariables.h"
+
 #include <QFile>
 #include <QMutex>
 #include <QMutexLocker>
@@ -19,13 +21,14 @@ QFile *logFile = nullptr;
 
 void installLogFileHandler()
 {
-    if (qEnvironmentVariableIsSet("HALVORAN_LOG_FILE"))
+    if (qEnvironmentVariableIsSet(EnvironmentVariables::logFile))
         previousHandler = qInstallMessageHandler(logMessageHandler);
 }
 
 QFile *openLogFile()
 {
-    auto file = std::make_unique<QFile>(QString::fromLocal8Bit(qgetenv("HALVORAN_LOG_FILE")));
+    auto file =
+        std::make_unique<QFile>(QString::fromLocal8Bit(qgetenv(EnvironmentVariables::logFile)));
     if (!file->open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text,
                     QFileDevice::ReadOwner | QFileDevice::WriteOwner))
         return nullptr;

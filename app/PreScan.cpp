@@ -1,6 +1,7 @@
 #include "app/PreScan.h"
 
 #include "app/CommandLine.h"
+#include "core/EnvironmentVariables.h"
 
 using namespace Qt::StringLiterals;
 
@@ -9,8 +10,8 @@ namespace {
 bool displayReachable()
 {
 #if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
-    return !qEnvironmentVariableIsEmpty("DISPLAY")
-           || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+    return !qEnvironmentVariableIsEmpty(EnvironmentVariables::x11Display)
+           || !qEnvironmentVariableIsEmpty(EnvironmentVariables::waylandDisplay);
 #else
     return true;
 #endif
@@ -24,9 +25,9 @@ void applyMockShots(const QStringList &arguments)
 {
     if (!arguments.contains(u"--mock-shots"_s))
         return;
-    qputenv("HALVORAN_MOCK", "1");
-    if (!qEnvironmentVariableIsSet("HALVORAN_MOCK_RAM_MB"))
-        qputenv("HALVORAN_MOCK_RAM_MB", "18432");
+    qputenv(EnvironmentVariables::mock, "1");
+    if (!qEnvironmentVariableIsSet(EnvironmentVariables::mockRamMb))
+        qputenv(EnvironmentVariables::mockRamMb, "18432");
 }
 
 bool takesRoadWithoutWindow(const QStringList &arguments)
@@ -41,10 +42,10 @@ bool takesRoadWithoutWindow(const QStringList &arguments)
 
 void runWithoutDisplayWhenNeeded(const QStringList &arguments)
 {
-    if (qEnvironmentVariableIsSet("QT_QPA_PLATFORM") || displayReachable()
+    if (qEnvironmentVariableIsSet(EnvironmentVariables::qtPlatform) || displayReachable()
         || !takesRoadWithoutWindow(arguments))
         return;
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv(EnvironmentVariables::qtPlatform, "offscreen");
 }
 
 } // namespace PreScan

@@ -10,19 +10,23 @@
 #include "app/SkinCapture.h"
 #include "app/WindowCapture.h"
 #include "core/BuiltinSettings.h"
+#include "core/EnvironmentVariables.h"
 #include "core/Instances.h"
 #include "core/Paths.h"
 #include "core/Settings.h"
 #include "platform/Platform.h"
-#include "ui/window/HomeWindow.h"
+#include "selftest/SelfTests.h"
 #include "ui/logic/Updater.h"
 #include "ui/theme/PngFile.h"
+#include "ui/window/HomeWindow.h"
 
 #include <QApplication>
 #include <QFont>
 #include <QIcon>
 #include <QPixmap>
 #include <QTimer>
+
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -59,14 +63,17 @@ void enableDarkTitleBar(QWidget &window)
     Platform::enableDarkTitleBar(window.windowHandle());
 }
 
-// Road E: the window shown for the player, or the deletion self-test, or a timed screenshot.
+// The window road taken when no command-line test mode is given: the window shown for the
+// player, or the deletion self-test when its variable is set, or a timed screenshot.
 int runNormalUse(HomeWindow &window, const CommandLine &commandLine)
 {
     enableDarkTitleBar(window);
-    if (qEnvironmentVariableIsSet("HALVORAN_DELETE_TEST")) {
-        const QString outputDir = QString::fromLocal8Bit(qgetenv("HALVORAN_DELETE_TEST_OUT"));
+    if (qEnvironmentVariableIsSet(EnvironmentVariables::deleteTest)) {
+        const QString outputDir =
+            QString::fromLocal8Bit(qgetenv(EnvironmentVariables::deleteTestOut));
         QTimer::singleShot(0, &window, [&window, outputDir] {
-            const QString scenario = QString::fromLocal8Bit(qgetenv("HALVORAN_DELETE_TEST"));
+            const QString scenario =
+                QString::fromLocal8Bit(qgetenv(EnvironmentVariables::deleteTest));
             QCoreApplication::exit(window.runDeleteInstanceTest(scenario, outputDir));
         });
         return QApplication::exec();
@@ -83,6 +90,7 @@ int runWindowRoads(const CommandLine &commandLine)
     LegacyStartup::runForWindowRoads(commandLine);
     Updater *updater = createUpdater(qApp);
     HomeWindow window;
+    window.setSelfTests(std::make_unique<SelfTests>());
     window.setUpdater(updater);
     if (Settings::checkUpdatesOnStart())
         updater->scheduleStartupCheck();

@@ -1,5 +1,6 @@
 #include "app/WindowCapture.h"
 
+#include "core/EnvironmentVariables.h"
 #include "ui/widgets/FirstFrame.h"
 #include "ui/window/HomeWindow.h"
 
@@ -18,17 +19,17 @@ constexpr double skinViewLeftAlone = -1000;
 
 int captureDelayMs()
 {
-    const int delay = qEnvironmentVariableIntValue("HALVORAN_CAPTURE_DELAY_MS");
+    const int delay = qEnvironmentVariableIntValue(EnvironmentVariables::captureDelayMs);
     return delay > 0 ? delay : defaultDelayMs;
 }
 
 void armStatePreset(HomeWindow &window, int delayMs)
 {
-    const bool running = qgetenv("HALVORAN_CAPTURE_PLAY") == "running";
-    const QString subtitle = qEnvironmentVariable("HALVORAN_CAPTURE_SUBTITLE");
-    const QString skinPng = qEnvironmentVariable("HALVORAN_CAPTURE_SKIN");
-    const double spin = qEnvironmentVariableIsSet("HALVORAN_CAPTURE_SPIN")
-                            ? qgetenv("HALVORAN_CAPTURE_SPIN").toDouble()
+    const bool running = qgetenv(EnvironmentVariables::capturePlay) == "running";
+    const QString subtitle = qEnvironmentVariable(EnvironmentVariables::captureSubtitle);
+    const QString skinPng = qEnvironmentVariable(EnvironmentVariables::captureSkin);
+    const double spin = qEnvironmentVariableIsSet(EnvironmentVariables::captureSpin)
+                            ? qgetenv(EnvironmentVariables::captureSpin).toDouble()
                             : skinViewLeftAlone;
     QTimer::singleShot(std::max(delayMs, presetLeadMs) - presetLeadMs, &window,
                        [&window, running, subtitle, skinPng, spin] {
@@ -43,8 +44,8 @@ void armWindowCapture(HomeWindow &window, const QString &targetPath)
     // Start-up timing reads this line: the moment the player would first see the window.
     afterFirstFrame(window.centralWidget(), [] { qInfo("FIRST_FRAME"); });
     const int delayMs = captureDelayMs();
-    if (qEnvironmentVariableIsSet("HALVORAN_CAPTURE_PLAY")
-        || qEnvironmentVariableIsSet("HALVORAN_CAPTURE_SKIN"))
+    if (qEnvironmentVariableIsSet(EnvironmentVariables::capturePlay)
+        || qEnvironmentVariableIsSet(EnvironmentVariables::captureSkin))
         armStatePreset(window, delayMs);
     QTimer::singleShot(delayMs, &window, [&window, targetPath] {
         const bool saved = window.grab().save(targetPath, "PNG");

@@ -1,5 +1,7 @@
 #include "core/BuiltinSettings.h"
 
+#include "core/EnvironmentVariables.h"
+
 #include <array>
 #include <cstddef>
 
@@ -161,7 +163,7 @@ QString address(Role role)
 
 std::optional<QUrl> servicesBase()
 {
-    const QUrl base(qEnvironmentVariable("HALVORAN_SERVICES_BASE"), QUrl::StrictMode);
+    const QUrl base(qEnvironmentVariable(EnvironmentVariables::servicesBase), QUrl::StrictMode);
     const QString scheme = base.scheme();
     if (!base.isValid() || (scheme != "http"_L1 && scheme != "https"_L1)
         || !isLoopbackHostName(base.host()) || !base.userInfo().isEmpty() || base.hasQuery()
@@ -192,8 +194,8 @@ QString makerWebDomain()
 
 QString msaClientId()
 {
-    if (qEnvironmentVariableIsSet("HALVORAN_MSA_CLIENT_ID"))
-        return qEnvironmentVariable("HALVORAN_MSA_CLIENT_ID").trimmed();
+    if (qEnvironmentVariableIsSet(EnvironmentVariables::msaClientId))
+        return qEnvironmentVariable(EnvironmentVariables::msaClientId).trimmed();
     return u"97f8f573-1e61-493b-94e6-70fd5bac109d"_s;
 }
 

@@ -1,5 +1,7 @@
 #include "core/LegacyIdentity.h"
 
+#include "core/EnvironmentVariables.h"
+
 #include <QSettings>
 
 using namespace Qt::StringLiterals;
@@ -15,7 +17,7 @@ bool carryOverIdentity()
     const QString oldId = QSettings(u"HalvoranClient"_s, u"HalvoranClient"_s).value(key).toString();
     if (oldId.isEmpty())
         return false;
-    if (qEnvironmentVariableIsSet("HALVORAN_IDENTITY_DRYRUN")) {
+    if (qEnvironmentVariableIsSet(EnvironmentVariables::identityDryRun)) {
         qInfo("LEGACY_IDENTITY would carry over the old launcher id");
         return true;
     }

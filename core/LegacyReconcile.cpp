@@ -1,5 +1,6 @@
 #include "core/LegacyReconcile.h"
 
+#include "core/EnvironmentVariables.h"
 #include "core/FileTree.h"
 #include "core/InstanceEdits.h"
 #include "core/JsonFile.h"
@@ -25,7 +26,7 @@ constexpr int newerMarginSeconds = 2;
 
 bool isDryRun()
 {
-    return qEnvironmentVariableIsSet("HALVORAN_RECONCILE_DRYRUN");
+    return qEnvironmentVariableIsSet(EnvironmentVariables::reconcileDryRun);
 }
 
 bool isPlainFile(const QFileInfo &entry)

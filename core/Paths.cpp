@@ -1,5 +1,6 @@
 #include "core/Paths.h"
 
+#include "core/EnvironmentVariables.h"
 #include "core/FileTree.h"
 
 #include <QDir>
@@ -31,7 +32,7 @@ bool setDataDir(const QString &path)
 
 QString appDataBase()
 {
-    const QString appData = qEnvironmentVariable("APPDATA");
+    const QString appData = qEnvironmentVariable(EnvironmentVariables::appData);
     if (!appData.isEmpty())
         return QDir::fromNativeSeparators(appData);
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);

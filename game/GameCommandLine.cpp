@@ -2,6 +2,7 @@
 
 #include "core/Account.h"
 #include "core/BuiltinSettings.h"
+#include "core/EnvironmentVariables.h"
 #include "core/Paths.h"
 #include "core/Settings.h"
 #include "game/GameInstaller.h"
@@ -237,8 +238,8 @@ QStringList GameCommandLine::buildLaunchArgs(const VersionResolver::Result &vers
         arguments.append(u"--fullscreen"_s);
     if (!serverAddress.isEmpty())
         arguments += serverJoinArgs(version.mcVersion, serverAddress);
-    if (qEnvironmentVariableIsSet("HALVORAN_TEST_EXTRA_GAME_ARGS")) {
-        arguments += QString::fromUtf8(qgetenv("HALVORAN_TEST_EXTRA_GAME_ARGS"))
+    if (qEnvironmentVariableIsSet(EnvironmentVariables::testExtraGameArgs)) {
+        arguments += QString::fromUtf8(qgetenv(EnvironmentVariables::testExtraGameArgs))
                          .split(u' ', Qt::SkipEmptyParts);
     }
     return arguments;

@@ -1,5 +1,6 @@
 #include "game/PlatformRules.h"
 
+#include "core/EnvironmentVariables.h"
 #include "platform/Platform.h"
 
 #include <QJsonObject>
@@ -56,7 +57,7 @@ bool rulesAllow(const QJsonArray &rules)
 
 qint64 totalRamMb()
 {
-    if (qEnvironmentVariableIsSet("HALVORAN_MOCK_RAM_MB"))
-        return qEnvironmentVariableIntValue("HALVORAN_MOCK_RAM_MB");
+    if (qEnvironmentVariableIsSet(EnvironmentVariables::mockRamMb))
+        return qEnvironmentVariableIntValue(EnvironmentVariables::mockRamMb);
     return Platform::totalPhysicalMemory().value_or(0) >> 20;
 }

@@ -1,6 +1,7 @@
 #include "launch/GameLauncher.h"
 
 #include "core/Account.h"
+#include "core/EnvironmentVariables.h"
 #include "core/Paths.h"
 #include "launch/LaunchDryRun.h"
 #include "launch/NativesSession.h"
@@ -32,7 +33,7 @@ QString decodedLine(const QByteArray &bytes)
 
 bool GameLauncher::fakeGameMode()
 {
-    return qEnvironmentVariableIsSet("HALVORAN_TEST_FAKE_GAME");
+    return qEnvironmentVariableIsSet(EnvironmentVariables::testFakeGame);
 }
 
 GameLauncher::GameLauncher(QObject *parent)
@@ -148,7 +149,7 @@ void GameLauncher::startPrepared(const VersionResolver::Result &version, const A
         done(false, tr("Profile has no mainClass"));
         return;
     }
-    if (qEnvironmentVariableIsSet("HALVORAN_DRYRUN_LAUNCH")) {
+    if (qEnvironmentVariableIsSet(EnvironmentVariables::dryRunLaunch)) {
         logDryRun(javaPath, arguments, account.accessToken);
         done(false, u"dry run"_s);
         return;
@@ -158,8 +159,8 @@ void GameLauncher::startPrepared(const VersionResolver::Result &version, const A
     const bool fake = fakeGameMode();
     const QString program = fake ? u"/bin/sh"_s : javaPath;
     const QStringList programArguments =
-        fake ? QStringList{QString::fromUtf8(qgetenv("HALVORAN_TEST_FAKE_GAME")), gameFolder,
-                           account.name, files.nativesDir}
+        fake ? QStringList{QString::fromUtf8(qgetenv(EnvironmentVariables::testFakeGame)),
+                           gameFolder, account.name, files.nativesDir}
              : arguments;
     QProcess *process = createProcess(gameFolder);
     if (!wait) {

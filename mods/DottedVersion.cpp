@@ -1,4 +1,4 @@
-#include "DottedVersion.h"
+#include "mods/DottedVersion.h"
 
 #include <limits>
 

@@ -1,7 +1,7 @@
-#include "FabricModInfo.h"
+#include "mods/FabricModInfo.h"
 
-#include "DottedVersion.h"
 #include "archive/ZipReader.h"
+#include "mods/DottedVersion.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

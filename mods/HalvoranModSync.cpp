@@ -1,8 +1,9 @@
-#include "HalvoranModSync.h"
+#include "mods/HalvoranModSync.h"
 
-#include "ModSetChoice.h"
-#include "RemoteModsManifest.h"
 #include "core/BuiltinSettings.h"
+#include "core/EnvironmentVariables.h"
+#include "mods/ModSetChoice.h"
+#include "mods/RemoteModsManifest.h"
 #include "net/PartFileWriter.h"
 
 #include <QDateTime>
@@ -74,7 +75,7 @@ QString HalvoranModSync::activeModSetDir(QString *note) const
 
 QUrl HalvoranModSync::manifestUrl()
 {
-    const QString override = qEnvironmentVariable("HALVORAN_MODS_MANIFEST_URL");
+    const QString override = qEnvironmentVariable(EnvironmentVariables::modsManifestUrl);
     if (!override.isEmpty()) {
         const QUrl url(override, QUrl::TolerantMode);
         if ((url.scheme() == "http"_L1 || url.scheme() == "https"_L1)

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ModSetStaging.h"
-#include "ModsManifest.h"
-#include "RemoteModsManifest.h"
+#include "mods/ModSetStaging.h"
+#include "mods/ModsManifest.h"
+#include "mods/RemoteModsManifest.h"
 #include "net/RetryPolicy.h"
 #include "net/ThreadHandoff.h"
 

@@ -1,10 +1,10 @@
 // The download phase of a check: placing each jar of the new set in the staging folder, then
 // sealing the set and swapping it in.
-#include "HalvoranModSync.h"
+#include "mods/HalvoranModSync.h"
 
-#include "ModSetStaging.h"
-#include "RemoteModsManifest.h"
 #include "core/BuiltinSettings.h"
+#include "mods/ModSetStaging.h"
+#include "mods/RemoteModsManifest.h"
 #include "net/FileHash.h"
 #include "net/PartFileWriter.h"
 #include "platform/Platform.h"

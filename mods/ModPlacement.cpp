@@ -1,7 +1,7 @@
-#include "ModPlacement.h"
+#include "mods/ModPlacement.h"
 
-#include "DottedVersion.h"
-#include "ModPrepPass.h"
+#include "mods/DottedVersion.h"
+#include "mods/ModPrepPass.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
-#include "ModPrepPass.h"
+#include "mods/ModPrepPass.h"
 
-#include "ModPrepResult.h"
+#include "mods/ModPrepResult.h"
 
 #include <QDir>
 #include <QFile>

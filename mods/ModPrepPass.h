@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FabricModInfo.h"
+#include "mods/FabricModInfo.h"
 
 #include <QDateTime>
 #include <QHash>

@@ -1,4 +1,4 @@
-#include "ModPrepResult.h"
+#include "mods/ModPrepResult.h"
 
 #include "net/FileHash.h"
 

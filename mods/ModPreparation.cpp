@@ -1,8 +1,8 @@
-#include "ModPreparation.h"
+#include "mods/ModPreparation.h"
 
-#include "ModPlacement.h"
-#include "ModPrepPass.h"
-#include "ModsReconciliation.h"
+#include "mods/ModPlacement.h"
+#include "mods/ModPrepPass.h"
+#include "mods/ModsReconciliation.h"
 
 #include <QDir>
 #include <QFileInfo>

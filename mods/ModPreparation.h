@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ModPrepResult.h"
-#include "ModsManifest.h"
+#include "mods/ModPrepResult.h"
+#include "mods/ModsManifest.h"
 
 // Brings an instance's mods folder in line with the maker's mod set before a launch: jars that
 // no longer belong in the managed folder go back into modsDir, the set's managed mods are placed

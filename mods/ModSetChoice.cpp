@@ -1,7 +1,7 @@
-#include "ModSetChoice.h"
+#include "mods/ModSetChoice.h"
 
-#include "ModPrepResult.h"
-#include "ModsManifest.h"
+#include "mods/ModPrepResult.h"
+#include "mods/ModsManifest.h"
 #include "net/FileHash.h"
 
 #include <QDir>

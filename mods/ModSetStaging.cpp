@@ -1,8 +1,8 @@
-#include "ModSetStaging.h"
+#include "mods/ModSetStaging.h"
 
-#include "ModPrepResult.h"
-#include "ModSetChoice.h"
-#include "ModsManifest.h"
+#include "mods/ModPrepResult.h"
+#include "mods/ModSetChoice.h"
+#include "mods/ModsManifest.h"
 #include "net/FileHash.h"
 #include "platform/Platform.h"
 

@@ -1,4 +1,4 @@
-#include "ModsManifest.h"
+#include "mods/ModsManifest.h"
 
 #include <QDateTime>
 #include <QDir>

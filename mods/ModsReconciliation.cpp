@@ -1,8 +1,8 @@
-#include "ModsReconciliation.h"
+#include "mods/ModsReconciliation.h"
 
-#include "DottedVersion.h"
-#include "FabricModInfo.h"
-#include "ModPrepPass.h"
+#include "mods/DottedVersion.h"
+#include "mods/FabricModInfo.h"
+#include "mods/ModPrepPass.h"
 
 #include <QDir>
 #include <QDirIterator>

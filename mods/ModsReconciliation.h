@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ModPrepResult.h"
-#include "ModsManifest.h"
+#include "mods/ModPrepResult.h"
+#include "mods/ModsManifest.h"
 
 class ModPrepPass;
 

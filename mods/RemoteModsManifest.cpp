@@ -1,7 +1,7 @@
-#include "RemoteModsManifest.h"
+#include "mods/RemoteModsManifest.h"
 
-#include "ModsManifest.h"
 #include "core/BuiltinSettings.h"
+#include "mods/ModsManifest.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

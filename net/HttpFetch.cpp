@@ -56,13 +56,17 @@ void fetchWithRetry(QNetworkAccessManager *manager, const QUrl &url, FetchCallba
 }
 
 void fetchAttempt(QNetworkAccessManager *manager, const QUrl &url, FetchCallback callback,
-                  RetryNoticeHook hook, int attempt)
+                  RetryNoticeHook hook, int attempt, const FetchOptions &options)
 {
-    QNetworkReply *reply = manager->get(
-        launcherRequest(url, fetchTransferTimeoutMs, attempt < firstAttemptWithoutHttp2));
+    QNetworkRequest request = options.request
+                                  ? options.request(url)
+                                  : launcherRequest(url, fetchTransferTimeoutMs, true);
+    if (attempt >= firstAttemptWithoutHttp2)
+        request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
+    QNetworkReply *reply = manager->get(request);
     QObject::connect(
         reply, &QNetworkReply::finished, reply,
-        [manager, url, reply, attempt, callback = std::move(callback),
+        [manager, url, reply, attempt, options, callback = std::move(callback),
          hook = std::move(hook)]() mutable {
             reply->deleteLater();
             const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
@@ -74,7 +78,7 @@ void fetchAttempt(QNetworkAccessManager *manager, const QUrl &url, FetchCallback
             const QString errorText =
                 status >= 400 ? u"HTTP %1"_s.arg(status) : reply->errorString();
             if (attempt >= retryMaxAttempts || !isRetryableFailure(status, error)) {
-                callback(false, QByteArray(), errorText);
+                callback(false, options.bodyOnFailure ? reply->readAll() : QByteArray(), errorText);
                 return;
             }
             if (status < 400 && isTransientNetworkError(error, errorText))
@@ -84,10 +88,10 @@ void fetchAttempt(QNetworkAccessManager *manager, const QUrl &url, FetchCallback
                                  url.fileName(QUrl::FullyDecoded), attempt + 1, errorText));
             }
             QTimer::singleShot(retryDelayMs(attempt), Qt::PreciseTimer, manager,
-                               [manager, url, attempt, callback = std::move(callback),
+                               [manager, url, attempt, options, callback = std::move(callback),
                                 hook = std::move(hook)]() mutable {
                                    fetchAttempt(manager, url, std::move(callback), std::move(hook),
-                                                attempt + 1);
+                                                attempt + 1, options);
                                });
         });
 }

@@ -31,10 +31,20 @@ QNetworkRequest launcherRequest(const QUrl &url, int transferTimeoutMs, bool all
 // Fetches already started keep the hook they were started with.
 void setRetryNoticeHook(RetryNoticeHook hook);
 
+// Where a caller's fetch differs from fetchWithRetry's.
+struct FetchOptions {
+    // Builds each attempt's request in place of launcherRequest with the 30 s time-out; from the
+    // third attempt on, HTTP/2 is switched off on it either way.
+    std::function<QNetworkRequest(const QUrl &url)> request;
+    // A refused answer hands its body (an error page) to the callback instead of an empty one.
+    bool bodyOnFailure = false;
+};
+
 // GETs url with up to five attempts and reports once through callback; never calls back
 // inside the call.
 void fetchWithRetry(QNetworkAccessManager *manager, const QUrl &url, FetchCallback callback);
 
-// One attempt of fetchWithRetry; it schedules the next one itself when the rule allows.
+// One attempt of fetchWithRetry; it schedules the next one itself when the rule allows. Start
+// with attempt 1.
 void fetchAttempt(QNetworkAccessManager *manager, const QUrl &url, FetchCallback callback,
-                  RetryNoticeHook hook, int attempt);
+                  RetryNoticeHook hook, int attempt, const FetchOptions &options = {});

@@ -1,8 +1,8 @@
-// The home page's look for a window capture, set just before the grab.
-#include "ui/window/HomeWindow.h"
+#include "selftest/CaptureState.h"
 
 #include "ui/widgets/PlayButton.h"
 #include "ui/widgets/SkinView.h"
+#include "ui/window/HomeWindow.h"
 
 #include <QImage>
 
@@ -13,15 +13,16 @@ constexpr double spinLeftAlone = -999;
 
 } // namespace
 
-void HomeWindow::debugCaptureState(bool running, QString subtitle, QString skinPng, double spin)
+void applyCaptureState(HomeWindow &window, bool running, const QString &subtitle,
+                       const QString &skinPng, double spin)
 {
-    if (playButton) {
-        playButton->setRunning(running);
-        playButton->subtitle = subtitle;
-        playButton->update();
+    if (window.playButton) {
+        window.playButton->setRunning(running);
+        window.playButton->subtitle = subtitle;
+        window.playButton->update();
     }
     if (!skinPng.isEmpty())
-        applySkinImage(QImage(skinPng).convertToFormat(QImage::Format_ARGB32), false);
-    if (spin > spinLeftAlone && skinView)
-        skinView->freezeAt(spin);
+        window.applySkinImage(QImage(skinPng).convertToFormat(QImage::Format_ARGB32), false);
+    if (spin > spinLeftAlone && window.skinView)
+        window.skinView->freezeAt(spin);
 }

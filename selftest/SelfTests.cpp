@@ -1,48 +1,71 @@
-// The command-line self-tests of the main window that are not in this build yet: each reports
-// that it cannot run and fails.
-#include "ui/window/HomeWindow.h"
+#include "selftest/SelfTests.h"
+
+#include "selftest/CaptureState.h"
+#include "selftest/SmokeChecks.h"
+
+#include <QtGlobal>
 
 namespace {
 
-void reportUnavailable(const char *tag)
+// The exit codes of the screenshot tours and of the other tests when they fail.
+constexpr int tourFailed = 7;
+constexpr int testFailed = 1;
+
+int reportUnavailable(const char *tag, int exitCode)
 {
     qInfo("%s FAIL this test mode is not available in this build yet", tag);
+    return exitCode;
 }
 
 } // namespace
 
-int HomeWindow::runMockShots(QString, QString)
+void SelfTests::runSmoke(HomeWindow &window, bool quitWhenDone)
 {
-    reportUnavailable("MOCK_SHOTS");
-    return 7;
+    SmokeChecks::runSmoke(window, quitWhenDone);
 }
 
-int HomeWindow::runDeleteInstanceTest(QString, QString)
+void SelfTests::runInstallSmoke(HomeWindow &window)
 {
-    reportUnavailable("DELETE_TEST");
-    return 1;
+    SmokeChecks::runInstallSmoke(window);
 }
 
-int HomeWindow::runMockShots314(QString)
+void SelfTests::runLaunchSmoke(HomeWindow &window)
 {
-    reportUnavailable("MOCK_SHOTS");
-    return 7;
+    SmokeChecks::runLaunchSmoke(window);
 }
 
-int HomeWindow::runMockShotsAccount(QString)
+void SelfTests::debugCaptureState(HomeWindow &window, bool running, const QString &subtitle,
+                                  const QString &skinPng, double spin)
 {
-    reportUnavailable("MOCK_SHOTS");
-    return 7;
+    applyCaptureState(window, running, subtitle, skinPng, spin);
 }
 
-int HomeWindow::runMockShotsMulti(QString)
+int SelfTests::runMockShots(HomeWindow &, const QString &, const QString &)
 {
-    reportUnavailable("MOCK_SHOTS");
-    return 7;
+    return reportUnavailable("MOCK_SHOTS", tourFailed);
 }
 
-int HomeWindow::runSyncTest(QString)
+int SelfTests::runDeleteInstanceTest(HomeWindow &, const QString &, const QString &)
 {
-    reportUnavailable("SYNC_TEST");
-    return 1;
+    return reportUnavailable("DELETE_TEST", testFailed);
+}
+
+int SelfTests::runMockShots314(HomeWindow &, const QString &)
+{
+    return reportUnavailable("MOCK_SHOTS", tourFailed);
+}
+
+int SelfTests::runMockShotsAccount(HomeWindow &, const QString &)
+{
+    return reportUnavailable("MOCK_SHOTS", tourFailed);
+}
+
+int SelfTests::runMockShotsMulti(HomeWindow &, const QString &)
+{
+    return reportUnavailable("MOCK_SHOTS", tourFailed);
+}
+
+int SelfTests::runSyncTest(HomeWindow &, const QString &)
+{
+    return reportUnavailable("SYNC_TEST", testFailed);
 }

@@ -1,4 +1,5 @@
 // Hand-off of the player's game-side wallet token to a game folder.
+#include "core/EnvironmentVariables.h"
 #include "services/HalvoranWallet.h"
 
 #include "core/BuiltinSettings.h"
@@ -70,8 +71,8 @@ void HalvoranWallet::handOff(const Account &account, const QString &gameFolder)
     const QString serverId = newServerId(uuid);
     // Without a real session there is nothing to join; tests may skip the join only against a
     // local store.
-    const bool offlineMint =
-        qEnvironmentVariableIsSet("HALVORAN_TEST_OFFLINE_MINT") && storeEndpointOverridden();
+    const bool offlineMint = qEnvironmentVariableIsSet(EnvironmentVariables::testOfflineMint)
+                             && storeEndpointOverridden();
     if (offlineMint || account.accessToken.isEmpty())
         mint(account, gameFolder, QString());
     else

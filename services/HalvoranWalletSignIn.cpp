@@ -1,4 +1,5 @@
 // Device-code sign-in and sign-out of the web account.
+#include "core/EnvironmentVariables.h"
 #include "services/HalvoranWallet.h"
 
 #include "platform/Platform.h"
@@ -58,7 +59,7 @@ void HalvoranWallet::onSignInStarted(QNetworkReply *reply, int start, const QStr
     const QString verifyUrl =
         verifyPageWithProvider(answer.value("verifyUrl"_L1).toString(), provider, email);
     Q_EMIT signInCode(answer.value("userCode"_L1).toString(), verifyUrl);
-    if (qEnvironmentVariableIsEmpty("HALVORAN_NO_BROWSER"))
+    if (qEnvironmentVariableIsEmpty(EnvironmentVariables::noBrowser))
         openVerifyPage(verifyUrl);
     pollSignIn();
 }

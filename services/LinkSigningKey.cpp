@@ -1,5 +1,6 @@
 #include "services/LinkSigningKey.h"
 
+#include "core/EnvironmentVariables.h"
 #include "services/BuiltLinkSigningKey.h"
 
 #include <QSettings>
@@ -28,8 +29,8 @@ QByteArray linkSigningKey(const QByteArray &builtInHex)
 {
     // Set but empty or malformed, the variable still wins: a key meant for tests must never
     // quietly give way to another one. The setting likewise, once it holds anything.
-    if (qEnvironmentVariableIsSet("HALVORAN_LINK_SIGNING_KEY"))
-        return decodeLinkSigningKey(qgetenv("HALVORAN_LINK_SIGNING_KEY"));
+    if (qEnvironmentVariableIsSet(EnvironmentVariables::linkSigningKey))
+        return decodeLinkSigningKey(qgetenv(EnvironmentVariables::linkSigningKey));
     const QSettings settings(u"Halvoran"_s, u"Halvoran Launcher"_s);
     const QString stored = settings.value(u"Halvoran/LinkSigningKey"_s).toString();
     if (!stored.isEmpty())

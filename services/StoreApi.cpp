@@ -1,6 +1,7 @@
 #include "services/StoreApi.h"
 
 #include "core/BuiltinSettings.h"
+#include "core/EnvironmentVariables.h"
 
 #include <QDebug>
 
@@ -20,7 +21,7 @@ bool isHttpToThisMachine(const QUrl &url)
 
 std::optional<QString> acceptedStoreApiOverride()
 {
-    const QString value = qEnvironmentVariable("HALVORAN_STORE_API");
+    const QString value = qEnvironmentVariable(EnvironmentVariables::storeApi);
     if (value.isEmpty())
         return std::nullopt;
     const QUrl url(value, QUrl::TolerantMode);

@@ -5,6 +5,7 @@
 #include "net/HttpFetch.h"
 
 #include <QNetworkAccessManager>
+#include <QNetworkRequest>
 #include <QTcpSocket>
 #include <QTest>
 #include <QTimer>
@@ -106,6 +107,40 @@ private Q_SLOTS:
         for (const FakeRequest &request : m_server->requests())
             QCOMPARE(request.header("user-agent"), userAgent().toUtf8());
         QVERIFY(!QTest::qWaitFor([&] { return result->calls > 1; }, 50));
+    }
+
+    // A caller's request and its wish for the refused body hold for every attempt, the retried
+    // ones included.
+    void callerOptionsHoldOnEveryAttempt()
+    {
+        m_server->script(u"/doc.json"_s,
+                         {FakeReply::withStatus(503), FakeReply::withStatus(404, "gone")});
+        QNetworkAccessManager manager;
+        const FetchOptions options{.request =
+                                       [](const QUrl &url) {
+                                           QNetworkRequest request(url);
+                                           request.setRawHeader("X-Caller", "window");
+                                           return request;
+                                       },
+                                   .bodyOnFailure = true};
+        FetchResult result;
+        fetchAttempt(
+            &manager, m_server->url(u"/doc.json"_s),
+            [&result](bool ok, const QByteArray &body, const QString &error) {
+                ++result.calls;
+                result.ok = ok;
+                result.body = body;
+                result.error = error;
+            },
+            {}, 1, options);
+        QTRY_COMPARE_WITH_TIMEOUT(result.calls, 1, 10000);
+        QVERIFY(!result.ok);
+        QCOMPARE(result.body, "gone");
+        QCOMPARE(result.error, u"HTTP 404"_s);
+        const QList<FakeRequest> requests = m_server->requests();
+        QCOMPARE(requests.size(), 2);
+        for (const FakeRequest &request : requests)
+            QCOMPARE(request.header("x-caller"), "window");
     }
 
     // The real schedule: four waits of 500, 1000, 2000 and 4000 ms, each stretched by up to half.

@@ -1,6 +1,7 @@
 #include "ui/logic/UpdateFeed.h"
 
 #include "core/BuiltinSettings.h"
+#include "core/EnvironmentVariables.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -17,7 +18,7 @@ namespace {
 
 QUrl address()
 {
-    const QString overridden = qEnvironmentVariable("HALVORAN_WINDOWS_FEED");
+    const QString overridden = qEnvironmentVariable(EnvironmentVariables::windowsFeed);
     if (!overridden.isEmpty())
         return QUrl::fromUserInput(overridden);
     return QUrl(BuiltinSettings::address(BuiltinSettings::Role::UpdateFeed));
@@ -25,7 +26,7 @@ QUrl address()
 
 bool isOverridden()
 {
-    return !qEnvironmentVariable("HALVORAN_WINDOWS_FEED").isEmpty();
+    return !qEnvironmentVariable(EnvironmentVariables::windowsFeed).isEmpty();
 }
 
 Offer parse(const QByteArray &body)

@@ -1,4 +1,5 @@
 #include "core/BuiltinSettings.h"
+#include "core/EnvironmentVariables.h"
 #include "net/Downloader.h"
 #include "net/HttpFetch.h"
 #include "platform/Platform.h"
@@ -35,7 +36,7 @@ public:
 
     void scheduleStartupCheck() override
     {
-        if (qEnvironmentVariableIsSet("HALVORAN_MOCK"))
+        if (qEnvironmentVariableIsSet(EnvironmentVariables::mock))
             return;
         QTimer::singleShot(startupCheckDelayMs, this, [this] { check(false); });
     }

@@ -17,6 +17,17 @@ QColor withAlpha(const QColor &c, int alpha)
     return copy;
 }
 
+QString styleSheetColour(const QColor &c)
+{
+    if (c.alpha() == 255)
+        return c.name();
+    return QStringLiteral("rgba(%1, %2, %3, %4)")
+        .arg(c.red())
+        .arg(c.green())
+        .arg(c.blue())
+        .arg(c.alpha());
+}
+
 QPalette darkPalette()
 {
     struct RoleColors {

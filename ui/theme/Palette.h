@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QPalette>
+#include <QString>
 
 // The launcher's one dark look: the named colours every painted widget shares, the two colour
 // helpers and the main window's palette. GUI thread only (QPalette); the constants anywhere.
@@ -33,6 +34,9 @@ QColor mixColor(const QColor &a, const QColor &b, double t);
 
 // A copy of c with its alpha replaced by alpha clamped to 0..255.
 QColor withAlpha(const QColor &c, int alpha);
+
+// c as style-sheet text: "#rrggbb" when opaque, else "rgba(r, g, b, a)".
+QString styleSheetColour(const QColor &c);
 
 // The main window's palette: every role but Accent and NoRole set for the Active, Inactive and
 // Disabled groups; only text colours and the highlight differ when disabled.

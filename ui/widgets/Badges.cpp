@@ -57,7 +57,9 @@ QLabel *makeDiscordBadge(QWidget *parent, int size, int glyphSize)
     label->setFixedSize(size, size);
     label->setAlignment(Qt::AlignCenter);
     label->setPixmap(discordLogoPixmap(glyphSize, discordColor, 2.0));
-    label->setStyleSheet(u"background: rgba(88,101,242,36); border-radius: %1px;"_s.arg(size / 3 + 1));
+    label->setStyleSheet(
+        u"background: %1; border-radius: %2px;"_s.arg(styleSheetColour(withAlpha(discordColor, 36)))
+            .arg(size / 3 + 1));
     return label;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/widgets/AnimatedValue.h"
+#include "ui/widgets/HoverPress.h"
 
 #include <QFrame>
 
@@ -17,13 +17,9 @@ public:
     std::function<void()> onClick; // a left click released inside the row
 
 protected:
-    void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
-    void enterEvent(QEnterEvent *event) override;
-    void leaveEvent(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    AnimatedValue m_hover;
-    AnimatedValue m_press;
+    HoverPress m_mouse;
 };

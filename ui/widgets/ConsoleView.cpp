@@ -1,5 +1,6 @@
 #include "ui/widgets/ConsoleView.h"
 
+#include "ui/theme/Palette.h"
 #include "ui/widgets/Fonts.h"
 
 #include <QScrollBar>
@@ -22,8 +23,10 @@ ConsoleView::ConsoleView(QWidget *parent)
     font.setPixelSize(12);
     setFont(font);
     setFrameShape(QFrame::NoFrame);
-    setStyleSheet(u"QPlainTextEdit#halvoranConsole { background: #0c0d10; border: 1px solid #23242a; "
-                  "border-radius: 12px; padding: 10px 12px; selection-background-color: #7666e8; }"_s);
+    setStyleSheet(
+        u"QPlainTextEdit#halvoranConsole { background: #0c0d10; border: 1px solid #23242a; "
+        "border-radius: 12px; padding: 10px 12px; selection-background-color: %1; }"_s.arg(
+            styleSheetColour(accentColor)));
 
     QScrollBar *bar = verticalScrollBar();
     connect(bar, &QScrollBar::valueChanged, this, [this, bar](int value) {

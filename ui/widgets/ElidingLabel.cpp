@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+namespace Pages {
+
 ElidingLabel::ElidingLabel(QWidget *parent)
     : QLabel(parent)
 {
@@ -29,3 +31,5 @@ void ElidingLabel::paintEvent(QPaintEvent *event)
     painter.drawText(area, int(alignment()),
                      fontMetrics().elidedText(text(), Qt::ElideRight, area.width()));
 }
+
+} // namespace Pages

@@ -2,6 +2,8 @@
 
 #include <QLabel>
 
+namespace Pages {
+
 // A one-line label that a crowded layout may narrow down to minimumTextWidth: its text is then
 // drawn cut at the right with an ellipsis, while text() keeps the whole of it. GUI thread only.
 class ElidingLabel : public QLabel
@@ -17,3 +19,5 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override;
 };
+
+} // namespace Pages

@@ -11,9 +11,9 @@ namespace Pages {
 
 HoverRow::HoverRow(QWidget *parent)
     : QFrame(parent)
+    , mouse(this, {.hoverMs = 130})
 {
     setCursor(Qt::PointingHandCursor);
-    setupAnimation(hover, this, 130, QEasingCurve::OutCubic);
 }
 
 HoverRow::~HoverRow() = default;
@@ -30,18 +30,6 @@ void HoverRow::mouseReleaseEvent(QMouseEvent *event)
     QFrame::mouseReleaseEvent(event);
 }
 
-void HoverRow::enterEvent(QEnterEvent *event)
-{
-    animateTo(hover, 1);
-    QFrame::enterEvent(event);
-}
-
-void HoverRow::leaveEvent(QEvent *event)
-{
-    animateTo(hover, 0);
-    QFrame::leaveEvent(event);
-}
-
 void HoverRow::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
@@ -50,13 +38,13 @@ void HoverRow::paintEvent(QPaintEvent *)
     path.addRoundedRect(QRectF(0.5, 0.5, width() - 1, height() - 1), 11, 11);
     if (selected) {
         QLinearGradient tint(0, 0, width() - 1, 0);
-        tint.setColorAt(0, withAlpha(accentColor, int(52 + 18 * hover.value)));
+        tint.setColorAt(0, withAlpha(accentColor, int(52 + 18 * mouse.hover.value)));
         tint.setColorAt(1, withAlpha(accentColor, 14));
         painter.fillPath(path, tint);
         painter.strokePath(path, QPen(withAlpha(accentLightColor, 70), 1));
         return;
     }
-    painter.fillPath(path, QColor(255, 255, 255, int(13 * hover.value)));
+    painter.fillPath(path, QColor(255, 255, 255, int(13 * mouse.hover.value)));
 }
 
 } // namespace Pages

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/widgets/AnimatedValue.h"
+#include "ui/widgets/HoverPress.h"
 
 #include <QFrame>
 
@@ -19,12 +19,10 @@ public:
 
     std::function<void()> onClick; // a left release inside the row; may delete the row
     bool selected = false;         // the owner repaints after changing it
-    AnimatedValue hover;
+    HoverPress mouse;              // its hover fades the highlight in
 
 protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
-    void enterEvent(QEnterEvent *event) override;
-    void leaveEvent(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 };
 

@@ -2,6 +2,7 @@
 
 #include "core/InstanceRecord.h"
 #include "ui/theme/MoonLogo.h"
+#include "ui/theme/Palette.h"
 #include "ui/theme/PixmapCanvas.h"
 #include "ui/widgets/BlockPatterns.h"
 
@@ -41,11 +42,11 @@ void paintMoonTile(QPainter &painter, int size, double dpr)
     const QRectF square(0, 0, size, size);
     QLinearGradient base(square.topLeft(), square.bottomRight());
     base.setColorAt(0, QColor(0x30, 0x28, 0x70));
-    base.setColorAt(1, QColor(0x76, 0x66, 0xe8));
+    base.setColorAt(1, accentColor);
     painter.fillRect(square, base);
     QRadialGradient glow(square.center(), 0.6 * size);
-    glow.setColorAt(0, QColor(157, 146, 242, 90));
-    glow.setColorAt(1, QColor(157, 146, 242, 0));
+    glow.setColorAt(0, withAlpha(accentLightColor, 90));
+    glow.setColorAt(1, withAlpha(accentLightColor, 0));
     painter.fillRect(square, glow);
     const int moonSize = int(0.64 * size);
     const double offset = (size - moonSize) / 2.0;

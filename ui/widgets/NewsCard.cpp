@@ -15,10 +15,10 @@ NewsCard::NewsCard(const QImage &image, const QString &title, const QString &cap
     , m_title(title)
     , m_caption(caption)
     , m_tag(tag)
+    , m_mouse(this, {.hoverMs = 420})
 {
     setFixedHeight(172);
     setCursor(Qt::PointingHandCursor);
-    setupAnimation(m_hover, this, 420, QEasingCurve::OutCubic);
     m_arrow = iconPixmap(QStringLiteral("arrow-up-right"), Qt::white, 16, 2);
 }
 
@@ -29,18 +29,6 @@ void NewsCard::mouseReleaseEvent(QMouseEvent *event)
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && onClick)
         onClick();
     QWidget::mouseReleaseEvent(event);
-}
-
-void NewsCard::enterEvent(QEnterEvent *event)
-{
-    animateTo(m_hover, 1);
-    QWidget::enterEvent(event);
-}
-
-void NewsCard::leaveEvent(QEvent *event)
-{
-    animateTo(m_hover, 0);
-    QWidget::leaveEvent(event);
 }
 
 void NewsCard::resizeEvent(QResizeEvent *event)
@@ -78,7 +66,7 @@ void NewsCard::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    const double hover = m_hover.value;
+    const double hover = m_mouse.hover.value;
     const QRectF card(0.5, 0.5, width() - 1, height() - 1);
     QPainterPath outline;
     outline.addRoundedRect(card, 14, 14);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/widgets/AnimatedValue.h"
+#include "ui/widgets/HoverPress.h"
 #include "ui/widgets/PreparedPicture.h"
 
 #include <QImage>
@@ -23,8 +23,6 @@ public:
 
 protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
-    void enterEvent(QEnterEvent *event) override;
-    void leaveEvent(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
@@ -48,5 +46,5 @@ private:
     QString m_caption;
     QString m_tag;
     QPixmap m_arrow;
-    AnimatedValue m_hover;
+    HoverPress m_mouse;
 };

@@ -140,7 +140,8 @@ HoverRow *PopupFrame::makeEntryRow(QWidget *picture, const QString &name, const 
         check->setFixedSize(22, 22);
         check->setAlignment(Qt::AlignCenter);
         check->setPixmap(iconPixmap(u"check"_s, Qt::white, 14, 2.0));
-        check->setStyleSheet(u"background: #7666e8; border-radius: 11px;"_s);
+        check->setStyleSheet(
+            u"background: %1; border-radius: 11px;"_s.arg(styleSheetColour(accentColor)));
         box->addWidget(check);
     }
     passClicksToRow(row);
@@ -154,7 +155,11 @@ HoverRow *PopupFrame::addActionRow(const QString &iconName, const QString &text)
     row->setAccessibleName(text);
     QHBoxLayout *box = rowLayout(row);
     box->addWidget(makeIconBadge(iconName, mutedTextColor, QColor(255, 255, 255, 12), row, 28, 15));
-    box->addWidget(makePlainLabel(text, u"font-size: 13px; font-weight: 600; color: #ececf1;"_s, row), 1);
+    box->addWidget(makePlainLabel(text,
+                                  u"font-size: 13px; font-weight: 600; color: %1;"_s.arg(
+                                      styleSheetColour(textColor)),
+                                  row),
+                   1);
     passClicksToRow(row);
     layout->addWidget(row);
     return row;

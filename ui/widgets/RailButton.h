@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/widgets/AnimatedValue.h"
+#include "ui/widgets/HoverPress.h"
 
 #include <QPixmap>
 #include <QPushButton>
@@ -15,10 +15,6 @@ public:
     ~RailButton() override;
 
 protected:
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
-    void enterEvent(QEnterEvent *event) override;
-    void leaveEvent(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:
@@ -27,9 +23,8 @@ private:
     const QPixmap &stateIcon(QPixmap &icon, const QColor &colour);
 
     QString m_iconName;
-    AnimatedValue m_hover;
+    HoverPress m_mouse;
     AnimatedValue m_check;
-    AnimatedValue m_press;
     QPixmap m_iconNormal;
     QPixmap m_iconHover;
     QPixmap m_iconChecked;

@@ -12,11 +12,11 @@ namespace Pages {
 RailInstance::RailInstance(const Instances::Info &info, QWidget *parent)
     : QAbstractButton(parent)
     , instanceId(info.id)
+    , m_mouse(this, {.hoverMs = 160})
 {
     setCursor(Qt::PointingHandCursor);
     setFixedSize(48, 48);
     setCheckable(true);
-    setupAnimation(m_hover, this, 160, QEasingCurve::OutCubic);
     setupAnimation(check, this, 220, QEasingCurve::OutCubic);
     applyInfo(info);
     connect(this, &QAbstractButton::toggled, this, [this](bool checked) { animateTo(check, checked ? 1 : 0); });
@@ -36,8 +36,9 @@ void RailInstance::applyInfo(const Instances::Info &info)
     QString tip = QStringLiteral("<b>%1</b><br>%2").arg(info.name.toHtmlEscaped(),
                                                        Instances::displayVersion(info).toHtmlEscaped());
     if (info.pending)
-        tip += QStringLiteral("<br><span style='color:#a0a1aa'>%1</span>")
-                   .arg(QObject::tr("From your old launcher · copied on first Play"));
+        tip += QStringLiteral("<br><span style='color:%1'>%2</span>")
+                   .arg(mutedTextColor.name(),
+                        QObject::tr("From your old launcher · copied on first Play"));
     setToolTip(tip);
     setAccessibleName(info.name);
     update();
@@ -50,24 +51,12 @@ const QPixmap &RailInstance::icon()
     return m_icon;
 }
 
-void RailInstance::enterEvent(QEnterEvent *event)
-{
-    animateTo(m_hover, 1);
-    QAbstractButton::enterEvent(event);
-}
-
-void RailInstance::leaveEvent(QEvent *event)
-{
-    animateTo(m_hover, 0);
-    QAbstractButton::leaveEvent(event);
-}
-
 void RailInstance::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    const double h = m_hover.value;
+    const double h = m_mouse.hover.value;
     const double c = check.value;
     const double w = width();
     const double ht = height();

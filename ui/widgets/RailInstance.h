@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/widgets/AnimatedValue.h"
+#include "ui/widgets/HoverPress.h"
 
 #include <QAbstractButton>
 #include <QPixmap>
@@ -31,8 +31,6 @@ public:
     AnimatedValue check;
 
 protected:
-    void enterEvent(QEnterEvent *event) override;
-    void leaveEvent(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:
@@ -43,7 +41,7 @@ private:
     QString m_folder;
     QPixmap m_icon; // null until painted
     bool m_unsupported = false;
-    AnimatedValue m_hover;
+    HoverPress m_mouse;
 };
 
 } // namespace Pages

@@ -20,6 +20,7 @@ bool pulses(StatusKind kind)
 
 StatusChip::StatusChip(QWidget *parent)
     : QWidget(parent)
+    , m_mouse(this, {.hoverMs = 160})
 {
     setFixedHeight(36);
     setCursor(Qt::PointingHandCursor);
@@ -27,7 +28,6 @@ StatusChip::StatusChip(QWidget *parent)
     m_pulse.animation.setStartValue(0.0);
     m_pulse.animation.setEndValue(1.0);
     m_pulse.animation.setLoopCount(-1);
-    setupAnimation(m_hover, this, 160, QEasingCurve::OutCubic);
     hide();
 }
 
@@ -139,18 +139,6 @@ void StatusChip::mouseReleaseEvent(QMouseEvent *event)
     QWidget::mouseReleaseEvent(event);
 }
 
-void StatusChip::enterEvent(QEnterEvent *event)
-{
-    animateTo(m_hover, 1);
-    QWidget::enterEvent(event);
-}
-
-void StatusChip::leaveEvent(QEvent *event)
-{
-    animateTo(m_hover, 0);
-    QWidget::leaveEvent(event);
-}
-
 void StatusChip::paintEvent(QPaintEvent *)
 {
     if (m_kind == StatusKind::Hidden)
@@ -158,7 +146,7 @@ void StatusChip::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QColor colour = kindColour(m_kind);
-    const double hover = m_hover.value;
+    const double hover = m_mouse.hover.value;
     const QRectF r(0.5, 0.5, width() - 1, height() - 1);
 
     painter.setPen(QPen(withAlpha(colour, int(80 + 50 * hover)), 1));

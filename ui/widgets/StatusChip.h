@@ -2,6 +2,7 @@
 
 #include "ui/logic/StatusKind.h"
 #include "ui/widgets/AnimatedValue.h"
+#include "ui/widgets/HoverPress.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -37,8 +38,6 @@ public:
 
 protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
-    void enterEvent(QEnterEvent *event) override;
-    void leaveEvent(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
@@ -55,7 +54,7 @@ private:
     StatusKind m_kind = StatusKind::Hidden;
     QString m_text;
     AnimatedValue m_pulse;
-    AnimatedValue m_hover;
+    HoverPress m_mouse;
     QPointer<QWidget> m_watchedWindow;
 };
 

@@ -46,9 +46,10 @@ UpdateDialog::UpdateDialog(QWidget *parent)
     texts->setSpacing(3);
     titleLabel = makePlainLabel(QObject::tr("Update ready"),
                             u"font-size: 19px; font-weight: 800; color: #ffffff; background: transparent;"_s, card);
-    detailLabel = makePlainLabel(QObject::tr("A new version of Halvoran is ready. Your accounts, worlds and settings stay "
-                                         "exactly as they are."),
-                             u"font-size: 13px; color: #a0a1aa; background: transparent;"_s, card);
+    detailLabel = makePlainLabel(
+        QObject::tr("A new version of Halvoran is ready. Your accounts, worlds and settings stay "
+                    "exactly as they are."),
+        u"font-size: 13px; color: %1; background: transparent;"_s.arg(mutedTextColor.name()), card);
     detailLabel->setWordWrap(true);
     texts->addWidget(titleLabel);
     texts->addWidget(detailLabel);
@@ -60,8 +61,11 @@ UpdateDialog::UpdateDialog(QWidget *parent)
     auto *progressLayout = new QVBoxLayout(progressArea);
     progressLayout->setContentsMargins(0, 0, 0, 0);
     progressLayout->setSpacing(8);
-    progressLabel = makePlainLabel(QString(), u"font-size: 12px; font-weight: 600; color: #ececf1; background: transparent;"_s,
-                               progressArea);
+    progressLabel = makePlainLabel(
+        QString(),
+        u"font-size: 12px; font-weight: 600; color: %1; background: transparent;"_s.arg(
+            textColor.name()),
+        progressArea);
     progressLayout->addWidget(progressLabel);
     progressLayout->addWidget(new SlideBar(progressArea));
     progressArea->hide();

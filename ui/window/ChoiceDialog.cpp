@@ -1,5 +1,6 @@
 #include "ui/window/ChoiceDialog.h"
 
+#include "ui/theme/Palette.h"
 #include "ui/theme/StyleSheets.h"
 #include "ui/widgets/WidgetFactories.h"
 
@@ -19,13 +20,14 @@ const QString dangerStyle =
     u"QPushButton { color: #ff8a8a; background: #2a1f23; border: 1px solid #4a2f35; "
     "border-radius: 10px; padding: 0 14px; }QPushButton:hover { background: #3a262b; }"_s;
 const QString secondaryStyle =
-    u"QPushButton { color: #ececf1; background: #232429; border: 1px solid #2f3038; "
-    "border-radius: 10px; padding: 0 14px; }QPushButton:hover { background: #2b2c33; }"_s;
+    u"QPushButton { color: %1; background: #232429; border: 1px solid #2f3038; "
+    "border-radius: 10px; padding: 0 14px; }QPushButton:hover { background: #2b2c33; }"_s.arg(
+        styleSheetColour(textColor));
 const QString dialogExtraStyle =
-    u"QDialog { background: #1b1c20; }QPushButton#halvoranSecondary { color: #ececf1; "
+    u"QDialog { background: #1b1c20; }QPushButton#halvoranSecondary { color: %1; "
     "background: #232429; border: 1px solid #2f3038; border-radius: 10px; }"
     "QPushButton#halvoranDanger { color: #ff8a8a; background: #2a1f23; border: 1px solid "
-    "#4a2f35; border-radius: 10px; }"_s;
+    "#4a2f35; border-radius: 10px; }"_s.arg(styleSheetColour(textColor));
 
 } // namespace
 

@@ -1,11 +1,12 @@
 #include "ui/window/FolderOpening.h"
 
-#include <QDesktopServices>
+#include "platform/Platform.h"
+
 #include <QDir>
 #include <QUrl>
 
 void openFolder(const QString &path)
 {
     QDir().mkpath(path);
-    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    Platform::openUrl(QUrl::fromLocalFile(path));
 }

@@ -1,10 +1,11 @@
 #include "ui/window/GameClosedDialog.h"
 
+#include "core/EnvironmentVariables.h"
+#include "platform/Platform.h"
 #include "ui/widgets/Fonts.h"
 
 #include <QApplication>
 #include <QClipboard>
-#include <QDesktopServices>
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -27,7 +28,7 @@ QString tr(const char *text)
 
 void showGameClosedDialog(QWidget *parent, const GameClosedReport &report)
 {
-    if (qEnvironmentVariableIsSet("HALVORAN_NO_DIALOGS")) {
+    if (qEnvironmentVariableIsSet(EnvironmentVariables::noDialogs)) {
         for (const QString &line : report.tail)
             qInfo("GAMELOG %s", line.toLocal8Bit().constData());
         return;
@@ -62,14 +63,13 @@ void showGameClosedDialog(QWidget *parent, const GameClosedReport &report)
     if (!report.crashReport.isEmpty()) {
         auto *open = new QPushButton(tr("Open crash report"), dialog);
         QObject::connect(open, &QPushButton::clicked, dialog, [path = report.crashReport] {
-            QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+            Platform::openUrl(QUrl::fromLocalFile(path));
         });
         buttons->addWidget(open);
     }
     auto *logs = new QPushButton(tr("Open logs folder"), dialog);
-    QObject::connect(logs, &QPushButton::clicked, dialog, [path = report.logsDir] {
-        QDesktopServices::openUrl(QUrl::fromLocalFile(path));
-    });
+    QObject::connect(logs, &QPushButton::clicked, dialog,
+                     [path = report.logsDir] { Platform::openUrl(QUrl::fromLocalFile(path)); });
     buttons->addWidget(logs);
     auto *copy = new QPushButton(tr("Copy"), dialog);
     QObject::connect(copy, &QPushButton::clicked, dialog,

@@ -1,10 +1,12 @@
 #include "ui/window/HomeWindow.h"
 
 #include "core/BuiltinSettings.h"
+#include "core/EnvironmentVariables.h"
 #include "core/Instances.h"
 #include "core/Paths.h"
 #include "mods/HalvoranModSync.h"
 #include "net/HttpFetch.h"
+#include "platform/Platform.h"
 #include "ui/logic/ConsoleLineFormat.h"
 #include "ui/logic/StatusRules.h"
 #include "ui/theme/IconCache.h"
@@ -27,10 +29,10 @@
 #include "ui/window/DiscordController.h"
 #include "ui/window/FolderOpening.h"
 #include "ui/window/HalvoranAccountController.h"
+#include "ui/window/WindowSelfTests.h"
 
 #include <QCoreApplication>
 #include <QDate>
-#include <QDesktopServices>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -85,7 +87,7 @@ void openMakerWebSite()
 {
     QUrl site(BuiltinSettings::makerWebSite());
     site.setPath(u"/"_s);
-    QDesktopServices::openUrl(site);
+    Platform::openUrl(site);
 }
 
 } // namespace
@@ -97,7 +99,7 @@ HomeWindow::HomeWindow(QWidget *parent)
       versionResolver(&network),
       gameInstaller(&network),
       javaRuntime(&network),
-      mock(qEnvironmentVariableIsSet("HALVORAN_MOCK")),
+      mock(qEnvironmentVariableIsSet(EnvironmentVariables::mock)),
       accountsController(microsoftAuth, skinService, mock, this),
       consoleController(
           [this] {
@@ -269,7 +271,7 @@ QWidget *HomeWindow::buildTopBar(QWidget *parent)
     row->setSpacing(10);
 
     // In a crowded bar it keeps about "Good evening" and elides the rest.
-    auto *greeting = new ElidingLabel(topBar);
+    auto *greeting = new Pages::ElidingLabel(topBar);
     greeting->minimumTextWidth = 120;
     greetingLabel = greeting;
     greetingLabel->setObjectName(u"halvoranGreeting"_s);
@@ -289,7 +291,8 @@ QWidget *HomeWindow::buildTopBar(QWidget *parent)
     accountLayout->addWidget(accountNameLabel);
     auto *onlineDot = new QLabel(accountRow);
     onlineDot->setFixedSize(8, 8);
-    onlineDot->setStyleSheet(u"background: %1; border-radius: 4px;"_s.arg(successColor.name()));
+    onlineDot->setStyleSheet(
+        u"background: %1; border-radius: 4px;"_s.arg(styleSheetColour(successColor)));
     accountLayout->addWidget(onlineDot);
     auto *chevron = new QLabel(accountRow);
     chevron->setPixmap(iconPixmap(u"chevron-down"_s, mutedTextColor, 16, 2.0));

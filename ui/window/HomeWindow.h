@@ -51,6 +51,7 @@ class QUrl;
 class QVBoxLayout;
 class SkinView;
 class Updater;
+class WindowSelfTests;
 
 namespace Pages {
 struct InstanceEntry;
@@ -83,7 +84,8 @@ Q_SIGNALS:
 
 public Q_SLOTS:
     void showPage(QString page);
-    // Self-tests started from the command line (selftest/).
+    // Self-tests started from the command line, run by the self-tests start-up hands over
+    // (HomeWindowSelfTests.cpp).
     void runSmoke(bool quitWhenDone);
     void runInstallSmoke();
     void runLaunchSmoke();
@@ -149,8 +151,6 @@ public:
 
     // --- Window HTTP (HomeWindowHttp.cpp) ---
     void httpGet(const QUrl &url, std::function<void(bool ok, const QByteArray &body)> done);
-    void httpGetAttempt(const QUrl &url, std::function<void(bool ok, const QByteArray &body)> done,
-                        int attempt);
     void httpPostJson(const QUrl &url, const QByteArray &body,
                       std::function<void(bool ok, const QByteArray &body)> done);
     void loadImage(const QString &url, std::function<void(const QImage &)> done);
@@ -236,6 +236,9 @@ public:
     void loadWalletAvatar(const QString &name, const QString &url);
     void showHalvoranSheet(bool signUp);
     void onWalletSignedIn(bool signedIn);
+
+    // --- Self-tests (HomeWindowSelfTests.cpp) ---
+    void setSelfTests(std::unique_ptr<WindowSelfTests> selfTests);
 
     // --- Update (HomeWindowUpdate.cpp) ---
     void setUpdater(Updater *updater);
@@ -330,8 +333,6 @@ private:
     void connectServices();
     // The instances are listed when the constructor starts.
     void runStartupActions(const QList<Instances::Info> &instances);
-    // The launch self-test's game, once the instance is prepared (selftest/).
-    void startLaunchSmokeGame(const PlayPreparation::Result &prepared);
 
     // Made first, so every builder and service connection finds them; owned as children.
     StatusController *statusController;
@@ -340,4 +341,5 @@ private:
     // Last, so they go before the services they hold references to.
     std::unique_ptr<HalvoranAccountController> m_halvoranAccount;
     std::unique_ptr<DiscordController> m_discord;
+    std::unique_ptr<WindowSelfTests> m_selfTests;
 };

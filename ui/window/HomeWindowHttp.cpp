@@ -2,11 +2,10 @@
 // and an image loader that shares one download among everyone waiting for an address.
 #include "ui/window/HomeWindow.h"
 
-#include "net/RetryPolicy.h"
+#include "net/HttpFetch.h"
 #include "ui/logic/WindowRequests.h"
 
 #include <QNetworkReply>
-#include <QTimer>
 
 using namespace Qt::StringLiterals;
 
@@ -28,35 +27,13 @@ int httpStatus(const QNetworkReply *reply)
 
 void HomeWindow::httpGet(const QUrl &url, std::function<void(bool, const QByteArray &)> done)
 {
-    httpGetAttempt(url, std::move(done), 1);
-}
-
-void HomeWindow::httpGetAttempt(const QUrl &url,
-                                std::function<void(bool, const QByteArray &)> done, int attempt)
-{
-    QNetworkRequest request = windowRequest(url);
-    if (attempt > 2)
-        request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
-    QNetworkReply *reply = network.get(request);
-    connect(reply, &QNetworkReply::finished, this, [this, reply, url, done, attempt] {
-        reply->deleteLater();
-        const int status = httpStatus(reply);
-        const bool ok = isSuccess(reply, status);
-        if (ok || attempt >= retryMaxAttempts || !isRetryableFailure(status, reply->error())) {
-            done(ok, reply->readAll());
-            return;
-        }
-        // Clearing the cache strands every other request on the manager until its time-out,
-        // so it only happens while this one was alone.
-        if (status < 400 && isTransientNetworkError(reply->error(), reply->errorString()))
-            clearConnectionCacheIfIdle(&network, reply);
-        const QString error = status >= 400 ? tr("HTTP %1").arg(status) : reply->errorString();
-        appendConsoleLine(u"launcher"_s,
-                          retryNotice(tr("retrying… %1 (attempt %2/%3): %4"),
-                                      url.fileName(QUrl::FullyDecoded), attempt + 1, error));
-        QTimer::singleShot(retryDelayMs(attempt), Qt::PreciseTimer, this,
-                           [this, url, done, attempt] { httpGetAttempt(url, done, attempt + 1); });
-    });
+    fetchAttempt(
+        &network, url,
+        [done = std::move(done)](bool ok, const QByteArray &body, const QString &) {
+            done(ok, body);
+        },
+        [this](const QString &notice) { appendConsoleLine(u"launcher"_s, notice); }, 1,
+        {.request = windowRequest, .bodyOnFailure = true});
 }
 
 void HomeWindow::httpPostJson(const QUrl &url, const QByteArray &body,
@@ -83,7 +60,7 @@ void HomeWindow::loadImage(const QString &url, std::function<void(const QImage &
     waiting.append(std::move(done));
     if (waiting.size() > 1)
         return;
-    httpGetAttempt(QUrl(url, QUrl::TolerantMode), [this, url](bool ok, const QByteArray &body) {
+    httpGet(QUrl(url, QUrl::TolerantMode), [this, url](bool ok, const QByteArray &body) {
         QImage image;
         if (ok)
             image = QImage::fromData(body);
@@ -97,5 +74,5 @@ void HomeWindow::loadImage(const QString &url, std::function<void(const QImage &
         const QList<std::function<void(const QImage &)>> callbacks = imageWaiters.take(url);
         for (const auto &callback : callbacks)
             callback(image);
-    }, 1);
+    });
 }

@@ -1,4 +1,5 @@
 // The update pill, the update dialog and the check-for-updates action, driven by the updater.
+#include "core/EnvironmentVariables.h"
 #include "ui/window/HomeWindow.h"
 
 #include "ui/logic/Updater.h"
@@ -45,7 +46,7 @@ void HomeWindow::setUpdater(Updater *handedOver)
 
     // A test switch: the pill (and on request the dialog) without any feed. The updater itself
     // still knows of no build.
-    const QByteArray forced = qgetenv("HALVORAN_FORCE_UPDATE");
+    const QByteArray forced = qgetenv(EnvironmentVariables::forceUpdate);
     if (forced.isEmpty() || forced == "0")
         return;
     forcedUpdate = true;

@@ -155,7 +155,7 @@ QWidget *hoverRow(bool selected, double hover)
 {
     auto *row = new Pages::HoverRow;
     row->selected = selected;
-    row->hover.value = hover;
+    row->mouse.hover.value = hover;
     auto *label = new QLabel(selected ? u"Selected row"_s : u"Row"_s, row);
     label->setGeometry(16, 16, 200, 20);
     return row;

@@ -13,6 +13,8 @@ private slots:
     void mixColorBlendsEveryChannel();
     void withAlphaClampsAndKeepsColour_data();
     void withAlphaClampsAndKeepsColour();
+    void styleSheetColourIsTextQtReads_data();
+    void styleSheetColourIsTextQtReads();
     void namedColoursHaveTheirValues_data();
     void namedColoursHaveTheirValues();
     void darkPaletteRoles_data();
@@ -48,6 +50,24 @@ void PaletteTest::mixColorBlendsEveryChannel()
                                     {mixed.blue(), expected.blue()},
                                     {mixed.alpha(), expected.alpha()}})
         QVERIFY2(qAbs(got - want) <= 1, qPrintable(mixed.name(QColor::HexArgb)));
+}
+
+// A style sheet drops a rule whose colour it cannot read, and "#rrggbb" would lose the alpha.
+void PaletteTest::styleSheetColourIsTextQtReads_data()
+{
+    QTest::addColumn<QColor>("colour");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("opaque") << accentColor << QStringLiteral("#7666e8");
+    QTest::newRow("translucent") << withAlpha(discordColor, 90)
+                                 << QStringLiteral("rgba(88, 101, 242, 90)");
+    QTest::newRow("clear") << QColor(255, 255, 255, 0) << QStringLiteral("rgba(255, 255, 255, 0)");
+}
+
+void PaletteTest::styleSheetColourIsTextQtReads()
+{
+    QFETCH(QColor, colour);
+    QFETCH(QString, expected);
+    QCOMPARE(styleSheetColour(colour), expected);
 }
 
 void PaletteTest::withAlphaClampsAndKeepsColour_data()

@@ -422,7 +422,7 @@ void InstancePopupTest::hoverRowLooks()
     HoverRow row;
     row.resize(300, 54);
     row.selected = selected;
-    row.hover.value = hover;
+    row.mouse.hover.value = hover;
     const QImage image = paintedAlone(row);
     const QColor left = image.pixelColor(4, 27);
     QVERIFY2(qAbs(left.alpha() - leftAlpha) <= 1, qPrintable(QString::number(left.alpha())));

@@ -1,10 +1,10 @@
 // Every stage of a Play can fail; each failure ends the attempt once, with its text on every
 // channel, the task bar gone and nothing left running.
 #include "FakeReply.h"
+#include "FakeServer.h"
 #include "IdentityFakes.h"
 #include "InstanceFixtures.h"
 #include "ServiceFixtures.h"
-#include "ServiceWorld.h"
 #include "WindowFixture.h"
 #include "core/Instances.h"
 #include "ui/widgets/StatusChip.h"
@@ -38,11 +38,12 @@ private Q_SLOTS:
     {
         QFETCH(QString, stage);
         QFETCH(QString, message);
-        ServiceWorld world;
-        QVERIFY(world.listening());
-        ServiceFixtures fixtures(world.server, QStringLiteral(HALVORAN_SERVICE_FIXTURES));
-        IdentityFakes identity(world.server);
-        world.environment.set("HALVORAN_MOCK", "1"); // no start-up traffic of its own
+        FakeServer server;
+        QVERIFY(server.listen());
+        // Mock mode: no start-up traffic of the window's own.
+        WindowFixture world({.servicesBase = server.baseUrl().toString()});
+        ServiceFixtures fixtures(server, QStringLiteral(HALVORAN_SERVICE_FIXTURES));
+        IdentityFakes identity(server);
         const QString old = world.environment.path(u"old"_s);
         const QString oldPack = makeOldLauncherFolder(old);
         Instances::setLegacyDir(old);
@@ -63,13 +64,13 @@ private Q_SLOTS:
         else if (stage == "forge"_L1)
             selected = u"Forged"_s;
         else if (stage == "resolve"_L1)
-            world.server.handle(u"/mc/game/version_manifest_v2.json"_s,
+            server.handle(u"/mc/game/version_manifest_v2.json"_s,
                                 [](const FakeRequest &) { return FakeReply::withStatus(404); });
         else if (stage == "install"_L1)
-            world.server.handle(u"/v1/objects/1.20.1/client.jar"_s,
+            server.handle(u"/v1/objects/1.20.1/client.jar"_s,
                                 [](const FakeRequest &) { return FakeReply::withStatus(500); });
         else if (stage == "java"_L1)
-            world.server.handle(u"/v1/products/java-runtime/all.json"_s,
+            server.handle(u"/v1/products/java-runtime/all.json"_s,
                                 [](const FakeRequest &) { return FakeReply::withStatus(404); });
         else if (stage == "dryrun"_L1)
             world.environment.set("HALVORAN_DRYRUN_LAUNCH", "1");

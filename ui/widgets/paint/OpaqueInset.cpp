@@ -2,6 +2,8 @@
 
 #include <QPainter>
 
+namespace Pages {
+
 OpaqueInset::OpaqueInset(QWidget *owner, Paint paint)
     : QWidget(owner)
     , m_paint(std::move(paint))
@@ -38,3 +40,5 @@ void OpaqueInset::paintEvent(QPaintEvent *)
     painter.setCompositionMode(QPainter::CompositionMode_Source);
     m_paint(painter, -pos(), rect());
 }
+
+} // namespace Pages

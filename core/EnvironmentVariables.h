@@ -1,0 +1,51 @@
+#pragma once
+
+// Every environment variable the launcher reads, each named once here; readers use these names,
+// never the text. Only APPDATA matters in normal use: the HALVORAN_ ones switch test, mock,
+// dry-run and endpoint-override behaviour. The README's Environment section says what each does.
+namespace EnvironmentVariables {
+
+// The host's own.
+inline constexpr char appData[] = "APPDATA";                // the folder the data folder sits in
+inline constexpr char x11Display[] = "DISPLAY";             // a display is reachable (X11)
+inline constexpr char waylandDisplay[] = "WAYLAND_DISPLAY"; // a display is reachable (Wayland)
+inline constexpr char qtPlatform[] = "QT_QPA_PLATFORM";     // the toolkit's platform, if chosen
+
+// Start-up and diagnostics.
+inline constexpr char logFile[] = "HALVORAN_LOG_FILE"; // every log message is appended there
+inline constexpr char reconcileDryRun[] = "HALVORAN_RECONCILE_DRYRUN"; // reconcile only logs
+inline constexpr char identityDryRun[] = "HALVORAN_IDENTITY_DRYRUN";   // id carry-over only logs
+
+// Endpoints and credentials.
+inline constexpr char servicesBase[] = "HALVORAN_SERVICES_BASE"; // loopback base of every service
+inline constexpr char msaClientId[] = "HALVORAN_MSA_CLIENT_ID";  // Microsoft application id
+inline constexpr char modsManifestUrl[] = "HALVORAN_MODS_MANIFEST_URL"; // local mod-set manifest
+inline constexpr char storeApi[] = "HALVORAN_STORE_API";              // the web account's store API
+inline constexpr char linkSigningKey[] = "HALVORAN_LINK_SIGNING_KEY"; // Discord-link request key
+inline constexpr char windowsFeed[] = "HALVORAN_WINDOWS_FEED";        // the update feed's address
+
+// Behaviour switches for tests and mock runs.
+inline constexpr char mock[] = "HALVORAN_MOCK";                // the window's mock mode
+inline constexpr char mockRamMb[] = "HALVORAN_MOCK_RAM_MB";    // physical memory to report, MiB
+inline constexpr char noBrowser[] = "HALVORAN_NO_BROWSER";     // web sign-in opens no browser
+inline constexpr char noDialogs[] = "HALVORAN_NO_DIALOGS";     // game-closed tail to the log
+inline constexpr char forceUpdate[] = "HALVORAN_FORCE_UPDATE"; // update pill (or "dialog")
+inline constexpr char testOfflineMint[] = "HALVORAN_TEST_OFFLINE_MINT"; // wallet token, no join
+
+// The game process.
+inline constexpr char dryRunLaunch[] = "HALVORAN_DRYRUN_LAUNCH";  // log the command line only
+inline constexpr char testFakeGame[] = "HALVORAN_TEST_FAKE_GAME"; // script started in place of Java
+inline constexpr char testExtraGameArgs[] = "HALVORAN_TEST_EXTRA_GAME_ARGS"; // words appended
+
+// Self-tests and captures.
+inline constexpr char smokeInstance[] = "HALVORAN_SMOKE_INSTANCE";      // launch check's instance
+inline constexpr char smokeLaunchSecs[] = "HALVORAN_SMOKE_LAUNCH_SECS"; // its game's run time
+inline constexpr char deleteTest[] = "HALVORAN_DELETE_TEST";            // deletion test scenario
+inline constexpr char deleteTestOut[] = "HALVORAN_DELETE_TEST_OUT";     // its output folder
+inline constexpr char captureDelayMs[] = "HALVORAN_CAPTURE_DELAY_MS";   // wait before the grab
+inline constexpr char capturePlay[] = "HALVORAN_CAPTURE_PLAY";          // "running": Play state
+inline constexpr char captureSubtitle[] = "HALVORAN_CAPTURE_SUBTITLE";  // Play button subtitle
+inline constexpr char captureSkin[] = "HALVORAN_CAPTURE_SKIN";          // skin PNG to show
+inline constexpr char captureSpin[] = "HALVORAN_CAPTURE_SPIN";          // skin view angle
+
+} // namespace EnvironmentVariables
