@@ -8,6 +8,7 @@
 #include "ui/widgets/InstancePopup.h"
 #include "ui/window/HomeWindow.h"
 
+#include <QAbstractButton>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
@@ -109,6 +110,25 @@ private Q_SLOTS:
         m_window->selectInstance(other, true);
         QCOMPARE(m_window->current.id, other);
         QCOMPARE(m_window->playSubtitle(), u"Other · Steve"_s);
+    }
+
+    // Play during a re-download is refused without ending the re-download's task bar and busy
+    // state, and without an attempt of its own.
+    void playWaitsForTheRedownload()
+    {
+        m_window->account.accessToken = u"token"_s;
+        m_window->account.accessTokenExpiry = QDateTime::currentDateTimeUtc().addSecs(3600);
+        m_window->onReinstallGame();
+        QVERIFY(m_window->play().isPreparing());
+        m_window->onPlay();
+        QVERIFY(!m_window->play().isLaunching());
+        QVERIFY(m_window->play().isPreparing());
+        QVERIFY(!m_window->status().taskBar()->isHidden());
+        QCOMPARE(m_window->status().toast()->text(),
+                 u"The game files are being downloaded. Play in a moment."_s);
+        for (const QAbstractButton *button : std::as_const(m_window->navButtons))
+            QVERIFY(!button->isEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(!m_window->play().isPreparing(), 60000);
     }
 
     void deleteRefusals_data()
