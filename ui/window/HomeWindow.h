@@ -34,6 +34,7 @@ class ClickRow;
 class HalvoranModSync;
 class PlayButton;
 class QAbstractButton;
+class QCloseEvent;
 class QColor;
 class QFrame;
 class QLabel;
@@ -324,6 +325,10 @@ public:
     QVBoxLayout *homeGridLayout = nullptr;
     QHash<QString, QImage> imageCache;
     QHash<QString, QList<std::function<void(const QImage &)>>> imageWaiters;
+
+protected:
+    // With games running, asks the player first (GamesController::confirmWindowClose).
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     // Builders of the pages that stand in as empty widgets until first shown, by page key.
