@@ -182,6 +182,36 @@ private Q_SLOTS:
         QVERIFY(m_window->consoleDocument->toPlainText().contains(u"Deleted instance Doomed"_s));
     }
 
+    // A close with games running names how many and, on no or Escape, leaves window and games
+    // as they were; without games the window closes at once.
+    void closeAsksWhileGamesRun_data()
+    {
+        QTest::addColumn<int>("games");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("one") << 1 << u"A game is running. Close it?"_s;
+        QTest::newRow("two") << 2 << u"2 games are running. Close them?"_s;
+    }
+
+    void closeAsksWhileGamesRun()
+    {
+        QFETCH(int, games);
+        QFETCH(QString, title);
+        m_window->show();
+        for (int i = 0; i < games; ++i)
+            standInRun(*m_window, Instances::mainId());
+        DialogAnswer kept;
+        escapeWhenOpen(kept);
+        QVERIFY(!m_window->close());
+        QCOMPARE(kept.title, title);
+        QVERIFY(m_window->isVisible());
+        QCOMPARE(m_window->runningCountFor(Instances::mainId()), games);
+
+        for (RunningGame *run : m_window->games().runs())
+            run->alive = false;
+        QVERIFY(m_window->close());
+        QVERIFY(!m_window->isVisible());
+    }
+
     void resetRefusedWhileMainRuns()
     {
         const QString kept = InstanceFixtures::writeFile(
