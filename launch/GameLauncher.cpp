@@ -228,6 +228,12 @@ void GameLauncher::kill()
         m_process->kill();
 }
 
+void GameLauncher::terminate()
+{
+    if (m_process)
+        m_process->terminate();
+}
+
 void GameLauncher::cleanupStaleSessions()
 {
     removeStaleSessionFolders(Paths::nativesDir());

@@ -58,6 +58,9 @@ public:
     qint64 processId() const;
     // Ends the game at once; its end is then reported as usual. Nothing without a game.
     void kill();
+    // Asks the game to close as its window's close box would, so it can save first; its end is
+    // reported as usual. Nothing without a game.
+    void terminate();
 
     // The per-run natives copy this launcher made and has not removed yet (a dry run and a
     // profile without main class leave theirs to the next start-up), else empty.

@@ -8,6 +8,7 @@
 #include "ui/logic/GameConsoleLog.h"
 #include "ui/theme/Palette.h"
 #include "ui/widgets/InstanceIcons.h"
+#include "ui/window/ChoiceDialog.h"
 #include "ui/window/GameClosedDialog.h"
 #include "ui/window/HomeWindow.h"
 #include "ui/window/StatusController.h"
@@ -29,6 +30,8 @@ constexpr int runConsoleBlocks = 4000;
 constexpr int closedDialogLines = 20;
 constexpr int drawerCloseDelayMs = 5000;
 constexpr int instancePageIndex = 1;
+// How long a game asked to close may take to save its world before it is ended.
+constexpr int closeGraceMs = 10000;
 
 } // namespace
 
@@ -139,6 +142,55 @@ void GamesController::stopInstance(const QString &instanceId)
         stop(number);
 }
 
+bool GamesController::confirmWindowClose()
+{
+    if (!m_runs.anyAlive())
+        return true;
+    if (m_closingWindow)
+        return false;
+    const int alive = static_cast<int>(std::count_if(
+        m_runs.begin(), m_runs.end(), [](const RunningGame *run) { return run->alive; }));
+    const bool one = alive == 1;
+    const int answer =
+        showChoiceDialog(&m_window,
+                         one ? tr("A game is running. Close it?")
+                             : tr("%1 games are running. Close them?").arg(alive),
+                         one ? tr("Minecraft is asked to close first, so it can save your world.")
+                             : tr("Each game is asked to close first, so it can save your worlds."),
+                         {one ? tr("Close game") : tr("Close games"), tr("Keep playing")},
+                         {u"halvoranDanger"_s, u"halvoranSecondary"_s}, 1);
+    if (answer != 0)
+        return false;
+    // The games may have ended while the dialog was open.
+    if (!m_runs.anyAlive())
+        return true;
+    closeAllForWindow();
+    return false;
+}
+
+void GamesController::closeAllForWindow()
+{
+    m_closingWindow = true;
+    for (RunningGame *run : m_runs) {
+        if (!run->alive || !run->launcher)
+            continue;
+        appendLine(run, u"launcher"_s,
+                   u"Closing the launcher: asking %1 to close"_s.arg(runningGameLabel(*run)));
+        run->stopRequested = true;
+        run->launcher->terminate();
+    }
+    QTimer::singleShot(closeGraceMs, this, [this] {
+        for (RunningGame *run : m_runs) {
+            if (run->alive && run->launcher) {
+                appendLine(
+                    run, u"launcher"_s,
+                    u"%1 did not close in time: force-closing it"_s.arg(runningGameLabel(*run)));
+                run->launcher->kill();
+            }
+        }
+    });
+}
+
 void GamesController::appendLine(RunningGame *run, const QString &source, const QString &line)
 {
     const QString redacted = m_window.redactSecrets(line);
@@ -183,6 +235,11 @@ void GamesController::onExited(RunningGame *run, int exitCode)
     // This run may be among the pruned; they live until this handler is done with them.
     const std::vector<std::unique_ptr<RunningGame>> pruned = m_runs.pruneFinished();
 
+    if (m_closingWindow && !m_runs.anyAlive()) {
+        // After this handler: the window's close takes its games and this controller along.
+        QTimer::singleShot(0, &m_window, [this] { m_window.close(); });
+        return;
+    }
     m_window.updatePlayButton();
     if (m_window.pages && m_window.pages->currentIndex() == instancePageIndex)
         QTimer::singleShot(0, this, [this] { m_window.rebuildInstancePage(); });

@@ -43,6 +43,10 @@ public:
     // Force-closes the run's game; the run stays alive until its process has ended.
     void stop(int number);
     void stopInstance(const QString &instanceId);
+    // Whether the window may close now. With games running it asks the player first; on yes
+    // every game is asked to close and, after a grace period, ended; the window is closed again
+    // once the last one has ended. Refuses while games are still closing.
+    bool confirmWindowClose();
     // A redacted line into the shared console and the run's own; game lines are kept too.
     void appendLine(RunningGame *run, const QString &source, const QString &line);
     void onExited(RunningGame *run, int exitCode);
@@ -51,7 +55,11 @@ public:
 private:
     // One output line of a run's game, with the drawer rule of the first "-atlas" line.
     void onGameLine(RunningGame *run, const QString &line);
+    // Asks every running game to close, and ends those still running after the grace period.
+    void closeAllForWindow();
 
     HomeWindow &m_window;
     RunningGames m_runs;
+    // The player chose to close the window with its games; it closes when the last has ended.
+    bool m_closingWindow = false;
 };

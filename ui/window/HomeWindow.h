@@ -40,6 +40,7 @@ class HalvoranAccountController;
 class HalvoranModSync;
 class PlayButton;
 class QAbstractButton;
+class QCloseEvent;
 class QColor;
 class QFrame;
 class QLabel;
@@ -313,6 +314,10 @@ public:
     QVBoxLayout *homeGridLayout = nullptr;
     QHash<QString, QImage> imageCache;
     QHash<QString, QList<std::function<void(const QImage &)>>> imageWaiters;
+
+protected:
+    // With games running, asks the player first (GamesController::confirmWindowClose).
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     // Every page by key, with its builder and its refresh.

@@ -1,6 +1,8 @@
 // The play flow and the game runs, as the pages and the self-tests call them on the window.
 #include "ui/window/HomeWindow.h"
 
+#include <QCloseEvent>
+
 void HomeWindow::onPlay()
 {
     playController->onPlay();
@@ -65,6 +67,14 @@ int HomeWindow::runningCountFor(const QString &instanceId) const
 bool HomeWindow::isInstanceRunning(const QString &instanceId) const
 {
     return playController->isInstanceRunning(instanceId);
+}
+
+void HomeWindow::closeEvent(QCloseEvent *event)
+{
+    if (gamesController->confirmWindowClose())
+        event->accept();
+    else
+        event->ignore();
 }
 
 void HomeWindow::stopGame(int number)

@@ -96,6 +96,11 @@ void HomeWindow::showUpdateDialog()
 
 void HomeWindow::onUpdateChosen()
 {
+    if (playController->isLaunching()) {
+        // The restart would cut the start short; once the game runs, the refusal below applies.
+        showToast(tr("A game is still starting. Update once it has closed."));
+        return;
+    }
     if (anyGameRunning()) {
         // The installer replaces the running launcher's files and restarts it.
         updateDialog->progressArea->hide();

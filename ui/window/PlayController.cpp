@@ -59,6 +59,11 @@ void PlayController::beginLaunch()
     const Instances::Info &selected = m_window.current;
     if (isLaunching() || isInstanceRunning(selected.id))
         return;
+    // A re-download holds the preparation; its task bar and busy state stay as it set them.
+    if (isPreparing()) {
+        m_window.showToast(tr("The game files are being downloaded. Play in a moment."));
+        return;
+    }
     m_attempt.begin(selected, m_window.account);
     m_window.appendConsoleLine(u"launcher"_s, u"Play pressed as %1"_s.arg(m_window.account.name));
     m_window.setConsoleStatus(tr("Loading…"), warningColor);

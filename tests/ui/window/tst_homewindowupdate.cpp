@@ -150,6 +150,30 @@ private Q_SLOTS:
         QVERIFY(rig.inProgressState());
     }
 
+    // The installer's restart would cut a starting game short: Update says why it waits.
+    void updateWaitsForAStartingGame()
+    {
+        WindowRig rig;
+        rig.window->setUpdater(&rig.updater);
+        rig.updater.available = true;
+        rig.window->account.uuid = u"0123456789abcdef0123456789abcdef"_s;
+        rig.window->account.name = u"Steve"_s;
+        // The session refresh keeps the attempt open until the unreachable service fails it.
+        rig.window->account.msRefreshToken = u"refresh"_s;
+        rig.window->beginLaunch();
+        QVERIFY(rig.window->play().isLaunching());
+        rig.window->showUpdateDialog();
+        rig.dialog()->updateButton->click();
+        QCOMPARE(rig.updater.installs, 0);
+        QVERIFY(!rig.inProgressState());
+        QCOMPARE(rig.toast(), u"A game is still starting. Update once it has closed."_s);
+
+        QTRY_VERIFY_WITH_TIMEOUT(!rig.window->play().isLaunching(), 30000);
+        rig.window->showUpdateDialog();
+        rig.dialog()->updateButton->click();
+        QCOMPARE(rig.updater.installs, 1);
+    }
+
     // Progress reaches only an open dialog; a failure reaches the player either way, and the
     // dialog opened again still shows it with "Try again".
     void installProgressAndFailure()

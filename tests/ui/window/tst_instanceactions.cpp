@@ -8,6 +8,7 @@
 #include "ui/widgets/InstancePopup.h"
 #include "ui/window/HomeWindow.h"
 
+#include <QAbstractButton>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
@@ -115,6 +116,25 @@ private Q_SLOTS:
         QCOMPARE(m_window->playSubtitle(), u"Other · Steve"_s);
     }
 
+    // Play during a re-download is refused without ending the re-download's task bar and busy
+    // state, and without an attempt of its own.
+    void playWaitsForTheRedownload()
+    {
+        m_window->account.accessToken = u"token"_s;
+        m_window->account.accessTokenExpiry = QDateTime::currentDateTimeUtc().addSecs(3600);
+        m_window->onReinstallGame();
+        QVERIFY(m_window->play().isPreparing());
+        m_window->onPlay();
+        QVERIFY(!m_window->play().isLaunching());
+        QVERIFY(m_window->play().isPreparing());
+        QVERIFY(!m_window->status().taskBar()->isHidden());
+        QCOMPARE(m_window->status().toast()->text(),
+                 u"The game files are being downloaded. Play in a moment."_s);
+        for (const QAbstractButton *button : std::as_const(m_window->navButtons))
+            QVERIFY(!button->isEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(!m_window->play().isPreparing(), 60000);
+    }
+
     void deleteRefusals_data()
     {
         QTest::addColumn<QString>("which");
@@ -164,6 +184,36 @@ private Q_SLOTS:
         QCOMPARE(m_window->selectedGameDir(), Paths::defaultGameDir());
         QCOMPARE(m_window->status().toast()->text(), u"Deleted Doomed"_s);
         QVERIFY(m_window->consoleDocument->toPlainText().contains(u"Deleted instance Doomed"_s));
+    }
+
+    // A close with games running names how many and, on no or Escape, leaves window and games
+    // as they were; without games the window closes at once.
+    void closeAsksWhileGamesRun_data()
+    {
+        QTest::addColumn<int>("games");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("one") << 1 << u"A game is running. Close it?"_s;
+        QTest::newRow("two") << 2 << u"2 games are running. Close them?"_s;
+    }
+
+    void closeAsksWhileGamesRun()
+    {
+        QFETCH(int, games);
+        QFETCH(QString, title);
+        m_window->show();
+        for (int i = 0; i < games; ++i)
+            standInRun(*m_window, Instances::mainId());
+        DialogAnswer kept;
+        escapeWhenOpen(kept);
+        QVERIFY(!m_window->close());
+        QCOMPARE(kept.title, title);
+        QVERIFY(m_window->isVisible());
+        QCOMPARE(m_window->runningCountFor(Instances::mainId()), games);
+
+        for (RunningGame *run : m_window->games().runs())
+            run->alive = false;
+        QVERIFY(m_window->close());
+        QVERIFY(!m_window->isVisible());
     }
 
     void resetRefusedWhileMainRuns()

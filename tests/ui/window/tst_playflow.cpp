@@ -1,6 +1,7 @@
 // Play from the button to a running game and back, against fake-services and the fake game on a
 // real JVM: the console's lines, the log files, the status texts and the Play button; then two
 // games at once.
+#include "DialogAnswer.h"
 #include "FakeServicesProcess.h"
 #include "InstanceFixtures.h"
 #include "LogCapture.h"
@@ -143,6 +144,40 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitFor([&] { return !window.anyGameRunning(); }, 30000));
         QCOMPARE(window.status().chip()->text(), u"Stopped"_s);
         QVERIFY(!m_log->lines().join(u'\n').contains(u"GAMELOG"_s + u" FAKEGAME sleeping"_s));
+    }
+
+    // Closing the window with a game running asks first: no keeps the window and the game; yes
+    // asks the game to close and the window closes once it has ended.
+    void closingAsksFirst()
+    {
+        m_fixture->environment.set("HALVORAN_TEST_EXTRA_GAME_ARGS", "--fake-sleep-ms 120000");
+        HomeWindow &window = *m_window;
+        const QString id = makeOwnInstance(u"Pack"_s);
+        window.selectInstance(id, false);
+        window.show();
+        window.onPlay();
+        QVERIFY(QTest::qWaitFor(
+            [&] { return window.runningCountFor(id) == 1 && !window.play().isLaunching(); },
+            240000));
+
+        DialogAnswer keep;
+        clickWhenOpen(keep, u"Keep playing"_s);
+        QVERIFY(!window.close());
+        QVERIFY(keep.seen);
+        QCOMPARE(keep.title, u"A game is running. Close it?"_s);
+        QVERIFY(window.isVisible());
+        QCOMPARE(window.runningCountFor(id), 1);
+
+        DialogAnswer close;
+        clickWhenOpen(close, u"Close game"_s);
+        QVERIFY(!window.close()); // the game first gets its chance to save
+        QVERIFY(close.seen);
+        QVERIFY(window.isVisible());
+        QVERIFY(QTest::qWaitFor([&] { return !window.anyGameRunning(); }, 30000));
+        QTRY_VERIFY(!window.isVisible());
+        const QString text = window.consoleDocument->toPlainText();
+        QVERIFY(text.contains(u"Closing the launcher: asking "_s));
+        QVERIFY(!text.contains(u"force-closing"_s));
     }
 
 private:
