@@ -26,6 +26,9 @@ bool isRetryableFailure(int status, int networkError)
     case QNetworkReply::AuthenticationRequiredError:
     case QNetworkReply::ContentGoneError:
     case QNetworkReply::ProtocolInvalidOperationError:
+    // A redirect the rule refused, or a loop of them, comes back the same way every time.
+    case QNetworkReply::InsecureRedirectError:
+    case QNetworkReply::TooManyRedirectsError:
         return false;
     default:
         return true;
@@ -102,6 +105,16 @@ int retryDelayMs(int failedAttempt)
 {
     const int base = retryBaseDelayMs(failedAttempt);
     return base + retryJitterMs(base);
+}
+
+QString failureText(const QNetworkReply *reply)
+{
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (status >= 400)
+        return u"HTTP %1"_s.arg(status);
+    if (reply->error() == QNetworkReply::OperationCanceledError)
+        return u"timed out"_s;
+    return reply->errorString();
 }
 
 QString retryNotice(const QString &pattern, const QString &fileName, int nextAttempt,

@@ -22,7 +22,8 @@ struct TransientState {
 
 // True when a failed request deserves another attempt: HTTP 408, 425, 429 and 500-599, and
 // every network error except the few that no retry can change (access denied, not found,
-// authentication required, gone, invalid operation). status is 0 when no HTTP answer came.
+// authentication required, gone, invalid operation, a refused or endless redirect). status is
+// 0 when no HTTP answer came.
 bool isRetryableFailure(int status, int networkError);
 
 // True for failures of the kind that fresh connections may cure: refused, closed or timed-out
@@ -47,6 +48,12 @@ bool clearConnectionCacheIfIdle(QNetworkAccessManager *manager, const QNetworkRe
 int retryDelayMs(int failedAttempt);
 int retryBaseDelayMs(int failedAttempt);
 int retryJitterMs(int baseDelayMs);
+
+// What went wrong with a failed reply, for messages and notices: "HTTP <status>" for an HTTP
+// error, "timed out" for a transfer that stopped moving (the network layer calls its own
+// time-out "Operation canceled"), else the network layer's text. Only for replies nobody
+// aborted on purpose.
+QString failureText(const QNetworkReply *reply);
 
 // Fills the retry notice pattern ("... %1 (attempt %2/%3): %4") in one step, so that a
 // %-sequence inside the error text stays as it is.
