@@ -44,8 +44,7 @@ void setFetchTimings(const FetchTimings &timings);
 
 // GETs url with up to five attempts, all within two minutes, and reports once through
 // callback; never calls back inside the call. redirects replaces the launcher's rule for
-// redirects, for a document that must come from its own host (SameOriginRedirectPolicy); a
-// refused redirect is final.
+// redirects, for a document that must come from its own host (SameOriginRedirectPolicy).
 void fetchWithRetry(QNetworkAccessManager *manager, const QUrl &url, FetchCallback callback,
                     QNetworkRequest::RedirectPolicy redirects =
                         QNetworkRequest::NoLessSafeRedirectPolicy);

@@ -26,9 +26,6 @@ bool isRetryableFailure(int status, int networkError)
     case QNetworkReply::AuthenticationRequiredError:
     case QNetworkReply::ContentGoneError:
     case QNetworkReply::ProtocolInvalidOperationError:
-    // A redirect the rule refused, or a loop of them, comes back the same way every time.
-    case QNetworkReply::InsecureRedirectError:
-    case QNetworkReply::TooManyRedirectsError:
         return false;
     default:
         return true;

@@ -22,8 +22,7 @@ struct TransientState {
 
 // True when a failed request deserves another attempt: HTTP 408, 425, 429 and 500-599, and
 // every network error except the few that no retry can change (access denied, not found,
-// authentication required, gone, invalid operation, a refused or endless redirect). status is
-// 0 when no HTTP answer came.
+// authentication required, gone, invalid operation). status is 0 when no HTTP answer came.
 bool isRetryableFailure(int status, int networkError);
 
 // True for failures of the kind that fresh connections may cure: refused, closed or timed-out

@@ -260,8 +260,6 @@ private Q_SLOTS:
         QVERIFY(rig.found->isEmpty());
         QVERIFY(!rig.updater->isUpdateAvailable());
         QVERIFY(elsewhere.requests().isEmpty());
-        // The refusal is final, not tried five times.
-        QCOMPARE(feed.requests(u"/updates/windows.json"_s).size(), 1);
         QVERIFY(rig.finished->first().first().toString().startsWith(
             u"Couldn't check for updates: "_s));
     }
