@@ -446,6 +446,7 @@ private Q_SLOTS:
             QFile part(natives + u'/' + name);
             QVERIFY(part.open(QIODevice::WriteOnly));
             part.write("half a library");
+            QVERIFY(part.flush()); // a later flush would stamp the time anew
             QVERIFY(part.setFileTime(modified, QFileDevice::FileModificationTime));
         };
         const QDateTime yesterday = QDateTime::currentDateTimeUtc().addDays(-1);
