@@ -122,8 +122,7 @@ private:
     qint64 m_lastStreamDataMs = 0;
     QString m_deviceCode;
     QPointer<QNetworkReply> m_pollReply;
-    QElapsedTimer m_pollClock; // since the current or last poll went out
-    std::chrono::milliseconds m_pollInterval{0};
+    std::chrono::milliseconds m_pollInterval{0}; // wait after each answer without a token
     int m_signInStarts = 0; // numbers the starts, so a late reply of an earlier one is ignored
     QSet<QString> m_handoffsInFlight; // canonical uuid + game folder
 };

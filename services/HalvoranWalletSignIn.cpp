@@ -96,20 +96,15 @@ void HalvoranWallet::pollSignIn()
     request.setTransferTimeout(int(m_timing.signInPollTimeout.count()));
     QNetworkReply *reply = m_manager->post(request, compactJson({{"deviceCode"_L1, m_deviceCode}}));
     m_pollReply = reply;
-    m_pollClock.start();
     connect(reply, &QNetworkReply::finished, this, [this, reply] { onPollReply(reply); });
 }
 
-// Whatever the answer was (a failure, "not yet", a captive portal's page), the next poll starts
-// no sooner than the interval after this one started: a store that holds polls open is asked
-// again at once, one that answers at once is not hammered.
+// Whatever the answer was (a failure, "not yet", a captive portal's page), the next poll waits
+// the interval: a store that answers at once is not hammered.
 void HalvoranWallet::scheduleNextPoll()
 {
-    const std::chrono::milliseconds elapsed(m_pollClock.elapsed());
-    const std::chrono::milliseconds delay =
-        std::max(m_pollInterval - elapsed, std::chrono::milliseconds(0));
     const int start = m_signInStarts;
-    QTimer::singleShot(delay, Qt::PreciseTimer, this, [this, start] {
+    QTimer::singleShot(m_pollInterval, Qt::PreciseTimer, this, [this, start] {
         if (start == m_signInStarts)
             pollSignIn();
     });

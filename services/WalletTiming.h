@@ -9,8 +9,8 @@ struct WalletTiming {
     std::chrono::milliseconds requestTimeout{std::chrono::seconds(20)};
     // The store may hold a poll open until something happens.
     std::chrono::milliseconds signInPollTimeout{std::chrono::seconds(35)};
-    // The least time from the start of one sign-in poll to the start of the next, whatever the
-    // answer; the store may ask for a longer one.
+    // The wait after each sign-in poll answered without a token, whatever the answer; the
+    // store may ask for a longer one.
     std::chrono::milliseconds signInPollInterval{std::chrono::seconds(2)};
     std::chrono::milliseconds joinTimeout{std::chrono::seconds(15)};
     std::chrono::milliseconds stallCheck{std::chrono::seconds(10)};
