@@ -24,6 +24,7 @@
 #include <QFont>
 #include <QIcon>
 #include <QPixmap>
+#include <QTemporaryFile>
 #include <QTimer>
 
 #include <memory>
@@ -47,6 +48,13 @@ void setUpLook()
     QApplication::setWindowIcon(
         QIcon(QPixmap::fromImage(readPngFile(u":/halvoran/app-icon.png"_s))));
     QGuiApplication::setDesktopFileName(u"net.quennith.HalvoranLauncher"_s);
+}
+
+// Why nothing can be written in the data folder, or empty when a file can be made there.
+QString dataFolderWriteError()
+{
+    QTemporaryFile probe(Paths::dataDir() + u"/.write-check-XXXXXX"_s);
+    return probe.open() ? QString() : probe.errorString();
 }
 
 QStringList rawArguments(int argc, char **argv)
@@ -138,6 +146,12 @@ int Startup::run(int argc, char **argv)
         // Every store would write into a place that is not there.
         qCritical("DATA_DIR_FAILED %s is not a folder and cannot be created",
                   qPrintable(Paths::dataDir()));
+        return dataFolderFailedExitCode;
+    }
+    // Said first: otherwise the first store write fails somewhere in the middle of a road.
+    if (const QString error = dataFolderWriteError(); !error.isEmpty()) {
+        qCritical("DATA_DIR_READ_ONLY %s cannot be written: %s", qPrintable(Paths::dataDir()),
+                  qPrintable(error));
         return dataFolderFailedExitCode;
     }
     Instances::setLegacyDir(commandLine.value(commandLine.legacyDir));

@@ -28,6 +28,10 @@ public:
     // when a folder on the way is a link or not a folder, or the file cannot be written.
     bool write(const QString &target, QByteArrayView content);
 
+    // Removes the temporary files of extractions cut short (by a kill) below destination. One
+    // written to within the last minute may belong to an extraction under way and stays.
+    static void removeAbandonedParts(const QString &destination);
+
 private:
     bool ensureFolder(const QString &folder);
 

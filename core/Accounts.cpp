@@ -34,7 +34,7 @@ QList<Account> load()
     return accounts;
 }
 
-bool save(const QList<Account> &accounts)
+bool save(const QList<Account> &accounts, QString *error)
 {
     QJsonArray stored;
     for (const Account &account : accounts) {
@@ -43,7 +43,8 @@ bool save(const QList<Account> &accounts)
                                   {"msRefreshToken"_L1, account.msRefreshToken}});
     }
     const QString file = path();
-    if (writeJsonFile(file, QJsonObject{{"accounts"_L1, stored}}, Platform::FileAccess::OwnerOnly))
+    if (writeJsonFile(file, QJsonObject{{"accounts"_L1, stored}}, Platform::FileAccess::OwnerOnly,
+                      error))
         return true;
     // The old file stays; it holds tokens too, so at least keep it private.
     if (QFileInfo(file).isFile())
@@ -51,7 +52,7 @@ bool save(const QList<Account> &accounts)
     return false;
 }
 
-bool upsert(const Account &account)
+bool upsert(const Account &account, QString *error)
 {
     QList<Account> accounts = load();
     bool found = false;
@@ -63,14 +64,14 @@ bool upsert(const Account &account)
     }
     if (!found)
         accounts.append(account);
-    return save(accounts);
+    return save(accounts, error);
 }
 
-bool remove(const QString &uuid)
+bool remove(const QString &uuid, QString *error)
 {
     QList<Account> accounts = load();
     accounts.removeIf([&uuid](const Account &account) { return account.uuid == uuid; });
-    return save(accounts);
+    return save(accounts, error);
 }
 
 } // namespace Accounts

@@ -19,14 +19,15 @@ QString path();
 // are never stored, so no loaded account has a valid access token.
 QList<Account> load();
 
-// Replaces the file with exactly these accounts. True when the new file is in place.
-bool save(const QList<Account> &accounts);
+// Replaces the file with exactly these accounts. True when the new file is in place; on false
+// the old file is untouched and error, when given, says why.
+bool save(const QList<Account> &accounts, QString *error = nullptr);
 
 // Every stored account with account.uuid (exact comparison) takes its values; when there is
 // none, account is appended.
-bool upsert(const Account &account);
+bool upsert(const Account &account, QString *error = nullptr);
 
 // Drops every stored account with this uuid (exact comparison).
-bool remove(const QString &uuid);
+bool remove(const QString &uuid, QString *error = nullptr);
 
 } // namespace Accounts

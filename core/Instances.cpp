@@ -198,12 +198,12 @@ QString selectedIn(const QList<Info> &listed)
     return findIn(listed, id) ? id : mainId();
 }
 
-void setSelected(const QString &id)
+bool setSelected(const QString &id, QString *error)
 {
     const QString path = Paths::dataFile(u"instances.json"_s);
     QJsonObject file = readJsonFile(path).value_or(QJsonObject());
     file.insert("selected"_L1, id.isEmpty() ? mainId() : id);
-    writeJsonFile(path, file);
+    return writeJsonFile(path, file, Platform::FileAccess::Default, error);
 }
 
 QString displayVersion(const Info &record)

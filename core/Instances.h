@@ -29,8 +29,9 @@ bool find(const QString &id, Info *out = nullptr, const QString &legacyDir = {})
 QString selected();
 // The same, checked against a listing the caller already holds.
 QString selectedIn(const QList<Info> &listed);
-// Stores the id ("halvoran" when empty) without checking it; a failed write goes unnoticed.
-void setSelected(const QString &id);
+// Stores the id ("halvoran" when empty) without checking it. On false "instances.json" is
+// untouched and error, when given, says why.
+bool setSelected(const QString &id, QString *error = nullptr);
 
 // The short version label shown beside an instance's name, such as "Fabric 0.15.0 · 1.20.1".
 QString displayVersion(const Info &record);

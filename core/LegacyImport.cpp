@@ -94,16 +94,18 @@ void importAccounts(const QString &source, LegacyImport::Result &result)
         if (old.active)
             oldActiveId = storedIds.value(key);
     }
-    if (!result.accountsAdded.isEmpty() && !Accounts::save(accounts)) {
+    QString error;
+    if (!result.accountsAdded.isEmpty() && !Accounts::save(accounts, &error)) {
         // Nothing was added, so no account of the old folder may become the active one.
         result.errors.append(u"couldn't save the accounts ["_s + result.accountsAdded.join(u", "_s)
-                             + u"] in accounts.json"_s);
+                             + u"] in accounts.json: "_s + error);
         result.accountsAdded.clear();
         return;
     }
-    if (Settings::activeAccount().isEmpty() && !accounts.isEmpty())
-        Settings::setActiveAccount(oldActiveId.isEmpty() ? accounts.constFirst().uuid
-                                                         : oldActiveId);
+    if (Settings::activeAccount().isEmpty() && !accounts.isEmpty()
+        && !Settings::setActiveAccount(
+            oldActiveId.isEmpty() ? accounts.constFirst().uuid : oldActiveId, &error))
+        result.errors.append(u"couldn't save the active account in settings.json: "_s + error);
 }
 
 // Every copy reads inside root, the canonical old folder, whatever its links say.
@@ -148,7 +150,11 @@ void carryOverMemory(const QString &instancesDir, LegacyImport::Result &result)
             .toInt(&parsed, 10);
     if (!parsed || megabytes < lowestCarriedMemoryMb || megabytes > highestCarriedMemoryMb)
         return;
-    Settings::setMaxMemoryMb(megabytes);
+    QString error;
+    if (!Settings::setMaxMemoryMb(megabytes, &error)) {
+        result.errors.append(u"couldn't save the memory setting in settings.json: "_s + error);
+        return;
+    }
     result.memoryCarried = true;
 }
 
@@ -157,7 +163,8 @@ QString isoUtc(const QDateTime &time)
     return time.toUTC().toString(Qt::ISODate);
 }
 
-void writeMarker(const LegacyImport::Result &result, const QDateTime &importedAt,
+// A marker that cannot be written lets the import run again next time; that is said.
+void writeMarker(LegacyImport::Result &result, const QDateTime &importedAt,
                  const QStringList &restored)
 {
     const QJsonObject marker{
@@ -176,7 +183,9 @@ void writeMarker(const LegacyImport::Result &result, const QDateTime &importedAt
         {"reconcileAt"_L1, isoUtc(QDateTime::currentDateTimeUtc())},
         {"reconcileRestored"_L1, QJsonArray::fromStringList(restored)},
     };
-    writeJsonFile(LegacyImport::markerPath(), marker);
+    QString error;
+    if (!writeJsonFile(LegacyImport::markerPath(), marker, Platform::FileAccess::Default, &error))
+        result.errors.append(u"couldn't record the import: "_s + error);
 }
 
 } // namespace

@@ -81,9 +81,10 @@ void load()
     current = fromJson(readJsonFile(Paths::dataFile(u"settings.json"_s)));
 }
 
-void save()
+bool save(QString *error)
 {
-    writeJsonFile(Paths::dataFile(u"settings.json"_s), toJson(current));
+    return writeJsonFile(Paths::dataFile(u"settings.json"_s), toJson(current),
+                         Platform::FileAccess::Default, error);
 }
 
 int maxMemoryMb()
@@ -116,39 +117,39 @@ QString activeAccount()
     return current.activeAccount;
 }
 
-void setMaxMemoryMb(int megabytes)
+bool setMaxMemoryMb(int megabytes, QString *error)
 {
     load();
     current.maxMemoryMb = std::max(megabytes, lowestMaxMemoryMb);
-    save();
+    return save(error);
 }
 
-void setMinMemoryMb(int megabytes)
+bool setMinMemoryMb(int megabytes, QString *error)
 {
     load();
     current.minMemoryMb = std::max(megabytes, lowestMinMemoryMb);
-    save();
+    return save(error);
 }
 
-void setCheckUpdatesOnStart(bool check)
+bool setCheckUpdatesOnStart(bool check, QString *error)
 {
     load();
     current.checkUpdatesOnStart = check;
-    save();
+    return save(error);
 }
 
-void setConsoleAutoOpen(bool open)
+bool setConsoleAutoOpen(bool open, QString *error)
 {
     load();
     current.consoleAutoOpen = open;
-    save();
+    return save(error);
 }
 
-void setActiveAccount(const QString &playerId)
+bool setActiveAccount(const QString &playerId, QString *error)
 {
     load();
     current.activeAccount = playerId;
-    save();
+    return save(error);
 }
 
 } // namespace Settings

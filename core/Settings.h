@@ -22,8 +22,9 @@ Values fromJson(const std::optional<QJsonObject> &file);
 QJsonObject toJson(const Values &values);
 
 void load();
-// Writes all values to "settings.json"; a failed write is not reported.
-void save();
+// Writes all values to "settings.json". On false the old file is untouched and error, when
+// given, says why; the new value stays in memory for this run.
+bool save(QString *error = nullptr);
 
 int maxMemoryMb();
 int minMemoryMb();
@@ -31,10 +32,11 @@ bool checkUpdatesOnStart();
 bool consoleAutoOpen();
 QString activeAccount();
 
-void setMaxMemoryMb(int megabytes);
-void setMinMemoryMb(int megabytes);
-void setCheckUpdatesOnStart(bool check);
-void setConsoleAutoOpen(bool open);
-void setActiveAccount(const QString &playerId);
+// Each setter saves the file and answers as save() does.
+bool setMaxMemoryMb(int megabytes, QString *error = nullptr);
+bool setMinMemoryMb(int megabytes, QString *error = nullptr);
+bool setCheckUpdatesOnStart(bool check, QString *error = nullptr);
+bool setConsoleAutoOpen(bool open, QString *error = nullptr);
+bool setActiveAccount(const QString &playerId, QString *error = nullptr);
 
 } // namespace Settings

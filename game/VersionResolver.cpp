@@ -30,6 +30,18 @@ QString versionFileAddress(const QJsonObject &manifest, const QString &version)
     return {};
 }
 
+// A list of versions must at least be an object with a "versions" array; anything else is a
+// garbled answer, not a list without the version.
+bool isVersionList(const QJsonDocument &manifest)
+{
+    return manifest.isObject() && manifest.object().value("versions"_L1).isArray();
+}
+
+QString unreadableAnswerText(const QUrl &url)
+{
+    return VersionResolver::tr("The answer from %1 could not be read.").arg(url.host());
+}
+
 QString refusedVersionIdText(const QString &versionId)
 {
     return VersionResolver::tr("\"%1\" isn't a valid version name.").arg(versionId);
@@ -76,18 +88,23 @@ void VersionResolver::resolve(const QString &version, const QString &loader, Cal
     }
 
     QPointer<VersionResolver> self(this);
-    fetchWithRetry(m_manager, QUrl(versionManifestUrl(), QUrl::TolerantMode),
-                   [self, mcVersion, loader, callback = std::move(callback)](
-                       bool ok, const QByteArray &body, const QString &) mutable {
+    const QUrl listUrl(versionManifestUrl(), QUrl::TolerantMode);
+    fetchWithRetry(m_manager, listUrl,
+                   [self, mcVersion, loader, listUrl, callback = std::move(callback)](
+                       bool ok, const QByteArray &body, const QString &error) mutable {
                        if (!self)
                            return;
                        if (!ok) {
-                           callback(false, {}, tr("Couldn't reach Mojang's version list."));
+                           callback(false, {},
+                                    tr("Couldn't reach the game's version list: %1").arg(error));
                            return;
                        }
-                       // A manifest that is not JSON lists nothing, like one without the version.
-                       const QString address =
-                           versionFileAddress(QJsonDocument::fromJson(body).object(), mcVersion);
+                       const QJsonDocument manifest = QJsonDocument::fromJson(body);
+                       if (!isVersionList(manifest)) {
+                           callback(false, {}, unreadableAnswerText(listUrl));
+                           return;
+                       }
+                       const QString address = versionFileAddress(manifest.object(), mcVersion);
                        if (address.isEmpty()) {
                            callback(false, {}, tr("Minecraft %1 isn't available.").arg(mcVersion));
                            return;
@@ -103,17 +120,18 @@ void VersionResolver::fetchVersionFile(const QUrl &url, const QString &mcVersion
     QPointer<VersionResolver> self(this);
     fetchWithRetry(
         m_manager, url,
-        [self, mcVersion, loader, callback = std::move(callback)](bool ok, const QByteArray &body,
-                                                                  const QString &) mutable {
+        [self, url, mcVersion, loader, callback = std::move(callback)](
+            bool ok, const QByteArray &body, const QString &error) mutable {
             if (!self)
                 return;
             if (!ok) {
-                callback(false, {}, tr("Couldn't download the Minecraft version file."));
+                callback(false, {},
+                         tr("Couldn't download the Minecraft version file: %1").arg(error));
                 return;
             }
             const QJsonDocument document = QJsonDocument::fromJson(body);
             if (!document.isObject()) {
-                callback(false, {}, tr("Bad Minecraft version file."));
+                callback(false, {}, unreadableAnswerText(url));
                 return;
             }
             if (loader != vanillaLoader) {
@@ -132,9 +150,10 @@ void VersionResolver::resolveFabric(const QJsonObject &vanillaJson, const QStrin
         return;
     }
     QPointer<VersionResolver> self(this);
+    const QUrl listUrl = FabricProfile::loaderListUrl(mcVersion);
     fetchWithRetry(
-        m_manager, FabricProfile::loaderListUrl(mcVersion),
-        [self, vanillaJson, mcVersion, callback = std::move(callback)](
+        m_manager, listUrl,
+        [self, vanillaJson, mcVersion, listUrl, callback = std::move(callback)](
             bool ok, const QByteArray &body, const QString &error) mutable {
             if (!self)
                 return;
@@ -143,7 +162,11 @@ void VersionResolver::resolveFabric(const QJsonObject &vanillaJson, const QStrin
                 return;
             }
             const QJsonDocument list = QJsonDocument::fromJson(body);
-            if (!list.isArray() || list.array().isEmpty()) {
+            if (!list.isArray()) {
+                callback(false, {}, unreadableAnswerText(listUrl));
+                return;
+            }
+            if (list.array().isEmpty()) {
                 callback(false, {}, QObject::tr("No Fabric loader for this Minecraft version"));
                 return;
             }
@@ -165,9 +188,11 @@ void VersionResolver::fetchFabricProfile(const QJsonObject &vanillaJson, const Q
                                          const QString &loaderVersion, Callback callback)
 {
     QPointer<VersionResolver> self(this);
-    fetchWithRetry(m_manager, FabricProfile::profileUrl(mcVersion, loaderVersion),
-                   [self, vanillaJson, mcVersion, loaderVersion, callback = std::move(callback)](
-                       bool ok, const QByteArray &body, const QString &error) {
+    const QUrl profileUrl = FabricProfile::profileUrl(mcVersion, loaderVersion);
+    fetchWithRetry(m_manager, profileUrl,
+                   [self, vanillaJson, mcVersion, loaderVersion, profileUrl,
+                    callback = std::move(callback)](bool ok, const QByteArray &body,
+                                                    const QString &error) {
                        if (!self)
                            return;
                        if (!ok) {
@@ -176,7 +201,7 @@ void VersionResolver::fetchFabricProfile(const QJsonObject &vanillaJson, const Q
                        }
                        const QJsonDocument fabric = QJsonDocument::fromJson(body);
                        if (!fabric.isObject()) {
-                           callback(false, {}, tr("Bad Fabric profile JSON"));
+                           callback(false, {}, unreadableAnswerText(profileUrl));
                            return;
                        }
                        callback(true,

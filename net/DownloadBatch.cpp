@@ -26,7 +26,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int downloadTransferTimeoutMs = 20000;
 // A network manager keeps at most six connections per host (HTTP/1.1) and moves all its data
 // through one network thread; requests beyond that only queue inside it.
 constexpr int requestsPerManager = 6;
@@ -45,6 +44,14 @@ constexpr qint64 wholeBodyBudget = 64 * 1024 * 1024;
 QString partPathOf(const Downloader::Job &job)
 {
     return job.path + u".part"_s;
+}
+
+// The most bytes the body may hold: its documented size, else its job's limit.
+qint64 sizeLimitOf(const Downloader::Job &job)
+{
+    if (job.size >= 0)
+        return job.size;
+    return job.sizeLimit >= 0 ? job.sizeLimit : Downloader::defaultSizeLimit;
 }
 
 // The buffer the network layer receives the whole body into, or null when the body streams.
@@ -93,6 +100,9 @@ struct DownloadBatch::Transfer {
     QSharedPointer<char> wholeBody; // set when the body is received whole
     QByteArray unwritten; // received, not yet handed to the writer
     bool paused = false;  // the writer's backlog is full; reading waits for room
+    qint64 received = 0;  // body bytes taken from the reply so far
+    bool tooLarge = false; // cut off for passing its limit
+    QElapsedTimer quiet;  // since data last moved
 };
 
 // Why an attempt failed.
@@ -101,6 +111,7 @@ struct DownloadBatch::Failure {
         PartNotOpened, // detail: the ".part" path
         Network,       // detail: "HTTP <status>" or the network layer's text
         Checksum,
+        TooLarge,       // detail: the limit in bytes
         PartNotWritten, // detail: the ".part" path
         NotReplaced,    // detail: the target path
     };
@@ -115,6 +126,8 @@ struct DownloadBatch::Failure {
             return detail;
         case Kind::Checksum:
             return Downloader::tr("checksum mismatch");
+        case Kind::TooLarge:
+            return Downloader::tr("the answer is larger than %1 bytes").arg(detail);
         case Kind::PartNotOpened:
         case Kind::PartNotWritten:
         case Kind::NotReplaced:
@@ -126,6 +139,7 @@ struct DownloadBatch::Failure {
 
 DownloadBatch::DownloadBatch(QObject *parent)
     : QObject(parent)
+    , m_silenceWatch(this) // a child, so it moves to the batch's thread with it
     , m_handoff(ThreadHandoff::create(this))
 {
 }
@@ -149,11 +163,17 @@ void DownloadBatch::add(const Job &job)
     ++m_total;
 }
 
-void DownloadBatch::start(int parallel, const ManagerSetup &setup)
+void DownloadBatch::start(int parallel, const ManagerSetup &setup,
+                          const Downloader::Timings &timings)
 {
     m_maxParallel = parallel < 2 ? 1 : parallel;
     m_started = true;
     m_managerSetup = setup;
+    m_timings = timings;
+    m_clock.start();
+    m_silenceWatch.setInterval(std::max(50, m_timings.silenceNoticeMs / 4));
+    connect(&m_silenceWatch, &QTimer::timeout, this, &DownloadBatch::watchSilence);
+    m_silenceWatch.start();
     const int wanted = (m_maxParallel + requestsPerManager - 1) / requestsPerManager;
     while (m_managers.size() < wanted)
         m_managers.append(newManager());
@@ -217,6 +237,7 @@ void DownloadBatch::finishIfIdle()
         || m_pendingRetries > 0 || !m_queue.isEmpty())
         return;
     m_finishedEmitted = true;
+    m_silenceWatch.stop();
     Q_EMIT finished(!m_failed, m_error);
 }
 
@@ -255,7 +276,9 @@ std::shared_ptr<PartFileWriter> DownloadBatch::openPart(const Job &job)
 void DownloadBatch::onTargetChecked(const Job &job, const std::shared_ptr<PartFileWriter> &writer)
 {
     --m_checking;
-    if (writer) {
+    if (m_givenUp) {
+        // The writer removes its file as it goes.
+    } else if (writer) {
         startJob(job, writer);
     } else {
         ++m_done;
@@ -281,8 +304,10 @@ void DownloadBatch::startJob(Job job, const std::shared_ptr<PartFileWriter> &wri
     const bool whole = job.size > 0 && m_wholeBodyReserved + job.size <= wholeBodyBudget;
     // The network layer fills such a buffer from HTTP/1.1 answers only: HTTP/2 hands its data
     // over in pieces regardless.
-    QNetworkRequest request = launcherRequest(job.url, downloadTransferTimeoutMs,
+    QNetworkRequest request = launcherRequest(job.url, m_timings.transferTimeoutMs,
                                               !whole && !m_transient.http2Off);
+    if (!m_hostProgress.contains(job.url.host()))
+        m_hostProgress.insert(job.url.host(), m_clock.elapsed());
     if (whole) {
         // Taken only for an answer that announces at most this length.
         request.setAttribute(QNetworkRequest::MaximumDownloadBufferSizeAttribute, job.size);
@@ -291,6 +316,7 @@ void DownloadBatch::startJob(Job job, const std::shared_ptr<PartFileWriter> &wri
     }
     transfer->reply = transfer->manager->get(request);
     transfer->reply->setReadBufferSize(replyReadBufferSize);
+    transfer->quiet.start();
     m_transfers.append(transfer);
 
     const std::weak_ptr<Transfer> weak = transfer;
@@ -302,8 +328,20 @@ void DownloadBatch::startJob(Job job, const std::shared_ptr<PartFileWriter> &wri
     });
     // Each answer (a redirect's too) says anew whether its body comes whole.
     connect(transfer->reply, &QNetworkReply::metaDataChanged, this, [weak] {
-        if (const std::shared_ptr<Transfer> transfer = weak.lock())
+        if (const std::shared_ptr<Transfer> transfer = weak.lock()) {
             transfer->wholeBody = wholeBodyOf(transfer->reply);
+            checkAnnouncedLength(*transfer);
+        }
+    });
+    // (The network layer also reports progress of nothing, at the start and at the end.)
+    connect(transfer->reply, &QNetworkReply::downloadProgress, this,
+            [this, weak](qint64 received) {
+        if (const std::shared_ptr<Transfer> transfer = weak.lock(); transfer && received > 0) {
+            const QString host = transfer->job.url.host();
+            transfer->quiet.start();
+            m_quietHosts.remove(host);
+            m_hostProgress.insert(host, m_clock.elapsed());
+        }
     });
     connect(transfer->reply, &QNetworkReply::readyRead, this, [this, weak] {
         if (const std::shared_ptr<Transfer> transfer = weak.lock())
@@ -317,9 +355,15 @@ void DownloadBatch::startJob(Job job, const std::shared_ptr<PartFileWriter> &wri
 
 void DownloadBatch::readBody(Transfer &transfer)
 {
-    if (!transfer.reply || transfer.wholeBody || transfer.paused || !transfer.reply->isOpen())
+    if (!transfer.reply || transfer.wholeBody || transfer.paused || !transfer.reply->isOpen()
+        || transfer.tooLarge)
         return;
-    m_bytes += takeAvailable(*transfer.reply, transfer.unwritten);
+    const qint64 read = takeAvailable(*transfer.reply, transfer.unwritten);
+    m_bytes += read;
+    if (exceedsLimit(transfer, read)) {
+        transfer.reply->abort();
+        return;
+    }
     if (transfer.unwritten.size() >= writePortionSize
         && !transfer.writer->append(std::exchange(transfer.unwritten, {})))
         transfer.paused = true;
@@ -327,6 +371,31 @@ void DownloadBatch::readBody(Transfer &transfer)
     // ended already must not be aborted again).
     if (transfer.writer->hasFailed() && transfer.reply->isRunning())
         transfer.reply->abort();
+}
+
+// An answer that announces a body longer than the limit is refused before any of it comes.
+// Redirects carry bodies of their own and are left alone.
+void DownloadBatch::checkAnnouncedLength(Transfer &transfer)
+{
+    const int status =
+        transfer.reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const QVariant length = transfer.reply->header(QNetworkRequest::ContentLengthHeader);
+    if (status < 200 || status > 299 || !length.isValid() || transfer.tooLarge)
+        return;
+    if (length.toLongLong() > sizeLimitOf(transfer.job)) {
+        transfer.tooLarge = true;
+        if (transfer.reply->isRunning())
+            transfer.reply->abort();
+    }
+}
+
+// Counts moreBytes of the body in; true (and marked) once it has passed its limit.
+bool DownloadBatch::exceedsLimit(Transfer &transfer, qint64 moreBytes)
+{
+    transfer.received += moreBytes;
+    if (transfer.received > sizeLimitOf(transfer.job))
+        transfer.tooLarge = true;
+    return transfer.tooLarge;
 }
 
 void DownloadBatch::resumeBody(Transfer &transfer)
@@ -348,9 +417,12 @@ void DownloadBatch::onJobFinished(const std::shared_ptr<Transfer> &transfer)
         m_bytes += received;
         if (reply->error() == QNetworkReply::NoError)
             transfer->writer->append(body, received);
-    } else {
-        if (reply->isOpen())
-            m_bytes += takeAvailable(*reply, transfer->unwritten);
+    } else if (!transfer->tooLarge) {
+        if (reply->isOpen()) {
+            const qint64 read = takeAvailable(*reply, transfer->unwritten);
+            m_bytes += read;
+            exceedsLimit(*transfer, read);
+        }
         transfer->writer->append(std::exchange(transfer->unwritten, {}));
     }
     --m_active;
@@ -358,11 +430,16 @@ void DownloadBatch::onJobFinished(const std::shared_ptr<Transfer> &transfer)
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     const QNetworkReply::NetworkError error = reply->error();
     std::optional<Failure> failure;
-    if ((status >= 400 || error != QNetworkReply::NoError) && !transfer->writer->hasFailed()) {
+    if (transfer->tooLarge) {
+        failure = Failure{Failure::Kind::TooLarge, QString::number(sizeLimitOf(transfer->job)),
+                          true};
+    } else if ((status >= 400 || error != QNetworkReply::NoError)
+               && !transfer->writer->hasFailed()) {
         // (An abort for a failed write is reported as that, not as a network failure.)
-        failure = Failure{Failure::Kind::Network,
-                          status >= 400 ? u"HTTP %1"_s.arg(status) : reply->errorString(),
+        failure = Failure{Failure::Kind::Network, failureText(reply),
                           isRetryableFailure(status, error)};
+        if (failure->retryable)
+            noteHostFailure(transfer->job, *failure);
     }
     settle(transfer, failure);
     if (failure && failure->retryable) {
@@ -394,7 +471,7 @@ void DownloadBatch::settle(const std::shared_ptr<Transfer> &transfer, std::optio
             --m_settling;
             m_wholeBodyReserved -= wholeBodyReserved;
             if (!failure)
-                completeJob();
+                completeJob(job);
             else
                 endAttempt(job, *failure);
             pump();
@@ -411,7 +488,7 @@ std::optional<DownloadBatch::Failure> DownloadBatch::placeDownload(const Job &jo
         failure = Failure{Failure::Kind::PartNotWritten, partPath};
     } else if ((job.size >= 0 && size != job.size)
                || (decidingAlgorithm(job) && !sameHexDigest(digestHex, decidingDigest(job)))) {
-        failure = Failure{Failure::Kind::Checksum, QString(), true};
+        failure = Failure{Failure::Kind::Checksum, QString(), !job.mismatchIsFinal};
     } else {
         if (job.executable) {
             QFile::setPermissions(partPath, QFile::permissions(partPath) | QFile::ExeOwner
@@ -429,14 +506,62 @@ std::optional<DownloadBatch::Failure> DownloadBatch::placeDownload(const Job &jo
     return failure;
 }
 
-void DownloadBatch::completeJob()
+void DownloadBatch::completeJob(const Job &job)
 {
+    m_hostProgress.insert(job.url.host(), m_clock.elapsed());
     ++m_done;
     Q_EMIT progress(m_done, m_total, m_bytes);
 }
 
+// Says once per quiet spell which host the batch is waiting for: a hung server shows at once,
+// not only when its time-outs end.
+void DownloadBatch::watchSilence()
+{
+    QHash<QString, bool> allQuiet;
+    for (const std::shared_ptr<Transfer> &transfer : std::as_const(m_transfers)) {
+        const QString host = transfer->job.url.host();
+        const bool quiet = transfer->quiet.elapsed() >= m_timings.silenceNoticeMs;
+        allQuiet.insert(host, allQuiet.value(host, true) && quiet);
+    }
+    for (auto it = allQuiet.cbegin(); it != allQuiet.cend(); ++it) {
+        if (it.value() && !m_quietHosts.contains(it.key())) {
+            m_quietHosts.insert(it.key());
+            Q_EMIT notice(Downloader::tr("waiting for %1\u2026").arg(it.key()));
+        }
+    }
+}
+
+// A host that fails again long after it last sent data is down, not unlucky: waiting out the
+// retries of every file on it would keep the player for many minutes.
+void DownloadBatch::noteHostFailure(const Job &job, const Failure &failure)
+{
+    const QString host = job.url.host();
+    if (m_clock.elapsed() - m_hostProgress.value(host, 0) >= m_timings.hostGiveUpMs)
+        giveUp(Downloader::tr("Couldn't reach %1: %2").arg(host, failure.text()));
+}
+
+// Ends the batch with message: nothing more starts, and what is in flight is aborted (its
+// ".part" files go as the attempts settle).
+void DownloadBatch::giveUp(const QString &message)
+{
+    if (m_givenUp)
+        return;
+    m_givenUp = true;
+    m_failed = true;
+    m_error = message;
+    m_queue.clear();
+    m_pendingRetries = 0;
+    const QList<std::shared_ptr<Transfer>> inFlight = m_transfers;
+    for (const std::shared_ptr<Transfer> &transfer : inFlight) {
+        if (transfer->reply && transfer->reply->isRunning())
+            transfer->reply->abort();
+    }
+}
+
 void DownloadBatch::endAttempt(const Job &job, const Failure &failure)
 {
+    if (m_givenUp)
+        return;
     if (failure.retryable && retryOrFail(job, failure.text()))
         return;
     if (!m_failed) {
@@ -458,6 +583,8 @@ bool DownloadBatch::retryOrFail(const Job &job, const QString &error)
                     job.attempt + 1, error));
     ++m_pendingRetries;
     QTimer::singleShot(wait, Qt::PreciseTimer, this, [this, job] {
+        if (m_givenUp)
+            return; // the count went with the batch
         --m_pendingRetries;
         m_queue.enqueue(job);
         pump();

@@ -4,12 +4,15 @@
 #include "net/RetryPolicy.h"
 
 #include <QCryptographicHash>
+#include <QElapsedTimer>
+#include <QHash>
 #include <QList>
 #include <QNetworkProxy>
 #include <QObject>
 #include <QQueue>
 #include <QSet>
 #include <QString>
+#include <QTimer>
 
 #include <memory>
 #include <optional>
@@ -48,7 +51,7 @@ public:
     ~DownloadBatch() override;
 
     void add(const Job &job);
-    void start(int parallel, const ManagerSetup &setup);
+    void start(int parallel, const ManagerSetup &setup, const Downloader::Timings &timings);
 
 Q_SIGNALS:
     void progress(int done, int total, qlonglong bytes);
@@ -71,18 +74,29 @@ private:
     void onTargetChecked(const Job &job, const std::shared_ptr<PartFileWriter> &writer);
     void startJob(Job job, const std::shared_ptr<PartFileWriter> &writer);
     void readBody(Transfer &transfer);
+    static void checkAnnouncedLength(Transfer &transfer);
+    static bool exceedsLimit(Transfer &transfer, qint64 moreBytes);
     void resumeBody(Transfer &transfer);
     void onJobFinished(const std::shared_ptr<Transfer> &transfer);
     void settle(const std::shared_ptr<Transfer> &transfer, std::optional<Failure> failure);
     static std::optional<Failure> placeDownload(const Job &job, const QString &partPath,
                                                 bool written, qint64 size,
                                                 const QString &digestHex);
-    void completeJob();
+    void completeJob(const Job &job);
+    void watchSilence();
+    void noteHostFailure(const Job &job, const Failure &failure);
+    void giveUp(const QString &message);
     void endAttempt(const Job &job, const Failure &failure);
     bool retryOrFail(const Job &job, const QString &error);
     QString finalMessage(const Job &job, const Failure &failure) const;
 
     ManagerSetup m_managerSetup;
+    Downloader::Timings m_timings;
+    QElapsedTimer m_clock;            // since start()
+    QHash<QString, qint64> m_hostProgress; // host -> m_clock time of its first request or data
+    QSet<QString> m_quietHosts;       // hosts whose current silence has been announced
+    QTimer m_silenceWatch;
+    bool m_givenUp = false;
     QQueue<Job> m_queue;
     QSet<QString> m_addedPaths;
     int m_total = 0;

@@ -33,6 +33,11 @@ void Downloader::add(const Job &job)
     QMetaObject::invokeMethod(m_batch, [batch = m_batch, job] { batch->add(job); });
 }
 
+void Downloader::setTimings(const Timings &timings)
+{
+    m_timings = timings;
+}
+
 void Downloader::start(int parallel)
 {
     if (!m_anyJob) {
@@ -41,8 +46,9 @@ void Downloader::start(int parallel)
     }
     const DownloadBatch::ManagerSetup setup{m_manager->proxy(),
                                             m_manager->isStrictTransportSecurityEnabled()};
-    QMetaObject::invokeMethod(m_batch,
-                              [batch = m_batch, parallel, setup] { batch->start(parallel, setup); });
+    QMetaObject::invokeMethod(m_batch, [batch = m_batch, parallel, setup, timings = m_timings] {
+        batch->start(parallel, setup, timings);
+    });
 }
 
 bool Downloader::fileMatches(const Job &job)

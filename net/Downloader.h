@@ -10,7 +10,8 @@ class QNetworkAccessManager;
 
 // Fetches one batch of files to disk in parallel. A file already present and valid is not
 // fetched again; a fetched one goes to its path plus ".part", is hashed as it streams in, and
-// replaces the target in one atomic step only after its size and hash have been checked.
+// replaces the target in one atomic step only after its size and hash have been checked. A body
+// that grows past its size (or its job's limit) is cut off while it streams.
 // Failures are retried under the shared retry rule; the batch goes on after a final failure
 // and reports the first one when everything is over.
 //
@@ -37,6 +38,24 @@ public:
         qint64 size = -1;        // -1: not known
         bool executable = false; // add the execute bits once it is in place
         int attempt = 0;         // raised each time the job is started
+        // Without a known size, the most the body may hold; -1 takes defaultSizeLimit. A body
+        // that passes its size or this limit is cut off at once, a failed attempt.
+        qint64 sizeLimit = -1;
+        // A wrong size or hash ends the job at once: the source would send the same bytes again
+        // (an installer whose hash the feed named, say).
+        bool mismatchIsFinal = false;
+    };
+
+    // The limit of a body of unknown size when its job names none; larger than any game file.
+    static constexpr qint64 defaultSizeLimit = 1024LL * 1024 * 1024;
+
+    // The batch's time limits. Players get the defaults; tests shorten them.
+    struct Timings {
+        int transferTimeoutMs = 20000; // an attempt without data moving this long "timed out"
+        int silenceNoticeMs = 5000;    // quiet after which a notice names the host waited for
+        // A host that fails again after this long without sending data ends the batch: with the
+        // time-out and the retry waits, the batch ends within two minutes.
+        int hostGiveUpMs = 60000;
     };
 
     explicit Downloader(QNetworkAccessManager *manager, QObject *parent = nullptr);
@@ -44,6 +63,9 @@ public:
 
     // Queues a job, unless one with the same target path was ever added. Starts nothing.
     void add(const Job &job);
+
+    // Replaces the time limits; before start().
+    void setTimings(const Timings &timings);
 
     // Runs the batch with at most parallel requests in flight (at least one). A batch without
     // jobs finishes inside the call.
@@ -56,9 +78,10 @@ public:
 Q_SIGNALS:
     // After each job that completes or is found already valid.
     void progress(int done, int total, qlonglong bytes);
-    // Exactly once per batch; error is the first final failure's message, empty when ok.
+    // Exactly once per batch; error is the first final failure's message, or the one of a host
+    // that kept failing (which ends the batch at once), empty when ok.
     void finished(bool ok, QString error);
-    // One line per scheduled retry.
+    // One line per scheduled retry, and one per quiet spell of a host ("waiting for <host>…").
     void notice(QString line);
 
 private:
@@ -66,4 +89,5 @@ private:
     QThread m_thread;
     DownloadBatch *m_batch; // lives on m_thread, deleted there when it ends
     bool m_anyJob = false;
+    Timings m_timings;
 };

@@ -3,16 +3,18 @@
 #include "core/BuiltinSettings.h"
 #include "net/RetryPolicy.h"
 
+#include <QElapsedTimer>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QTimer>
 
+#include <memory>
+
 using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int fetchTransferTimeoutMs = 30000;
 // From this attempt on the request avoids HTTP/2, whose stream resets are a common cause of
 // repeated failures.
 constexpr int firstAttemptWithoutHttp2 = 3;
@@ -21,6 +23,101 @@ RetryNoticeHook &retryNoticeHook()
 {
     static RetryNoticeHook hook;
     return hook;
+}
+
+FetchTimings &fetchTimings()
+{
+    static FetchTimings timings;
+    return timings;
+}
+
+// One fetch across its attempts.
+struct Fetch {
+    QNetworkAccessManager *manager = nullptr;
+    QUrl url;
+    FetchCallback callback;
+    RetryNoticeHook hook;
+    QNetworkRequest::RedirectPolicy redirects = QNetworkRequest::NoLessSafeRedirectPolicy;
+    FetchOptions options;
+    FetchTimings timings;
+    QElapsedTimer sinceFirstAttempt;
+};
+
+std::shared_ptr<Fetch> newFetch(QNetworkAccessManager *manager, const QUrl &url,
+                                FetchCallback callback, RetryNoticeHook hook)
+{
+    auto fetch = std::make_shared<Fetch>();
+    fetch->manager = manager;
+    fetch->url = url;
+    fetch->callback = std::move(callback);
+    fetch->hook = std::move(hook);
+    fetch->timings = fetchTimings();
+    fetch->sinceFirstAttempt.start();
+    return fetch;
+}
+
+void notify(const Fetch &fetch, const QString &notice)
+{
+    if (fetch.hook)
+        fetch.hook(notice);
+}
+
+// Tells the hook once per quiet spell which host the attempt waits for.
+void watchSilence(const std::shared_ptr<Fetch> &fetch, QNetworkReply *reply)
+{
+    auto *silence = new QTimer(reply);
+    silence->setSingleShot(true);
+    silence->setInterval(fetch->timings.silenceNoticeMs);
+    QObject::connect(silence, &QTimer::timeout, reply, [fetch] {
+        notify(*fetch, u"waiting for %1\u2026"_s.arg(fetch->url.host()));
+    });
+    QObject::connect(reply, &QNetworkReply::downloadProgress, silence,
+                     qOverload<>(&QTimer::start));
+    silence->start();
+}
+
+void attempt(const std::shared_ptr<Fetch> &fetch, int attemptNumber)
+{
+    QNetworkRequest request;
+    if (fetch->options.request) {
+        request = fetch->options.request(fetch->url);
+        if (attemptNumber >= firstAttemptWithoutHttp2)
+            request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
+    } else {
+        request = launcherRequest(fetch->url, fetch->timings.transferTimeoutMs,
+                                  attemptNumber < firstAttemptWithoutHttp2);
+        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, fetch->redirects);
+    }
+    QNetworkReply *reply = fetch->manager->get(request);
+    watchSilence(fetch, reply);
+    QObject::connect(reply, &QNetworkReply::finished, reply, [fetch, reply, attemptNumber] {
+        reply->deleteLater();
+        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        const QNetworkReply::NetworkError error = reply->error();
+        if (status < 400 && error == QNetworkReply::NoError) {
+            fetch->callback(true, reply->readAll(), QString());
+            return;
+        }
+        const QString errorText = failureText(reply);
+        const int delay = retryDelayMs(attemptNumber);
+        // An attempt that could not end within the fetch's time is not started: a hung server
+        // must not keep the player waiting attempt after attempt.
+        const bool inTime = fetch->sinceFirstAttempt.elapsed() + delay
+                                + fetch->timings.transferTimeoutMs
+                            <= fetch->timings.giveUpAfterMs;
+        if (attemptNumber >= retryMaxAttempts || !isRetryableFailure(status, error) || !inTime) {
+            fetch->callback(false, fetch->options.bodyOnFailure ? reply->readAll() : QByteArray(),
+                            errorText);
+            return;
+        }
+        if (status < 400 && isTransientNetworkError(error, errorText))
+            clearConnectionCacheIfIdle(fetch->manager, reply);
+        notify(*fetch, retryNotice(u"retrying\u2026 %1 (attempt %2/%3): %4"_s,
+                                   fetch->url.fileName(QUrl::FullyDecoded), attemptNumber + 1,
+                                   errorText));
+        QTimer::singleShot(delay, Qt::PreciseTimer, fetch->manager,
+                           [fetch, attemptNumber] { attempt(fetch, attemptNumber + 1); });
+    });
 }
 
 } // namespace
@@ -50,48 +147,25 @@ void setRetryNoticeHook(RetryNoticeHook hook)
     current = std::move(hook);
 }
 
-void fetchWithRetry(QNetworkAccessManager *manager, const QUrl &url, FetchCallback callback)
+void setFetchTimings(const FetchTimings &timings)
 {
-    fetchAttempt(manager, url, std::move(callback), retryNoticeHook(), 1);
+    fetchTimings() = timings;
+}
+
+void fetchWithRetry(QNetworkAccessManager *manager, const QUrl &url, FetchCallback callback,
+                    QNetworkRequest::RedirectPolicy redirects)
+{
+    const std::shared_ptr<Fetch> fetch =
+        newFetch(manager, url, std::move(callback), retryNoticeHook());
+    fetch->redirects = redirects;
+    attempt(fetch, 1);
 }
 
 void fetchAttempt(QNetworkAccessManager *manager, const QUrl &url, FetchCallback callback,
-                  RetryNoticeHook hook, int attempt, const FetchOptions &options)
+                  RetryNoticeHook hook, int attemptNumber, const FetchOptions &options)
 {
-    QNetworkRequest request = options.request
-                                  ? options.request(url)
-                                  : launcherRequest(url, fetchTransferTimeoutMs, true);
-    if (attempt >= firstAttemptWithoutHttp2)
-        request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
-    QNetworkReply *reply = manager->get(request);
-    QObject::connect(
-        reply, &QNetworkReply::finished, reply,
-        [manager, url, reply, attempt, options, callback = std::move(callback),
-         hook = std::move(hook)]() mutable {
-            reply->deleteLater();
-            const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-            const QNetworkReply::NetworkError error = reply->error();
-            if (status < 400 && error == QNetworkReply::NoError) {
-                callback(true, reply->readAll(), QString());
-                return;
-            }
-            const QString errorText =
-                status >= 400 ? u"HTTP %1"_s.arg(status) : reply->errorString();
-            if (attempt >= retryMaxAttempts || !isRetryableFailure(status, error)) {
-                callback(false, options.bodyOnFailure ? reply->readAll() : QByteArray(), errorText);
-                return;
-            }
-            if (status < 400 && isTransientNetworkError(error, errorText))
-                clearConnectionCacheIfIdle(manager, reply);
-            if (hook) {
-                hook(retryNotice(u"retrying\u2026 %1 (attempt %2/%3): %4"_s,
-                                 url.fileName(QUrl::FullyDecoded), attempt + 1, errorText));
-            }
-            QTimer::singleShot(retryDelayMs(attempt), Qt::PreciseTimer, manager,
-                               [manager, url, attempt, options, callback = std::move(callback),
-                                hook = std::move(hook)]() mutable {
-                                   fetchAttempt(manager, url, std::move(callback), std::move(hook),
-                                                attempt + 1, options);
-                               });
-        });
+    const std::shared_ptr<Fetch> fetch =
+        newFetch(manager, url, std::move(callback), std::move(hook));
+    fetch->options = options;
+    attempt(fetch, attemptNumber);
 }

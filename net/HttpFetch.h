@@ -1,13 +1,13 @@
 #pragma once
 
 #include <QByteArray>
+#include <QNetworkRequest>
 #include <QString>
 #include <QUrl>
 
 #include <functional>
 
 class QNetworkAccessManager;
-class QNetworkRequest;
 
 // The launcher's GET for small documents (version files, metadata, runtime indexes, skins,
 // the update feed): retried under the shared retry rule (RetryPolicy.h), the whole body
@@ -27,9 +27,27 @@ QString userAgent();
 // from https to http, aborted after transferTimeoutMs without data moving.
 QNetworkRequest launcherRequest(const QUrl &url, int transferTimeoutMs, bool allowHttp2);
 
-// Replaces the process-wide hook that receives retry notices; an empty function removes it.
+// Replaces the process-wide hook that receives retry notices and the "waiting for <host>"
+// notice of an attempt that receives nothing for a while; an empty function removes it.
 // Fetches already started keep the hook they were started with.
 void setRetryNoticeHook(RetryNoticeHook hook);
+
+// The time limits of fetchWithRetry. Players get the defaults; tests shorten them.
+struct FetchTimings {
+    int transferTimeoutMs = 30000; // an attempt without data moving this long "timed out"
+    int silenceNoticeMs = 5000;    // quiet after which the hook hears which host is waited for
+    int giveUpAfterMs = 120000;    // no attempt starts that could end later than this
+};
+
+// Replaces the process-wide limits; fetches already started keep theirs.
+void setFetchTimings(const FetchTimings &timings);
+
+// GETs url with up to five attempts, all within two minutes, and reports once through
+// callback; never calls back inside the call. redirects replaces the launcher's rule for
+// redirects, for a document that must come from its own host (SameOriginRedirectPolicy).
+void fetchWithRetry(QNetworkAccessManager *manager, const QUrl &url, FetchCallback callback,
+                    QNetworkRequest::RedirectPolicy redirects =
+                        QNetworkRequest::NoLessSafeRedirectPolicy);
 
 // Where a caller's fetch differs from fetchWithRetry's.
 struct FetchOptions {
@@ -39,10 +57,6 @@ struct FetchOptions {
     // A refused answer hands its body (an error page) to the callback instead of an empty one.
     bool bodyOnFailure = false;
 };
-
-// GETs url with up to five attempts and reports once through callback; never calls back
-// inside the call.
-void fetchWithRetry(QNetworkAccessManager *manager, const QUrl &url, FetchCallback callback);
 
 // One attempt of fetchWithRetry; it schedules the next one itself when the rule allows. Start
 // with attempt 1.

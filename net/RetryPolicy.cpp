@@ -104,6 +104,16 @@ int retryDelayMs(int failedAttempt)
     return base + retryJitterMs(base);
 }
 
+QString failureText(const QNetworkReply *reply)
+{
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (status >= 400)
+        return u"HTTP %1"_s.arg(status);
+    if (reply->error() == QNetworkReply::OperationCanceledError)
+        return u"timed out"_s;
+    return reply->errorString();
+}
+
 QString retryNotice(const QString &pattern, const QString &fileName, int nextAttempt,
                     const QString &error)
 {

@@ -48,6 +48,12 @@ int retryDelayMs(int failedAttempt);
 int retryBaseDelayMs(int failedAttempt);
 int retryJitterMs(int baseDelayMs);
 
+// What went wrong with a failed reply, for messages and notices: "HTTP <status>" for an HTTP
+// error, "timed out" for a transfer that stopped moving (the network layer calls its own
+// time-out "Operation canceled"), else the network layer's text. Only for replies nobody
+// aborted on purpose.
+QString failureText(const QNetworkReply *reply);
+
 // Fills the retry notice pattern ("... %1 (attempt %2/%3): %4") in one step, so that a
 // %-sequence inside the error text stays as it is.
 QString retryNotice(const QString &pattern, const QString &fileName, int nextAttempt,

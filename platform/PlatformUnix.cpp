@@ -1,7 +1,8 @@
 #include "platform/Platform.h"
 
+#include "platform/SaveFileWrite.h"
+
 #include <QFile>
-#include <QSaveFile>
 
 #include <signal.h>
 #include <sys/stat.h>
@@ -56,28 +57,7 @@ bool createOwnerOnlyFolder(const QString &path, QString *error)
 bool writeFileAtomically(const QString &path, const QByteArray &data, FileAccess access,
                          QString *error)
 {
-    QSaveFile file(path);
-    const auto fail = [&] {
-        if (error)
-            *error = file.errorString();
-        file.cancelWriting();
-        return false;
-    };
-    if (!file.open(QIODevice::WriteOnly))
-        return fail();
-    // The temporary file takes over the old file's permissions; narrow them before any byte
-    // of a private file is written.
-    if (access == FileAccess::OwnerOnly
-        && !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
-        return fail();
-    if (file.write(data) != data.size())
-        return fail();
-    if (!file.commit()) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    return true;
+    return writeThroughSaveFile(path, data, access == FileAccess::OwnerOnly, error);
 }
 
 bool replaceFile(const QString &source, const QString &target, QString *error)

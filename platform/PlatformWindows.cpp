@@ -1,8 +1,9 @@
 #include "platform/Platform.h"
 
+#include "platform/SaveFileWrite.h"
+
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QUuid>
 #include <QWindow>
 
@@ -167,14 +168,7 @@ bool writeFileAtomically(const QString &path, const QByteArray &data, FileAccess
 {
     if (access == FileAccess::OwnerOnly)
         return writeOwnerOnlyFile(path, data, error);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit()) {
-        if (error)
-            *error = file.errorString();
-        file.cancelWriting();
-        return false;
-    }
-    return true;
+    return writeThroughSaveFile(path, data, false, error);
 }
 
 bool replaceFile(const QString &source, const QString &target, QString *error)

@@ -1,11 +1,13 @@
 #include "services/HalvoranWallet.h"
 
 #include "core/Paths.h"
+#include "net/NetworkAccess.h"
 #include "services/OwnerOnlyFile.h"
 #include "services/StoreApi.h"
 
 #include <QFile>
 #include <QJsonDocument>
+#include <QNetworkProxy>
 #include <QNetworkRequest>
 
 using namespace Qt::StringLiterals;
@@ -23,8 +25,11 @@ HalvoranWallet::HalvoranWallet(QNetworkAccessManager *manager, QObject *parent,
                                const WalletTiming &timing)
     : QObject(parent)
     , m_manager(manager)
+    , m_streamManager(new NetworkAccess(this))
     , m_timing(timing)
 {
+    m_streamManager->setProxy(manager->proxy());
+    m_streamManager->setStrictTransportSecurityEnabled(manager->isStrictTransportSecurityEnabled());
     m_reconnectTimer.setSingleShot(true);
     connect(&m_reconnectTimer, &QTimer::timeout, this, &HalvoranWallet::openStream);
     m_stallTimer.setInterval(m_timing.stallCheck);

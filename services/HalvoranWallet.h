@@ -5,6 +5,7 @@
 #include "services/WalletSnapshot.h"
 #include "services/WalletTiming.h"
 
+#include <QElapsedTimer>
 #include <QJsonObject>
 #include <QObject>
 #include <QPointer>
@@ -21,7 +22,10 @@ class QNetworkRequest;
 // from the game account, the wallet the store pushes live over an event stream, and game-side
 // tokens handed to started games through their game folder.
 //
-// The main window owns one by value; everything runs on the GUI thread. The web-account token and
+// The main window owns one by value; everything runs on the GUI thread. The live stream goes
+// through a network manager of the wallet's own, set up like the one it is given: a store that
+// floods or hangs the stream cannot hold up the given manager's other requests. The web-account
+// token and
 // the game tokens are kept in "halvoran-store.json" in the data folder (owner-only, replaced
 // atomically). Results arrive only through the signals; no token ever reaches a log line.
 class HalvoranWallet : public QObject
@@ -86,7 +90,7 @@ private:
                          const QString &email);
     void openVerifyPage(const QString &verifyUrl);
     void pollSignIn();
-    void schedulePoll(std::chrono::milliseconds delay);
+    void scheduleNextPoll();
     void onPollReply(QNetworkReply *reply);
 
     void onStreamData(QNetworkReply *reply);
@@ -103,6 +107,7 @@ private:
                        const QString &message);
 
     QNetworkAccessManager *m_manager;
+    QNetworkAccessManager *m_streamManager; // child; carries the stream only
     WalletTiming m_timing;
     QString m_storeToken;
     QJsonObject m_gameTokens; // canonical player uuid -> game token
@@ -110,12 +115,14 @@ private:
     Conn m_connState = Offline;
     QPointer<QNetworkReply> m_streamReply;
     EventStreamParser m_streamParser;
-    int m_reconnectAttempts = 0;
+    int m_reconnectAttempts = 0; // drops since the last steady stream
+    QElapsedTimer m_streamClock; // since the current or last stream was opened
     QTimer m_reconnectTimer;
     QTimer m_stallTimer;
     qint64 m_lastStreamDataMs = 0;
     QString m_deviceCode;
     QPointer<QNetworkReply> m_pollReply;
+    std::chrono::milliseconds m_pollInterval{0}; // wait after each answer without a token
     int m_signInStarts = 0; // numbers the starts, so a late reply of an earlier one is ignored
     QSet<QString> m_handoffsInFlight; // canonical uuid + game folder
 };

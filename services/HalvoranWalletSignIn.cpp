@@ -10,6 +10,8 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -17,6 +19,16 @@ namespace {
 QByteArray compactJson(const QJsonObject &object)
 {
     return QJsonDocument(object).toJson(QJsonDocument::Compact);
+}
+
+// The poll interval the store asks for, in whole seconds as device sign-ins give it; zero when
+// it names none. Held to a minute, so a broken answer cannot park the sign-in.
+std::chrono::milliseconds offeredPollInterval(const QJsonObject &answer)
+{
+    const double seconds = answer.value("interval"_L1).toDouble();
+    if (!(seconds > 0))
+        return std::chrono::milliseconds(0);
+    return std::chrono::milliseconds(qint64(std::min(seconds, 60.0) * 1000));
 }
 
 } // namespace
@@ -56,10 +68,11 @@ void HalvoranWallet::onSignInStarted(QNetworkReply *reply, int start, const QStr
         return;
     }
     m_deviceCode = code;
+    m_pollInterval = std::max(m_timing.signInPollInterval, offeredPollInterval(answer));
     const QString verifyUrl =
         verifyPageWithProvider(answer.value("verifyUrl"_L1).toString(), provider, email);
     Q_EMIT signInCode(answer.value("userCode"_L1).toString(), verifyUrl);
-    if (qEnvironmentVariableIsEmpty(EnvironmentVariables::noBrowser))
+    if (!qEnvironmentVariableIsSet(EnvironmentVariables::noBrowser))
         openVerifyPage(verifyUrl);
     pollSignIn();
 }
@@ -87,10 +100,12 @@ void HalvoranWallet::pollSignIn()
     connect(reply, &QNetworkReply::finished, this, [this, reply] { onPollReply(reply); });
 }
 
-void HalvoranWallet::schedulePoll(std::chrono::milliseconds delay)
+// Whatever the answer was (a failure, "not yet", a captive portal's page), the next poll waits
+// the interval: a store that answers at once is not hammered.
+void HalvoranWallet::scheduleNextPoll()
 {
     const int start = m_signInStarts;
-    QTimer::singleShot(delay, this, [this, start] {
+    QTimer::singleShot(m_pollInterval, Qt::PreciseTimer, this, [this, start] {
         if (start == m_signInStarts)
             pollSignIn();
     });
@@ -108,13 +123,9 @@ void HalvoranWallet::onPollReply(QNetworkReply *reply)
         Q_EMIT signInFailed(tr("That sign-in code expired. Press Sign in to get a new one."));
         return;
     }
-    if (status != 200) {
-        schedulePoll(m_timing.signInRetry);
-        return;
-    }
-    const QString token = answer.value("token"_L1).toString();
+    const QString token = status == 200 ? answer.value("token"_L1).toString() : QString();
     if (token.isEmpty()) {
-        schedulePoll(std::chrono::milliseconds(0));
+        scheduleNextPoll();
         return;
     }
     m_deviceCode.clear();

@@ -9,6 +9,14 @@
 
 using namespace Qt::StringLiterals;
 
+namespace {
+
+// What the stream's reply may hold unread: beyond it the network layer stops reading the
+// socket, so a store that floods is held back instead of filling memory.
+constexpr qint64 streamReadBufferSize = 64 * 1024;
+
+} // namespace
+
 void HalvoranWallet::openStream()
 {
     if (m_storeToken.isEmpty() || m_streamReply)
@@ -21,8 +29,10 @@ void HalvoranWallet::openStream()
     request.setTransferTimeout(0);
     m_streamParser.reset();
     m_lastStreamDataMs = QDateTime::currentMSecsSinceEpoch();
-    QNetworkReply *reply = m_manager->get(request);
+    QNetworkReply *reply = m_streamManager->get(request);
+    reply->setReadBufferSize(streamReadBufferSize);
     m_streamReply = reply;
+    m_streamClock.start();
     m_stallTimer.start();
     connect(reply, &QNetworkReply::readyRead, this, [this, reply] { onStreamData(reply); });
     connect(reply, &QNetworkReply::finished, this, [this, reply] { onStreamFinished(reply); });
@@ -46,7 +56,6 @@ void HalvoranWallet::onStreamData(QNetworkReply *reply)
             return;
         if (event.name != "wallet")
             continue;
-        m_reconnectAttempts = 0;
         setConn(Live);
         applySnapshot(QJsonDocument::fromJson(event.data).object());
     }
@@ -66,6 +75,8 @@ void HalvoranWallet::onStreamFinished(QNetworkReply *reply)
     }
     if (m_storeToken.isEmpty())
         return;
+    if (m_connState == Live && m_streamClock.elapsed() >= m_timing.steadyStream.count())
+        m_reconnectAttempts = 0;
     ++m_reconnectAttempts;
     fetchWallet();
     setConn(Reconnecting);

@@ -2,6 +2,7 @@
 
 #include <QJsonArray>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -30,6 +31,15 @@ int integerOf(const QJsonValue &value)
     return static_cast<int>(number);
 }
 
+// The difference of two counts from outside, held to the int range: the ends of the range
+// must not wrap into a change of the opposite sign.
+int boundedDifference(int from, int to)
+{
+    const qint64 difference = qint64(to) - qint64(from);
+    return int(std::clamp<qint64>(difference, std::numeric_limits<int>::min(),
+                                  std::numeric_limits<int>::max()));
+}
+
 } // namespace
 
 WalletSnapshot WalletSnapshot::fromJson(const QJsonObject &wallet, int previousCoins)
@@ -48,6 +58,6 @@ WalletSnapshot WalletSnapshot::fromJson(const QJsonObject &wallet, int previousC
     snapshot.plan = plus.value("plan"_L1).toString();
     snapshot.owned = stringsOf(wallet.value("owned"_L1));
     snapshot.why = wallet.value("why"_L1).toString();
-    snapshot.coinsDelta = snapshot.coins - previousCoins;
+    snapshot.coinsDelta = boundedDifference(previousCoins, snapshot.coins);
     return snapshot;
 }

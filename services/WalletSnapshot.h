@@ -17,7 +17,7 @@ struct WalletSnapshot {
     QString plan;
     QStringList owned;
     QString why;
-    int coinsDelta = 0; // coins minus the coins of the snapshot this one replaced
+    int coinsDelta = 0; // coins minus the coins of the snapshot this one replaced, held to int
 
     // Builds a valid snapshot from the store's wallet object; previousCoins feeds coinsDelta.
     // Members of the wrong type read as empty, false or 0; a picture that is not https is

@@ -9,7 +9,9 @@ struct WalletTiming {
     std::chrono::milliseconds requestTimeout{std::chrono::seconds(20)};
     // The store may hold a poll open until something happens.
     std::chrono::milliseconds signInPollTimeout{std::chrono::seconds(35)};
-    std::chrono::milliseconds signInRetry{std::chrono::seconds(2)};
+    // The wait after each sign-in poll answered without a token, whatever the answer; the
+    // store may ask for a longer one.
+    std::chrono::milliseconds signInPollInterval{std::chrono::seconds(2)};
     std::chrono::milliseconds joinTimeout{std::chrono::seconds(15)};
     std::chrono::milliseconds stallCheck{std::chrono::seconds(10)};
     std::chrono::milliseconds stallAbort{std::chrono::seconds(45)}; // silence that drops a stream
@@ -17,6 +19,10 @@ struct WalletTiming {
     std::chrono::milliseconds reconnectStep{500}; // doubled per failed attempt from the second on
     std::chrono::milliseconds maxReconnect{std::chrono::seconds(30)};
     std::chrono::milliseconds reconnectJitter{500}; // drawn from [0, this) and added to each delay
+    // A stream that brought a wallet event and stayed open this long was a real one: its end
+    // starts the back-off over. One that closes sooner (after its first event, say) keeps
+    // stretching it.
+    std::chrono::milliseconds steadyStream{std::chrono::seconds(30)};
 };
 
 // The delay before the next stream attempt after attempts failed ones: the first wait, then the

@@ -425,9 +425,12 @@ private Q_SLOTS:
                      .constFirst()
                      .contains(u": accounts added [] skipped [];"_s),
                  qPrintable(run.lines.join(u'\n')));
-        QCOMPARE(linesWith(run, u"LEGACY_IMPORT_ERROR"_s),
-                 QStringList{u"LEGACY_IMPORT_ERROR couldn't save the accounts [First] in "
-                             u"accounts.json"_s});
+        // The line goes on with the reason the store gave.
+        const QStringList errors = linesWith(run, u"LEGACY_IMPORT_ERROR"_s);
+        QCOMPARE(errors.size(), 1);
+        QVERIFY2(errors.first().startsWith(u"LEGACY_IMPORT_ERROR couldn't save the accounts "
+                                           u"[First] in accounts.json: "_s),
+                 qPrintable(errors.first()));
         QCOMPARE(readObject(data + u"/settings.json"_s).value("activeAccount"_L1).toString(),
                  QString());
         QVERIFY(QFileInfo(data + u"/accounts.json"_s).isDir());

@@ -2,8 +2,10 @@
 #include "InstanceFixtures.h"
 #include "LauncherRunner.h"
 #include "TestEnvironment.h"
+#include "Unprivileged.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QRegularExpression>
@@ -128,6 +130,28 @@ private Q_SLOTS:
                                  + u" is not a folder and cannot be created"_s});
         }
         QCOMPARE(InstanceFixtures::fileContent(blocker), QByteArray("a file"));
+    }
+
+    // Catches a read-only data folder left to fail in the middle of a road (an import that
+    // loses its accounts, a settings write that vanishes): it is named before anything runs.
+    void readOnlyDataFolderIsNamedFirst()
+    {
+        UNPRIVILEGED_OR_RERUN();
+        TestEnvironment environment;
+        const QString data = environment.dataDir();
+        QVERIFY(QDir().mkpath(data));
+        QVERIFY(QFile::setPermissions(data, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        const LauncherRun run =
+            runLauncher(environment, QStringList{u"--dir"_s, data, u"--instances-only"_s});
+        QFile::setPermissions(data, QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                        | QFileDevice::ExeOwner);
+        QCOMPARE(run.exitCode, 1);
+        const QStringList lines = run.lines.filter(u"DATA_DIR_"_s);
+        QCOMPARE(lines.size(), 1);
+        QVERIFY2(lines.first().startsWith(u"DATA_DIR_READ_ONLY "_s + data
+                                          + u" cannot be written: "_s),
+                 qPrintable(lines.first()));
+        QVERIFY(run.lines.filter(u"INSTANCE "_s).isEmpty());
     }
 
     // The roads that show no window run where there is no display and no platform is chosen.

@@ -1,6 +1,7 @@
 // The account store: what survives a round trip through "accounts.json", who may read the file,
 // and when an access token may still be used.
 #include "InstanceFixtures.h"
+#include "FileSizeLimit.h"
 #include "TestEnvironment.h"
 #include "core/Accounts.h"
 #include "core/Paths.h"
@@ -61,6 +62,23 @@ private Q_SLOTS:
     }
 
     void cleanup() { m_environment.reset(); }
+
+    // Catches a full disk signing the player out: the store once replaced the file with an
+    // empty one and reported success.
+    void fullDiskKeepsTheStoredAccounts()
+    {
+        QVERIFY(Accounts::upsert(account(u"a"_s, u"Alex"_s, u"token-a"_s)));
+        const QByteArray before = InstanceFixtures::fileContent(Accounts::path());
+        const std::optional<QByteArray> report = runWithFileSizeLimit(0, [] {
+            QString error;
+            const bool saved = Accounts::upsert(account(u"b"_s, u"Bea"_s, u"token-b"_s), &error);
+            return saved ? QByteArray("saved") : error.toUtf8();
+        });
+        QVERIFY(report);
+        QVERIFY(*report != "saved" && !report->isEmpty());
+        QCOMPARE(InstanceFixtures::fileContent(Accounts::path()), before);
+        QCOMPARE(summaries(Accounts::load()), QStringList{u"a:Alex:token-a"_s});
+    }
 
     void load_data()
     {

@@ -1,5 +1,6 @@
 // Edits of an instance's stored files: what is replaced, what stays, the backups, refusals.
 #include "InstanceFixtures.h"
+#include "FileSizeLimit.h"
 #include "TestEnvironment.h"
 #include "core/InstanceEdits.h"
 #include "core/Instances.h"
@@ -102,6 +103,24 @@ private Q_SLOTS:
         QCOMPARE(backups.size(), 1);
         QCOMPARE(textOf(QFileInfo(path).path() + u'/' + backups.first()),
                  QByteArray(before).replace("\r", ""));
+    }
+
+    // Catches a full disk emptying an instance's settings file behind a reported success.
+    void fullDiskKeepsTheSettingsFile()
+    {
+        TestEnvironment environment;
+        Paths::setDataDir(environment.dataDir());
+        const QByteArray before = "[General]\nname=Pack\nMaxMemAlloc=4096\n";
+        const QString path = ownInstanceWithCfg(before);
+        const std::optional<QByteArray> report = runWithFileSizeLimit(0, [] {
+            QString error;
+            const bool written =
+                Instances::writeCfgValues(u"Pack"_s, {{u"MaxMemAlloc"_s, u"2048"_s}}, &error);
+            return written ? QByteArray("written") : error.toUtf8();
+        });
+        QVERIFY(report);
+        QVERIFY(*report != "written" && !report->isEmpty());
+        QCOMPARE(textOf(path), before);
     }
 
     void missingFileGetsASectionLineAndNoBackup()

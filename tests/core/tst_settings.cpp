@@ -1,3 +1,4 @@
+#include "FileSizeLimit.h"
 #include "TestEnvironment.h"
 #include "core/JsonFile.h"
 #include "core/Paths.h"
@@ -76,6 +77,23 @@ private Q_SLOTS:
         QTEST(values.checkUpdatesOnStart, "checkUpdates");
         QTEST(values.consoleAutoOpen, "consoleOpen");
         QTEST(values.activeAccount, "account");
+    }
+
+    // Catches a full disk wiping the settings while the setter reports nothing.
+    void fullDiskKeepsTheSettingsFile()
+    {
+        TestEnvironment environment;
+        Paths::setDataDir(environment.dataDir());
+        const QByteArray before = R"({"maxMemoryMb": 4096, "activeAccount": "a"})";
+        const QString file = environment.writeFile(u"data/settings.json"_s, before);
+        const std::optional<QByteArray> report = runWithFileSizeLimit(0, [] {
+            QString error;
+            const bool saved = Settings::setConsoleAutoOpen(false, &error);
+            return saved ? QByteArray("saved") : error.toUtf8();
+        });
+        QVERIFY(report);
+        QVERIFY(*report != "saved" && !report->isEmpty());
+        QCOMPARE(fileContent(file), before);
     }
 
     // One process, one load: the whole life of the process-wide settings.

@@ -431,6 +431,37 @@ private Q_SLOTS:
         QCOMPARE(filesBelow(natives), files);
     }
 
+    // Catches the temporary files of an unpacking cut short by a kill staying on the game's
+    // library path for ever; one still being written (another launcher) is left alone.
+    void abandonedUnpackingFilesAreRemoved()
+    {
+        Platform::pinOsForTesting(Platform::Os::Linux);
+        const ServedGame game(m_world->server, realVersionFile(u"1.20.1"_s));
+        const VersionResolver::Result version = resolvedVersion(game.profile(), u"1.20.1"_s);
+        QVERIFY(install(version)->ok);
+        const QString natives = m_world->data(u"natives/1.20.1"_s);
+        const QStringList files = filesBelow(natives);
+        const auto plant = [&](const QString &name, const QDateTime &modified) {
+            QVERIFY(QDir().mkpath(QFileInfo(natives + u'/' + name).absolutePath()));
+            QFile part(natives + u'/' + name);
+            QVERIFY(part.open(QIODevice::WriteOnly));
+            part.write("half a library");
+            QVERIFY(part.flush()); // a later flush would stamp the time anew
+            QVERIFY(part.setFileTime(modified, QFileDevice::FileModificationTime));
+        };
+        const QDateTime yesterday = QDateTime::currentDateTimeUtc().addDays(-1);
+        plant(u".extract-1x2y.part"_s, yesterday);
+        plant(u"sub/.extract-3z.part"_s, yesterday);
+        plant(u".extract-now.part"_s, QDateTime::currentDateTimeUtc());
+
+        QVERIFY(install(version)->ok);
+        QVERIFY(!QFile::exists(natives + u"/.extract-1x2y.part"_s));
+        QVERIFY(!QFile::exists(natives + u"/sub/.extract-3z.part"_s));
+        QVERIFY(QFile::exists(natives + u"/.extract-now.part"_s));
+        for (const QString &name : files)
+            QVERIFY(QFile::exists(natives + u'/' + name));
+    }
+
     // Catches a callback that sometimes comes inside install(): callers would run their next
     // step before they are ready for it.
     void calledBackLaterFromTheEventLoop_data()

@@ -281,20 +281,23 @@ private Q_SLOTS:
                                          << u"Minecraft 9.9 isn't available."_s << 1;
         QTest::newRow("manifest is not JSON")
             << u"1.20.1"_s << u"vanilla"_s << manifestPath << FakeReply::ok("<html>busy</html>")
-            << u"Minecraft 1.20.1 isn't available."_s << 1;
+            << u"The answer from 127.0.0.1 could not be read."_s << 1;
+        QTest::newRow("manifest without a version list")
+            << u"1.20.1"_s << u"vanilla"_s << manifestPath << FakeReply::ok(R"({"latest":{}})")
+            << u"The answer from 127.0.0.1 could not be read."_s << 1;
         QTest::newRow("manifest entry without address")
             << u"1.20.1"_s << u"vanilla"_s << manifestPath
             << FakeReply::ok(R"({"versions":[{"id":"1.20.1","url":""}]})")
             << u"Minecraft 1.20.1 isn't available."_s << 1;
         QTest::newRow("manifest refused")
             << u"1.20.1"_s << u"vanilla"_s << manifestPath << FakeReply::withStatus(404)
-            << u"Couldn't reach Mojang's version list."_s << 1;
+            << u"Couldn't reach the game's version list: HTTP 404"_s << 1;
         QTest::newRow("version file missing")
             << u"1.20.1"_s << u"vanilla"_s << u"/v/1.20.1.json"_s << FakeReply::withStatus(404)
-            << u"Couldn't download the Minecraft version file."_s << 2;
+            << u"Couldn't download the Minecraft version file: HTTP 404"_s << 2;
         QTest::newRow("version file not an object")
             << u"1.20.1"_s << u"vanilla"_s << u"/v/1.20.1.json"_s << FakeReply::ok("[{}]")
-            << u"Bad Minecraft version file."_s << 2;
+            << u"The answer from 127.0.0.1 could not be read."_s << 2;
         QTest::newRow("loader list missing")
             << u"1.20.1"_s << QString() << loaderListPath << FakeReply::withStatus(404)
             << u"Fabric loader list: HTTP 404"_s << 3;
@@ -303,7 +306,7 @@ private Q_SLOTS:
             << u"No Fabric loader for this Minecraft version"_s << 3;
         QTest::newRow("loader list not an array")
             << u"1.20.1"_s << QString() << loaderListPath << FakeReply::ok("{}")
-            << u"No Fabric loader for this Minecraft version"_s << 3;
+            << u"The answer from 127.0.0.1 could not be read."_s << 3;
         QTest::newRow("first stable loader without version")
             << u"1.20.1"_s << QString() << loaderListPath
             << FakeReply::ok(R"([{"loader":{"stable":true}},{"loader":{"version":"0.1"}}])")
@@ -313,7 +316,7 @@ private Q_SLOTS:
             << FakeReply::withStatus(400) << u"Fabric profile: HTTP 400"_s << 3;
         QTest::newRow("loader profile not an object")
             << u"1.20.1"_s << u"0.14.22"_s << loaderProfilePath(u"0.14.22"_s)
-            << FakeReply::ok("not json") << u"Bad Fabric profile JSON"_s << 3;
+            << FakeReply::ok("not json") << u"The answer from 127.0.0.1 could not be read."_s << 3;
     }
 
     void refusals()
@@ -350,7 +353,8 @@ private Q_SLOTS:
         const auto outcome = startResolve(*m_resolver, u"1.20.1"_s, u"vanilla"_s);
         QVERIFY(reportedOnceLater(outcome, 30000));
         QVERIFY(!outcome->ok);
-        QCOMPARE(outcome->error, u"Couldn't reach Mojang's version list."_s);
+        QVERIFY2(outcome->error.startsWith(u"Couldn't reach the game's version list: "_s),
+                 qPrintable(outcome->error));
         QVERIFY(isEmpty(outcome->result));
         QCOMPARE(readJsonFile(earlier), jsonObject(R"({"id":"1.20.1"})"));
     }

@@ -15,6 +15,7 @@
 #include <QSignalSpy>
 #include <QTcpSocket>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 
@@ -59,6 +60,19 @@ QStringList partFilesBelow(const QString &folder)
     while (it.hasNext())
         found.append(it.next());
     return found;
+}
+
+// A body that never ends: chunks of zeros as fast as the client takes them.
+FakeReply endlessBody()
+{
+    return FakeReply::stream([](QTcpSocket *socket) {
+        auto *pump = new QTimer(socket);
+        QObject::connect(pump, &QTimer::timeout, socket, [socket] {
+            if (socket->bytesToWrite() < 1024 * 1024)
+                socket->write(FakeReply::chunk(QByteArray(64 * 1024, '\0')));
+        });
+        pump->start(1);
+    });
 }
 
 // One batch with its signals recorded.
@@ -451,6 +465,107 @@ private Q_SLOTS:
             QCOMPARE(contentOf(path), "the old release");
         if (setup == "folder at target"_L1)
             QCOMPARE(contentOf(path + u"/keep"_s), "kept");
+    }
+
+    // Catches a body that passes its documented size (or, without one, its job's limit) being
+    // written on until the hash check: a library of 195 bytes once took 314 MB of zeros. It is
+    // cut off at once, and that attempt fails like any other: the next one is made.
+    void oversizedBodyIsCutOff_data()
+    {
+        QTest::addColumn<FakeReply>("oversized");
+        QTest::addColumn<bool>("documented"); // else only the job's limit bounds it
+        QTest::addColumn<QString>("notice");
+        const QByteArray announced(4 * 1024 * 1024, 'z');
+        QTest::newRow("endless, documented size")
+            << endlessBody() << true << u"the answer is larger than 195 bytes"_s;
+        QTest::newRow("endless, job's limit")
+            << endlessBody() << false << u"the answer is larger than 1000 bytes"_s;
+        QTest::newRow("announced longer, then silent")
+            << FakeReply::ok(announced).stalledAt(100) << true
+            << u"the answer is larger than 195 bytes"_s;
+    }
+
+    void oversizedBodyIsCutOff()
+    {
+        QFETCH(FakeReply, oversized);
+        QFETCH(bool, documented);
+        const QByteArray body = bodyOf("library", 195);
+        m_server->script(u"/lib.jar"_s, {oversized, FakeReply::ok(body)});
+        Batch batch;
+        Downloader::Job job;
+        job.url = m_server->url(u"/lib.jar"_s);
+        job.path = m_environment->path(u"dl/lib.jar"_s);
+        job.sha1 = sha1Of(body);
+        if (documented)
+            job.size = body.size();
+        else
+            job.sizeLimit = 1000;
+        batch.downloader->add(job);
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(batch.run(15000));
+        QVERIFY2(batch.ok(), qPrintable(batch.error()));
+        QVERIFY(clock.elapsed() < 10000);
+        QCOMPARE(contentOf(job.path), body);
+        QCOMPARE(m_server->requests(u"/lib.jar"_s).size(), 2);
+        const QStringList notices = batch.noticesAbout(u"lib.jar"_s);
+        QCOMPARE(notices.size(), 1);
+        QFETCH(QString, notice);
+        QVERIFY2(notices.first().endsWith(notice), qPrintable(notices.first()));
+        QCOMPARE(partFilesBelow(m_environment->root()), QStringList());
+    }
+
+    // Catches a hung host keeping a batch for minutes (time-out times five attempts per file,
+    // file after file) with nothing shown: the host waited for is named, and once it has
+    // delivered nothing for the give-up time the whole batch ends with one message.
+    void hungHostEndsTheBatch()
+    {
+        m_server->serve(u"/hung/"_s, FakeReply::neverAnswer());
+        Batch batch;
+        batch.downloader->setTimings({300, 100, 1000});
+        for (int i = 0; i < 12; ++i) {
+            Downloader::Job job;
+            job.url = m_server->url(u"/hung/%1.jar"_s.arg(i));
+            job.path = m_environment->path(u"dl/%1.jar"_s.arg(i));
+            job.size = 10;
+            batch.downloader->add(job);
+        }
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(batch.run(20000));
+        QVERIFY2(clock.elapsed() < 5000, qPrintable(batch.error()));
+        QVERIFY(!batch.ok());
+        QCOMPARE(batch.error(), u"Couldn't reach 127.0.0.1: timed out"_s);
+        QStringList waiting;
+        for (const QList<QVariant> &notice : std::as_const(batch.notices)) {
+            const QString line = notice.value(0).toString();
+            QVERIFY2(!line.contains(u"Operation canceled"_s), qPrintable(line));
+            if (line.startsWith(u"waiting for"_s))
+                waiting.append(line);
+        }
+        QCOMPARE(waiting, QStringList{u"waiting for 127.0.0.1\u2026"_s});
+        QTRY_COMPARE(partFilesBelow(m_environment->root()), QStringList());
+    }
+
+    // Catches a mismatch fetched five times over where the source would only send the same
+    // bytes again (an installer whose hash the feed named).
+    void finalMismatchIsNotRetried()
+    {
+        const QByteArray body = bodyOf("installer", 5000);
+        m_server->serve(u"/setup.exe"_s, FakeReply::ok(body).withWrongBytes());
+        Batch batch;
+        Downloader::Job job;
+        job.url = m_server->url(u"/setup.exe"_s);
+        job.path = m_environment->path(u"dl/setup.exe"_s);
+        job.sha256 = sha256Of(body);
+        job.mismatchIsFinal = true;
+        batch.downloader->add(job);
+        QVERIFY(batch.run());
+        QVERIFY(!batch.ok());
+        QCOMPARE(batch.error(), u"Checksum mismatch for "_s + job.url.toString());
+        QCOMPARE(m_server->requests(u"/setup.exe"_s).size(), 1);
+        QVERIFY(batch.notices.isEmpty());
+        QVERIFY(!QFileInfo::exists(job.path));
     }
 
     void emptyBatchFinishesInsideStart()

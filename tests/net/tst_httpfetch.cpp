@@ -7,6 +7,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkRequest>
 #include <QTcpSocket>
+#include <QElapsedTimer>
 #include <QTest>
 #include <QTimer>
 
@@ -51,7 +52,11 @@ private Q_SLOTS:
         setRetryNoticeHook([this](const QString &notice) { m_notices.append(notice); });
     }
 
-    void cleanup() { setRetryNoticeHook({}); }
+    void cleanup()
+    {
+        setRetryNoticeHook({});
+        setFetchTimings({});
+    }
 
     void userAgentNamesBuildAndSite()
     {
@@ -167,6 +172,27 @@ private Q_SLOTS:
                               u"retrying\u2026 1.21.json (attempt 3/5): HTTP 503"_s,
                               u"retrying\u2026 1.21.json (attempt 4/5): HTTP 503"_s,
                               u"retrying\u2026 1.21.json (attempt 5/5): HTTP 503"_s}));
+    }
+
+    // Catches a hung server keeping the player waiting attempt after attempt with nothing
+    // shown, ending in "Operation canceled": the host waited for is named, the failure reads
+    // "timed out", and no attempt starts that could end past the fetch's time.
+    void hungServerIsNamedAndGivenUpInTime()
+    {
+        setFetchTimings({400, 150, 2500});
+        m_server->serve(u"/manifest.json"_s, FakeReply::neverAnswer());
+        QNetworkAccessManager manager;
+        QElapsedTimer clock;
+        clock.start();
+        const auto result = startFetch(&manager, m_server->url(u"/manifest.json"_s));
+        QTRY_COMPARE_WITH_TIMEOUT(result->calls, 1, 10000);
+        QVERIFY(clock.elapsed() <= 2500 + 500);
+        QVERIFY(!result->ok);
+        QCOMPARE(result->error, u"timed out"_s);
+        // 400 ms, a wait of 500-750 ms, 400 ms: a third would end past 2.5 s.
+        QCOMPARE(m_server->requests().size(), 2);
+        QVERIFY(m_notices.contains(u"waiting for 127.0.0.1\u2026"_s));
+        QVERIFY(m_notices.contains(u"retrying\u2026 manifest.json (attempt 2/5): timed out"_s));
     }
 
     void missingLocalFileIsFinalAtOnce()

@@ -1,7 +1,9 @@
+#include "FileSizeLimit.h"
 #include "TestEnvironment.h"
 #include "platform/Platform.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -84,6 +86,39 @@ private Q_SLOTS:
         environment.writeFile(u"folder/keep.txt"_s, "kept");
         QVERIFY(!Platform::writeFileAtomically(environment.path(u"folder"_s), "x"));
         QCOMPARE(readAll(environment.path(u"folder/keep.txt"_s)), "kept");
+    }
+
+    // A full disk once replaced the file with an empty one and reported success: the buffered
+    // bytes only failed on their way out inside the commit.
+    void fullDiskKeepsTheOldFile_data()
+    {
+        QTest::addColumn<Platform::FileAccess>("access");
+        QTest::addColumn<qsizetype>("size");
+        QTest::newRow("small, buffered") << Platform::FileAccess::Default << qsizetype(31);
+        QTest::newRow("large, written through") << Platform::FileAccess::Default
+                                                << qsizetype(1 << 20);
+        QTest::newRow("owner-only") << Platform::FileAccess::OwnerOnly << qsizetype(31);
+    }
+
+    void fullDiskKeepsTheOldFile()
+    {
+        QFETCH(Platform::FileAccess, access);
+        QFETCH(qsizetype, size);
+        TestEnvironment environment;
+        const QByteArray old = "{\"old\": \"content\"}\n";
+        const QString path = environment.writeFile(u"store.json"_s, old);
+        const std::optional<QByteArray> report = runWithFileSizeLimit(0, [&] {
+            QString error;
+            const bool written =
+                Platform::writeFileAtomically(path, QByteArray(size, 'x'), access, &error);
+            return written ? QByteArray("written") : error.toUtf8();
+        });
+        QVERIFY(report);
+        QVERIFY2(*report != "written", "a failed write reported success");
+        QVERIFY(!report->isEmpty());
+        QCOMPARE(readAll(path), old);
+        QCOMPARE(QDir(environment.root()).entryList({u"store.json*"_s}, QDir::Files | QDir::Hidden),
+                 QStringList{u"store.json"_s});
     }
 
     void ownerOnlyFromTheStart()

@@ -44,7 +44,7 @@ WalletTiming WalletRig::fastTiming()
     WalletTiming timing;
     timing.requestTimeout = milliseconds(5000);
     timing.signInPollTimeout = milliseconds(5000);
-    timing.signInRetry = milliseconds(20);
+    timing.signInPollInterval = milliseconds(20);
     timing.joinTimeout = milliseconds(5000);
     timing.stallCheck = milliseconds(20);
     timing.stallAbort = milliseconds(60000); // the stall test shortens it
@@ -52,6 +52,7 @@ WalletTiming WalletRig::fastTiming()
     timing.reconnectStep = milliseconds(10);
     timing.maxReconnect = milliseconds(200);
     timing.reconnectJitter = milliseconds(0);
+    timing.steadyStream = milliseconds(100);
     return timing;
 }
 

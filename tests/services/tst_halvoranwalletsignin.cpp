@@ -106,35 +106,37 @@ private Q_SLOTS:
                  "Bearer " + token.toUtf8());
     }
 
-    // Catches a pending poll given up, a failure polled again at once (hammering the store) and
-    // a "not yet" answer left waiting for the retry interval.
+    // Catches a pending poll given up, and any answer that is not the token polled again before
+    // the interval (a "200 without a token" once made 20-30 polls a second).
     void pollAnswers_data()
     {
         QTest::addColumn<int>("status");
-        QTest::addColumn<bool>("immediate");
+        QTest::addColumn<bool>("held");
         QTest::newRow("428 waits") << 428 << false;
         QTest::newRow("500 waits") << 500 << false;
         QTest::newRow("503 waits") << 503 << false;
-        QTest::newRow("200 without token polls at once") << 200 << true;
+        QTest::newRow("200 without a token waits") << 200 << false;
+        QTest::newRow("200 without a token after a hold waits") << 200 << true;
     }
     void pollAnswers()
     {
         QFETCH(int, status);
-        QFETCH(bool, immediate);
+        QFETCH(bool, held);
         WalletTiming timing = WalletRig::fastTiming();
-        timing.signInRetry = std::chrono::milliseconds(immediate ? 600000 : 300);
-        if (immediate)
+        timing.signInPollInterval = std::chrono::milliseconds(300);
+        if (held)
             m_rig->store->setPollHoldMs(1);
         else
             m_rig->store->failNextPolls(status, 2);
-        m_rig->store->setApproveAfterPolls(2);
+        m_rig->store->setApproveAfterPolls(3);
         m_wallet = m_rig->makeWallet(timing);
         QSignalSpy signedIn(m_wallet.get(), &HalvoranWallet::signedInChanged);
         m_wallet->startSignIn(QString(), QString());
         QVERIFY(signedIn.wait(10000));
         const QList<FakeRequest> polls = m_rig->storeRequests(u"/link/device/poll"_s);
+        QVERIFY(polls.size() >= 3);
         // Timers may fire up to 5 % early.
-        for (qsizetype i = 1; i < polls.size() && !immediate; ++i)
+        for (qsizetype i = 1; i < polls.size(); ++i)
             QVERIFY(polls.at(i).timeMs - polls.at(i - 1).timeMs >= 285);
     }
 
@@ -222,21 +224,26 @@ private Q_SLOTS:
     void verifyPageOpening_data()
     {
         QTest::addColumn<QString>("verifyUrl");
-        QTest::addColumn<bool>("noBrowser");
+        // A null value leaves HALVORAN_NO_BROWSER unset; set, even empty, it keeps the browser
+        // shut.
+        QTest::addColumn<QByteArray>("noBrowser");
         QTest::addColumn<bool>("opened");
-        QTest::newRow("https") << u"https://quennith.net/device"_s << false << true;
-        QTest::newRow("loopback under the test base") << QString() << false << true;
-        QTest::newRow("plain http elsewhere") << u"http://quennith.net/device"_s << false << false;
-        QTest::newRow("file") << u"file:///etc/passwd"_s << false << false;
-        QTest::newRow("no browser") << u"https://quennith.net/device"_s << true << false;
+        QTest::newRow("https") << u"https://quennith.net/device"_s << QByteArray() << true;
+        QTest::newRow("loopback under the test base") << QString() << QByteArray() << true;
+        QTest::newRow("plain http elsewhere")
+            << u"http://quennith.net/device"_s << QByteArray() << false;
+        QTest::newRow("file") << u"file:///etc/passwd"_s << QByteArray() << false;
+        QTest::newRow("no browser") << u"https://quennith.net/device"_s << QByteArray("1") << false;
+        QTest::newRow("no browser, set but empty")
+            << u"https://quennith.net/device"_s << QByteArray("") << false;
     }
     void verifyPageOpening()
     {
         QFETCH(QString, verifyUrl);
-        QFETCH(bool, noBrowser);
+        QFETCH(QByteArray, noBrowser);
         QFETCH(bool, opened);
-        if (noBrowser)
-            m_rig->environment.set("HALVORAN_NO_BROWSER", "1");
+        if (!noBrowser.isNull())
+            m_rig->environment.set("HALVORAN_NO_BROWSER", noBrowser);
         m_rig->store->setVerifyUrl(verifyUrl);
         m_wallet = m_rig->makeWallet();
         QSignalSpy codes(m_wallet.get(), &HalvoranWallet::signInCode);

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QNetworkReply>
 #include <QSignalSpy>
+#include <QTimer>
 #include <QTest>
 
 #include <optional>
@@ -142,13 +143,14 @@ private Q_SLOTS:
     }
 
     // Catches a broken stream that is not caught up on and reopened, reconnects that do not
-    // back off, and a wallet event that does not reset the back-off.
+    // back off, and a steady stream with a wallet event that does not reset the back-off.
     void reconnectsWithBackOff()
     {
         WalletTiming timing = WalletRig::fastTiming();
         timing.firstReconnect = std::chrono::milliseconds(100);
         timing.reconnectStep = std::chrono::milliseconds(200);
         timing.maxReconnect = std::chrono::milliseconds(5000);
+        timing.steadyStream = std::chrono::milliseconds(300);
         m_wallet = m_rig->makeWallet(timing);
         QTRY_COMPARE(m_rig->store->openStreamCount(), 1);
         // The time from ending a stream to seeing the next one can only be longer than the delay;
@@ -168,10 +170,14 @@ private Q_SLOTS:
         QTRY_COMPARE(m_rig->storeRequests(u"/wallet"_s).size(), 3);
         QCOMPARE(m_wallet->conn(), HalvoranWallet::Reconnecting);
 
-        // A wallet event starts the sequence again: 100 ms, not the fourth step's 3.2 s.
+        // A wallet event on a stream that stayed starts the sequence again: 100 ms, not the
+        // fourth step's 3.2 s.
         QTRY_COMPARE(m_rig->store->openStreamCount(), 1);
+        QElapsedTimer open;
+        open.start();
         m_rig->store->pushWallet();
         QTRY_COMPARE(m_wallet->conn(), HalvoranWallet::Live);
+        QVERIFY(QTest::qWaitFor([&] { return open.elapsed() > 400; }));
         const qint64 afterReset = reopenAfterClose();
         QVERIFY(afterReset >= 0 && afterReset < 3000);
     }
@@ -196,6 +202,70 @@ private Q_SLOTS:
         QCOMPARE(m_rig->storeFileBytes(),
                  QByteArray("{\"games\":{\"aa-bb\":\"game-1\"},\"name\":\"Wren\",\"picture\":"
                             "\"https://example.invalid/wren.png\",\"token\":\"\"}"));
+    }
+
+    // Catches a store whose stream brings one event and closes being asked again every second
+    // for ever, with a wallet fetch each time: the event does not reset the back-off.
+    void streamThatClosesAfterOneEventBacksOff()
+    {
+        WalletTiming timing = WalletRig::fastTiming();
+        timing.firstReconnect = std::chrono::milliseconds(100);
+        timing.reconnectStep = std::chrono::milliseconds(100);
+        timing.maxReconnect = std::chrono::milliseconds(800);
+        timing.steadyStream = std::chrono::milliseconds(5000);
+        connect(m_rig->store.get(), &FakeStoreApi::streamOpened, m_rig->store.get(), [this] {
+            m_rig->store->pushWallet();
+            m_rig->store->closeStreams();
+        });
+        QElapsedTimer clock;
+        clock.start();
+        m_wallet = m_rig->makeWallet(timing);
+        QVERIFY(QTest::qWaitFor([&] { return clock.elapsed() > 3000; }, 4000));
+        // Without a back-off: one stream per ~100 ms, about 30. With it: 100, 400, 800, 800 ms...
+        const QList<FakeRequest> streams = m_rig->storeRequests(u"/wallet/stream"_s);
+        QVERIFY2(streams.size() <= 7, qPrintable(QString::number(streams.size())));
+        QVERIFY(streams.size() >= 3);
+        QVERIFY(streams.last().timeMs - streams.at(streams.size() - 2).timeMs >= 760);
+        QVERIFY(m_rig->storeRequests(u"/wallet"_s).size() <= streams.size());
+    }
+
+    // Catches the stream riding on the manager it was given: a flooding store then holds up
+    // that manager's other requests (the window's sign-in, skins, downloads), and a dropped
+    // stream reopened at once keeps it busy.
+    void floodingStreamStallsNoOtherRequest()
+    {
+        WalletTiming timing = WalletRig::fastTiming();
+        timing.firstReconnect = std::chrono::milliseconds(200);
+        timing.reconnectStep = std::chrono::milliseconds(200);
+        timing.maxReconnect = std::chrono::milliseconds(2000);
+        QTimer flood;
+        connect(&flood, &QTimer::timeout, this,
+                [this] { m_rig->store->pushRaw(QByteArray(256 * 1024, 'x')); });
+        flood.start(1);
+        m_rig->server.handle(u"/other"_s,
+                             [](const FakeRequest &) { return FakeReply::ok("fine"); });
+        QList<QNetworkReply *> streamRepliesOnShared;
+        connect(&m_rig->manager, &QNetworkAccessManager::finished, this,
+                [&](QNetworkReply *reply) {
+                    if (reply->url().path().endsWith(u"/wallet/stream"_s))
+                        streamRepliesOnShared.append(reply);
+                });
+        m_wallet = m_rig->makeWallet(timing);
+        QTRY_VERIFY(m_rig->storeRequests(u"/wallet/stream"_s).size() >= 2);
+        for (int round = 0; round < 5; ++round) {
+            QElapsedTimer clock;
+            clock.start();
+            QNetworkReply *reply = m_rig->manager.get(
+                QNetworkRequest(QUrl(m_rig->server.url(u"/other"_s))));
+            QSignalSpy finished(reply, &QNetworkReply::finished);
+            QVERIFY(finished.wait(5000));
+            QCOMPARE(reply->readAll(), QByteArray("fine"));
+            QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
+            reply->deleteLater();
+        }
+        QCOMPARE(streamRepliesOnShared.size(), 0);
+        // Every drop waits longer than the one before: a handful of streams, not hundreds.
+        QVERIFY(m_rig->storeRequests(u"/wallet/stream"_s).size() <= 8);
     }
 
     // Catches a peer that never ends an event filling memory: the stream is dropped and reopened.

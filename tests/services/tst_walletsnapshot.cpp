@@ -5,6 +5,8 @@
 #include <QJsonDocument>
 #include <QTest>
 
+#include <limits>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -93,6 +95,35 @@ private Q_SLOTS:
         QCOMPARE(first.coinsDelta, 1240);
         QCOMPARE(second.coinsDelta, 10);
         QCOMPARE(third.coinsDelta, -250);
+    }
+
+    // Catches the change wrapping round when the store jumps between the ends of the range.
+    void coinsDeltaAtTheEnds_data()
+    {
+        QTest::addColumn<int>("previous");
+        QTest::addColumn<QByteArray>("wallet");
+        QTest::addColumn<int>("coins");
+        QTest::addColumn<int>("delta");
+        constexpr int lowest = std::numeric_limits<int>::min();
+        constexpr int highest = std::numeric_limits<int>::max();
+        QTest::newRow("lowest to highest")
+            << lowest << QByteArray("{\"coins\":2147483647}") << highest << highest;
+        QTest::newRow("highest to lowest")
+            << highest << QByteArray("{\"coins\":-2147483648}") << lowest << lowest;
+        QTest::newRow("zero to lowest")
+            << 0 << QByteArray("{\"coins\":-2147483648}") << lowest << lowest;
+        QTest::newRow("lowest to zero") << lowest << QByteArray("{\"coins\":0}") << 0 << highest;
+        QTest::newRow("one past the top reads as 0")
+            << -5 << QByteArray("{\"coins\":2147483648}") << 0 << 5;
+    }
+
+    void coinsDeltaAtTheEnds()
+    {
+        QFETCH(int, previous);
+        QFETCH(QByteArray, wallet);
+        const WalletSnapshot snapshot = WalletSnapshot::fromJson(parse(wallet), previous);
+        QTEST(snapshot.coins, "coins");
+        QTEST(snapshot.coinsDelta, "delta");
     }
 };
 

@@ -5,6 +5,11 @@ Updater::Updater(QObject *parent)
 {
 }
 
+void Updater::setNetwork(QNetworkAccessManager *network)
+{
+    m_network = network;
+}
+
 void Updater::scheduleStartupCheck()
 {
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QObject>
+#include <QNetworkAccessManager>
+#include <QPointer>
 #include <QString>
 
 #include <functional>
@@ -18,6 +20,11 @@ class Updater : public QObject
 
 public:
     explicit Updater(QObject *parent = nullptr);
+
+    // The manager every request of the updater goes through: the window's, which keeps the
+    // launcher's rules (a redirected test run reaches no other host). Until one is given, or
+    // once it is gone, checks and installations fail with a message.
+    void setNetwork(QNetworkAccessManager *network);
 
     // Arms one quiet check a few seconds later (start-up asks for it when updates are checked
     // on start). Its outcome is only logged, unless it finds a newer build.
@@ -39,6 +46,12 @@ Q_SIGNALS:
     void checkFinished(QString message);
     void installProgress(QString text);
     void installFailed(QString message);
+
+protected:
+    QNetworkAccessManager *network() const { return m_network; }
+
+private:
+    QPointer<QNetworkAccessManager> m_network;
 };
 
 // What the end of an installation asks of the system: start the update script detached, and

@@ -22,6 +22,29 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr int startupCheckDelayMs = 4000;
+// The installer is a few dozen megabytes; a body far past that is not one.
+constexpr qint64 installerSizeLimit = 512LL * 1024 * 1024;
+constexpr QLatin1StringView updateFolderPrefix("halvoran-update-");
+
+QDir temporaryFolder()
+{
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::TempLocation));
+}
+
+// Folders of earlier installations (handed over, failed or cut short by a kill) go before a
+// new one is made. Another user's cannot be entered, and links are only unlinked.
+void removeEarlierUpdateFolders()
+{
+    const QDir temporary = temporaryFolder();
+    const QFileInfoList earlier = temporary.entryInfoList({QString(updateFolderPrefix) + u'*'},
+                                                          QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QFileInfo &folder : earlier) {
+        if (folder.isSymLink())
+            QFile::remove(folder.filePath());
+        else
+            QDir(folder.filePath()).removeRecursively();
+    }
+}
 
 // The updater of this program. busy covers a feed check and an installer download alike, so
 // the two never overlap and neither runs twice at once.
@@ -59,7 +82,6 @@ private:
     void download(const QUrl &installerUrl, const QString &installerSha256, int installerBuild);
     void onDownloaded(bool ok, const QString &error, const QString &installerPath);
 
-    QNetworkAccessManager network;
     UpdateHandOver handOver;
     bool busy = false;
     bool available = false;
@@ -72,13 +94,20 @@ void WinUpdater::check(bool userAsked)
 {
     if (busy)
         return;
+    if (!network()) {
+        onFeed(userAsked, false, QByteArray(), tr("no network"));
+        return;
+    }
     busy = true;
-    fetchWithRetry(&network, UpdateFeed::address(),
-                   [self = QPointer<WinUpdater>(this), userAsked](bool ok, const QByteArray &body,
-                                                                  const QString &error) {
-                       if (self)
-                           self->onFeed(userAsked, ok, body, error);
-                   });
+    // The offer is only as good as the host it comes from: a redirect elsewhere is refused.
+    fetchWithRetry(
+        network(), UpdateFeed::address(),
+        [self = QPointer<WinUpdater>(this), userAsked](bool ok, const QByteArray &body,
+                                                       const QString &error) {
+            if (self)
+                self->onFeed(userAsked, ok, body, error);
+        },
+        QNetworkRequest::SameOriginRedirectPolicy);
 }
 
 void WinUpdater::onFeed(bool userAsked, bool ok, const QByteArray &body, const QString &error)
@@ -126,11 +155,15 @@ void WinUpdater::download(const QUrl &installerUrl, const QString &installerSha2
                           int installerBuild)
 {
     Q_EMIT installProgress(tr("Downloading update\u2026"));
+    if (!network()) {
+        Q_EMIT installFailed(tr("Update download failed: %1").arg(tr("no network")));
+        return;
+    }
+    removeEarlierUpdateFolders();
     // A folder of its own that only this user can enter: in the shared temporary folder
     // someone else could plant or swap the installer between its check and its start.
-    const QString folder =
-        QDir(QStandardPaths::writableLocation(QStandardPaths::TempLocation))
-            .filePath(u"halvoran-update-"_s + QUuid::createUuid().toString(QUuid::Id128));
+    const QString folder = temporaryFolder().filePath(
+        updateFolderPrefix + QUuid::createUuid().toString(QUuid::Id128));
     QString error;
     if (!Platform::createOwnerOnlyFolder(folder, &error)) {
         qInfo("UPDATE_CHECK cannot create %s: %s", qPrintable(folder), qPrintable(error));
@@ -140,15 +173,19 @@ void WinUpdater::download(const QUrl &installerUrl, const QString &installerSha2
     busy = true;
     const QString installerPath =
         QDir(folder).filePath(u"HalvoranClientSetup-%1.exe"_s.arg(installerBuild));
-    auto *downloader = new Downloader(&network, this);
+    auto *downloader = new Downloader(network(), this);
     Downloader::Job job;
     job.url = installerUrl;
     job.path = installerPath;
     job.sha256 = installerSha256;
+    job.sizeLimit = installerSizeLimit;
+    job.mismatchIsFinal = true;
     downloader->add(job);
     connect(downloader, &Downloader::finished, this,
-            [this, downloader, installerPath](bool ok, const QString &failure) {
+            [this, downloader, installerPath, folder](bool ok, const QString &failure) {
                 downloader->deleteLater();
+                if (!ok)
+                    QDir(folder).removeRecursively();
                 onDownloaded(ok, failure, installerPath);
             });
     downloader->start(1);

@@ -29,6 +29,7 @@ void HomeWindow::setUpdater(Updater *handedOver)
     updater = handedOver;
     if (!updater)
         return;
+    updater->setNetwork(&network);
     connect(updater, &Updater::updateAvailableChanged, this, &HomeWindow::setUpdateAvailable);
     connect(updater, &Updater::updateFound, this, &HomeWindow::showUpdateDialog);
     connect(updater, &Updater::checkFinished, this,

@@ -2,6 +2,7 @@
 #include "LogCapture.h"
 #include "TestEnvironment.h"
 #include "core/BuiltinSettings.h"
+#include "net/NetworkAccess.h"
 #include "ui/logic/UpdateScript.h"
 #include "ui/logic/Updater.h"
 
@@ -43,10 +44,26 @@ QByteArray readAll(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
 }
 
+// The window's manager, counting the requests that go through it.
+class CountingNetwork : public NetworkAccess
+{
+public:
+    int requests = 0;
+
+protected:
+    QNetworkReply *createRequest(Operation op, const QNetworkRequest &request,
+                                 QIODevice *outgoingData) override
+    {
+        ++requests;
+        return NetworkAccess::createRequest(op, request, outgoingData);
+    }
+};
+
 // An updater whose hand-over is recorded instead of ending this process, with every signal
-// watched. The temporary folder and the environment belong to the rig.
+// watched. The temporary folder, the environment and the window's manager belong to the rig.
 struct Rig {
     TestEnvironment environment;
+    CountingNetwork network;
     QStringList startedScripts;
     int quits = 0;
     bool scriptStarts = true;
@@ -65,6 +82,7 @@ struct Rig {
                                                                 return scriptStarts;
                                                             },
                                                             [this] { ++quits; }}));
+        updater->setNetwork(&network);
         availableChanged =
             std::make_unique<QSignalSpy>(updater.get(), &Updater::updateAvailableChanged);
         found = std::make_unique<QSignalSpy>(updater.get(), &Updater::updateFound);
@@ -162,21 +180,24 @@ private Q_SLOTS:
 
         QVERIFY(rig.installEnds());
         const QStringList folders = rig.updateFolders();
-        QCOMPARE(folders.size(), 1);
-        const QString folder = QDir(rig.temporaryFolder()).filePath(folders.first());
-        struct stat status { };
-        QCOMPARE(stat(QFile::encodeName(folder).constData(), &status), 0);
-        QCOMPARE(status.st_mode & 0777, 0700u);
-        const QString installerPath = QDir(folder).filePath(u"HalvoranClientSetup-324.exe"_s);
-        const QString scriptPath = installerPath + u".cmd"_s;
-
         if (wrongHash) {
+            // A failed download takes its private folder with it, and a wrong hash is final:
+            // the same file is not fetched again.
+            QCOMPARE(folders, QStringList());
             QCOMPARE(rig.progress->size(), 1);
-            QVERIFY(!QFile::exists(installerPath));
-            QVERIFY(!QFile::exists(scriptPath));
             QVERIFY(rig.startedScripts.isEmpty());
-            QVERIFY(log.lines().filter(u"UPDATE_CHECK download failed: "_s).size() == 1);
+            const QStringList failures = log.lines().filter(u"UPDATE_CHECK download failed: "_s);
+            QCOMPARE(failures.size(), 1);
+            QVERIFY2(!failures.first().contains(u"attempts"_s), qPrintable(failures.first()));
         } else {
+            QCOMPARE(folders.size(), 1);
+            const QString folder = QDir(rig.temporaryFolder()).filePath(folders.first());
+            struct stat status { };
+            QCOMPARE(stat(QFile::encodeName(folder).constData(), &status), 0);
+            QCOMPARE(status.st_mode & 0777, 0700u);
+            const QString installerPath =
+                QDir(folder).filePath(u"HalvoranClientSetup-324.exe"_s);
+            const QString scriptPath = installerPath + u".cmd"_s;
             QCOMPARE(rig.progress->size(), 2);
             QCOMPARE(rig.progress->at(0).first().toString(), u"Downloading update\u2026"_s);
             QCOMPARE(rig.progress->at(1).first().toString(), u"Installing\u2026"_s);
@@ -185,6 +206,7 @@ private Q_SLOTS:
                      updateScript(installerPath, QCoreApplication::applicationFilePath(),
                                   QCoreApplication::applicationPid()));
             QCOMPARE(rig.startedScripts, QStringList{scriptPath});
+            QVERIFY(rig.network.requests > 0);
         }
         if (failure.isEmpty()) {
             QVERIFY(rig.failed->isEmpty());
@@ -199,6 +221,67 @@ private Q_SLOTS:
         QVERIFY(rig.updater->isUpdateAvailable());
         QVERIFY(rig.installEnds());
         QCOMPARE(rig.failed->size(), 2);
+    }
+
+    // Catches the folders of earlier installations (a kill mid-download, a failure) piling up
+    // in the temporary folder: the next installation clears them first.
+    void earlierUpdateFoldersAreRemoved()
+    {
+        Rig rig;
+        rig.environment.writeFile(u"tmp/halvoran-update-0123/HalvoranClientSetup-324.exe.part"_s,
+                                  "half an installer");
+        rig.environment.writeFile(u"tmp/someone-else/keep"_s, "kept");
+        const QByteArray installer = "installer 324";
+        rig.offerLocalInstaller(324, installer, sha256Of(installer));
+        QVERIFY(rig.checkByUser());
+        QVERIFY(rig.installEnds());
+        QCOMPARE(rig.quits, 1);
+        QCOMPARE(rig.updateFolders().size(), 1);
+        QVERIFY(!rig.updateFolders().contains(u"halvoran-update-0123"_s));
+        QCOMPARE(readAll(rig.environment.path(u"tmp/someone-else/keep"_s)), "kept");
+    }
+
+    // Catches a feed that sends the updater to another host having its offer taken: the
+    // offer is only as good as the feed's own host.
+    void redirectToAnotherHostIsRefused()
+    {
+        Rig rig;
+        FakeServer feed;
+        FakeServer elsewhere;
+        QVERIFY(feed.listen());
+        QVERIFY(elsewhere.listen());
+        const QString onDomain =
+            u"https://downloads."_s + BuiltinSettings::makerWebDomain() + u"/setup.exe"_s;
+        elsewhere.serve(u"/feed.json"_s, FakeReply::ok(feedJson(324, onDomain, QString(64, u'0'))));
+        feed.serve(u"/updates/windows.json"_s,
+                   FakeReply::redirect(elsewhere.url(u"/feed.json"_s).toString()));
+        rig.environment.set("HALVORAN_SERVICES_BASE", feed.baseUrl().toString().toUtf8());
+        QVERIFY(rig.checkByUser());
+        QVERIFY(rig.found->isEmpty());
+        QVERIFY(!rig.updater->isUpdateAvailable());
+        QVERIFY(elsewhere.requests().isEmpty());
+        QVERIFY(rig.finished->first().first().toString().startsWith(
+            u"Couldn't check for updates: "_s));
+    }
+
+    // Catches the updater using a manager of its own, which ignores the rule that keeps a
+    // redirected run on this machine: without the window's manager nothing goes out.
+    void requestsGoThroughTheGivenManager()
+    {
+        Rig rig;
+        FakeServer server;
+        QVERIFY(server.listen());
+        server.serve(u"/updates/windows.json"_s,
+                     FakeReply::ok(feedJson(323, QString(), QString())));
+        rig.environment.set("HALVORAN_SERVICES_BASE", server.baseUrl().toString().toUtf8());
+        QVERIFY(rig.checkByUser());
+        QCOMPARE(rig.network.requests, 1);
+
+        rig.updater->setNetwork(nullptr);
+        QVERIFY(rig.checkByUser());
+        QCOMPARE(rig.finished->last().first().toString(),
+                 u"Couldn't check for updates: no network"_s);
+        QCOMPARE(server.requests().size(), 1);
     }
 
     // Later feeds: a newer build replaces the offer without a second "available" signal, an

@@ -156,10 +156,12 @@ private Q_SLOTS:
         WindowRig rig;
         rig.window->setUpdater(&rig.updater);
         rig.updater.available = true;
-        rig.window->account.uuid = u"0123456789abcdef0123456789abcdef"_s;
-        rig.window->account.name = u"Steve"_s;
+        Account steve;
+        steve.uuid = u"0123456789abcdef0123456789abcdef"_s;
+        steve.name = u"Steve"_s;
         // The session refresh keeps the attempt open until the unreachable service fails it.
-        rig.window->account.msRefreshToken = u"refresh"_s;
+        steve.msRefreshToken = u"refresh"_s;
+        rig.window->adoptRefreshedAccount(steve);
         rig.window->beginLaunch();
         QVERIFY(rig.window->play().isLaunching());
         rig.window->showUpdateDialog();

@@ -120,8 +120,10 @@ private Q_SLOTS:
     // state, and without an attempt of its own.
     void playWaitsForTheRedownload()
     {
-        m_window->account.accessToken = u"token"_s;
-        m_window->account.accessTokenExpiry = QDateTime::currentDateTimeUtc().addSecs(3600);
+        Account player = m_window->account;
+        player.accessToken = u"token"_s;
+        player.accessTokenExpiry = QDateTime::currentDateTimeUtc().addSecs(3600);
+        m_window->adoptRefreshedAccount(player);
         m_window->onReinstallGame();
         QVERIFY(m_window->play().isPreparing());
         m_window->onPlay();

@@ -1,0 +1,55 @@
+#include "platform/SaveFileWrite.h"
+
+#include <QSaveFile>
+
+#if defined(Q_OS_WIN)
+#include <io.h>
+#include <windows.h>
+#else
+#include <unistd.h>
+#endif
+
+namespace {
+
+// The save file only tries to sync and ignores the answer; here a failed sync fails the write.
+bool syncToDisk(QSaveFile &file)
+{
+#if defined(Q_OS_WIN)
+    const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(file.handle()));
+    return handle != INVALID_HANDLE_VALUE && FlushFileBuffers(handle);
+#else
+    return ::fsync(file.handle()) == 0;
+#endif
+}
+
+} // namespace
+
+bool writeThroughSaveFile(const QString &path, const QByteArray &data, bool ownerOnly,
+                          QString *error)
+{
+    QSaveFile file(path);
+    const auto fail = [&](const QString &reason) {
+        if (error)
+            *error = reason;
+        file.cancelWriting();
+        return false;
+    };
+    if (!file.open(QIODevice::WriteOnly))
+        return fail(file.errorString());
+    // The temporary file takes over the old file's permissions; narrow them before any byte
+    // of a private file is written.
+    if (ownerOnly && !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+        return fail(file.errorString());
+    // Small writes only land in the buffer: their failure shows at the flush, which commit()
+    // would swallow.
+    if (file.write(data) != data.size() || !file.flush())
+        return fail(file.errorString());
+    if (!syncToDisk(file))
+        return fail(QStringLiteral("could not sync %1 to the disk").arg(path));
+    if (!file.commit()) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// The one way a whole file is replaced through a save file, shared by the platform sides:
+// written, flushed, synced to the disk and only then renamed over the old file. A write that
+// fails anywhere on that road (a full disk usually shows only at the flush) leaves the old
+// file as it was and reports why. ownerOnly narrows the new file's permissions before its
+// first byte is written (where the platform uses file modes).
+bool writeThroughSaveFile(const QString &path, const QByteArray &data, bool ownerOnly,
+                          QString *error);
