@@ -3,6 +3,7 @@
 #include "ui/window/HomeWindow.h"
 
 #include "net/BoundedGet.h"
+#include "services/PictureDecoding.h"
 #include "ui/logic/AccountSelection.h"
 #include "ui/logic/DiscordPresentation.h"
 #include "ui/widgets/DiscordButton.h"
@@ -15,6 +16,7 @@ namespace {
 
 // Avatars come from an address in the link service's answer: small pictures, fetched once.
 constexpr BoundedGetLimits avatarLimits{.maxBytes = 2 * 1024 * 1024, .timeoutMs = 20000};
+constexpr PictureLimits avatarPictureLimits{.maxBytes = avatarLimits.maxBytes, .maxSide = 2048};
 
 } // namespace
 
@@ -148,15 +150,20 @@ void HomeWindow::fetchDiscordAvatar(const QString &url)
 {
     boundedGet(&network, QUrl(url), avatarLimits, this,
                [this, url](bool ok, const QByteArray &body, const QString &) {
-                   if (discordAvatarUrl != url)
-                       return; // unlinked or replaced while it loaded
-                   QPixmap picture;
-                   if (ok && picture.loadFromData(body)) {
-                       discordAvatar = picture;
-                       rebuildAccountsPage();
-                   } else {
-                       // Forgotten, so the next status change tries again.
-                       discordAvatarUrl.clear();
-                   }
+                   const auto show = [this, url](const QImage &picture) {
+                       if (discordAvatarUrl != url)
+                           return; // unlinked or replaced while it loaded
+                       if (!picture.isNull()) {
+                           discordAvatar = QPixmap::fromImage(picture);
+                           rebuildAccountsPage();
+                       } else {
+                           // Forgotten, so the next status change tries again.
+                           discordAvatarUrl.clear();
+                       }
+                   };
+                   if (ok)
+                       decodePictureInBackground(body, avatarPictureLimits, this, show);
+                   else
+                       show(QImage());
                });
 }
