@@ -8,6 +8,7 @@
 #include "ui/widgets/InstancePopup.h"
 #include "ui/window/HomeWindow.h"
 
+#include <QAbstractButton>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
