@@ -2,9 +2,6 @@
 
 #include <QBuffer>
 #include <QImage>
-#include <QtEndian>
-
-#include <zlib.h>
 
 QByteArray encodedImage(const QImage &image, const char *format)
 {
@@ -22,14 +19,10 @@ QByteArray plainPng(QSize size, const QColor &colour)
     return encodedImage(image);
 }
 
-QByteArray pngClaiming(int width, int height)
+QByteArray hugePlainPng(QSize size, const QColor &colour)
 {
-    QByteArray bytes = plainPng(QSize(8, 8), Qt::green);
-    // After the 8-byte signature: the chunk length (4), "IHDR" (4), width (4), height (4), ...
-    qToBigEndian<quint32>(quint32(width), bytes.data() + 16);
-    qToBigEndian<quint32>(quint32(height), bytes.data() + 20);
-    // The chunk's checksum covers "IHDR" and its 13 bytes of data.
-    const uLong crc = crc32(0, reinterpret_cast<const Bytef *>(bytes.constData() + 12), 17);
-    qToBigEndian<quint32>(quint32(crc), bytes.data() + 29);
-    return bytes;
+    QImage image(size, QImage::Format_Mono);
+    image.setColorTable({colour.rgb(), colour.rgb()});
+    image.fill(0);
+    return encodedImage(image);
 }

@@ -12,6 +12,6 @@ class QImage;
 QByteArray encodedImage(const QImage &image, const char *format = "PNG");
 // A PNG of size filled with one opaque colour.
 QByteArray plainPng(QSize size, const QColor &colour);
-// A small real PNG whose header claims width x height pixels: a reader that trusts the header
-// and decodes it would find the data far too short.
-QByteArray pngClaiming(int width, int height);
+// A PNG of size in one colour at one bit a pixel: a picture of thousands of pixels a side in a
+// small file, as players' pictures can be.
+QByteArray hugePlainPng(QSize size, const QColor &colour);

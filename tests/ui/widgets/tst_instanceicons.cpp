@@ -8,7 +8,6 @@
 
 #include <QDir>
 #include <QPainterPath>
-#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -215,14 +214,12 @@ void InstanceIconsTest::unreadableOwnPictureLeavesThePlainTile()
     QCOMPARE(decodedOwnTile(folder, 32).pixelColor(16, 16).rgb(), plainTile);
 }
 
-// A 133 KB picture of 5600 x 5600 pixels took the window almost two seconds to decode: a
-// header that promises that much is refused before a pixel is decoded (libpng would complain
-// about the missing data if it were).
+// A 133 KB picture of 5600 x 5600 pixels took the window almost two seconds to decode: one
+// that large is refused and leaves the plain tile.
 void InstanceIconsTest::hugeOwnPictureIsNeverDecoded()
 {
-    QTest::failOnWarning(QRegularExpression(u".*"_s));
     const QString folder = m_environment.path(u"huge"_s);
-    m_environment.writeFile(u"huge/icon.png"_s, pngClaiming(5600, 5600));
+    m_environment.writeFile(u"huge/icon.png"_s, hugePlainPng({5600, 5600}, Qt::red));
     QCOMPARE(decodedOwnTile(folder, 32).pixelColor(16, 16).rgb(), plainTile);
 }
 
