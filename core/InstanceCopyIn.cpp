@@ -1,5 +1,6 @@
 #include "core/InstanceCopyIn.h"
 
+#include "core/BackgroundTask.h"
 #include "core/FileTree.h"
 #include "core/Instances.h"
 #include "core/JsonFile.h"
@@ -13,9 +14,6 @@
 #include <QMutexLocker>
 #include <QObject>
 #include <QSet>
-#include <QThread>
-
-#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -167,15 +165,16 @@ void copyInBackground(const Info &pending, QObject *context, CopyInDone done)
         Info copy;
         QString error;
     };
-    // Written by the worker only; read only after its thread has finished.
-    const auto outcome = std::make_shared<Outcome>();
-    QThread *worker = QThread::create(
-        [pending, outcome] { outcome->ok = copyIn(pending, &outcome->copy, &outcome->error); });
-    QObject::connect(worker, &QThread::finished, context, [outcome, done = std::move(done)] {
-        done(outcome->ok, outcome->copy, outcome->error);
-    });
-    QObject::connect(worker, &QThread::finished, worker, &QObject::deleteLater);
-    worker->start();
+    runInBackground<Outcome>(
+        context,
+        [pending] {
+            Outcome outcome;
+            outcome.ok = copyIn(pending, &outcome.copy, &outcome.error);
+            return outcome;
+        },
+        [done = std::move(done)](const Outcome &outcome) {
+            done(outcome.ok, outcome.copy, outcome.error);
+        });
 }
 
 } // namespace Instances

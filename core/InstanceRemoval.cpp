@@ -1,5 +1,6 @@
 #include "core/InstanceRemoval.h"
 
+#include "core/BackgroundTask.h"
 #include "core/FileTree.h"
 #include "core/Instances.h"
 
@@ -10,9 +11,47 @@
 
 using namespace Qt::StringLiterals;
 
+namespace {
+
+// A hidden name beside path that the listing passes over.
+QString asideName(const QString &path, const QString &prefix)
+{
+    const QFileInfo info(path);
+    return info.path() + u"/."_s + prefix + u'-' + info.fileName() + u'-'
+           + QString::number(QDateTime::currentMSecsSinceEpoch());
+}
+
+void removeAside(const QString &aside, const QString &id)
+{
+    if (!FileTree::removeTree(aside))
+        qInfo("INSTANCE_DELETE leftover %s", qPrintable(aside));
+    if (!id.isEmpty())
+        qInfo("INSTANCE_DELETED %s", qPrintable(id));
+}
+
+void removeAsideInBackground(const QString &aside, const QString &id, QObject *context,
+                             Instances::RemovalDone done)
+{
+    // Whatever could not be removed stays hidden; the instance itself is gone either way.
+    runInBackground<bool>(
+        context,
+        [aside, id] {
+            if (!aside.isEmpty())
+                removeAside(aside, id);
+            return true;
+        },
+        [done = std::move(done)](bool) { done(true, QString()); });
+}
+
+} // namespace
+
 namespace Instances {
 
-bool remove(const Info &record, QString *error)
+namespace {
+
+// The checks of remove() and the rename: true with the renamed folder in aside (empty when
+// there was no folder to remove).
+bool takeAway(const Info &record, QString *aside, QString *error)
 {
     if (record.isMain || record.id.compare(mainId(), Qt::CaseInsensitive) == 0)
         return failWith(error, QObject::tr("Halvoran Client is the main instance and can't be "
@@ -30,18 +69,50 @@ bool remove(const Info &record, QString *error)
         || FileTree::isLink(target))
         return failWith(error, QObject::tr("That instance folder is outside Halvoran's instances "
                                            "folder, so it wasn't deleted."));
+    aside->clear();
     if (!target.exists())
         return true;
 
-    const QString doomed = root + u"/.deleted-"_s + record.id + u'-'
-                           + QString::number(QDateTime::currentMSecsSinceEpoch());
+    const QString doomed = asideName(target.filePath(), u"deleted"_s);
     if (!QDir().rename(target.filePath(), doomed))
         return failWith(error, QObject::tr("Couldn't delete %1. Close anything using its files "
                                            "and try again.")
                                    .arg(record.name));
-    if (!FileTree::removeTree(doomed))
-        qInfo("INSTANCE_DELETE leftover %s", qPrintable(doomed));
-    qInfo("INSTANCE_DELETED %s", qPrintable(record.id));
+    *aside = doomed;
+    return true;
+}
+
+} // namespace
+
+bool remove(const Info &record, QString *error)
+{
+    QString aside;
+    if (!takeAway(record, &aside, error))
+        return false;
+    if (!aside.isEmpty())
+        removeAside(aside, record.id);
+    return true;
+}
+
+bool removeInBackground(const Info &record, QObject *context, RemovalDone done, QString *error)
+{
+    QString aside;
+    if (!takeAway(record, &aside, error))
+        return false;
+    removeAsideInBackground(aside, record.id, context, std::move(done));
+    return true;
+}
+
+bool emptyFolderInBackground(const QString &folder, QObject *context, RemovalDone done)
+{
+    QString aside;
+    if (QFileInfo::exists(folder)) {
+        aside = asideName(folder, u"reset"_s);
+        if (!QDir().rename(folder, aside))
+            return false;
+    }
+    QDir().mkpath(folder);
+    removeAsideInBackground(aside, QString(), context, std::move(done));
     return true;
 }
 

@@ -4,14 +4,38 @@
 
 #include <QString>
 
-// Deletion of own instances. The folder is first renamed to a dot-name, so a half-deleted
-// instance is never listed. GUI thread; errors are user-facing texts. Callers confirm with
-// the player and refuse running instances themselves.
+#include <functional>
+
+class QObject;
+
+// Deletion of own instances and the reset of the main instance's game folder. A folder is first
+// renamed to a dot-name beside it, so a half-deleted instance is never listed and a reset folder
+// is empty at once; its files then go, which for a folder of worlds takes long enough to be done
+// on a worker. Errors are user-facing texts. Callers confirm with the player and refuse running
+// instances themselves.
 namespace Instances {
+
+// Called once on the context's thread when a background removal ends: the success flag and,
+// on failure, the reason.
+using RemovalDone = std::function<void(bool ok, const QString &error)>;
 
 // Deletes the record's folder when it is an own instance directly in the "instances" folder.
 // Links inside it are removed as links; what they point to stays. True when the folder is
-// gone, also when it was gone before.
+// gone, also when it was gone before. Blocks; any thread.
 bool remove(const Info &record, QString *error = nullptr);
+
+// remove() for the GUI thread: the checks and the rename happen at once, so the instance has
+// left the listing when this returns true; its files are removed on a worker, after which done
+// reports success on context's thread. False with the reason in error when the instance may
+// not or could not be taken away (nothing changed, done is never called). done is not called
+// when context is destroyed first.
+bool removeInBackground(const Info &record, QObject *context, RemovalDone done,
+                        QString *error = nullptr);
+
+// Empties folder for the GUI thread: it is renamed aside and made again, empty, at once; what it
+// held is removed on a worker, after which done reports on context's thread. False when the
+// folder could not be renamed, for instance while a program holds files in it (nothing removed,
+// done never called).
+bool emptyFolderInBackground(const QString &folder, QObject *context, RemovalDone done);
 
 } // namespace Instances

@@ -3,6 +3,7 @@
 #include "core/Account.h"
 #include "core/EnvironmentVariables.h"
 #include "core/Paths.h"
+#include "launch/GameProcess.h"
 #include "launch/LaunchDryRun.h"
 #include "launch/NativesSession.h"
 #include "mods/ModPrepResult.h"
@@ -11,7 +12,6 @@
 #include "net/ThreadHandoff.h"
 
 #include <QDir>
-#include <QProcess>
 #include <QThreadPool>
 
 #include <utility>
@@ -21,13 +21,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr int startTimeoutMs = 15000;
-// Long enough for a killed JVM to be gone, short enough not to hang a closing window.
-constexpr int killWaitMs = 5000;
-
-QString decodedLine(const QByteArray &bytes)
-{
-    return QString::fromUtf8(bytes).trimmed();
-}
 
 } // namespace
 
@@ -50,8 +43,8 @@ GameLauncher::~GameLauncher()
         return;
     // The game ends with its launcher and takes its natives copy along; no end is reported.
     m_process->disconnect(this);
-    m_process->kill();
-    m_process->waitForFinished(killWaitMs);
+    delete m_process;
+    m_process = nullptr;
     removeSessionNatives();
 }
 
@@ -155,35 +148,27 @@ void GameLauncher::startPrepared(const VersionResolver::Result &version, const A
         return;
     }
 
-    const QString gameFolder = effectiveGameDir();
     const bool fake = fakeGameMode();
-    const QString program = fake ? u"/bin/sh"_s : javaPath;
-    const QStringList programArguments =
+    GameProcess::Command command;
+    command.workingDir = effectiveGameDir();
+    command.program = fake ? u"/bin/sh"_s : javaPath;
+    command.arguments =
         fake ? QStringList{QString::fromUtf8(qgetenv(EnvironmentVariables::testFakeGame)),
-                           gameFolder, account.name, files.nativesDir}
+                           command.workingDir, account.name, files.nativesDir}
              : arguments;
-    QProcess *process = createProcess(gameFolder);
+    GameProcess *process = createProcess();
     if (!wait) {
-        // One of the two comes first; the other then finds the callback gone.
-        auto pending = std::make_shared<Callback>(std::move(done));
-        connect(process, &QProcess::started, this, [pending] {
-            if (Callback callback = std::exchange(*pending, nullptr))
-                callback(true, QString());
-        });
-        connect(process, &QProcess::errorOccurred, this,
-                [this, process, pending](QProcess::ProcessError error) {
-                    if (error != QProcess::FailedToStart || !*pending)
-                        return;
-                    const QString text = process->errorString();
+        connect(process, &GameProcess::started, this, [done] { done(true, QString()); });
+        connect(process, &GameProcess::startFailed, this,
+                [this, process, done](const QString &text) {
                     dropProcess(process);
-                    std::exchange(*pending, nullptr)(false, tr("Failed to start Java: %1").arg(text));
+                    done(false, tr("Failed to start Java: %1").arg(text));
                 });
-        process->start(program, programArguments, QIODevice::ReadWrite);
+        process->start(command);
         return;
     }
-    process->start(program, programArguments, QIODevice::ReadWrite);
-    if (!process->waitForStarted(startTimeoutMs)) {
-        const QString text = process->errorString();
+    QString text;
+    if (!process->startAndWait(command, startTimeoutMs, &text)) {
         dropProcess(process);
         done(false, tr("Failed to start Java: %1").arg(text));
         return;
@@ -191,19 +176,20 @@ void GameLauncher::startPrepared(const VersionResolver::Result &version, const A
     done(true, QString());
 }
 
-QProcess *GameLauncher::createProcess(const QString &workingDir)
+GameProcess *GameLauncher::createProcess()
 {
-    auto *process = new QProcess(this);
-    process->setProcessChannelMode(QProcess::MergedChannels);
-    process->setWorkingDirectory(workingDir);
-    connect(process, &QProcess::readyRead, this, [this, process] { emitCompleteLines(process); });
-    connect(process, &QProcess::finished, this,
+    auto *process = new GameProcess(this);
+    connect(process, &GameProcess::linesRead, this, [this](const QStringList &lines) {
+        for (const QString &line : lines)
+            Q_EMIT logLine(line);
+    });
+    connect(process, &GameProcess::finished, this,
             [this, process](int exitCode) { onFinished(process, exitCode); });
     m_process = process;
     return process;
 }
 
-void GameLauncher::dropProcess(QProcess *process)
+void GameLauncher::dropProcess(GameProcess *process)
 {
     process->disconnect(this);
     process->deleteLater();
@@ -214,7 +200,7 @@ void GameLauncher::dropProcess(QProcess *process)
 
 bool GameLauncher::isRunning() const
 {
-    return m_preparing || (m_process && m_process->state() != QProcess::NotRunning);
+    return m_preparing || m_process != nullptr;
 }
 
 qint64 GameLauncher::processId() const
@@ -239,18 +225,10 @@ void GameLauncher::cleanupStaleSessions()
     removeStaleSessionFolders(Paths::nativesDir());
 }
 
-void GameLauncher::emitCompleteLines(QProcess *process)
+void GameLauncher::onFinished(GameProcess *process, int exitCode)
 {
-    while (process->canReadLine())
-        Q_EMIT logLine(decodedLine(process->readLine()));
-}
-
-void GameLauncher::onFinished(QProcess *process, int exitCode)
-{
-    emitCompleteLines(process);
-    if (const QByteArray rest = process->readAll().trimmed(); !rest.isEmpty())
-        Q_EMIT logLine(decodedLine(rest));
     // Idle again before anyone hears of the end, so a receiver may start the next game.
+    process->disconnect(this);
     process->deleteLater();
     if (m_process == process)
         m_process = nullptr;

@@ -9,7 +9,7 @@
 #include <functional>
 #include <memory>
 
-class QProcess;
+class GameProcess;
 class ThreadHandoff;
 struct Account;
 
@@ -18,7 +18,9 @@ struct Account;
 // starts Java as a child process with an argument vector (no shell ever sees it), then turns
 // the game's merged output into lines and reports its end.
 //
-// Owned by the main window, one per started game; GUI thread. The per-run settings (those of
+// Owned by the main window, one per started game; GUI thread. The process itself lives on a
+// thread of its own (GameProcess), so neither its start nor its output holds the GUI thread;
+// every signal and callback still comes on the GUI thread. The per-run settings (those of
 // GameCommandLine and sessionTag) are written before launch(). The launch callback is called
 // exactly once, before launch() returns. logLine carries each output line without its line end;
 // exited follows the last line of the run, with the launcher idle again. Destroying a running
@@ -43,7 +45,8 @@ public:
     void launch(const VersionResolver::Result &version, const Account &account,
                 const QString &javaPath, const QString &modSetDir, Callback done);
     // launch() for a window that must not wait: the mods preparation and the natives copy run on
-    // the thread pool and the process start is awaited through the event loop. Same checks and
+    // the thread pool, the process starts on its own thread and its start is awaited through the
+    // event loop. Same checks and
     // messages; done is called exactly once, later, on this object's thread (never after the
     // launcher is gone). The launcher counts as running from the call on.
     void launchInBackground(const VersionResolver::Result &version, const Account &account,
@@ -91,14 +94,13 @@ private:
     void startPrepared(const VersionResolver::Result &version, const Account &account,
                        const QString &javaPath, const PreparedFiles &files, bool wait,
                        Callback done);
-    QProcess *createProcess(const QString &workingDir);
+    GameProcess *createProcess();
     // Forgets a process that never started.
-    void dropProcess(QProcess *process);
-    void emitCompleteLines(QProcess *process);
-    void onFinished(QProcess *process, int exitCode);
+    void dropProcess(GameProcess *process);
+    void onFinished(GameProcess *process, int exitCode);
     void removeSessionNatives();
 
-    QProcess *m_process = nullptr;
+    GameProcess *m_process = nullptr;
     QString m_sessionNativesDir;
     bool m_preparing = false; // background preparation of a launch in flight
     std::shared_ptr<ThreadHandoff> m_handoff;

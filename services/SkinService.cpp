@@ -6,6 +6,7 @@
 #include "core/PlayerUuid.h"
 #include "net/BoundedGet.h"
 #include "net/HttpFetch.h"
+#include "services/PictureDecoding.h"
 #include "platform/Platform.h"
 
 #include <QDir>
@@ -24,6 +25,8 @@ namespace {
 constexpr int profileTimeoutMs = 20000;
 // Skin files come from addresses in a profile answer; even high-resolution skins stay far below.
 constexpr BoundedGetLimits skinLimits{.maxBytes = 2 * 1024 * 1024, .timeoutMs = 20000};
+// High-resolution skins are 512 pixels wide at most; a kept file is held to the same sizes.
+constexpr PictureLimits skinPictureLimits{.maxBytes = skinLimits.maxBytes, .maxSide = 1024};
 constexpr int minimumWidth = 64;
 constexpr int minimumHeight = 32;
 
@@ -32,12 +35,10 @@ bool isUsableSkin(const QImage &image)
     return !image.isNull() && image.width() >= minimumWidth && image.height() >= minimumHeight;
 }
 
-QImage decodePng(const QByteArray &bytes)
+bool isPng(const QByteArray &bytes)
 {
     // The format hint alone would still let other decoders try; only PNG files are skins.
-    if (!bytes.startsWith("\x89PNG\r\n\x1a\n"))
-        return {};
-    return QImage::fromData(bytes, "PNG");
+    return bytes.startsWith("\x89PNG\r\n\x1a\n");
 }
 
 void fail(const SkinService::SkinCallback &done)
@@ -59,7 +60,7 @@ bool SkinService::cached(const QString &uuid, QImage *image, bool *slim)
     if (compact.isEmpty())
         return false;
     const QString base = skinsDir() + u'/' + compact;
-    const QImage skin(base + u".png"_s, "PNG");
+    const QImage skin = readPictureFile(base + u".png"_s, skinPictureLimits, "PNG");
     if (!isUsableSkin(skin))
         return false;
     const QJsonObject model = readJsonFile(base + u".json"_s).value_or(QJsonObject());
@@ -187,18 +188,27 @@ void SkinService::download(const QString &uuid, const QString &url, bool slim, S
     }
     boundedGet(
         m_manager, address, skinLimits, this,
-        [uuid, slim, done = std::move(done)](bool ok, const QByteArray &body, const QString &) {
-            const QImage skin = ok ? decodePng(body) : QImage();
-            if (!isUsableSkin(skin)) {
+        [this, uuid, slim, done = std::move(done)](bool ok, const QByteArray &body,
+                                                    const QString &) {
+            if (!ok || !isPng(body)) {
                 fail(done);
                 return;
             }
-            // Only a real uuid names a file; the skin is still shown without one.
-            if (const QString compact = compactPlayerUuid(uuid); !compact.isEmpty()) {
-                const QString base = skinsDir() + u'/' + compact;
-                if (Platform::writeFileAtomically(base + u".png"_s, body))
-                    writeJsonFile(base + u".json"_s, QJsonObject{{"slim"_L1, slim}});
-            }
-            done(true, skin, slim);
+            decodePictureInBackground(
+                body, skinPictureLimits, this,
+                [uuid, slim, body, done](const QImage &skin) {
+                    if (!isUsableSkin(skin)) {
+                        fail(done);
+                        return;
+                    }
+                    // Only a real uuid names a file; the skin is still shown without one.
+                    if (const QString compact = compactPlayerUuid(uuid); !compact.isEmpty()) {
+                        const QString base = skinsDir() + u'/' + compact;
+                        if (Platform::writeFileAtomically(base + u".png"_s, body))
+                            writeJsonFile(base + u".json"_s, QJsonObject{{"slim"_L1, slim}});
+                    }
+                    done(true, skin, slim);
+                },
+                "PNG");
         });
 }

@@ -13,7 +13,8 @@ class QNetworkReply;
 // Finds a player's skin and keeps a copy in the data folder's "skins" folder, named by the
 // compact uuid: "<uuid>.png" (the bytes as served) and "<uuid>.json" ({"slim": bool}). The
 // game-services profile is asked first when there is an access token; the session server, which
-// needs none, is the fallback. Only PNG images of at least 64 x 32 are taken.
+// needs none, is the fallback. Only PNG images of at least 64 x 32 and at most 1024 pixels a
+// side are taken; a fetched one is decoded on the thread pool.
 //
 // Owned by the main window; GUI thread. Each lookup calls its callback exactly once: (true, the
 // skin, slim) or (false, a null image, false); failures are silent otherwise, and a failed cache

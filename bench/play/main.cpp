@@ -1,11 +1,13 @@
-// play: one Play of a Fabric 1.20.1 instance the way the window runs it, against fake-services
-// serving the service fixtures with the fake game's jars on a real JVM: the mod-set choice, the
-// resolve, the install and the Java check, then the mods preparation and the start of the game.
-// Prints the wall time from Play to the game's first output line, into an empty data folder and
-// again into the installed one, and the longest the GUI thread was held meanwhile (goal: 50 ms).
+// play: one Play of the main instance the way the window runs it, against fake-services serving
+// the service fixtures with the fake game's jars on a real JVM: the choice of the synced mod set
+// (which names the game and loader versions), the resolve, the install and the Java check, then
+// the mods preparation on the chosen set and the start of the game process. Prints the wall time
+// from Play to the game's first output line, into an empty data folder and again into the
+// installed one, and the longest the GUI thread was held meanwhile (goal: 50 ms).
 #include "../BenchFigures.h"
-#include "StallMonitor.h"
+#include "bench/StallMonitor.h"
 #include "core/Account.h"
+#include "core/Instances.h"
 #include "core/Paths.h"
 #include "game/GameInstaller.h"
 #include "game/JavaRuntime.h"
@@ -54,7 +56,8 @@ bool runUntil(const std::function<bool()> &done, int timeoutMs)
     return done();
 }
 
-PlayFigures play(QNetworkAccessManager &network, const QString &modSetDir, const Account &account)
+PlayFigures play(QNetworkAccessManager &network, const HalvoranModSync &sync,
+                 const Account &account)
 {
     VersionResolver resolver(&network);
     GameInstaller installer(&network);
@@ -64,9 +67,12 @@ PlayFigures play(QNetworkAccessManager &network, const QString &modSetDir, const
     launcher.sessionTag = u"%1-1"_s.arg(QCoreApplication::applicationPid());
 
     Instances::Info instance;
-    instance.id = u"bench"_s;
-    instance.mcVersion = u"1.20.1"_s;
-    instance.loader = u"fabric"_s;
+    instance.id = Instances::mainId();
+    instance.isMain = true;
+    PlayPreparation::ModSetSource modSets;
+    modSets.available = true;
+    modSets.appSetDir = sync.appSetDir();
+    modSets.dataDir = sync.dataDir();
 
     PlayFigures figures;
     bool ended = false;
@@ -91,13 +97,12 @@ PlayFigures play(QNetworkAccessManager &network, const QString &modSetDir, const
 
     stalls.start();
     clock.start();
-    preparation.start(instance, {}, [&](bool ok, const PlayPreparation::Result &prepared,
-                                        const QString &error) {
+    preparation.start(instance, modSets, [&](bool ok, const PlayPreparation::Result &prepared,
+                                             const QString &error) {
         if (!ok)
             return fail(error);
         figures.preparedMs = clock.nsecsElapsed() / 1e6;
-        // The main instance's mods preparation, on the set the sync brought.
-        launcher.launchInBackground(prepared.version, account, prepared.javaPath, modSetDir,
+        launcher.launchInBackground(prepared.version, account, prepared.javaPath, prepared.modSetDir,
                                     [&](bool started, const QString &message) {
                                         if (!started)
                                             return fail(message);
@@ -168,7 +173,6 @@ int main(int argc, char **argv)
         printLine(u"the mod set did not sync"_s);
         return 1;
     }
-    const QString modSetDir = sync.activeModSetDir();
 
     Account account;
     account.uuid = u"0123456789abcdef0123456789abcdef"_s;
@@ -176,8 +180,8 @@ int main(int argc, char **argv)
     account.accessToken = u"bench-token"_s;
     account.accessTokenExpiry = QDateTime::currentDateTimeUtc().addSecs(3600);
 
-    printLine(u"play, empty data folder: "_s + describe(play(network, modSetDir, account)));
-    printLine(u"play, installed:         "_s + describe(play(network, modSetDir, account)));
+    printLine(u"play, empty data folder: "_s + describe(play(network, sync, account)));
+    printLine(u"play, installed:         "_s + describe(play(network, sync, account)));
     services.terminate();
     services.waitForFinished(5000);
     return 0;

@@ -4,9 +4,12 @@
 // process start until it logs that the home page's first frame is painted, beside `--help` as
 // the floor of a process that starts and ends. A second row times the whole capture road: the
 // screenshot taken 1 ms after start-up, written, and the process ended. Idle: the window in this
-// process, offscreen: memory after 10 s, then CPU per second while shown and while minimized.
+// process, offscreen: the longest the GUI thread was held in its first 10 s after show(), memory
+// after them, then CPU per second while shown and while minimized. The first instances show
+// their own pictures, one of them 5600 x 5600 pixels.
 #include "bench/BenchFigures.h"
 #include "bench/IsolatedWorld.h"
+#include "bench/StallMonitor.h"
 #include "InstanceFixtures.h"
 #include "core/Paths.h"
 #include "core/Settings.h"
@@ -15,6 +18,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -24,6 +28,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr int instanceCount = 500;
+constexpr int picturedCount = 20;
 constexpr int runs = 7;
 
 // Milliseconds from start until a line of the launcher's output holds marker, or, without a
@@ -127,8 +132,14 @@ void benchIdle(const QString &dataDir)
     Paths::setDataDir(dataDir);
     Settings::load();
     HomeWindow window;
+    StallMonitor stalls;
     window.show();
+    stalls.start();
     runEventLoopFor(10000);
+    stalls.stop();
+    printLine(u"window: longest GUI-thread stall in the first 10 s after show(): %1 ms, ending "
+              u"at %2 ms (goal <= 50 ms)"_s.arg(stalls.longestStallMs(), 0, 'f', 1)
+                  .arg(stalls.longestStallAtMs(), 0, 'f', 0));
     printLine(u"idle: resident memory after 10 s: %1 MB"_s.arg(megabytes(residentBytes()), 0,
                                                                   'f', 1));
     printLine(u"idle: CPU while shown: %1% of one core"_s.arg(cpuShare(5000) * 100, 0, 'f', 2));
@@ -149,9 +160,17 @@ int main(int argc, char **argv)
     QApplication application(argc, argv);
 
     const QString dataDir = root.filePath(u"data"_s);
-    for (int i = 0; i < instanceCount; ++i)
-        InstanceFixtures::makeOwnInstance(dataDir + u"/instances"_s, u"pack-%1"_s.arg(i),
-                                          "name=Pack " + QByteArray::number(i) + '\n');
+    for (int i = 0; i < instanceCount; ++i) {
+        const QByteArray icon = i < picturedCount ? "iconKey=file\n" : "";
+        const QString folder = InstanceFixtures::makeOwnInstance(
+            dataDir + u"/instances"_s, u"pack-%1"_s.arg(i),
+            "name=Pack " + QByteArray::number(i) + '\n' + icon);
+        if (i < picturedCount) {
+            QImage picture(i == 0 ? QSize(5600, 5600) : QSize(512, 512), QImage::Format_RGB32);
+            picture.fill(QColor::fromHsv(i * 17 % 360, 160, 220));
+            picture.save(folder + u"/icon.png"_s);
+        }
+    }
     benchStartUp(root, dataDir);
     benchIdle(dataDir);
     return 0;

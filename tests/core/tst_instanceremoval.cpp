@@ -6,10 +6,14 @@
 #include "core/Instances.h"
 #include "core/Paths.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTest>
+#include <QThread>
+
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -45,6 +49,73 @@ private Q_SLOTS:
         QCOMPARE(InstanceFixtures::entryNames(Instances::instancesDir()),
                  QStringList{u"halvoran"_s});
         QVERIFY(!Instances::find(u"Pack"_s));
+    }
+
+    // A folder of worlds takes seconds to remove: the instance leaves the listing at once, its
+    // files go on a worker, and the report comes through the event loop.
+    void backgroundRemovalLeavesTheListingAtOnce()
+    {
+        TestEnvironment environment;
+        Paths::setDataDir(environment.dataDir());
+        const QString folder = InstanceFixtures::makeOwnInstance(Instances::instancesDir(),
+                                                                 u"Pack"_s, "name=My Pack\n");
+        InstanceFixtures::writeFile(folder + u"/minecraft/saves/World/level.dat"_s, "level");
+        QTest::ignoreMessage(QtInfoMsg, "INSTANCE_DELETED Pack");
+        QObject context;
+        std::optional<bool> reported;
+        QThread *reportedOn = nullptr;
+        QString error;
+        QVERIFY2(Instances::removeInBackground(
+                     ownRecord(u"Pack"_s), &context,
+                     [&](bool ok, const QString &) {
+                         reported = ok;
+                         reportedOn = QThread::currentThread();
+                     },
+                     &error),
+                 qPrintable(error));
+        QVERIFY(!reported.has_value());
+        QVERIFY(!Instances::find(u"Pack"_s));
+        QTRY_COMPARE(reported, std::optional(true));
+        QCOMPARE(reportedOn, QThread::currentThread());
+        QCOMPARE(InstanceFixtures::entryNames(Instances::instancesDir()),
+                 QStringList{u"halvoran"_s});
+    }
+
+    // The page that asked may be gone by the end: the files still go, the report does not come.
+    void backgroundRemovalOutlivesItsContext()
+    {
+        TestEnvironment environment;
+        Paths::setDataDir(environment.dataDir());
+        InstanceFixtures::makeOwnInstance(Instances::instancesDir(), u"Pack"_s, "name=x\n");
+        QTest::ignoreMessage(QtInfoMsg, "INSTANCE_DELETED Pack");
+        bool reported = false;
+        {
+            QObject context;
+            QVERIFY(Instances::removeInBackground(ownRecord(u"Pack"_s), &context,
+                                                  [&](bool, const QString &) { reported = true; }));
+        }
+        QTRY_COMPARE(InstanceFixtures::entryNames(Instances::instancesDir()),
+                     QStringList{u"halvoran"_s});
+        QCoreApplication::processEvents();
+        QVERIFY(!reported);
+    }
+
+    void resetEmptiesTheFolderAtOnce()
+    {
+        TestEnvironment environment;
+        Paths::setDataDir(environment.dataDir());
+        const QString folder = Paths::defaultGameDir();
+        InstanceFixtures::writeFile(folder + u"/saves/World/level.dat"_s, "level");
+        QObject context;
+        bool reported = false;
+        QVERIFY(Instances::emptyFolderInBackground(folder, &context,
+                                                   [&](bool, const QString &) { reported = true; }));
+        QVERIFY(QFileInfo(folder).isDir());
+        QVERIFY(QDir(folder).isEmpty());
+        QVERIFY(!reported);
+        QTRY_VERIFY(reported);
+        QCOMPARE(InstanceFixtures::entryNames(Instances::instancesDir()),
+                 QStringList{u"halvoran"_s});
     }
 
     void alreadyGoneSucceedsQuietly()
@@ -119,6 +190,17 @@ private Q_SLOTS:
         QString error;
         QVERIFY(!Instances::remove(record, &error));
         QTEST(error, "error");
+        QCOMPARE(InstanceFixtures::treeHash(environment.root()), before);
+
+        QObject context;
+        bool reported = false;
+        error.clear();
+        QVERIFY(!Instances::removeInBackground(record, &context,
+                                               [&](bool, const QString &) { reported = true; },
+                                               &error));
+        QTEST(error, "error");
+        QCoreApplication::processEvents();
+        QVERIFY(!reported);
         QCOMPARE(InstanceFixtures::treeHash(environment.root()), before);
     }
 

@@ -24,7 +24,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
+#include <QProcess>
 #include <QTest>
+#include <QThread>
 #include <QUuid>
 
 #include <memory>
@@ -50,6 +52,9 @@ struct LaunchRecord {
     std::optional<bool> ok;
     QString message;
     QStringList events;
+    bool heardOffTheMainThread = false; // the answer, a line or the end came on another thread
+
+    void hear() { heardOffTheMainThread |= QThread::currentThread() != qApp->thread(); }
 
     bool ended() const { return !events.isEmpty() && events.last().startsWith("exited "_L1); }
     // The text of the first line that starts with prefix, without the prefix.
@@ -70,13 +75,16 @@ void launchRecorded(GameLauncher &launcher, const VersionResolver::Result &versi
 {
     QObject::connect(&launcher, &GameLauncher::logLine, &launcher, [&record](const QString &line) {
         qInfo("GAME %s", qPrintable(line));
+        record.hear();
         record.events.append(u"line "_s + line);
     });
     QObject::connect(&launcher, &GameLauncher::exited, &launcher, [&record](int code) {
+        record.hear();
         record.events.append(u"exited "_s + QString::number(code));
     });
     const auto answer = [&record](bool ok, const QString &message) {
         QVERIFY(!record.ok.has_value());
+        record.hear();
         record.ok = ok;
         record.message = message;
     };
@@ -238,9 +246,13 @@ private Q_SLOTS:
         QCOMPARE(second.ok, std::optional(false));
         QCOMPARE(second.message, u"Game is already running."_s);
         QVERIFY(launcher.processId() > 0);
+        // Starting a process waits until the child has exec'd: that wait, and the reading of the
+        // game's output, belong to a thread other than the window's.
+        QVERIFY(launcher.findChildren<QProcess *>().isEmpty());
 
         QVERIFY(QTest::qWaitFor([&] { return record.ended(); }, 60000));
         QCOMPARE(record.events.last(), u"exited 2"_s);
+        QVERIFY(!record.heardOffTheMainThread);
         QCOMPARE(managedModJars(launcher.gameDir + u"/mods"_s).size(), 1);
         const QString session = sessionNativesPath(m_game.version.versionId, runTag(7));
         QCOMPARE(record.value(u"FAKEGAME natives="_s), session);

@@ -18,3 +18,11 @@ QByteArray plainPng(QSize size, const QColor &colour)
     image.fill(colour);
     return encodedImage(image);
 }
+
+QByteArray hugePlainPng(QSize size, const QColor &colour)
+{
+    QImage image(size, QImage::Format_Mono);
+    image.setColorTable({colour.rgb(), colour.rgb()});
+    image.fill(0);
+    return encodedImage(image);
+}

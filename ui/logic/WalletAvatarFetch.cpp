@@ -1,6 +1,7 @@
 #include "ui/logic/WalletAvatarFetch.h"
 
 #include "net/BoundedGet.h"
+#include "services/PictureDecoding.h"
 
 #include <QNetworkRequest>
 #include <QUrl>
@@ -9,6 +10,7 @@ namespace {
 
 constexpr BoundedGetLimits avatarLimits{
     .maxBytes = 2 * 1024 * 1024, .timeoutMs = 10000, .pastTheCap = PastTheCap::KeepFirstBytes};
+constexpr PictureLimits avatarPictureLimits{.maxBytes = avatarLimits.maxBytes, .maxSide = 2048};
 
 } // namespace
 
@@ -18,7 +20,12 @@ void fetchWalletAvatar(QNetworkAccessManager *manager, const QUrl &url, QObject 
     QNetworkRequest request(url);
     request.setRawHeader("User-Agent", "HalvoranLauncher/1");
     boundedGet(manager, request, avatarLimits, context,
-               [done = std::move(done)](bool ok, const QByteArray &body, const QString &) {
-                   done(ok ? QImage::fromData(body) : QImage());
+               [context, done = std::move(done)](bool ok, const QByteArray &body,
+                                                 const QString &) {
+                   if (!ok) {
+                       done(QImage());
+                       return;
+                   }
+                   decodePictureInBackground(body, avatarPictureLimits, context, done);
                });
 }

@@ -1,5 +1,6 @@
 #include "ui/widgets/InstanceIconView.h"
 
+#include "ui/widgets/InstanceIconPictures.h"
 #include "ui/widgets/InstanceIcons.h"
 
 #include <QPainter>
@@ -14,6 +15,13 @@ InstanceIconView::InstanceIconView(const QString &iconKey, const QString &instan
     , m_folder(instanceFolder)
 {
     setFixedSize(size, size);
+    connect(&InstanceIconPictures::shared(), &InstanceIconPictures::pictureReady, this,
+            [this](const QString &folder) {
+                if (folder != m_folder)
+                    return;
+                m_pixmap = QPixmap();
+                update();
+            });
 }
 
 InstanceIconView::~InstanceIconView() = default;

@@ -7,7 +7,8 @@
 namespace Pages {
 
 // An instance icon of fixed size that is drawn the first time it is painted, so a list of
-// hundreds of instances pays only for the icons that come into view. GUI thread only.
+// hundreds of instances pays only for the icons that come into view, and again when the
+// instance's own picture has been decoded. GUI thread only.
 class InstanceIconView : public QWidget
 {
     Q_OBJECT

@@ -5,10 +5,10 @@
 #include "ui/theme/Palette.h"
 #include "ui/theme/PixmapCanvas.h"
 #include "ui/widgets/BlockPatterns.h"
+#include "ui/widgets/InstanceIconPictures.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -57,13 +57,12 @@ void paintOwnPicture(QPainter &painter, int size, double dpr, const QString &fol
 {
     const QRectF square(0, 0, size, size);
     painter.fillRect(square, QColor(0x22, 0x23, 0x29));
-    const QImage picture(ownPicturePath(folder));
-    if (picture.isNull())
-        return;
-    const int pixels = int(size * dpr);
-    const QImage covered = picture.scaled(pixels, pixels, Qt::KeepAspectRatioByExpanding,
-                                          Qt::SmoothTransformation);
-    painter.drawImage(square, covered);
+    // Decoded and scaled on the pool; until then, and for a picture that is no use, the plain
+    // tile shows.
+    const std::optional<QImage> covered =
+        InstanceIconPictures::shared().picture(folder, int(size * dpr));
+    if (covered && !covered->isNull())
+        painter.drawImage(square, *covered);
 }
 
 void paintBlock(QPainter &painter, int size, const BlockPattern &pattern)

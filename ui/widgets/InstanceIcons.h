@@ -25,6 +25,8 @@ QString resolveIconKey(const Instances::Info &info);
 QColor letterTileColor(const QString &name);
 
 // The icon of size x size logical pixels at ratio dpr. Callers pass a resolved key, the
-// instance's display name and its folder (read for "file" only).
+// instance's display name and its folder (read for "file" only). A "file" icon whose picture
+// is still being decoded (InstanceIconPictures) is the plain tile: draw it again on
+// InstanceIconPictures::pictureReady.
 QPixmap renderInstanceIcon(const QString &iconKey, const QString &instanceName, int size,
                            const QString &instanceFolder, double dpr);

@@ -3,6 +3,7 @@
 #include "core/InstanceRecord.h"
 #include "core/Instances.h"
 #include "ui/theme/Palette.h"
+#include "ui/widgets/InstanceIconPictures.h"
 #include "ui/widgets/InstanceIcons.h"
 
 #include <QPainter>
@@ -20,6 +21,13 @@ RailInstance::RailInstance(const Instances::Info &info, QWidget *parent)
     setupAnimation(check, this, 220, QEasingCurve::OutCubic);
     applyInfo(info);
     connect(this, &QAbstractButton::toggled, this, [this](bool checked) { animateTo(check, checked ? 1 : 0); });
+    connect(&InstanceIconPictures::shared(), &InstanceIconPictures::pictureReady, this,
+            [this](const QString &folder) {
+                if (folder != m_folder)
+                    return;
+                m_icon = QPixmap();
+                update();
+            });
 }
 
 RailInstance::~RailInstance() = default;

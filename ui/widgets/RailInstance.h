@@ -20,7 +20,8 @@ public:
     ~RailInstance() override;
 
     // Recomputes icon, dimming, tool tip and accessible name. The icon is drawn at the first
-    // paint after it, so a rail of hundreds of instances costs only the icons that show.
+    // paint after it, so a rail of hundreds of instances costs only the icons that show, and
+    // again when the instance's own picture has been decoded.
     void applyInfo(const Instances::Info &info);
     bool isUnsupported() const { return m_unsupported; }
 

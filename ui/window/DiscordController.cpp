@@ -3,6 +3,7 @@
 #include "net/BoundedGet.h"
 #include "services/DiscordLink.h"
 #include "services/MicrosoftAuth.h"
+#include "services/PictureDecoding.h"
 #include "ui/logic/AccountSelection.h"
 #include "ui/logic/WindowText.h"
 #include "ui/widgets/DiscordButton.h"
@@ -17,6 +18,7 @@ namespace {
 
 // Avatars come from an address in the link service's answer: small pictures, fetched once.
 constexpr BoundedGetLimits avatarLimits{.maxBytes = 2 * 1024 * 1024, .timeoutMs = 20000};
+constexpr PictureLimits avatarPictureLimits{.maxBytes = avatarLimits.maxBytes, .maxSide = 2048};
 
 } // namespace
 
@@ -195,15 +197,20 @@ void DiscordController::fetchAvatar(const QString &url)
 {
     boundedGet(m_network, QUrl(url), avatarLimits, this,
                [this, url](bool ok, const QByteArray &body, const QString &) {
-                   if (m_avatarUrl != url)
-                       return; // unlinked or replaced while it loaded
-                   QPixmap picture;
-                   if (ok && picture.loadFromData(body)) {
-                       m_avatar = picture;
-                       Q_EMIT accountsPageStale();
-                   } else {
-                       // Forgotten, so the next status change tries again.
-                       m_avatarUrl.clear();
-                   }
+                   const auto show = [this, url](const QImage &picture) {
+                       if (m_avatarUrl != url)
+                           return; // unlinked or replaced while it loaded
+                       if (!picture.isNull()) {
+                           m_avatar = QPixmap::fromImage(picture);
+                           Q_EMIT accountsPageStale();
+                       } else {
+                           // Forgotten, so the next status change tries again.
+                           m_avatarUrl.clear();
+                       }
+                   };
+                   if (ok)
+                       decodePictureInBackground(body, avatarPictureLimits, this, show);
+                   else
+                       show(QImage());
                });
 }

@@ -3,6 +3,7 @@
 #include "ui/window/HomeWindow.h"
 
 #include "net/HttpFetch.h"
+#include "services/PictureDecoding.h"
 #include "ui/logic/WindowRequests.h"
 
 #include <QNetworkReply>
@@ -12,6 +13,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr int imageSide = 128;
+constexpr PictureLimits webPictureLimits{.maxBytes = 8 * 1024 * 1024, .maxSide = 2048};
 
 bool isSuccess(const QNetworkReply *reply, int status)
 {
@@ -60,13 +62,7 @@ void HomeWindow::loadImage(const QString &url, std::function<void(const QImage &
     waiting.append(std::move(done));
     if (waiting.size() > 1)
         return;
-    httpGet(QUrl(url, QUrl::TolerantMode), [this, url](bool ok, const QByteArray &body) {
-        QImage image;
-        if (ok)
-            image = QImage::fromData(body);
-        if (!image.isNull())
-            image = image.scaled(imageSide, imageSide, Qt::KeepAspectRatio,
-                                 Qt::SmoothTransformation);
+    const auto deliver = [this, url](const QImage &image) {
         // A failure is not remembered: the next request tries again, so a passing outage
         // does not blank an avatar for the rest of the session.
         if (!image.isNull())
@@ -74,5 +70,12 @@ void HomeWindow::loadImage(const QString &url, std::function<void(const QImage &
         const QList<std::function<void(const QImage &)>> callbacks = imageWaiters.take(url);
         for (const auto &callback : callbacks)
             callback(image);
+    };
+    httpGet(QUrl(url, QUrl::TolerantMode), [this, deliver](bool ok, const QByteArray &body) {
+        if (!ok) {
+            deliver(QImage());
+            return;
+        }
+        decodePictureInBackground(body, webPictureLimits, this, deliver, {}, imageSide);
     });
 }

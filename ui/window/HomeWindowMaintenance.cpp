@@ -139,11 +139,21 @@ void HomeWindow::onDeleteInstance()
         return;
     const bool wasSelected = instance.id == current.id;
     QString error;
-    if (!Instances::remove(instance, &error)) {
+    const bool takenAway = Instances::removeInBackground(
+        instance, this,
+        [this, name](bool, const QString &) {
+            setBusy(false, tr("Deleted %1").arg(name));
+            appendConsoleLine(u"launcher"_s, u"Deleted instance %1"_s.arg(name));
+            showToast(tr("Deleted %1").arg(name));
+        },
+        &error);
+    if (!takenAway) {
         showInfoDialog(this, tr("Couldn't delete instance"),
                        error.isEmpty() ? tr("%1 couldn't be removed.").arg(name) : error);
         return;
     }
+    // The instance has left the listing; its files go on a worker meanwhile.
+    setBusy(true, tr("Deleting %1…").arg(name));
     if (wasSelected) {
         Instances::setSelected(Instances::mainId());
         refreshInstanceViews(Instances::mainId());
@@ -153,8 +163,6 @@ void HomeWindow::onDeleteInstance()
     rebuildLibraryGrid();
     refreshHomeInstances();
     refreshDeleteInstanceUi();
-    appendConsoleLine(u"launcher"_s, u"Deleted instance %1"_s.arg(name));
-    showToast(tr("Deleted %1").arg(name));
 }
 
 bool HomeWindow::refuseRunningReset()
@@ -180,10 +188,12 @@ void HomeWindow::onClearInstance()
     if (answer != QMessageBox::Yes || refuseRunningReset())
         return;
     const QString folder = Paths::defaultGameDir();
-    QDir dir(folder);
-    const bool removed = !dir.exists() || dir.removeRecursively();
-    QDir().mkpath(folder);
-    if (!removed) {
+    const bool emptied =
+        Instances::emptyFolderInBackground(folder, this, [this](bool, const QString &) {
+            setBusy(false, tr("Instance folder cleared"));
+            showToast(tr("Instance reset"));
+        });
+    if (!emptied) {
         showInfoDialog(this, tr("Couldn't reset instance"),
                        tr("Some files in %1 couldn't be removed. Close any program that uses "
                           "them and try again.")
@@ -191,6 +201,5 @@ void HomeWindow::onClearInstance()
         setStatus(tr("Instance reset failed"));
         return;
     }
-    showToast(tr("Instance reset"));
-    setStatus(tr("Instance folder cleared"));
+    setBusy(true, tr("Resetting instance…"));
 }

@@ -4,10 +4,12 @@
 #include "ImageBytes.h"
 #include "ui/logic/WalletAvatarFetch.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QNetworkAccessManager>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThreadPool>
 
 using namespace Qt::StringLiterals;
 
@@ -87,9 +89,11 @@ void WalletAvatarFetchTest::failures()
     QFETCH(FakeReply, reply);
     m_server->serve(u"/a.png"_s, reply);
     Result result;
-    QSignalSpy ended(&m_manager, &QNetworkAccessManager::finished);
     fetch(u"/a.png"_s, this, result);
-    QVERIFY(ended.wait(10000));
+    QTRY_COMPARE_WITH_TIMEOUT(result.calls, 1, 10000);
+    // Bytes are decoded on the pool: once it is idle and its reports are in, no second call came.
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::sendPostedEvents();
     QCOMPARE(result.calls, 1);
     QVERIFY(result.image.isNull());
 }

@@ -1,13 +1,33 @@
+#include "ImageBytes.h"
 #include "TestEnvironment.h"
 #include "core/InstanceRecord.h"
 #include "ui/widgets/BlockPatterns.h"
+#include "ui/widgets/InstanceIconPictures.h"
+#include "ui/widgets/InstanceIconView.h"
 #include "ui/widgets/InstanceIcons.h"
 
 #include <QDir>
 #include <QPainterPath>
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr QRgb plainTile = qRgb(0x22, 0x23, 0x29);
+
+// The "file" tile once the folder's picture is decoded; the first drawing starts the decoding.
+QImage decodedOwnTile(const QString &folder, int size)
+{
+    QSignalSpy ready(&InstanceIconPictures::shared(), &InstanceIconPictures::pictureReady);
+    const QImage first = renderInstanceIcon(u"file"_s, u"x"_s, size, folder, 1.0).toImage();
+    if (!ready.wait(10000))
+        return first;
+    return renderInstanceIcon(u"file"_s, u"x"_s, size, folder, 1.0).toImage();
+}
+
+} // namespace
 
 class InstanceIconsTest : public QObject
 {
@@ -24,6 +44,8 @@ private slots:
     void moonTileIsCrispAtRatio2();
     void ownPictureIsSqueezedIntoTheSquare();
     void unreadableOwnPictureLeavesThePlainTile();
+    void hugeOwnPictureIsNeverDecoded();
+    void viewShowsThePlainTileWhileThePictureDecodes();
 
 private:
     TestEnvironment m_environment;
@@ -179,7 +201,7 @@ void InstanceIconsTest::ownPictureIsSqueezedIntoTheSquare()
     const QString folder = m_environment.path(u"pictured"_s);
     QVERIFY(QDir().mkpath(folder));
     QVERIFY(picture.save(folder + u"/icon.png"_s));
-    const QImage tile = renderInstanceIcon(u"file"_s, u"x"_s, 32, folder, 1.0).toImage();
+    const QImage tile = decodedOwnTile(folder, 32);
     // The whole picture, left half red and right half blue, stretched over the square.
     QCOMPARE(tile.pixelColor(8, 16).rgb(), qRgb(255, 0, 0));
     QCOMPARE(tile.pixelColor(24, 16).rgb(), qRgb(0, 0, 255));
@@ -189,8 +211,29 @@ void InstanceIconsTest::unreadableOwnPictureLeavesThePlainTile()
 {
     const QString folder = m_environment.path(u"broken"_s);
     m_environment.writeFile(u"broken/icon.png"_s, "not a picture");
-    const QImage tile = renderInstanceIcon(u"file"_s, u"x"_s, 32, folder, 1.0).toImage();
-    QCOMPARE(tile.pixelColor(16, 16).rgb(), qRgb(0x22, 0x23, 0x29));
+    QCOMPARE(decodedOwnTile(folder, 32).pixelColor(16, 16).rgb(), plainTile);
+}
+
+// A 133 KB picture of 5600 x 5600 pixels took the window almost two seconds to decode: one
+// that large is refused and leaves the plain tile.
+void InstanceIconsTest::hugeOwnPictureIsNeverDecoded()
+{
+    const QString folder = m_environment.path(u"huge"_s);
+    m_environment.writeFile(u"huge/icon.png"_s, hugePlainPng({5600, 5600}, Qt::red));
+    QCOMPARE(decodedOwnTile(folder, 32).pixelColor(16, 16).rgb(), plainTile);
+}
+
+// The window's thread never decodes: the icon shows the plain tile until the picture arrives.
+void InstanceIconsTest::viewShowsThePlainTileWhileThePictureDecodes()
+{
+    QImage picture(64, 64, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    const QString folder = m_environment.path(u"arriving"_s);
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(picture.save(folder + u"/icon.png"_s));
+    Pages::InstanceIconView view(u"file"_s, u"x"_s, folder, 40);
+    QCOMPARE(view.grab().toImage().pixelColor(20, 20).rgb(), plainTile);
+    QTRY_COMPARE(view.grab().toImage().pixelColor(20, 20).rgb(), qRgb(255, 0, 0));
 }
 
 QTEST_MAIN(InstanceIconsTest)

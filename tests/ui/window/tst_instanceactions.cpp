@@ -181,10 +181,15 @@ private Q_SLOTS:
         clickWhenOpen(confirmed, u"Delete"_s);
         m_window->onDeleteInstance();
         QVERIFY(confirmed.seen);
+        // The instance leaves at once; its files go on a worker while the window shows it busy.
         QVERIFY(!QFileInfo::exists(folder));
         QCOMPARE(m_window->current.id, Instances::mainId());
         QCOMPARE(m_window->selectedGameDir(), Paths::defaultGameDir());
-        QCOMPARE(m_window->status().toast()->text(), u"Deleted Doomed"_s);
+        QVERIFY(!m_window->navButtons.first()->isEnabled());
+        QTRY_COMPARE(m_window->status().toast()->text(), u"Deleted Doomed"_s);
+        QVERIFY(m_window->navButtons.first()->isEnabled());
+        QCOMPARE(InstanceFixtures::entryNames(Instances::instancesDir()).filter(u"Doomed"_s),
+                 QStringList());
         QVERIFY(m_window->consoleDocument->toPlainText().contains(u"Deleted instance Doomed"_s));
     }
 
@@ -237,7 +242,11 @@ private Q_SLOTS:
         QCOMPARE(confirmed.title, u"Reset instance?"_s);
         QVERIFY(!QFileInfo::exists(kept));
         QVERIFY(QDir(Paths::defaultGameDir()).isEmpty());
-        QCOMPARE(m_window->status().toast()->text(), u"Instance reset"_s);
+        QVERIFY(!m_window->navButtons.first()->isEnabled());
+        QTRY_COMPARE(m_window->status().toast()->text(), u"Instance reset"_s);
+        QVERIFY(m_window->navButtons.first()->isEnabled());
+        QCOMPARE(InstanceFixtures::entryNames(Instances::instancesDir()).filter(u"reset"_s),
+                 QStringList());
     }
 
 private:
