@@ -2,6 +2,7 @@
 
 #include "ui/theme/IconCache.h"
 #include "ui/theme/Palette.h"
+#include "ui/widgets/ElidingLabel.h"
 #include "ui/widgets/LaidOutLabel.h"
 
 #include <QFrame>
@@ -24,6 +25,14 @@ QLabel *makeSectionLabel(const QString &text, QWidget *parent, const char *objec
 QLabel *makePlainLabel(const QString &text, const QString &styleSheet, QWidget *parent)
 {
     auto *label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setStyleSheet(styleSheet);
+    return label;
+}
+
+ElidingLabel *makeElidingLabel(const QString &text, const QString &styleSheet, QWidget *parent)
+{
+    auto *label = new ElidingLabel(text, parent);
     label->setTextFormat(Qt::PlainText);
     label->setStyleSheet(styleSheet);
     return label;

@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QString>
 
+class ElidingLabel;
 class QFrame;
 class QLabel;
 class QPushButton;
@@ -17,6 +18,10 @@ QLabel *makeSectionLabel(const QString &text, QWidget *parent, const char *objec
 // A label that shows the text as it stands, never as markup (names and errors come from outside),
 // styled by the style sheet.
 QLabel *makePlainLabel(const QString &text, const QString &styleSheet, QWidget *parent);
+
+// The same for a name that may be long: a crowded row cuts it with an ellipsis, and the label's
+// tool tip tells it whole.
+ElidingLabel *makeElidingLabel(const QString &text, const QString &styleSheet, QWidget *parent);
 
 // A push button with a pointing-hand cursor and the object name ("halvoranPrimary",
 // "halvoranSecondary", "halvoranDanger"); a non-empty icon name adds a 16 px icon, white on

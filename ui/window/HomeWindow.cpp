@@ -19,12 +19,14 @@
 #include "ui/widgets/FirstFrame.h"
 #include "ui/widgets/HomeBackdrop.h"
 #include "ui/widgets/LaidOutLabel.h"
+#include "ui/widgets/MoonClearance.h"
 #include "ui/widgets/NewsCard.h"
 #include "ui/widgets/NightSky.h"
 #include "ui/widgets/PlayButton.h"
 #include "ui/widgets/RailButton.h"
 #include "ui/widgets/SkinView.h"
 #include "ui/widgets/StatusChip.h"
+#include "ui/widgets/VerticalScrollArea.h"
 #include "ui/widgets/WidgetFactories.h"
 #include "ui/window/FolderOpening.h"
 
@@ -381,10 +383,8 @@ QWidget *HomeWindow::buildHomePage(const QImage &newsImage)
     auto *page = new QWidget(pages);
     auto *row = new QHBoxLayout(page);
     row->setContentsMargins(0, 0, 0, 0);
-    auto *scroll = new QScrollArea(page);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setFrameShape(QFrame::NoFrame);
+    // Never narrower than the hero needs: the side column gives way first.
+    auto *scroll = new VerticalScrollArea(page);
     // The style sheet makes the page transparent; filling it anyway costs a pass over every
     // region the hero's animations repaint.
     scroll->viewport()->setAutoFillBackground(false);
@@ -407,12 +407,21 @@ QWidget *HomeWindow::buildHomePage(const QImage &newsImage)
     auto *left = new QVBoxLayout;
     left->setSpacing(10);
     left->addStretch();
-    heroTag = makeSectionLabel(tr("Halvoran Client"), sky, "halvoranHeroTag");
-    left->addWidget(heroTag);
     // The hero's labels stand on the animated sky and are painted with each of its frames.
-    auto *title = new LaidOutLabel(tr("Ready for another night?"), sky);
+    // The tag and the title keep to the left of the moon; the title wraps rather than run under
+    // it or push the skin out of a narrow window.
+    auto *heading = new QWidget(sky);
+    auto *headingLayout = new QVBoxLayout(heading);
+    headingLayout->setContentsMargins(0, 0, 0, 0);
+    headingLayout->setSpacing(10);
+    heroTag = makeSectionLabel(tr("Halvoran Client"), heading, "halvoranHeroTag");
+    headingLayout->addWidget(heroTag);
+    auto *title = new LaidOutLabel(tr("Ready for another night?"), heading);
     title->setObjectName(u"halvoranHeroTitle"_s);
-    left->addWidget(title);
+    title->setWordWrap(true);
+    headingLayout->addWidget(title);
+    left->addWidget(heading);
+    keepLeftOfMoon(sky, heading);
     left->addSpacing(10);
     playButton = new PlayButton(sky);
     playButton->setObjectName(u"halvoranPlay"_s);
@@ -432,8 +441,9 @@ QWidget *HomeWindow::buildHomePage(const QImage &newsImage)
     skinView = new SkinView(sky);
     skinView->setObjectName(u"halvoranSkin"_s);
     // Low enough that the view and the hint fit the hero's fixed height together; at 300 the
-    // layout squeezed the hint up onto the floor's rings.
-    skinView->setMinimumSize(200, 240);
+    // layout squeezed the hint up onto the floor's rings. Narrow enough to stay whole beside the
+    // Play button in the smallest window; it is wider wherever there is room.
+    skinView->setMinimumSize(150, 240);
     skinView->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
     right->addWidget(skinView, 1);
     auto *hint = new LaidOutLabel(tr("Drag to spin"), sky);

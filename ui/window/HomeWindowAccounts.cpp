@@ -13,9 +13,9 @@
 #include "ui/widgets/PlayButton.h"
 #include "ui/widgets/SkinView.h"
 #include "ui/widgets/StatusChip.h"
+#include "ui/window/ChoiceDialog.h"
 
 #include <QLabel>
-#include <QMessageBox>
 #include <QPushButton>
 
 using namespace Qt::StringLiterals;
@@ -253,11 +253,8 @@ void HomeWindow::removeAccount(const QString &uuid)
     }
     bool removed = true;
     if (!mock) {
-        const auto answer = QMessageBox::question(
-            this, tr("Remove account?"),
-            tr("Remove %1 from Halvoran? You can sign in again any time.").arg(name),
-            QMessageBox::Yes | QMessageBox::Cancel, QMessageBox::Cancel);
-        if (answer != QMessageBox::Yes)
+        if (!askYesOrCancel(this, tr("Remove account?"),
+                            tr("Remove %1 from Halvoran? You can sign in again any time.").arg(name)))
             return;
         const bool written = Accounts::remove(uuid);
         reloadAccounts();
