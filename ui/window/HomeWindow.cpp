@@ -288,7 +288,10 @@ QWidget *HomeWindow::buildTopBar(QWidget *parent)
     accountAvatarLabel = new QLabel(accountRow);
     accountAvatarLabel->setFixedSize(26, 26);
     accountLayout->addWidget(accountAvatarLabel);
-    accountNameLabel = new QLabel(accountRow);
+    auto *accountName = new ElidingLabel(accountRow);
+    accountName->setTextFormat(Qt::PlainText);
+    accountName->minimumTextWidth = 64;
+    accountNameLabel = accountName;
     accountNameLabel->setObjectName(u"halvoranRowName"_s);
     accountLayout->addWidget(accountNameLabel);
     auto *onlineDot = new QLabel(accountRow);
@@ -351,8 +354,8 @@ QWidget *HomeWindow::buildTopBar(QWidget *parent)
     help->addAction(QUrl(BuiltinSettings::makerWebSite()).host(), this, &openMakerWebSite);
     help->addAction(tr("Open console"), this, [this] { showPage(u"console"_s); });
     QToolButton *helpButton = addTopBarButton(topBar, tr("Help"), u"globe"_s, help, {});
-    // The account's button and row keep their width; when the bar runs short, the status chip
-    // and the greeting shorten first, then these four give up their texts.
+    // When the bar runs short these four give up their texts first; then the greeting, the
+    // status chip and the account's name shorten.
     compactWhenNarrow(topBar, {addInstance, folderButton, settings, helpButton});
     return topBar;
 }

@@ -85,6 +85,7 @@ void HomeWindow::refreshAccountUi()
     signInButton->setVisible(!signedIn);
     if (signedIn) {
         accountNameLabel->setText(account.name);
+        accountRow->setToolTip(account.name); // the name may be cut short in a crowded bar
         if (accountAvatarLabel)
             accountAvatarLabel->setPixmap(faceIcon(account, 26));
         if (playButton && !launchInProgress) {
