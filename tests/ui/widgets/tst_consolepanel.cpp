@@ -211,7 +211,9 @@ void ConsolePanelTest::stateChipIsRoundAtEveryFont()
     const QImage chip = panel.stateChip->grab().toImage();
     const QColor corner = chip.pixelColor(0, 0);
     const QColor topEdge = chip.pixelColor(chip.width() / 2, 0);
-    QVERIFY2(corner != topEdge, qPrintable(corner.name() + u' ' + topEdge.name()));
+    // A square corner is covered by both of its borders; a round one is left almost clear.
+    QVERIFY2(corner.alphaF() < topEdge.alphaF() / 2,
+             qPrintable(u"%1 %2"_s.arg(corner.alphaF()).arg(topEdge.alphaF())));
 }
 
 void ConsolePanelTest::twoPanelsShowOneDocument()
