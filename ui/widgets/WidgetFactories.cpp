@@ -11,6 +11,13 @@
 
 using namespace Qt::StringLiterals;
 
+namespace {
+
+// Where makeButton keeps the icon's name, for a later change of its colour.
+constexpr char iconNameProperty[] = "halvoranIconName";
+
+} // namespace
+
 QLabel *makeSectionLabel(const QString &text, QWidget *parent, const char *objectName)
 {
     auto *label = new LaidOutLabel(text.toUpper(), parent);
@@ -55,7 +62,17 @@ QPushButton *makeButton(const QString &text, const char *objectName, QWidget *pa
         colour = QColor(255, 138, 138);
     button->setIcon(makeIcon(iconName, colour, 16));
     button->setIconSize(QSize(16, 16));
+    button->setProperty(iconNameProperty, iconName);
     return button;
+}
+
+void makeHot(QPushButton *button)
+{
+    button->setProperty("hot", true);
+    // The muted icon of a secondary button would nearly vanish on the violet fill.
+    const QString iconName = button->property(iconNameProperty).toString();
+    if (!iconName.isEmpty())
+        button->setIcon(makeIcon(iconName, Qt::white, 16));
 }
 
 QLabel *makeIconBadge(const QString &iconName, const QColor &iconColour, const QColor &background,

@@ -29,6 +29,10 @@ ElidingLabel *makeElidingLabel(const QString &text, const QString &styleSheet, Q
 QPushButton *makeButton(const QString &text, const char *objectName, QWidget *parent,
                         const QString &iconName, int minimumHeight);
 
+// Gives a secondary button of makeButton the primary look (the style sheet's "hot" property)
+// and its icon, if any, in white. Call before the button is first shown.
+void makeHot(QPushButton *button);
+
 // A square label of size px with the icon centred on a rounded, tinted background.
 QLabel *makeIconBadge(const QString &iconName, const QColor &iconColour, const QColor &background,
                       QWidget *parent, int size, int iconSize);

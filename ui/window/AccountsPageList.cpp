@@ -145,7 +145,7 @@ QWidget *accountCard(const Account &account, const AccountsPageState &state, QWi
                                    u"font-size: 12px; font-weight: 700; color: #b9b1f7;"_s, card));
     } else {
         QPushButton *switchButton = makeButton(windowText("Switch"), "halvoranSecondary", card, {}, 34);
-        switchButton->setProperty("hot", true);
+        makeHot(switchButton);
         switchButton->setMinimumWidth(84);
         QObject::connect(switchButton, &QPushButton::clicked, switchButton,
                          [action = actions.switchTo, uuid] { call(action, uuid); });
