@@ -111,6 +111,22 @@ private Q_SLOTS:
             const QString clip = clipOf(part);
             QVERIFY2(clip.isEmpty(), qPrintable(clip));
         }
+
+        // Catches the moon drawn over a hero's title, subtitle or badge.
+        for (QWidget *child : shown->findChildren<QWidget *>()) {
+            auto *sky = dynamic_cast<NightSky *>(child);
+            if (!sky)
+                continue;
+            const QRectF moon = NightSky::moonDiscBounds(sky->size(), sky->cornerRadius);
+            for (const QLabel *label : sky->findChildren<QLabel *>()) {
+                if (!label->isVisibleTo(&window) || label->text().isEmpty())
+                    continue;
+                const QRectF text(label->mapTo(sky, QPoint(0, 0)), label->size());
+                QVERIFY2(!text.intersects(moon),
+                         qPrintable(u"%1 at %2,%3 %4x%5; moon at %6,%7"_s.arg(label->text()).arg(text.x()).arg(text.y())
+                                        .arg(text.width()).arg(text.height()).arg(moon.x()).arg(moon.y())));
+            }
+        }
     }
 };
 
