@@ -28,6 +28,16 @@ QImage picture(QWidget &widget)
     return image;
 }
 
+QImage shownWindow(HomeWindow &window, QSize size)
+{
+    window.resize(size);
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window))
+        return QImage();
+    QCoreApplication::processEvents(); // the layouts settle on posted events
+    return picture(window);
+}
+
 // The window at 960 x 640 on a page, signed out or signed in with a long name beside a second
 // account.
 QImage minimumSizeWindow(const QString &page, bool signedIn)
@@ -41,12 +51,17 @@ QImage minimumSizeWindow(const QString &page, bool signedIn)
         window.refreshAccountUi();
     }
     window.showPage(page);
-    window.resize(960, 640);
-    window.show();
-    if (!QTest::qWaitForWindowExposed(&window))
-        return QImage();
-    QCoreApplication::processEvents();
-    return picture(window);
+    return shownWindow(window, QSize(960, 640));
+}
+
+// The window at its opening size with the update pill up and a download on the task bar.
+QImage updateAndProgress()
+{
+    WindowFixture fixture;
+    HomeWindow window;
+    window.setUpdateAvailable(true);
+    window.setProgress(true, u"Libraries 48/120"_s, 48, 120);
+    return shownWindow(window, QSize(1180, 740));
 }
 
 QImage crashDialog()
@@ -82,6 +97,7 @@ const GalleryShelf shelf({
     {u"min-size-home-signed-in"_s, [] { return minimumSizeWindow(u"home"_s, true); }},
     {u"min-size-accounts-signed-out"_s, [] { return minimumSizeWindow(u"accounts"_s, false); }},
     {u"min-size-accounts-signed-in"_s, [] { return minimumSizeWindow(u"accounts"_s, true); }},
+    {u"window-update-pill-and-task-bar"_s, [] { return updateAndProgress(); }},
     {u"crash-dialog-long-lines"_s, [] { return crashDialog(); }},
     {u"remove-account-dialog-question"_s, [] { return removeAccountDialog(); }},
 });
