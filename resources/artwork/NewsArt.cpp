@@ -17,39 +17,42 @@ void paintSky(QPainter &painter, const QRectF &area)
     painter.setPen(Qt::NoPen);
     // A fixed scatter of stars, the same on every build.
     unsigned seed = 12345;
-    for (int i = 0; i < 90; ++i) {
+    for (int i = 0; i < 260; ++i) {
         seed = seed * 1103515245u + 12345u;
         const double x = (seed >> 8) % int(area.width());
         seed = seed * 1103515245u + 12345u;
-        const double y = (seed >> 8) % int(area.height() * 0.7);
+        const double y = (seed >> 8) % int(area.height() * 0.75);
         const int alpha = 90 + int((seed >> 20) % 150);
         painter.setBrush(QColor(236, 236, 241, alpha));
         painter.drawEllipse(QPointF(x, y), 1.1, 1.1);
     }
 }
 
+// Two ranges of hills across the whole width, low enough that the card's texts stand on them.
 void paintHills(QPainter &painter, const QRectF &area)
 {
+    const double w = area.width();
+    const double h = area.height();
     QPainterPath far;
-    far.moveTo(0, area.height() * 0.78);
-    far.cubicTo(160, 230, 300, 300, 420, 262);
-    far.cubicTo(520, 232, 600, 250, area.width(), 240);
-    far.lineTo(area.width(), area.height());
-    far.lineTo(0, area.height());
+    far.moveTo(0, h * 0.74);
+    for (double x = 0; x < w; x += 240)
+        far.cubicTo(x + 80, h * 0.64, x + 160, h * 0.80, x + 240, h * 0.72);
+    far.lineTo(w, h);
+    far.lineTo(0, h);
     painter.setBrush(QColor(0x1a, 0x16, 0x33));
     painter.drawPath(far);
     QPainterPath near;
-    near.moveTo(0, 320);
-    near.cubicTo(200, 290, 380, 340, area.width(), 300);
-    near.lineTo(area.width(), area.height());
-    near.lineTo(0, area.height());
+    near.moveTo(0, h * 0.86);
+    for (double x = 0; x < w; x += 320)
+        near.cubicTo(x + 110, h * 0.80, x + 220, h * 0.92, x + 320, h * 0.85);
+    near.lineTo(w, h);
+    near.lineTo(0, h);
     painter.setBrush(QColor(0x11, 0x0f, 0x22));
     painter.drawPath(near);
 }
 
-void paintWindow(QPainter &painter)
+void paintWindow(QPainter &painter, const QRectF &frame)
 {
-    const QRectF frame(150, 70, 340, 200);
     painter.setBrush(QColor(0, 0, 0, 90));
     painter.drawRoundedRect(frame.translated(0, 8), 14, 14);
     QRadialGradient fill(frame.topRight(), 380);
@@ -84,17 +87,17 @@ void paintWindow(QPainter &painter)
     painter.drawPolygon(QPolygonF({QPointF(cx - 5, cy - 8), QPointF(cx + 8, cy), QPointF(cx - 5, cy + 8)}));
 }
 
-void paintMoon(QPainter &painter)
+void paintMoon(QPainter &painter, QPointF centre)
 {
-    QRadialGradient glow(QPointF(540, 70), 70);
+    QRadialGradient glow(centre, 70);
     glow.setColorAt(0, QColor(157, 146, 242, 110));
     glow.setColorAt(1, QColor(157, 146, 242, 0));
     painter.setBrush(glow);
-    painter.drawEllipse(QPointF(540, 70), 70, 70);
+    painter.drawEllipse(centre, 70, 70);
     QPainterPath moon;
-    moon.addEllipse(QPointF(540, 70), 30, 30);
+    moon.addEllipse(centre, 30, 30);
     QPainterPath bite;
-    bite.addEllipse(QPointF(555, 58), 26, 26);
+    bite.addEllipse(centre + QPointF(15, -12), 26, 26);
     painter.setBrush(QColor(0xec, 0xe9, 0xff));
     painter.drawPath(moon.subtracted(bite));
 }
@@ -103,13 +106,16 @@ void paintMoon(QPainter &painter)
 
 QImage newsPicture()
 {
-    QImage image(640, 360, QImage::Format_RGB32);
+    // A wide banner: the card shows it at its full height and crops the sides, so the scene
+    // stands whole in the middle for every card from about 2.5 to 8 times as wide as high.
+    QImage image(1920, 240, QImage::Format_RGB32);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF area(0, 0, image.width(), image.height());
     paintSky(painter, area);
-    paintMoon(painter);
+    const double middle = area.width() / 2;
+    paintMoon(painter, QPointF(middle + 190, 62));
     paintHills(painter, area);
-    paintWindow(painter);
+    paintWindow(painter, QRectF(middle - 190, 28, 300, 172));
     return image;
 }

@@ -43,7 +43,9 @@ private:
     {
         if (!m_measured)
             measure();
-        const int shown = m_bar->layout()->minimumSize().width();
+        // Measured at the preferred widths: the greeting and the status chip get their whole
+        // texts before the buttons keep theirs.
+        const int shown = m_bar->layout()->sizeHint().width();
         const int withTexts = m_compact ? shown + m_textWidth : shown;
         const bool compact = withTexts > m_bar->width();
         if (compact == m_compact)

@@ -105,11 +105,19 @@ void ConsolePanel::setState(const QString &text, const QColor &colour)
 {
     stateChip->setVisible(!text.isEmpty());
     stateChip->setText(text);
+    // A radius of more than half the height makes the style draw square corners, and the height
+    // follows the font: the chip takes the height of its text and half of it as the radius.
+    QFont chipFont = stateChip->font();
+    chipFont.setPixelSize(11);
+    chipFont.setWeight(QFont::Bold);
+    const int height = QFontMetrics(chipFont).height() + 2 * 2 + 2 * 1; // padding and border
+    stateChip->setFixedHeight(height);
     stateChip->setStyleSheet(u"color: rgb(%1,%2,%3); background: rgba(%1,%2,%3,26); border: 1px solid rgba(%1,%2,%3,70);"
-                             "border-radius: 10px; padding: 2px 10px; font-size: 11px; font-weight: 700;"_s
+                             "border-radius: %4px; padding: 2px 10px; font-size: 11px; font-weight: 700;"_s
                                  .arg(colour.red())
                                  .arg(colour.green())
-                                 .arg(colour.blue()));
+                                 .arg(colour.blue())
+                                 .arg(height / 2));
 }
 
 } // namespace Pages

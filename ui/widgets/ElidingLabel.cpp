@@ -1,6 +1,8 @@
 #include "ui/widgets/ElidingLabel.h"
 
+#include <QHelpEvent>
 #include <QPainter>
+#include <QToolTip>
 
 #include <algorithm>
 
@@ -8,6 +10,11 @@ namespace Pages {
 
 ElidingLabel::ElidingLabel(QWidget *parent)
     : QLabel(parent)
+{
+}
+
+ElidingLabel::ElidingLabel(const QString &text, QWidget *parent)
+    : QLabel(text, parent)
 {
 }
 
@@ -19,13 +26,31 @@ QSize ElidingLabel::minimumSizeHint() const
     return QSize(std::min(whole.width(), minimumTextWidth), whole.height());
 }
 
+bool ElidingLabel::isElided() const
+{
+    return fontMetrics().horizontalAdvance(text()) > contentsRect().width();
+}
+
+bool ElidingLabel::event(QEvent *event)
+{
+    if (event->type() == QEvent::ToolTip && toolTip().isEmpty()) {
+        const auto *help = static_cast<QHelpEvent *>(event);
+        if (isElided())
+            QToolTip::showText(help->globalPos(), text(), this);
+        else
+            QToolTip::hideText();
+        return true;
+    }
+    return QLabel::event(event);
+}
+
 void ElidingLabel::paintEvent(QPaintEvent *event)
 {
-    const QRect area = contentsRect();
-    if (fontMetrics().horizontalAdvance(text()) <= area.width()) {
+    if (!isElided()) {
         QLabel::paintEvent(event);
         return;
     }
+    const QRect area = contentsRect();
     QPainter painter(this);
     painter.setPen(palette().color(foregroundRole()));
     painter.drawText(area, int(alignment()),

@@ -5,18 +5,23 @@
 namespace Pages {
 
 // A one-line label that a crowded layout may narrow down to minimumTextWidth: its text is then
-// drawn cut at the right with an ellipsis, while text() keeps the whole of it. GUI thread only.
+// drawn cut at the right with an ellipsis, while text() keeps the whole of it and the tool tip
+// shows it (a tool tip of the label's own wins). GUI thread only.
 class ElidingLabel : public QLabel
 {
 public:
     explicit ElidingLabel(QWidget *parent = nullptr);
+    ElidingLabel(const QString &text, QWidget *parent);
     ~ElidingLabel() override;
 
     QSize minimumSizeHint() const override;
+    // The text does not fit the label's width and is drawn cut.
+    bool isElided() const;
 
     int minimumTextWidth = 0;
 
 protected:
+    bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 };
 

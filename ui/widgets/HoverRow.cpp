@@ -2,10 +2,12 @@
 
 #include "ui/theme/Palette.h"
 
+#include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
+#include <QToolTip>
 
 namespace Pages {
 
@@ -17,6 +19,19 @@ HoverRow::HoverRow(QWidget *parent)
 }
 
 HoverRow::~HoverRow() = default;
+
+bool HoverRow::event(QEvent *event)
+{
+    if (event->type() == QEvent::ToolTip && toolTipText) {
+        const QString text = toolTipText();
+        if (text.isEmpty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(static_cast<QHelpEvent *>(event)->globalPos(), text, this);
+        return true;
+    }
+    return QFrame::event(event);
+}
 
 void HoverRow::mouseReleaseEvent(QMouseEvent *event)
 {

@@ -18,10 +18,14 @@ public:
     ~HoverRow() override;
 
     std::function<void()> onClick; // a left release inside the row; may delete the row
+    // What the row's tool tip shows when asked; nothing when unset or empty. The content is
+    // transparent for the mouse, so a label cut short tells its whole text through the row.
+    std::function<QString()> toolTipText;
     bool selected = false;         // the owner repaints after changing it
     HoverPress mouse;              // its hover fades the highlight in
 
 protected:
+    bool event(QEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 };

@@ -48,10 +48,11 @@ void InstancePopup::setEntries(const QList<InstanceEntry> &entries)
     clearLayout(layout);
     addSectionTitle(QObject::tr("Instances"), QMargins(8, 2, 0, 4));
 
-    // Everything after the main instance (the data folder's, then the previous launcher's) stands
-    // under the second title, which is made now: its height places the rows below it.
+    // The instances still in the previous launcher's folder come last and stand under the second
+    // title, which is made now: its height places the rows below it. The player's own instances
+    // of the data folder stay under the first.
     const auto firstOther = std::find_if(entries.cbegin(), entries.cend(),
-                                         [](const InstanceEntry &entry) { return !entry.main; });
+                                         [](const InstanceEntry &entry) { return entry.pending; });
     const int otherTitleAt = firstOther == entries.cend() ? -1 : int(firstOther - entries.cbegin());
     m_entries = entries;
     m_rowItems.clear();

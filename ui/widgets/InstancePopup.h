@@ -19,7 +19,7 @@ struct InstanceEntry {
     bool current = false;   // drawn selected with a check badge
     bool supported = false; // enabled and pickable; otherwise greyed without a click action
     bool main = false;      // the main instance, always first
-    bool pending = false;   // still in the previous launcher's folder; not read by the pop-up
+    bool pending = false;   // still in the previous launcher's folder: listed under its own title
     // What the 36 px icon is drawn from when its row first shows: a resolved icon key (a badge
     // stands in when empty) and the instance's folder, read for the "file" key.
     QString iconKey;

@@ -169,8 +169,9 @@ void NightSky::renderBackground()
         painter.fillRect(m_skyImage.rect(), gradient);
     }
 
-    const int d = std::clamp(int(0.16 * std::min(width(), height())), 56, 140);
-    const int side = d + d / 2 * 2;
+    const MoonPlace place = moonPlace(size(), cornerRadius);
+    const int d = place.diameter;
+    const int side = place.side;
     const double dpr = devicePixelRatioF();
     m_moonPixmap = QPixmap(QSize(side, side) * dpr);
     m_moonPixmap.setDevicePixelRatio(dpr);
@@ -199,8 +200,27 @@ void NightSky::renderBackground()
         painter.fillPath(disc.subtracted(bite), sickle);
     }
 
-    m_moonPos = cornerRadius > 0 ? QPointF(0.5 * width(), 0.04 * height())
-                                 : QPointF(width() - side - 0.06 * width(), 0.06 * height());
+    m_moonPos = place.topLeft;
+}
+
+NightSky::MoonPlace NightSky::moonPlace(QSize size, double cornerRadius)
+{
+    MoonPlace place;
+    place.diameter = std::clamp(int(0.16 * std::min(size.width(), size.height())), 56, 140);
+    place.side = place.diameter + place.diameter / 2 * 2;
+    place.topLeft = cornerRadius > 0
+                        ? QPointF(0.5 * size.width(), 0.04 * size.height())
+                        : QPointF(size.width() - place.side - 0.06 * size.width(), 0.06 * size.height());
+    return place;
+}
+
+QRectF NightSky::moonDiscBounds(QSize size, double cornerRadius)
+{
+    const MoonPlace place = moonPlace(size, cornerRadius);
+    const double d = place.diameter;
+    const double centre = place.diameter / 2 + d / 2; // as the pixmap places it
+    const QPointF corner = place.topLeft + QPointF(centre - d / 2, centre - d / 2);
+    return QRectF(corner, QSizeF(d, d)).adjusted(0, -moonBob, 0, moonBob);
 }
 
 void NightSky::composeFrame()
@@ -341,7 +361,7 @@ void NightSky::paintSky(QPainter &painter, const Scene &scene, Canvas &canvas)
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     paintInBands(painter, whole, [&] { painter.drawImage(whole, scene.frame); });
     if (!scene.moon.isNull()) {
-        const QPointF moonAt = scene.moonPos + QPointF(0, 4 * std::sin(0.35 * time));
+        const QPointF moonAt = scene.moonPos + QPointF(0, moonBob * std::sin(0.35 * time));
         paintInBands(painter, QRectF(moonAt, scene.moon.deviceIndependentSize()),
                      [&] { painter.drawImage(moonAt, scene.moon); });
     }

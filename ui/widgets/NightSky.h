@@ -60,6 +60,10 @@ public:
     // What the floor's rings cover at their widest, pens included; it reaches below the anchor.
     static QRectF floorRingBounds(const QRect &anchorGeometry);
 
+    // The moon's disc in a sky of this size, wherever its bobbing takes it: text standing on the
+    // sky keeps clear of it.
+    static QRectF moonDiscBounds(QSize size, double cornerRadius);
+
     double cornerRadius = 0; // > 0: rounded clip, faint border, moon centred
     QPointer<QWidget> anchor; // while visible, a glowing floor is painted under it
 
@@ -80,6 +84,15 @@ private:
         double period;
         double phase;
     };
+
+    // How far the moon bobs up and down, in px.
+    static constexpr double moonBob = 4;
+    struct MoonPlace {
+        int diameter;    // of the disc
+        int side;        // of the pixmap, halo included
+        QPointF topLeft; // of the pixmap
+    };
+    static MoonPlace moonPlace(QSize size, double cornerRadius);
 
     bool mayRun() const;
     void syncTimer();

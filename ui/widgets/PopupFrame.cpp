@@ -3,6 +3,7 @@
 #include "ui/theme/Palette.h"
 #include "ui/theme/IconCache.h"
 #include "ui/theme/StyleSheets.h"
+#include "ui/widgets/ElidingLabel.h"
 #include "ui/widgets/HoverRow.h"
 #include "ui/widgets/WidgetFactories.h"
 
@@ -130,8 +131,18 @@ HoverRow *PopupFrame::makeEntryRow(QWidget *picture, const QString &name, const 
     auto *text = new QVBoxLayout;
     text->setSpacing(0);
     text->addStretch();
-    text->addWidget(makePlainLabel(name, nameStyle, row));
-    text->addWidget(makePlainLabel(subtitle, u"font-size: 11px; color: #8c8d97;"_s, row));
+    ElidingLabel *nameLabel = makeElidingLabel(name, nameStyle, row);
+    ElidingLabel *subtitleLabel = makeElidingLabel(subtitle, u"font-size: 11px; color: #8c8d97;"_s, row);
+    text->addWidget(nameLabel);
+    text->addWidget(subtitleLabel);
+    // Rows of many instances may differ only at the end of a long name.
+    row->toolTipText = [nameLabel, subtitleLabel] {
+        QStringList cut;
+        for (const ElidingLabel *label : {nameLabel, subtitleLabel})
+            if (label->isElided())
+                cut.append(label->text());
+        return cut.join(u'\n');
+    };
     text->addStretch();
     box->addLayout(text, 1);
 

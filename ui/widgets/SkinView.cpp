@@ -46,6 +46,11 @@ SkinView::SkinView(QWidget *parent)
     m_clock.start();
 }
 
+QSize SkinView::sizeHint() const
+{
+    return QSize(200, 300);
+}
+
 SkinView::~SkinView()
 {
     if (m_watchedWindow)

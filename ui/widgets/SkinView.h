@@ -42,6 +42,9 @@ public:
 
     bool isAnimating() const;
 
+    // The width a figure looks its best at; layouts with less room give the view its minimum.
+    QSize sizeHint() const override;
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;

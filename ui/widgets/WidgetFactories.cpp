@@ -2,12 +2,20 @@
 
 #include "ui/theme/IconCache.h"
 #include "ui/theme/Palette.h"
+#include "ui/widgets/ElidingLabel.h"
 
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+// Where makeButton keeps the icon's name, for a later change of its colour.
+constexpr char iconNameProperty[] = "halvoranIconName";
+
+} // namespace
 
 QLabel *makeSectionLabel(const QString &text, QWidget *parent, const char *objectName)
 {
@@ -23,6 +31,15 @@ QLabel *makeSectionLabel(const QString &text, QWidget *parent, const char *objec
 QLabel *makePlainLabel(const QString &text, const QString &styleSheet, QWidget *parent)
 {
     auto *label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setStyleSheet(styleSheet);
+    return label;
+}
+
+Pages::ElidingLabel *makeElidingLabel(const QString &text, const QString &styleSheet,
+                                      QWidget *parent)
+{
+    auto *label = new Pages::ElidingLabel(text, parent);
     label->setTextFormat(Qt::PlainText);
     label->setStyleSheet(styleSheet);
     return label;
@@ -45,7 +62,17 @@ QPushButton *makeButton(const QString &text, const char *objectName, QWidget *pa
         colour = QColor(255, 138, 138);
     button->setIcon(makeIcon(iconName, colour, 16));
     button->setIconSize(QSize(16, 16));
+    button->setProperty(iconNameProperty, iconName);
     return button;
+}
+
+void makeHot(QPushButton *button)
+{
+    button->setProperty("hot", true);
+    // The muted icon of a secondary button would nearly vanish on the violet fill.
+    const QString iconName = button->property(iconNameProperty).toString();
+    if (!iconName.isEmpty())
+        button->setIcon(makeIcon(iconName, Qt::white, 16));
 }
 
 QLabel *makeIconBadge(const QString &iconName, const QColor &iconColour, const QColor &background,

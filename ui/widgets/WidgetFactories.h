@@ -8,6 +8,10 @@ class QLabel;
 class QPushButton;
 class QWidget;
 
+namespace Pages {
+class ElidingLabel;
+} // namespace Pages
+
 // Factories every page builds its labels, buttons, badges and dividers with; the looks come from
 // the home style sheet through the object names. Each result is owned by its parent. GUI thread.
 
@@ -18,11 +22,19 @@ QLabel *makeSectionLabel(const QString &text, QWidget *parent, const char *objec
 // styled by the style sheet.
 QLabel *makePlainLabel(const QString &text, const QString &styleSheet, QWidget *parent);
 
+// The same for a name that may be long: a crowded row cuts it with an ellipsis, and the label's
+// tool tip tells it whole.
+Pages::ElidingLabel *makeElidingLabel(const QString &text, const QString &styleSheet, QWidget *parent);
+
 // A push button with a pointing-hand cursor and the object name ("halvoranPrimary",
 // "halvoranSecondary", "halvoranDanger"); a non-empty icon name adds a 16 px icon, white on
 // primary, light red on danger, muted otherwise.
 QPushButton *makeButton(const QString &text, const char *objectName, QWidget *parent,
                         const QString &iconName, int minimumHeight);
+
+// Gives a secondary button of makeButton the primary look (the style sheet's "hot" property)
+// and its icon, if any, in white. Call before the button is first shown.
+void makeHot(QPushButton *button);
 
 // A square label of size px with the icon centred on a rounded, tinted background.
 QLabel *makeIconBadge(const QString &iconName, const QColor &iconColour, const QColor &background,

@@ -8,9 +8,12 @@
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QStyle>
 #include <QVBoxLayout>
+
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -31,6 +34,29 @@ const QString dialogExtraStyle =
 
 } // namespace
 
+void applyDialogLook(QWidget *dialog, const QString &extraRules)
+{
+    // A dialog is a window of its own: it inherits neither the main window's palette nor the
+    // sheet of its central widget.
+    dialog->setPalette(darkPalette());
+    dialog->setStyleSheet(dialogStyleSheet() + extraRules);
+}
+
+QMessageBox *makeQuestionBox(QWidget *parent, const QString &title, const QString &text)
+{
+    auto *box = new QMessageBox(QMessageBox::Question, title, text,
+                                QMessageBox::Yes | QMessageBox::Cancel, parent);
+    box->setDefaultButton(QMessageBox::Cancel);
+    applyDialogLook(box);
+    return box;
+}
+
+bool askYesOrCancel(QWidget *parent, const QString &title, const QString &text)
+{
+    const std::unique_ptr<QMessageBox> box(makeQuestionBox(parent, title, text));
+    return box->exec() == QMessageBox::Yes;
+}
+
 int showChoiceDialog(QWidget *parent, const QString &title, const QString &body,
                      const QStringList &buttonTexts, const QStringList &objectNames,
                      int defaultIndex)
@@ -38,7 +64,7 @@ int showChoiceDialog(QWidget *parent, const QString &title, const QString &body,
     QDialog dialog(parent);
     dialog.setWindowTitle(title);
     dialog.setModal(true);
-    dialog.setStyleSheet(dialogStyleSheet() + dialogExtraStyle);
+    applyDialogLook(&dialog, dialogExtraStyle);
 
     auto *outer = new QHBoxLayout(&dialog);
     outer->setContentsMargins(24, 22, 24, 20);

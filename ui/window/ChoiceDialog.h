@@ -3,10 +3,20 @@
 #include <QString>
 #include <QStringList>
 
+class QMessageBox;
 class QWidget;
 
 // The window's small modal dialogs that refuse or confirm an action on an instance: a warning
 // icon, a title, a body and a row of buttons on the right. GUI thread; both block until closed.
+
+// Gives a stand-alone dialog the launcher's dark look: the window's palette and the dialog sheet,
+// followed by extraRules.
+void applyDialogLook(QWidget *dialog, const QString &extraRules = QString());
+
+// A question with the buttons Yes and Cancel, Cancel the default, in the dark look; not shown.
+QMessageBox *makeQuestionBox(QWidget *parent, const QString &title, const QString &text);
+// Asks it modally; true only when the answer is Yes.
+bool askYesOrCancel(QWidget *parent, const QString &title, const QString &text);
 
 // Returns the index of the button that closed the dialog, or -1 when it was closed another way
 // (Escape, the close box). A button whose object name is "halvoranDanger" gets the danger look;

@@ -3,6 +3,7 @@
 #include "core/EnvironmentVariables.h"
 #include "platform/Platform.h"
 #include "ui/widgets/Fonts.h"
+#include "ui/window/ChoiceDialog.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -11,6 +12,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -26,15 +28,11 @@ QString tr(const char *text)
 
 } // namespace
 
-void showGameClosedDialog(QWidget *parent, const GameClosedReport &report)
+QDialog *makeGameClosedDialog(QWidget *parent, const GameClosedReport &report)
 {
-    if (qEnvironmentVariableIsSet(EnvironmentVariables::noDialogs)) {
-        for (const QString &line : report.tail)
-            qInfo("GAMELOG %s", line.toLocal8Bit().constData());
-        return;
-    }
     auto *dialog = new QDialog(parent);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
+    applyDialogLook(dialog);
     dialog->setWindowTitle(tr("Minecraft closed"));
     dialog->setObjectName(u"halvoranGameLog"_s);
     dialog->resize(760, 460);
@@ -56,7 +54,10 @@ void showGameClosedDialog(QWidget *parent, const GameClosedReport &report)
     text->setFont(font);
     text->setPlainText(report.tail.isEmpty() ? tr("(the game printed nothing)")
                                              : report.tail.join(u'\n'));
-    text->moveCursor(QTextCursor::End);
+    // The caret waits at the start of the last line: the view opens on the newest lines and
+    // shows each from its first character. Moving it to the very end would scroll sideways to
+    // the end of the last line while the view has no width yet.
+    text->setTextCursor(QTextCursor(text->document()->lastBlock()));
     layout->addWidget(text, 1);
 
     auto *buttons = new QHBoxLayout;
@@ -83,5 +84,15 @@ void showGameClosedDialog(QWidget *parent, const GameClosedReport &report)
     layout->addLayout(buttons);
 
     dialog->setWindowModality(Qt::WindowModal);
-    dialog->show();
+    return dialog;
+}
+
+void showGameClosedDialog(QWidget *parent, const GameClosedReport &report)
+{
+    if (qEnvironmentVariableIsSet(EnvironmentVariables::noDialogs)) {
+        for (const QString &line : report.tail)
+            qInfo("GAMELOG %s", line.toLocal8Bit().constData());
+        return;
+    }
+    makeGameClosedDialog(parent, report)->show();
 }

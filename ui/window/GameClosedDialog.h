@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 
+class QDialog;
 class QWidget;
 
 // What the dialog about a game that closed unexpectedly shows. It holds copies, so the dialog
@@ -13,6 +14,10 @@ struct GameClosedReport {
     QString crashReport; // the run's crash report, empty when there is none
     QString logsDir;     // the game folder's "logs"
 };
+
+// The "Minecraft closed" dialog, window-modal over parent, not yet shown; it deletes itself
+// when closed.
+QDialog *makeGameClosedDialog(QWidget *parent, const GameClosedReport &report);
 
 // Opens the "Minecraft closed" dialog window-modal over parent and returns at once; the dialog
 // deletes itself when closed. With HALVORAN_NO_DIALOGS set it writes the tail to the message

@@ -20,11 +20,13 @@
 #include "ui/widgets/DiscordButton.h"
 #include "ui/widgets/ElidingLabel.h"
 #include "ui/widgets/FirstFrame.h"
+#include "ui/widgets/MoonClearance.h"
 #include "ui/widgets/NewsCard.h"
 #include "ui/widgets/NightSky.h"
 #include "ui/widgets/PlayButton.h"
 #include "ui/widgets/RailButton.h"
 #include "ui/widgets/SkinView.h"
+#include "ui/widgets/VerticalScrollArea.h"
 #include "ui/widgets/WidgetFactories.h"
 #include "ui/window/DiscordController.h"
 #include "ui/window/FolderOpening.h"
@@ -286,7 +288,10 @@ QWidget *HomeWindow::buildTopBar(QWidget *parent)
     accountAvatarLabel = new QLabel(accountRow);
     accountAvatarLabel->setFixedSize(26, 26);
     accountLayout->addWidget(accountAvatarLabel);
-    accountNameLabel = new QLabel(accountRow);
+    auto *accountName = new Pages::ElidingLabel(accountRow);
+    accountName->setTextFormat(Qt::PlainText);
+    accountName->minimumTextWidth = 64;
+    accountNameLabel = accountName;
     accountNameLabel->setObjectName(u"halvoranRowName"_s);
     accountLayout->addWidget(accountNameLabel);
     auto *onlineDot = new QLabel(accountRow);
@@ -346,8 +351,8 @@ QWidget *HomeWindow::buildTopBar(QWidget *parent)
     help->addAction(QUrl(BuiltinSettings::makerWebSite()).host(), this, &openMakerWebSite);
     help->addAction(tr("Open console"), this, [this] { showPage(u"console"_s); });
     QToolButton *helpButton = addTopBarButton(topBar, tr("Help"), u"globe"_s, help, {});
-    // The account's button and row keep their width; when the bar runs short, the status chip
-    // and the greeting shorten first, then these four give up their texts.
+    // When the bar runs short these four give up their texts first; then the greeting, the
+    // status chip and the account's name shorten.
     compactWhenNarrow(topBar, {addInstance, folderButton, settings, helpButton});
     return topBar;
 }
@@ -357,10 +362,8 @@ QWidget *HomeWindow::buildHomePage(const QImage &newsImage)
     auto *page = new QWidget(pages);
     auto *row = new QHBoxLayout(page);
     row->setContentsMargins(0, 0, 0, 0);
-    auto *scroll = new QScrollArea(page);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setFrameShape(QFrame::NoFrame);
+    // Never narrower than the hero needs: the side column gives way first.
+    auto *scroll = new VerticalScrollArea(page);
     // The style sheet makes the page transparent; filling it anyway costs a pass over every
     // region the hero's animations repaint.
     scroll->viewport()->setAutoFillBackground(false);
@@ -383,11 +386,20 @@ QWidget *HomeWindow::buildHomePage(const QImage &newsImage)
     auto *left = new QVBoxLayout;
     left->setSpacing(10);
     left->addStretch();
-    heroTag = makeSectionLabel(tr("Halvoran Client"), sky, "halvoranHeroTag");
-    left->addWidget(heroTag);
-    auto *title = new QLabel(tr("Ready for another night?"), sky);
+    // The tag and the title keep to the left of the moon; the title wraps rather than run under
+    // it or push the skin out of a narrow window.
+    auto *heading = new QWidget(sky);
+    auto *headingLayout = new QVBoxLayout(heading);
+    headingLayout->setContentsMargins(0, 0, 0, 0);
+    headingLayout->setSpacing(10);
+    heroTag = makeSectionLabel(tr("Halvoran Client"), heading, "halvoranHeroTag");
+    headingLayout->addWidget(heroTag);
+    auto *title = new QLabel(tr("Ready for another night?"), heading);
     title->setObjectName(u"halvoranHeroTitle"_s);
-    left->addWidget(title);
+    title->setWordWrap(true);
+    headingLayout->addWidget(title);
+    left->addWidget(heading);
+    keepLeftOfMoon(sky, heading);
     left->addSpacing(10);
     playButton = new PlayButton(sky);
     playButton->setObjectName(u"halvoranPlay"_s);
@@ -407,8 +419,9 @@ QWidget *HomeWindow::buildHomePage(const QImage &newsImage)
     skinView = new SkinView(sky);
     skinView->setObjectName(u"halvoranSkin"_s);
     // Low enough that the view and the hint fit the hero's fixed height together; at 300 the
-    // layout squeezed the hint up onto the floor's rings.
-    skinView->setMinimumSize(200, 240);
+    // layout squeezed the hint up onto the floor's rings. Narrow enough to stay whole beside the
+    // Play button in the smallest window; it is wider wherever there is room.
+    skinView->setMinimumSize(150, 240);
     skinView->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
     right->addWidget(skinView, 1);
     auto *hint = new QLabel(tr("Drag to spin"), sky);

@@ -9,10 +9,10 @@
 #include "ui/widgets/Faces.h"
 #include "ui/widgets/PlayButton.h"
 #include "ui/widgets/SkinView.h"
+#include "ui/window/ChoiceDialog.h"
 #include "ui/window/pages/AccountsPage.h"
 
 #include <QLabel>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QStackedWidget>
 
@@ -87,11 +87,8 @@ QPixmap HomeWindow::faceIcon(const Account &forAccount, int size) const
 
 bool HomeWindow::confirmAccountRemoval(const QString &name)
 {
-    return QMessageBox::question(
-               this, tr("Remove account?"),
-               tr("Remove %1 from Halvoran? You can sign in again any time.").arg(name),
-               QMessageBox::Yes | QMessageBox::Cancel, QMessageBox::Cancel)
-           == QMessageBox::Yes;
+    return askYesOrCancel(this, tr("Remove account?"),
+                          tr("Remove %1 from Halvoran? You can sign in again any time.").arg(name));
 }
 
 void HomeWindow::refreshAccountUi()
@@ -102,6 +99,7 @@ void HomeWindow::refreshAccountUi()
     signInButton->setVisible(!signedIn);
     if (signedIn) {
         accountNameLabel->setText(account.name);
+        accountRow->setToolTip(account.name); // the name may be cut short in a crowded bar
         if (accountAvatarLabel)
             accountAvatarLabel->setPixmap(faceIcon(account, 26));
     }

@@ -12,7 +12,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPushButton>
 
 using namespace Qt::StringLiterals;
@@ -179,13 +178,12 @@ void HomeWindow::onClearInstance()
 {
     if (refuseRunningReset())
         return;
-    const QMessageBox::StandardButton answer = QMessageBox::question(
+    const bool confirmed = askYesOrCancel(
         this, tr("Reset instance?"),
         tr("Delete saves, configs, and extra mods in the Halvoran instance folder?") + u"\n"_s
             + tr("Halvoran's synced mods will come back on the next Play.") + u"\n\n"_s
-            + tr("This cannot be undone."),
-        QMessageBox::Yes | QMessageBox::Cancel, QMessageBox::Cancel);
-    if (answer != QMessageBox::Yes || refuseRunningReset())
+            + tr("This cannot be undone."));
+    if (!confirmed || refuseRunningReset())
         return;
     const QString folder = Paths::defaultGameDir();
     const bool emptied =

@@ -13,7 +13,9 @@ QWidget *HomeWindow::buildHomeSide(QWidget *parent)
     // Until the rest of the column is built, it holds the web-account card alone.
     auto *side = new QScrollArea(parent);
     side->setObjectName(QStringLiteral("halvoranHomeSide"));
-    side->setFixedWidth(304);
+    // A narrow window takes some of its width for the hero before anything is cut.
+    side->setMinimumWidth(264);
+    side->setMaximumWidth(304);
     side->setFrameShape(QFrame::NoFrame);
     side->setWidgetResizable(true);
     side->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -72,7 +72,7 @@ QWidget *buttons(bool down, bool enabled)
     QPushButton *primary = makeButton(u"Play"_s, "halvoranPrimary", nullptr, u"play"_s, 34);
     QPushButton *secondary = makeButton(u"View library"_s, "halvoranSecondary", nullptr, u"library"_s, 32);
     QPushButton *hot = makeButton(u"Update"_s, "halvoranSecondary", nullptr, u"download"_s, 32);
-    hot->setProperty("hot", true);
+    makeHot(hot);
     QPushButton *danger = makeButton(u"Delete"_s, "halvoranDanger", nullptr, u"trash"_s, 32);
     for (QPushButton *button : {primary, secondary, hot, danger}) {
         button->setDown(down);

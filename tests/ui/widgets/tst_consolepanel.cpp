@@ -60,6 +60,8 @@ private slots:
     void sessionPickerReportsTheChosenIndex();
     void stateChipShowsAColouredPillOrHides_data();
     void stateChipShowsAColouredPillOrHides();
+    void stateChipIsRoundAtEveryFont_data();
+    void stateChipIsRoundAtEveryFont();
     void twoPanelsShowOneDocument();
     void viewFollowsTheTailUntilTheUserScrollsUp();
     void ownDocumentIsBoundedSharedOneKeepsItsLimit();
@@ -183,6 +185,35 @@ void ConsolePanelTest::stateChipShowsAColouredPillOrHides()
     for (const QString &part : styleParts)
         QVERIFY2(panel.stateChip->styleSheet().contains(part), qPrintable(panel.stateChip->styleSheet()));
     QVERIFY(!panel.stateChip->styleSheet().contains(u'%'));
+}
+
+void ConsolePanelTest::stateChipIsRoundAtEveryFont_data()
+{
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<int>("pixelSize");
+    QTest::newRow("sans 13") << u"DejaVu Sans"_s << 13;
+    QTest::newRow("serif 16") << u"DejaVu Serif"_s << 16;
+    QTest::newRow("mono 9") << u"DejaVu Sans Mono"_s << 9;
+}
+
+// Catches a chip whose corner radius is more than half its height: the style then draws it square.
+void ConsolePanelTest::stateChipIsRoundAtEveryFont()
+{
+    QFETCH(QString, family);
+    QFETCH(int, pixelSize);
+    ConsolePanel panel(nullptr, ConsolePanel::PageMode, nullptr);
+    QFont font(family);
+    font.setPixelSize(pixelSize);
+    panel.setFont(font);
+    panel.setState(u"Running"_s, QColor(0x4a, 0xde, 0x80));
+    panel.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&panel));
+    const QImage chip = panel.stateChip->grab().toImage();
+    const QColor corner = chip.pixelColor(0, 0);
+    const QColor topEdge = chip.pixelColor(chip.width() / 2, 0);
+    // A square corner is covered by both of its borders; a round one is left almost clear.
+    QVERIFY2(corner.alphaF() < topEdge.alphaF() / 2,
+             qPrintable(u"%1 %2"_s.arg(corner.alphaF()).arg(topEdge.alphaF())));
 }
 
 void ConsolePanelTest::twoPanelsShowOneDocument()

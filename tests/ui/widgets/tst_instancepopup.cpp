@@ -152,9 +152,14 @@ void InstancePopupTest::sectionsFollowTheEntries_data()
         << QList<InstanceEntry>{entry(u"main"_s, true, true), entry(u"a"_s, false, true, true),
                                 entry(u"b"_s, false, false, true)}
         << QStringList{instances, u"row:Halvoran"_s, old, u"row:Instance a"_s, u"row:Instance b"_s, u"divider"_s, folder};
+    // The player's own instances are not from the old launcher: the title waits for the first
+    // that really is.
     QTest::newRow("data folder then pending")
         << QList<InstanceEntry>{entry(u"main"_s, true, true), entry(u"d"_s, false, true), entry(u"p"_s, false, true, true)}
-        << QStringList{instances, u"row:Halvoran"_s, old, u"row:Instance d"_s, u"row:Instance p"_s, u"divider"_s, folder};
+        << QStringList{instances, u"row:Halvoran"_s, u"row:Instance d"_s, old, u"row:Instance p"_s, u"divider"_s, folder};
+    QTest::newRow("data folder only")
+        << QList<InstanceEntry>{entry(u"main"_s, true, true), entry(u"d"_s, false, true), entry(u"e"_s, false, true)}
+        << QStringList{instances, u"row:Halvoran"_s, u"row:Instance d"_s, u"row:Instance e"_s, u"divider"_s, folder};
 }
 
 void InstancePopupTest::sectionsFollowTheEntries()
@@ -332,7 +337,10 @@ void InstancePopupTest::rowsAreMadeInOrderAsTheyComeIntoView()
     InstancePopup popup(&owner);
     popup.setFixedWidth(392);
     popup.setMaximumHeight(500);
-    const QList<InstanceEntry> entries = manyEntries(200, 120);
+    QList<InstanceEntry> entries = manyEntries(200, 120);
+    constexpr int firstPending = 150;
+    for (int i = firstPending; i < entries.size(); ++i)
+        entries[i].pending = true;
     popup.setEntries(entries);
     popup.show();
     QVERIFY(QTest::qWaitForWindowExposed(&popup));
@@ -342,9 +350,12 @@ void InstancePopupTest::rowsAreMadeInOrderAsTheyComeIntoView()
         bar->setValue(value);
     bar->setValue(bar->maximum());
 
-    QStringList expected{u"title:INSTANCES"_s, u"row:Halvoran"_s, u"title:FROM YOUR OLD LAUNCHER"_s};
-    for (int i = 1; i < entries.size(); ++i)
+    QStringList expected{u"title:INSTANCES"_s};
+    for (int i = 0; i < entries.size(); ++i) {
+        if (i == firstPending)
+            expected.append(u"title:FROM YOUR OLD LAUNCHER"_s);
         expected.append(u"row:"_s + entries.at(i).name);
+    }
     expected << u"divider"_s << u"row:Open instance folder"_s;
     QCOMPARE(outline(popup), expected);
 

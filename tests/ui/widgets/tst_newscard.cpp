@@ -58,6 +58,26 @@ private slots:
         QCOMPARE(paintedAt(card, ratio), paintedAt(fresh, ratio));
     }
 
+    // Catches a picture of another shape than the card's: the cover then crops it to a strip
+    // of cut-off shapes. The launcher's own picture keeps its whole height on the home page's
+    // card from the smallest window to a wide one, and only its sides are cropped.
+    void ownPictureKeepsItsHeight_data()
+    {
+        QTest::addColumn<int>("width");
+        for (int width : {440, 520, 720, 1000, 1380})
+            QTest::newRow(qPrintable(QString::number(width))) << width;
+    }
+    void ownPictureKeepsItsHeight()
+    {
+        QFETCH(int, width);
+        const QImage picture(u":/halvoran/news-mac.jpg"_s);
+        QVERIFY(!picture.isNull());
+        const QSizeF cover = QSizeF(picture.size()).scaled(QSizeF(width, 172), Qt::KeepAspectRatioByExpanding);
+        QVERIFY2(cover.height() < 173, qPrintable(QString::number(cover.height())));
+        // The middle of the picture, where its scene stands, stays in view.
+        QVERIFY(cover.width() * 0.25 <= width);
+    }
+
 private:
     TestEnvironment m_environment; // keeps the icon cache out of the user's
 };

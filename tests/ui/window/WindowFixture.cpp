@@ -1,9 +1,11 @@
 #include "WindowFixture.h"
 
 #include "InstanceFixtures.h"
+#include "core/Accounts.h"
 #include "core/InstanceCreation.h"
 #include "core/Paths.h"
 #include "core/Settings.h"
+#include "ui/window/HomeWindow.h"
 
 #include <QTest>
 #include <QTextDocument>
@@ -24,6 +26,15 @@ WindowFixture::WindowFixture(const Options &options)
         environment.unset("HALVORAN_MOCK");
     QVERIFY(Paths::setDataDir(environment.dataDir()));
     Settings::load();
+}
+
+void signInAs(HomeWindow &window, const QList<Account> &accounts)
+{
+    QString error;
+    if (!Accounts::save(accounts, &error) || !Settings::setActiveAccount(accounts.first().uuid, &error))
+        qFatal("signInAs: %s", qPrintable(error));
+    window.reloadAccounts();
+    window.refreshAccountUi();
 }
 
 QStringList consoleLines(const QTextDocument *document)

@@ -5,7 +5,9 @@
 #include <QString>
 #include <QStringList>
 
+class HomeWindow;
 class QTextDocument;
+struct Account;
 
 // The window tests' kit: a private world for the window under test and the instances it plays
 // with. Failures of the instance makers end the test run, since nothing after them could mean
@@ -27,6 +29,10 @@ public:
 
     TestEnvironment environment;
 };
+
+// Signs the window in as the first of accounts, the others listed beside it, through the account
+// store as a sign-in leaves it.
+void signInAs(HomeWindow &window, const QList<Account> &accounts);
 
 // The console's lines as plain text.
 QStringList consoleLines(const QTextDocument *document);

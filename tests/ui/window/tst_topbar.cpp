@@ -1,5 +1,6 @@
 #include "WindowFixture.h"
 #include "ui/widgets/ClickRow.h"
+#include "ui/widgets/StatusChip.h"
 #include "ui/window/HomeWindow.h"
 
 #include <QLabel>
@@ -18,7 +19,36 @@ class TopBarTest : public QObject
 private slots:
     void nothingIsCut_data();
     void nothingIsCut();
+    void chipAndGreetingKeepTheirTexts_data();
+    void chipAndGreetingKeepTheirTexts();
 };
+
+void TopBarTest::chipAndGreetingKeepTheirTexts_data()
+{
+    QTest::addColumn<QString>("status");
+    for (const char *status : {"Signed in as Halvorsen_Nora", "Mods updated", "Game running", "Switched to Halvorsen_Nora"})
+        QTest::newRow(status) << QString::fromLatin1(status);
+}
+
+// Catches a bar at the opening size that cuts the status ("Mods u…") and the player's name off
+// the greeting while the tool buttons keep their labels.
+void TopBarTest::chipAndGreetingKeepTheirTexts()
+{
+    QFETCH(QString, status);
+    WindowFixture fixture;
+    HomeWindow window;
+    signInAs(window, {{u"0123456789abcdef0123456789abcdef"_s, u"Halvorsen_Nora"_s, {}, {}, {}}});
+    window.updateGreeting();
+    window.setStatus(status, StatusKind::Done);
+    window.resize(1180, 740);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const QWidget *chip = window.status().chip();
+    QTRY_VERIFY(chip->isVisible());
+    QTRY_VERIFY(chip->width() >= chip->sizeHint().width());
+    QVERIFY(window.greetingLabel->width() >= window.greetingLabel->sizeHint().width());
+    QVERIFY(window.accountNameLabel->width() >= window.accountNameLabel->sizeHint().width());
+}
 
 void TopBarTest::nothingIsCut_data()
 {
@@ -29,8 +59,9 @@ void TopBarTest::nothingIsCut_data()
     const QString longStatus = u"Retrying the mod set manifest download"_s;
     QTest::newRow("opening size, signed out")
         << QSize(1180, 740) << QString() << QString() << 1;
+    // The status gets its room before the buttons keep their texts.
     QTest::newRow("opening size, signed out, status")
-        << QSize(1180, 740) << QString() << longStatus << 1;
+        << QSize(1180, 740) << QString() << longStatus << 0;
     QTest::newRow("opening size, long name, status")
         << QSize(1180, 740) << u"Abcdefghijklmnop"_s << longStatus << -1;
     QTest::newRow("minimum size, signed out")
@@ -76,7 +107,7 @@ void TopBarTest::nothingIsCut()
     };
     if (texts >= 0)
         QTRY_COMPARE(showTexts(), texts == 1);
-    QTRY_VERIFY(account->width() >= account->sizeHint().width());
+    QTRY_VERIFY(account->width() >= account->minimumSizeHint().width());
     QVERIFY(bar->rect().contains(account->geometry()));
     for (QWidget *child : bar->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
         if (!child->isVisible())

@@ -3,17 +3,26 @@
 #include "ui/logic/WindowText.h"
 #include "ui/theme/Palette.h"
 #include "ui/widgets/Badges.h"
+#include "ui/widgets/ElidingLabel.h"
+#include "ui/widgets/MoonClearance.h"
 #include "ui/widgets/NightSky.h"
 #include "ui/widgets/SkinView.h"
+#include "ui/widgets/VerticalScrollArea.h"
 #include "ui/widgets/WidgetFactories.h"
+#include "ui/widgets/WrapRow.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int heroMinimumWidth = 300;
+
+} // namespace
 
 AccountsPageFrame buildAccountsPageFrame(QWidget *parent)
 {
@@ -27,10 +36,7 @@ AccountsPageFrame buildAccountsPageFrame(QWidget *parent)
     frame.listLayout = new QVBoxLayout(frame.list);
     frame.listLayout->setContentsMargins(0, 0, 6, 0);
     frame.listLayout->setSpacing(12);
-    auto *scroll = new QScrollArea(frame.page);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto *scroll = new VerticalScrollArea(frame.page);
     scroll->setWidget(frame.list);
     pageLayout->addWidget(scroll, 1);
 
@@ -38,22 +44,30 @@ AccountsPageFrame buildAccountsPageFrame(QWidget *parent)
     hero->cornerRadius = 20;
     // The rounded corners must show the page behind them.
     hero->setAttribute(Qt::WA_OpaquePaintEvent, false);
-    hero->setFixedWidth(372);
+    // In a narrow window the panel gives up some width before the list has to.
+    hero->setMinimumWidth(heroMinimumWidth);
+    hero->setMaximumWidth(372);
     auto *heroLayout = new QVBoxLayout(hero);
     heroLayout->setContentsMargins(26, 24, 26, 22);
-    heroLayout->addWidget(makeSectionLabel(windowText("Skin preview"), hero, "halvoranHeroTag"));
-    frame.heroTitle = new QLabel(hero);
+    // The texts and the badge keep to the left of the moon, whose place the panel's width sets.
+    auto *headingBox = new QWidget(hero);
+    auto *heading = new QVBoxLayout(headingBox);
+    heading->setContentsMargins(0, 0, 0, 0);
+    heroLayout->addWidget(headingBox);
+    heading->addWidget(makeSectionLabel(windowText("Skin preview"), headingBox, "halvoranHeroTag"));
+    auto *title = new Pages::ElidingLabel(headingBox);
+    title->setTextFormat(Qt::PlainText);
+    frame.heroTitle = title;
     frame.heroTitle->setObjectName(u"halvoranHeroTitle"_s);
-    heroLayout->addWidget(frame.heroTitle);
-    auto *subRow = new QHBoxLayout;
-    subRow->setSpacing(8);
-    frame.heroSub = new QLabel(hero);
+    heading->addWidget(frame.heroTitle);
+    auto *subRow = new WrapRow(8);
+    frame.heroSub = new QLabel(headingBox);
     frame.heroSub->setObjectName(u"halvoranHeroSub"_s);
     subRow->addWidget(frame.heroSub);
-    frame.modelBadge = makeBadge(QString(), accentLightColor, hero, 30, QPixmap());
+    frame.modelBadge = makeBadge(QString(), accentLightColor, headingBox, 30, QPixmap());
     subRow->addWidget(frame.modelBadge);
-    subRow->addStretch();
-    heroLayout->addLayout(subRow);
+    heading->addLayout(subRow);
+    keepLeftOfMoon(hero, headingBox);
     frame.skinView = new SkinView(hero);
     frame.skinView->setMinimumHeight(300);
     heroLayout->addWidget(frame.skinView, 1);

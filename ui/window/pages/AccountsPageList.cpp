@@ -7,9 +7,11 @@
 #include "ui/widgets/Badges.h"
 #include "ui/widgets/BrandGlyphs.h"
 #include "ui/widgets/CardFrame.h"
+#include "ui/widgets/ElidingLabel.h"
 #include "ui/widgets/Faces.h"
 #include "ui/widgets/LayoutHelpers.h"
 #include "ui/widgets/WidgetFactories.h"
+#include "ui/widgets/WrapRow.h"
 
 #include <QEasingCurve>
 #include <QHBoxLayout>
@@ -77,6 +79,7 @@ void addHeader(QVBoxLayout *layout, QWidget *list, const AccountsPageActions &ac
     auto *subtitle =
         new QLabel(windowText("Choose who you play as. Switch any time, even between sessions."), list);
     subtitle->setObjectName(u"halvoranPageSub"_s);
+    subtitle->setWordWrap(true); // in a narrow window it leaves the room to "Add account"
     texts->addWidget(title);
     texts->addWidget(subtitle);
     row->addLayout(texts, 1);
@@ -98,10 +101,11 @@ QWidget *emptyCard(QWidget *list, const AccountsPageActions &actions)
                                     52, 24),
                       0, Qt::AlignHCenter);
     column->addWidget(styledLabel(windowText("No account yet"), titleStyle, card), 0, Qt::AlignHCenter);
-    column->addWidget(
-        styledLabel(windowText("Sign in with the Microsoft account that owns Minecraft: Java Edition."),
-                    captionStyle, card),
-        0, Qt::AlignHCenter);
+    QLabel *hint = styledLabel(
+        windowText("Sign in with the Microsoft account that owns Minecraft: Java Edition."), captionStyle, card);
+    hint->setWordWrap(true);
+    hint->setAlignment(Qt::AlignHCenter);
+    column->addWidget(hint);
     column->addSpacing(6);
     auto *signIn = new QPushButton(windowText("  Sign in with Microsoft"), card);
     signIn->setObjectName(u"halvoranPrimary"_s);
@@ -139,9 +143,8 @@ QWidget *accountCard(const Account &account, const AccountsPageState &state, QWi
     auto *texts = new QVBoxLayout;
     texts->setSpacing(6);
     texts->addStretch();
-    texts->addWidget(styledLabel(account.name, titleStyle, card));
-    auto *badges = new QHBoxLayout;
-    badges->setSpacing(6);
+    texts->addWidget(makeElidingLabel(account.name, titleStyle, card));
+    auto *badges = new WrapRow(6);
     badges->addWidget(makeBadge(windowText("Microsoft"), microsoftBadgeColor, card, 16,
                                 microsoftLogoPixmap(12, 2.0)));
     if (current) {
@@ -150,7 +153,6 @@ QWidget *accountCard(const Account &account, const AccountsPageState &state, QWi
             badges->addWidget(makeBadge(windowText("Discord linked"), discordLight(), card, 26,
                                         discordLogoPixmap(12, discordLight(), 2.0)));
     }
-    badges->addStretch();
     texts->addLayout(badges);
     texts->addStretch();
     row->addLayout(texts, 1);
@@ -161,7 +163,7 @@ QWidget *accountCard(const Account &account, const AccountsPageState &state, QWi
                                    textStyle(12, 700, accentPaleColor), card));
     } else {
         QPushButton *switchButton = makeButton(windowText("Switch"), "halvoranSecondary", card, {}, 34);
-        switchButton->setProperty("hot", true);
+        makeHot(switchButton);
         switchButton->setMinimumWidth(84);
         QObject::connect(switchButton, &QPushButton::clicked, switchButton,
                          [action = actions.switchTo, uuid] { call(action, uuid); });
@@ -204,10 +206,9 @@ QWidget *discordCard(const AccountsPageState &state, QWidget *list,
 
     auto *middle = new QVBoxLayout;
     middle->setSpacing(4);
-    auto *titleRow = new QHBoxLayout;
-    titleRow->setSpacing(8);
-    titleRow->addWidget(styledLabel(discord.linked ? shownName : windowText("Discord"),
-                                    textStyle(16, 800, Qt::white), card));
+    auto *titleRow = new WrapRow(8);
+    titleRow->addWidget(makeElidingLabel(discord.linked ? shownName : windowText("Discord"),
+                                         textStyle(16, 800, Qt::white), card));
     if (discord.linked) {
         titleRow->addWidget(makeBadge(windowText("Linked"), successColor, card, 26, QPixmap()));
         if (discord.inGuild)
@@ -217,7 +218,6 @@ QWidget *discordCard(const AccountsPageState &state, QWidget *list,
             titleRow->addWidget(
                 makeBadge(windowText("Booster"), boosterColor, card, 26, QPixmap()));
     }
-    titleRow->addStretch();
     middle->addLayout(titleRow);
     const DiscordDetail detail =
         discordCardDetail(discord, hasAccount ? state.current.name : QString());

@@ -1,0 +1,103 @@
+// Gallery pictures of the main window at its smallest size and of its dialogs.
+#include "Gallery.h"
+
+#include "WindowFixture.h"
+#include "ui/window/ChoiceDialog.h"
+#include "ui/window/GameClosedDialog.h"
+#include "ui/window/HomeWindow.h"
+
+#include <QCoreApplication>
+#include <QDialog>
+#include <QMessageBox>
+#include <QTest>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr double ratio = 2.0;
+
+QImage picture(QWidget &widget)
+{
+    QImage image(widget.size() * ratio, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::transparent);
+    widget.render(&image);
+    return image;
+}
+
+QImage shownWindow(HomeWindow &window, QSize size)
+{
+    window.resize(size);
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window))
+        return QImage();
+    QCoreApplication::processEvents(); // the layouts settle on posted events
+    return picture(window);
+}
+
+// The window at 960 x 640 on a page, signed out or signed in with a long name beside a second
+// account.
+QImage minimumSizeWindow(const QString &page, bool signedIn)
+{
+    WindowFixture fixture;
+    HomeWindow window;
+    if (signedIn) {
+        signInAs(window, {{u"0123456789abcdef0123456789abcdef"_s, u"Wilhelmina_Storm"_s, {}, {}, {}},
+                          {u"fedcba9876543210fedcba9876543210"_s, u"Brook"_s, {}, {}, {}}});
+    }
+    window.showPage(page);
+    return shownWindow(window, QSize(960, 640));
+}
+
+// The window at its opening size with the update pill up and a download on the task bar.
+QImage updateAndProgress()
+{
+    WindowFixture fixture;
+    HomeWindow window;
+    window.setUpdateAvailable(true);
+    window.setProgress(true, u"Libraries 48/120"_s, 48, 120);
+    return shownWindow(window, QSize(1180, 740));
+}
+
+QImage crashDialog()
+{
+    QWidget owner;
+    GameClosedReport report;
+    report.exitCode = -1;
+    for (int i = 0; i < 40; ++i)
+        report.tail.append(u"[23:41:%1] [Render thread/ERROR]: Failed to load chunk section at %2 64 %3: "
+                           u"java.io.IOException: the region file was cut short"_s
+                               .arg(i, 2, 10, QChar(u'0')).arg(i * 16).arg(-i * 16));
+    report.tail.append(u"---- Minecraft Crash Report ----"_s);
+    report.crashReport = u"/tmp/crash-reports/crash-2026-12-15.txt"_s;
+    QDialog *dialog = makeGameClosedDialog(&owner, report);
+    dialog->show();
+    if (!QTest::qWaitForWindowExposed(dialog))
+        return QImage();
+    return picture(*dialog);
+}
+
+QImage removeAccountDialog()
+{
+    const std::unique_ptr<QMessageBox> box(makeQuestionBox(
+        nullptr, u"Remove account?"_s, u"Remove Alexandra from Halvoran? You can sign in again any time."_s));
+    box->show();
+    if (!QTest::qWaitForWindowExposed(box.get()))
+        return QImage();
+    return picture(*box);
+}
+
+const GalleryShelf shelf({
+    {u"min-size-home-signed-out"_s, [] { return minimumSizeWindow(u"home"_s, false); }},
+    {u"min-size-home-signed-in"_s, [] { return minimumSizeWindow(u"home"_s, true); }},
+    {u"min-size-accounts-signed-out"_s, [] { return minimumSizeWindow(u"accounts"_s, false); }},
+    {u"min-size-accounts-signed-in"_s, [] { return minimumSizeWindow(u"accounts"_s, true); }},
+    {u"window-update-pill-and-task-bar"_s, [] { return updateAndProgress(); }},
+    {u"crash-dialog-long-lines"_s, [] { return crashDialog(); }},
+    {u"remove-account-dialog-question"_s, [] { return removeAccountDialog(); }},
+});
+
+} // namespace

@@ -1,0 +1,112 @@
+// The theme's controls in their states: a disabled control looks disabled, and a hot secondary
+// button's icon stands out on its fill.
+#include "TestEnvironment.h"
+#include "ui/theme/Palette.h"
+#include "ui/theme/StyleSheets.h"
+#include "ui/widgets/WidgetFactories.h"
+
+#include <QCheckBox>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+#include <functional>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QImage picture(QWidget *control, bool enabled)
+{
+    QWidget host;
+    host.setObjectName(u"halvoranHome"_s);
+    host.setPalette(darkPalette());
+    host.setStyleSheet(homeStyleSheet());
+    control->setParent(&host);
+    control->setEnabled(enabled);
+    control->adjustSize();
+    host.resize(control->size());
+    host.ensurePolished();
+    QImage image(control->size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(QColor(0x11, 0x12, 0x14));
+    control->render(&image);
+    control->setParent(nullptr);
+    return image;
+}
+
+// The share of pixels whose colour differs visibly between the two pictures.
+double changedShare(const QImage &a, const QImage &b)
+{
+    int changed = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QColor p = a.pixelColor(x, y);
+            const QColor q = b.pixelColor(x, y);
+            changed += std::abs(p.red() - q.red()) + std::abs(p.green() - q.green()) + std::abs(p.blue() - q.blue()) > 30;
+        }
+    return double(changed) / (a.width() * a.height());
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(std::function<QWidget *()>)
+
+class ControlLooksTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void disabledLooksDisabled_data()
+    {
+        QTest::addColumn<std::function<QWidget *()>>("make");
+        QTest::newRow("danger button") << std::function<QWidget *()>(
+            [] { return makeButton(u"Delete instance"_s, "halvoranDanger", nullptr, u"trash"_s, 32); });
+        QTest::newRow("check box") << std::function<QWidget *()>([] { return new QCheckBox(u"Keep the launcher open"_s); });
+        QTest::newRow("checked check box") << std::function<QWidget *()>([] {
+            auto *box = new QCheckBox(u"Keep the launcher open"_s);
+            box->setChecked(true);
+            return box;
+        });
+        QTest::newRow("secondary tool button") << std::function<QWidget *()>([] {
+            auto *button = new QToolButton;
+            button->setObjectName(u"halvoranSecondary"_s);
+            button->setText(u"Folders"_s);
+            button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+            return button;
+        });
+    }
+
+    // Catches a control that looks the same whether or not it can be used.
+    void disabledLooksDisabled()
+    {
+        QFETCH(std::function<QWidget *()>, make);
+        std::unique_ptr<QWidget> enabled(make());
+        std::unique_ptr<QWidget> disabled(make());
+        const QImage on = picture(enabled.get(), true);
+        const QImage off = picture(disabled.get(), false);
+        QCOMPARE(off.size(), on.size());
+        QVERIFY2(changedShare(on, off) > 0.03, qPrintable(QString::number(changedShare(on, off))));
+    }
+
+    // Catches the muted grey icon left on a secondary button that took the violet hot look.
+    void hotButtonIconIsWhite()
+    {
+        QPushButton *button = makeButton(u"Update"_s, "halvoranSecondary", nullptr, u"download"_s, 32);
+        makeHot(button);
+        QCOMPARE(button->property("hot").toBool(), true);
+        const QImage icon = button->icon().pixmap(QSize(16, 16), 2.0).toImage();
+        QColor brightest(Qt::black);
+        for (int y = 0; y < icon.height(); ++y)
+            for (int x = 0; x < icon.width(); ++x)
+                if (icon.pixelColor(x, y).alpha() == 255 && icon.pixelColor(x, y).lightness() > brightest.lightness())
+                    brightest = icon.pixelColor(x, y);
+        QVERIFY2(brightest.lightness() > 240, qPrintable(brightest.name()));
+        delete button;
+    }
+
+private:
+    TestEnvironment m_environment; // keeps the icon cache out of the user's
+};
+
+QTEST_MAIN(ControlLooksTest)
+#include "tst_controllooks.moc"

@@ -1,0 +1,73 @@
+// A label that gives way in a crowded layout: it draws its text cut with an ellipsis and tells
+// the whole of it in its tool tip.
+#include "ui/widgets/ElidingLabel.h"
+
+#include <QHBoxLayout>
+#include <QHelpEvent>
+#include <QTest>
+#include <QToolTip>
+
+using namespace Qt::StringLiterals;
+using Pages::ElidingLabel;
+
+class ElidingLabelTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void cutOnlyWhenNarrow_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("elided");
+        QTest::newRow("short name in room") << u"Alex"_s << 200 << false;
+        QTest::newRow("long name in room") << u"Abcdefghijklmnop"_s << 600 << false;
+        QTest::newRow("long name squeezed") << u"Abcdefghijklmnop"_s << 60 << true;
+    }
+
+    // Catches a squeezed name cut mid-letter with no ellipsis and no way to read it whole.
+    void cutOnlyWhenNarrow()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, width);
+        QFETCH(bool, elided);
+        QWidget host;
+        auto *row = new QHBoxLayout(&host);
+        auto *label = new ElidingLabel(text, &host);
+        row->addWidget(label);
+        host.setFixedWidth(width);
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        QVERIFY(label->width() <= width);
+        QCOMPARE(label->isElided(), elided);
+        QCOMPARE(label->text(), text);
+
+        QToolTip::hideText();
+        QHelpEvent help(QEvent::ToolTip, QPoint(2, 2), label->mapToGlobal(QPoint(2, 2)));
+        QApplication::sendEvent(label, &help);
+        if (elided)
+            QTRY_COMPARE(QToolTip::text(), text);
+        else
+            QVERIFY(!QToolTip::isVisible());
+    }
+
+    // A tool tip the owner set stays: the label does not replace it with its text.
+    void ownToolTipWins()
+    {
+        QWidget host;
+        auto *row = new QHBoxLayout(&host);
+        auto *label = new ElidingLabel(u"Abcdefghijklmnop"_s, &host);
+        label->setToolTip(u"Remove Abcdefghijklmnop"_s);
+        row->addWidget(label);
+        host.setFixedWidth(60);
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        QToolTip::hideText();
+        QHelpEvent help(QEvent::ToolTip, QPoint(2, 2), label->mapToGlobal(QPoint(2, 2)));
+        QApplication::sendEvent(label, &help);
+        QTRY_COMPARE(QToolTip::text(), u"Remove Abcdefghijklmnop"_s);
+    }
+};
+
+QTEST_MAIN(ElidingLabelTest)
+#include "tst_elidinglabel.moc"

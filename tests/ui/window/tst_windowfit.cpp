@@ -1,0 +1,132 @@
+// The window's pages at every size from the smallest up: nothing a player needs is cut off or
+// pushed out of reach.
+#include "WindowFixture.h"
+#include "ui/widgets/NewsCard.h"
+#include "ui/widgets/NightSky.h"
+#include "ui/widgets/SkinView.h"
+#include "ui/window/HomeWindow.h"
+
+#include <QAbstractButton>
+#include <QAbstractScrollArea>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Where w is clipped by an ancestor, named for the failure message; empty when it shows whole.
+// From a scroll area's viewport outwards only the horizontal extent counts: the vertical one
+// scrolls into view.
+QString clipOf(const QWidget *w)
+{
+    const QRect own(QPoint(0, 0), w->size());
+    bool scrolls = false;
+    for (const QWidget *ancestor = w->parentWidget(); ancestor; ancestor = ancestor->parentWidget()) {
+        const QRect inAncestor(w->mapTo(ancestor, QPoint(0, 0)), w->size());
+        const auto *area = qobject_cast<const QAbstractScrollArea *>(ancestor->parentWidget());
+        scrolls = scrolls || (area && area->viewport() == ancestor);
+        const QRect room = ancestor->rect();
+        const bool fits = scrolls ? inAncestor.left() >= room.left() && inAncestor.right() <= room.right()
+                                  : room.contains(inAncestor);
+        if (!fits)
+            return u"%1 (%2) at %3,%4 %5x%6 in %7 of %8x%9"_s
+                .arg(QString::fromLatin1(w->metaObject()->className()), w->objectName())
+                .arg(inAncestor.x()).arg(inAncestor.y()).arg(own.width()).arg(own.height())
+                .arg(QString::fromLatin1(ancestor->metaObject()->className()))
+                .arg(room.width()).arg(room.height());
+        if (ancestor->isWindow())
+            break;
+    }
+    return QString();
+}
+
+// The controls and pictures of a page that a player has to see whole.
+QList<QWidget *> namedParts(QWidget *root)
+{
+    QList<QWidget *> parts;
+    for (QWidget *w : root->findChildren<QWidget *>()) {
+        if (!w->isVisibleTo(root->window()))
+            continue;
+        if (qobject_cast<QAbstractButton *>(w) || dynamic_cast<NewsCard *>(w) || dynamic_cast<SkinView *>(w)
+            || dynamic_cast<NightSky *>(w))
+            parts.append(w);
+    }
+    return parts;
+}
+
+} // namespace
+
+class WindowFitTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void everyControlShowsWhole_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("player"); // empty: signed out
+        // Sixteen wide letters: the longest name the game allows.
+        const QString longName = u"WWWWWWWWWWWWWWWW"_s;
+        for (const QSize &size : {QSize(960, 640), QSize(1040, 680), QSize(1180, 740), QSize(1600, 900)}) {
+            const QByteArray at = QByteArray::number(size.width()) + 'x' + QByteArray::number(size.height());
+            for (const QString &page : {u"home"_s, u"accounts"_s}) {
+                const QByteArray name = page.toLatin1();
+                QTest::newRow(QByteArray(name + ", signed out, " + at).constData()) << size << page << QString();
+                QTest::newRow(QByteArray(name + ", signed in, " + at).constData()) << size << page << u"Alex"_s;
+                QTest::newRow(QByteArray(name + ", long name, " + at).constData()) << size << page << longName;
+            }
+        }
+    }
+
+    // Catches pages whose minimum width is more than the window gives them: their right part
+    // (buttons, the skin, the news card) is cut off and only a sideways wheel reaches it.
+    void everyControlShowsWhole()
+    {
+        QFETCH(QSize, size);
+        QFETCH(QString, page);
+        QFETCH(QString, player);
+        WindowFixture fixture;
+        HomeWindow window;
+        if (!player.isEmpty()) {
+            signInAs(window, {{u"0123456789abcdef0123456789abcdef"_s, player, {}, {}, {}},
+                              {u"fedcba9876543210fedcba9876543210"_s, u"Brook"_s, {}, {}, {}}});
+        }
+        window.showPage(page);
+        window.resize(size);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCOMPARE(window.size(), size);
+        QCoreApplication::processEvents(); // the layouts settle on posted events
+        QWidget *shown = window.pages->currentWidget();
+        const QList<QWidget *> parts = namedParts(shown) + namedParts(window.signInButton->parentWidget());
+        QVERIFY(parts.size() > 5);
+        for (const QWidget *part : parts) {
+            const QString clip = clipOf(part);
+            QVERIFY2(clip.isEmpty(), qPrintable(clip));
+        }
+
+        // Catches the moon drawn over a hero's title, subtitle or badge.
+        for (QWidget *child : shown->findChildren<QWidget *>()) {
+            auto *sky = dynamic_cast<NightSky *>(child);
+            if (!sky)
+                continue;
+            const QRectF moon = NightSky::moonDiscBounds(sky->size(), sky->cornerRadius);
+            for (const QLabel *label : sky->findChildren<QLabel *>()) {
+                if (!label->isVisibleTo(&window) || label->text().isEmpty())
+                    continue;
+                const QRectF text(label->mapTo(sky, QPoint(0, 0)), label->size());
+                QVERIFY2(!text.intersects(moon),
+                         qPrintable(u"%1 at %2,%3 %4x%5; moon at %6,%7"_s.arg(label->text()).arg(text.x()).arg(text.y())
+                                        .arg(text.width()).arg(text.height()).arg(moon.x()).arg(moon.y())));
+            }
+        }
+    }
+};
+
+QTEST_MAIN(WindowFitTest)
+#include "tst_windowfit.moc"
