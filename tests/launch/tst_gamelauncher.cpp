@@ -54,7 +54,10 @@ struct LaunchRecord {
     QStringList events;
     bool heardOffTheMainThread = false; // the answer, a line or the end came on another thread
 
-    void hear() { heardOffTheMainThread |= QThread::currentThread() != qApp->thread(); }
+    void hear()
+    {
+        heardOffTheMainThread |= QThread::currentThread() != QCoreApplication::instance()->thread();
+    }
 
     bool ended() const { return !events.isEmpty() && events.last().startsWith("exited "_L1); }
     // The text of the first line that starts with prefix, without the prefix.
