@@ -43,8 +43,9 @@ list(REMOVE_DUPLICATES system_includes)
 set(moc_include_flags ${PROJECT_SOURCE_DIR} ${system_includes})
 list(TRANSFORM moc_include_flags PREPEND -I)
 list(TRANSFORM system_includes PREPEND -isystem)
+# Headers a library configures into its build folder (services/generated) are seen as there.
 set(check_flags -std=c++20 ${HALVORAN_GCC_WARNINGS} ${definition_flags} -I${PROJECT_SOURCE_DIR}
-    ${system_includes})
+    -I${PROJECT_BINARY_DIR}/services/generated ${system_includes})
 if(HALVORAN_WERROR)
     list(APPEND check_flags -Werror)
 endif()
