@@ -3,9 +3,9 @@
 #include "platform/Platform.h"
 #include "services/StoreApi.h"
 #include "ui/logic/WalletAvatarFetch.h"
-#include "ui/logic/WebSignInMessages.h"
+#include "ui/logic/HalvoranSignInMessages.h"
 #include "ui/logic/WindowText.h"
-#include "ui/widgets/WebAccountArt.h"
+#include "ui/widgets/HalvoranAccountArt.h"
 #include "ui/window/pages/HalvoranAccountCard.h"
 #include "ui/window/pages/HalvoranAccountSheet.h"
 

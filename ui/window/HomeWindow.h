@@ -228,7 +228,7 @@ public:
     // The current account and its list entries take the fields of a refreshed session.
     void adoptRefreshedAccount(const Account &refreshed);
 
-    // --- Halvoran account (HalvoranAccountController; HomeWindowWebAccount.cpp) ---
+    // --- Halvoran account (HalvoranAccountController; HomeWindowHalvoranAccount.cpp) ---
     HalvoranAccountController &halvoranAccountController() const { return *m_halvoranAccount; }
     QFrame *buildHalvoranAccountCard(QWidget *parent);
     void applyWalletSnapshot(const HalvoranWallet::Snapshot &snapshot);

@@ -1,4 +1,4 @@
-#include "ui/logic/WebSignInMessages.h"
+#include "ui/logic/HalvoranSignInMessages.h"
 #include "ui/theme/StyleSheets.h"
 #include "ui/window/pages/HalvoranAccountSheet.h"
 

@@ -1,6 +1,6 @@
 #include "ui/window/pages/HalvoranAccountCard.h"
 
-#include "ui/widgets/WebAccountArt.h"
+#include "ui/widgets/HalvoranAccountArt.h"
 #include "ui/widgets/WidgetFactories.h"
 
 #include <QCoreApplication>

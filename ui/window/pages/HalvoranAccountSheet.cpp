@@ -6,7 +6,7 @@
 #include "ui/theme/Palette.h"
 #include "ui/theme/PngFile.h"
 #include "ui/widgets/BrandGlyphs.h"
-#include "ui/widgets/WebAccountArt.h"
+#include "ui/widgets/HalvoranAccountArt.h"
 #include "ui/widgets/WidgetFactories.h"
 
 #include <QEvent>

@@ -1,4 +1,4 @@
-#include "ui/logic/WebSignInMessages.h"
+#include "ui/logic/HalvoranSignInMessages.h"
 
 #include "core/BuiltinSettings.h"
 #include "services/StoreApi.h"

@@ -1,7 +1,7 @@
 // Gallery pictures of the web-account card and sheet in their states, and their small pictures.
 #include "Gallery.h"
 
-#include "ui/widgets/WebAccountArt.h"
+#include "ui/widgets/HalvoranAccountArt.h"
 #include "ui/window/pages/HalvoranAccountCard.h"
 #include "ui/window/pages/HalvoranAccountSheet.h"
 

@@ -2,7 +2,7 @@
 #include "FakeStoreApi.h"
 #include "WidgetLookup.h"
 #include "WindowFixture.h"
-#include "ui/logic/WebSignInMessages.h"
+#include "ui/logic/HalvoranSignInMessages.h"
 #include "ui/window/pages/HalvoranAccountCard.h"
 #include "ui/window/pages/HalvoranAccountSheet.h"
 #include "ui/window/HalvoranAccountController.h"
@@ -36,7 +36,7 @@ const QString signedInToast =
 
 // The web-account card and sheet of a real window, signed in through the store fake on
 // loopback, with the browser kept shut.
-class HomeWindowWebAccountTest : public QObject
+class HomeWindowHalvoranAccountTest : public QObject
 {
     Q_OBJECT
 
@@ -60,7 +60,7 @@ private:
     std::unique_ptr<FakeStoreApi> m_store;
 };
 
-void HomeWindowWebAccountTest::init()
+void HomeWindowHalvoranAccountTest::init()
 {
     m_server = std::make_unique<FakeServer>();
     QVERIFY(m_server->listen());
@@ -75,21 +75,21 @@ void HomeWindowWebAccountTest::init()
     m_fixture->environment.set("HALVORAN_NO_BROWSER", "1");
 }
 
-void HomeWindowWebAccountTest::cleanup()
+void HomeWindowHalvoranAccountTest::cleanup()
 {
     m_store.reset();
     m_server.reset();
     m_fixture.reset();
 }
 
-std::unique_ptr<HomeWindow> HomeWindowWebAccountTest::openWindow()
+std::unique_ptr<HomeWindow> HomeWindowHalvoranAccountTest::openWindow()
 {
     auto window = std::make_unique<HomeWindow>();
     window->show();
     return window;
 }
 
-bool HomeWindowWebAccountTest::signIn(HomeWindow &window)
+bool HomeWindowHalvoranAccountTest::signIn(HomeWindow &window)
 {
     m_store->setApproveAfterPolls(1);
     QSignalSpy signedIn(&window.wallet(), &HalvoranWallet::signedInChanged);
@@ -99,7 +99,7 @@ bool HomeWindowWebAccountTest::signIn(HomeWindow &window)
 
 // The whole road: the code shown safely, approval closing the sheet with the toast, the card
 // showing the store's player, and a change pushed live reaching the card with its highlight.
-void HomeWindowWebAccountTest::wholeSignInThroughTheStore()
+void HomeWindowHalvoranAccountTest::wholeSignInThroughTheStore()
 {
     m_store->setUserCode(u"<b>AB&CD</b>"_s);
     m_store->setPollHoldMs(150); // pending polls answer "not yet" until approve()
@@ -151,7 +151,7 @@ void HomeWindowWebAccountTest::wholeSignInThroughTheStore()
 }
 
 // Snapshots arriving on a signed-in card: caption, kept names and when coins glow.
-void HomeWindowWebAccountTest::cardFollowsSnapshots_data()
+void HomeWindowHalvoranAccountTest::cardFollowsSnapshots_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QStringList>("via");
@@ -172,7 +172,7 @@ void HomeWindowWebAccountTest::cardFollowsSnapshots_data()
         << u"Linked with Google"_s << false;
 }
 
-void HomeWindowWebAccountTest::cardFollowsSnapshots()
+void HomeWindowHalvoranAccountTest::cardFollowsSnapshots()
 {
     QFETCH(QString, name);
     QFETCH(QStringList, via);
@@ -193,7 +193,7 @@ void HomeWindowWebAccountTest::cardFollowsSnapshots()
     QCOMPARE(card->coinsHighlighted(), highlighted);
 }
 
-void HomeWindowWebAccountTest::signOutKeepsTheLastName()
+void HomeWindowHalvoranAccountTest::signOutKeepsTheLastName()
 {
     auto window = openWindow();
     QVERIFY(signIn(*window));
@@ -208,7 +208,7 @@ void HomeWindowWebAccountTest::signOutKeepsTheLastName()
 
 // Catches a card that, after a restart and before the store has spoken, names Google for an
 // account linked otherwise, and a stream that leaves the card "Syncing…" when the store is up.
-void HomeWindowWebAccountTest::restartShowsTheProvidersTheStoreReports()
+void HomeWindowHalvoranAccountTest::restartShowsTheProvidersTheStoreReports()
 {
     QVERIFY(signIn(*openWindow()));
 
@@ -223,7 +223,7 @@ void HomeWindowWebAccountTest::restartShowsTheProvidersTheStoreReports()
     QTRY_VERIFY_WITH_TIMEOUT(card->liveLabel->text().endsWith(u"Live"_s), 10000);
 }
 
-void HomeWindowWebAccountTest::sheetShowsFailuresEscapedAndIgnoresCodesWhenClosed()
+void HomeWindowHalvoranAccountTest::sheetShowsFailuresEscapedAndIgnoresCodesWhenClosed()
 {
     auto window = openWindow();
     // No sheet yet: a code from elsewhere (the sync self-test) changes nothing visible.
@@ -251,7 +251,7 @@ void HomeWindowWebAccountTest::sheetShowsFailuresEscapedAndIgnoresCodesWhenClose
 }
 
 // The screenshot tours: sample player data and buttons that only explain themselves.
-void HomeWindowWebAccountTest::mockModeShowsSamplesAndPreviewNotices()
+void HomeWindowHalvoranAccountTest::mockModeShowsSamplesAndPreviewNotices()
 {
     m_fixture->environment.set("HALVORAN_MOCK", "1");
     auto window = openWindow();
@@ -265,5 +265,5 @@ void HomeWindowWebAccountTest::mockModeShowsSamplesAndPreviewNotices()
     QVERIFY(m_server->requests(u"/api/stripe/link/device/start"_s).isEmpty());
 }
 
-QTEST_MAIN(HomeWindowWebAccountTest)
-#include "tst_homewindowwebaccount.moc"
+QTEST_MAIN(HomeWindowHalvoranAccountTest)
+#include "tst_homewindowhalvoranaccount.moc"

@@ -1,4 +1,4 @@
-#include "ui/widgets/WebAccountArt.h"
+#include "ui/widgets/HalvoranAccountArt.h"
 
 #include "ui/theme/Palette.h"
 #include "ui/theme/PngFile.h"

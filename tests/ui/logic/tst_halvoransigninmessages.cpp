@@ -1,11 +1,11 @@
 #include "TestEnvironment.h"
-#include "ui/logic/WebSignInMessages.h"
+#include "ui/logic/HalvoranSignInMessages.h"
 
 #include <QTest>
 
 using namespace Qt::StringLiterals;
 
-class WebSignInMessagesTest : public QObject
+class HalvoranSignInMessagesTest : public QObject
 {
     Q_OBJECT
 
@@ -21,7 +21,7 @@ private:
     std::unique_ptr<TestEnvironment> m_environment;
 };
 
-void WebSignInMessagesTest::init()
+void HalvoranSignInMessagesTest::init()
 {
     m_environment = std::make_unique<TestEnvironment>();
     m_environment->unset("HALVORAN_STORE_API");
@@ -29,7 +29,7 @@ void WebSignInMessagesTest::init()
 }
 
 // A link the player is told to trust must lead to the maker's site, never to a look-alike.
-void WebSignInMessagesTest::trustedVerifyUrl_data()
+void HalvoranSignInMessagesTest::trustedVerifyUrl_data()
 {
     QTest::addColumn<QString>("url");
     QTest::addColumn<bool>("overridden");
@@ -51,7 +51,7 @@ void WebSignInMessagesTest::trustedVerifyUrl_data()
     QTest::newRow("other host with override") << u"http://10.0.0.2/link"_s << true << false;
 }
 
-void WebSignInMessagesTest::trustedVerifyUrl()
+void HalvoranSignInMessagesTest::trustedVerifyUrl()
 {
     QFETCH(QString, url);
     QFETCH(bool, overridden);
@@ -62,7 +62,7 @@ void WebSignInMessagesTest::trustedVerifyUrl()
 }
 
 // Markup from the store must show as text and must not leave the link's attribute.
-void WebSignInMessagesTest::codeMessageEscapesTheStoreText()
+void HalvoranSignInMessagesTest::codeMessageEscapesTheStoreText()
 {
     const QString verify = u"https://%1/link?x='onmouseover='1"_s.arg(makerWebSiteDomain());
     const QString html = webSignInCodeMessage(u"<b>AB'CD</b>"_s, verify);
@@ -76,7 +76,7 @@ void WebSignInMessagesTest::codeMessageEscapesTheStoreText()
     QVERIFY(webSignInCodeMessage(u"%2"_s, verify).contains(u">%2</div>"_s));
 }
 
-void WebSignInMessagesTest::untrustedVerifyUrlIsNoLink()
+void HalvoranSignInMessagesTest::untrustedVerifyUrlIsNoLink()
 {
     const QString html = webSignInCodeMessage(u"ABCD-1234"_s, u"https://evil.example/link"_s);
     QVERIFY(html.contains(u"ABCD-1234"_s));
@@ -85,7 +85,7 @@ void WebSignInMessagesTest::untrustedVerifyUrlIsNoLink()
     QVERIFY(html.contains(u"matches on %1 and press"_s.arg(makerWebSiteDomain())));
 }
 
-void WebSignInMessagesTest::openingAndFailureMessages()
+void HalvoranSignInMessagesTest::openingAndFailureMessages()
 {
     const QString domain = makerWebSiteDomain();
     QCOMPARE(webSignInOpeningMessage(QString()), u"Opening %1…"_s.arg(domain));
@@ -96,5 +96,5 @@ void WebSignInMessagesTest::openingAndFailureMessages()
              u"Bad &lt;code&gt; &amp; &#39;more&#39;"_s);
 }
 
-QTEST_GUILESS_MAIN(WebSignInMessagesTest)
-#include "tst_websigninmessages.moc"
+QTEST_GUILESS_MAIN(HalvoranSignInMessagesTest)
+#include "tst_halvoransigninmessages.moc"
