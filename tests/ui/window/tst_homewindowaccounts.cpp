@@ -305,7 +305,7 @@ private Q_SLOTS:
         QCOMPARE(m_window->account.uuid, second.uuid);
         QVERIFY(m_window->account.hasValidMinecraftToken());
         QCOMPARE(Settings::activeAccount(), second.uuid);
-        QCOMPARE(m_window->accountNameLabel->text(), u"Brook"_s);
+        QCOMPARE(m_window->accountNameLabel()->text(), u"Brook"_s);
         QCOMPARE(m_window->accounts.size(), 2);
         // The refreshed session of the first player was kept beside the new one.
         const auto firstListed = std::find_if(m_window->accounts.cbegin(), m_window->accounts.cend(),
