@@ -68,14 +68,14 @@ private Q_SLOTS:
 
         window.switchAccount(m_brook.uuid);
         window.removeAccount(m_alex.uuid);
-        QCOMPARE(window.account.uuid, m_brook.uuid);
-        QCOMPARE(window.accounts.size(), 1);
+        QCOMPARE(window.account().uuid, m_brook.uuid);
+        QCOMPARE(window.accounts().size(), 1);
 
         QVERIFY(QFile(m_go).open(QIODevice::WriteOnly));
         QTRY_VERIFY_WITH_TIMEOUT(!run->alive, 30000);
         QVERIFY2(run->lines.contains(u"session <redacted>"_s), qPrintable(run->lines.join(u'|')));
         QVERIFY(!run->console->toPlainText().contains(m_token));
-        QVERIFY(!window.consoleDocument->toPlainText().contains(m_token));
+        QVERIFY(!window.consoleDocument()->toPlainText().contains(m_token));
     }
 
     // Catches the numbering of a failed first launch: its number is not handed out again, and
@@ -87,7 +87,7 @@ private Q_SLOTS:
         window.onPlay();
         QTRY_VERIFY_WITH_TIMEOUT(!window.play().isLaunching(), 30000);
         m_fixture->environment.unset("HALVORAN_DRYRUN_LAUNCH");
-        QVERIFY(window.consoleDocument->toPlainText().contains(u"Launch failed: dry run"_s));
+        QVERIFY(window.consoleDocument()->toPlainText().contains(u"Launch failed: dry run"_s));
         QVERIFY(window.games().runs().isEmpty());
 
         QVERIFY(QFile(m_go).open(QIODevice::WriteOnly));
@@ -98,7 +98,7 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(!run->alive, 30000);
         QCOMPARE(run->number, 2);
         QCOMPARE(runningGameLabel(*run), u"#2 Pack · Alex"_s);
-        const QStringList shared = consoleLines(window.consoleDocument);
+        const QStringList shared = consoleLines(window.consoleDocument());
         const QStringList upLines = shared.filter(u" up"_s);
         QCOMPARE(upLines.size(), 1);
         QVERIFY2(upLines.constFirst().contains(u"#2"_s), qPrintable(upLines.constFirst()));

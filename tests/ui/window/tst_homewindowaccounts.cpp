@@ -274,8 +274,8 @@ private Q_SLOTS:
         const FakeIdentityLedger::Player second = m_fakes->addPlayer(u"Brook"_s);
         openWindow();
         m_window->onSignIn();
-        QTRY_COMPARE_WITH_TIMEOUT(m_window->account.uuid, m_fakes->ledger.player.uuid, 30000);
-        Account first = m_window->account;
+        QTRY_COMPARE_WITH_TIMEOUT(m_window->account().uuid, m_fakes->ledger.player.uuid, 30000);
+        Account first = m_window->account();
         first.accessTokenExpiry = QDateTime::currentDateTimeUtc().addSecs(-60);
         m_window->adoptRefreshedAccount(first);
 
@@ -295,22 +295,22 @@ private Q_SLOTS:
                                                         u"launch is over"_s),
                                  30000);
         QVERIFY(m_window->play().isLaunching());
-        QCOMPARE(m_window->account.uuid, first.uuid);
-        QCOMPARE(m_window->accounts.size(), 2);
+        QCOMPARE(m_window->account().uuid, first.uuid);
+        QCOMPARE(m_window->accounts().size(), 2);
         QCOMPARE(m_window->status().toast()->text(),
                  u"Signed in as Brook. A game is still starting; Brook takes over once it has."_s);
 
         QTRY_VERIFY_WITH_TIMEOUT(!m_window->play().isLaunching(), 30000);
         QVERIFY(consoleText().contains(u"Launch failed: "_s));
-        QCOMPARE(m_window->account.uuid, second.uuid);
-        QVERIFY(m_window->account.hasValidMinecraftToken());
+        QCOMPARE(m_window->account().uuid, second.uuid);
+        QVERIFY(m_window->account().hasValidMinecraftToken());
         QCOMPARE(Settings::activeAccount(), second.uuid);
         QCOMPARE(m_window->accountNameLabel()->text(), u"Brook"_s);
-        QCOMPARE(m_window->accounts.size(), 2);
+        QCOMPARE(m_window->accounts().size(), 2);
         // The refreshed session of the first player was kept beside the new one.
-        const auto firstListed = std::find_if(m_window->accounts.cbegin(), m_window->accounts.cend(),
+        const auto firstListed = std::find_if(m_window->accounts().cbegin(), m_window->accounts().cend(),
                                               [&first](const Account &listed) { return listed.uuid == first.uuid; });
-        QVERIFY(firstListed != m_window->accounts.cend() && firstListed->hasValidMinecraftToken());
+        QVERIFY(firstListed != m_window->accounts().cend() && firstListed->hasValidMinecraftToken());
     }
 
     // Catches a settings write that fails without a word: the choice holds for this run, and
@@ -326,7 +326,7 @@ private Q_SLOTS:
         QVERIFY(QFile::remove(settingsFile) && QDir().mkpath(settingsFile));
 
         m_window->switchAccount(alex.uuid);
-        QCOMPARE(m_window->account.uuid, alex.uuid);
+        QCOMPARE(m_window->account().uuid, alex.uuid);
         QCOMPARE(Settings::activeAccount(), alex.uuid);
         const QString said = m_window->status().chip()->text();
         QVERIFY2(said.startsWith(u"Couldn't save your settings: "_s), qPrintable(said));
