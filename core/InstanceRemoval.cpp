@@ -9,9 +9,14 @@
 #include <QFileInfo>
 #include <QObject>
 
+#include <optional>
+
 using namespace Qt::StringLiterals;
 
 namespace {
+
+const QString deletedPrefix = u"deleted"_s;
+const QString resetPrefix = u"reset"_s;
 
 // A hidden name beside path that the listing passes over.
 QString asideName(const QString &path, const QString &prefix)
@@ -19,6 +24,16 @@ QString asideName(const QString &path, const QString &prefix)
     const QFileInfo info(path);
     return info.path() + u"/."_s + prefix + u'-' + info.fileName() + u'-'
            + QString::number(QDateTime::currentMSecsSinceEpoch());
+}
+
+// When an aside name was made, from its last part; nullopt for any other name.
+std::optional<qint64> asideTime(const QString &name)
+{
+    if (!name.startsWith(u"."_s + deletedPrefix + u'-') && !name.startsWith(u"."_s + resetPrefix + u'-'))
+        return std::nullopt;
+    bool number = false;
+    const qint64 ms = name.section(u'-', -1).toLongLong(&number);
+    return number ? std::optional<qint64>(ms) : std::nullopt;
 }
 
 void removeAside(const QString &aside, const QString &id)
@@ -73,7 +88,7 @@ bool takeAway(const Info &record, QString *aside, QString *error)
     if (!target.exists())
         return true;
 
-    const QString doomed = asideName(target.filePath(), u"deleted"_s);
+    const QString doomed = asideName(target.filePath(), deletedPrefix);
     if (!QDir().rename(target.filePath(), doomed))
         return failWith(error, QObject::tr("Couldn't delete %1. Close anything using its files "
                                            "and try again.")
@@ -107,13 +122,28 @@ bool emptyFolderInBackground(const QString &folder, QObject *context, RemovalDon
 {
     QString aside;
     if (QFileInfo::exists(folder)) {
-        aside = asideName(folder, u"reset"_s);
+        aside = asideName(folder, resetPrefix);
         if (!QDir().rename(folder, aside))
             return false;
     }
     QDir().mkpath(folder);
     removeAsideInBackground(aside, QString(), context, std::move(done));
     return true;
+}
+
+void removeLeftovers(const QStringList &folders)
+{
+    constexpr qint64 stillRemovingMs = 60 * 1000;
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    for (const QString &folder : folders) {
+        const QDir dir(folder);
+        for (const QFileInfo &entry :
+             dir.entryInfoList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks)) {
+            const std::optional<qint64> madeAt = asideTime(entry.fileName());
+            if (madeAt && now - *madeAt >= stillRemovingMs)
+                removeAside(entry.filePath(), QString());
+        }
+    }
 }
 
 } // namespace Instances

@@ -3,6 +3,7 @@
 #include "core/InstanceRecord.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -37,5 +38,10 @@ bool removeInBackground(const Info &record, QObject *context, RemovalDone done,
 // folder could not be renamed, for instance while a program holds files in it (nothing removed,
 // done never called).
 bool emptyFolderInBackground(const QString &folder, QObject *context, RemovalDone done);
+
+// Removes the aside folders that deletions and resets left in folders when their process ended
+// before the removal did. Ones set aside less than a minute ago may belong to a removal still
+// under way and stay. Blocks; any thread.
+void removeLeftovers(const QStringList &folders);
 
 } // namespace Instances

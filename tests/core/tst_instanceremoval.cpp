@@ -7,6 +7,7 @@
 #include "core/Paths.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -116,6 +117,32 @@ private Q_SLOTS:
         QTRY_VERIFY(reported);
         QCOMPARE(InstanceFixtures::entryNames(Instances::instancesDir()),
                  QStringList{u"halvoran"_s});
+    }
+
+    // Catches the aside folders of a killed process staying on the disk for ever, and a clean-up
+    // that takes a player's own dot-folder or a removal still under way.
+    void leftoversGoAtTheNextRun()
+    {
+        TestEnvironment environment;
+        Paths::setDataDir(environment.dataDir());
+        const QString instances = Instances::instancesDir();
+        const QString mainFolder = QFileInfo(Paths::defaultGameDir()).path();
+        const qint64 now = QDateTime::currentMSecsSinceEpoch();
+        const QString old = QString::number(now - 10 * 60 * 1000);
+        const QString young = QString::number(now - 1000);
+        for (const QString &leftover :
+             QStringList{instances + u"/.deleted-Pack-"_s + old, mainFolder + u"/.reset-minecraft-"_s + old})
+            InstanceFixtures::writeFile(leftover + u"/saves/World/level.dat"_s, "level");
+        const QStringList kept = {instances + u"/.deleted-Other-"_s + young,
+                                  instances + u"/.deleted-notes"_s, mainFolder + u"/.reset-ideas"_s};
+        for (const QString &folder : kept)
+            InstanceFixtures::writeFile(folder + u"/file.txt"_s, "mine");
+
+        Instances::removeLeftovers({instances, mainFolder});
+        QVERIFY(!QFileInfo::exists(instances + u"/.deleted-Pack-"_s + old));
+        QVERIFY(!QFileInfo::exists(mainFolder + u"/.reset-minecraft-"_s + old));
+        for (const QString &folder : kept)
+            QVERIFY2(QFileInfo::exists(folder + u"/file.txt"_s), qPrintable(folder));
     }
 
     void alreadyGoneSucceedsQuietly()

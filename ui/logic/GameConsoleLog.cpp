@@ -17,7 +17,11 @@ bool writeTextFile(const QString &path, const QByteArray &content)
     // Text mode: each line end becomes the platform's own.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
         return false;
-    file.write(content);
+    // A full disk shows at the flush, which commit() would not report.
+    if (file.write(content) != content.size() || !file.flush()) {
+        file.cancelWriting();
+        return false;
+    }
     return file.commit();
 }
 

@@ -3,6 +3,7 @@
 #include "ui/theme/Palette.h"
 #include "ui/theme/PngFile.h"
 #include "ui/widgets/BrandGlyphs.h"
+#include "ui/widgets/WidgetFactories.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -37,8 +38,7 @@ QPushButton *makeProviderButton(const QString &text, QWidget *parent, int minimu
     button->setObjectName(objectName);
     button->setCursor(Qt::PointingHandCursor);
     button->setMinimumHeight(minimumHeight);
-    button->setIcon(mark);
-    button->setIconSize(QSize(markSize, markSize));
+    setIconBesideText(button, QIcon(mark), markSize);
     return button;
 }
 

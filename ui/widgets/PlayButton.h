@@ -29,6 +29,8 @@ public:
     void shineTick();
     QTimer &shineTimer() { return m_shineTimer; }
     bool isSweeping() const { return m_shineAnimation.state() == QAbstractAnimation::Running; }
+    // The sweep itself, so a picture can hold it at a moment.
+    QVariantAnimation &shineAnimation() { return m_shineAnimation; }
 
     QRect pillRect() const;
     // Empty (containing no point) when onChevron is not set.

@@ -6,6 +6,7 @@
 
 #include <QFrame>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 
 using namespace Qt::StringLiterals;
@@ -14,6 +15,11 @@ namespace {
 
 // Where makeButton keeps the icon's name, for a later change of its colour.
 constexpr char iconNameProperty[] = "halvoranIconName";
+
+constexpr int buttonIconSize = 16;
+// The style sets a button's icon a fixed 4 px from its text, which reads as touching; the icon
+// carries the rest of the gap as clear room on its right.
+constexpr int iconTextRoom = 4;
 
 } // namespace
 
@@ -45,6 +51,21 @@ Pages::ElidingLabel *makeElidingLabel(const QString &text, const QString &styleS
     return label;
 }
 
+void setIconBesideText(QPushButton *button, const QIcon &glyph, int size)
+{
+    QIcon icon;
+    for (const QIcon::Mode mode : {QIcon::Normal, QIcon::Active, QIcon::Selected, QIcon::Disabled}) {
+        constexpr double ratio = 2.0;
+        QPixmap roomy(QSize(size + iconTextRoom, size) * ratio);
+        roomy.setDevicePixelRatio(ratio);
+        roomy.fill(Qt::transparent);
+        QPainter(&roomy).drawPixmap(0, 0, glyph.pixmap(QSize(size, size), ratio, mode));
+        icon.addPixmap(roomy, mode, QIcon::Off);
+    }
+    button->setIcon(icon);
+    button->setIconSize(QSize(size + iconTextRoom, size));
+}
+
 QPushButton *makeButton(const QString &text, const char *objectName, QWidget *parent,
                         const QString &iconName, int minimumHeight)
 {
@@ -60,8 +81,7 @@ QPushButton *makeButton(const QString &text, const char *objectName, QWidget *pa
         colour = Qt::white;
     else if (name == "halvoranDanger"_L1)
         colour = QColor(255, 138, 138);
-    button->setIcon(makeIcon(iconName, colour, 16));
-    button->setIconSize(QSize(16, 16));
+    setIconBesideText(button, makeIcon(iconName, colour, buttonIconSize), buttonIconSize);
     button->setProperty(iconNameProperty, iconName);
     return button;
 }
@@ -72,7 +92,7 @@ void makeHot(QPushButton *button)
     // The muted icon of a secondary button would nearly vanish on the violet fill.
     const QString iconName = button->property(iconNameProperty).toString();
     if (!iconName.isEmpty())
-        button->setIcon(makeIcon(iconName, Qt::white, 16));
+        setIconBesideText(button, makeIcon(iconName, Qt::white, buttonIconSize), buttonIconSize);
 }
 
 QLabel *makeIconBadge(const QString &iconName, const QColor &iconColour, const QColor &background,

@@ -4,6 +4,7 @@
 #include <QString>
 
 class QFrame;
+class QIcon;
 class QLabel;
 class QPushButton;
 class QWidget;
@@ -25,6 +26,10 @@ QLabel *makePlainLabel(const QString &text, const QString &styleSheet, QWidget *
 // The same for a name that may be long: a crowded row cuts it with an ellipsis, and the label's
 // tool tip tells it whole.
 Pages::ElidingLabel *makeElidingLabel(const QString &text, const QString &styleSheet, QWidget *parent);
+
+// Puts the icon (size x size) on a button that has text, with clear room on its right: the
+// style alone sets the two nearly touching.
+void setIconBesideText(QPushButton *button, const QIcon &icon, int size);
 
 // A push button with a pointing-hand cursor and the object name ("halvoranPrimary",
 // "halvoranSecondary", "halvoranDanger"); a non-empty icon name adds a 16 px icon, white on

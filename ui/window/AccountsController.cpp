@@ -11,6 +11,8 @@
 
 #include <QPointer>
 
+#include <utility>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -72,7 +74,20 @@ void AccountsController::finishSignIn(bool ok, const Account &signedIn, bool sav
         emit consoleLine(text);
         return;
     }
-    Settings::setActiveAccount(signedIn.uuid);
+    // A launch under way is refreshing its player's session and would write that player back
+    // over this one: the new account waits in the list until the launch is over.
+    if (!refusal().isEmpty()) {
+        m_heldSignIn = HeldSignIn{signedIn, saved};
+        reload();
+        m_accounts = withSignedInAccount({m_accounts, m_current}, signedIn).accounts;
+        emit accountsChanged();
+        const QString text =
+            tr("Signed in as %1. A game is still starting; %1 takes over once it has.")
+                .arg(signedIn.name);
+        emit toastRequested(text);
+        emit consoleLine(u"Signed in as %1; switching once the launch is over"_s.arg(signedIn.name));
+        return;
+    }
     m_current = signedIn;
     reload();
     const AccountSelection selection = withSignedInAccount({m_accounts, m_current}, signedIn);
@@ -94,7 +109,16 @@ void AccountsController::finishSignIn(bool ok, const Account &signedIn, bool sav
         emit consoleLine(
             u"Signed in as %1; the account list could not be saved"_s.arg(signedIn.name));
     }
+    rememberCurrent();
     emit this->signedIn();
+}
+
+void AccountsController::applyHeldSignIn()
+{
+    if (!m_heldSignIn || !refusal().isEmpty())
+        return;
+    const HeldSignIn held = *std::exchange(m_heldSignIn, std::nullopt);
+    finishSignIn(true, held.account, held.saved, QString());
 }
 
 void AccountsController::switchTo(const QString &uuid)
@@ -108,13 +132,13 @@ void AccountsController::switchTo(const QString &uuid)
         return;
     }
     m_current = *found;
-    Settings::setActiveAccount(uuid);
     emit playerChanged();
     emit statusChanged(tr("Ready"), StatusKind::Hidden);
     emit accountsChanged();
     if (!m_mock)
         loadSkin(true);
     emit statusChanged(tr("Switched to %1").arg(m_current.name), StatusKind::Done);
+    rememberCurrent();
 }
 
 void AccountsController::remove(const QString &uuid)
@@ -137,8 +161,6 @@ void AccountsController::remove(const QString &uuid)
             m_current = m_accounts.isEmpty() ? Account() : m_accounts.constFirst();
     }
     const bool signedIn = isSignedIn(m_current);
-    if (signedIn)
-        Settings::setActiveAccount(m_current.uuid);
     emit accountsChanged();
     if (!signedIn) {
         applyDefaultSkin();
@@ -148,6 +170,19 @@ void AccountsController::remove(const QString &uuid)
         loadSkin(true);
     }
     emit toastRequested(removed ? tr("Removed %1").arg(name) : tr("Couldn't remove %1").arg(name));
+    if (signedIn)
+        rememberCurrent();
+}
+
+void AccountsController::rememberCurrent()
+{
+    QString error;
+    if (Settings::setActiveAccount(m_current.uuid, &error))
+        return;
+    // The choice holds for this run; the player learns the next start may not keep it.
+    const QString text = tr("Couldn't save your settings: %1").arg(error);
+    emit statusChanged(text, StatusKind::Error);
+    emit consoleLine(text);
 }
 
 void AccountsController::adoptRefreshed(const Account &refreshed)

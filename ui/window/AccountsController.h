@@ -12,6 +12,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 class MicrosoftAuth;
 class SkinService;
@@ -44,8 +45,11 @@ public:
     // The store again, keeping this run's tokens.
     void reload();
     void signIn();
-    // The sign-in's result: the account becomes current, or the failure is shown.
+    // The sign-in's result: the account becomes current, or the failure is shown. While the
+    // current account must not change, a successful sign-in is listed and held instead.
     void finishSignIn(bool ok, const Account &signedIn, bool saved, const QString &error);
+    // The held sign-in, if any, becomes current now that changes are allowed again.
+    void applyHeldSignIn();
     void switchTo(const QString &uuid);
     void remove(const QString &uuid);
     // The current account and its list entries take the fields of a refreshed session.
@@ -80,6 +84,14 @@ Q_SIGNALS:
 private:
     void showSkin(const QImage &skin, bool slim);
     QString refusal() const;
+    // Writes the current account as the active one; a failed write is shown as an error.
+    void rememberCurrent();
+
+    // A sign-in that finished while changes were refused.
+    struct HeldSignIn {
+        Account account;
+        bool saved = false;
+    };
 
     MicrosoftAuth &m_auth;
     SkinService &m_skinService;
@@ -90,4 +102,5 @@ private:
     QHash<QString, bool> m_slim;
     QImage m_shownSkin;
     bool m_shownSkinSlim = false;
+    std::optional<HeldSignIn> m_heldSignIn;
 };

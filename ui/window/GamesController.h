@@ -47,6 +47,8 @@ public:
     // every game is asked to close and, after a grace period, ended; the window is closed again
     // once the last one has ended. Refuses while games are still closing.
     bool confirmWindowClose();
+    // The player chose to close the window; its games are closing.
+    bool isClosingWindow() const { return m_closingWindow; }
     // A redacted line into the shared console and the run's own; game lines are kept too.
     void appendLine(RunningGame *run, const QString &source, const QString &line);
     void onExited(RunningGame *run, int exitCode);

@@ -2,6 +2,7 @@
 
 #include "core/BuiltinSettings.h"
 #include "core/EnvironmentVariables.h"
+#include "core/InstanceRemoval.h"
 #include "core/Instances.h"
 #include "core/Paths.h"
 #include "mods/HalvoranModSync.h"
@@ -38,12 +39,14 @@
 
 #include <QCoreApplication>
 #include <QDate>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStackedWidget>
+#include <QThreadPool>
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -515,6 +518,11 @@ void HomeWindow::connectServices()
 void HomeWindow::runStartupActions(const QList<Instances::Info> &instances)
 {
     GameLauncher::cleanupStaleSessions();
+    // A deletion or reset a killed run left half done; the folders may be large.
+    QThreadPool::globalInstance()->start(
+        [folders = QStringList{Instances::instancesDir(), QFileInfo(Paths::defaultGameDir()).path()}] {
+            Instances::removeLeftovers(folders);
+        });
     if (!mock)
         reloadAccounts();
     // One listing serves the rail and the selection. The rail shows what fits on the screen in

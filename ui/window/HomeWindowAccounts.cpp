@@ -23,6 +23,7 @@ void HomeWindow::connectAccounts()
     AccountsController *accounts = &accountsController;
     accounts->changeRefusal = [this] { return play().attempt().accountChangeRefusal(); };
     accounts->confirmRemoval = [this](const QString &name) { return confirmAccountRemoval(name); };
+    connect(&play(), &PlayController::attemptEnded, accounts, &AccountsController::applyHeldSignIn);
     connect(accounts, &AccountsController::busyChanged, this, &HomeWindow::setBusy);
     connect(accounts, &AccountsController::statusChanged, this,
             [this](const QString &text, StatusKind kind) { setStatus(text, kind); });

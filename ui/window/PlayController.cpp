@@ -59,6 +59,11 @@ void PlayController::beginLaunch()
     const Instances::Info &selected = m_window.selectedInstance();
     if (isLaunching() || isInstanceRunning(selected.id))
         return;
+    // The window closes once its games have ended; a new one would be killed with it.
+    if (m_window.games().isClosingWindow()) {
+        m_window.showToast(tr("The launcher is closing."));
+        return;
+    }
     // A re-download holds the preparation; its task bar and busy state stay as it set them.
     if (isPreparing()) {
         m_window.showToast(tr("The game files are being downloaded. Play in a moment."));
@@ -216,16 +221,17 @@ void PlayController::finishLaunch(bool ok, const QString &message)
     updatePlayButton();
     if (ok) {
         m_window.setConsoleStatus(tr("Running"), successColor);
-        return;
+    } else {
+        // Every failed attempt tells the player why, also when a stage gave no text.
+        const QString text = message.isEmpty() ? tr("Couldn't start the game.") : message;
+        m_window.showToast(text);
+        m_window.setConsoleStatus(tr("Failed"), errorColor);
+        m_window.appendConsoleLine(u"launcher"_s, u"Launch failed: %1"_s.arg(text));
+        m_window.setStatus(text.size() <= statusChipTextLimit ? text : tr("Launch failed"),
+                           StatusKind::Error);
+        m_window.showConsoleDrawer(true, true);
     }
-    // Every failed attempt tells the player why, also when a stage gave no text.
-    const QString text = message.isEmpty() ? tr("Couldn't start the game.") : message;
-    m_window.showToast(text);
-    m_window.setConsoleStatus(tr("Failed"), errorColor);
-    m_window.appendConsoleLine(u"launcher"_s, u"Launch failed: %1"_s.arg(text));
-    m_window.setStatus(text.size() <= statusChipTextLimit ? text : tr("Launch failed"),
-                       StatusKind::Error);
-    m_window.showConsoleDrawer(true, true);
+    emit attemptEnded();
 }
 
 bool PlayController::isInstanceRunning(const QString &instanceId) const

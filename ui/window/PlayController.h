@@ -59,6 +59,10 @@ public:
     // An installer progress line on the button during an attempt.
     void showInstallProgress(const QString &line, int done, int total);
 
+Q_SIGNALS:
+    // The attempt is over and told; changes it refused may happen now.
+    void attemptEnded();
+
 private:
     // After the session check: the copy of a pending instance, then the preparation.
     void continueLaunch();

@@ -1,6 +1,7 @@
 // Gallery pictures of the web-account card and sheet in their states, and their small pictures.
 #include "Gallery.h"
 
+#include "ui/theme/StyleSheets.h"
 #include "ui/widgets/HalvoranAccountArt.h"
 #include "ui/window/pages/HalvoranAccountCard.h"
 #include "ui/window/pages/HalvoranAccountSheet.h"
@@ -34,6 +35,8 @@ QWidget *signedInCard(const QString &name, const QString &caption, int coins, bo
 QWidget *sheetOver(QSize size, bool signUp, const QString &message, const QString &email)
 {
     auto *central = new QWidget;
+    // The window's sheet, under which the sheet is made and measured.
+    central->setStyleSheet(homeStyleSheet());
     central->resize(size);
     auto *layout = new QVBoxLayout(central);
     QWidget *card = signedInCard(u"Ava"_s, u"Linked with Google"_s, 1250, true, false);
@@ -93,6 +96,17 @@ const GalleryShelf shelf({
      [] {
          return shotOfWidget(sheetOver(QSize(900, 760), true, codeMessage, QString()),
                              QSize(900, 760));
+     }},
+    // The device code as a sign-in shows it, at the window's opening and smallest sizes.
+    {u"web-account-sheet-device-code-1180x740"_s,
+     [] {
+         return shotOfWidget(sheetOver(QSize(1180, 740), false, codeMessage, QString()),
+                             QSize(1180, 740));
+     }},
+    {u"web-account-sheet-device-code-960x640"_s,
+     [] {
+         return shotOfWidget(sheetOver(QSize(960, 640), false, codeMessage, QString()),
+                             QSize(960, 640));
      }},
     {u"web-account-sheet-bad-email-low-window"_s,
      [] {

@@ -1,7 +1,7 @@
 // Gallery pictures of moments and states that need setting up: the skin view at rest and turned,
-// the chip's pulse mid-cycle, a shooting star, the instance switcher scrolled among long names,
-// the toolkit's menus, scroll bars and combo lists in the theme, and the console fed through the
-// console line format.
+// the chip's pulse mid-cycle, the Play button's band of light mid-sweep, a shooting star, the
+// instance switcher scrolled among long names, the toolkit's menus, scroll bars and combo lists
+// in the theme, and the console fed through the console line format.
 #include "Gallery.h"
 
 #include "ui/logic/ConsoleLineFormat.h"
@@ -11,6 +11,7 @@
 #include "ui/widgets/ConsoleView.h"
 #include "ui/widgets/InstancePopup.h"
 #include "ui/widgets/NightSky.h"
+#include "ui/widgets/PlayButton.h"
 #include "ui/widgets/SkinView.h"
 #include "ui/widgets/StatusChip.h"
 
@@ -80,8 +81,23 @@ QWidget *scrolledSwitcher()
         entries.append(entry);
     }
     popup->setEntries(entries);
+    popup->adjustSize();
+    // A first rendering lays the hidden list out, which gives it the range to scroll in.
+    QImage layOut(popup->size(), QImage::Format_ARGB32_Premultiplied);
+    popup->render(&layOut);
     popup->scrollToEntry(16);
     return popup;
+}
+
+QWidget *playButtonMidSweep()
+{
+    auto *button = new PlayButton;
+    button->subtitle = u"Halvoran Client"_s;
+    QVariantAnimation &sweep = button->shineAnimation();
+    sweep.start();
+    sweep.pause();
+    sweep.setCurrentTime(sweep.duration() / 2);
+    return button;
 }
 
 QWidget *menu()
@@ -174,6 +190,7 @@ const GalleryShelf shelf({
     {u"skin-view-turned"_s, [] { return shotOfWidget(skinView(40), QSize(200, 300)); }},
     {u"status-chip-pulse-mid"_s, [] { return shotOfWidget(pulsingChip()); }},
     {u"night-sky-shooting-star"_s, [] { return shotOfWidget(skyWithShootingStar(), QSize(600, 320)); }},
+    {u"play-button-shine-mid-sweep"_s, [] { return shotOfWidget(playButtonMidSweep()); }},
     {u"instance-popup-scrolled-long-names"_s, [] { return shotOfWidget(scrolledSwitcher()); }},
     {u"theme-menu"_s, [] { return shotOfWidget(menu()); }},
     {u"theme-scroll-bars"_s, [] { return shotOfWidget(scrollBars(), QSize(280, 180)); }},

@@ -1,5 +1,6 @@
 // The console log files of a finished run: both names, their bytes, no secret on disk, and
 // no write that escapes the folder or leaves half a file.
+#include "FileSizeLimit.h"
 #include "InstanceFixtures.h"
 #include "TestEnvironment.h"
 #include "ui/logic/GameConsoleLog.h"
@@ -86,6 +87,24 @@ private Q_SLOTS:
         const QString blocked = environment.writeFile(u"blocked"_s, "file");
         QVERIFY(!writeGameConsoleLogs(blocked, 1, {u"line"_s}, {}, &error));
         QCOMPARE(InstanceFixtures::fileContent(blocked), QByteArray("file"));
+    }
+
+    // Catches a full disk that empties the last run's log while the save reports success.
+    void fullDiskKeepsTheOldLog()
+    {
+        TestEnvironment environment;
+        const QString logs = environment.path(u"data/logs"_s);
+        const QByteArray before = "the run before\n";
+        const QString file = environment.writeFile(u"data/logs/game-console.log"_s, before);
+        const std::optional<QByteArray> report = runWithFileSizeLimit(0, [&logs] {
+            QString error;
+            const bool saved = writeGameConsoleLogs(logs, 2, {u"a line"_s}, {}, &error);
+            return saved ? QByteArray("saved") : error.toUtf8();
+        });
+        QVERIFY(report);
+        QVERIFY2(report->contains("game-console.log"), report->constData());
+        QCOMPARE(InstanceFixtures::fileContent(file), before);
+        QVERIFY(!QFileInfo::exists(logs + u"/game-console-2.log"_s));
     }
 };
 

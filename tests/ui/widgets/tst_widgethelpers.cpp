@@ -40,6 +40,7 @@ private slots:
     void microsoftLogoSquares();
     void buttonIconColour_data();
     void buttonIconColour();
+    void buttonIconStandsClearOfItsText();
     void badgesShowTextAsPlainText();
 
 private:
@@ -206,9 +207,34 @@ void WidgetHelpersTest::buttonIconColour()
         QVERIFY(button->icon().isNull());
         return;
     }
-    QCOMPARE(button->iconSize(), QSize(16, 16));
-    const QImage image = button->icon().pixmap(QSize(16, 16), 2.0).toImage();
+    QCOMPARE(button->iconSize().height(), 16);
+    const QImage image = button->icon().pixmap(button->iconSize(), 2.0).toImage();
     QCOMPARE(image.pixelColor(16, 16).rgb(), expected.rgb()); // the middle of the plus
+}
+
+// Catches an icon drawn right against its text: the columns between the icon's ink and the
+// text's stay clear for a readable gap.
+void WidgetHelpersTest::buttonIconStandsClearOfItsText()
+{
+    QWidget parent;
+    parent.setStyleSheet(u"QPushButton { background: black; border: none; padding: 0 12px;"
+                         u" color: white; }"_s);
+    QPushButton *button = makeButton(u"Get coins"_s, "halvoranPrimary", &parent, u"plus"_s, 34);
+    button->resize(button->sizeHint());
+    QImage picture(button->size(), QImage::Format_RGB32);
+    button->render(&picture);
+    QList<bool> inked;
+    for (int x = 0; x < picture.width(); ++x) {
+        bool ink = false;
+        for (int y = 0; y < picture.height() && !ink; ++y)
+            ink = qGray(picture.pixel(x, y)) > 60;
+        inked.append(ink);
+    }
+    const qsizetype iconStart = inked.indexOf(true);
+    const qsizetype iconEnd = inked.indexOf(false, iconStart);
+    const qsizetype textStart = inked.indexOf(true, iconEnd);
+    QVERIFY(iconStart >= 0 && iconEnd > iconStart && textStart > iconEnd);
+    QVERIFY2(textStart - iconEnd >= 6, qPrintable(u"%1 px between icon and text"_s.arg(textStart - iconEnd)));
 }
 
 void WidgetHelpersTest::badgesShowTextAsPlainText()

@@ -1,5 +1,6 @@
 #include "WidgetLookup.h"
 #include "ui/theme/StyleSheets.h"
+#include "ui/widgets/ElidingLabel.h"
 #include "ui/window/pages/HalvoranAccountCard.h"
 
 #include <QLabel>
@@ -30,6 +31,7 @@ private slots:
     void buttonsReachTheirCallbacks();
     void coinHighlightRunsOutByItself();
     void noHighlightWhileThePanelIsHidden();
+    void longNameIsElided();
 };
 
 void HalvoranAccountCardTest::showsOneBoxAtATime()
@@ -123,6 +125,26 @@ void HalvoranAccountCardTest::noHighlightWhileThePanelIsHidden()
     QVERIFY(!card->coinsHighlighted());
     card->coinLabel->ensurePolished();
     QCOMPARE(coinColour(*card), u"#ffffff"_s);
+}
+
+
+// Catches a long name cut mid-letter with nothing to read the rest by.
+void HalvoranAccountCardTest::longNameIsElided()
+{
+    QWidget host;
+    host.setStyleSheet(homeStyleSheet());
+    auto *card = new HalvoranAccountCard(&host);
+    const QString name = u"Wonderfully_Long_Player_Name_Of_The_Server_Community"_s;
+    card->setIdentity(name, u"Linked with Discord"_s, u"17"_s);
+    card->setSignedIn(true);
+    card->setFixedWidth(260);
+    host.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&host));
+    auto *label = dynamic_cast<Pages::ElidingLabel *>(card->nameLabel);
+    QVERIFY(label);
+    QCOMPARE(label->text(), name);
+    QVERIFY(label->isElided());
+    QVERIFY(label->geometry().right() < card->width());
 }
 
 QTEST_MAIN(HalvoranAccountCardTest)

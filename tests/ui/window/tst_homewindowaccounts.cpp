@@ -37,6 +37,7 @@
 #include <algorithm>
 #include <memory>
 #include <optional>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -266,14 +267,78 @@ private Q_SLOTS:
         QCOMPARE(Accounts::load().size(), 1);
     }
 
+    // Catches a sign-in that finishes while a launch refreshes its player's session being
+    // written over by that session, or taking over before the launch is done.
+    void signInDuringALaunchWaitsForIt()
+    {
+        const FakeIdentityLedger::Player second = m_fakes->addPlayer(u"Brook"_s);
+        openWindow();
+        m_window->onSignIn();
+        QTRY_COMPARE_WITH_TIMEOUT(m_window->account().uuid, m_fakes->ledger.player.uuid, 30000);
+        Account first = m_window->account();
+        first.accessTokenExpiry = QDateTime::currentDateTimeUtc().addSecs(-60);
+        m_window->adoptRefreshedAccount(first);
+
+        // The launch's refresh is slow at its last step, the game's login; the launch then
+        // ends at the version list, which this server does not have.
+        const auto loginHeld = std::make_shared<bool>(false);
+        m_server->setAnswerFilter([loginHeld](const FakeRequest &request, const FakeReply &answer) {
+            FakeReply reply = answer;
+            if (request.path == "/authentication/login_with_xbox"_L1 && !std::exchange(*loginHeld, true))
+                reply.delayMs = 3000;
+            return reply;
+        });
+        m_window->onPlay();
+        QTRY_VERIFY_WITH_TIMEOUT(*loginHeld, 30000);
+        m_window->onSignIn();
+        QTRY_VERIFY_WITH_TIMEOUT(consoleText().contains(u"Signed in as Brook; switching once the "
+                                                        u"launch is over"_s),
+                                 30000);
+        QVERIFY(m_window->play().isLaunching());
+        QCOMPARE(m_window->account().uuid, first.uuid);
+        QCOMPARE(m_window->accounts().size(), 2);
+        QCOMPARE(m_window->status().toast()->text(),
+                 u"Signed in as Brook. A game is still starting; Brook takes over once it has."_s);
+
+        QTRY_VERIFY_WITH_TIMEOUT(!m_window->play().isLaunching(), 30000);
+        QVERIFY(consoleText().contains(u"Launch failed: "_s));
+        QCOMPARE(m_window->account().uuid, second.uuid);
+        QVERIFY(m_window->account().hasValidMinecraftToken());
+        QCOMPARE(Settings::activeAccount(), second.uuid);
+        QCOMPARE(m_window->accountNameLabel()->text(), u"Brook"_s);
+        QCOMPARE(m_window->accounts().size(), 2);
+        // The refreshed session of the first player was kept beside the new one.
+        const auto firstListed = std::find_if(m_window->accounts().cbegin(), m_window->accounts().cend(),
+                                              [&first](const Account &listed) { return listed.uuid == first.uuid; });
+        QVERIFY(firstListed != m_window->accounts().cend() && firstListed->hasValidMinecraftToken());
+    }
+
+    // Catches a settings write that fails without a word: the choice holds for this run, and
+    // the player is told the next start may not keep it.
+    void unsavedSettingsAreSaid()
+    {
+        const Account alex = storedAccount(u"a1a1a1a1a1a1a1a1a1a1a1a1a1a1a1a1"_s, u"Alex"_s);
+        const Account brook = storedAccount(u"b2b2b2b2b2b2b2b2b2b2b2b2b2b2b2b2"_s, u"Brook"_s);
+        Settings::setActiveAccount(brook.uuid);
+        openWindow();
+        // A folder where the file should be: no write can replace it, whoever runs the test.
+        const QString settingsFile = Paths::dataFile(u"settings.json"_s);
+        QVERIFY(QFile::remove(settingsFile) && QDir().mkpath(settingsFile));
+
+        m_window->switchAccount(alex.uuid);
+        QCOMPARE(m_window->account().uuid, alex.uuid);
+        QCOMPARE(Settings::activeAccount(), alex.uuid);
+        const QString said = m_window->status().chip()->text();
+        QVERIFY2(said.startsWith(u"Couldn't save your settings: "_s), qPrintable(said));
+        QCOMPARE(m_window->status().chip()->kind(), StatusKind::Error);
+        QVERIFY(consoleText().contains(said));
+    }
+
     // Catches a Play after sign-in that starts the game as someone else, without the new
     // session, or that prints the token.
     void playAfterSignIn()
     {
-        const QString script = m_fixture->environment.writeFile(
-            u"fake-game.sh"_s, "for a in \"$@\"; do printf '%s\\n' \"$a\"; done; exit 0\n");
-        m_fixture->environment.set("HALVORAN_TEST_FAKE_GAME", QFile::encodeName(script));
-        m_fixture->environment.set("HALVORAN_NO_DIALOGS", "1");
+        useQuietFakeGame();
         openWindow();
         m_window->onPlay(); // signed out: Play asks for a sign-in first
         QTRY_COMPARE_WITH_TIMEOUT(m_window->pageStack()->currentIndex(), accountsPage, 30000);
@@ -370,6 +435,15 @@ private:
     void openWindow()
     {
         m_window = std::make_unique<HomeWindow>();
+    }
+
+    // A script in place of the game that prints its arguments and ends at once.
+    void useQuietFakeGame()
+    {
+        const QString script = m_fixture->environment.writeFile(
+            u"fake-game.sh"_s, "for a in \"$@\"; do printf '%s\\n' \"$a\"; done; exit 0\n");
+        m_fixture->environment.set("HALVORAN_TEST_FAKE_GAME", QFile::encodeName(script));
+        m_fixture->environment.set("HALVORAN_NO_DIALOGS", "1");
     }
 
     // Opens the window with one stored account, which is current.

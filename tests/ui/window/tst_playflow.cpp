@@ -173,6 +173,11 @@ private Q_SLOTS:
         QVERIFY(!window.close()); // the game first gets its chance to save
         QVERIFY(close.seen);
         QVERIFY(window.isVisible());
+        // A game started now would be killed with the window.
+        window.selectInstance(makeOwnInstance(u"Other"_s), false);
+        window.onPlay();
+        QVERIFY(!window.play().isLaunching());
+        QCOMPARE(window.status().toast()->text(), u"The launcher is closing."_s);
         QVERIFY(QTest::qWaitFor([&] { return !window.anyGameRunning(); }, 30000));
         QTRY_VERIFY(!window.isVisible());
         const QString text = window.consoleDocument()->toPlainText();

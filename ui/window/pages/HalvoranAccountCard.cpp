@@ -1,5 +1,6 @@
 #include "ui/window/pages/HalvoranAccountCard.h"
 
+#include "ui/widgets/ElidingLabel.h"
 #include "ui/widgets/HalvoranAccountArt.h"
 #include "ui/widgets/WidgetFactories.h"
 
@@ -101,7 +102,8 @@ void HalvoranAccountCard::ensureSignedInBox()
     identity->addWidget(avatarLabel);
     auto *names = new QVBoxLayout;
     names->setSpacing(0);
-    nameLabel = new QLabel(box);
+    // A long name is cut with "…" (the whole of it in the tool tip), never mid-letter.
+    nameLabel = new ElidingLabel(box);
     nameLabel->setObjectName(u"halvoranRowName"_s);
     nameLabel->setTextFormat(Qt::PlainText);
     captionLabel = new QLabel(box);

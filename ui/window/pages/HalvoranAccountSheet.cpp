@@ -20,7 +20,6 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QTextDocument>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -29,9 +28,6 @@ using namespace Qt::StringLiterals;
 namespace Pages {
 
 namespace {
-
-// The message label's text width inside the card, used to size it before it is laid out.
-constexpr int messageTextWidth = 328;
 
 // A label styled by the window's style sheet through its object name.
 QLabel *makeNamedLabel(const QString &text, const char *objectName, QWidget *parent)
@@ -229,12 +225,6 @@ void HalvoranAccountSheet::setMode(bool signUp)
 void HalvoranAccountSheet::setMessage(const QString &html)
 {
     messageLabel->setText(html);
-    QTextDocument document;
-    document.setDefaultFont(messageLabel->font());
-    document.setDefaultStyleSheet(u"body { font-size: 12px; }"_s);
-    document.setHtml(html);
-    document.setTextWidth(messageTextWidth);
-    messageLabel->setFixedHeight(int(document.size().height()) + 30);
     messageBox->show();
     fitToWindow();
 }
@@ -242,6 +232,16 @@ void HalvoranAccountSheet::setMessage(const QString &html)
 void HalvoranAccountSheet::fitToWindow()
 {
     QLayout *layout = card->layout();
+    if (!messageBox->isHidden()) {
+        // The label measures its own text, in the font, padding and border its style sheet
+        // gives it, at the width the card leaves it; an estimate beside it drifts with the
+        // fonts.
+        card->ensurePolished();
+        messageLabel->ensurePolished();
+        const QMargins margins = layout->contentsMargins();
+        const int width = card->contentsRect().width() - margins.left() - margins.right();
+        messageLabel->setFixedHeight(messageLabel->heightForWidth(width));
+    }
     layout->activate();
     const int cardHeight =
         std::max(card->sizeHint().height(), layout->totalHeightForWidth(card->width()));

@@ -1,0 +1,118 @@
+// The window's game runs after what happens around them: the player's account changing under a
+// running game, and a first launch that failed before the first game.
+#include "InstanceFixtures.h"
+#include "WindowFixture.h"
+#include "ui/window/HomeWindow.h"
+
+#include <QFile>
+#include <QTest>
+#include <QTextDocument>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+Account playerWithToken(const QString &uuid, const QString &name, const QString &token)
+{
+    Account account{uuid, name, {}, {}, u"refresh-"_s + name};
+    account.accessToken = token;
+    account.accessTokenExpiry = QDateTime::currentDateTimeUtc().addSecs(3600);
+    return account;
+}
+
+} // namespace
+
+class GameRunsTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init()
+    {
+        m_fixture = std::make_unique<WindowFixture>();
+        m_fixture->environment.set("HALVORAN_NO_DIALOGS", "1");
+        m_go = m_fixture->environment.path(u"go"_s);
+        // Stands in for the game: says it is up, then prints its session once told to.
+        const QString script = m_fixture->environment.writeFile(
+            u"fake-game.sh"_s,
+            QByteArray("echo up\nwhile [ ! -e '") + QFile::encodeName(m_go)
+                + "' ]; do sleep 0.05; done\necho \"session " + m_token.toUtf8() + "\"\n");
+        m_fixture->environment.set("HALVORAN_TEST_FAKE_GAME", QFile::encodeName(script));
+        m_window = std::make_unique<HomeWindow>();
+        m_alex = playerWithToken(u"a1a1a1a1a1a1a1a1a1a1a1a1a1a1a1a1"_s, u"Alex"_s, m_token);
+        m_brook = playerWithToken(u"b2b2b2b2b2b2b2b2b2b2b2b2b2b2b2b2"_s, u"Brook"_s,
+                                  u"tok-brook-5678"_s);
+        signInAs(*m_window, {m_alex, m_brook});
+        m_window->adoptRefreshedAccount(m_alex);
+        m_window->selectInstance(makeOwnInstance(u"Pack"_s), false);
+    }
+
+    void cleanup()
+    {
+        m_window.reset();
+        m_fixture.reset();
+    }
+
+    // Catches a running game's token leaking into its console once the account it was started
+    // with is no longer the window's, nor even listed.
+    void tokenStaysHiddenAfterTheAccountChanges()
+    {
+        HomeWindow &window = *m_window;
+        window.onPlay();
+        QTRY_VERIFY_WITH_TIMEOUT(!window.play().isLaunching(), 30000);
+        QCOMPARE(window.games().runs().size(), 1);
+        const RunningGame *run = window.games().runs().runs().constFirst();
+        QTRY_VERIFY_WITH_TIMEOUT(run->lines.contains(u"up"_s), 30000);
+
+        window.switchAccount(m_brook.uuid);
+        window.removeAccount(m_alex.uuid);
+        QCOMPARE(window.account().uuid, m_brook.uuid);
+        QCOMPARE(window.accounts().size(), 1);
+
+        QVERIFY(QFile(m_go).open(QIODevice::WriteOnly));
+        QTRY_VERIFY_WITH_TIMEOUT(!run->alive, 30000);
+        QVERIFY2(run->lines.contains(u"session <redacted>"_s), qPrintable(run->lines.join(u'|')));
+        QVERIFY(!run->console->toPlainText().contains(m_token));
+        QVERIFY(!window.consoleDocument()->toPlainText().contains(m_token));
+    }
+
+    // Catches the numbering of a failed first launch: its number is not handed out again, and
+    // the next game's lines carry its tag, as they would after any earlier run.
+    void tagAfterAFailedFirstLaunch()
+    {
+        HomeWindow &window = *m_window;
+        m_fixture->environment.set("HALVORAN_DRYRUN_LAUNCH", "1");
+        window.onPlay();
+        QTRY_VERIFY_WITH_TIMEOUT(!window.play().isLaunching(), 30000);
+        m_fixture->environment.unset("HALVORAN_DRYRUN_LAUNCH");
+        QVERIFY(window.consoleDocument()->toPlainText().contains(u"Launch failed: dry run"_s));
+        QVERIFY(window.games().runs().isEmpty());
+
+        QVERIFY(QFile(m_go).open(QIODevice::WriteOnly));
+        window.onPlay();
+        QTRY_VERIFY_WITH_TIMEOUT(!window.play().isLaunching(), 30000);
+        QCOMPARE(window.games().runs().size(), 1);
+        const RunningGame *run = window.games().runs().runs().constFirst();
+        QTRY_VERIFY_WITH_TIMEOUT(!run->alive, 30000);
+        QCOMPARE(run->number, 2);
+        QCOMPARE(runningGameLabel(*run), u"#2 Pack · Alex"_s);
+        const QStringList shared = consoleLines(window.consoleDocument());
+        const QStringList upLines = shared.filter(u" up"_s);
+        QCOMPARE(upLines.size(), 1);
+        QVERIFY2(upLines.constFirst().contains(u"#2"_s), qPrintable(upLines.constFirst()));
+        QVERIFY(!run->console->toPlainText().contains(u"#2"_s)); // the run's own lines are untagged
+    }
+
+private:
+    const QString m_token = u"tok-alex-1234"_s;
+    std::unique_ptr<WindowFixture> m_fixture;
+    std::unique_ptr<HomeWindow> m_window;
+    QString m_go;
+    Account m_alex;
+    Account m_brook;
+};
+
+QTEST_MAIN(GameRunsTest)
+#include "tst_gameruns.moc"
