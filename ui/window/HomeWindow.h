@@ -35,6 +35,10 @@
 
 class AccountsPage;
 class ClickRow;
+class HomeSideColumn;
+class InstancePage;
+class LibraryPage;
+class ModSetGameVersion;
 class DiscordController;
 class HalvoranAccountController;
 class HalvoranModSync;
@@ -254,10 +258,24 @@ public:
     QWidget *buildNewInstancePage();
     QWidget *buildSettingsPage();
     QWidget *buildLibraryPage();
+    // The pages, built now if they were waiting.
+    InstancePage *instancePage();
+    LibraryPage *libraryPage();
+    HomeSideColumn *homeSide() const { return m_homeSide; }
     void refreshHomeInstances();
     void refreshInstanceViews(const QString &id);
     void rebuildInstancePage();
+    void reloadContentTab();
     void rebuildLibraryGrid();
+    // The game version an instance plays, as its page shows it.
+    QString gameVersionFor(const Instances::Info &instance);
+    // Copies the selected instance from the previous launcher, then shows the copy.
+    void copyPendingNow();
+    // A tile of the home grid or the Library: opens its instance, unless a launch of another
+    // one is being prepared.
+    void openInstanceTile(const QString &id);
+    void showInstanceSettings();
+    void openBrowse(int tab, const QString &instanceId);
     void rebuildNewSources();
     void runBrowseSearch(bool more);
     void refreshBrowseTarget();
@@ -323,6 +341,10 @@ private:
     // Every page by key, with its builder and its refresh.
     std::unique_ptr<PageTable> pageTable;
     AccountsPage *accountsPageWidget = nullptr;
+    InstancePage *m_instancePage = nullptr;
+    LibraryPage *m_libraryPage = nullptr;
+    HomeSideColumn *m_homeSide = nullptr;
+    ModSetGameVersion *m_modSetGameVersion = nullptr;
 
     void buildSidebar(QWidget *central);
     QWidget *buildTopBar(QWidget *parent);

@@ -32,6 +32,7 @@ void HomeWindow::setUpdater(Updater *handedOver)
     updater->setNetwork(&network);
     connect(updater, &Updater::updateAvailableChanged, this, &HomeWindow::setUpdateAvailable);
     connect(updater, &Updater::updateFound, this, &HomeWindow::showUpdateDialog);
+    connect(updater, &Updater::upToDateConfirmed, this, &HomeWindow::refreshSideColumn);
     connect(updater, &Updater::checkFinished, this,
             [this](const QString &message) { showToast(message); });
     connect(updater, &Updater::installProgress, this, [this](const QString &text) {
@@ -44,6 +45,7 @@ void HomeWindow::setUpdater(Updater *handedOver)
         else
             showToast(message);
     });
+    refreshSideColumn();
 
     // A test switch: the pill (and on request the dialog) without any feed. The updater itself
     // still knows of no build.
