@@ -13,6 +13,7 @@
 #include "ui/widgets/LayoutHelpers.h"
 #include "ui/widgets/PillTabs.h"
 #include "ui/widgets/WidgetFactories.h"
+#include "ui/widgets/WrapRow.h"
 
 #include <QAction>
 #include <QDir>
@@ -135,8 +136,9 @@ void InstancePage::buildHeader(const Instances::Info &instance, const InstancePr
         instance.name, u"font-size: 26px; font-weight: 800; color: #ffffff;"_s, card);
     name->setObjectName(u"instanceName"_s);
     text->addWidget(name);
-    auto *badges = new QHBoxLayout;
-    badges->setSpacing(6);
+    // In a narrow window the badges continue on a second line rather than run under the side
+    // column.
+    auto *badges = new WrapRow(6);
     for (const InstanceBadge &badge : shown.badges) {
         const BadgeLook look = badgeLook(badge.kind);
         const QPixmap icon =
@@ -147,10 +149,10 @@ void InstancePage::buildHeader(const Instances::Info &instance, const InstancePr
         shown->setAccessibleName(badge.text);
         badges->addWidget(shown);
     }
-    badges->addStretch();
     text->addLayout(badges);
     QLabel *status = makePlainLabel(shown.statusLine, statusLineStyle, card);
     status->setObjectName(u"instanceStatusLine"_s);
+    status->setWordWrap(true);
     text->addWidget(status);
     text->addStretch(1);
     row->addLayout(text, 1);
@@ -262,8 +264,8 @@ void InstancePage::buildCopyNotice(const InstancePresentation &shown)
 
 void InstancePage::buildContentArea()
 {
-    auto *row = new QHBoxLayout;
-    row->setSpacing(10);
+    // The search field goes under the tabs when both do not fit side by side.
+    auto *row = new WrapRow(10);
     m_contentTabs = new Pages::PillTabs(
         {tr("Mods"), tr("Resource Packs"), tr("Shaders"), tr("Data Packs")}, m_content);
     m_contentTabs->setCurrentWithoutAnimation(int(m_contentKind));
@@ -272,17 +274,13 @@ void InstancePage::buildContentArea()
         reloadContent();
     };
     row->addWidget(m_contentTabs);
-    row->addStretch();
     m_contentSearch = new QLineEdit(m_content);
     m_contentSearch->setPlaceholderText(tr("Search content"));
     m_contentSearch->addAction(makeIcon(u"search"_s, dimTextColor, 16),
                                QLineEdit::LeadingPosition);
-    // Narrows before the tabs are cut in the smallest window.
-    m_contentSearch->setFixedHeight(38);
-    m_contentSearch->setMinimumWidth(120);
-    m_contentSearch->setMaximumWidth(220);
+    m_contentSearch->setFixedSize(220, 38);
     connect(m_contentSearch, &QLineEdit::textChanged, this, [this] { reloadContent(); });
-    row->addWidget(m_contentSearch, 1);
+    row->addWidget(m_contentSearch);
     m_contentLayout->addLayout(row);
 
     auto *list = new Pages::CardFrame(m_content);

@@ -27,7 +27,10 @@ QComboBox *makeBox(const QStringList &items, QWidget *parent)
 {
     auto *box = new QComboBox(parent);
     box->addItems(items);
-    box->setFixedSize(150, 38);
+    // At least 150 wide, wider where the longest item needs it.
+    box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    box->setMinimumWidth(150);
+    box->setFixedHeight(38);
     return box;
 }
 
