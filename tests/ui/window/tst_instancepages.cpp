@@ -10,6 +10,7 @@
 #include "ui/widgets/InstanceTile.h"
 #include "ui/widgets/LazyRowList.h"
 #include "ui/widgets/PillTabs.h"
+#include "ui/widgets/RailInstance.h"
 #include "ui/window/HomeWindow.h"
 #include "ui/window/pages/HomeSideColumn.h"
 #include "ui/window/pages/InstancePage.h"
@@ -121,6 +122,26 @@ private Q_SLOTS:
         m_window.reset();
         Instances::setLegacyDir(QString());
         m_fixture.reset();
+    }
+
+    // The rail lists every instance in the store's order, pending ones last, and a refresh
+    // without an id keeps the selection and the page shown.
+    void railAndRefreshKeepTheSelection()
+    {
+        m_window->addPendingRailButtons();
+        QStringList railIds;
+        for (const Pages::RailInstance *button : std::as_const(m_window->railButtons))
+            railIds.append(button->instanceId);
+        QCOMPARE(railIds, (QStringList{u"halvoran"_s, m_fabricId, u"vanilla"_s, u"quilted"_s,
+                                       u"Forged"_s, u"Pack"_s}));
+        m_window->selectInstance(u"vanilla"_s, false);
+        m_window->showPage(u"library"_s);
+        m_window->refreshInstanceViews(QString());
+        QCOMPARE(m_window->current.id, u"vanilla"_s);
+        QCOMPARE(m_window->pages->currentWidget(), m_window->instancePage());
+        QVERIFY(labelTexts(*m_window->instancePage()).contains(u"Plain"_s));
+        for (const Pages::RailInstance *button : std::as_const(m_window->railButtons))
+            QCOMPARE(button->isChecked(), button->instanceId == "vanilla"_L1);
     }
 
     void instancePageByKind_data()
@@ -244,6 +265,10 @@ private Q_SLOTS:
         QVERIFY(!launchButton(page)->isEnabled());
         m_window->copyPendingNow();
         m_window->onPlay();
+        QVERIFY(!m_window->play().isLaunching());
+        m_window->onDeleteInstance();
+        QCOMPARE(m_window->status().toast()->text(),
+                 u"An instance is being copied from your old launcher. Try again in a moment."_s);
         QTRY_VERIFY_WITH_TIMEOUT(!m_window->play().isCopyingPending(), 20000);
 
         QVERIFY(!m_window->current.pending);
