@@ -207,6 +207,8 @@ int main(int argc, char **argv)
         return 1;
     isolateInto(root);
     QApplication application(argc, argv);
+    // The idle window closes before the page figures open a window of their own.
+    application.setQuitOnLastWindowClosed(false);
 
     const QString dataDir = root.filePath(u"data"_s);
     for (int i = 0; i < instanceCount; ++i) {

@@ -36,6 +36,7 @@
 class AccountsPage;
 class ClickRow;
 class HomeSideColumn;
+class BackgroundInstanceList;
 class InstancePage;
 class LibraryPage;
 class ModSetGameVersion;
@@ -345,6 +346,7 @@ private:
     LibraryPage *m_libraryPage = nullptr;
     HomeSideColumn *m_homeSide = nullptr;
     ModSetGameVersion *m_modSetGameVersion = nullptr;
+    BackgroundInstanceList *m_homeListing = nullptr;
 
     void buildSidebar(QWidget *central);
     QWidget *buildTopBar(QWidget *parent);

@@ -6,6 +6,7 @@
 #include "core/BuiltinSettings.h"
 #include "core/Instances.h"
 #include "mods/HalvoranModSync.h"
+#include "ui/logic/BackgroundInstanceList.h"
 #include "ui/logic/ModSetGameVersion.h"
 #include "ui/logic/Updater.h"
 #include "ui/window/FolderOpening.h"
@@ -107,7 +108,6 @@ QWidget *HomeWindow::buildSettingsPage()
 QWidget *HomeWindow::buildLibraryPage()
 {
     LibraryPage::Host host;
-    host.list = [] { return Instances::list(); };
     host.currentId = [this] { return current.id; };
     host.openInstance = [this](const QString &id) { openInstanceTile(id); };
     host.newInstance = [this] { showPage(u"create"_s); };
@@ -135,15 +135,25 @@ void HomeWindow::refreshHomeInstances()
 {
     if (!homeGridLayout)
         return;
-    fillHomeInstanceGrid(homeGridLayout, Instances::list(), current.id,
-                         [this](const QString &id) { openInstanceTile(id); });
+    // Listed in the background: the home page shows the grid it has until the listing is in.
+    if (!m_homeListing) {
+        m_homeListing = new BackgroundInstanceList(
+            [this](const QList<Instances::Info> &listed) {
+                fillHomeInstanceGrid(homeGridLayout, listed, current.id,
+                                     [this](const QString &id) { openInstanceTile(id); });
+            },
+            this);
+    }
+    m_homeListing->request();
 }
 
 void HomeWindow::refreshInstanceViews(const QString &id)
 {
-    rebuildRailInstances();
+    // One listing serves the rail and the selection.
+    const QList<Instances::Info> listed = Instances::list();
+    rebuildRailInstances(listed, -1);
     if (!id.isEmpty())
-        selectInstance(id, false);
+        selectInstance(id, false, listed);
     rebuildInstancePage();
     rebuildNewSources();
     refreshBrowseTarget();

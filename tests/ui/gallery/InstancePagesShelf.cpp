@@ -56,12 +56,21 @@ void signIn(HomeWindow &window)
     signInAs(window, {{u"0123456789abcdef0123456789abcdef"_s, u"Wilhelmina_Storm"_s, {}, {}, {}}});
 }
 
+// The Library's grid shows the background listing (tiles or the empty message).
+bool listed(LibraryPage &page)
+{
+    return QTest::qWaitFor([&page] { return page.grid()->itemCount() > 0; });
+}
+
 QImage homePage(QSize size)
 {
     InstanceWorld world;
     HomeWindow window;
     signIn(window);
     window.showPage(u"home"_s);
+    // The grid fills once the instances are listed in the background.
+    if (!QTest::qWaitFor([&window] { return !window.homeGridHost->findChildren<QWidget *>().isEmpty(); }))
+        return QImage();
     return shotOfShownWindow(window, size);
 }
 
@@ -74,6 +83,8 @@ QImage libraryPage(QSize size)
     page->search()->setText(u"1.2"_s);
     page->filter()->setCurrentIndex(0);
     page->sort()->setCurrentIndex(2);
+    if (!listed(*page))
+        return QImage();
     return shotOfShownWindow(window, size);
 }
 
@@ -83,6 +94,8 @@ QImage emptyLibrary()
     HomeWindow window;
     window.showPage(u"instances"_s);
     window.libraryPage()->search()->setText(u"nothing like it"_s);
+    if (!listed(*window.libraryPage()))
+        return QImage();
     return shotOfShownWindow(window, smallestSize);
 }
 

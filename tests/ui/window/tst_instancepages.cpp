@@ -320,7 +320,7 @@ private Q_SLOTS:
     {
         m_window->showPage(u"home"_s);
         QWidget *host = m_window->homeGridHost;
-        QCOMPARE(tileNames(*host), (QStringList{u"Halvoran Client"_s, u"Fabric Fun"_s,
+        QTRY_COMPARE(tileNames(*host), (QStringList{u"Halvoran Client"_s, u"Fabric Fun"_s,
                                                 u"Plain"_s, u"Quilted"_s}));
         InstanceTile *plain = nullptr;
         for (InstanceTile *tile : tilesBelow(*host))
@@ -360,7 +360,7 @@ private Q_SLOTS:
     {
         m_window->showPage(u"instances"_s);
         LibraryPage &page = *m_window->libraryPage();
-        QCOMPARE(page.shown().size(), 6);
+        QTRY_COMPARE(page.shown().size(), 6);
         page.filter()->setCurrentIndex(2); // Fabric
         page.sort()->setCurrentIndex(1);   // Name
         QStringList shown;

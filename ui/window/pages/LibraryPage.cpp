@@ -1,5 +1,6 @@
 #include "ui/window/pages/LibraryPage.h"
 
+#include "ui/logic/BackgroundInstanceList.h"
 #include "ui/logic/InstanceOrdering.h"
 #include "ui/theme/IconCache.h"
 #include "ui/theme/Palette.h"
@@ -76,9 +77,16 @@ LibraryPage::LibraryPage(Host host, QWidget *parent)
     m_grid = new Pages::LazyRowList(this);
     column->addWidget(m_grid, 1);
 
-    connect(m_search, &QLineEdit::textChanged, this, [this] { rebuildGrid(); });
-    connect(m_sort, &QComboBox::currentIndexChanged, this, [this] { rebuildGrid(); });
-    connect(m_filter, &QComboBox::currentIndexChanged, this, [this] { rebuildGrid(); });
+    m_listing = new BackgroundInstanceList(
+        [this](const QList<Instances::Info> &listed) {
+            m_listed = listed;
+            showListed();
+        },
+        this);
+    // The boxes and the search work on the listing at hand: a key press lists nothing.
+    connect(m_search, &QLineEdit::textChanged, this, [this] { showListed(); });
+    connect(m_sort, &QComboBox::currentIndexChanged, this, [this] { showListed(); });
+    connect(m_filter, &QComboBox::currentIndexChanged, this, [this] { showListed(); });
     rebuildGrid();
 }
 
@@ -86,8 +94,13 @@ LibraryPage::~LibraryPage() = default;
 
 void LibraryPage::rebuildGrid()
 {
+    m_listing->request();
+}
+
+void LibraryPage::showListed()
+{
     m_currentId = m_host.currentId();
-    m_shown = libraryInstances(m_host.list(), m_search->text(),
+    m_shown = libraryInstances(m_listed, m_search->text(),
                                libraryFilterAt(m_filter->currentIndex()),
                                librarySortAt(m_sort->currentIndex()));
     if (m_shown.isEmpty()) {

@@ -7,6 +7,7 @@
 
 #include <functional>
 
+class BackgroundInstanceList;
 class QComboBox;
 class QLineEdit;
 
@@ -15,8 +16,9 @@ class LazyRowList;
 }
 
 // The Library page: every instance as a tile, three to a row, with a search field, a sort box
-// and a filter box. Rows are made as they scroll into view, so hundreds of instances cost a
-// screenful. Search, sort and filter last as long as the page and are not saved.
+// and a filter box. The instances are listed in the background and rows are made as they scroll
+// into view, so hundreds of instances cost a screenful. Search, sort and filter last as long as
+// the page and are not saved.
 //
 // Owned by the window's page stack; reaches the window only through its Host. GUI thread.
 class LibraryPage : public QWidget
@@ -25,7 +27,6 @@ class LibraryPage : public QWidget
 
 public:
     struct Host {
-        std::function<QList<Instances::Info>()> list;
         std::function<QString()> currentId;
         std::function<void(const QString &id)> openInstance; // a tile was clicked
         std::function<void()> newInstance;
@@ -34,7 +35,8 @@ public:
     LibraryPage(Host host, QWidget *parent = nullptr);
     ~LibraryPage() override;
 
-    // Shows the instances again by the current search, filter and sort.
+    // Lists the instances again and shows them by the current search, filter and sort once
+    // listed; until then the grid shows the last listing.
     void rebuildGrid();
 
     QLineEdit *search() const { return m_search; }
@@ -45,9 +47,13 @@ public:
     const QList<Instances::Info> &shown() const { return m_shown; }
 
 private:
+    // The last listing by the current search, filter and sort.
+    void showListed();
     QWidget *makeRow(int row) const;
 
     Host m_host;
+    BackgroundInstanceList *m_listing = nullptr;
+    QList<Instances::Info> m_listed;
     QLineEdit *m_search = nullptr;
     QComboBox *m_sort = nullptr;
     QComboBox *m_filter = nullptr;
