@@ -10,6 +10,8 @@
 #include "ui/logic/ModSetGameVersion.h"
 #include "ui/logic/Updater.h"
 #include "ui/window/FolderOpening.h"
+#include "ui/window/InstanceRail.h"
+#include "ui/window/UpdateController.h"
 #include "ui/window/pages/HomeInstanceGrid.h"
 #include "ui/window/pages/HomeSideColumn.h"
 #include "ui/window/pages/InstancePage.h"
@@ -32,13 +34,14 @@ const QString libraryPageKey = u"instances"_s;
 QWidget *HomeWindow::buildHomeSide(QWidget *parent)
 {
     HomeSideColumn::Host host;
-    host.account = [this] { return account; };
+    host.account = [this] { return account(); };
     host.face = [this](const Account &shown, int size) { return faceIcon(shown, size); };
     host.updateState = [this] {
-        if (forcedUpdate || (updater && updater->isUpdateAvailable()))
+        const Updater *handedOver = updater();
+        if (m_updates->isForced() || (handedOver && handedOver->isUpdateAvailable()))
             return HomeSideColumn::UpdateState::Ready;
-        return updater && updater->isKnownUpToDate() ? HomeSideColumn::UpdateState::UpToDate
-                                                     : HomeSideColumn::UpdateState::Unknown;
+        return handedOver && handedOver->isKnownUpToDate() ? HomeSideColumn::UpdateState::UpToDate
+                                                           : HomeSideColumn::UpdateState::Unknown;
     };
     host.buildWebAccountCard = [this](QWidget *cardParent) {
         return buildHalvoranAccountCard(cardParent);
@@ -61,7 +64,7 @@ void HomeWindow::refreshSideColumn()
 QWidget *HomeWindow::buildInstancePageFrame()
 {
     InstancePage::Host host;
-    host.current = [this] { return current; };
+    host.current = [this] { return selectedInstance(); };
     host.runState = [this](const QString &id) {
         return InstanceRunState{runningCountFor(id), play().attempt().instanceId(),
                                 play().isCopyingPending()};
@@ -72,15 +75,15 @@ QWidget *HomeWindow::buildInstancePageFrame()
     host.showOptions = [this] { showInstanceSettings(); };
     host.openGameFolder = [this] { onOpenInstanceFolder(); };
     host.openBrowse = [this](int tab, const QString &id) { openBrowse(tab, id); };
-    if (modSync) {
+    if (m_modSync) {
         host.syncMods = [this] {
-            modSync->check();
+            m_modSync->check();
             showToast(tr("Checking %1 for the latest Halvoran mods…")
                           .arg(QUrl(BuiltinSettings::makerWebSite()).host()));
         };
     }
     host.copyNow = [this] { copyPendingNow(); };
-    m_instancePage = new InstancePage(std::move(host), pages);
+    m_instancePage = new InstancePage(std::move(host), m_pages);
     return m_instancePage;
 }
 
@@ -92,26 +95,26 @@ InstancePage *HomeWindow::instancePage()
 
 QWidget *HomeWindow::buildBrowsePage()
 {
-    return makePlaceholderPage(tr("Browse Modrinth"), pages);
+    return makePlaceholderPage(tr("Browse Modrinth"), m_pages);
 }
 
 QWidget *HomeWindow::buildNewInstancePage()
 {
-    return makePlaceholderPage(tr("New instance"), pages);
+    return makePlaceholderPage(tr("New instance"), m_pages);
 }
 
 QWidget *HomeWindow::buildSettingsPage()
 {
-    return makePlaceholderPage(tr("Settings"), pages);
+    return makePlaceholderPage(tr("Settings"), m_pages);
 }
 
 QWidget *HomeWindow::buildLibraryPage()
 {
     LibraryPage::Host host;
-    host.currentId = [this] { return current.id; };
+    host.currentId = [this] { return selectedInstance().id; };
     host.openInstance = [this](const QString &id) { openInstanceTile(id); };
     host.newInstance = [this] { showPage(u"create"_s); };
-    m_libraryPage = new LibraryPage(std::move(host), pages);
+    m_libraryPage = new LibraryPage(std::move(host), m_pages);
     return m_libraryPage;
 }
 
@@ -123,7 +126,7 @@ LibraryPage *HomeWindow::libraryPage()
 
 void HomeWindow::openInstanceTile(const QString &id)
 {
-    if (play().isLaunching() && id != current.id) {
+    if (play().isLaunching() && id != selectedInstance().id) {
         showToast(tr("A game is still starting. Pick another instance in a moment."));
         return;
     }
@@ -133,13 +136,13 @@ void HomeWindow::openInstanceTile(const QString &id)
 
 void HomeWindow::refreshHomeInstances()
 {
-    if (!homeGridLayout)
+    if (!m_homeGridLayout)
         return;
     // Listed in the background: the home page shows the grid it has until the listing is in.
     if (!m_homeListing) {
         m_homeListing = new BackgroundInstanceList(
             [this](const QList<Instances::Info> &listed) {
-                fillHomeInstanceGrid(homeGridLayout, listed, current.id,
+                fillHomeInstanceGrid(m_homeGridLayout, listed, selectedInstance().id,
                                      [this](const QString &id) { openInstanceTile(id); });
             },
             this);
@@ -182,15 +185,16 @@ QString HomeWindow::gameVersionFor(const Instances::Info &instance)
         return instance.mcVersion;
     if (const QString resolved = play().mainResolvedVersion(); !resolved.isEmpty())
         return resolved;
-    if (!modSync)
+    if (!m_modSync)
         return {};
     if (!m_modSetGameVersion) {
-        m_modSetGameVersion = new ModSetGameVersion(modSync->appSetDir(), modSync->dataDir(), this);
-        connect(modSync, &HalvoranModSync::finished, m_modSetGameVersion,
+        m_modSetGameVersion =
+            new ModSetGameVersion(m_modSync->appSetDir(), m_modSync->dataDir(), this);
+        connect(m_modSync, &HalvoranModSync::finished, m_modSetGameVersion,
                 &ModSetGameVersion::forget);
         // The page asked before the answer was known.
         connect(m_modSetGameVersion, &ModSetGameVersion::changed, this, [this] {
-            if (current.isMain && pages->currentWidget() == m_instancePage)
+            if (selectedInstance().isMain && m_pages->currentWidget() == m_instancePage)
                 rebuildInstancePage();
         });
     }
@@ -203,14 +207,14 @@ void HomeWindow::copyPendingNow()
         showToast(tr("Close Minecraft first."));
         return;
     }
-    if (play().isCopyingPending() || !current.pending)
+    if (play().isCopyingPending() || !selectedInstance().pending)
         return;
-    const QString name = current.name;
+    const QString name = selectedInstance().name;
     play().copyPendingThen(
         [this] {
             setProgress(false, QString(), 0, 0);
-            refreshInstanceViews(current.id);
-            showToast(tr("Copied %1 into Halvoran").arg(current.name));
+            refreshInstanceViews(selectedInstance().id);
+            showToast(tr("Copied %1 into Halvoran").arg(selectedInstance().name));
         },
         [this, name](const QString &error) {
             // The buttons the copy held back come back.
@@ -219,6 +223,15 @@ void HomeWindow::copyPendingNow()
         });
     // Copy now and the options wait for the copy.
     rebuildInstancePage();
+}
+
+void HomeWindow::noteInstanceLaunched(const QString &id, qint64 whenMs)
+{
+    if (selectedInstance().id != id)
+        return;
+    Instances::Info played = selectedInstance();
+    played.lastLaunchTime = whenMs;
+    m_rail->setSelected(played);
 }
 
 void HomeWindow::showInstanceSettings()

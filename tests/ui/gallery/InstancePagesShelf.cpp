@@ -6,6 +6,7 @@
 #include "WindowFixture.h"
 #include "core/InstanceEdits.h"
 #include "core/Instances.h"
+#include "ui/widgets/InstanceTile.h"
 #include "ui/widgets/LazyRowList.h"
 #include "ui/window/HomeWindow.h"
 #include "ui/window/pages/HomeSideColumn.h"
@@ -56,6 +57,16 @@ void signIn(HomeWindow &window)
     signInAs(window, {{u"0123456789abcdef0123456789abcdef"_s, u"Wilhelmina_Storm"_s, {}, {}, {}}});
 }
 
+// The home page's grid has its tiles.
+bool tilesShown(const HomeWindow &window)
+{
+    for (QWidget *child : window.pageStack()->widget(0)->findChildren<QWidget *>()) {
+        if (dynamic_cast<InstanceTile *>(child))
+            return true;
+    }
+    return false;
+}
+
 // The Library's grid shows the background listing (tiles or the empty message).
 bool listed(LibraryPage &page)
 {
@@ -69,7 +80,7 @@ QImage homePage(QSize size)
     signIn(window);
     window.showPage(u"home"_s);
     // The grid fills once the instances are listed in the background.
-    if (!QTest::qWaitFor([&window] { return !window.homeGridHost->findChildren<QWidget *>().isEmpty(); }))
+    if (!QTest::qWaitFor([&window] { return tilesShown(window); }))
         return QImage();
     return shotOfShownWindow(window, size);
 }
@@ -107,14 +118,14 @@ QImage instancePage(const QString &id, QSize size, bool running = false)
     window.selectInstance(id == "own"_L1 ? world.fabric : id, false);
     if (running) {
         auto run = std::make_unique<RunningGame>();
-        run->instanceId = window.current.id;
+        run->instanceId = window.selectedInstance().id;
         run->alive = true;
         window.games().add(std::move(run));
     }
     window.showPage(u"library"_s);
     // The main instance's game version comes from the mod set, looked up in the background.
     if (!QTest::qWaitFor(
-            [&window] { return !window.gameVersionFor(window.current).isEmpty(); }, 5000))
+            [&window] { return !window.gameVersionFor(window.selectedInstance()).isEmpty(); }, 5000))
         return QImage();
     window.rebuildInstancePage();
     return shotOfShownWindow(window, size);

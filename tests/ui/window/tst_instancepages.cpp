@@ -12,6 +12,7 @@
 #include "ui/widgets/PillTabs.h"
 #include "ui/widgets/RailInstance.h"
 #include "ui/window/HomeWindow.h"
+#include "ui/window/InstanceRail.h"
 #include "ui/window/pages/HomeSideColumn.h"
 #include "ui/window/pages/InstancePage.h"
 #include "ui/window/pages/LibraryPage.h"
@@ -128,19 +129,19 @@ private Q_SLOTS:
     // without an id keeps the selection and the page shown.
     void railAndRefreshKeepTheSelection()
     {
-        m_window->addPendingRailButtons();
+        m_window->rail().addPendingButtons();
         QStringList railIds;
-        for (const Pages::RailInstance *button : std::as_const(m_window->railButtons))
+        for (const Pages::RailInstance *button : m_window->rail().buttons())
             railIds.append(button->instanceId);
         QCOMPARE(railIds, (QStringList{u"halvoran"_s, m_fabricId, u"vanilla"_s, u"quilted"_s,
                                        u"Forged"_s, u"Pack"_s}));
         m_window->selectInstance(u"vanilla"_s, false);
         m_window->showPage(u"library"_s);
         m_window->refreshInstanceViews(QString());
-        QCOMPARE(m_window->current.id, u"vanilla"_s);
-        QCOMPARE(m_window->pages->currentWidget(), m_window->instancePage());
+        QCOMPARE(m_window->selectedInstance().id, u"vanilla"_s);
+        QCOMPARE(m_window->pageStack()->currentWidget(), m_window->instancePage());
         QVERIFY(labelTexts(*m_window->instancePage()).contains(u"Plain"_s));
-        for (const Pages::RailInstance *button : std::as_const(m_window->railButtons))
+        for (const Pages::RailInstance *button : m_window->rail().buttons())
             QCOMPARE(button->isChecked(), button->instanceId == "vanilla"_L1);
     }
 
@@ -187,12 +188,12 @@ private Q_SLOTS:
         m_window->selectInstance(id, false);
         m_window->showPage(u"library"_s);
         InstancePage &page = *m_window->instancePage();
-        QCOMPARE(m_window->pages->currentWidget(), &page);
+        QCOMPARE(m_window->pageStack()->currentWidget(), &page);
         if (id == Instances::mainId())
             QTRY_COMPARE(badgeTexts(page), badges + QStringList{u"Minecraft 1.21.11"_s});
         else
             QCOMPARE(badgeTexts(page), badges);
-        QVERIFY(labelTexts(page).contains(m_window->current.name));
+        QVERIFY(labelTexts(page).contains(m_window->selectedInstance().name));
         QCOMPARE(launchButton(page)->text(), u"  Launch"_s);
         QCOMPARE(launchButton(page)->isEnabled(), launchEnabled);
         QVERIFY(!buttonWithText(page, u"Kill"_s)->isEnabled());
@@ -222,7 +223,7 @@ private Q_SLOTS:
         const QString script = m_fixture->environment.writeFile(u"fake-game.sh"_s,
                                                                  "echo started; sleep 30\n");
         m_fixture->environment.set("HALVORAN_TEST_FAKE_GAME", QFile::encodeName(script));
-        Account player = m_window->account;
+        Account player = m_window->account();
         player.accessToken = u"token"_s;
         player.accessTokenExpiry = QDateTime::currentDateTimeUtc().addSecs(3600);
         m_window->adoptRefreshedAccount(player);
@@ -234,7 +235,7 @@ private Q_SLOTS:
         QCOMPARE(m_window->runningCountFor(m_fabricId), 1);
         Instances::Info stored;
         QVERIFY(Instances::find(m_fabricId, &stored));
-        QVERIFY2(stored.lastLaunchTime >= before, qPrintable(m_window->consoleDocument->toPlainText()));
+        QVERIFY2(stored.lastLaunchTime >= before, qPrintable(m_window->consoleDocument()->toPlainText()));
 
         m_window->rebuildInstancePage();
         InstancePage &page = *m_window->instancePage();
@@ -271,9 +272,9 @@ private Q_SLOTS:
                  u"An instance is being copied from your old launcher. Try again in a moment."_s);
         QTRY_VERIFY_WITH_TIMEOUT(!m_window->play().isCopyingPending(), 20000);
 
-        QVERIFY(!m_window->current.pending);
-        QCOMPARE(m_window->current.name, u"Old Pack"_s);
-        QCOMPARE(m_window->pages->currentWidget(), &page);
+        QVERIFY(!m_window->selectedInstance().pending);
+        QCOMPARE(m_window->selectedInstance().name, u"Old Pack"_s);
+        QCOMPARE(m_window->pageStack()->currentWidget(), &page);
         QVERIFY(buttonWithText(page, u"Copy now"_s) == nullptr);
         QVERIFY(!badgeTexts(page).contains(u"In your old launcher"_s));
         QCOMPARE(m_window->status().toast()->text(), u"Copied Old Pack into Halvoran"_s);
@@ -282,7 +283,7 @@ private Q_SLOTS:
         for (const Instances::Info &info : Instances::list())
             if (info.name == "Old Pack"_L1)
                 copies.append(info.id + (info.pending ? u" pending"_s : QString()));
-        QCOMPARE(copies, QStringList{m_window->current.id});
+        QCOMPARE(copies, QStringList{m_window->selectedInstance().id});
         QVERIFY(!m_window->play().isLaunching());
     }
 
@@ -297,9 +298,9 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(!m_window->play().isCopyingPending(), 20000);
         QCOMPARE(m_window->status().toast()->text(),
                  u"Couldn't copy Old Pack: The old instance folder is gone."_s);
-        QVERIFY(!m_window->consoleDocument->toPlainText().contains(u"Launch failed"_s));
+        QVERIFY(!m_window->consoleDocument()->toPlainText().contains(u"Launch failed"_s));
         QVERIFY(buttonWithText(page, u"Copy now"_s)->isEnabled());
-        QVERIFY(m_window->current.pending);
+        QVERIFY(m_window->selectedInstance().pending);
     }
 
     // Copy now waits for Minecraft to close.
@@ -319,7 +320,7 @@ private Q_SLOTS:
     void homeGrid()
     {
         m_window->showPage(u"home"_s);
-        QWidget *host = m_window->homeGridHost;
+        QWidget *host = m_window->pageStack()->widget(0); // the home page
         QTRY_COMPARE(tileNames(*host), (QStringList{u"Halvoran Client"_s, u"Fabric Fun"_s,
                                                 u"Plain"_s, u"Quilted"_s}));
         InstanceTile *plain = nullptr;
@@ -331,16 +332,16 @@ private Q_SLOTS:
         QVERIFY(InstanceTile::playedLine(plainInfo).startsWith(u"Played "_s));
         QVERIFY(labelTexts(*plain).contains(InstanceTile::playedLine(plainInfo)));
         releaseOn(plain, Qt::LeftButton, QPoint(-5, -5));
-        QCOMPARE(m_window->current.id, Instances::mainId());
+        QCOMPARE(m_window->selectedInstance().id, Instances::mainId());
         releaseOn(plain, Qt::RightButton, QPoint(5, 5));
-        QCOMPARE(m_window->current.id, u"vanilla"_s);
-        QCOMPARE(m_window->pages->currentWidget(), m_window->instancePage());
+        QCOMPARE(m_window->selectedInstance().id, u"vanilla"_s);
+        QCOMPARE(m_window->pageStack()->currentWidget(), m_window->instancePage());
     }
 
     // While a launch is being prepared only the launching instance's tile opens it.
     void tileWaitsForALaunch()
     {
-        Account player = m_window->account;
+        Account player = m_window->account();
         player.msRefreshToken = u"refresh"_s;
         m_window->adoptRefreshedAccount(player);
         m_window->beginLaunch();
@@ -348,9 +349,9 @@ private Q_SLOTS:
         m_window->openInstanceTile(u"vanilla"_s);
         QCOMPARE(m_window->status().toast()->text(),
                  u"A game is still starting. Pick another instance in a moment."_s);
-        QCOMPARE(m_window->current.id, Instances::mainId());
+        QCOMPARE(m_window->selectedInstance().id, Instances::mainId());
         m_window->openInstanceTile(Instances::mainId());
-        QCOMPARE(m_window->pages->currentWidget(), m_window->instancePage());
+        QCOMPARE(m_window->pageStack()->currentWidget(), m_window->instancePage());
         QTRY_VERIFY_WITH_TIMEOUT(!m_window->play().isLaunching(), 30000);
     }
 
@@ -375,8 +376,8 @@ private Q_SLOTS:
         const QList<InstanceTile *> tiles = tilesBelow(page);
         QCOMPARE(tiles.size(), 2);
         tiles.first()->onClick();
-        QCOMPARE(m_window->current.id, m_fabricId);
-        QCOMPARE(m_window->pages->currentWidget(), m_window->instancePage());
+        QCOMPARE(m_window->selectedInstance().id, m_fabricId);
+        QCOMPARE(m_window->pageStack()->currentWidget(), m_window->instancePage());
     }
 
     void sideColumn()
@@ -401,7 +402,7 @@ private Q_SLOTS:
         m_window->setUpdater(nullptr);
 
         // A uuid without a name is no signed-in player here.
-        Account nameless = m_window->account;
+        Account nameless = m_window->account();
         nameless.name.clear();
         m_window->adoptRefreshedAccount(nameless);
         m_window->refreshAccountUi();
