@@ -14,6 +14,7 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QStackedWidget>
 #include <QTest>
 
 #include <memory>
