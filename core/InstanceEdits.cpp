@@ -53,6 +53,45 @@ QString editableCfgPath(const QString &id, const Instances::CfgValues &values, Q
     return folder + u'/' + Instances::configFileName;
 }
 
+enum class Backup { Keep, Skip };
+
+// Sets keys in the instance's settings file, in order: the first line of each key is replaced,
+// or a new line appended; other lines stay.
+bool writeValues(const QString &id, const Instances::CfgValues &values, Backup backup,
+                 QString *error)
+{
+    const QString path = editableCfgPath(id, values, error);
+    if (path.isEmpty())
+        return false;
+    const QString writeFailed = QObject::tr("Couldn't write instance.cfg.");
+    const std::optional<QStringList> stored = CfgFile::readLines(path);
+    if (!stored && FileTree::entryExists(path))
+        return Instances::failWith(error, writeFailed); // rewriting what cannot be read would lose it
+
+    QStringList lines = stored.value_or(QStringList());
+    while (!lines.isEmpty() && lines.constLast().trimmed().isEmpty())
+        lines.removeLast();
+    if (lines.isEmpty())
+        lines.append(u"[General]"_s);
+    for (const auto &[key, value] : values) {
+        const QString prefix = key + u'=';
+        const QString line = prefix + CfgFile::cleanValue(value);
+        const auto match = std::find_if(lines.begin(), lines.end(), [&prefix](const QString &old) {
+            return old.trimmed().startsWith(prefix);
+        });
+        if (match != lines.end())
+            *match = line;
+        else
+            lines.append(line);
+    }
+
+    if (backup == Backup::Keep)
+        backUp(path);
+    if (!CfgFile::writeText(path, lines.join(u'\n') + u'\n'))
+        return Instances::failWith(error, writeFailed);
+    return true;
+}
+
 } // namespace
 
 QString backupStamp()
@@ -77,35 +116,12 @@ bool checkEditable(const QString &id, QString *folder, QString *error)
 
 bool writeCfgValues(const QString &id, const CfgValues &values, QString *error)
 {
-    const QString path = editableCfgPath(id, values, error);
-    if (path.isEmpty())
-        return false;
-    const QString writeFailed = QObject::tr("Couldn't write instance.cfg.");
-    const std::optional<QStringList> stored = CfgFile::readLines(path);
-    if (!stored && FileTree::entryExists(path))
-        return failWith(error, writeFailed); // rewriting what cannot be read would lose it
+    return writeValues(id, values, Backup::Keep, error);
+}
 
-    QStringList lines = stored.value_or(QStringList());
-    while (!lines.isEmpty() && lines.constLast().trimmed().isEmpty())
-        lines.removeLast();
-    if (lines.isEmpty())
-        lines.append(u"[General]"_s);
-    for (const auto &[key, value] : values) {
-        const QString prefix = key + u'=';
-        const QString line = prefix + CfgFile::cleanValue(value);
-        const auto match = std::find_if(lines.begin(), lines.end(), [&prefix](const QString &old) {
-            return old.trimmed().startsWith(prefix);
-        });
-        if (match != lines.end())
-            *match = line;
-        else
-            lines.append(line);
-    }
-
-    backUp(path);
-    if (!CfgFile::writeText(path, lines.join(u'\n') + u'\n'))
-        return failWith(error, writeFailed);
-    return true;
+bool recordLaunch(const QString &id, qint64 whenMs, QString *error)
+{
+    return writeValues(id, {{u"lastLaunchTime"_s, QString::number(whenMs)}}, Backup::Skip, error);
 }
 
 bool setNameAndIcon(const QString &id, const QString &name, const QString &iconKey, QString *error)

@@ -31,6 +31,10 @@ bool writeCfgValues(const QString &id, const CfgValues &values, QString *error =
 bool setNameAndIcon(const QString &id, const QString &name, const QString &iconKey,
                     QString *error = nullptr);
 
+// Stores when a game of the instance last started (ms since the Unix epoch). No backup copy: a
+// time stamp is no setting of the player's.
+bool recordLaunch(const QString &id, qint64 whenMs, QString *error = nullptr);
+
 // Switches every launch-setting override off; stored sizes and the loader override stay.
 bool resetLaunchSettings(const QString &id, QString *error = nullptr);
 

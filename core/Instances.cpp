@@ -1,5 +1,6 @@
 #include "core/Instances.h"
 
+#include "core/CfgFile.h"
 #include "core/FileTree.h"
 #include "core/JsonFile.h"
 #include "core/LegacyFolder.h"
@@ -48,6 +49,9 @@ Instances::Info mainRecord()
     record.folder = Paths::defaultGameDir();
     record.gameDir = record.folder;
     Instances::readOverrides(record.folder + u'/' + Instances::mainSettingsFileName, record);
+    record.lastLaunchTime =
+        readCfgValue(record.folder + u'/' + Instances::mainSettingsFileName, u"lastLaunchTime"_s)
+            .toLongLong();
     return record;
 }
 
@@ -97,18 +101,34 @@ QString oldMainInstance(const QString &legacyDir)
     return LegacyImport::findMainInstance(legacyDir);
 }
 
-// The id of an old instance: its folder name made safe, kept apart from the main instance and
-// from work folders.
-QString pendingId(const QString &oldName)
+// Ids compared as the folders they name on a case-insensitive file system.
+class TakenIds
 {
-    const QString id = LegacyImport::withoutUnsafeCharacters(oldName);
+public:
+    bool contains(const QString &id) const { return m_ids.contains(id.toLower()); }
+    void insert(const QString &id) { m_ids.insert(id.toLower()); }
+
+private:
+    QSet<QString> m_ids;
+};
+
+// The id of an old instance: its folder name made safe, kept apart from the main instance, from
+// work folders and from the ids already taken, so that a lookup by id never finds another
+// instance. The same folders give the same ids at every start.
+QString pendingId(const QString &oldName, const TakenIds &taken)
+{
+    QString id = LegacyImport::withoutUnsafeCharacters(oldName);
     if (id.isEmpty() || id.startsWith(u'.')
-        || id.compare(Instances::mainId(), Qt::CaseInsensitive) == 0)
-        return u"legacy-"_s + id;
+        || id.compare(Instances::mainId(), Qt::CaseInsensitive) == 0 || taken.contains(id))
+        id = u"legacy-"_s + id;
+    const QString base = id;
+    for (int suffix = 2; taken.contains(id); ++suffix)
+        id = base + u'-' + QString::number(suffix);
     return id;
 }
 
-QList<Instances::Info> pendingInstances(const QString &legacyDir, const CopiedSources &copied)
+QList<Instances::Info> pendingInstances(const QString &legacyDir, const CopiedSources &copied,
+                                        TakenIds taken)
 {
     if (!QFileInfo(legacyDir).isDir() || QDir(legacyDir) == QDir(Paths::dataDir()))
         return {};
@@ -121,7 +141,8 @@ QList<Instances::Info> pendingInstances(const QString &legacyDir, const CopiedSo
         if (copied.contains(oldFolder, name))
             continue;
         Instances::Info record;
-        record.id = pendingId(name);
+        record.id = pendingId(name, taken);
+        taken.insert(record.id);
         record.source = oldFolder;
         record.pending = true;
         record.folder = Instances::instancesDir() + u'/' + record.id;
@@ -164,7 +185,10 @@ QList<Info> list(const QString &legacyDir)
     if (oldFolder.isEmpty())
         oldFolder =
             legacyDirOverride.isEmpty() ? LegacyImport::defaultSourceDir() : legacyDirOverride;
-    QList<Info> pending = pendingInstances(oldFolder, copied);
+    TakenIds ownIds;
+    for (const Info &record : std::as_const(own))
+        ownIds.insert(record.id);
+    QList<Info> pending = pendingInstances(oldFolder, copied, ownIds);
     sortForMenu(own.begin(), own.end());
     sortForMenu(pending.begin(), pending.end());
     return records + own + pending;

@@ -6,7 +6,9 @@
 // screenshot taken 1 ms after start-up, written, and the process ended. Idle: the window in this
 // process, offscreen: the longest the GUI thread was held in its first 10 s after show(), memory
 // after them, then CPU per second while shown and while minimized. The first instances show
-// their own pictures, one of them 5600 x 5600 pixels.
+// their own pictures, one of them 5600 x 5600 pixels. Pages: the longest GUI-thread stall of each
+// switch between the home page, an instance's page and the Library, and of refreshing every
+// instance view, over several rounds.
 #include "bench/BenchFigures.h"
 #include "bench/IsolatedWorld.h"
 #include "bench/StallMonitor.h"
@@ -22,6 +24,9 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
+
+#include <algorithm>
+#include <functional>
 
 using namespace Qt::StringLiterals;
 
@@ -149,6 +154,50 @@ void benchIdle(const QString &dataDir)
                                                                    2));
 }
 
+// The longest stall of the event loop while it runs step and settles after it.
+double stallOf(const std::function<void()> &step)
+{
+    StallMonitor stalls;
+    stalls.start();
+    QTimer::singleShot(0, step);
+    runEventLoopFor(250);
+    stalls.stop();
+    return stalls.longestStallMs();
+}
+
+void benchPageSwitches(const QString &dataDir)
+{
+    Paths::setDataDir(dataDir);
+    Settings::load();
+    HomeWindow window;
+    window.show();
+    runEventLoopFor(2000); // the rail fills, the start-up work ends
+    const QString someId = u"pack-250"_s;
+    const QList<std::pair<QString, std::function<void()>>> steps = {
+        {u"to the Library"_s, [&window] { window.showPage(u"instances"_s); }},
+        {u"to an instance's page"_s,
+         [&window, someId] {
+             window.selectInstance(someId, false);
+             window.showPage(u"library"_s);
+         }},
+        {u"to the home page"_s, [&window] { window.showPage(u"home"_s); }},
+        {u"refreshInstanceViews(\"\")"_s, [&window] { window.refreshInstanceViews(QString()); }},
+        {u"refreshInstanceViews(id)"_s, [&window, someId] { window.refreshInstanceViews(someId); }},
+    };
+    QList<double> longest(steps.size(), 0.0);
+    for (int round = 0; round < runs; ++round) {
+        for (qsizetype i = 0; i < steps.size(); ++i)
+            longest[i] = std::max(longest[i], stallOf(steps.at(i).second));
+    }
+    for (qsizetype i = 0; i < steps.size(); ++i) {
+        printLine(u"pages, %1 instances: longest GUI-thread stall %2 over %3 runs: %4 ms (goal <= "
+                  u"50 ms)"_s.arg(instanceCount)
+                      .arg(steps.at(i).first)
+                      .arg(runs)
+                      .arg(longest.at(i), 0, 'f', 1));
+    }
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -158,6 +207,8 @@ int main(int argc, char **argv)
         return 1;
     isolateInto(root);
     QApplication application(argc, argv);
+    // The idle window closes before the page figures open a window of their own.
+    application.setQuitOnLastWindowClosed(false);
 
     const QString dataDir = root.filePath(u"data"_s);
     for (int i = 0; i < instanceCount; ++i) {
@@ -173,5 +224,6 @@ int main(int argc, char **argv)
     }
     benchStartUp(root, dataDir);
     benchIdle(dataDir);
+    benchPageSwitches(dataDir);
     return 0;
 }

@@ -204,6 +204,29 @@ private Q_SLOTS:
         QCOMPARE(textOf(path), before);
     }
 
+    // A start is recorded where the listing reads it back, for own and main instances alike,
+    // without a backup per start; an instance the store does not own is refused untouched.
+    void launchTimeIsRecorded()
+    {
+        TestEnvironment environment;
+        Paths::setDataDir(environment.dataDir());
+        const QString cfg = ownInstanceWithCfg("[General]\nname=Pack\nlastLaunchTime=5\n");
+        QVERIFY(Instances::recordLaunch(u"Pack"_s, Q_INT64_C(1765000000123)));
+        QVERIFY(Instances::recordLaunch(u"halvoran"_s, Q_INT64_C(1765000000456)));
+        QCOMPARE(textOf(cfg),
+                 QByteArray("[General]\nname=Pack\nlastLaunchTime=1765000000123\n"));
+        QVERIFY(backupsOf(cfg).isEmpty());
+        const QList<Instances::Info> listed = Instances::list();
+        QCOMPARE(listed.at(0).lastLaunchTime, Q_INT64_C(1765000000456));
+        QCOMPARE(listed.at(1).lastLaunchTime, Q_INT64_C(1765000000123));
+
+        QString error;
+        QVERIFY(!Instances::recordLaunch(u"../Pack"_s, 1, &error));
+        QCOMPARE(error, u"This instance can't be changed here."_s);
+        QCOMPARE(textOf(cfg),
+                 QByteArray("[General]\nname=Pack\nlastLaunchTime=1765000000123\n"));
+    }
+
     void whoMayBeEdited_data()
     {
         QTest::addColumn<QString>("id");

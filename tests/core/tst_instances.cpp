@@ -252,19 +252,51 @@ private Q_SLOTS:
     }
 
     // Ids are not made unique across groups; find returns the first.
-    void ownInstanceWinsASharedId()
+    // A pending instance never takes an own instance's id (a lookup would find the wrong one),
+    // nor another pending one's, and keeps its id from one listing to the next.
+    void pendingIdsStayDistinct_data()
     {
+        QTest::addColumn<QStringList>("ownFolders");
+        QTest::addColumn<QStringList>("oldFolders");
+        QTest::addColumn<QStringList>("pendingIds");
+        QTest::newRow("same name as an own instance")
+            << QStringList{u"Pack"_s} << QStringList{u"Pack"_s} << QStringList{u"legacy-Pack"_s};
+        QTest::newRow("own instance in other case")
+            << QStringList{u"pack"_s} << QStringList{u"Pack"_s} << QStringList{u"legacy-Pack"_s};
+        QTest::newRow("prefixed id taken too")
+            << QStringList{u"Pack"_s, u"legacy-Pack"_s} << QStringList{u"Pack"_s}
+            << QStringList{u"legacy-Pack-2"_s};
+        QTest::newRow("two old folders alike once made safe")
+            << QStringList() << QStringList{u"a:b"_s, u"ab"_s}
+            << QStringList{u"ab"_s, u"legacy-ab"_s};
+    }
+
+    void pendingIdsStayDistinct()
+    {
+        QFETCH(QStringList, ownFolders);
+        QFETCH(QStringList, oldFolders);
+        QFETCH(QStringList, pendingIds);
         TestEnvironment environment;
         Paths::setDataDir(environment.dataDir());
         const QString old = makeOldFolder(environment);
-        makeInstance(old + u"/instances"_s, u"Pack"_s, "name=Old Pack\n");
-        makeOwnInstance(Instances::instancesDir(), u"Pack"_s, "name=My Pack\n", u"halvoran-pack"_s);
-        QCOMPARE(ids(Instances::list(old)), (QStringList{u"halvoran"_s, u"Pack"_s, u"Pack"_s}));
-        Instances::Info found;
-        QVERIFY(Instances::find(u"Pack"_s, &found, old));
-        QCOMPARE(found.name, u"My Pack"_s);
-        QVERIFY(!Instances::find(u"pack"_s, &found, old));
-        QCOMPARE(found.name, u"My Pack"_s);
+        for (const QString &folder : std::as_const(oldFolders))
+            makeInstance(old + u"/instances"_s, folder, "name=Old " + folder.toUtf8() + '\n');
+        for (const QString &folder : std::as_const(ownFolders))
+            makeOwnInstance(Instances::instancesDir(), folder, "name=Mine\n", u"halvoran-pack"_s);
+
+        const QList<Instances::Info> listed = Instances::list(old);
+        QStringList pending;
+        for (const Instances::Info &record : listed) {
+            if (record.pending) {
+                pending.append(record.id);
+                QCOMPARE(record.folder, Instances::instancesDir() + u'/' + record.id);
+                Instances::Info found;
+                QVERIFY(Instances::find(record.id, &found, old));
+                QVERIFY(found.pending);
+            }
+        }
+        QCOMPARE(pending, pendingIds);
+        QCOMPARE(ids(Instances::list(old)), ids(listed));
     }
 
     void whereTheOldFolderIs()

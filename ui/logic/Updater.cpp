@@ -26,3 +26,9 @@ bool Updater::isUpdateAvailable() const
 void Updater::install()
 {
 }
+
+void Updater::confirmUpToDate()
+{
+    m_knownUpToDate = true;
+    Q_EMIT upToDateConfirmed();
+}

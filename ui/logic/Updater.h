@@ -33,6 +33,9 @@ public:
     virtual void checkNow();
     // Whether a check has accepted a newer build; never goes back to false.
     virtual bool isUpdateAvailable() const;
+    // Whether a check has reached the feed and found no newer build; until then nothing is
+    // known either way.
+    bool isKnownUpToDate() const { return m_knownUpToDate; }
     // Downloads the accepted build's installer and hands the launcher over to it, which ends
     // the launcher; installProgress along the way, installFailed when it stops.
     virtual void install();
@@ -46,12 +49,17 @@ Q_SIGNALS:
     void checkFinished(QString message);
     void installProgress(QString text);
     void installFailed(QString message);
+    // A check, quiet or asked for, found no newer build.
+    void upToDateConfirmed();
 
 protected:
     QNetworkAccessManager *network() const { return m_network; }
+    // Subclasses call it when a check found no newer build.
+    void confirmUpToDate();
 
 private:
     QPointer<QNetworkAccessManager> m_network;
+    bool m_knownUpToDate = false;
 };
 
 // What the end of an installation asks of the system: start the update script detached, and

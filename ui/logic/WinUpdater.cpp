@@ -121,6 +121,7 @@ void WinUpdater::onFeed(bool userAsked, bool ok, const QByteArray &body, const Q
     }
     const UpdateFeed::Offer offer = UpdateFeed::parse(body);
     if (offer.build <= BuiltinSettings::buildNumber()) {
+        confirmUpToDate();
         if (userAsked) {
             finishCheck(
                 true, tr("You're on the latest version (%1).").arg(BuiltinSettings::versionText()));

@@ -1,5 +1,7 @@
 #include "ui/window/GamesController.h"
 
+#include "core/InstanceEdits.h"
+
 #include "core/Instances.h"
 #include "core/Paths.h"
 #include "core/Settings.h"
@@ -100,6 +102,7 @@ void GamesController::start(const Instances::Info &instance, const Account &acco
                 appendLine(game, u"launcher"_s,
                            u"Game started (Xmx %1 MB, pid %2)"_s.arg(maxMemoryMb).arg(
                                game->launcher ? game->launcher->processId() : 0));
+                recordLaunch(game);
                 done(true, QString());
                 return;
             }
@@ -108,6 +111,18 @@ void GamesController::start(const Instances::Info &instance, const Account &acco
                 failed->launcher->deleteLater();
             done(false, message);
         });
+}
+
+void GamesController::recordLaunch(RunningGame *run)
+{
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    QString error;
+    if (!Instances::recordLaunch(run->instanceId, now, &error)) {
+        // The game runs all the same; only "Last played" stays behind.
+        appendLine(run, u"launcher"_s, u"Couldn't record the launch time: %1"_s.arg(error));
+        return;
+    }
+    m_window.noteInstanceLaunched(run->instanceId, now);
 }
 
 RunningGame *GamesController::add(std::unique_ptr<RunningGame> run)

@@ -55,6 +55,8 @@ public:
     void showClosedDialog(const RunningGame *run, int exitCode);
 
 private:
+    // Stores when the run's instance was last played, for the pages that show it.
+    void recordLaunch(RunningGame *run);
     // One output line of a run's game, with the drawer rule of the first "-atlas" line.
     void onGameLine(RunningGame *run, const QString &line);
     // Asks every running game to close, and ends those still running after the grace period.

@@ -91,13 +91,6 @@ QFrame *makeSeparator(QWidget *parent)
     return separator;
 }
 
-void openMakerWebSite()
-{
-    QUrl site(BuiltinSettings::makerWebSite());
-    site.setPath(u"/"_s);
-    Platform::openUrl(site);
-}
-
 } // namespace
 
 HomeWindow::HomeWindow(QWidget *parent)

@@ -35,6 +35,11 @@
 
 class AccountsPage;
 class ClickRow;
+class HomeSideColumn;
+class BackgroundInstanceList;
+class InstancePage;
+class LibraryPage;
+class ModSetGameVersion;
 class DiscordController;
 class HalvoranAccountController;
 class HalvoranModSync;
@@ -255,10 +260,27 @@ public:
     QWidget *buildNewInstancePage();
     QWidget *buildSettingsPage();
     QWidget *buildLibraryPage();
+    // The pages, built now if they were waiting.
+    InstancePage *instancePage();
+    LibraryPage *libraryPage();
+    HomeSideColumn *homeSide() const { return m_homeSide; }
     void refreshHomeInstances();
     void refreshInstanceViews(const QString &id);
     void rebuildInstancePage();
+    void reloadContentTab();
     void rebuildLibraryGrid();
+    // The game version an instance plays, as its page shows it.
+    QString gameVersionFor(const Instances::Info &instance);
+    // Copies the selected instance from the previous launcher, then shows the copy.
+    void copyPendingNow();
+    // A game of the instance started at whenMs (recorded in the store by then): the selection
+    // shows it as last played.
+    void noteInstanceLaunched(const QString &id, qint64 whenMs);
+    // A tile of the home grid or the Library: opens its instance, unless a launch of another
+    // one is being prepared.
+    void openInstanceTile(const QString &id);
+    void showInstanceSettings();
+    void openBrowse(int tab, const QString &instanceId);
     void rebuildNewSources();
     void runBrowseSearch(bool more);
     void refreshBrowseTarget();
@@ -344,6 +366,11 @@ private:
     // Every page by key, with its builder and its refresh.
     std::unique_ptr<PageTable> pageTable;
     AccountsPage *accountsPageWidget = nullptr;
+    InstancePage *m_instancePage = nullptr;
+    LibraryPage *m_libraryPage = nullptr;
+    HomeSideColumn *m_homeSide = nullptr;
+    ModSetGameVersion *m_modSetGameVersion = nullptr;
+    BackgroundInstanceList *m_homeListing = nullptr;
 
     void buildSidebar(QWidget *central);
     QWidget *buildTopBar(QWidget *parent);

@@ -110,6 +110,11 @@ bool HomeWindow::refuseRunningDeletion(const Instances::Info &instance)
 
 void HomeWindow::onDeleteInstance()
 {
+    // The copy ends by listing and selecting instances; a removal under it could be undone.
+    if (playController->isCopyingPending()) {
+        showToast(tr("An instance is being copied from your old launcher. Try again in a moment."));
+        return;
+    }
     const Instances::Info instance = selectedInstance();
     const QString name = shownName(instance);
     if (instance.isMain) {

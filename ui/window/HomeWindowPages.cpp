@@ -1,44 +1,96 @@
-// The pages of instances, the library, settings and content are not in this build yet: each
-// shows a placeholder page, and their refreshes have nothing to refresh.
+// The window's side of the instance pages, the Library and the home page's grid and column:
+// building them with what they need of the window, and the forwards callers name. The
+// browse, new-instance and settings pages are not in this build yet: each shows a placeholder.
 #include "ui/window/HomeWindow.h"
 
+#include "core/BuiltinSettings.h"
+#include "core/Instances.h"
+#include "mods/HalvoranModSync.h"
+#include "ui/logic/BackgroundInstanceList.h"
+#include "ui/logic/ModSetGameVersion.h"
+#include "ui/logic/Updater.h"
+#include "ui/window/FolderOpening.h"
+#include "ui/window/InstanceRail.h"
+#include "ui/window/UpdateController.h"
+#include "ui/window/pages/HomeInstanceGrid.h"
+#include "ui/window/pages/HomeSideColumn.h"
+#include "ui/window/pages/InstancePage.h"
+#include "ui/window/pages/LibraryPage.h"
 #include "ui/window/pages/PlaceholderPage.h"
 
-#include <QScrollArea>
 #include <QStackedWidget>
-#include <QVBoxLayout>
+#include <QUrl>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The page keys of the instance page and the Library page.
+const QString instancePageKey = u"library"_s;
+const QString libraryPageKey = u"instances"_s;
+
+} // namespace
 
 QWidget *HomeWindow::buildHomeSide(QWidget *parent)
 {
-    // Until the rest of the column is built, it holds the web-account card alone.
-    auto *side = new QScrollArea(parent);
-    side->setObjectName(QStringLiteral("halvoranHomeSide"));
-    // A narrow window takes some of its width for the hero before anything is cut.
-    side->setMinimumWidth(264);
-    side->setMaximumWidth(304);
-    side->setFrameShape(QFrame::NoFrame);
-    side->setWidgetResizable(true);
-    side->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    // Transparent and frameless through the window's sheet, which styles every scroll area so.
-    auto *content = new QWidget(side->viewport());
-    auto *layout = new QVBoxLayout(content);
-    layout->setContentsMargins(0, 4, 28, 28);
-    layout->setSpacing(12);
-    // Handed over while empty: the scroll area measures what it is given and lays it out at that
-    // size, a pass the window's own layout repeats at the real size.
-    side->setWidget(content);
-    layout->addWidget(buildHalvoranAccountCard(content));
-    layout->addStretch();
-    return side;
+    HomeSideColumn::Host host;
+    host.account = [this] { return account(); };
+    host.face = [this](const Account &shown, int size) { return faceIcon(shown, size); };
+    host.updateState = [this] {
+        const Updater *handedOver = updater();
+        if (m_updates->isForced() || (handedOver && handedOver->isUpdateAvailable()))
+            return HomeSideColumn::UpdateState::Ready;
+        return handedOver && handedOver->isKnownUpToDate() ? HomeSideColumn::UpdateState::UpToDate
+                                                           : HomeSideColumn::UpdateState::Unknown;
+    };
+    host.buildWebAccountCard = [this](QWidget *cardParent) {
+        return buildHalvoranAccountCard(cardParent);
+    };
+    host.signIn = [this] { onSignIn(); };
+    host.showPage = [this](const QString &page) { showPage(page); };
+    host.checkUpdates = [this] { onCheckUpdates(); };
+    host.discord = [this] { onDiscordClicked(); };
+    host.openInstanceFolder = [this] { onOpenInstanceFolder(); };
+    m_homeSide = new HomeSideColumn(std::move(host), parent);
+    return m_homeSide;
 }
 
 void HomeWindow::refreshSideColumn()
 {
+    if (m_homeSide)
+        m_homeSide->refresh();
 }
 
 QWidget *HomeWindow::buildInstancePageFrame()
 {
-    return makePlaceholderPage(tr("Instance"), m_pages);
+    InstancePage::Host host;
+    host.current = [this] { return selectedInstance(); };
+    host.runState = [this](const QString &id) {
+        return InstanceRunState{runningCountFor(id), play().attempt().instanceId(),
+                                play().isCopyingPending()};
+    };
+    host.gameVersion = [this](const Instances::Info &instance) { return gameVersionFor(instance); };
+    host.play = [this] { onPlay(); };
+    host.stopGames = [this](const QString &id) { stopInstanceGames(id); };
+    host.showOptions = [this] { showInstanceSettings(); };
+    host.openGameFolder = [this] { onOpenInstanceFolder(); };
+    host.openBrowse = [this](int tab, const QString &id) { openBrowse(tab, id); };
+    if (m_modSync) {
+        host.syncMods = [this] {
+            m_modSync->check();
+            showToast(tr("Checking %1 for the latest Halvoran mods…")
+                          .arg(QUrl(BuiltinSettings::makerWebSite()).host()));
+        };
+    }
+    host.copyNow = [this] { copyPendingNow(); };
+    m_instancePage = new InstancePage(std::move(host), m_pages);
+    return m_instancePage;
+}
+
+InstancePage *HomeWindow::instancePage()
+{
+    pageTable->ensure(instancePageKey);
+    return m_instancePage;
 }
 
 QWidget *HomeWindow::buildBrowsePage()
@@ -58,18 +110,53 @@ QWidget *HomeWindow::buildSettingsPage()
 
 QWidget *HomeWindow::buildLibraryPage()
 {
-    return makePlaceholderPage(tr("Library"), m_pages);
+    LibraryPage::Host host;
+    host.currentId = [this] { return selectedInstance().id; };
+    host.openInstance = [this](const QString &id) { openInstanceTile(id); };
+    host.newInstance = [this] { showPage(u"create"_s); };
+    m_libraryPage = new LibraryPage(std::move(host), m_pages);
+    return m_libraryPage;
+}
+
+LibraryPage *HomeWindow::libraryPage()
+{
+    pageTable->ensure(libraryPageKey);
+    return m_libraryPage;
+}
+
+void HomeWindow::openInstanceTile(const QString &id)
+{
+    if (play().isLaunching() && id != selectedInstance().id) {
+        showToast(tr("A game is still starting. Pick another instance in a moment."));
+        return;
+    }
+    selectInstance(id, false);
+    showPage(instancePageKey);
 }
 
 void HomeWindow::refreshHomeInstances()
 {
+    if (!m_homeGridLayout)
+        return;
+    // Listed in the background: the home page shows the grid it has until the listing is in.
+    if (!m_homeListing) {
+        m_homeListing = new BackgroundInstanceList(
+            [this](const QList<Instances::Info> &listed) {
+                fillHomeInstanceGrid(m_homeGridLayout, listed, selectedInstance().id,
+                                     [this](const QString &id) { openInstanceTile(id); });
+            },
+            this);
+    }
+    m_homeListing->request();
 }
 
 void HomeWindow::refreshInstanceViews(const QString &id)
 {
-    rebuildRailInstances();
+    // One listing serves the rail and the selection.
+    const QList<Instances::Info> listed = Instances::list();
+    rebuildRailInstances(listed, -1);
     if (!id.isEmpty())
-        selectInstance(id, false);
+        selectInstance(id, false, listed);
     rebuildInstancePage();
     rebuildNewSources();
     refreshBrowseTarget();
@@ -79,9 +166,79 @@ void HomeWindow::refreshInstanceViews(const QString &id)
 
 void HomeWindow::rebuildInstancePage()
 {
+    instancePage()->rebuild();
+}
+
+void HomeWindow::reloadContentTab()
+{
+    instancePage()->reloadContent();
 }
 
 void HomeWindow::rebuildLibraryGrid()
+{
+    libraryPage()->rebuildGrid();
+}
+
+QString HomeWindow::gameVersionFor(const Instances::Info &instance)
+{
+    if (!instance.isMain)
+        return instance.mcVersion;
+    if (const QString resolved = play().mainResolvedVersion(); !resolved.isEmpty())
+        return resolved;
+    if (!m_modSync)
+        return {};
+    if (!m_modSetGameVersion) {
+        m_modSetGameVersion =
+            new ModSetGameVersion(m_modSync->appSetDir(), m_modSync->dataDir(), this);
+        connect(m_modSync, &HalvoranModSync::finished, m_modSetGameVersion,
+                &ModSetGameVersion::forget);
+        // The page asked before the answer was known.
+        connect(m_modSetGameVersion, &ModSetGameVersion::changed, this, [this] {
+            if (selectedInstance().isMain && m_pages->currentWidget() == m_instancePage)
+                rebuildInstancePage();
+        });
+    }
+    return m_modSetGameVersion->value();
+}
+
+void HomeWindow::copyPendingNow()
+{
+    if (play().isLaunching() || anyGameRunning()) {
+        showToast(tr("Close Minecraft first."));
+        return;
+    }
+    if (play().isCopyingPending() || !selectedInstance().pending)
+        return;
+    const QString name = selectedInstance().name;
+    play().copyPendingThen(
+        [this] {
+            setProgress(false, QString(), 0, 0);
+            refreshInstanceViews(selectedInstance().id);
+            showToast(tr("Copied %1 into Halvoran").arg(selectedInstance().name));
+        },
+        [this, name](const QString &error) {
+            // The buttons the copy held back come back.
+            rebuildInstancePage();
+            showToast(tr("Couldn't copy %1: %2").arg(name, error));
+        });
+    // Copy now and the options wait for the copy.
+    rebuildInstancePage();
+}
+
+void HomeWindow::noteInstanceLaunched(const QString &id, qint64 whenMs)
+{
+    if (selectedInstance().id != id)
+        return;
+    Instances::Info played = selectedInstance();
+    played.lastLaunchTime = whenMs;
+    m_rail->setSelected(played);
+}
+
+void HomeWindow::showInstanceSettings()
+{
+}
+
+void HomeWindow::openBrowse(int, const QString &)
 {
 }
 

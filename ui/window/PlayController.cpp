@@ -69,6 +69,11 @@ void PlayController::beginLaunch()
         m_window.showToast(tr("The game files are being downloaded. Play in a moment."));
         return;
     }
+    if (m_copying) {
+        m_window.showToast(tr("An instance is being copied from your old launcher. Play in a "
+                              "moment."));
+        return;
+    }
     m_attempt.begin(selected, m_window.account());
     m_window.appendConsoleLine(u"launcher"_s, u"Play pressed as %1"_s.arg(m_window.account().name));
     m_window.setConsoleStatus(tr("Loading…"), warningColor);
@@ -123,6 +128,16 @@ const Instances::Info &PlayController::attemptInstance() const
 void PlayController::copyPendingThen(std::function<void()> next,
                                      std::function<void(const QString &error)> failed)
 {
+    // A second worker on the same work folder could report a partial instance as copied.
+    if (m_copying) {
+        const QString message = tr("An instance is already being copied.");
+        if (isLaunching())
+            finishLaunch(false, message);
+        if (failed)
+            failed(message);
+        return;
+    }
+    m_copying = true;
     const Instances::Info snapshot = attemptInstance();
     m_window.setProgress(true, tr("Copying %1 from your old launcher…").arg(snapshot.name), 0, 0);
     setButtonSubtitle(tr("Copying %1…").arg(snapshot.name));
@@ -133,9 +148,18 @@ void PlayController::copyPendingThen(std::function<void()> next,
         snapshot, this,
         [this, next = std::move(next), failed = std::move(failed)](
             bool ok, const Instances::Info &copy, const QString &error) {
+            m_copying = false;
             if (!ok) {
                 const QString message = error.isEmpty() ? tr("Couldn't copy the instance.") : error;
-                finishLaunch(false, message);
+                m_window.appendConsoleLine(u"launcher"_s, u"Copy failed: %1"_s.arg(message));
+                // Only a launch reports its end as a failed launch; a copy on its own is told
+                // by its caller.
+                if (isLaunching()) {
+                    finishLaunch(false, message);
+                } else {
+                    m_window.setProgress(false, QString(), 0, 0);
+                    updatePlayButton();
+                }
                 if (failed)
                     failed(message);
                 return;
@@ -201,6 +225,8 @@ void PlayController::startGame(bool ok, const PlayPreparation::Result &prepared,
         finishLaunch(false, error);
         return;
     }
+    if (attemptInstance().isMain && !prepared.version.mcVersion.isEmpty())
+        m_mainResolvedVersion = prepared.version.mcVersion;
     const Account player = m_attempt.active() ? m_attempt.account() : m_window.account();
     m_window.games().start(
         attemptInstance(), player, prepared,

@@ -29,9 +29,13 @@ public:
     // Starts an attempt for the selected instance, unless one is under way or it runs.
     void beginLaunch();
     // Copies the attempt's (else the selected) instance from the previous launcher and selects
-    // the copy, then runs next; failed, when given, runs after a failed copy ended the attempt.
+    // the copy, then runs next; failed, when given, runs with the reason after a failed copy
+    // (which ends the attempt, if there is one). One copy at a time: while one runs, another
+    // call fails at once.
     void copyPendingThen(std::function<void()> next,
                          std::function<void(const QString &error)> failed = {});
+    // A copy from the previous launcher runs; Play, Copy now, deletion and the options wait.
+    bool isCopyingPending() const { return m_copying; }
     // Prepares and starts the attempt's instance.
     void launchSelected();
     // Prepares the attempt's (else the selected) instance for a start.
@@ -58,6 +62,8 @@ public:
     QString playSubtitle() const;
     // An installer progress line on the button during an attempt.
     void showInstallProgress(const QString &line, int done, int total);
+    // The game version the main instance was last resolved to, empty before.
+    QString mainResolvedVersion() const { return m_mainResolvedVersion; }
 
 Q_SIGNALS:
     // The attempt is over and told; changes it refused may happen now.
@@ -75,6 +81,8 @@ private:
 
     HomeWindow &m_window;
     LaunchAttempt m_attempt;
+    bool m_copying = false;
+    QString m_mainResolvedVersion;
     // Shared by the attempts and the re-download; made on first use.
     PlayPreparation *m_preparation = nullptr;
 };

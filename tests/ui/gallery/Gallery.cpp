@@ -8,6 +8,7 @@
 #include <QLayout>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTest>
 #include <QVariantAnimation>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -115,6 +116,20 @@ QImage shotOfPointedWidget(QWidget *widget, Pointer pointer, QPointF where, QSiz
     return shot(widget, size, QString(), [pointer, where](QWidget *target) {
         point(target, pointer, QPoint(int(where.x() * target->width()), int(where.y() * target->height())));
     });
+}
+
+QImage shotOfShownWindow(QWidget &window, QSize size)
+{
+    window.resize(size);
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window))
+        return QImage();
+    QCoreApplication::processEvents(); // the layouts settle on posted events
+    QImage image(window.size() * ratio, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::transparent);
+    window.render(&image);
+    return image;
 }
 
 QImage shotOfPixmaps(const QList<QPixmap> &pixmaps, int columns)

@@ -47,5 +47,9 @@ enum class Pointer { Hovering, Pressing };
 QImage shotOfPointedWidget(QWidget *widget, Pointer pointer, QPointF where = QPointF(0.5, 0.5),
                            QSize size = QSize());
 
+// The top-level widget (not taken over) shown at size, its layouts settled, at ratio 2; a null
+// image when it cannot be shown.
+QImage shotOfShownWindow(QWidget &window, QSize size);
+
 // The pixmaps in rows of `columns` on the window colour, with a gap, at ratio 2.
 QImage shotOfPixmaps(const QList<QPixmap> &pixmaps, int columns);

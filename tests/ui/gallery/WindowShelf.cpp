@@ -28,16 +28,6 @@ QImage picture(QWidget &widget)
     return image;
 }
 
-QImage shownWindow(HomeWindow &window, QSize size)
-{
-    window.resize(size);
-    window.show();
-    if (!QTest::qWaitForWindowExposed(&window))
-        return QImage();
-    QCoreApplication::processEvents(); // the layouts settle on posted events
-    return picture(window);
-}
-
 // The window at 960 x 640 on a page, signed out or signed in with a long name beside a second
 // account.
 QImage minimumSizeWindow(const QString &page, bool signedIn)
@@ -49,7 +39,7 @@ QImage minimumSizeWindow(const QString &page, bool signedIn)
                           {u"fedcba9876543210fedcba9876543210"_s, u"Brook"_s, {}, {}, {}}});
     }
     window.showPage(page);
-    return shownWindow(window, QSize(960, 640));
+    return shotOfShownWindow(window, QSize(960, 640));
 }
 
 // The window at its opening size with the update pill up and a download on the task bar.
@@ -59,7 +49,7 @@ QImage updateAndProgress()
     HomeWindow window;
     window.setUpdateAvailable(true);
     window.setProgress(true, u"Libraries 48/120"_s, 48, 120);
-    return shownWindow(window, QSize(1180, 740));
+    return shotOfShownWindow(window, QSize(1180, 740));
 }
 
 QImage crashDialog()

@@ -1,0 +1,421 @@
+// The instance views of the window: the instance page over every kind of instance and run, Copy
+// now end to end, the home grid, the Library and the home side column.
+#include "InstanceFixtures.h"
+#include "WidgetLookup.h"
+#include "WindowFixture.h"
+#include "core/InstanceEdits.h"
+#include "core/Instances.h"
+#include "platform/Platform.h"
+#include "ui/logic/Updater.h"
+#include "ui/widgets/InstanceTile.h"
+#include "ui/widgets/LazyRowList.h"
+#include "ui/widgets/PillTabs.h"
+#include "ui/widgets/RailInstance.h"
+#include "ui/window/HomeWindow.h"
+#include "ui/window/InstanceRail.h"
+#include "ui/window/pages/HomeSideColumn.h"
+#include "ui/window/pages/InstancePage.h"
+#include "ui/window/pages/LibraryPage.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QStackedWidget>
+#include <QTest>
+#include <QTextDocument>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// An updater whose state the test sets.
+class ScriptedUpdater : public Updater
+{
+public:
+    bool available = false;
+    bool isUpdateAvailable() const override { return available; }
+    void finishCheckUpToDate() { confirmUpToDate(); }
+};
+
+QStringList badgeTexts(const InstancePage &page)
+{
+    QStringList texts;
+    for (const QLabel *label : page.findChildren<QLabel *>()) {
+        if (label->objectName() == "instanceBadge"_L1)
+            texts.append(label->accessibleName());
+    }
+    return texts;
+}
+
+QPushButton *launchButton(const InstancePage &page)
+{
+    for (QPushButton *button : page.findChildren<QPushButton *>()) {
+        if (button->accessibleName() == "launch"_L1)
+            return button;
+    }
+    return nullptr;
+}
+
+// The tiles below host in the order they were made (InstanceTile has no meta-object of its
+// own, so findChildren cannot tell it from other frames).
+QList<InstanceTile *> tilesBelow(const QWidget &host)
+{
+    QList<InstanceTile *> tiles;
+    for (QWidget *child : host.findChildren<QWidget *>()) {
+        if (auto *tile = dynamic_cast<InstanceTile *>(child))
+            tiles.append(tile);
+    }
+    return tiles;
+}
+
+QStringList tileNames(const QWidget &host)
+{
+    QStringList names;
+    for (const InstanceTile *tile : tilesBelow(host))
+        names.append(labelTexts(*tile).value(0));
+    return names;
+}
+
+void releaseOn(QWidget *widget, Qt::MouseButton button, QPoint at)
+{
+    QMouseEvent release(QEvent::MouseButtonRelease, at, widget->mapToGlobal(at), button,
+                        Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(widget, &release);
+}
+
+} // namespace
+
+class InstancePagesTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init()
+    {
+        m_fixture = std::make_unique<WindowFixture>();
+        makeOldLauncherFolder(m_fixture->environment.path(u"old"_s));
+        Instances::setLegacyDir(m_fixture->environment.path(u"old"_s));
+        const QString root = Instances::instancesDir();
+        InstanceFixtures::makeOwnInstance(
+            root, u"vanilla"_s, "name=Plain\nlastLaunchTime=1700000000000\n",
+            u"new"_s);
+        InstanceFixtures::writeFile(root + u"/vanilla/mmc-pack.json"_s,
+                                    InstanceFixtures::pack(u"1.8.9"_s));
+        InstanceFixtures::makeOwnInstance(root, u"quilted"_s, "name=Quilted\n", u"new"_s);
+        InstanceFixtures::writeFile(root + u"/quilted/mmc-pack.json"_s,
+                                    InstanceFixtures::pack(u"1.20.1"_s,
+                                                           u"org.quiltmc.quilt-loader"_s, u"0.2"_s));
+        m_fabricId = makeOwnInstance(u"Fabric Fun"_s, u"0.15.0"_s);
+        Instances::recordLaunch(m_fabricId, Q_INT64_C(1700000500000));
+        m_window = std::make_unique<HomeWindow>();
+        Account steve;
+        steve.uuid = u"0123456789abcdef0123456789abcdef"_s;
+        steve.name = u"Steve"_s;
+        m_window->adoptRefreshedAccount(steve);
+    }
+
+    void cleanup()
+    {
+        m_window.reset();
+        Instances::setLegacyDir(QString());
+        m_fixture.reset();
+    }
+
+    // The rail lists every instance in the store's order, pending ones last, and a refresh
+    // without an id keeps the selection and the page shown.
+    void railAndRefreshKeepTheSelection()
+    {
+        m_window->rail().addPendingButtons();
+        QStringList railIds;
+        for (const Pages::RailInstance *button : m_window->rail().buttons())
+            railIds.append(button->instanceId);
+        QCOMPARE(railIds, (QStringList{u"halvoran"_s, m_fabricId, u"vanilla"_s, u"quilted"_s,
+                                       u"Forged"_s, u"Pack"_s}));
+        m_window->selectInstance(u"vanilla"_s, false);
+        m_window->showPage(u"library"_s);
+        m_window->refreshInstanceViews(QString());
+        QCOMPARE(m_window->selectedInstance().id, u"vanilla"_s);
+        QCOMPARE(m_window->pageStack()->currentWidget(), m_window->instancePage());
+        QVERIFY(labelTexts(*m_window->instancePage()).contains(u"Plain"_s));
+        for (const Pages::RailInstance *button : m_window->rail().buttons())
+            QCOMPARE(button->isChecked(), button->instanceId == "vanilla"_L1);
+    }
+
+    void instancePageByKind_data()
+    {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QStringList>("badges");
+        QTest::addColumn<bool>("launchEnabled");
+        QTest::addColumn<bool>("syncMods");
+        QTest::addColumn<bool>("copyNow");
+        QTest::addColumn<bool>("modsFolder");
+        QTest::newRow("main") << u"halvoran"_s << QStringList{u"Halvoran · Fabric"_s} << true
+                              << true << false << true;
+        QTest::newRow("own Fabric")
+            << u"fabric-fun"_s
+            << QStringList{u"Fabric"_s, u"Minecraft 1.20.1"_s, u"Loader 0.15.0"_s} << true
+            << false << false << true;
+        QTest::newRow("own vanilla") << u"vanilla"_s
+                                     << QStringList{u"Vanilla"_s, u"Minecraft 1.8.9"_s} << true
+                                     << false << false << true;
+        QTest::newRow("Quilt") << u"quilted"_s
+                               << QStringList{u"quilt"_s, u"Minecraft 1.20.1"_s,
+                                              u"Not supported yet"_s}
+                               << false << false << false << true;
+        QTest::newRow("pending")
+            << u"Pack"_s
+            << QStringList{u"Fabric"_s, u"Minecraft 1.20.1"_s, u"Loader 0.14.22"_s,
+                           u"In your old launcher"_s}
+            << true << false << true << false;
+    }
+
+    // The page as built for each kind; the main instance's game badge follows the mod set,
+    // which is looked up in the background.
+    void instancePageByKind()
+    {
+        QFETCH(QString, id);
+        QFETCH(QStringList, badges);
+        QFETCH(bool, launchEnabled);
+        QFETCH(bool, syncMods);
+        QFETCH(bool, copyNow);
+        QFETCH(bool, modsFolder);
+        if (id == "fabric-fun"_L1)
+            id = m_fabricId;
+        m_window->selectInstance(id, false);
+        m_window->showPage(u"library"_s);
+        InstancePage &page = *m_window->instancePage();
+        QCOMPARE(m_window->pageStack()->currentWidget(), &page);
+        if (id == Instances::mainId())
+            QTRY_COMPARE(badgeTexts(page), badges + QStringList{u"Minecraft 1.21.11"_s});
+        else
+            QCOMPARE(badgeTexts(page), badges);
+        QVERIFY(labelTexts(page).contains(m_window->selectedInstance().name));
+        QCOMPARE(launchButton(page)->text(), u"  Launch"_s);
+        QCOMPARE(launchButton(page)->isEnabled(), launchEnabled);
+        QVERIFY(!buttonWithText(page, u"Kill"_s)->isEnabled());
+        QCOMPARE(buttonWithText(page, u"Sync mods"_s) != nullptr, syncMods);
+        QCOMPARE(buttonWithText(page, u"Copy now"_s) != nullptr, copyNow);
+        QCOMPARE(buttonWithText(page, u"Mods folder"_s)->isEnabled(), modsFolder);
+    }
+
+    // The chosen content tab stays across a rebuild for another instance.
+    void contentTabIsKept()
+    {
+        m_window->showPage(u"library"_s);
+        InstancePage &page = *m_window->instancePage();
+        Pages::PillTabs *tabs = page.contentTabs();
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(2).center().toPoint());
+        QCOMPARE(page.contentKind(), ContentKind::Shaders);
+        m_window->selectInstance(m_fabricId, false);
+        QVERIFY(page.contentTabs() != tabs);
+        QCOMPARE(page.contentTabs()->current, 2);
+        QVERIFY(labelTexts(page).contains(u"Nothing to show yet"_s));
+    }
+
+    // A game that starts records "Last played" through the store; while it runs the page reads
+    // Running and offers Kill; Kill ends it.
+    void runningInstance()
+    {
+        const QString script = m_fixture->environment.writeFile(u"fake-game.sh"_s,
+                                                                 "echo started; sleep 30\n");
+        m_fixture->environment.set("HALVORAN_TEST_FAKE_GAME", QFile::encodeName(script));
+        Account player = m_window->account();
+        player.accessToken = u"token"_s;
+        player.accessTokenExpiry = QDateTime::currentDateTimeUtc().addSecs(3600);
+        m_window->adoptRefreshedAccount(player);
+        m_window->selectInstance(m_fabricId, false);
+        m_window->showPage(u"library"_s);
+        const qint64 before = QDateTime::currentMSecsSinceEpoch();
+        m_window->onPlay();
+        QTRY_VERIFY_WITH_TIMEOUT(!m_window->play().isLaunching(), 20000);
+        QCOMPARE(m_window->runningCountFor(m_fabricId), 1);
+        Instances::Info stored;
+        QVERIFY(Instances::find(m_fabricId, &stored));
+        QVERIFY2(stored.lastLaunchTime >= before, qPrintable(m_window->consoleDocument()->toPlainText()));
+
+        m_window->rebuildInstancePage();
+        InstancePage &page = *m_window->instancePage();
+        QCOMPARE(launchButton(page)->text(), u"  Running"_s);
+        QVERIFY(!launchButton(page)->isEnabled());
+        QVERIFY(badgeTexts(page).contains(u"Running"_s));
+        QVERIFY(labelTexts(page).join(u'|').contains(u"Last played"_s));
+        QPushButton *kill = buttonWithText(page, u"Kill"_s);
+        QVERIFY(kill->isEnabled());
+        kill->click();
+        QTRY_COMPARE_WITH_TIMEOUT(m_window->runningCountFor(m_fabricId), 0, 20000);
+        m_fixture->environment.unset("HALVORAN_TEST_FAKE_GAME");
+    }
+
+    // Copy now copies once, even when pressed twice, leaves the old folder as it was and shows
+    // the copy; its buttons wait while it runs.
+    void copyNow()
+    {
+        const QString oldPack = m_fixture->environment.path(u"old/instances/Pack"_s);
+        const QByteArray before = InstanceFixtures::treeHash(oldPack);
+        m_window->selectInstance(u"Pack"_s, false);
+        m_window->showPage(u"library"_s);
+        InstancePage &page = *m_window->instancePage();
+        buttonWithText(page, u"Copy now"_s)->click();
+        QVERIFY(m_window->play().isCopyingPending());
+        QVERIFY(!buttonWithText(page, u"Copy now"_s)->isEnabled());
+        QVERIFY(!buttonWithText(page, u"Options"_s)->isEnabled());
+        QVERIFY(!launchButton(page)->isEnabled());
+        m_window->copyPendingNow();
+        m_window->onPlay();
+        QVERIFY(!m_window->play().isLaunching());
+        m_window->onDeleteInstance();
+        QCOMPARE(m_window->status().toast()->text(),
+                 u"An instance is being copied from your old launcher. Try again in a moment."_s);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_window->play().isCopyingPending(), 20000);
+
+        QVERIFY(!m_window->selectedInstance().pending);
+        QCOMPARE(m_window->selectedInstance().name, u"Old Pack"_s);
+        QCOMPARE(m_window->pageStack()->currentWidget(), &page);
+        QVERIFY(buttonWithText(page, u"Copy now"_s) == nullptr);
+        QVERIFY(!badgeTexts(page).contains(u"In your old launcher"_s));
+        QCOMPARE(m_window->status().toast()->text(), u"Copied Old Pack into Halvoran"_s);
+        QCOMPARE(InstanceFixtures::treeHash(oldPack), before);
+        QStringList copies;
+        for (const Instances::Info &info : Instances::list())
+            if (info.name == "Old Pack"_L1)
+                copies.append(info.id + (info.pending ? u" pending"_s : QString()));
+        QCOMPARE(copies, QStringList{m_window->selectedInstance().id});
+        QVERIFY(!m_window->play().isLaunching());
+    }
+
+    // A failed copy says so as a copy, not as a failed launch, and gives the buttons back.
+    void copyNowFailure()
+    {
+        m_window->selectInstance(u"Pack"_s, false);
+        m_window->showPage(u"library"_s);
+        QVERIFY(QDir(m_fixture->environment.path(u"old/instances/Pack"_s)).removeRecursively());
+        InstancePage &page = *m_window->instancePage();
+        buttonWithText(page, u"Copy now"_s)->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!m_window->play().isCopyingPending(), 20000);
+        QCOMPARE(m_window->status().toast()->text(),
+                 u"Couldn't copy Old Pack: The old instance folder is gone."_s);
+        QVERIFY(!m_window->consoleDocument()->toPlainText().contains(u"Launch failed"_s));
+        QVERIFY(buttonWithText(page, u"Copy now"_s)->isEnabled());
+        QVERIFY(m_window->selectedInstance().pending);
+    }
+
+    // Copy now waits for Minecraft to close.
+    void copyNowWhileAGameRuns()
+    {
+        auto run = std::make_unique<RunningGame>();
+        run->instanceId = Instances::mainId();
+        m_window->games().add(std::move(run));
+        m_window->selectInstance(u"Pack"_s, false);
+        m_window->copyPendingNow();
+        QCOMPARE(m_window->status().toast()->text(), u"Close Minecraft first."_s);
+        QVERIFY(!m_window->play().isCopyingPending());
+    }
+
+    // Main first, then the last played; clicks on a tile open the instance page with any mouse
+    // button, inside the tile only.
+    void homeGrid()
+    {
+        m_window->showPage(u"home"_s);
+        QWidget *host = m_window->pageStack()->widget(0); // the home page
+        QTRY_COMPARE(tileNames(*host), (QStringList{u"Halvoran Client"_s, u"Fabric Fun"_s,
+                                                u"Plain"_s, u"Quilted"_s}));
+        InstanceTile *plain = nullptr;
+        for (InstanceTile *tile : tilesBelow(*host))
+            if (labelTexts(*tile).value(0) == "Plain"_L1)
+                plain = tile;
+        Instances::Info plainInfo;
+        QVERIFY(Instances::find(u"vanilla"_s, &plainInfo));
+        QVERIFY(InstanceTile::playedLine(plainInfo).startsWith(u"Played "_s));
+        QVERIFY(labelTexts(*plain).contains(InstanceTile::playedLine(plainInfo)));
+        releaseOn(plain, Qt::LeftButton, QPoint(-5, -5));
+        QCOMPARE(m_window->selectedInstance().id, Instances::mainId());
+        releaseOn(plain, Qt::RightButton, QPoint(5, 5));
+        QCOMPARE(m_window->selectedInstance().id, u"vanilla"_s);
+        QCOMPARE(m_window->pageStack()->currentWidget(), m_window->instancePage());
+    }
+
+    // While a launch is being prepared only the launching instance's tile opens it.
+    void tileWaitsForALaunch()
+    {
+        Account player = m_window->account();
+        player.msRefreshToken = u"refresh"_s;
+        m_window->adoptRefreshedAccount(player);
+        m_window->beginLaunch();
+        QVERIFY(m_window->play().isLaunching());
+        m_window->openInstanceTile(u"vanilla"_s);
+        QCOMPARE(m_window->status().toast()->text(),
+                 u"A game is still starting. Pick another instance in a moment."_s);
+        QCOMPARE(m_window->selectedInstance().id, Instances::mainId());
+        m_window->openInstanceTile(Instances::mainId());
+        QCOMPARE(m_window->pageStack()->currentWidget(), m_window->instancePage());
+        QTRY_VERIFY_WITH_TIMEOUT(!m_window->play().isLaunching(), 30000);
+    }
+
+    // The Library shows what the boxes ask for, an empty result says so, and its tiles open
+    // their instance.
+    void library()
+    {
+        m_window->showPage(u"instances"_s);
+        LibraryPage &page = *m_window->libraryPage();
+        QTRY_COMPARE(page.shown().size(), 6);
+        page.filter()->setCurrentIndex(2); // Fabric
+        page.sort()->setCurrentIndex(1);   // Name
+        QStringList shown;
+        for (const Instances::Info &info : page.shown())
+            shown.append(info.name);
+        QCOMPARE(shown, (QStringList{u"Fabric Fun"_s, u"Old Pack"_s}));
+        page.search()->setText(u"nothing like it"_s);
+        QVERIFY(labelTexts(page).contains(u"No instances match."_s));
+        QVERIFY(tilesBelow(page).isEmpty());
+
+        page.search()->clear();
+        const QList<InstanceTile *> tiles = tilesBelow(page);
+        QCOMPARE(tiles.size(), 2);
+        tiles.first()->onClick();
+        QCOMPARE(m_window->selectedInstance().id, m_fabricId);
+        QCOMPARE(m_window->pageStack()->currentWidget(), m_window->instancePage());
+    }
+
+    void sideColumn()
+    {
+        m_window->refreshAccountUi();
+        HomeSideColumn *side = m_window->homeSide();
+        QCOMPARE(side->accountName()->text(), u"Steve"_s);
+        QCOMPARE(side->accountCaption()->text(), u"Microsoft account"_s);
+        QCOMPARE(side->accountButton()->text(), u"Manage accounts"_s);
+        QCOMPARE(side->updateCaption()->text(), u"Not checked for updates yet."_s);
+
+        ScriptedUpdater updater;
+        m_window->setUpdater(&updater);
+        QCOMPARE(side->updateCaption()->text(), u"Not checked for updates yet."_s);
+        updater.finishCheckUpToDate();
+        QCOMPARE(side->updateCaption()->text(), u"You're on the latest version."_s);
+        QCOMPARE(side->updateButton()->text(), u"Check for updates"_s);
+        updater.available = true;
+        m_window->setUpdateAvailable(true);
+        QCOMPARE(side->updateCaption()->text(), u"A new version is ready to install."_s);
+        QCOMPARE(side->updateButton()->text(), u"Update now"_s);
+        m_window->setUpdater(nullptr);
+
+        // A uuid without a name is no signed-in player here.
+        Account nameless = m_window->account();
+        nameless.name.clear();
+        m_window->adoptRefreshedAccount(nameless);
+        m_window->refreshAccountUi();
+        QCOMPARE(side->accountName()->text(), u"Not signed in"_s);
+        QCOMPARE(side->accountCaption()->text(), u"Sign in to play"_s);
+        QCOMPARE(side->accountButton()->text(), u"Sign in with Microsoft"_s);
+    }
+
+private:
+    std::unique_ptr<WindowFixture> m_fixture;
+    std::unique_ptr<HomeWindow> m_window;
+    QString m_fabricId;
+};
+
+QTEST_MAIN(InstancePagesTest)
+#include "tst_instancepages.moc"

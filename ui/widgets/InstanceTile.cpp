@@ -1,0 +1,67 @@
+#include "ui/widgets/InstanceTile.h"
+
+#include "core/InstanceRecord.h"
+#include "core/Instances.h"
+#include "ui/widgets/ElidingLabel.h"
+#include "ui/widgets/InstanceIconView.h"
+#include "ui/widgets/InstanceIcons.h"
+#include "ui/widgets/WidgetFactories.h"
+
+#include <QDateTime>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLocale>
+#include <QMouseEvent>
+#include <QObject>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+InstanceTile::InstanceTile(const Instances::Info &info, bool selected, QWidget *parent)
+    : Pages::CardFrame(parent)
+{
+    hoverable = true;
+    setupAnimation(hover, this, 160, QEasingCurve::OutCubic);
+    this->selected = selected;
+    setCursor(Qt::PointingHandCursor);
+
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(14, 12, 14, 12);
+    row->setSpacing(12);
+    const QString name = info.name.isEmpty() ? QObject::tr("Halvoran Client") : info.name;
+    row->addWidget(new Pages::InstanceIconView(resolveIconKey(info), name, info.folder, 48, this));
+
+    auto *text = new QVBoxLayout;
+    text->setSpacing(1);
+    text->addWidget(makeElidingLabel(
+        name, u"font-size: 14px; font-weight: 800; color: #ffffff; background: transparent;"_s,
+        this));
+    text->addWidget(makeElidingLabel(Instances::displayVersion(info),
+                                     u"font-size: 12px; color: #a0a1aa; background: transparent;"_s,
+                                     this));
+    text->addWidget(makePlainLabel(playedLine(info),
+                                   u"font-size: 11px; color: #6f707a; background: transparent;"_s,
+                                   this));
+    row->addLayout(text, 1);
+
+    // Presses and releases land on the tile, wherever the pointer is.
+    for (QWidget *child : findChildren<QWidget *>())
+        child->setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+InstanceTile::~InstanceTile() = default;
+
+QString InstanceTile::playedLine(const Instances::Info &info)
+{
+    if (info.lastLaunchTime > 0) {
+        const QDate played = QDateTime::fromMSecsSinceEpoch(info.lastLaunchTime).toLocalTime().date();
+        return QObject::tr("Played %1").arg(QLocale().toString(played, QLocale::ShortFormat));
+    }
+    return info.pending ? QObject::tr("In your old launcher") : QObject::tr("Never played");
+}
+
+void InstanceTile::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (rect().contains(event->position().toPoint()) && onClick)
+        onClick();
+}

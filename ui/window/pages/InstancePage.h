@@ -1,0 +1,79 @@
+#pragma once
+
+#include "core/InstanceRecord.h"
+#include "ui/logic/InstanceContentDir.h"
+#include "ui/logic/InstancePresentation.h"
+
+#include <QWidget>
+
+#include <functional>
+
+class QLineEdit;
+class QPushButton;
+class QVBoxLayout;
+
+namespace Pages {
+class PillTabs;
+}
+
+// The page of the selected instance: a header card with its icon, name, badges and status line;
+// a fixed side column with Launch, Kill and the instance's actions; buttons that add content;
+// for an instance still in the previous launcher a notice with "Copy now"; and the content tabs,
+// search field and list card the content tab fills. rebuild() throws the contents away and
+// builds them again from the host's current instance; nothing is patched in place.
+//
+// Owned by the window's page stack; reaches the window only through its Host. GUI thread.
+class InstancePage : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // What the page reads of the window and asks it to do.
+    struct Host {
+        std::function<Instances::Info()> current;
+        std::function<InstanceRunState(const QString &id)> runState;
+        std::function<QString(const Instances::Info &)> gameVersion;
+        std::function<void()> play;
+        std::function<void(const QString &id)> stopGames;
+        std::function<void()> showOptions;
+        std::function<void()> openGameFolder;
+        // The browse page on a tab (1 mods, 2 resource packs, 4 shaders) for the instance.
+        std::function<void(int tab, const QString &id)> openBrowse;
+        std::function<void()> syncMods; // empty: the window has no mod-set service
+        std::function<void()> copyNow;
+    };
+
+    InstancePage(Host host, QWidget *parent = nullptr);
+    ~InstancePage() override;
+
+    void rebuild();
+
+    // Where the content tab works; the tabs, list and search belong to the last rebuild.
+    Pages::PillTabs *contentTabs() const { return m_contentTabs; }
+    QVBoxLayout *contentListLayout() const { return m_contentListLayout; }
+    QLineEdit *contentSearch() const { return m_contentSearch; }
+    ContentKind contentKind() const { return m_contentKind; }
+    // Fills the list card after every rebuild, tab change and search edit. Until one is set the
+    // card shows the page's empty state.
+    void setContentReloader(std::function<void()> reload);
+    void reloadContent();
+
+private:
+    void buildHeader(const Instances::Info &instance, const InstancePresentation &shown);
+    void buildSideColumn(const InstancePresentation &shown);
+    void buildAddRow();
+    void buildCopyNotice(const InstancePresentation &shown);
+    void buildContentArea();
+    QPushButton *addSideAction(const QString &text, const QString &iconName);
+    void openModsFolder();
+
+    Host m_host;
+    std::function<void()> m_reloadContent;
+    QWidget *m_content = nullptr;
+    QVBoxLayout *m_contentLayout = nullptr;
+    QVBoxLayout *m_sideLayout = nullptr;
+    Pages::PillTabs *m_contentTabs = nullptr;
+    QVBoxLayout *m_contentListLayout = nullptr;
+    QLineEdit *m_contentSearch = nullptr;
+    ContentKind m_contentKind = ContentKind::Mods; // kept across rebuilds and instances
+};
