@@ -38,6 +38,7 @@ class ClickRow;
 class DiscordController;
 class HalvoranAccountController;
 class HalvoranModSync;
+class NewInstancePage;
 class PlayButton;
 class QAbstractButton;
 class QCloseEvent;
@@ -258,7 +259,12 @@ public:
     void refreshInstanceViews(const QString &id);
     void rebuildInstancePage();
     void rebuildLibraryGrid();
+    // The new-instance page (HomeWindowNewInstance.cpp).
     void rebuildNewSources();
+    void showNewInstanceStep(int step);
+    void finishNewInstance();
+    // The new-instance page once built, else null.
+    NewInstancePage *newInstancePage() const { return newInstancePageWidget; }
     void runBrowseSearch(bool more);
     void refreshBrowseTarget();
     void syncSettingsInstance();
@@ -323,6 +329,7 @@ private:
     // Every page by key, with its builder and its refresh.
     std::unique_ptr<PageTable> pageTable;
     AccountsPage *accountsPageWidget = nullptr;
+    NewInstancePage *newInstancePageWidget = nullptr;
 
     void buildSidebar(QWidget *central);
     QWidget *buildTopBar(QWidget *parent);

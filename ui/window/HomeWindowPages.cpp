@@ -46,11 +46,6 @@ QWidget *HomeWindow::buildBrowsePage()
     return makePlaceholderPage(tr("Browse Modrinth"), pages);
 }
 
-QWidget *HomeWindow::buildNewInstancePage()
-{
-    return makePlaceholderPage(tr("New instance"), pages);
-}
-
 QWidget *HomeWindow::buildSettingsPage()
 {
     return makePlaceholderPage(tr("Settings"), pages);
@@ -82,10 +77,6 @@ void HomeWindow::rebuildInstancePage()
 }
 
 void HomeWindow::rebuildLibraryGrid()
-{
-}
-
-void HomeWindow::rebuildNewSources()
 {
 }
 
