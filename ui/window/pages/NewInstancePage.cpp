@@ -87,6 +87,8 @@ QWidget *NewInstancePage::buildHeader()
             "Start from the library. Every instance gets its own worlds, mods and settings."),
         header);
     subtitle->setObjectName(u"halvoranPageSub"_s);
+    // A narrow window wraps it beside the step strip rather than cutting it.
+    subtitle->setWordWrap(true);
     titles->addWidget(title);
     titles->addWidget(subtitle);
     row->addLayout(titles, 1);
@@ -104,6 +106,8 @@ QWidget *NewInstancePage::buildHeader()
         }
         auto *label = new QLabel(u"%1  %2"_s.arg(i + 1).arg(names.at(i)), strip);
         label->setTextFormat(Qt::PlainText);
+        // The current step's pill needs twice its corner radius in height, or it draws square.
+        label->setMinimumHeight(26);
         m_stepLabels.append(label);
         stripRow->addWidget(label);
     }
