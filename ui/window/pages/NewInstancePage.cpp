@@ -38,6 +38,24 @@ constexpr int previewSide = 112;
 constexpr int gridIconSide = 34;
 constexpr int iconColumns = 7;
 
+// A step's page: a card that takes the height, with the step's button row to go below it.
+struct StepFrame {
+    QWidget *page;
+    QVBoxLayout *layout;
+    Pages::CardFrame *card;
+};
+
+StepFrame makeStepFrame(QWidget *parent)
+{
+    auto *page = new QWidget(parent);
+    auto *layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 4, 0, 0);
+    layout->setSpacing(12);
+    auto *card = new Pages::CardFrame(page);
+    layout->addWidget(card, 1);
+    return {page, layout, card};
+}
+
 } // namespace
 
 NewInstancePage::NewInstancePage(NewInstancePageActions actions, bool offlineLists, QWidget *parent)
@@ -118,12 +136,7 @@ QWidget *NewInstancePage::buildHeader()
 
 QWidget *NewInstancePage::buildVersionStep()
 {
-    auto *page = new QWidget(m_steps);
-    auto *layout = new QVBoxLayout(page);
-    layout->setContentsMargins(0, 4, 0, 0);
-    layout->setSpacing(12);
-
-    auto *card = new Pages::CardFrame(page);
+    const auto [page, layout, card] = makeStepFrame(m_steps);
     auto *cardLayout = new QVBoxLayout(card);
     cardLayout->setContentsMargins(18, 16, 18, 16);
     cardLayout->setSpacing(10);
@@ -145,7 +158,6 @@ QWidget *NewInstancePage::buildVersionStep()
     m_versionStatus = makePlainLabel(windowText("Loading versions…"),
                                      u"color: #8c8d97; font-size: 12px;"_s, card);
     cardLayout->addWidget(m_versionStatus);
-    layout->addWidget(card, 1);
 
     auto *row = new QHBoxLayout;
     row->addWidget(makePlainLabel(windowText("Fabric loader"),
@@ -168,12 +180,7 @@ QWidget *NewInstancePage::buildVersionStep()
 
 QWidget *NewInstancePage::buildNameStep()
 {
-    auto *page = new QWidget(m_steps);
-    auto *layout = new QVBoxLayout(page);
-    layout->setContentsMargins(0, 4, 0, 0);
-    layout->setSpacing(12);
-
-    auto *card = new Pages::CardFrame(page);
+    const auto [page, layout, card] = makeStepFrame(m_steps);
     auto *cardLayout = new QHBoxLayout(card);
     cardLayout->setContentsMargins(22, 22, 22, 22);
     cardLayout->setSpacing(24);
@@ -220,7 +227,6 @@ QWidget *NewInstancePage::buildNameStep()
     column->addWidget(m_summary);
     column->addStretch();
     cardLayout->addLayout(column, 1);
-    layout->addWidget(card, 1);
 
     auto *row = new QHBoxLayout;
     row->addStretch();
