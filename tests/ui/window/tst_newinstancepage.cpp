@@ -280,7 +280,17 @@ private Q_SLOTS:
         QCOMPARE(m_page->step(), 2);
         QCOMPARE(nameEdit()->text(), u"Old Pack"_s);
         QVERIFY(shownButton(u" Copy instance"_s));
+        // The letter tile follows the name as it is typed.
+        QLabel *preview = nullptr;
+        for (QLabel *label : m_page->findChildren<QLabel *>()) {
+            if (label->minimumSize() == QSize(112, 112))
+                preview = label;
+        }
+        QVERIFY(preview);
+        QCOMPARE(m_page->iconKey(), u"letter"_s);
+        const QImage oldLetter = preview->pixmap().toImage();
         nameEdit()->setText(u"Renamed Pack"_s);
+        QVERIFY(preview->pixmap().toImage() != oldLetter);
         shownButton(u" Copy instance"_s)->click();
 
         QTRY_COMPARE_WITH_TIMEOUT(toast(), u"Copied Renamed Pack into Halvoran"_s, 20000);
