@@ -20,7 +20,7 @@ QWidget *HomeWindow::buildNewInstancePage()
     actions.mainGameVersion = [] { return NewInstanceVersions::defaultVersion(); };
     actions.gamesBusy = [this] { return play().isLaunching() || anyGameRunning(); };
     actions.select = [this](const QString &id) { selectInstance(id, false); };
-    actions.currentInstanceId = [this] { return current.id; };
+    actions.currentInstanceId = [this] { return selectedInstance().id; };
     actions.copyPendingThen = [this](std::function<void()> next) {
         copyPendingThen(std::move(next));
     };
@@ -28,7 +28,7 @@ QWidget *HomeWindow::buildNewInstancePage()
     actions.refreshInstanceViews = [this](const QString &id) { refreshInstanceViews(id); };
     actions.showPage = [this](const QString &key) { showPage(key); };
     const bool offlineLists = mock && qEnvironmentVariableIsSet(EnvironmentVariables::mockOffline);
-    newInstancePageWidget = new NewInstancePage(std::move(actions), offlineLists, pages);
+    newInstancePageWidget = new NewInstancePage(std::move(actions), offlineLists, m_pages);
     return newInstancePageWidget;
 }
 

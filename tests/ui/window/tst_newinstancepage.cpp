@@ -80,7 +80,7 @@ private:
     QString toast() const { return m_window->status().toast()->text(); }
     QListWidget *versionList() const { return m_page->findChild<QListWidget *>(); }
     QLineEdit *nameEdit() const { return m_page->findChild<QLineEdit *>(u"halvoranNameEdit"_s); }
-    int shownPage() const { return m_window->pages->currentIndex(); }
+    int shownPage() const { return m_window->pageStack()->currentIndex(); }
 
     // The Version step of a source, once its list is filled.
     void openVersionStep(const QString &cardTitle)
@@ -171,7 +171,7 @@ private Q_SLOTS:
         QCOMPARE(toast(), u"Created My World"_s);
         QCOMPARE(m_page->step(), 0);
         QCOMPARE(shownPage(), 1); // the instance page
-        const Instances::Info &made = m_window->current;
+        const Instances::Info &made = m_window->selectedInstance();
         QCOMPARE(made.name, u"My World"_s);
         QCOMPARE(made.loader, loader);
         QCOMPARE(made.mcVersion, u"1.20.1"_s);
@@ -296,9 +296,9 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(toast(), u"Copied Renamed Pack into Halvoran"_s, 20000);
         QCOMPARE(m_page->step(), 0);
         QCOMPARE(shownPage(), 1);
-        QVERIFY(!m_window->current.pending);
-        QCOMPARE(m_window->current.name, u"Renamed Pack"_s);
-        QVERIFY(QFile::exists(m_window->current.gameDir + u"/saves/World/level.dat"_s));
+        QVERIFY(!m_window->selectedInstance().pending);
+        QCOMPARE(m_window->selectedInstance().name, u"Renamed Pack"_s);
+        QVERIFY(QFile::exists(m_window->selectedInstance().gameDir + u"/saves/World/level.dat"_s));
         QCOMPARE(InstanceFixtures::treeHash(oldPack), before);
         Pages::HoverRow *copied = oldRow(*m_page, u"Renamed Pack"_s);
         QVERIFY(copied && copied->isEnabled()); // its chip ("In Halvoran") is a picture
@@ -314,7 +314,7 @@ private Q_SLOTS:
         QTest::mouseClick(oldRow(*m_page, u"Old Pack"_s), Qt::LeftButton, {}, QPoint(30, 30));
         shownButton(u" Copy instance"_s)->click();
         QCOMPARE(toast(), u"Close Minecraft first."_s);
-        QCOMPARE(m_window->current.id, Instances::mainId());
+        QCOMPARE(m_window->selectedInstance().id, Instances::mainId());
         Instances::Info stillOld;
         QVERIFY(Instances::find(u"Pack"_s, &stillOld) && stillOld.pending);
     }
