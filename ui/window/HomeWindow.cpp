@@ -36,6 +36,7 @@
 #include "ui/window/InstanceRail.h"
 #include "ui/window/UpdateController.h"
 #include "ui/window/WindowSelfTests.h"
+#include "ui/window/pages/NewInstancePage.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -548,7 +549,8 @@ QList<PageTable::Page> HomeWindow::pageRows(const QImage &newsImage)
         {u"library"_s, [this] { return buildInstancePageFrame(); },
          [this] { rebuildInstancePage(); }},
         {u"browse"_s, [this] { return buildBrowsePage(); }, [this] { runBrowseSearch(false); }},
-        {u"create"_s, [this] { return buildNewInstancePage(); }, [this] { rebuildNewSources(); }},
+        {u"create"_s, [this] { return buildNewInstancePage(); },
+         [this] { newInstancePageWidget->refreshShown(); }},
         {u"settings"_s, [this] { return buildSettingsPage(); },
          [this] {
              syncSettingsInstance();

@@ -45,6 +45,7 @@ class HalvoranAccountController;
 class HalvoranModSync;
 class ImageLoader;
 class InstanceRail;
+class NewInstancePage;
 class PlayButton;
 class QAbstractButton;
 class QCloseEvent;
@@ -281,7 +282,12 @@ public:
     void openInstanceTile(const QString &id);
     void showInstanceSettings();
     void openBrowse(int tab, const QString &instanceId);
+    // The new-instance page (HomeWindowNewInstance.cpp).
     void rebuildNewSources();
+    void showNewInstanceStep(int step);
+    void finishNewInstance();
+    // The new-instance page once built, else null.
+    NewInstancePage *newInstancePage() const { return newInstancePageWidget; }
     void runBrowseSearch(bool more);
     void refreshBrowseTarget();
     void syncSettingsInstance();
@@ -371,6 +377,7 @@ private:
     HomeSideColumn *m_homeSide = nullptr;
     ModSetGameVersion *m_modSetGameVersion = nullptr;
     BackgroundInstanceList *m_homeListing = nullptr;
+    NewInstancePage *newInstancePageWidget = nullptr;
 
     void buildSidebar(QWidget *central);
     QWidget *buildTopBar(QWidget *parent);

@@ -98,11 +98,6 @@ QWidget *HomeWindow::buildBrowsePage()
     return makePlaceholderPage(tr("Browse Modrinth"), m_pages);
 }
 
-QWidget *HomeWindow::buildNewInstancePage()
-{
-    return makePlaceholderPage(tr("New instance"), m_pages);
-}
-
 QWidget *HomeWindow::buildSettingsPage()
 {
     return makePlaceholderPage(tr("Settings"), m_pages);
@@ -239,10 +234,6 @@ void HomeWindow::showInstanceSettings()
 }
 
 void HomeWindow::openBrowse(int, const QString &)
-{
-}
-
-void HomeWindow::rebuildNewSources()
 {
 }
 

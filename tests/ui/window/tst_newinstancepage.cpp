@@ -1,0 +1,352 @@
+// The new-instance page in the window, driven as a player would: the source cards, the version
+// step against a fake of the version services, the name and icon, and the last button creating
+// an instance through the store or copying one from the previous launcher.
+#include "FakeServer.h"
+#include "InstanceFixtures.h"
+#include "LauncherRunner.h"
+#include "WidgetLookup.h"
+#include "WindowFixture.h"
+#include "core/InstanceCreation.h"
+#include "core/Instances.h"
+#include "core/JsonFile.h"
+#include "core/Paths.h"
+#include "ui/widgets/HoverRow.h"
+#include "ui/window/HomeWindow.h"
+#include "ui/window/StatusController.h"
+#include "ui/window/pages/NewInstancePage.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QJsonArray>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QStackedWidget>
+#include <QTest>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QByteArray manifest = R"({"versions": [
+    {"id": "1.21.12-pre1", "type": "snapshot"},
+    {"id": "1.21.11", "type": "release"},
+    {"id": "1.21.4", "type": "release"},
+    {"id": "1.20.1", "type": "release"}]})";
+
+// A "Start fresh" card, found by its title, clicked.
+void clickCard(NewInstancePage &page, const QString &title)
+{
+    for (QLabel *label : page.findChildren<QLabel *>()) {
+        if (label->text() == title && label->styleSheet().contains("font-weight: 800"_L1)) {
+            QTest::mouseClick(label->parentWidget(), Qt::LeftButton, {}, QPoint(20, 20));
+            return;
+        }
+    }
+    QFAIL(qPrintable(u"no card "_s + title));
+}
+
+// The old-launcher row that shows name.
+Pages::HoverRow *oldRow(NewInstancePage &page, const QString &name)
+{
+    // The row class has no meta-object of its own, so the search goes by its base.
+    for (QFrame *frame : page.findChildren<QFrame *>()) {
+        auto *row = dynamic_cast<Pages::HoverRow *>(frame);
+        if (row && labelTexts(*row).contains(name))
+            return row;
+    }
+    return nullptr;
+}
+
+QString text(const QString &path)
+{
+    return QString::fromUtf8(InstanceFixtures::fileContent(path));
+}
+
+} // namespace
+
+class NewInstancePageTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<FakeServer> m_server;
+    std::unique_ptr<WindowFixture> m_fixture;
+    std::unique_ptr<HomeWindow> m_window;
+    NewInstancePage *m_page = nullptr;
+
+    QString toast() const { return m_window->status().toast()->text(); }
+    QListWidget *versionList() const { return m_page->findChild<QListWidget *>(); }
+    QLineEdit *nameEdit() const { return m_page->findChild<QLineEdit *>(u"halvoranNameEdit"_s); }
+    int shownPage() const { return m_window->pageStack()->currentIndex(); }
+
+    // The Version step of a source, once its list is filled.
+    void openVersionStep(const QString &cardTitle)
+    {
+        clickCard(*m_page, cardTitle);
+        QCOMPARE(m_page->step(), 1);
+        QTRY_VERIFY(versionList()->count() > 0);
+    }
+
+    // The button with that text on the step shown (each step has its own Back).
+    QPushButton *shownButton(const QString &text) const
+    {
+        for (QPushButton *button : m_page->findChildren<QPushButton *>()) {
+            if (button->text() == text && button->isVisibleTo(m_page))
+                return button;
+        }
+        return nullptr;
+    }
+
+    void chooseVersion(const QString &id)
+    {
+        const QList<QListWidgetItem *> items = versionList()->findItems(id, Qt::MatchExactly);
+        QCOMPARE(items.size(), qsizetype(1));
+        versionList()->setCurrentItem(items.first());
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_server = std::make_unique<FakeServer>();
+        QVERIFY(m_server->listen());
+        m_server->serve(u"/mc/game/version_manifest_v2.json"_s, FakeReply::ok(manifest));
+        m_server->serve(u"/fabric-meta/v2/versions/game"_s,
+                        FakeReply::ok(R"([{"version": "1.21.11", "stable": true},
+                                          {"version": "1.20.1", "stable": true}])"));
+        m_server->serve(u"/fabric-meta/v2/versions/loader"_s,
+                        FakeReply::ok(R"([{"version": "0.20.0-beta.1", "stable": false},
+                                          {"version": "0.19.5", "stable": true}])"));
+        WindowFixture::Options options;
+        options.servicesBase = m_server->baseUrl().toString();
+        m_fixture = std::make_unique<WindowFixture>(options);
+        makeOldLauncherFolder(m_fixture->environment.path(u"old"_s));
+        Instances::setLegacyDir(m_fixture->environment.path(u"old"_s));
+        m_window = std::make_unique<HomeWindow>();
+        m_window->showPage(u"create"_s);
+        m_page = m_window->newInstancePage();
+        QVERIFY(m_page);
+    }
+
+    void cleanup()
+    {
+        m_window.reset();
+        Instances::setLegacyDir(QString());
+        m_fixture.reset();
+        m_server.reset();
+    }
+
+    void createsEndToEnd_data()
+    {
+        QTest::addColumn<QString>("card");
+        QTest::addColumn<QString>("loader");
+        QTest::addColumn<QString>("packComponents");
+        QTest::newRow("fabric") << u"Fabric"_s << u"fabric"_s
+                                << u"net.minecraft 1.20.1, net.fabricmc.intermediary 1.20.1, "
+                                   "net.fabricmc.fabric-loader 0.19.5"_s;
+        QTest::newRow("vanilla") << u"Vanilla"_s << u"vanilla"_s << u"net.minecraft 1.20.1"_s;
+    }
+
+    // Catches a card that starts the wrong source, a request with the wrong version or loader,
+    // files the store writes wrongly, and a page that stays on its last step.
+    void createsEndToEnd()
+    {
+        QFETCH(QString, card);
+        QFETCH(QString, loader);
+        openVersionStep(card);
+        QCOMPARE(m_page->findChild<QComboBox *>()->isVisibleTo(m_page), loader == "fabric"_L1);
+        chooseVersion(u"1.20.1"_s);
+        shownButton(u"Continue"_s)->click();
+        QCOMPARE(m_page->step(), 2);
+        nameEdit()->setText(u"  My World  "_s);
+        for (QPushButton *icon : m_page->findChildren<QPushButton *>()) {
+            if (icon->toolTip() == "diamond"_L1)
+                icon->click();
+        }
+        QCOMPARE(m_page->iconKey(), u"diamond"_s);
+        shownButton(u" Create instance"_s)->click();
+
+        QCOMPARE(toast(), u"Created My World"_s);
+        QCOMPARE(m_page->step(), 0);
+        QCOMPARE(shownPage(), 1); // the instance page
+        const Instances::Info &made = m_window->selectedInstance();
+        QCOMPARE(made.name, u"My World"_s);
+        QCOMPARE(made.loader, loader);
+        QCOMPARE(made.mcVersion, u"1.20.1"_s);
+        const QString cfg = text(made.folder + u"/instance.cfg"_s);
+        QVERIFY2(cfg.contains(u"name=My World"_s) && cfg.contains(u"iconKey=diamond"_s),
+                 qPrintable(cfg));
+        QStringList components;
+        const QJsonArray packed =
+            readJsonFile(made.folder + u"/mmc-pack.json"_s)->value("components"_L1).toArray();
+        for (const QJsonValue &component : packed)
+            components.append(component["uid"_L1].toString() + u' '
+                              + component["version"_L1].toString());
+        QTEST(components.join(u", "_s), "packComponents");
+        QCOMPARE(
+            readJsonFile(made.folder + u"/halvoran-instance.json"_s)->value("source"_L1).toString(),
+            u"new"_s);
+        // Made here, so it is not one of the old launcher's.
+        QVERIFY(!oldRow(*m_page, u"My World"_s));
+
+        const LauncherRun listing = runLauncher(
+            m_fixture->environment, {u"--dir"_s, Paths::dataDir(), u"--legacy-dir"_s,
+                                     m_fixture->environment.path(u"old"_s), u"--instances-only"_s});
+        QVERIFY(listing.finished);
+        QVERIFY2(listing.lines.filter(u"name=My World "_s).size() == 1,
+                 qPrintable(listing.lines.join(u'\n')));
+    }
+
+    // Catches a typed name kept over a new version's default, the pack not skipping the
+    // version step, and Back leading into a skipped step.
+    void stepRules()
+    {
+        openVersionStep(u"Fabric"_s);
+        QCOMPARE(versionList()->currentItem()->text(), u"1.21.11"_s);
+        shownButton(u"Continue"_s)->click();
+        QCOMPARE(nameEdit()->text(), u"Fabric 1.21.11"_s);
+        nameEdit()->setText(u"Typed"_s);
+        shownButton(u"Back"_s)->click();
+        QCOMPARE(m_page->step(), 1);
+        chooseVersion(u"1.20.1"_s);
+        shownButton(u"Continue"_s)->click();
+        QCOMPARE(nameEdit()->text(), u"Fabric 1.20.1"_s);
+
+        m_page->showStep(0);
+        clickCard(*m_page, u"Halvoran Client"_s);
+        QCOMPARE(m_page->step(), 2);
+        QCOMPARE(nameEdit()->text(), u"Halvoran Client 2"_s);
+        QCOMPARE(m_page->iconKey(), u"moon"_s);
+        const QStringList strip = labelTexts(*m_page).filter(QRegularExpression(u"^\\d  "_s));
+        QCOMPARE(strip, (QStringList{u"1  Source"_s, u"2  Version"_s, u"3  Name & icon"_s}));
+        m_page->showStep(2); // a second entry keeps the pack's name
+        QCOMPARE(nameEdit()->text(), u"Halvoran Client 2"_s);
+
+        nameEdit()->setText(u"   "_s);
+        m_window->finishNewInstance();
+        QCOMPARE(toast(), u"Give the instance a name."_s);
+        QCOMPARE(m_page->step(), 2);
+        shownButton(u"Back"_s)->click();
+        QCOMPARE(m_page->step(), 0);
+    }
+
+    // Catches a showing of the page that throws away a half-made choice.
+    void showingThePageKeepsTheChoice()
+    {
+        openVersionStep(u"Vanilla"_s);
+        shownButton(u"Continue"_s)->click();
+        nameEdit()->setText(u"Half made"_s);
+        m_window->showPage(u"home"_s);
+        m_window->showPage(u"create"_s);
+        QCOMPARE(m_page->step(), 2);
+        QCOMPARE(nameEdit()->text(), u"Half made"_s);
+        QCOMPARE(m_page->source(), u"vanilla"_s);
+    }
+
+    // Catches Continue with nothing to continue with, and a failed list that stays failed.
+    void failedManifest()
+    {
+        m_server->script(u"/mc/game/version_manifest_v2.json"_s, {FakeReply::withStatus(404)});
+        clickCard(*m_page, u"Fabric"_s);
+        QTRY_VERIFY(labelTexts(*m_page).contains(
+            u"Couldn't load the version list. Check your connection."_s));
+        QCOMPARE(versionList()->count(), 0);
+        shownButton(u"Continue"_s)->click();
+        QCOMPARE(toast(), u"Pick a Minecraft version."_s);
+        QCOMPARE(m_page->step(), 1);
+        shownButton(u"Back"_s)->click();
+        clickCard(*m_page, u"Fabric"_s);
+        QTRY_COMPARE(versionList()->count(), 2); // 1.21.11 and 1.20.1, with Fabric support
+        QVERIFY(labelTexts(*m_page).contains(u"2 version(s) with Fabric support"_s));
+        QCOMPARE(m_page->findChild<QComboBox *>()->count(), 1);
+        m_page->findChild<QCheckBox *>()->setChecked(true);
+        QCOMPARE(versionList()->count(), 2); // the snapshot is not one Fabric supports
+    }
+
+    // Catches a copy that changes the old folder, loses the new name, stays on its last step or
+    // lists a Forge instance as copyable.
+    void copiesAnOldInstance()
+    {
+        const QString oldPack = m_fixture->environment.path(u"old/instances/Pack"_s);
+        const QByteArray before = InstanceFixtures::treeHash(oldPack);
+        Pages::HoverRow *forged = oldRow(*m_page, u"Forged"_s);
+        QVERIFY(forged && !forged->isEnabled());
+        QVERIFY(labelTexts(*forged).contains(u"Not supported"_s));
+        Pages::HoverRow *pack = oldRow(*m_page, u"Old Pack"_s);
+        QVERIFY(pack && pack->isEnabled());
+        QTest::mouseClick(pack, Qt::LeftButton, {}, QPoint(30, 30));
+        QCOMPARE(m_page->step(), 2);
+        QCOMPARE(nameEdit()->text(), u"Old Pack"_s);
+        QVERIFY(shownButton(u" Copy instance"_s));
+        // The letter tile follows the name as it is typed.
+        QLabel *preview = nullptr;
+        for (QLabel *label : m_page->findChildren<QLabel *>()) {
+            if (label->minimumSize() == QSize(112, 112))
+                preview = label;
+        }
+        QVERIFY(preview);
+        QCOMPARE(m_page->iconKey(), u"letter"_s);
+        const QImage oldLetter = preview->pixmap().toImage();
+        nameEdit()->setText(u"Renamed Pack"_s);
+        QVERIFY(preview->pixmap().toImage() != oldLetter);
+        shownButton(u" Copy instance"_s)->click();
+
+        QTRY_COMPARE_WITH_TIMEOUT(toast(), u"Copied Renamed Pack into Halvoran"_s, 20000);
+        QCOMPARE(m_page->step(), 0);
+        QCOMPARE(shownPage(), 1);
+        QVERIFY(!m_window->selectedInstance().pending);
+        QCOMPARE(m_window->selectedInstance().name, u"Renamed Pack"_s);
+        QVERIFY(QFile::exists(m_window->selectedInstance().gameDir + u"/saves/World/level.dat"_s));
+        QCOMPARE(InstanceFixtures::treeHash(oldPack), before);
+        Pages::HoverRow *copied = oldRow(*m_page, u"Renamed Pack"_s);
+        QVERIFY(copied && copied->isEnabled()); // its chip ("In Halvoran") is a picture
+    }
+
+    // Catches a copy started while a game runs.
+    void copyWaitsForTheGames()
+    {
+        auto run = std::make_unique<RunningGame>();
+        run->instanceId = Instances::mainId();
+        run->alive = true;
+        m_window->games().add(std::move(run));
+        QTest::mouseClick(oldRow(*m_page, u"Old Pack"_s), Qt::LeftButton, {}, QPoint(30, 30));
+        shownButton(u" Copy instance"_s)->click();
+        QCOMPARE(toast(), u"Close Minecraft first."_s);
+        QCOMPARE(m_window->selectedInstance().id, Instances::mainId());
+        Instances::Info stillOld;
+        QVERIFY(Instances::find(u"Pack"_s, &stillOld) && stillOld.pending);
+    }
+
+    // Catches a copy told as a full success when its new name could not be saved.
+    void renameFailureAfterTheCopyIsTold()
+    {
+        QString told;
+        NewInstancePageActions actions;
+        actions.get = [](const QUrl &, std::function<void(bool, const QByteArray &)> done) {
+            done(false, {});
+        };
+        actions.toast = [&told](const QString &text) { told = text; };
+        actions.mainGameVersion = [] { return u"1.21.11"_s; };
+        actions.gamesBusy = [] { return false; };
+        actions.select = [](const QString &) {};
+        // The copy leaves selected what the store will not rename: the main instance.
+        actions.currentInstanceId = [] { return Instances::mainId(); };
+        actions.copyPendingThen = [](std::function<void()> next) { next(); };
+        actions.hideProgress = [] {};
+        actions.refreshInstanceViews = [](const QString &) {};
+        actions.showPage = [](const QString &) {};
+        NewInstancePage page(actions, true, nullptr);
+        Instances::Info pending;
+        QVERIFY(Instances::find(u"Pack"_s, &pending));
+        page.pickOld(pending);
+        page.finish();
+        QCOMPARE(told, u"Copied into Halvoran, but the new name wasn't saved: Halvoran Client's "
+                       "name and icon are fixed."_s);
+        QCOMPARE(page.step(), 0);
+    }
+};
+
+QTEST_MAIN(NewInstancePageTest)
+#include "tst_newinstancepage.moc"

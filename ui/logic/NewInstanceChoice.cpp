@@ -1,0 +1,118 @@
+#include "ui/logic/NewInstanceChoice.h"
+
+#include "ui/logic/WindowText.h"
+
+#include <QDir>
+
+using namespace Qt::StringLiterals;
+
+namespace NewInstanceChoice {
+
+bool picksVersion(const QString &source)
+{
+    return source == fabricSource || source == vanillaSource;
+}
+
+StepLook stepLook(int label, int step, const QString &source)
+{
+    if (label == step)
+        return StepLook::Current;
+    const bool skippedVersion = label == VersionStep && step == NameStep && !picksVersion(source);
+    return label > step || skippedVersion ? StepLook::Dimmed : StepLook::Done;
+}
+
+QString stepStyle(StepLook look)
+{
+    switch (look) {
+    case StepLook::Current:
+        return u"color: #c4bcff; background: rgba(118,102,232,58); border: 1px solid "
+               "rgba(157,146,242,90);border-radius: 13px; padding: 4px 12px; font-size: 12px; "
+               "font-weight: 700;"_s;
+    case StepLook::Dimmed:
+        return u"color: #6f707a; padding: 4px 6px; font-size: 12px; font-weight: 600;"_s;
+    case StepLook::Done:
+        break;
+    }
+    return u"color: #ececf1; padding: 4px 6px; font-size: 12px; font-weight: 600;"_s;
+}
+
+int stepBeforeName(const QString &source)
+{
+    return picksVersion(source) ? VersionStep : SourceStep;
+}
+
+std::optional<QString> defaultName(const QString &source, const QString &version)
+{
+    if (source == fabricSource)
+        return windowText("Fabric %1").arg(version);
+    if (source == vanillaSource)
+        return windowText("Vanilla %1").arg(version);
+    return std::nullopt;
+}
+
+QString summary(const SummaryFacts &facts)
+{
+    QString first;
+    if (facts.source == packSource) {
+        first = windowText("Halvoran Client pack · Fabric · Minecraft %1 · Halvoran mods synced "
+                           "automatically")
+                    .arg(facts.mainVersion);
+    } else if (facts.source == importSource) {
+        first = windowText("Copied from your old launcher (%1). The original stays untouched.")
+                    .arg(facts.importVersion);
+    } else {
+        const bool fabric = facts.source == fabricSource;
+        const QString loader = fabric ? windowText(" · loader %1").arg(facts.loader) : QString();
+        first =
+            windowText("%1 · Minecraft %2%3")
+                .arg(fabric ? windowText("Fabric") : windowText("Vanilla"), facts.version, loader);
+    }
+    const QString folder = QDir::toNativeSeparators(facts.dataDir + "/instances"_L1);
+    return first + u'\n' + windowText("Saved in %1").arg(folder);
+}
+
+QString finishButtonText(const QString &source)
+{
+    return source == importSource ? windowText(" Copy instance") : windowText(" Create instance");
+}
+
+Instances::NewInstance request(const QString &source, const QString &name,
+                               const QString &mainVersion, const QString &version,
+                               const QString &loaderVersion, const QString &iconKey)
+{
+    Instances::NewInstance request;
+    request.name = name;
+    request.iconKey = iconKey;
+    if (source == packSource) {
+        request.mcVersion = mainVersion;
+        request.loader = u"fabric"_s;
+        request.source = u"halvoran-pack"_s;
+        return request;
+    }
+    request.mcVersion = version;
+    request.loader = source == vanillaSource ? u"vanilla"_s : u"fabric"_s;
+    request.loaderVersion = source == vanillaSource ? QString() : loaderVersion;
+    request.source = u"new"_s;
+    return request;
+}
+
+bool isFromOldLauncher(const Instances::Info &instance)
+{
+    if (instance.isMain)
+        return false;
+    return instance.pending || QDir::isAbsolutePath(instance.source);
+}
+
+bool isSupported(const Instances::Info &instance)
+{
+    return instance.loader == "fabric"_L1 || instance.loader == "vanilla"_L1;
+}
+
+OldInstanceChip chipFor(const Instances::Info &instance)
+{
+    if (!isSupported(instance))
+        return OldInstanceChip::NotSupported;
+    return instance.pending ? OldInstanceChip::Copy : OldInstanceChip::InHalvoran;
+}
+
+} // namespace NewInstanceChoice

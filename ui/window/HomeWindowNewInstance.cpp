@@ -1,0 +1,51 @@
+// The new-instance page's place in the window: what the page is handed, and the forwards that
+// the rest of the window and the self-tests name.
+#include "ui/window/HomeWindow.h"
+
+#include "core/EnvironmentVariables.h"
+#include "ui/logic/NewInstanceVersions.h"
+#include "ui/window/pages/NewInstancePage.h"
+
+#include <QStackedWidget>
+
+using namespace Qt::StringLiterals;
+
+QWidget *HomeWindow::buildNewInstancePage()
+{
+    NewInstancePageActions actions;
+    actions.get = [this](const QUrl &url, std::function<void(bool, const QByteArray &)> done) {
+        httpGet(url, std::move(done));
+    };
+    actions.toast = [this](const QString &text) { showToast(text); };
+    actions.mainGameVersion = [] { return NewInstanceVersions::defaultVersion(); };
+    actions.gamesBusy = [this] { return play().isLaunching() || anyGameRunning(); };
+    actions.select = [this](const QString &id) { selectInstance(id, false); };
+    actions.currentInstanceId = [this] { return selectedInstance().id; };
+    actions.copyPendingThen = [this](std::function<void()> next) {
+        copyPendingThen(std::move(next));
+    };
+    actions.hideProgress = [this] { setProgress(false, QString(), 0, 0); };
+    actions.refreshInstanceViews = [this](const QString &id) { refreshInstanceViews(id); };
+    actions.showPage = [this](const QString &key) { showPage(key); };
+    const bool offlineLists = mock && qEnvironmentVariableIsSet(EnvironmentVariables::mockOffline);
+    newInstancePageWidget = new NewInstancePage(std::move(actions), offlineLists, m_pages);
+    return newInstancePageWidget;
+}
+
+void HomeWindow::rebuildNewSources()
+{
+    if (newInstancePageWidget)
+        newInstancePageWidget->rebuildSources();
+}
+
+void HomeWindow::showNewInstanceStep(int step)
+{
+    if (newInstancePageWidget)
+        newInstancePageWidget->showStep(step);
+}
+
+void HomeWindow::finishNewInstance()
+{
+    if (newInstancePageWidget)
+        newInstancePageWidget->finish();
+}
