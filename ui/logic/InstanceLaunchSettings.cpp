@@ -62,8 +62,8 @@ Instances::CfgValues optionsSaveValues(const Instances::Info &instance, const QS
     const QString javaArguments = form.javaArguments.trimmed();
     const QString serverAddress = form.serverAddress.trimmed();
     values.append({u"OverrideMemory"_s, flag(form.customMemory)});
-    values.append({u"MinMemAlloc"_s,
-                   QString::number(std::min(form.minMemoryMb, form.maxMemoryMb))});
+    values.append(
+        {u"MinMemAlloc"_s, QString::number(std::min(form.minMemoryMb, form.maxMemoryMb))});
     values.append({u"MaxMemAlloc"_s, QString::number(form.maxMemoryMb)});
     values.append({u"OverrideJavaArgs"_s, flag(!javaArguments.isEmpty())});
     values.append({u"JvmArgs"_s, javaArguments});

@@ -87,14 +87,16 @@ QList<std::pair<QString, QString>> instanceInfoRows(const Instances::Info &insta
     const QString folder = instance.isMain ? Paths::defaultGameDir() : instance.folder;
     const QString gameDir = instance.gameDir.isEmpty() ? Paths::defaultGameDir() : instance.gameDir;
     QList<std::pair<QString, QString>> rows;
-    rows.append({windowText("Name"), instance.name.isEmpty() ? windowText("Halvoran Client") : instance.name});
+    rows.append({windowText("Name"),
+                 instance.name.isEmpty() ? windowText("Halvoran Client") : instance.name});
     rows.append({windowText("Instance ID"), instance.id});
     rows.append({windowText("Folder"), folder});
     rows.append({windowText("Game version"), facts.gameVersion});
     rows.append({windowText("Platform"), platformLabel(instance.isMain, facts.loader)});
     if (facts.loader == "fabric"_L1) {
-        rows.append({windowText("Fabric version"), facts.loaderVersion.isEmpty() ? windowText("Latest (automatic)")
-                                                                         : facts.loaderVersion});
+        rows.append({windowText("Fabric version"), facts.loaderVersion.isEmpty()
+                                                       ? windowText("Latest (automatic)")
+                                                       : facts.loaderVersion});
     }
     if (!instance.isMain) {
         const QString created = instanceCreatedText(instance.folder);
@@ -105,7 +107,9 @@ QList<std::pair<QString, QString>> instanceInfoRows(const Instances::Info &insta
         rows.append({windowText("Last played"),
                      localDateText(QDateTime::fromMSecsSinceEpoch(instance.lastLaunchTime))});
     }
-    rows.append({windowText("Mods"), QString::number(countDirEntries(gameDir + u"/mods"_s, false))});
-    rows.append({windowText("Worlds"), QString::number(countDirEntries(gameDir + u"/saves"_s, true))});
+    rows.append(
+        {windowText("Mods"), QString::number(countDirEntries(gameDir + u"/mods"_s, false))});
+    rows.append(
+        {windowText("Worlds"), QString::number(countDirEntries(gameDir + u"/saves"_s, true))});
     return rows;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "game/VersionLists.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -8,22 +10,13 @@
 // versions for a platform and the Fabric loader entries for one game version. Free functions;
 // any thread.
 
-struct ManifestVersion {
-    QString id;
-    QString type; // "release", "snapshot", older kinds
-};
-
-struct FabricVersion {
-    QString version;
-    bool stable = false;
-};
-
 // The game versions to offer, in list order: for "fabric" the Fabric game list's stable
 // versions (every one with snapshots), for "vanilla" the manifest's releases (and snapshots with
 // snapshots). The instance's own version is always offered when a list holds it.
-QStringList gameVersionChoices(const QString &platform, const QList<ManifestVersion> &manifest,
-                               const QList<FabricVersion> &fabricGames, bool snapshots,
-                               const QString &currentVersion);
+QStringList gameVersionChoices(const QString &platform,
+                               const QList<VersionLists::GameVersion> &manifest,
+                               const QList<VersionLists::FabricVersion> &fabricGames,
+                               bool snapshots, const QString &currentVersion);
 
 struct LoaderEntry {
     QString text;
@@ -39,5 +32,5 @@ struct LoaderChoices {
 // ("Halvoran default" for the main instance, "Latest (recommended)" for others), then each
 // loader, stable ones marked " (latest)". The instance's own loader is preselected only while
 // its own game version is the one listed (ownGameVersion); otherwise the default entry is.
-LoaderChoices loaderChoices(const QList<FabricVersion> &loaders, bool isMain, bool ownGameVersion,
-                            const QString &currentLoaderVersion);
+LoaderChoices loaderChoices(const QList<VersionLists::FabricVersion> &loaders, bool isMain,
+                            bool ownGameVersion, const QString &currentLoaderVersion);

@@ -262,6 +262,8 @@ public:
     void runBrowseSearch(bool more);
     void refreshBrowseTarget();
     void syncSettingsInstance();
+    // The options dialog of the selected instance (HomeWindowOptions.cpp).
+    void showInstanceSettings();
 
     // Members in declared order; widget pointers belong to the Qt parent chain and stay null
     // until the constructor or their builder sets them.

@@ -108,8 +108,8 @@ void InstanceOptionsInfoTest::countsOnlyVisibleModsAndWorldFolders()
     instance.name = u"Pack"_s;
     instance.folder = m_environment->path(u"pack"_s);
     instance.gameDir = gameDir;
-    instance.lastLaunchTime = QDateTime(QDate(2025, 6, 2), QTime(9, 5), Qt::UTC)
-                                  .toMSecsSinceEpoch();
+    instance.lastLaunchTime =
+        QDateTime(QDate(2025, 6, 2), QTime(9, 5), Qt::UTC).toMSecsSinceEpoch();
 
     Rows rows = instanceInfoRows(instance, {u"1.20.1"_s, u"fabric"_s, QString()});
     QCOMPARE(rowValue(rows, u"Mods"_s), u"2"_s);
@@ -137,9 +137,9 @@ void InstanceOptionsInfoTest::mainInstanceRows()
     InstanceFixtures::writeFile(main.folder + u"/halvoran-instance.json"_s,
                                 R"({"createdAt": "2025-03-01T18:04:09Z"})");
     const Rows rows = instanceInfoRows(main, {u"1.21.11"_s, u"fabric"_s, u"0.17.2"_s});
-    QCOMPARE(rowKeys(rows), QStringList({u"Name"_s, u"Instance ID"_s, u"Folder"_s,
-                                         u"Game version"_s, u"Platform"_s, u"Fabric version"_s,
-                                         u"Mods"_s, u"Worlds"_s}));
+    QCOMPARE(rowKeys(rows),
+             QStringList({u"Name"_s, u"Instance ID"_s, u"Folder"_s, u"Game version"_s,
+                          u"Platform"_s, u"Fabric version"_s, u"Mods"_s, u"Worlds"_s}));
     QCOMPARE(rowValue(rows, u"Name"_s), u"Halvoran Client"_s);
     QCOMPARE(rowValue(rows, u"Folder"_s), m_environment->dataDir() + u"/instances/halvoran"_s);
     QCOMPARE(rowValue(rows, u"Platform"_s), u"Fabric (Halvoran)"_s);

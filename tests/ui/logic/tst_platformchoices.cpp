@@ -6,13 +6,15 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QList<ManifestVersion> manifest = {{u"24w14a"_s, u"snapshot"_s},
-                                         {u"1.21.4"_s, u"release"_s},
-                                         {u"1.21.4-pre1"_s, u"snapshot"_s},
-                                         {u"1.20.1"_s, u"release"_s},
-                                         {u"b1.7.3"_s, u"old_beta"_s}};
-const QList<FabricVersion> fabricGames = {
-    {u"24w14a"_s, false}, {u"1.21.4"_s, true}, {u"1.20.1"_s, true}, {u"1.14 Pre-Release 5"_s, false}};
+const QList<VersionLists::GameVersion> manifest = {{u"24w14a"_s, u"snapshot"_s},
+                                                   {u"1.21.4"_s, u"release"_s},
+                                                   {u"1.21.4-pre1"_s, u"snapshot"_s},
+                                                   {u"1.20.1"_s, u"release"_s},
+                                                   {u"b1.7.3"_s, u"old_beta"_s}};
+const QList<VersionLists::FabricVersion> fabricGames = {{u"24w14a"_s, false},
+                                                        {u"1.21.4"_s, true},
+                                                        {u"1.20.1"_s, true},
+                                                        {u"1.14 Pre-Release 5"_s, false}};
 
 } // namespace
 
@@ -72,8 +74,8 @@ void PlatformChoicesTest::loaderEntries_data()
         << false << true << u"0.16.9"_s << u"Latest (recommended)"_s << 2;
     QTest::newRow("own loader on another version")
         << false << false << u"0.16.9"_s << u"Latest (recommended)"_s << 0;
-    QTest::newRow("loader not published") << false << true << u"0.15.0"_s
-                                          << u"Latest (recommended)"_s << 0;
+    QTest::newRow("loader not published")
+        << false << true << u"0.15.0"_s << u"Latest (recommended)"_s << 0;
     QTest::newRow("main instance") << true << true << QString() << u"Halvoran default"_s << 0;
 }
 
