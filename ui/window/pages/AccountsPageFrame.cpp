@@ -76,7 +76,8 @@ AccountsPageFrame buildAccountsPageFrame(QWidget *parent)
     buttons->setSpacing(8);
     frame.changeSkinButton =
         makeButton(windowText("Change skin"), "halvoranSecondary", hero, u"image"_s, 34);
-    frame.refreshButton = makeButton(windowText("Refresh"), "halvoranSecondary", hero, u"refresh"_s, 34);
+    frame.refreshButton =
+        makeButton(windowText("Refresh"), "halvoranSecondary", hero, u"refresh"_s, 34);
     buttons->addWidget(frame.changeSkinButton);
     buttons->addWidget(frame.refreshButton);
     buttons->addStretch();

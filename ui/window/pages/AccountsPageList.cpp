@@ -76,14 +76,15 @@ void addHeader(QVBoxLayout *layout, QWidget *list, const AccountsPageActions &ac
     texts->setSpacing(2);
     auto *title = new QLabel(windowText("Accounts"), list);
     title->setObjectName(u"halvoranPageTitle"_s);
-    auto *subtitle =
-        new QLabel(windowText("Choose who you play as. Switch any time, even between sessions."), list);
+    auto *subtitle = new QLabel(
+        windowText("Choose who you play as. Switch any time, even between sessions."), list);
     subtitle->setObjectName(u"halvoranPageSub"_s);
     subtitle->setWordWrap(true); // in a narrow window it leaves the room to "Add account"
     texts->addWidget(title);
     texts->addWidget(subtitle);
     row->addLayout(texts, 1);
-    QPushButton *add = makeButton(windowText("Add account"), "halvoranPrimary", list, u"plus"_s, 38);
+    QPushButton *add =
+        makeButton(windowText("Add account"), "halvoranPrimary", list, u"plus"_s, 38);
     QObject::connect(add, &QPushButton::clicked, add, [signIn = actions.signIn] { call(signIn); });
     row->addWidget(add, 0, Qt::AlignTop);
     layout->addLayout(row);
@@ -97,12 +98,14 @@ QWidget *emptyCard(QWidget *list, const AccountsPageActions &actions)
     column->setContentsMargins(26, 26, 26, 26);
     column->setSpacing(10);
     column->setAlignment(Qt::AlignCenter);
-    column->addWidget(makeIconBadge(u"user"_s, accentLightColor, withAlpha(accentColor, 40), card,
-                                    52, 24),
-                      0, Qt::AlignHCenter);
-    column->addWidget(styledLabel(windowText("No account yet"), titleStyle, card), 0, Qt::AlignHCenter);
+    column->addWidget(
+        makeIconBadge(u"user"_s, accentLightColor, withAlpha(accentColor, 40), card, 52, 24), 0,
+        Qt::AlignHCenter);
+    column->addWidget(styledLabel(windowText("No account yet"), titleStyle, card), 0,
+                      Qt::AlignHCenter);
     QLabel *hint = styledLabel(
-        windowText("Sign in with the Microsoft account that owns Minecraft: Java Edition."), captionStyle, card);
+        windowText("Sign in with the Microsoft account that owns Minecraft: Java Edition."),
+        captionStyle, card);
     hint->setWordWrap(true);
     hint->setAlignment(Qt::AlignHCenter);
     column->addWidget(hint);
@@ -159,10 +162,11 @@ QWidget *accountCard(const Account &account, const AccountsPageState &state, QWi
 
     const QString uuid = account.uuid;
     if (current) {
-        row->addWidget(styledLabel(windowText("Playing as"),
-                                   textStyle(12, 700, accentPaleColor), card));
+        row->addWidget(
+            styledLabel(windowText("Playing as"), textStyle(12, 700, accentPaleColor), card));
     } else {
-        QPushButton *switchButton = makeButton(windowText("Switch"), "halvoranSecondary", card, {}, 34);
+        QPushButton *switchButton =
+            makeButton(windowText("Switch"), "halvoranSecondary", card, {}, 34);
         makeHot(switchButton);
         switchButton->setMinimumWidth(84);
         QObject::connect(switchButton, &QPushButton::clicked, switchButton,
@@ -268,8 +272,8 @@ void fillAccountsList(QVBoxLayout *layout, QWidget *list, const AccountsPageStat
 {
     clearLayout(layout);
     addHeader(layout, list, actions);
-    layout->addWidget(makeSectionLabel(windowText("Your accounts  ·  %1").arg(state.accounts.size()), list,
-                                       "halvoranSection"));
+    layout->addWidget(makeSectionLabel(
+        windowText("Your accounts  ·  %1").arg(state.accounts.size()), list, "halvoranSection"));
     if (state.accounts.isEmpty())
         layout->addWidget(emptyCard(list, actions));
     for (const Account &account : state.accounts)

@@ -16,31 +16,31 @@ namespace Pages {
 
 namespace {
 
-QString homeTr(const char *text)
-{
-    return QCoreApplication::translate("HomeWindow", text);
-}
+    QString homeTr(const char *text)
+    {
+        return QCoreApplication::translate("HomeWindow", text);
+    }
 
-// Runs the callback when the owner set one.
-void connectClick(QPushButton *button, QObject *context, const std::function<void()> &callback)
-{
-    QObject::connect(button, &QPushButton::clicked, context, [&callback] {
-        if (callback)
-            callback();
-    });
-}
+    // Runs the callback when the owner set one.
+    void connectClick(QPushButton *button, QObject *context, const std::function<void()> &callback)
+    {
+        QObject::connect(button, &QPushButton::clicked, context, [&callback] {
+            if (callback)
+                callback();
+        });
+    }
 
-// Two buttons side by side, sharing the width evenly.
-QHBoxLayout *evenRow(QPushButton *left, QPushButton *right)
-{
-    auto *row = new QHBoxLayout;
-    row->setSpacing(8);
-    row->addWidget(left, 1);
-    row->addWidget(right, 1);
-    return row;
-}
+    // Two buttons side by side, sharing the width evenly.
+    QHBoxLayout *evenRow(QPushButton *left, QPushButton *right)
+    {
+        auto *row = new QHBoxLayout;
+        row->setSpacing(8);
+        row->addWidget(left, 1);
+        row->addWidget(right, 1);
+        return row;
+    }
 
-constexpr int coinHighlightMs = 1400;
+    constexpr int coinHighlightMs = 1400;
 
 } // namespace
 
@@ -128,8 +128,8 @@ void HalvoranAccountCard::ensureSignedInBox()
 
 QFrame *HalvoranAccountCard::buildCoinPanel(QWidget *parent)
 {
-    const NotePanel panel = makeNotePanel(parent, u"halvoranCoinPanel"_s,
-                                          halvoranCoinPixmap(26, 2.0), {}, QMargins(10, 8, 12, 8), 9);
+    const NotePanel panel = makeNotePanel(
+        parent, u"halvoranCoinPanel"_s, halvoranCoinPixmap(26, 2.0), {}, QMargins(10, 8, 12, 8), 9);
     auto *column = new QVBoxLayout;
     column->setSpacing(0);
     coinLabel = new QLabel(panel.frame);

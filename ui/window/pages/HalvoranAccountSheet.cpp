@@ -30,25 +30,25 @@ namespace Pages {
 
 namespace {
 
-// The message label's text width inside the card, used to size it before it is laid out.
-constexpr int messageTextWidth = 328;
+    // The message label's text width inside the card, used to size it before it is laid out.
+    constexpr int messageTextWidth = 328;
 
-// A label styled by the window's style sheet through its object name.
-QLabel *makeNamedLabel(const QString &text, const char *objectName, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    label->setObjectName(QLatin1StringView(objectName));
-    return label;
-}
+    // A label styled by the window's style sheet through its object name.
+    QLabel *makeNamedLabel(const QString &text, const char *objectName, QWidget *parent)
+    {
+        auto *label = new QLabel(text, parent);
+        label->setObjectName(QLatin1StringView(objectName));
+        return label;
+    }
 
-// A 1 px line, a little brighter than the pages' dividers to stand out on the card's gradient.
-QFrame *makeFaintLine(QWidget *parent)
-{
-    auto *line = new QFrame(parent);
-    line->setObjectName(u"halvoranAcctLine"_s);
-    line->setFixedHeight(1);
-    return line;
-}
+    // A 1 px line, a little brighter than the pages' dividers to stand out on the card's gradient.
+    QFrame *makeFaintLine(QWidget *parent)
+    {
+        auto *line = new QFrame(parent);
+        line->setObjectName(u"halvoranAcctLine"_s);
+        line->setFixedHeight(1);
+        return line;
+    }
 
 } // namespace
 

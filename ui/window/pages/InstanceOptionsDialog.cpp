@@ -61,7 +61,9 @@ InstanceOptionsDialog::InstanceOptionsDialog(const Instances::Info &instance,
     root->addLayout(content, 1);
     QWidget *side = buildSideColumn();
     m_stack = new QStackedWidget(this);
-    m_stack->setStyleSheet(u"background: transparent;"_s);
+    // Scoped to the stack: a rule without a selector would reach every control of the pages
+    // and take the fill of their buttons and boxes.
+    m_stack->setStyleSheet(u"QStackedWidget { background: transparent; }"_s);
 
     m_general = new OptionsGeneralTab(instance, this);
     m_general->onIconPicked = [this](const QString &key) {

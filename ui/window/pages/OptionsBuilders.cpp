@@ -48,7 +48,9 @@ QVBoxLayout *makeOptCardLayout(QFrame *card)
 QWidget *makeOptRow(const QString &title, const QString &hint, QWidget *control, QWidget *parent)
 {
     auto *row = new QWidget(parent);
-    row->setStyleSheet(u"background: transparent;"_s);
+    // Scoped to the row, so the control keeps its own fill.
+    row->setObjectName(u"optRow"_s);
+    row->setStyleSheet(u"QWidget#optRow { background: transparent; }"_s);
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 4, 0, 4);
     layout->setSpacing(16);

@@ -144,6 +144,7 @@ QFrame *OptionsPlatformTab::buildChangeCard()
     layout->addWidget(m_snapshots, 0, Qt::AlignRight);
     m_loaderBox = makeVersionBox(m_changeCard);
     m_loaderBox->setObjectName(u"optLoaderVersion"_s);
+    m_loaderBox->setEnabled(false); // until a game version's loaders are in
     m_loaderRow = makeOptRow(windowText("Fabric version"),
                              windowText("Real list from Fabric meta for that game version."),
                              m_loaderBox, m_changeCard);
