@@ -34,13 +34,13 @@ std::optional<ModsManifest> modSetManifest(const HalvoranModSync *modSync)
 
 void HomeWindow::showInstanceSettings()
 {
-    const Instances::Info instance = current;
+    const Instances::Info instance = selectedInstance();
     if (instance.pending) {
         showToast(windowText("Copy %1 into Halvoran first (Play or Copy now).").arg(instance.name));
         return;
     }
     const std::optional<ModsManifest> modSet =
-        instance.isMain ? modSetManifest(modSync) : std::nullopt;
+        instance.isMain ? modSetManifest(&modSync()) : std::nullopt;
     InstanceOptionsActions actions;
     actions.toast = [this](const QString &text) { showToast(text); };
     actions.get = [this](const QUrl &url, std::function<void(bool, const QByteArray &)> done) {

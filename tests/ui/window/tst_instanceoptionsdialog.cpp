@@ -257,7 +257,7 @@ void InstanceOptionsDialogTest::pendingInstanceGetsOnlyAToast()
     makeOldLauncherFolder(m_fixture->environment.path(u"old"_s));
     Instances::setLegacyDir(m_fixture->environment.path(u"old"_s));
     m_window->selectInstance(u"Pack"_s, false);
-    QVERIFY(m_window->current.pending);
+    QVERIFY(m_window->selectedInstance().pending);
     m_window->showInstanceSettings();
     QVERIFY(!m_window->findChild<InstanceOptionsDialog *>());
     QCOMPARE(toast(), u"Copy Old Pack into Halvoran first (Play or Copy now)."_s);
@@ -314,7 +314,7 @@ void InstanceOptionsDialogTest::staleLoaderReplyIsDropped()
     m_server->serve(loadersPath + u"1.20.1"_s, FakeReply::withStatus(404).withDelay(300));
     m_server->serve(loadersPath + u"1.21.4"_s,
                     FakeReply::ok(loaders({u"0.16.9"_s})).withDelay(1500));
-    QSignalSpy replies(&m_window->network, &QNetworkAccessManager::finished);
+    QSignalSpy replies(&m_window->network(), &QNetworkAccessManager::finished);
     InstanceOptionsDialog *dialog = openDialog();
     QVERIFY(dialog);
     buttonWithText(*dialog, u"Change version"_s)->click();
@@ -652,7 +652,7 @@ void InstanceOptionsDialogTest::closingWithRequestsOutChangesNothing()
 {
     m_server->serve(manifestPath, FakeReply::ok(manifest()).withDelay(400));
     m_server->serve(fabricGamesPath, FakeReply::ok(fabricGames()).withDelay(400));
-    QSignalSpy replies(&m_window->network, &QNetworkAccessManager::finished);
+    QSignalSpy replies(&m_window->network(), &QNetworkAccessManager::finished);
     QPointer<InstanceOptionsDialog> dialog = openDialog();
     QVERIFY(dialog);
     buttonWithText(*dialog, u"Change version"_s)->click();
