@@ -39,6 +39,7 @@ inline constexpr char testFakeGame[] = "HALVORAN_TEST_FAKE_GAME"; // script star
 inline constexpr char testExtraGameArgs[] = "HALVORAN_TEST_EXTRA_GAME_ARGS"; // words appended
 
 // Self-tests and captures.
+inline constexpr char optionsTab[] = "HALVORAN_OPTIONS_TAB"; // instance options' first tab
 inline constexpr char smokeInstance[] = "HALVORAN_SMOKE_INSTANCE";      // launch check's instance
 inline constexpr char smokeLaunchSecs[] = "HALVORAN_SMOKE_LAUNCH_SECS"; // its game's run time
 inline constexpr char deleteTest[] = "HALVORAN_DELETE_TEST";            // deletion test scenario

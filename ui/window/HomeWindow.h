@@ -291,6 +291,8 @@ public:
     void runBrowseSearch(bool more);
     void refreshBrowseTarget();
     void syncSettingsInstance();
+    // The options dialog of the selected instance (HomeWindowOptions.cpp).
+    void showInstanceSettings();
 
     // --- Services, owned by the window and shared by its parts and pages ---
     NetworkAccess &network() { return m_network; }

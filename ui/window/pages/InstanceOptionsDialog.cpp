@@ -1,0 +1,232 @@
+#include "ui/window/pages/InstanceOptionsDialog.h"
+
+#include "core/EnvironmentVariables.h"
+#include "core/InstanceEdits.h"
+#include "core/Settings.h"
+#include "ui/logic/InstanceLaunchSettings.h"
+#include "ui/logic/OptionsStartTab.h"
+#include "ui/logic/WindowText.h"
+#include "ui/theme/IconCache.h"
+#include "ui/theme/StyleSheets.h"
+#include "ui/widgets/InstanceIcons.h"
+#include "ui/widgets/WidgetFactories.h"
+#include "ui/window/pages/LaunchSettingsTabs.h"
+#include "ui/window/pages/OptionsBuilders.h"
+#include "ui/window/pages/OptionsGeneralTab.h"
+#include "ui/window/pages/OptionsPlatformTab.h"
+#include "ui/window/pages/OptionsPreferencesTab.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr char tabIconProperty[] = "optIcon";
+const QColor tabIconColour(0xa0, 0xa1, 0xaa);
+const QColor checkedTabIconColour(0x9d, 0x92, 0xf2);
+
+QString displayName(const Instances::Info &instance)
+{
+    return instance.name.isEmpty() ? windowText("Halvoran Client") : instance.name;
+}
+
+} // namespace
+
+InstanceOptionsDialog::InstanceOptionsDialog(const Instances::Info &instance,
+                                             const InstanceFacts &facts,
+                                             InstanceOptionsActions actions, QWidget *parent)
+    : QDialog(parent)
+    , m_instance(instance)
+    , m_actions(std::move(actions))
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(windowText("Instance options"));
+    setObjectName(u"halvoranHome"_s);
+    setStyleSheet(homeStyleSheet() + u"QDialog { background: #16171a; }"_s);
+    setFixedSize(860, 600);
+
+    auto *root = new QVBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 0);
+    root->setSpacing(0);
+    auto *content = new QHBoxLayout;
+    content->setContentsMargins(0, 0, 0, 0);
+    content->setSpacing(0);
+    root->addLayout(content, 1);
+    QWidget *side = buildSideColumn();
+    m_stack = new QStackedWidget(this);
+    // Scoped to the stack: a rule without a selector would reach every control of the pages
+    // and take the fill of their buttons and boxes.
+    m_stack->setStyleSheet(u"QStackedWidget { background: transparent; }"_s);
+
+    m_general = new OptionsGeneralTab(instance, this);
+    m_general->onIconPicked = [this](const QString &key) {
+        m_headerIcon->setPixmap(
+            renderInstanceIcon(key, m_general->typedName(), 40, m_instance.folder, 2.0));
+    };
+    addTab(windowText("General"), u"settings"_s, m_general);
+    addTab(windowText("Platform"), u"box"_s,
+           new OptionsPlatformTab(instance, facts, m_actions, this));
+    m_launchSettings = std::make_unique<LaunchSettingsTabs>(
+        launchSettingsOf(instance, Settings::minMemoryMb(), Settings::maxMemoryMb()), this);
+    addTab(windowText("Startup"), u"rocket"_s, m_launchSettings->buildStartupPage(this));
+    addTab(windowText("Network"), u"globe"_s, m_launchSettings->buildNetworkPage(this));
+    addTab(windowText("Properties"), u"monitor"_s, m_launchSettings->buildPropertiesPage(this));
+    addTab(windowText("Preferences"), u"wrench"_s,
+           new OptionsPreferencesTab(
+               instance, m_actions,
+               [this] {
+                   m_launchSettings->setForm(resetLaunchSettingsForm(
+                       m_launchSettings->form(), Settings::minMemoryMb(), Settings::maxMemoryMb()));
+               },
+               this));
+    addTab(windowText("Info"), u"library"_s, buildInfoPage(facts));
+
+    m_sideLayout->addStretch();
+    content->addWidget(side, 0);
+    content->addWidget(m_stack, 1);
+    root->addWidget(buildFooter());
+    showTab(optionsStartTab(qEnvironmentVariable(EnvironmentVariables::optionsTab), tabCount));
+}
+
+InstanceOptionsDialog::~InstanceOptionsDialog() = default;
+
+QWidget *InstanceOptionsDialog::buildSideColumn()
+{
+    auto *side = new QWidget(this);
+    side->setFixedWidth(230);
+    side->setObjectName(u"optSide"_s);
+    side->setStyleSheet(
+        u"QWidget#optSide { background: #111214; border-right: 1px solid #2a2b31; }"_s);
+    m_sideLayout = new QVBoxLayout(side);
+    m_sideLayout->setContentsMargins(14, 18, 14, 14);
+    m_sideLayout->setSpacing(4);
+    auto *header = new QHBoxLayout;
+    m_headerIcon = new QLabel(side);
+    m_headerIcon->setStyleSheet(u"background: transparent; border: none;"_s);
+    m_headerIcon->setPixmap(renderInstanceIcon(resolveIconKey(m_instance), m_instance.name, 40,
+                                               m_instance.folder, 2.0));
+    header->addWidget(m_headerIcon);
+    auto *titles = new QVBoxLayout;
+    titles->setSpacing(0);
+    titles->addWidget(makePlainLabel(displayName(m_instance),
+                                     u"color: #ffffff; font-size: 14px; font-weight: 800; "
+                                     u"background: transparent; border: none;"_s,
+                                     side));
+    titles->addWidget(makePlainLabel(
+        windowText("Options"),
+        u"color: #8c8d97; font-size: 12px; background: transparent; border: none;"_s, side));
+    header->addLayout(titles, 1);
+    m_sideLayout->addLayout(header);
+    m_sideLayout->addSpacing(14);
+    return side;
+}
+
+QWidget *InstanceOptionsDialog::buildFooter()
+{
+    auto *footer = new QWidget(this);
+    footer->setObjectName(u"optFoot"_s);
+    footer->setStyleSheet(
+        u"QWidget#optFoot { background: #111214; border-top: 1px solid #2a2b31; }"_s);
+    auto *layout = new QHBoxLayout(footer);
+    layout->setContentsMargins(24, 12, 24, 12);
+    layout->addWidget(makeOptHint(windowText("Version changes in Platform apply right away. The "
+                                             "other tabs apply with Save."),
+                                  footer, true));
+    layout->addStretch();
+    QPushButton *close =
+        makeButton(windowText("Close"), "halvoranSecondary", footer, QString(), 36);
+    QPushButton *save = makeButton(windowText("Save"), "halvoranPrimary", footer, u"check"_s, 36);
+    layout->addWidget(close);
+    layout->addWidget(save);
+    connect(close, &QPushButton::clicked, this, &QDialog::reject);
+    connect(save, &QPushButton::clicked, this, [this] { this->save(); });
+    return footer;
+}
+
+QWidget *InstanceOptionsDialog::buildInfoPage(const InstanceFacts &facts)
+{
+    QWidget *page = makeOptPage(windowText("Info"), QString(), this);
+    QFrame *card = makeOptCard(page);
+    QVBoxLayout *layout = makeOptCardLayout(card);
+    for (const auto &[key, value] : instanceInfoRows(m_instance, facts))
+        layout->addWidget(makeOptInfoRow(key, value, card));
+    auto *pageLayout = static_cast<QVBoxLayout *>(page->layout());
+    pageLayout->addWidget(card);
+    pageLayout->addStretch();
+    return page;
+}
+
+void InstanceOptionsDialog::addTab(const QString &label, const QString &iconName, QWidget *page)
+{
+    auto *button = new QPushButton(label, this);
+    button->setCheckable(true);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setFixedHeight(38);
+    button->setIcon(makeIcon(iconName, tabIconColour, 16));
+    button->setIconSize(QSize(16, 16));
+    button->setStyleSheet(
+        u"QPushButton { text-align: left; padding: 0 12px; border: 1px solid transparent; "
+        u"border-radius: 10px; color: #a0a1aa; font-size: 13px; font-weight: 600; background: "
+        u"transparent; }QPushButton:hover { background: rgba(255,255,255,10); color: #ececf1; "
+        u"}QPushButton:checked { background: rgba(118,102,232,46); border-color: "
+        u"rgba(157,146,242,90); color: #ffffff; }"_s);
+    const int index = m_stack->count();
+    auto *scroll = new QScrollArea(m_stack);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setStyleSheet(u"QScrollArea { background: transparent; border: none; } QScrollArea > "
+                          u"QWidget > QWidget { background: transparent; }"_s);
+    page->setStyleSheet(page->styleSheet() + u"QWidget#optPage { background: transparent; }"_s);
+    page->setObjectName(u"optPage"_s);
+    scroll->setWidget(page);
+    m_stack->addWidget(scroll);
+    connect(button, &QPushButton::clicked, this, [this, index] { showTab(index); });
+    button->setProperty(tabIconProperty, iconName);
+    m_sideLayout->addWidget(button);
+    m_tabButtons.append(button);
+}
+
+void InstanceOptionsDialog::showTab(int index)
+{
+    for (int n = 0; n < m_tabButtons.size(); ++n) {
+        QPushButton *button = m_tabButtons.at(n);
+        button->setChecked(n == index);
+        button->setIcon(makeIcon(button->property(tabIconProperty).toString(),
+                                 n == index ? checkedTabIconColour : tabIconColour, 16));
+    }
+    m_stack->setCurrentIndex(index);
+}
+
+int InstanceOptionsDialog::currentTab() const
+{
+    return m_stack->currentIndex();
+}
+
+void InstanceOptionsDialog::save()
+{
+    if (m_actions.instanceBusy(m_instance.id)) {
+        m_actions.toast(windowText("Close Minecraft first."));
+        return;
+    }
+    const QString typedName = m_general->typedName();
+    QString error;
+    if (!Instances::writeCfgValues(m_instance.id,
+                                   optionsSaveValues(m_instance, typedName, m_general->iconKey(),
+                                                     m_launchSettings->form()),
+                                   &error)) {
+        m_actions.toast(error);
+        return;
+    }
+    const QString savedName =
+        m_instance.isMain ? m_instance.name : savedInstanceName(m_instance, typedName);
+    m_actions.toast(windowText("Saved %1").arg(savedName));
+    accept();
+    m_actions.refreshViews(m_instance.id);
+}
