@@ -50,6 +50,7 @@ class QStackedWidget;
 class QTextDocument;
 class QUrl;
 class QVBoxLayout;
+class SettingsPage;
 class SkinView;
 class Updater;
 class WindowSelfTests;
@@ -196,7 +197,7 @@ public:
     // --- Instance maintenance ---
     // Refusals with their dialog; true when the action must not go on.
     bool refuseRunningDeletion(const Instances::Info &instance);
-    bool refuseRunningReset();
+    bool refuseRunningReset(const Instances::Info &instance);
 
     // --- Accounts (HomeWindowAccounts.cpp): forwards to the accounts controller, and the
     // account's place in the top bar, the switcher and the accounts page ---
@@ -262,6 +263,8 @@ public:
     void runBrowseSearch(bool more);
     void refreshBrowseTarget();
     void syncSettingsInstance();
+    // The settings page once built, else null.
+    SettingsPage *settingsPage() const { return settingsPageWidget; }
 
     // Members in declared order; widget pointers belong to the Qt parent chain and stay null
     // until the constructor or their builder sets them.
@@ -297,9 +300,6 @@ public:
     QPushButton *signInButton = nullptr;
     PlayButton *playButton = nullptr;
     SkinView *skinView = nullptr;
-    // Settings page: the delete controls driven by refreshDeleteInstanceUi.
-    QLabel *deleteInstanceInfo = nullptr;
-    QPushButton *deleteInstanceButton = nullptr;
     DiscordLink discordLink;
     HalvoranWallet wallet;
     QPushButton *updatePill = nullptr;
@@ -323,6 +323,7 @@ private:
     // Every page by key, with its builder and its refresh.
     std::unique_ptr<PageTable> pageTable;
     AccountsPage *accountsPageWidget = nullptr;
+    SettingsPage *settingsPageWidget = nullptr;
 
     void buildSidebar(QWidget *central);
     QWidget *buildTopBar(QWidget *parent);

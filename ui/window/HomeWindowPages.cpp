@@ -1,12 +1,16 @@
-// The pages of instances, the library, settings and content are not in this build yet: each
-// shows a placeholder page, and their refreshes have nothing to refresh.
+// The pages of instances, the library and content are not in this build yet: each shows a
+// placeholder page, and their refreshes have nothing to refresh. The settings page is built here.
 #include "ui/window/HomeWindow.h"
 
+#include "game/PlatformRules.h"
 #include "ui/window/pages/PlaceholderPage.h"
+#include "ui/window/pages/SettingsPage.h"
 
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QVBoxLayout>
+
+#include <utility>
 
 QWidget *HomeWindow::buildHomeSide(QWidget *parent)
 {
@@ -53,7 +57,19 @@ QWidget *HomeWindow::buildNewInstancePage()
 
 QWidget *HomeWindow::buildSettingsPage()
 {
-    return makePlaceholderPage(tr("Settings"), pages);
+    SettingsPageActions actions;
+    actions.checkForUpdates = [this] { onCheckUpdates(); };
+    actions.showPage = [this](const QString &key) { showPage(key); };
+    actions.redownloadGame = [this] { onReinstallGame(); };
+    actions.resetInstance = [this] { onClearInstance(); };
+    actions.deleteInstance = [this] { onDeleteInstance(); };
+    actions.toast = [this](const QString &text) { showToast(text); };
+    actions.selectedGameDir = [this] { return selectedGameDir(); };
+    settingsPageWidget = new SettingsPage(std::move(actions), totalRamMb(), pages);
+    settingsPageWidget->showAccount(account);
+    syncSettingsInstance();
+    refreshDeleteInstanceUi();
+    return settingsPageWidget;
 }
 
 QWidget *HomeWindow::buildLibraryPage()
