@@ -3,6 +3,7 @@
 #include "TestEnvironment.h"
 
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
@@ -72,6 +73,43 @@ private Q_SLOTS:
         QFile file(environment.path(u"static/mc/file.bin"_s));
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), "body");
+    }
+
+    void servesTheVersionLists_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("play world") << QStringList();
+        QTest::newRow("fixture root")
+            << QStringList{u"--root"_s, QStringLiteral(HALVORAN_SERVICE_FIXTURES)};
+    }
+
+    // Catches a version picker run by hand against fake-services finding no game list or no
+    // whole loader list beside the manifest and the per-game loader lists.
+    void servesTheVersionLists()
+    {
+        QFETCH(QStringList, arguments);
+        QProcess services;
+        const QString base = startFakeServices(services, QStringLiteral(FAKE_SERVICES_PATH),
+                                               arguments + QStringList{u"--seconds"_s, u"60"_s});
+        QVERIFY(!base.isEmpty());
+        QNetworkAccessManager manager;
+        const auto firstVersion = [&](const QString &path) {
+            std::unique_ptr<QNetworkReply> reply(manager.get(QNetworkRequest(QUrl(base + path))));
+            QSignalSpy finished(reply.get(), &QNetworkReply::finished);
+            finished.wait(10000);
+            const QJsonArray list = QJsonDocument::fromJson(reply->readAll()).array();
+            return list.first().toObject();
+        };
+        QCOMPARE(firstVersion(u"/fabric-meta/v2/versions/game"_s).value("version"_L1),
+                 u"1.21.11"_s);
+        QCOMPARE(firstVersion(u"/fabric-meta/v2/versions/loader"_s).value("stable"_L1), false);
+        QCOMPARE(firstVersion(u"/fabric-meta/v2/versions/loader/1.21.11"_s)
+                     .value("loader"_L1)
+                     .toObject()
+                     .value("version"_L1),
+                 u"0.19.5"_s);
+        services.terminate();
+        QVERIFY(services.waitForFinished(10000));
     }
 
     // A shell reproduces a broken server with --fault; a wrong rule stops it before it serves.
