@@ -3,6 +3,7 @@
 #include "ui/window/HomeWindow.h"
 
 #include "game/PlatformRules.h"
+#include "ui/logic/MainInstanceVersions.h"
 #include "ui/window/pages/PlaceholderPage.h"
 #include "ui/window/pages/SettingsPage.h"
 
@@ -65,7 +66,22 @@ QWidget *HomeWindow::buildSettingsPage()
     actions.deleteInstance = [this] { onDeleteInstance(); };
     actions.toast = [this](const QString &text) { showToast(text); };
     actions.selectedGameDir = [this] { return selectedGameDir(); };
-    settingsPageWidget = new SettingsPage(std::move(actions), totalRamMb(), pages);
+    GameVersionCardServices versions;
+    versions.get = [this](const QUrl &url, std::function<void(bool, const QByteArray &)> done) {
+        httpGet(url, std::move(done));
+    };
+    versions.isRunning = [this](const QString &id) { return isInstanceRunning(id); };
+    versions.readMainVersions = [this](QObject *context, auto done) {
+        readMainInstanceVersions(modSync, context, std::move(done));
+    };
+    // The selection stays what the player picked in the sidebar; the changed instance is read
+    // again when it is the selected one.
+    versions.applied = [this](const QString &id) {
+        refreshInstanceViews(id == current.id ? id : QString());
+    };
+    versions.toast = [this](const QString &text) { showToast(text); };
+    settingsPageWidget =
+        new SettingsPage(std::move(actions), std::move(versions), totalRamMb(), pages);
     settingsPageWidget->showAccount(account);
     syncSettingsInstance();
     refreshDeleteInstanceUi();
@@ -115,4 +131,6 @@ void HomeWindow::refreshBrowseTarget()
 
 void HomeWindow::syncSettingsInstance()
 {
+    if (settingsPageWidget)
+        settingsPageWidget->versionCard()->syncInstances();
 }

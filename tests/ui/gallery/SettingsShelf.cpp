@@ -2,12 +2,16 @@
 // signed in and out, the memory presets, the danger zone, and the page in the smallest window.
 #include "Gallery.h"
 
+#include "FakeServer.h"
+#include "ServiceFixtures.h"
 #include "WindowFixture.h"
 #include "ui/theme/Palette.h"
 #include "ui/window/HomeWindow.h"
+#include "ui/window/pages/GameVersionCard.h"
 #include "ui/window/pages/MemoryCard.h"
 #include "ui/window/pages/SettingsPage.h"
 
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QLayout>
 #include <QPainter>
@@ -27,28 +31,39 @@ struct Scene {
     QSize size = QSize(1180, 740);
 };
 
-// The window on the settings page for the scene, shown at its size.
+// The window on the settings page for the scene, shown at its size, with the version lists
+// served by the fake services.
 class SettingsScene
 {
 public:
     explicit SettingsScene(const Scene &scene)
+        : fixtures((server.listen(), server), QStringLiteral(HALVORAN_SERVICE_FIXTURES))
+        , fixture({.servicesBase = server.baseUrl().toString(), .mock = true})
     {
         fixture.environment.set("HALVORAN_MOCK_RAM_MB", "16384");
         window = std::make_unique<HomeWindow>();
         if (scene.signedIn)
             signInAs(*window,
                      {{u"0123456789abcdef0123456789abcdef"_s, u"Wilhelmina_Storm"_s, {}, {}, {}}});
-        if (scene.ownInstance)
-            window->selectInstance(makeOwnInstance(u"Skyblock Nights"_s), false);
+        const QString own = scene.ownInstance ? makeOwnInstance(u"Skyblock Nights"_s) : QString();
+        if (!own.isEmpty())
+            window->selectInstance(own, false);
         window->showPage(u"settings"_s);
+        if (!own.isEmpty())
+            page().versionCard()->showInstance(own);
         window->resize(scene.size);
         window->show();
+        if (!QTest::qWaitFor([this] { return page().versionCard()->loaderBox()->isEnabled(); },
+                             10000))
+            qWarning("settings pictures: the version lists did not load");
         if (QTest::qWaitForWindowExposed(window.get()))
             QCoreApplication::processEvents(); // the layouts settle on posted events
     }
 
     SettingsPage &page() const { return *window->settingsPage(); }
 
+    FakeServer server;
+    ServiceFixtures fixtures;
     WindowFixture fixture;
     std::unique_ptr<HomeWindow> window;
 };

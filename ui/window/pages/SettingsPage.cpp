@@ -110,7 +110,8 @@ QLabel *makeCaption(const QString &text, QWidget *parent)
 
 } // namespace
 
-SettingsPage::SettingsPage(SettingsPageActions actions, qint64 totalRamMb, QWidget *parent)
+SettingsPage::SettingsPage(SettingsPageActions actions, GameVersionCardServices versionServices,
+                           qint64 totalRamMb, QWidget *parent)
     : QWidget(parent)
     , m_actions(std::move(actions))
 {
@@ -147,6 +148,8 @@ SettingsPage::SettingsPage(SettingsPageActions actions, qint64 totalRamMb, QWidg
                   error);
     };
     column->addWidget(m_memory);
+    m_versionCard = new GameVersionCard(std::move(versionServices), content);
+    column->addWidget(m_versionCard);
     column->addLayout(makeCardPair(buildUpdatesCard(content), buildConsoleCard(content)));
     column->addWidget(buildFoldersCard(content));
     column->addLayout(makeCardPair(buildAccountCard(content), buildRepairCard(content)));

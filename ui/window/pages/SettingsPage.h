@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/InstanceRecord.h"
+#include "ui/window/pages/GameVersionCard.h"
 
 #include <QWidget>
 
@@ -27,21 +28,23 @@ struct SettingsPageActions {
 };
 
 // The settings page: the launcher-wide preferences of "settings.json" (memory, the updates and
-// console switches) and the tools for the selected instance (its folders, Repair, the danger
-// zone) in one scrolling column of cards. It keeps its widgets to itself and acts only through
-// the actions it was given. A failed settings write shows in the caption at the foot and as a
-// toast. Built when first shown. GUI thread.
+// console switches), an instance's game version and loader, and the tools for the selected instance
+// (its folders, Repair, the danger zone) in one scrolling column of cards. It keeps its widgets to
+// itself and acts only through the actions it was given. A failed settings write shows in the
+// caption at the foot and as a toast. Built when first shown. GUI thread.
 class SettingsPage : public QWidget
 {
 public:
     // totalRamMb: the machine's physical memory, 0 or less when unknown.
-    SettingsPage(SettingsPageActions actions, qint64 totalRamMb, QWidget *parent);
+    SettingsPage(SettingsPageActions actions, GameVersionCardServices versionServices,
+                 qint64 totalRamMb, QWidget *parent);
 
     // The instance the repair and delete tools act on, and whether the delete is offered.
     void showSelectedInstance(const Instances::Info &selected);
     void showAccount(const Account &account);
 
     MemoryCard *memoryCard() const { return m_memory; }
+    GameVersionCard *versionCard() const { return m_versionCard; }
     Pages::ToggleSwitch *updatesToggle() const { return m_updatesToggle; }
     Pages::ToggleSwitch *consoleToggle() const { return m_consoleToggle; }
     QLabel *deleteInstanceInfo() const { return m_deleteInfo; }
@@ -64,6 +67,7 @@ private:
 
     SettingsPageActions m_actions;
     MemoryCard *m_memory = nullptr;
+    GameVersionCard *m_versionCard = nullptr;
     Pages::ToggleSwitch *m_updatesToggle = nullptr;
     Pages::ToggleSwitch *m_consoleToggle = nullptr;
     QLabel *m_gameFolderPath = nullptr;
