@@ -188,9 +188,7 @@ private Q_SLOTS:
     {
         GameVersionCard &card = openCard();
         QTRY_VERIFY(card.loaderBox()->isEnabled());
-        auto run = std::make_unique<RunningGame>();
-        run->instanceId = Instances::mainId();
-        m_window->games().add(std::move(run));
+        addStandInRun(*m_window, Instances::mainId());
         choose(card.instanceBox(), u"Halvoran Client"_s);
         QCOMPARE(card.statusLine()->text(), u"Close Minecraft first, then change the version."_s);
         QVERIFY(!card.applyButton()->isEnabled());

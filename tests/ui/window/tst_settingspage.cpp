@@ -28,13 +28,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-void standInRun(HomeWindow &window, const QString &instanceId)
-{
-    auto run = std::make_unique<RunningGame>();
-    run->instanceId = instanceId;
-    window.games().add(std::move(run));
-}
-
 QString settingsFile()
 {
     return Paths::dataFile(u"settings.json"_s);
@@ -276,7 +269,7 @@ private Q_SLOTS:
         QVERIFY(labelTexts(page).contains(
             u"Re-download and Reset work on Mine, the instance selected in the sidebar."_s));
 
-        standInRun(*m_window, own);
+        addStandInRun(*m_window, own);
         DialogAnswer refused;
         clickWhenOpen(refused, u"OK"_s);
         buttonWithText(page, u"Reset instance"_s)->click();
