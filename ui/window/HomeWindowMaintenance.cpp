@@ -32,7 +32,7 @@ QString shownName(const Instances::Info &instance)
 void HomeWindow::refreshDeleteInstanceUi()
 {
     if (settingsPageWidget)
-        settingsPageWidget->showSelectedInstance(current);
+        settingsPageWidget->showSelectedInstance(selectedInstance());
 }
 
 void HomeWindow::onOpenDataFolder()
@@ -42,6 +42,7 @@ void HomeWindow::onOpenDataFolder()
 
 void HomeWindow::onOpenInstanceFolder()
 {
+    const Instances::Info &current = selectedInstance();
     if (current.pending && !current.source.isEmpty() && QFileInfo(current.source).isDir()) {
         openFolder(current.source);
         return;
@@ -91,7 +92,7 @@ bool HomeWindow::refuseRunningDeletion(const Instances::Info &instance)
 
 void HomeWindow::onDeleteInstance()
 {
-    const Instances::Info instance = current;
+    const Instances::Info instance = selectedInstance();
     const QString name = shownName(instance);
     if (instance.isMain) {
         showInfoDialog(this, tr("Can't delete Halvoran Client"),
@@ -119,7 +120,7 @@ void HomeWindow::onDeleteInstance()
     // A game of it may have started while the dialog was open.
     if (refuseRunningDeletion(instance))
         return;
-    const bool wasSelected = instance.id == current.id;
+    const bool wasSelected = instance.id == selectedInstance().id;
     QString error;
     const bool takenAway = Instances::removeInBackground(
         instance, this,
@@ -159,7 +160,7 @@ bool HomeWindow::refuseRunningReset(const Instances::Info &instance)
 
 void HomeWindow::onClearInstance()
 {
-    const Instances::Info instance = current;
+    const Instances::Info instance = selectedInstance();
     const QString name = shownName(instance);
     // An instance still in the previous launcher has no folder of ours to clear, and its old
     // folder is not ours to touch.

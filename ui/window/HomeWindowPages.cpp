@@ -43,17 +43,17 @@ void HomeWindow::refreshSideColumn()
 
 QWidget *HomeWindow::buildInstancePageFrame()
 {
-    return makePlaceholderPage(tr("Instance"), pages);
+    return makePlaceholderPage(tr("Instance"), m_pages);
 }
 
 QWidget *HomeWindow::buildBrowsePage()
 {
-    return makePlaceholderPage(tr("Browse Modrinth"), pages);
+    return makePlaceholderPage(tr("Browse Modrinth"), m_pages);
 }
 
 QWidget *HomeWindow::buildNewInstancePage()
 {
-    return makePlaceholderPage(tr("New instance"), pages);
+    return makePlaceholderPage(tr("New instance"), m_pages);
 }
 
 QWidget *HomeWindow::buildSettingsPage()
@@ -72,17 +72,17 @@ QWidget *HomeWindow::buildSettingsPage()
     };
     versions.isRunning = [this](const QString &id) { return isInstanceRunning(id); };
     versions.readMainVersions = [this](QObject *context, auto done) {
-        readMainInstanceVersions(modSync, context, std::move(done));
+        readMainInstanceVersions(&modSync(), context, std::move(done));
     };
     // The selection stays what the player picked in the sidebar; the changed instance is read
     // again when it is the selected one.
     versions.applied = [this](const QString &id) {
-        refreshInstanceViews(id == current.id ? id : QString());
+        refreshInstanceViews(id == selectedInstance().id ? id : QString());
     };
     versions.toast = [this](const QString &text) { showToast(text); };
     settingsPageWidget =
-        new SettingsPage(std::move(actions), std::move(versions), totalRamMb(), pages);
-    settingsPageWidget->showAccount(account);
+        new SettingsPage(std::move(actions), std::move(versions), totalRamMb(), m_pages);
+    settingsPageWidget->showAccount(account());
     syncSettingsInstance();
     refreshDeleteInstanceUi();
     return settingsPageWidget;
@@ -90,7 +90,7 @@ QWidget *HomeWindow::buildSettingsPage()
 
 QWidget *HomeWindow::buildLibraryPage()
 {
-    return makePlaceholderPage(tr("Library"), pages);
+    return makePlaceholderPage(tr("Library"), m_pages);
 }
 
 void HomeWindow::refreshHomeInstances()

@@ -179,7 +179,7 @@ private Q_SLOTS:
         QCOMPARE(card.statusLine()->text(),
                  u"Saved. Mine now uses Vanilla 1.21.11. Game files download the next time you "
                  "press Play."_s);
-        QCOMPARE(m_window->current.id, Instances::mainId());
+        QCOMPARE(m_window->selectedInstance().id, Instances::mainId());
         QCOMPARE(card.instanceBox()->currentText(), u"Mine"_s);
     }
 

@@ -248,7 +248,7 @@ private Q_SLOTS:
         page.deleteInstanceButton()->click();
         QCOMPARE(confirmed.title, u"Delete \"Doomed\"?"_s);
         QVERIFY(!QFileInfo::exists(folder));
-        QCOMPARE(m_window->current.id, Instances::mainId());
+        QCOMPARE(m_window->selectedInstance().id, Instances::mainId());
         QVERIFY(!page.deleteInstanceButton()->isEnabled());
         QTRY_COMPARE(m_window->status().toast()->text(), u"Deleted Doomed"_s);
     }
@@ -261,7 +261,7 @@ private Q_SLOTS:
         const QString own = makeOwnInstance(u"Mine"_s);
         SettingsPage &page = openPage();
         m_window->selectInstance(own, false);
-        const QString gameDir = m_window->current.gameDir;
+        const QString gameDir = m_window->selectedInstance().gameDir;
         const QString world =
             InstanceFixtures::writeFile(gameDir + u"/saves/World/level.dat"_s, "l");
         const QString mainWorld =
@@ -304,7 +304,7 @@ private Q_SLOTS:
         const QString own = makeOwnInstance(u"Mine"_s);
         SettingsPage &page = openPage();
         m_window->selectInstance(own, false);
-        const QString logs = m_window->current.gameDir + u"/logs"_s;
+        const QString logs = m_window->selectedInstance().gameDir + u"/logs"_s;
         QVERIFY(shownPaths(page).contains(logs));
         QList<QUrl> opened;
         Platform::setOpenUrlHook([&opened](const QUrl &url) {
