@@ -131,6 +131,14 @@ bool setMinMemoryMb(int megabytes, QString *error)
     return save(error);
 }
 
+bool setMemoryMb(int maxMegabytes, int minMegabytes, QString *error)
+{
+    load();
+    current.maxMemoryMb = std::max(maxMegabytes, lowestMaxMemoryMb);
+    current.minMemoryMb = std::max(minMegabytes, lowestMinMemoryMb);
+    return save(error);
+}
+
 bool setCheckUpdatesOnStart(bool check, QString *error)
 {
     load();

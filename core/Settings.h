@@ -35,6 +35,8 @@ QString activeAccount();
 // Each setter saves the file and answers as save() does.
 bool setMaxMemoryMb(int megabytes, QString *error = nullptr);
 bool setMinMemoryMb(int megabytes, QString *error = nullptr);
+// Both memory amounts in one write, so the file never holds one without the other.
+bool setMemoryMb(int maxMegabytes, int minMegabytes, QString *error = nullptr);
 bool setCheckUpdatesOnStart(bool check, QString *error = nullptr);
 bool setConsoleAutoOpen(bool open, QString *error = nullptr);
 bool setActiveAccount(const QString &playerId, QString *error = nullptr);

@@ -16,7 +16,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr auto defaultGameVersion = "1.21.11"_L1;
+constexpr auto defaultVersion = "1.21.11"_L1;
 constexpr auto vanillaLoader = "vanilla"_L1;
 
 // The address of the version's file: the first manifest entry with exactly that id.
@@ -70,6 +70,11 @@ QString versionManifestUrl()
     return BuiltinSettings::address(BuiltinSettings::Role::VersionManifest);
 }
 
+QString VersionResolver::defaultGameVersion()
+{
+    return defaultVersion;
+}
+
 VersionResolver::VersionResolver(QNetworkAccessManager *manager, QObject *parent)
     : QObject(parent)
     , m_manager(manager)
@@ -78,7 +83,7 @@ VersionResolver::VersionResolver(QNetworkAccessManager *manager, QObject *parent
 
 void VersionResolver::resolve(const QString &version, const QString &loader, Callback callback)
 {
-    const QString mcVersion = version.isEmpty() ? QString(defaultGameVersion) : version;
+    const QString mcVersion = version.isEmpty() ? defaultGameVersion() : version;
     // The version id as far as it is known now; a loader from the list is checked once chosen.
     const bool loaderGiven = loader != vanillaLoader && !loader.isEmpty();
     const QString versionId = loaderGiven ? FabricProfile::versionId(mcVersion, loader) : mcVersion;

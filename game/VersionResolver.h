@@ -33,6 +33,9 @@ public:
 
     explicit VersionResolver(QNetworkAccessManager *manager, QObject *parent = nullptr);
 
+    // The game version resolve() plays when it is asked for none.
+    static QString defaultGameVersion();
+
     // version: empty means the default game version. loader: "vanilla" for the plain game,
     // else a Fabric loader version, empty for the newest stable one.
     void resolve(const QString &version, const QString &loader, Callback callback);

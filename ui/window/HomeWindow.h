@@ -58,6 +58,7 @@ class QStackedWidget;
 class QTextDocument;
 class QUrl;
 class QVBoxLayout;
+class SettingsPage;
 class SkinView;
 class UpdateController;
 class Updater;
@@ -202,7 +203,7 @@ public:
     // --- Instance maintenance ---
     // Refusals with their dialog; true when the action must not go on.
     bool refuseRunningDeletion(const Instances::Info &instance);
-    bool refuseRunningReset();
+    bool refuseRunningReset(const Instances::Info &instance);
 
     // --- Accounts (HomeWindowAccounts.cpp): forwards to the accounts controller, and the
     // account's place in the top bar, the switcher and the accounts page ---
@@ -293,6 +294,8 @@ public:
     void syncSettingsInstance();
     // The options dialog of the selected instance (HomeWindowOptions.cpp).
     void showInstanceSettings();
+    // The settings page once built, else null.
+    SettingsPage *settingsPage() const { return settingsPageWidget; }
 
     // --- Services, owned by the window and shared by its parts and pages ---
     NetworkAccess &network() { return m_network; }
@@ -329,9 +332,6 @@ public:
     PlayButton *playButton() const { return m_playButton; }
     SkinView *skinView() const { return m_skinView; }
 
-    // Settings page: the delete controls driven by refreshDeleteInstanceUi.
-    QLabel *deleteInstanceInfo = nullptr;
-    QPushButton *deleteInstanceButton = nullptr;
 
 protected:
     // With games running, asks the player first (GamesController::confirmWindowClose).
@@ -380,6 +380,7 @@ private:
     ModSetGameVersion *m_modSetGameVersion = nullptr;
     BackgroundInstanceList *m_homeListing = nullptr;
     NewInstancePage *newInstancePageWidget = nullptr;
+    SettingsPage *settingsPageWidget = nullptr;
 
     void buildSidebar(QWidget *central);
     QWidget *buildTopBar(QWidget *parent);

@@ -11,6 +11,7 @@
 #include "ui/widgets/SkinView.h"
 #include "ui/window/ChoiceDialog.h"
 #include "ui/window/pages/AccountsPage.h"
+#include "ui/window/pages/SettingsPage.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -108,6 +109,8 @@ void HomeWindow::refreshAccountUi()
     m_discord->updateButton();
     updateGreeting();
     rebuildAccountsPage();
+    if (settingsPageWidget)
+        settingsPageWidget->showAccount(account());
 }
 
 void HomeWindow::showSkin(const QImage &skin, bool slim)

@@ -1,12 +1,15 @@
 // Housekeeping on instances: open their folders, download the game files again, delete an
-// instance, reset the main instance's game folder.
+// instance, reset an instance's game folder.
 #include "ui/window/HomeWindow.h"
 
+#include "core/FileTree.h"
+#include "core/InstanceEdits.h"
 #include "core/InstanceRemoval.h"
 #include "core/Instances.h"
 #include "core/Paths.h"
 #include "ui/window/ChoiceDialog.h"
 #include "ui/window/FolderOpening.h"
+#include "ui/window/pages/SettingsPage.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -28,29 +31,8 @@ QString shownName(const Instances::Info &instance)
 
 void HomeWindow::refreshDeleteInstanceUi()
 {
-    if (!deleteInstanceInfo || !deleteInstanceButton)
-        return;
-    const Instances::Info &current = selectedInstance();
-    const QString name = shownName(current);
-    if (current.isMain) {
-        deleteInstanceInfo->setText(
-            tr("Halvoran Client is the main instance and can't be deleted. Use Reset instance "
-               "above to clear it. To delete another instance, select it in the sidebar."));
-        deleteInstanceButton->setEnabled(false);
-        deleteInstanceButton->setToolTip(tr("Halvoran Client can't be deleted."));
-    } else if (current.pending) {
-        deleteInstanceButton->setEnabled(false);
-        deleteInstanceButton->setToolTip(tr("%1 hasn't been copied into Halvoran yet.").arg(name));
-        deleteInstanceInfo->setText(
-            tr("Selected instance: %1 (not copied into Halvoran yet).").arg(name));
-    } else {
-        deleteInstanceButton->setEnabled(true);
-        deleteInstanceButton->setToolTip(tr("Delete %1").arg(name));
-        deleteInstanceInfo->setText(
-            tr("Selected instance: %1. Removes it from the sidebar and deletes its folder, "
-               "including its worlds, mods, screenshots and settings.")
-                .arg(name));
-    }
+    if (settingsPageWidget)
+        settingsPageWidget->showSelectedInstance(selectedInstance());
 }
 
 void HomeWindow::onOpenDataFolder()
@@ -171,28 +153,58 @@ void HomeWindow::onDeleteInstance()
     refreshDeleteInstanceUi();
 }
 
-bool HomeWindow::refuseRunningReset()
+bool HomeWindow::refuseRunningReset(const Instances::Info &instance)
 {
-    if (!isInstanceRunning(Instances::mainId()))
+    if (!isInstanceRunning(instance.id))
         return false;
     // Files the game holds open could not be removed, and the rest would vanish under it.
-    showInfoDialog(this, tr("Halvoran Client is running"),
+    showInfoDialog(this, tr("%1 is running").arg(shownName(instance)),
                    tr("Close Minecraft first.") + u"\n\n"_s + tr("Nothing was reset."));
     return true;
 }
 
 void HomeWindow::onClearInstance()
 {
-    if (refuseRunningReset())
+    const Instances::Info instance = selectedInstance();
+    const QString name = shownName(instance);
+    // An instance still in the previous launcher has no folder of ours to clear, and its old
+    // folder is not ours to touch.
+    QString folder;
+    QString refusal;
+    QString ownFolder;
+    if (instance.pending) {
+        refusal = tr("%1 hasn't been copied into Halvoran yet, so there's nothing to reset here.")
+                      .arg(name);
+    } else if (instance.isMain) {
+        folder = Paths::defaultGameDir();
+    } else if (Instances::checkEditable(instance.id, &ownFolder, &refusal)) {
+        // Only a game folder below the instance's own folder is cleared: never the folder that
+        // holds its settings, never one elsewhere.
+        const QString gameDir = FileTree::absoluteCleanPath(instance.gameDir);
+        const QString instanceFolder = FileTree::absoluteCleanPath(ownFolder);
+        if (!instance.gameDir.isEmpty() && gameDir != instanceFolder
+            && FileTree::isWithin(gameDir, instanceFolder))
+            folder = gameDir;
+        else
+            refusal = tr("%1's game folder is outside its instance folder, so it wasn't reset.")
+                          .arg(name);
+    }
+    if (folder.isEmpty()) {
+        showInfoDialog(this, tr("Can't reset this instance"), refusal);
         return;
-    const bool confirmed = askYesOrCancel(
-        this, tr("Reset instance?"),
-        tr("Delete saves, configs, and extra mods in the Halvoran instance folder?") + u"\n"_s
-            + tr("Halvoran's synced mods will come back on the next Play.") + u"\n\n"_s
-            + tr("This cannot be undone."));
-    if (!confirmed || refuseRunningReset())
+    }
+    if (refuseRunningReset(instance))
         return;
-    const QString folder = Paths::defaultGameDir();
+    const QString question =
+        instance.isMain
+            ? tr("Delete saves, configs, and extra mods in the Halvoran instance folder?") + u"\n"_s
+                  + tr("Halvoran's synced mods will come back on the next Play.")
+            : tr("Delete the worlds, configs and mods in %1's game folder?").arg(name);
+    const bool confirmed = askYesOrCancel(this, tr("Reset instance?"),
+                                          question + u"\n\n"_s + tr("This cannot be undone."));
+    // A game of it may have started while the question was open.
+    if (!confirmed || refuseRunningReset(instance))
+        return;
     const bool emptied =
         Instances::emptyFolderInBackground(folder, this, [this](bool, const QString &) {
             setBusy(false, tr("Instance folder cleared"));

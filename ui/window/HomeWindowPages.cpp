@@ -1,12 +1,14 @@
 // The window's side of the instance pages, the Library and the home page's grid and column:
 // building them with what they need of the window, and the forwards callers name. The
-// browse, new-instance and settings pages are not in this build yet: each shows a placeholder.
+// browse page is not in this build yet: it shows a placeholder.
 #include "ui/window/HomeWindow.h"
 
 #include "core/BuiltinSettings.h"
 #include "core/Instances.h"
+#include "game/PlatformRules.h"
 #include "mods/HalvoranModSync.h"
 #include "ui/logic/BackgroundInstanceList.h"
+#include "ui/logic/MainInstanceVersions.h"
 #include "ui/logic/ModSetGameVersion.h"
 #include "ui/logic/Updater.h"
 #include "ui/window/FolderOpening.h"
@@ -17,9 +19,12 @@
 #include "ui/window/pages/InstancePage.h"
 #include "ui/window/pages/LibraryPage.h"
 #include "ui/window/pages/PlaceholderPage.h"
+#include "ui/window/pages/SettingsPage.h"
 
 #include <QStackedWidget>
 #include <QUrl>
+
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -100,7 +105,34 @@ QWidget *HomeWindow::buildBrowsePage()
 
 QWidget *HomeWindow::buildSettingsPage()
 {
-    return makePlaceholderPage(tr("Settings"), m_pages);
+    SettingsPageActions actions;
+    actions.checkForUpdates = [this] { onCheckUpdates(); };
+    actions.showPage = [this](const QString &key) { showPage(key); };
+    actions.redownloadGame = [this] { onReinstallGame(); };
+    actions.resetInstance = [this] { onClearInstance(); };
+    actions.deleteInstance = [this] { onDeleteInstance(); };
+    actions.toast = [this](const QString &text) { showToast(text); };
+    actions.selectedGameDir = [this] { return selectedGameDir(); };
+    GameVersionCardServices versions;
+    versions.get = [this](const QUrl &url, std::function<void(bool, const QByteArray &)> done) {
+        httpGet(url, std::move(done));
+    };
+    versions.isRunning = [this](const QString &id) { return isInstanceRunning(id); };
+    versions.readMainVersions = [this](QObject *context, auto done) {
+        readMainInstanceVersions(&modSync(), context, std::move(done));
+    };
+    // The selection stays what the player picked in the sidebar; the changed instance is read
+    // again when it is the selected one.
+    versions.applied = [this](const QString &id) {
+        refreshInstanceViews(id == selectedInstance().id ? id : QString());
+    };
+    versions.toast = [this](const QString &text) { showToast(text); };
+    settingsPageWidget =
+        new SettingsPage(std::move(actions), std::move(versions), totalRamMb(), m_pages);
+    settingsPageWidget->showAccount(account());
+    syncSettingsInstance();
+    refreshDeleteInstanceUi();
+    return settingsPageWidget;
 }
 
 QWidget *HomeWindow::buildLibraryPage()
@@ -247,4 +279,6 @@ void HomeWindow::refreshBrowseTarget()
 
 void HomeWindow::syncSettingsInstance()
 {
+    if (settingsPageWidget)
+        settingsPageWidget->versionCard()->syncInstances();
 }

@@ -10,6 +10,8 @@
 #include <QTest>
 #include <QTextDocument>
 
+#include <memory>
+
 using namespace Qt::StringLiterals;
 
 WindowFixture::WindowFixture()
@@ -35,6 +37,13 @@ void signInAs(HomeWindow &window, const QList<Account> &accounts)
         qFatal("signInAs: %s", qPrintable(error));
     window.reloadAccounts();
     window.refreshAccountUi();
+}
+
+void addStandInRun(HomeWindow &window, const QString &instanceId)
+{
+    auto run = std::make_unique<RunningGame>();
+    run->instanceId = instanceId;
+    window.games().add(std::move(run));
 }
 
 QStringList consoleLines(const QTextDocument *document)

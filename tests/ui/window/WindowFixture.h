@@ -34,6 +34,9 @@ public:
 // store as a sign-in leaves it.
 void signInAs(HomeWindow &window, const QList<Account> &accounts);
 
+// A run that stands in for a live game of the instance; the window owns it from here.
+void addStandInRun(HomeWindow &window, const QString &instanceId);
+
 // The console's lines as plain text.
 QStringList consoleLines(const QTextDocument *document);
 

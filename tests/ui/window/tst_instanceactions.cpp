@@ -20,18 +20,6 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-// A run that stands in for a game of the instance; the window owns it from here.
-void standInRun(HomeWindow &window, const QString &instanceId)
-{
-    auto run = std::make_unique<RunningGame>();
-    run->instanceId = instanceId;
-    window.games().add(std::move(run));
-}
-
-} // namespace
-
 class InstanceActionsTest : public QObject
 {
     Q_OBJECT
@@ -154,7 +142,7 @@ private Q_SLOTS:
             m_window->selectInstance(u"Pack"_s, false);
         } else if (which == "running"_L1) {
             m_window->selectInstance(doomed, false);
-            standInRun(*m_window, doomed);
+            addStandInRun(*m_window, doomed);
         }
         DialogAnswer answer;
         clickWhenOpen(answer, u"OK"_s);
@@ -209,7 +197,7 @@ private Q_SLOTS:
         QFETCH(QString, title);
         m_window->show();
         for (int i = 0; i < games; ++i)
-            standInRun(*m_window, Instances::mainId());
+            addStandInRun(*m_window, Instances::mainId());
         DialogAnswer kept;
         escapeWhenOpen(kept);
         QVERIFY(!m_window->close());
@@ -227,7 +215,7 @@ private Q_SLOTS:
     {
         const QString kept = InstanceFixtures::writeFile(
             Paths::defaultGameDir() + u"/saves/World/level.dat"_s, "level");
-        standInRun(*m_window, Instances::mainId());
+        addStandInRun(*m_window, Instances::mainId());
         DialogAnswer answer;
         clickWhenOpen(answer, u"OK"_s);
         m_window->onClearInstance();

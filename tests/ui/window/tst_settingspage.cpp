@@ -1,0 +1,347 @@
+// The settings page in the window: memory saved after a pause, the switches, a failed write,
+// and the tools for the selected instance with their refusals.
+#include "DialogAnswer.h"
+#include "InstanceFixtures.h"
+#include "WidgetLookup.h"
+#include "WindowFixture.h"
+#include "core/Instances.h"
+#include "core/JsonFile.h"
+#include "core/Paths.h"
+#include "core/Settings.h"
+#include "platform/Platform.h"
+#include "ui/widgets/ToggleSwitch.h"
+#include "ui/window/HomeWindow.h"
+#include "ui/window/pages/MemoryCard.h"
+#include "ui/window/pages/SettingsPage.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonObject>
+#include <QLabel>
+#include <QPushButton>
+#include <QSlider>
+#include <QTest>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString settingsFile()
+{
+    return Paths::dataFile(u"settings.json"_s);
+}
+
+QStringList presetTexts(const MemoryCard &card)
+{
+    QStringList texts;
+    for (const QPushButton *preset : card.presetButtons())
+        texts.append(preset->text());
+    return texts;
+}
+
+// The paths the folder rows show in full in their tool tips.
+QStringList shownPaths(const QWidget &page)
+{
+    QStringList paths;
+    for (const QLabel *label : page.findChildren<QLabel *>())
+        if (!label->toolTip().isEmpty())
+            paths.append(label->toolTip());
+    return paths;
+}
+
+QStringList hotPresets(const MemoryCard &card)
+{
+    QStringList hot;
+    for (const QPushButton *preset : card.presetButtons())
+        if (preset->property("hot").toBool())
+            hot.append(preset->text());
+    return hot;
+}
+
+} // namespace
+
+class SettingsPageTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init()
+    {
+        m_fixture = std::make_unique<WindowFixture>();
+        m_fixture->environment.set("HALVORAN_MOCK_RAM_MB", "16384");
+        // The settings live in memory for the whole process: each test starts from the defaults
+        // and without a file.
+        Settings::setMemoryMb(2048, 512);
+        Settings::setCheckUpdatesOnStart(true);
+        Settings::setConsoleAutoOpen(true);
+        QFile::remove(settingsFile());
+    }
+
+    void cleanup()
+    {
+        m_window.reset();
+        Instances::setLegacyDir(QString());
+        m_fixture.reset();
+    }
+
+    // The sliders and presets reach as far as the machine's memory, read through the platform.
+    void memoryFollowsTheMachine_data()
+    {
+        QTest::addColumn<QByteArray>("ram");
+        QTest::addColumn<int>("ceiling");
+        QTest::addColumn<QStringList>("presets");
+        QTest::addColumn<QString>("machine");
+        QTest::newRow("unknown") << "0"_ba << 8192
+                                 << QStringList{u"2 GB"_s, u"4 GB"_s, u"6 GB"_s, u"8 GB"_s}
+                                 << QString();
+        QTest::newRow("4 GB") << "4096"_ba << 3072 << QStringList{u"2 GB"_s}
+                              << u"This computer has 4 GB of RAM."_s;
+        QTest::newRow("16 GB") << "16384"_ba << 12288
+                               << QStringList{u"2 GB"_s, u"4 GB"_s, u"6 GB"_s, u"8 GB"_s,
+                                              u"12 GB"_s}
+                               << u"This computer has 16 GB of RAM."_s;
+        QTest::newRow("64 GB") << "65536"_ba << 32768
+                               << QStringList{u"2 GB"_s, u"4 GB"_s, u"6 GB"_s, u"8 GB"_s,
+                                              u"12 GB"_s}
+                               << u"This computer has 64 GB of RAM."_s;
+    }
+    void memoryFollowsTheMachine()
+    {
+        QFETCH(QByteArray, ram);
+        QFETCH(QString, machine);
+        m_fixture->environment.set("HALVORAN_MOCK_RAM_MB", ram);
+        MemoryCard &memory = *openPage().memoryCard();
+        QTEST(memory.maximumSlider()->maximum(), "ceiling");
+        QTEST(presetTexts(memory), "presets");
+        if (!machine.isEmpty())
+            QVERIFY(labelTexts(memory).contains(machine));
+        else
+            QVERIFY(labelTexts(memory).filter(u"This computer has"_s).isEmpty());
+    }
+
+    // A drag writes "settings.json" once, after the pause, with where the sliders ended; the
+    // starting memory follows a maximum lowered below it.
+    void aDragSavesOnceAfterThePause()
+    {
+        MemoryCard &memory = *openPage().memoryCard();
+        memory.minimumSlider()->setValue(3072);
+        memory.maximumSlider()->setValue(3000); // 5.86 steps of 512 MB
+        QCOMPARE(memory.maximumSlider()->value(), 3072);
+        memory.maximumSlider()->setValue(2048);
+        QCOMPARE(memory.minimumSlider()->value(), 2048);
+        QCOMPARE(memory.minimumSlider()->maximum(), 2048);
+        QVERIFY(!QFileInfo::exists(settingsFile()));
+        QTRY_VERIFY(QFileInfo::exists(settingsFile()));
+        const QJsonObject saved = readJsonFile(settingsFile()).value_or(QJsonObject());
+        QCOMPARE(saved.value("maxMemoryMb"_L1).toInt(), 2048);
+        QCOMPARE(saved.value("minMemoryMb"_L1).toInt(), 2048);
+        QVERIFY(!memory.isSavePending());
+        QCOMPARE(m_window->settingsPage()->statusCaption()->text(),
+                 u"Saved. New memory limits apply the next time you press Play."_s);
+    }
+
+    // Stored amounts off the sliders' steps show clamped, and building the page writes nothing.
+    void storedValuesShowClampedWithoutAWrite()
+    {
+        Settings::setMemoryMb(5000, 300);
+        Settings::setCheckUpdatesOnStart(false);
+        QFile::remove(settingsFile());
+        SettingsPage &page = openPage();
+        QCOMPARE(page.memoryCard()->maximumSlider()->value(), 4608);
+        QCOMPARE(page.memoryCard()->minimumSlider()->value(), 256);
+        QVERIFY(labelTexts(*page.memoryCard()).contains(u"4.5 GB"_s));
+        QVERIFY(!page.updatesToggle()->isChecked());
+        QVERIFY(!page.memoryCard()->isSavePending());
+        QVERIFY(!QFileInfo::exists(settingsFile()));
+    }
+
+    void thePresetOfTheMaximumIsHot()
+    {
+        MemoryCard &memory = *openPage().memoryCard();
+        buttonWithText(memory, u"8 GB"_s)->click();
+        QCOMPARE(memory.maximumSlider()->value(), 8192);
+        QCOMPARE(hotPresets(memory), QStringList{u"8 GB"_s});
+        memory.maximumSlider()->setValue(7680);
+        QCOMPARE(hotPresets(memory), QStringList());
+    }
+
+    // A switch saves at once.
+    void switchesSaveAtOnce()
+    {
+        SettingsPage &page = openPage();
+        QVERIFY(page.updatesToggle()->isChecked());
+        page.updatesToggle()->click();
+        QCOMPARE(readJsonFile(settingsFile())->value("checkUpdatesOnStart"_L1), QJsonValue(false));
+        page.consoleToggle()->click();
+        QCOMPARE(readJsonFile(settingsFile())->value("consoleAutoOpen"_L1), QJsonValue(false));
+        QCOMPARE(page.statusCaption()->text(), u"Changes save automatically."_s);
+    }
+
+    // A write that fails says so at the foot of the page and as a toast.
+    void aFailedWriteIsShown()
+    {
+        SettingsPage &page = openPage();
+        QVERIFY(QDir().mkpath(settingsFile())); // a folder where the file belongs
+        page.consoleToggle()->click();
+        QVERIFY2(page.statusCaption()->text().startsWith(u"Couldn't save your settings: "_s),
+                 qPrintable(page.statusCaption()->text()));
+        QCOMPARE(m_window->status().toast()->text(), page.statusCaption()->text());
+        page.memoryCard()->maximumSlider()->setValue(4096);
+        QTRY_VERIFY(page.statusCaption()->text().startsWith(u"Couldn't save your settings: "_s));
+
+        QVERIFY(QDir(settingsFile()).removeRecursively());
+        page.memoryCard()->maximumSlider()->setValue(6144);
+        QTRY_COMPARE(page.statusCaption()->text(),
+                     u"Saved. New memory limits apply the next time you press Play."_s);
+        QCOMPARE(readJsonFile(settingsFile())->value("consoleAutoOpen"_L1), QJsonValue(false));
+    }
+
+    // The danger zone and the folders follow the selected instance.
+    void toolsFollowTheSelection_data()
+    {
+        QTest::addColumn<QString>("which");
+        QTest::addColumn<QString>("info");
+        QTest::addColumn<bool>("deletable");
+        QTest::newRow("main") << u"main"_s
+                              << u"Halvoran Client is the main instance and can't be deleted. Use "
+                                 "Reset instance above to clear it. To delete another instance, "
+                                 "select it in the sidebar."_s
+                              << false;
+        QTest::newRow("own") << u"own"_s
+                             << u"Selected instance: Doomed. Removes it from the sidebar and "
+                                "deletes its folder, including its worlds, mods, screenshots and "
+                                "settings."_s
+                             << true;
+        QTest::newRow("not copied") << u"pending"_s
+                                    << u"Selected instance: Old Pack (not copied into Halvoran "
+                                       "yet)."_s
+                                    << false;
+    }
+    void toolsFollowTheSelection()
+    {
+        QFETCH(QString, which);
+        QFETCH(QString, info);
+        QFETCH(bool, deletable);
+        useOldLauncher();
+        const QString doomed = makeOwnInstance(u"Doomed"_s);
+        SettingsPage &page = openPage();
+        if (which == "own"_L1)
+            m_window->selectInstance(doomed, false);
+        else if (which == "pending"_L1)
+            m_window->selectInstance(u"Pack"_s, false);
+        QCOMPARE(page.deleteInstanceInfo()->text(), info);
+        QCOMPARE(page.deleteInstanceButton()->isEnabled(), deletable);
+        QVERIFY(shownPaths(page).contains(m_window->selectedGameDir()));
+    }
+
+    // The danger zone's button deletes the selected own instance and falls back to the main one.
+    void deleteFromThePage()
+    {
+        const QString doomed = makeOwnInstance(u"Doomed"_s);
+        const QString folder = Instances::instancesDir() + u'/' + doomed;
+        SettingsPage &page = openPage();
+        m_window->selectInstance(doomed, false);
+        DialogAnswer confirmed;
+        clickWhenOpen(confirmed, u"Delete"_s);
+        page.deleteInstanceButton()->click();
+        QCOMPARE(confirmed.title, u"Delete \"Doomed\"?"_s);
+        QVERIFY(!QFileInfo::exists(folder));
+        QCOMPARE(m_window->selectedInstance().id, Instances::mainId());
+        QVERIFY(!page.deleteInstanceButton()->isEnabled());
+        QTRY_COMPARE(m_window->status().toast()->text(), u"Deleted Doomed"_s);
+    }
+
+    // Reset clears the selected own instance's game folder and keeps its settings; while its
+    // game runs, and for an instance not copied yet, nothing is touched.
+    void resetsTheSelectedInstance()
+    {
+        useOldLauncher();
+        const QString own = makeOwnInstance(u"Mine"_s);
+        SettingsPage &page = openPage();
+        m_window->selectInstance(own, false);
+        const QString gameDir = m_window->selectedInstance().gameDir;
+        const QString world =
+            InstanceFixtures::writeFile(gameDir + u"/saves/World/level.dat"_s, "l");
+        const QString mainWorld =
+            InstanceFixtures::writeFile(Paths::defaultGameDir() + u"/saves/Main/level.dat"_s, "l");
+        QVERIFY(labelTexts(page).contains(
+            u"Re-download and Reset work on Mine, the instance selected in the sidebar."_s));
+
+        addStandInRun(*m_window, own);
+        DialogAnswer refused;
+        clickWhenOpen(refused, u"OK"_s);
+        buttonWithText(page, u"Reset instance"_s)->click();
+        QCOMPARE(refused.title, u"Mine is running"_s);
+        QVERIFY(refused.text.contains(u"Close Minecraft first."_s));
+        QVERIFY(QFileInfo::exists(world));
+
+        m_window->games().runs().find(1)->alive = false;
+        DialogAnswer confirmed;
+        clickWhenOpen(confirmed, u"Yes"_s);
+        buttonWithText(page, u"Reset instance"_s)->click();
+        QCOMPARE(confirmed.title, u"Reset instance?"_s);
+        QVERIFY(confirmed.text.contains(u"Mine's game folder"_s));
+        QVERIFY(!QFileInfo::exists(world));
+        QVERIFY(QFileInfo::exists(mainWorld));
+        QVERIFY(Instances::find(own));
+        QTRY_COMPARE(m_window->status().toast()->text(), u"Instance reset"_s);
+
+        m_window->selectInstance(u"Pack"_s, false);
+        const QString oldWorld =
+            m_fixture->environment.path(u"old/instances/Pack/minecraft/saves/World/level.dat"_s);
+        DialogAnswer pending;
+        clickWhenOpen(pending, u"OK"_s);
+        buttonWithText(page, u"Reset instance"_s)->click();
+        QCOMPARE(pending.title, u"Can't reset this instance"_s);
+        QVERIFY(QFileInfo::exists(oldWorld));
+    }
+
+    // The game folder and its logs are the selected instance's, shown and opened alike.
+    void foldersAreTheSelectedInstances()
+    {
+        const QString own = makeOwnInstance(u"Mine"_s);
+        SettingsPage &page = openPage();
+        m_window->selectInstance(own, false);
+        const QString logs = m_window->selectedInstance().gameDir + u"/logs"_s;
+        QVERIFY(shownPaths(page).contains(logs));
+        QList<QUrl> opened;
+        Platform::setOpenUrlHook([&opened](const QUrl &url) {
+            opened.append(url);
+            return true;
+        });
+        QPushButton *open = nullptr;
+        for (QLabel *label : page.findChildren<QLabel *>())
+            if (label->toolTip() == logs)
+                open = label->parentWidget()->findChild<QPushButton *>();
+        QVERIFY(open);
+        open->click();
+        Platform::setOpenUrlHook({});
+        QCOMPARE(opened, QList<QUrl>{QUrl::fromLocalFile(logs)});
+        QVERIFY(QFileInfo(logs).isDir());
+    }
+
+private:
+    SettingsPage &openPage()
+    {
+        m_window = std::make_unique<HomeWindow>();
+        m_window->showPage(u"settings"_s);
+        SettingsPage *page = m_window->settingsPage();
+        if (!page)
+            qFatal("the settings page was not built");
+        return *page;
+    }
+
+    void useOldLauncher()
+    {
+        makeOldLauncherFolder(m_fixture->environment.path(u"old"_s));
+        Instances::setLegacyDir(m_fixture->environment.path(u"old"_s));
+    }
+
+    std::unique_ptr<WindowFixture> m_fixture;
+    std::unique_ptr<HomeWindow> m_window;
+};
+
+QTEST_MAIN(SettingsPageTest)
+#include "tst_settingspage.moc"

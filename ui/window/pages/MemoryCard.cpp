@@ -1,0 +1,174 @@
+#include "ui/window/pages/MemoryCard.h"
+
+#include "core/Settings.h"
+#include "ui/logic/MemoryLimits.h"
+#include "ui/logic/WindowText.h"
+#include "ui/widgets/Badges.h"
+#include "ui/widgets/WidgetFactories.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPixmap>
+#include <QPushButton>
+#include <QSlider>
+#include <QStyle>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+
+namespace {
+
+QLabel *makeScaleLabel(const QString &text, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setStyleSheet(u"font-size: 11px; color: #6f707a;"_s);
+    return label;
+}
+
+} // namespace
+
+MemoryCard::MemoryCard(qint64 totalRamMb, QWidget *parent)
+    : SettingsCard(
+        u"cpu"_s, windowText("Memory"),
+        windowText("How much RAM Minecraft may use. More isn't always faster: 4 to 6 GB is "
+                   "plenty for Halvoran."),
+        parent)
+    , m_save(350ms, [this](QString *error) {
+        return Settings::setMemoryMb(m_maximum->value(), m_minimum->value(), error);
+    })
+{
+    m_save.onSaved = [this](bool ok, const QString &error) {
+        if (onSaved)
+            onSaved(ok, error);
+    };
+    const int ceiling = MemoryLimits::ceilingMb(totalRamMb);
+    addMaximum(ceiling, totalRamMb);
+    body()->addWidget(makeDivider(this));
+    addMinimum(ceiling);
+    // Connected once both start where the settings say, so building saves nothing.
+    connect(m_maximum, &QSlider::valueChanged, this,
+            [this](int value) { onMaximumChanged(value); });
+    connect(m_minimum, &QSlider::valueChanged, this,
+            [this](int value) { onMinimumChanged(value); });
+    m_minimum->setMaximum(m_maximum->value());
+    updateLabels();
+}
+
+void MemoryCard::addMaximum(int ceiling, qint64 totalRamMb)
+{
+    auto *header = new QHBoxLayout;
+    header->setSpacing(16);
+    auto *title = new QLabel(windowText("Maximum memory"), this);
+    title->setStyleSheet(u"font-size: 13px; font-weight: 700; color: #f4f4f8;"_s);
+    header->addWidget(title);
+    header->addStretch();
+    m_maximumLabel = new QLabel(this);
+    m_maximumLabel->setStyleSheet(u"font-size: 24px; font-weight: 800; color: #b9b1f7;"_s);
+    header->addWidget(m_maximumLabel);
+    body()->addLayout(header);
+
+    m_maximum = new QSlider(Qt::Horizontal, this);
+    m_maximum->setObjectName(u"settingsMaxMemory"_s);
+    m_maximum->setRange(1024, ceiling);
+    m_maximum->setSingleStep(512);
+    m_maximum->setPageStep(512);
+    m_maximum->setFixedHeight(26);
+    m_maximum->setValue(MemoryLimits::initialMaximum(Settings::maxMemoryMb(), ceiling));
+    body()->addWidget(m_maximum);
+
+    auto *scale = new QHBoxLayout;
+    scale->addWidget(makeScaleLabel(u"%1 GB"_s.arg(1), this));
+    scale->addStretch();
+    scale->addWidget(makeBadge(windowText("Recommended 4 to 6 GB"), QColor(0x4a, 0xde, 0x80), this,
+                               18, QPixmap()));
+    scale->addStretch();
+    scale->addWidget(makeScaleLabel(MemoryLimits::memoryText(ceiling), this));
+    body()->addLayout(scale);
+
+    auto *presets = new QHBoxLayout;
+    presets->setSpacing(8);
+    for (const int megabytes : MemoryLimits::presetsMb(ceiling)) {
+        QPushButton *preset =
+            makeButton(u"%1 GB"_s.arg(megabytes / 1024), "halvoranSecondary", this, QString(), 30);
+        preset->setProperty("mb", megabytes);
+        connect(preset, &QPushButton::clicked, this,
+                [this, megabytes] { m_maximum->setValue(megabytes); });
+        presets->addWidget(preset);
+        m_presets.append(preset);
+    }
+    presets->addStretch();
+    auto *machine = new QLabel(totalRamMb > 0 ? windowText("This computer has %1 of RAM.")
+                                                    .arg(MemoryLimits::memoryText(int(totalRamMb)))
+                                              : QString(),
+                               this);
+    machine->setStyleSheet(u"font-size: 11px; color: #8c8d97;"_s);
+    presets->addWidget(machine);
+    body()->addLayout(presets);
+}
+
+void MemoryCard::addMinimum(int ceiling)
+{
+    auto *control = new QWidget(this);
+    auto *layout = new QHBoxLayout(control);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(12);
+    m_minimum = new QSlider(Qt::Horizontal, control);
+    m_minimum->setObjectName(u"settingsMinMemory"_s);
+    m_minimum->setRange(256, ceiling);
+    m_minimum->setSingleStep(256);
+    m_minimum->setPageStep(256);
+    m_minimum->setFixedSize(240, 24);
+    m_minimum->setValue(MemoryLimits::initialMinimum(Settings::minMemoryMb(), m_maximum->value()));
+    layout->addWidget(m_minimum);
+    m_minimumLabel = new QLabel(control);
+    m_minimumLabel->setStyleSheet(u"font-size: 13px; font-weight: 800; color: #b9b1f7;"_s);
+    m_minimumLabel->setMinimumWidth(64);
+    m_minimumLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    layout->addWidget(m_minimumLabel);
+    body()->addWidget(
+        makeSettingsRow(this, windowText("Starting memory"),
+                        windowText("Advanced. Memory Java grabs up front. The default is "
+                                   "fine."),
+                        control));
+}
+
+void MemoryCard::onMaximumChanged(int value)
+{
+    const int snapped = MemoryLimits::snapMaximum(value);
+    if (snapped != value) {
+        // The snapped value comes back through this handler.
+        m_maximum->setValue(snapped);
+        return;
+    }
+    if (m_minimum->value() > value)
+        m_minimum->setValue(value);
+    m_minimum->setMaximum(value);
+    updateLabels();
+    m_save.schedule();
+}
+
+void MemoryCard::onMinimumChanged(int value)
+{
+    const int snapped = MemoryLimits::snapMinimum(value);
+    if (snapped != value) {
+        m_minimum->setValue(snapped);
+        return;
+    }
+    updateLabels();
+    m_save.schedule();
+}
+
+void MemoryCard::updateLabels()
+{
+    m_maximumLabel->setText(MemoryLimits::memoryText(m_maximum->value()));
+    m_minimumLabel->setText(MemoryLimits::memoryText(m_minimum->value()));
+    for (QPushButton *preset : std::as_const(m_presets)) {
+        const bool hot = preset->property("mb").toInt() == m_maximum->value();
+        if (preset->property("hot").toBool() == hot)
+            continue;
+        preset->setProperty("hot", hot);
+        preset->style()->unpolish(preset);
+        preset->style()->polish(preset);
+    }
+}
