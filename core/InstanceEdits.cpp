@@ -57,7 +57,12 @@ QString editableCfgPath(const QString &id, const Instances::CfgValues &values, Q
 
 QString backupStamp()
 {
-    return QDateTime::currentDateTime().toString(u"yyyyMMdd-HHmmss"_s);
+    return backupStamp(QDateTime::currentDateTime());
+}
+
+QString backupStamp(const QDateTime &at)
+{
+    return at.toString(u"yyyyMMdd-HHmmss"_s);
 }
 
 namespace Instances {
