@@ -1,5 +1,6 @@
 #include "TestEnvironment.h"
 #include "content/ContentFileNames.h"
+#include "content/ContentFolders.h"
 #include "content/ContentKinds.h"
 #include "content/ContentScan.h"
 #include "content/ContentTrash.h"
@@ -219,6 +220,37 @@ private Q_SLOTS:
         QVERIFY(hashes.cbegin().value().isEmpty());
         cache.store(hashes);
         QVERIFY(cache.known(FileHashCache::keyFor(path, 3)).isEmpty());
+    }
+
+    // A pending instance without a game folder has no content folder, never one at the root.
+    void contentFolders_data()
+    {
+        QTest::addColumn<bool>("pending");
+        QTest::addColumn<QString>("oldGameFolder"); // below the old instance folder, if any
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("expected"); // below the test's root; "-" for none
+        QTest::newRow("own mods") << false << QString() << ContentKind::mods << u"own/mods"_s;
+        QTest::newRow("own data packs") << false << QString() << 7 << u"own/saves"_s;
+        QTest::newRow("pending .minecraft") << true << u".minecraft"_s << ContentKind::shaders
+                                            << u"old/.minecraft/shaderpacks"_s;
+        QTest::newRow("pending without a game folder") << true << QString() << ContentKind::mods
+                                                       << u"-"_s;
+    }
+
+    void contentFolders()
+    {
+        QFETCH(bool, pending);
+        QFETCH(QString, oldGameFolder);
+        QFETCH(int, kind);
+        QFETCH(QString, expected);
+        TestEnvironment environment;
+        QVERIFY(QDir().mkpath(environment.path(u"old/"_s + oldGameFolder)));
+        Instances::Info instance;
+        instance.pending = pending;
+        instance.gameDir = environment.path(u"own"_s);
+        instance.source = environment.path(u"old"_s);
+        QCOMPARE(contentFolder(instance, kind),
+                 expected == "-"_L1 ? QString() : environment.path(expected));
     }
 
     void loaders_data()
