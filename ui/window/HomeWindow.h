@@ -28,6 +28,7 @@
 #include <QMainWindow>
 #include <QMap>
 #include <QPixmap>
+#include <QPointer>
 #include <QString>
 
 #include <functional>
@@ -35,6 +36,8 @@
 
 class AccountsPage;
 class ClickRow;
+class ContentTab;
+struct ContentServices;
 class DiscordController;
 class HalvoranAccountController;
 class HalvoranModSync;
@@ -263,6 +266,15 @@ public:
     void refreshBrowseTarget();
     void syncSettingsInstance();
 
+    // --- Content (HomeWindowContent.cpp) ---
+    // The services and caches the content pages share, made on first use.
+    ContentServices &content();
+    // A content tab for the current instance, for the instance page to place; the window reloads
+    // the newest one it made.
+    QWidget *buildContentTab(QWidget *parent);
+    // Rebuilds the content tab's list, if one exists.
+    void reloadContentTab();
+
     // Members in declared order; widget pointers belong to the Qt parent chain and stay null
     // until the constructor or their builder sets them.
     NetworkAccess network; // refuses hosts off this machine while the services are redirected
@@ -347,4 +359,7 @@ private:
     std::unique_ptr<HalvoranAccountController> m_halvoranAccount;
     std::unique_ptr<DiscordController> m_discord;
     std::unique_ptr<WindowSelfTests> m_selfTests;
+    std::unique_ptr<ContentServices> m_content;
+    QPointer<ContentTab> m_contentTab;
+    int m_contentKind = 0; // kept across instance pages
 };
