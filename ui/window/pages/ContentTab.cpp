@@ -71,6 +71,20 @@ int browseTab(int kind)
     }
 }
 
+// A disabled file's icon at half opacity (a label's pixmap takes no opacity from a style sheet).
+QPixmap halfFaded(const QPixmap &picture, bool fade)
+{
+    if (!fade)
+        return picture;
+    QPixmap faded(picture.size());
+    faded.setDevicePixelRatio(picture.devicePixelRatio());
+    faded.fill(Qt::transparent);
+    QPainter painter(&faded);
+    painter.setOpacity(0.5);
+    painter.drawPixmap(0, 0, picture);
+    return faded;
+}
+
 QString fileName(const QString &path)
 {
     return QFileInfo(path).fileName();
@@ -97,8 +111,6 @@ ContentTab::ContentTab(ContentServices &services, Host host, int kind, QWidget *
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(12);
-    auto *bar = new QHBoxLayout;
-    bar->setSpacing(12);
     m_tabs = new Pages::PillTabs({tr("Mods"), tr("Resource packs"), tr("Shaders"), tr("Data packs")},
                                  this);
     m_tabs->setCurrentWithoutAnimation(m_kind);
@@ -111,12 +123,12 @@ ContentTab::ContentTab(ContentServices &services, Host host, int kind, QWidget *
     m_search = new QLineEdit(this);
     m_search->setPlaceholderText(tr("Search"));
     m_search->setClearButtonEnabled(true);
-    m_search->setMinimumWidth(140);
+    m_search->setMaximumWidth(320);
     connect(m_search, &QLineEdit::textChanged, this, [this] { reload(); });
-    bar->addWidget(m_tabs);
-    bar->addStretch(1);
-    bar->addWidget(m_search);
-    layout->addLayout(bar);
+    // The tabs with their counts need most of the page's width at the smallest window size, so
+    // the search field sits under them.
+    layout->addWidget(m_tabs, 0, Qt::AlignLeft);
+    layout->addWidget(m_search);
     m_list = new QVBoxLayout;
     m_list->setContentsMargins(0, 0, 0, 0);
     m_list->setSpacing(4);
@@ -229,27 +241,14 @@ QWidget *ContentTab::makeRow(QWidget *list, const Row &row)
 
     auto *icon = new QLabel(frame);
     icon->setFixedSize(iconSize, iconSize);
-    icon->setPixmap(makeIconTile(placeholderIcon(m_kind), iconSize, pictureRatio));
-    if (!entry.enabled)
-        icon->setStyleSheet(u"opacity: 0.5;"_s);
+    const bool dim = !entry.enabled;
+    icon->setPixmap(halfFaded(makeIconTile(placeholderIcon(m_kind), iconSize, pictureRatio), dim));
     const QString iconUrl = row.meta.value("icon_url"_L1).toString();
     if (!iconUrl.isEmpty() && m_host.loadImage) {
-        m_host.loadImage(iconUrl, [label = QPointer(icon), enabled = entry.enabled](const QImage &image) {
-            if (!label || image.isNull())
-                return;
-            QPixmap picture = makeRoundedThumbnail(image, iconSize, 10, pictureRatio);
-            if (!enabled) {
-                // A style sheet's opacity does not reach a label's pixmap; dim the picture.
-                QPixmap dimmed(picture.size());
-                dimmed.setDevicePixelRatio(picture.devicePixelRatio());
-                dimmed.fill(Qt::transparent);
-                QPainter painter(&dimmed);
-                painter.setOpacity(0.5);
-                painter.drawPixmap(0, 0, picture);
-                painter.end();
-                picture = dimmed;
-            }
-            label->setPixmap(picture);
+        m_host.loadImage(iconUrl, [label = QPointer(icon), dim](const QImage &image) {
+            if (label && !image.isNull())
+                label->setPixmap(
+                    halfFaded(makeRoundedThumbnail(image, iconSize, 10, pictureRatio), dim));
         });
     }
     layout->addWidget(icon);
