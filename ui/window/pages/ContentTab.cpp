@@ -31,6 +31,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <array>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -42,33 +44,21 @@ const QString disabledSuffix = u".disabled"_s;
 const QString titleStyle = u"font-size: 14px; font-weight: 700; color: #ffffff;"_s;
 const QString dimTitleStyle = u"font-size: 14px; font-weight: 700; color: #6f707a;"_s;
 
+// Per kind: the placeholder icon of its rows and the browse page's tab that lists it.
+struct KindLook {
+    QLatin1StringView icon;
+    int browseTab;
+};
+constexpr std::array<KindLook, ContentKind::count> kindLooks{{
+    {"puzzle"_L1, 1},
+    {"palette"_L1, 2},
+    {"sun"_L1, 4},
+    {"database"_L1, 3},
+}};
+
 QString placeholderIcon(int kind)
 {
-    switch (kind) {
-    case ContentKind::mods:
-        return u"puzzle"_s;
-    case ContentKind::resourcePacks:
-        return u"palette"_s;
-    case ContentKind::shaders:
-        return u"sun"_s;
-    default:
-        return u"database"_s;
-    }
-}
-
-// The browse page's tab that lists a kind.
-int browseTab(int kind)
-{
-    switch (kind) {
-    case ContentKind::mods:
-        return 1;
-    case ContentKind::resourcePacks:
-        return 2;
-    case ContentKind::shaders:
-        return 4;
-    default:
-        return 3;
-    }
+    return kindLooks.at(std::size_t(kind)).icon;
 }
 
 // A disabled file's icon at half opacity (a label's pixmap takes no opacity from a style sheet).
@@ -276,7 +266,7 @@ QWidget *ContentTab::makeRow(QWidget *list, const Row &row)
             u"QPushButton { color: #c4bcff; border-color: rgba(157,146,242,90); }"_s);
         updateButton->setEnabled(!row.running);
         connect(updateButton, &QPushButton::clicked, this,
-                [this, path = entry.path, version = row.update] { update(path, version); });
+                [this, path = entry.path, version = row.update] { updateFile(path, version); });
         layout->addWidget(updateButton);
     }
 
@@ -286,14 +276,14 @@ QWidget *ContentTab::makeRow(QWidget *list, const Row &row)
     toggle->setToolTip(row.running ? tr("Close Minecraft to change content")
                                    : entry.enabled ? tr("Disable") : tr("Enable"));
     connect(toggle, &Pages::ToggleSwitch::toggled, this,
-            [this, path = entry.path](bool on) { setEnabled(path, on); });
+            [this, path = entry.path](bool on) { switchFile(path, on); });
     layout->addWidget(toggle, 0, Qt::AlignVCenter);
 
     QPushButton *removeButton = makeSecondaryIconButton(
         u"trash"_s, tr("Remove (moved to .halvoran-trash)"), frame, 32, QColor(255, 138, 138));
     removeButton->setEnabled(!locked);
     connect(removeButton, &QPushButton::clicked, this,
-            [this, path = entry.path, gameDir = row.gameDir] { remove(path, gameDir); });
+            [this, path = entry.path, gameDir = row.gameDir] { removeFile(path, gameDir); });
     layout->addWidget(removeButton, 0, Qt::AlignVCenter);
     return frame;
 }
@@ -312,7 +302,7 @@ void ContentTab::addEmptyState(QWidget *list, const Instances::Info &instance, b
     if (browse)
         connect(browse, &QPushButton::clicked, this, [this, id = instance.id] {
             if (m_host.openBrowse)
-                m_host.openBrowse(browseTab(m_kind), id);
+                m_host.openBrowse(kindLooks.at(std::size_t(m_kind)).browseTab, id);
         });
     m_list->addWidget(block);
 }
@@ -339,7 +329,7 @@ void ContentTab::hashInBackground(const ContentEntries &entries)
         });
 }
 
-void ContentTab::setEnabled(const QString &path, bool on)
+void ContentTab::switchFile(const QString &path, bool on)
 {
     const Instances::Info instance = m_host.currentInstance();
     if (m_host.isRunning(instance.id)) {
@@ -355,7 +345,7 @@ void ContentTab::setEnabled(const QString &path, bool on)
     QTimer::singleShot(switchSettleMs, this, [this] { reload(); });
 }
 
-void ContentTab::remove(const QString &path, const QString &gameDir)
+void ContentTab::removeFile(const QString &path, const QString &gameDir)
 {
     const Instances::Info instance = m_host.currentInstance();
     if (m_host.isRunning(instance.id)) {
@@ -371,7 +361,7 @@ void ContentTab::remove(const QString &path, const QString &gameDir)
         m_host.contentRemoved(instance.id);
 }
 
-void ContentTab::update(const QString &path, const QJsonObject &version)
+void ContentTab::updateFile(const QString &path, const QJsonObject &version)
 {
     const Instances::Info instance = m_host.currentInstance();
     if (m_host.isRunning(instance.id)) {

@@ -73,9 +73,9 @@ private:
     QWidget *makeRow(QWidget *list, const Row &row);
     void addEmptyState(QWidget *list, const Instances::Info &instance, bool filtered);
     void hashInBackground(const ContentEntries &entries);
-    void setEnabled(const QString &path, bool on);
-    void remove(const QString &path, const QString &gameDir);
-    void update(const QString &path, const QJsonObject &version);
+    void switchFile(const QString &path, bool on);
+    void removeFile(const QString &path, const QString &gameDir);
+    void updateFile(const QString &path, const QJsonObject &version);
     ContentMetaCache::Target updateTarget(const Instances::Info &instance) const;
 
     ContentServices &m_services;
