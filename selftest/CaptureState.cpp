@@ -16,13 +16,13 @@ constexpr double spinLeftAlone = -999;
 void applyCaptureState(HomeWindow &window, bool running, const QString &subtitle,
                        const QString &skinPng, double spin)
 {
-    if (window.playButton) {
-        window.playButton->setRunning(running);
-        window.playButton->subtitle = subtitle;
-        window.playButton->update();
+    if (window.playButton()) {
+        window.playButton()->setRunning(running);
+        window.playButton()->subtitle = subtitle;
+        window.playButton()->update();
     }
     if (!skinPng.isEmpty())
         window.applySkinImage(QImage(skinPng).convertToFormat(QImage::Format_ARGB32), false);
-    if (spin > spinLeftAlone && window.skinView)
-        window.skinView->freezeAt(spin);
+    if (spin > spinLeftAlone && window.skinView())
+        window.skinView()->freezeAt(spin);
 }

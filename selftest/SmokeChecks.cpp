@@ -39,8 +39,8 @@ void quitWith(ExitCode exitCode)
 // The launch check's game, once the instance is prepared.
 void startLaunchSmokeGame(HomeWindow &window, const PlayPreparation::Result &prepared)
 {
-    const Instances::Info &current = window.current;
-    GameLauncher &gameLauncher = window.gameLauncher;
+    const Instances::Info &current = window.selectedInstance();
+    GameLauncher &gameLauncher = window.gameLauncher();
     const Account account = SmokeLaunch::offlineTestAccount();
     const QString modsRoot = prepared.modSetDir;
     gameLauncher.gameDir = Paths::gameDirFor(current.gameDir);
@@ -88,7 +88,7 @@ namespace SmokeChecks {
 void runSmoke(HomeWindow &window, bool quitWhenDone)
 {
     window.setProgress(true, HomeWindow::tr("Smoke: resolving…"), 0, 0);
-    window.versionResolver.resolve(
+    window.versionResolver().resolve(
         QString(), QString(),
         [&window, quitWhenDone](bool ok, const VersionResolver::Result &result,
                                 const QString &error) {
@@ -125,7 +125,7 @@ void runInstallSmoke(HomeWindow &window)
 
 void runLaunchSmoke(HomeWindow &window)
 {
-    const Instances::Info &current = window.current;
+    const Instances::Info &current = window.selectedInstance();
     const QString requested = qEnvironmentVariable(EnvironmentVariables::smokeInstance);
     if (!requested.isEmpty() && requested != current.id)
         window.selectInstance(requested, false);
@@ -141,7 +141,7 @@ void runLaunchSmoke(HomeWindow &window)
     if (current.pending) {
         window.copyPendingThen(
             [&window] {
-                qInfo("LAUNCH_SMOKE copied to %s", qPrintable(window.current.folder));
+                qInfo("LAUNCH_SMOKE copied to %s", qPrintable(window.selectedInstance().folder));
                 runLaunchSmoke(window);
             },
             [](const QString &error) {

@@ -88,7 +88,7 @@ void GamesController::start(const Instances::Info &instance, const Account &acco
                    .arg(run->instanceName, Instances::displayVersion(instance), run->account.name,
                         gameDir, prepared.modSetDir.isEmpty() ? u"off"_s : u"on"_s));
     listed();
-    m_window.wallet.handOff(run->account, gameDir);
+    m_window.wallet().handOff(run->account, gameDir);
     const int maxMemoryMb = instance.maxMemoryMb > 0 ? instance.maxMemoryMb : Settings::maxMemoryMb();
     launcher->launchInBackground(
         prepared.version, run->account, prepared.javaPath, prepared.modSetDir,
@@ -196,8 +196,8 @@ void GamesController::appendLine(RunningGame *run, const QString &source, const 
     const QString redacted = m_window.redactSecrets(line);
     if (source == "game"_L1)
         run->addLine(redacted);
-    if (m_window.consoleDocument)
-        formatConsoleLine(m_window.consoleDocument, source, redacted, m_runs.consoleTag(*run),
+    if (m_window.consoleDocument())
+        formatConsoleLine(m_window.consoleDocument(), source, redacted, m_runs.consoleTag(*run),
                           run->tagColor);
     if (run->console)
         formatConsoleLine(run->console, source, redacted, QString(), QColor());
@@ -241,13 +241,13 @@ void GamesController::onExited(RunningGame *run, int exitCode)
         return;
     }
     m_window.updatePlayButton();
-    if (m_window.pages && m_window.pages->currentIndex() == instancePageIndex)
+    if (m_window.pageStack() && m_window.pageStack()->currentIndex() == instancePageIndex)
         QTimer::singleShot(0, this, [this] { m_window.rebuildInstancePage(); });
 
     StatusController &status = m_window.status();
     if (m_runs.anyAlive()) {
         m_window.setConsoleStatus(tr("Running"), successColor);
-        status.setStatus(tr("Game running"), m_window.isInstanceRunning(m_window.current.id)
+        status.setStatus(tr("Game running"), m_window.isInstanceRunning(m_window.selectedInstance().id)
                                                  ? StatusKind::Running
                                                  : StatusKind::Info);
         if (crashed)

@@ -32,6 +32,9 @@
 #include "ui/window/DiscordController.h"
 #include "ui/window/FolderOpening.h"
 #include "ui/window/HalvoranAccountController.h"
+#include "ui/window/ImageLoader.h"
+#include "ui/window/InstanceRail.h"
+#include "ui/window/UpdateController.h"
 #include "ui/window/WindowSelfTests.h"
 
 #include <QCoreApplication>
@@ -97,24 +100,31 @@ void openMakerWebSite()
 
 HomeWindow::HomeWindow(QWidget *parent)
     : QMainWindow(parent),
-      microsoftAuth(&network),
-      skinService(&network),
-      versionResolver(&network),
-      gameInstaller(&network),
-      javaRuntime(&network),
+      m_microsoftAuth(&m_network),
+      m_skinService(&m_network),
+      m_versionResolver(&m_network),
+      m_gameInstaller(&m_network),
+      m_javaRuntime(&m_network),
+      m_discordLink(&m_network),
+      m_wallet(&m_network),
       mock(qEnvironmentVariableIsSet(EnvironmentVariables::mock)),
-      accountsController(microsoftAuth, skinService, mock, this),
+      accountsController(m_microsoftAuth, m_skinService, mock, this),
       consoleController(
           [this] {
               // A run keeps the token it was started with, which a later account change forgets.
-              return accountsController.secrets() + runningGameSecrets() + wallet.secretTokens();
+              return accountsController.secrets() + runningGameSecrets() + m_wallet.secretTokens();
           },
           this),
-      account(accountsController.current()),
-      accounts(accountsController.list()),
-      consoleDocument(consoleController.document()),
-      discordLink(&network),
-      wallet(&network),
+      m_rail(std::make_unique<InstanceRail>(
+          [this](const QString &id) { return isInstanceRunning(id); }, nullptr)),
+      m_updates(std::make_unique<UpdateController>(
+          m_network, [this] { return playController->isLaunching(); },
+          [this] { return anyGameRunning(); }, nullptr)),
+      m_images(std::make_unique<ImageLoader>(
+          [this](const QUrl &url, std::function<void(bool, const QByteArray &)> done) {
+              httpGet(url, std::move(done));
+          },
+          nullptr)),
       statusController(new StatusController(this)),
       gamesController(new GamesController(*this)),
       playController(new PlayController(*this))
@@ -125,11 +135,14 @@ HomeWindow::HomeWindow(QWidget *parent)
     // The news picture is a large JPEG; it is decoded meanwhile as well.
     std::future<QImage> newsImage =
         std::async(std::launch::async, [] { return QImage(u":/halvoran/news-mac.jpg"_s); });
-    m_halvoranAccount = std::make_unique<HalvoranAccountController>(wallet, &network, mock);
+    m_halvoranAccount = std::make_unique<HalvoranAccountController>(m_wallet, &m_network, mock);
+    connect(m_rail.get(), &InstanceRail::instanceClicked, this, &HomeWindow::onRailClicked);
+    connect(m_updates.get(), &UpdateController::toastWanted, this, &HomeWindow::showToast);
+    connect(m_updates.get(), &UpdateController::pillToggled, this, &HomeWindow::refreshSideColumn);
     connect(m_halvoranAccount.get(), &HalvoranAccountController::toastWanted, this,
             &HomeWindow::showToast);
-    m_discord = std::make_unique<DiscordController>(discordLink, microsoftAuth, &network, mock,
-                                                    [this] { return account; });
+    m_discord = std::make_unique<DiscordController>(m_discordLink, m_microsoftAuth, &m_network, mock,
+                                                    [this] { return account(); });
     connect(m_discord.get(), &DiscordController::toastWanted, this, &HomeWindow::showToast);
     connect(m_discord.get(), &DiscordController::pageWanted, this, &HomeWindow::showPage);
     connect(m_discord.get(), &DiscordController::statusWanted, this,
@@ -148,6 +161,7 @@ HomeWindow::HomeWindow(QWidget *parent)
     setPalette(darkPalette());
     setCentralWidget(central);
     m_halvoranAccount->setSheetParent(central);
+    m_updates->setDialogParent(central);
     auto *outer = new QHBoxLayout(central);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
@@ -161,8 +175,8 @@ HomeWindow::HomeWindow(QWidget *parent)
     // Each part is made under its final parent: a finished tree moved under the style sheet is
     // restyled and repolished widget by widget.
     column->addWidget(buildTopBar(mainColumn));
-    pages = new QStackedWidget(mainColumn);
-    column->addWidget(pages, 1);
+    m_pages = new QStackedWidget(mainColumn);
+    column->addWidget(m_pages, 1);
     // The console drawer comes between the pages and the task bar when it first opens.
     QFrame *taskBar = statusController->buildTaskBar(mainColumn);
     column->addWidget(taskBar);
@@ -171,7 +185,7 @@ HomeWindow::HomeWindow(QWidget *parent)
     connect(statusController, &StatusController::progressStep, this,
             [this](const QString &line) { appendConsoleLine(u"launcher"_s, line); });
 
-    pageTable = std::make_unique<PageTable>(pages, pageRows(newsImage.get()));
+    pageTable = std::make_unique<PageTable>(m_pages, pageRows(newsImage.get()));
 
     connectAccounts();
     connect(&consoleController, &ConsoleController::toastRequested, this, &HomeWindow::showToast);
@@ -187,7 +201,7 @@ HomeWindow::~HomeWindow()
 {
     // The hooks point at this window; nothing may call them once it is gone.
     setRetryNoticeHook({});
-    javaRuntime.noticeSink = {};
+    m_javaRuntime.noticeSink = {};
 }
 
 QAbstractButton *HomeWindow::addNavButton(const QString &tooltip, const QString &iconName,
@@ -197,7 +211,7 @@ QAbstractButton *HomeWindow::addNavButton(const QString &tooltip, const QString 
     button->setObjectName(u"halvoranNav"_s);
     button->setCheckable(true);
     button->setAutoExclusive(false);
-    navButtons.insert(page, button);
+    m_navButtons.insert(page, button);
     connect(button, &QAbstractButton::clicked, this, [this, page] { showPage(page); });
     return button;
 }
@@ -243,13 +257,7 @@ void HomeWindow::buildSidebar(QWidget *central)
     // Transparent through the window's sheet, which styles every scroll area and its content so;
     // a sheet of its own would be parsed and make its children restyle.
     rail->setFixedWidth(48);
-    railHost = new QWidget(rail);
-    railHost->setObjectName(u"halvoranRailInstances"_s);
-    railLayout = new QVBoxLayout(railHost);
-    railLayout->setContentsMargins(0, 0, 0, 0);
-    railLayout->setSpacing(6);
-    railLayout->setAlignment(Qt::AlignTop);
-    rail->setWidget(railHost);
+    rail->setWidget(m_rail->buildHost(rail));
     layout->addWidget(rail, 1, Qt::AlignHCenter);
 
     layout->addSpacing(6);
@@ -276,60 +284,52 @@ QWidget *HomeWindow::buildTopBar(QWidget *parent)
     // In a crowded bar it keeps about "Good evening" and elides the rest.
     auto *greeting = new Pages::ElidingLabel(topBar);
     greeting->minimumTextWidth = 120;
-    greetingLabel = greeting;
-    greetingLabel->setObjectName(u"halvoranGreeting"_s);
-    row->addWidget(greetingLabel);
+    m_greetingLabel = greeting;
+    m_greetingLabel->setObjectName(u"halvoranGreeting"_s);
+    row->addWidget(m_greetingLabel);
 
-    accountRow = new ClickRow(topBar);
-    accountRow->setObjectName(u"halvoranAccountRow"_s);
-    accountRow->setFixedHeight(36);
-    auto *accountLayout = new QHBoxLayout(accountRow);
+    m_accountRow = new ClickRow(topBar);
+    m_accountRow->setObjectName(u"halvoranAccountRow"_s);
+    m_accountRow->setFixedHeight(36);
+    auto *accountLayout = new QHBoxLayout(m_accountRow);
     accountLayout->setContentsMargins(5, 4, 10, 4);
     accountLayout->setSpacing(8);
-    accountAvatarLabel = new QLabel(accountRow);
-    accountAvatarLabel->setFixedSize(26, 26);
-    accountLayout->addWidget(accountAvatarLabel);
-    auto *accountName = new Pages::ElidingLabel(accountRow);
+    m_accountAvatarLabel = new QLabel(m_accountRow);
+    m_accountAvatarLabel->setFixedSize(26, 26);
+    accountLayout->addWidget(m_accountAvatarLabel);
+    auto *accountName = new Pages::ElidingLabel(m_accountRow);
     accountName->setTextFormat(Qt::PlainText);
     accountName->minimumTextWidth = 64;
-    accountNameLabel = accountName;
-    accountNameLabel->setObjectName(u"halvoranRowName"_s);
-    accountLayout->addWidget(accountNameLabel);
-    auto *onlineDot = new QLabel(accountRow);
+    m_accountNameLabel = accountName;
+    m_accountNameLabel->setObjectName(u"halvoranRowName"_s);
+    accountLayout->addWidget(m_accountNameLabel);
+    auto *onlineDot = new QLabel(m_accountRow);
     onlineDot->setFixedSize(8, 8);
     onlineDot->setStyleSheet(
         u"background: %1; border-radius: 4px;"_s.arg(styleSheetColour(successColor)));
     accountLayout->addWidget(onlineDot);
-    auto *chevron = new QLabel(accountRow);
+    auto *chevron = new QLabel(m_accountRow);
     chevron->setPixmap(iconPixmap(u"chevron-down"_s, mutedTextColor, 16, 2.0));
     accountLayout->addWidget(chevron);
-    for (QWidget *child : accountRow->findChildren<QWidget *>())
+    for (QWidget *child : m_accountRow->findChildren<QWidget *>())
         child->setAttribute(Qt::WA_TransparentForMouseEvents);
-    accountRow->onClick = [this] { showAccountSwitcher(); };
-    row->addWidget(accountRow);
+    m_accountRow->onClick = [this] { showAccountSwitcher(); };
+    row->addWidget(m_accountRow);
 
-    signInButton = new QPushButton(tr("  Sign in with Microsoft"), topBar);
-    signInButton->setObjectName(u"halvoranPrimary"_s);
-    signInButton->setCursor(Qt::PointingHandCursor);
-    signInButton->setMinimumHeight(36);
-    signInButton->setIcon(QIcon(microsoftLogoPixmap(16, 2.0)));
-    signInButton->setIconSize(QSize(16, 16));
-    connect(signInButton, &QPushButton::clicked, this, &HomeWindow::onSignIn);
-    row->addWidget(signInButton);
+    m_signInButton = new QPushButton(tr("  Sign in with Microsoft"), topBar);
+    m_signInButton->setObjectName(u"halvoranPrimary"_s);
+    m_signInButton->setCursor(Qt::PointingHandCursor);
+    m_signInButton->setMinimumHeight(36);
+    m_signInButton->setIcon(QIcon(microsoftLogoPixmap(16, 2.0)));
+    m_signInButton->setIconSize(QSize(16, 16));
+    connect(m_signInButton, &QPushButton::clicked, this, &HomeWindow::onSignIn);
+    row->addWidget(m_signInButton);
 
     // Status texts (sign-in results, mod-set updates, launches) need somewhere to show.
     row->addWidget(statusController->buildChip(topBar));
     row->addStretch();
 
-    updatePill = new QPushButton(tr("Update"), topBar);
-    updatePill->setObjectName(u"halvoranUpdatePill"_s);
-    updatePill->setCursor(Qt::PointingHandCursor);
-    updatePill->setIcon(makeIcon(u"download"_s, Qt::white, 14));
-    updatePill->setIconSize(QSize(14, 14));
-    updatePill->setToolTip(tr("A new version of Halvoran is ready"));
-    updatePill->hide();
-    connect(updatePill, &QPushButton::clicked, this, &HomeWindow::showUpdateDialog);
-    row->addWidget(updatePill);
+    row->addWidget(m_updates->buildPill(topBar));
     row->addSpacing(6);
 
     row->addWidget(m_discord->buildButton(topBar));
@@ -360,7 +360,7 @@ QWidget *HomeWindow::buildTopBar(QWidget *parent)
 
 QWidget *HomeWindow::buildHomePage(const QImage &newsImage)
 {
-    auto *page = new QWidget(pages);
+    auto *page = new QWidget(m_pages);
     auto *row = new QHBoxLayout(page);
     row->setContentsMargins(0, 0, 0, 0);
     // Never narrower than the hero needs: the side column gives way first.
@@ -393,8 +393,8 @@ QWidget *HomeWindow::buildHomePage(const QImage &newsImage)
     auto *headingLayout = new QVBoxLayout(heading);
     headingLayout->setContentsMargins(0, 0, 0, 0);
     headingLayout->setSpacing(10);
-    heroTag = makeSectionLabel(tr("Halvoran Client"), heading, "halvoranHeroTag");
-    headingLayout->addWidget(heroTag);
+    m_heroTag = makeSectionLabel(tr("Halvoran Client"), heading, "halvoranHeroTag");
+    headingLayout->addWidget(m_heroTag);
     auto *title = new QLabel(tr("Ready for another night?"), heading);
     title->setObjectName(u"halvoranHeroTitle"_s);
     title->setWordWrap(true);
@@ -402,11 +402,11 @@ QWidget *HomeWindow::buildHomePage(const QImage &newsImage)
     left->addWidget(heading);
     keepLeftOfMoon(sky, heading);
     left->addSpacing(10);
-    playButton = new PlayButton(sky);
-    playButton->setObjectName(u"halvoranPlay"_s);
-    connect(playButton, &QPushButton::clicked, this, &HomeWindow::onPlay);
-    playButton->onChevron = [this] { showInstanceSwitcher(); };
-    left->addWidget(playButton);
+    m_playButton = new PlayButton(sky);
+    m_playButton->setObjectName(u"halvoranPlay"_s);
+    connect(m_playButton, &QPushButton::clicked, this, &HomeWindow::onPlay);
+    m_playButton->onChevron = [this] { showInstanceSwitcher(); };
+    left->addWidget(m_playButton);
     left->addSpacing(2);
     QPushButton *newInstance =
         makeButton(tr("New instance"), "halvoranSecondary", sky, u"plus"_s, 36);
@@ -417,20 +417,20 @@ QWidget *HomeWindow::buildHomePage(const QImage &newsImage)
     auto *right = new QVBoxLayout;
     // The floor's rings reach a few pixels below the skin view; the hint stands clear under them.
     right->setSpacing(8);
-    skinView = new SkinView(sky);
-    skinView->setObjectName(u"halvoranSkin"_s);
+    m_skinView = new SkinView(sky);
+    m_skinView->setObjectName(u"halvoranSkin"_s);
     // Low enough that the view and the hint fit the hero's fixed height together; at 300 the
     // layout squeezed the hint up onto the floor's rings. Narrow enough to stay whole beside the
     // Play button in the smallest window; it is wider wherever there is room.
-    skinView->setMinimumSize(150, 240);
-    skinView->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
-    right->addWidget(skinView, 1);
+    m_skinView->setMinimumSize(150, 240);
+    m_skinView->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+    right->addWidget(m_skinView, 1);
     auto *hint = new QLabel(tr("Drag to spin"), sky);
     hint->setObjectName(u"halvoranHint"_s);
     hint->setAlignment(Qt::AlignCenter);
     right->addWidget(hint);
     hero->addLayout(right, 0);
-    sky->anchor = skinView;
+    sky->anchor = m_skinView;
     column->addWidget(sky);
     column->addSpacing(6);
 
@@ -445,10 +445,10 @@ QWidget *HomeWindow::buildHomePage(const QImage &newsImage)
     header->addWidget(viewLibrary);
     column->addLayout(header);
 
-    homeGridHost = new QWidget(content);
-    homeGridLayout = new QVBoxLayout(homeGridHost);
-    homeGridLayout->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(homeGridHost);
+    m_homeGridHost = new QWidget(content);
+    m_homeGridLayout = new QVBoxLayout(m_homeGridHost);
+    m_homeGridLayout->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(m_homeGridHost);
     column->addWidget(buildNewsCard(content, newsImage));
     column->addStretch();
     return page;
@@ -478,12 +478,12 @@ QFrame *HomeWindow::buildNewsCard(QWidget *parent, const QImage &image)
 
 void HomeWindow::connectServices()
 {
-    modSync = new HalvoranModSync(&network, Paths::dataDir(),
+    m_modSync = new HalvoranModSync(&m_network, Paths::dataDir(),
                                   QCoreApplication::applicationDirPath() + "/halvoran"_L1, this);
     // Whether the check under way has retried: a start-up check runs in the background, so its
     // retries go to the console only, and its end says whether it reached the server.
     auto modCheckRetried = std::make_shared<bool>(false);
-    connect(modSync, &HalvoranModSync::progress, this, [this, modCheckRetried](const QString &line) {
+    connect(m_modSync, &HalvoranModSync::progress, this, [this, modCheckRetried](const QString &line) {
         if (isRetryNotice(line)) {
             *modCheckRetried = true;
             appendConsoleLine(u"launcher"_s, line);
@@ -491,22 +491,22 @@ void HomeWindow::connectServices()
         }
         setStatus(line);
     });
-    connect(modSync, &HalvoranModSync::finished, this,
+    connect(m_modSync, &HalvoranModSync::finished, this,
             [this, modCheckRetried](bool ok, bool changed, const QString &summary) {
                 const ModCheckStatus shown =
                     modCheckEndStatus(ok, changed, summary, std::exchange(*modCheckRetried, false));
                 setStatus(shown.text, shown.kind);
             });
     if (!mock)
-        modSync->check();
+        m_modSync->check();
 
-    connect(&gameInstaller, &GameInstaller::notice, this,
+    connect(&m_gameInstaller, &GameInstaller::notice, this,
             [this](const QString &line) { appendConsoleLine(u"launcher"_s, line); });
-    javaRuntime.noticeSink = [this](const QString &line) {
+    m_javaRuntime.noticeSink = [this](const QString &line) {
         appendConsoleLine(u"launcher"_s, line);
     };
     setRetryNoticeHook([this](const QString &line) { appendConsoleLine(u"launcher"_s, line); });
-    connect(&gameInstaller, &GameInstaller::progress, this,
+    connect(&m_gameInstaller, &GameInstaller::progress, this,
             [this](const QString &line, int done, int total) {
                 setProgress(true, tr("%1 %2/%3").arg(line).arg(done).arg(total), done, total);
                 playController->showInstallProgress(line, done, total);
@@ -521,7 +521,7 @@ void HomeWindow::runStartupActions(const QList<Instances::Info> &instances)
     // One listing serves the rail and the selection. The rail shows what fits on the screen in
     // the first frame and fills up after it.
     rebuildRailInstances(instances, railButtonsOnScreen());
-    afterFirstFrame(centralWidget(), [this] { addPendingRailButtons(); });
+    afterFirstFrame(centralWidget(), [this] { m_rail->addPendingButtons(); });
     selectInstance(mock ? Instances::mainId() : Instances::selectedIn(instances), false, instances);
     updateGreeting();
     refreshAccountUi();
@@ -529,8 +529,8 @@ void HomeWindow::runStartupActions(const QList<Instances::Info> &instances)
     if (!mock) {
         loadAccountSkin(true);
         fetchFaces();
-        if (!account.uuid.isEmpty() && !account.name.isEmpty())
-            discordLink.refreshStatus(account);
+        if (!account().uuid.isEmpty() && !account().name.isEmpty())
+            m_discordLink.refreshStatus(account());
     }
     appendConsoleLine(u"launcher"_s, u"Halvoran Launcher %1 (build %2) ready"_s.arg(
                                          QCoreApplication::applicationVersion())
@@ -563,7 +563,7 @@ QList<PageTable::Page> HomeWindow::pageRows(const QImage &newsImage)
 void HomeWindow::showPage(QString page)
 {
     pageTable->show(page);
-    for (auto it = navButtons.cbegin(); it != navButtons.cend(); ++it)
+    for (auto it = m_navButtons.cbegin(); it != m_navButtons.cend(); ++it)
         it.value()->setChecked(it.key() == page);
     syncRailSelection();
 }

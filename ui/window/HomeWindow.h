@@ -17,12 +17,12 @@
 #include "ui/window/AccountsController.h"
 #include "ui/window/ConsoleController.h"
 #include "ui/window/GamesController.h"
+#include "ui/window/InstanceRail.h"
 #include "ui/window/PageTable.h"
 #include "ui/window/PlayController.h"
 #include "ui/window/StatusController.h"
 
 #include <QColor>
-#include <QHash>
 #include <QImage>
 #include <QList>
 #include <QMainWindow>
@@ -41,6 +41,8 @@ struct ContentServices;
 class DiscordController;
 class HalvoranAccountController;
 class HalvoranModSync;
+class ImageLoader;
+class InstanceRail;
 class PlayButton;
 class QAbstractButton;
 class QCloseEvent;
@@ -54,13 +56,12 @@ class QTextDocument;
 class QUrl;
 class QVBoxLayout;
 class SkinView;
+class UpdateController;
 class Updater;
 class WindowSelfTests;
 
 namespace Pages {
 struct InstanceEntry;
-class RailInstance;
-class UpdateDialog;
 } // namespace Pages
 
 // The launcher's one main window and the hub of the program: it owns the network manager and
@@ -119,16 +120,13 @@ public:
     // --- Shell and navigation (HomeWindow.cpp, HomeWindowRail.cpp) ---
     QAbstractButton *addNavButton(const QString &tooltip, const QString &iconName,
                                   const QString &page);
-    // The instance rail of the sidebar and its checked state.
+    // The instance rail of the sidebar and its checked state (InstanceRail).
+    InstanceRail &rail() { return *m_rail; }
     void rebuildRailInstances();
-    // Builds the first buildNow buttons (every one when negative) and keeps the rest in
-    // railPending for addPendingRailButtons.
+    // Builds the first buildNow buttons (every one when negative); the rest come after.
     void rebuildRailInstances(const QList<Instances::Info> &instances, qsizetype buildNow);
     // How many rail buttons the window's screen can show at once.
     qsizetype railButtonsOnScreen() const;
-    void addRailButtons(qsizetype count);
-    // Adds the pending rail buttons a batch per turn of the event loop.
-    void addPendingRailButtons();
     void syncRailSelection();
     void onRailClicked(const QString &id);
 
@@ -187,6 +185,8 @@ public:
     QStringList runningGameSecrets() const;
 
     // --- Instance selection and switcher ---
+    // The selected instance; a launch under way works on its own (PlayController).
+    const Instances::Info &selectedInstance() const { return m_rail->selected(); }
     void selectInstance(const QString &id, bool announce);
     // The same, picking from a listing the caller already holds.
     void selectInstance(const QString &id, bool announce, const QList<Instances::Info> &listed);
@@ -244,7 +244,8 @@ public:
     // --- Self-tests (HomeWindowSelfTests.cpp) ---
     void setSelfTests(std::unique_ptr<WindowSelfTests> selfTests);
 
-    // --- Update (HomeWindowUpdate.cpp) ---
+    // --- Update (UpdateController; HomeWindowUpdate.cpp) ---
+    UpdateController &updates() { return *m_updates; }
     void setUpdater(Updater *updater);
     // What the update dialog's Update does: refuse while a game runs, install, or check again.
     void onUpdateChosen();
@@ -275,63 +276,83 @@ public:
     // Rebuilds the content tab's list, if one exists.
     void reloadContentTab();
 
-    // Members in declared order; widget pointers belong to the Qt parent chain and stay null
-    // until the constructor or their builder sets them.
-    NetworkAccess network; // refuses hosts off this machine while the services are redirected
-    MicrosoftAuth microsoftAuth;
-    SkinService skinService;
-    VersionResolver versionResolver;
-    GameInstaller gameInstaller;
-    JavaRuntime javaRuntime;
-    GameLauncher gameLauncher; // kept for the launch self-test; real runs get their own
-    HalvoranModSync *modSync = nullptr;
-    Updater *updater = nullptr; // not owned
-    bool mock = false; // HALVORAN_MOCK was set when the window was created
+    // --- Services, owned by the window and shared by its parts and pages ---
+    NetworkAccess &network() { return m_network; }
+    MicrosoftAuth &microsoftAuth() { return m_microsoftAuth; }
+    SkinService &skinService() { return m_skinService; }
+    VersionResolver &versionResolver() { return m_versionResolver; }
+    GameInstaller &gameInstaller() { return m_gameInstaller; }
+    JavaRuntime &javaRuntime() { return m_javaRuntime; }
+    GameLauncher &gameLauncher() { return m_gameLauncher; }
+    HalvoranModSync &modSync() { return *m_modSync; }
+    DiscordLink &discordLink() { return m_discordLink; }
+    HalvoranWallet &wallet() { return m_wallet; }
+    // Null when start-up handed over none; not owned.
+    Updater *updater() const;
+    // HALVORAN_MOCK was set when the window was created: no request leaves it.
+    bool isMock() const { return mock; }
 
-private:
-    // The accounts and the console keep their state to themselves, reached through their
-    // interfaces and the forwards above.
-    AccountsController accountsController;
-    ConsoleController consoleController;
+    // --- Read-only views of the accounts and the console ---
+    // The current account, empty when signed out.
+    const Account &account() const { return accountsController.current(); }
+    // Every account, in store order.
+    const QList<Account> &accounts() const { return accountsController.list(); }
+    QTextDocument *consoleDocument() const { return consoleController.document(); }
 
-public:
-    // Read-only views of the controllers' state for the window's parts and pages.
-    const Account &account;          // the current account, empty when signed out
-    const QList<Account> &accounts;  // every account, in store order
-    QTextDocument *const consoleDocument; // the console's lines
-    Instances::Info current;
-    QMap<QString, QAbstractButton *> navButtons;
-    QStackedWidget *pages = nullptr;
-    QLabel *greetingLabel = nullptr;
-    QLabel *accountNameLabel = nullptr;
-    QLabel *accountAvatarLabel = nullptr;
-    ClickRow *accountRow = nullptr;
-    QPushButton *signInButton = nullptr;
-    PlayButton *playButton = nullptr;
-    SkinView *skinView = nullptr;
+    // --- Parts of the shell; null until the constructor or their builder made them ---
+    QStackedWidget *pageStack() const { return m_pages; }
+    // The sidebar's page buttons by page key.
+    const QMap<QString, QAbstractButton *> &navButtons() const { return m_navButtons; }
+    QLabel *greetingLabel() const { return m_greetingLabel; }
+    ClickRow *accountRow() const { return m_accountRow; }
+    QLabel *accountNameLabel() const { return m_accountNameLabel; }
+    QLabel *accountAvatarLabel() const { return m_accountAvatarLabel; }
+    QPushButton *signInButton() const { return m_signInButton; }
+    PlayButton *playButton() const { return m_playButton; }
+    SkinView *skinView() const { return m_skinView; }
+
     // Settings page: the delete controls driven by refreshDeleteInstanceUi.
     QLabel *deleteInstanceInfo = nullptr;
     QPushButton *deleteInstanceButton = nullptr;
-    DiscordLink discordLink;
-    HalvoranWallet wallet;
-    QPushButton *updatePill = nullptr;
-    Pages::UpdateDialog *updateDialog = nullptr;
-    bool forcedUpdate = false;
-    QWidget *railHost = nullptr;
-    QVBoxLayout *railLayout = nullptr;
-    QList<Pages::RailInstance *> railButtons;
-    QList<Instances::Info> railPending; // instances whose rail button is still to come
-    QLabel *heroTag = nullptr;
-    QWidget *homeGridHost = nullptr;
-    QVBoxLayout *homeGridLayout = nullptr;
-    QHash<QString, QImage> imageCache;
-    QHash<QString, QList<std::function<void(const QImage &)>>> imageWaiters;
 
 protected:
     // With games running, asks the player first (GamesController::confirmWindowClose).
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    // Services first: the controllers below hold references to them.
+    NetworkAccess m_network; // refuses hosts off this machine while the services are redirected
+    MicrosoftAuth m_microsoftAuth;
+    SkinService m_skinService;
+    VersionResolver m_versionResolver;
+    GameInstaller m_gameInstaller;
+    JavaRuntime m_javaRuntime;
+    GameLauncher m_gameLauncher; // kept for the launch self-test; real runs get their own
+    HalvoranModSync *m_modSync = nullptr; // a child, made by connectServices
+    DiscordLink m_discordLink;
+    HalvoranWallet m_wallet;
+    const bool mock;
+
+    AccountsController accountsController;
+    ConsoleController consoleController;
+    std::unique_ptr<InstanceRail> m_rail;
+    std::unique_ptr<UpdateController> m_updates;
+    std::unique_ptr<ImageLoader> m_images;
+
+    // Widgets belong to the Qt parent chain and stay null until their builder sets them.
+    QMap<QString, QAbstractButton *> m_navButtons;
+    QStackedWidget *m_pages = nullptr;
+    QLabel *m_greetingLabel = nullptr;
+    ClickRow *m_accountRow = nullptr;
+    QLabel *m_accountNameLabel = nullptr;
+    QLabel *m_accountAvatarLabel = nullptr;
+    QPushButton *m_signInButton = nullptr;
+    PlayButton *m_playButton = nullptr;
+    SkinView *m_skinView = nullptr;
+    QLabel *m_heroTag = nullptr;
+    QWidget *m_homeGridHost = nullptr;
+    QVBoxLayout *m_homeGridLayout = nullptr;
+
     // Every page by key, with its builder and its refresh.
     std::unique_ptr<PageTable> pageTable;
     AccountsPage *accountsPageWidget = nullptr;

@@ -32,8 +32,8 @@ void HomeWindow::connectAccounts()
     connect(accounts, &AccountsController::accountsChanged, this, &HomeWindow::refreshAccountUi);
     connect(accounts, &AccountsController::playerChanged, this, [this] {
         resetDiscordState();
-        if (!mock && isSignedIn(account))
-            discordLink.refreshStatus(account);
+        if (!mock && isSignedIn(account()))
+            m_discordLink.refreshStatus(account());
     });
     connect(accounts, &AccountsController::signedIn, this, [this] { showPage(u"accounts"_s); });
     connect(accounts, &AccountsController::skinShown, this, &HomeWindow::showSkin);
@@ -87,21 +87,21 @@ QPixmap HomeWindow::faceIcon(const Account &forAccount, int size) const
 
 bool HomeWindow::confirmAccountRemoval(const QString &name)
 {
-    return askYesOrCancel(this, tr("Remove account?"),
+    return askYesOrCancel(this, tr("Remove account()?"),
                           tr("Remove %1 from Halvoran? You can sign in again any time.").arg(name));
 }
 
 void HomeWindow::refreshAccountUi()
 {
     refreshSideColumn();
-    const bool signedIn = isSignedIn(account);
-    accountRow->setVisible(signedIn);
-    signInButton->setVisible(!signedIn);
+    const bool signedIn = isSignedIn(account());
+    m_accountRow->setVisible(signedIn);
+    m_signInButton->setVisible(!signedIn);
     if (signedIn) {
-        accountNameLabel->setText(account.name);
-        accountRow->setToolTip(account.name); // the name may be cut short in a crowded bar
-        if (accountAvatarLabel)
-            accountAvatarLabel->setPixmap(faceIcon(account, 26));
+        m_accountNameLabel->setText(account().name);
+        m_accountRow->setToolTip(account().name); // the name may be cut short in a crowded bar
+        if (m_accountAvatarLabel)
+            m_accountAvatarLabel->setPixmap(faceIcon(account(), 26));
     }
     play().followAccount();
     m_discord->updateButton();
@@ -111,14 +111,14 @@ void HomeWindow::refreshAccountUi()
 
 void HomeWindow::showSkin(const QImage &skin, bool slim)
 {
-    if (skinView)
-        skinView->setSkin(skin, slim);
+    if (m_skinView)
+        m_skinView->setSkin(skin, slim);
     if (accountsPageWidget)
         accountsPageWidget->showSkin(skin, slim);
     // The player's own face once their skin is known; the shown skin's face until then.
-    const bool ownSkin = isSignedIn(account) && accountsController.hasSkin(account.uuid);
-    if (accountAvatarLabel)
-        accountAvatarLabel->setPixmap(ownSkin ? faceIcon(account, 26) : renderFaceAvatar(skin, 26));
+    const bool ownSkin = isSignedIn(account()) && accountsController.hasSkin(account().uuid);
+    if (m_accountAvatarLabel)
+        m_accountAvatarLabel->setPixmap(ownSkin ? faceIcon(account(), 26) : renderFaceAvatar(skin, 26));
     if (ownSkin)
         rebuildAccountsPage();
 }
@@ -128,15 +128,15 @@ void HomeWindow::showAccountSwitcher()
     auto *popup = new Pages::AccountPopup(this);
     popup->setAttribute(Qt::WA_DeleteOnClose);
     QList<Pages::SwitcherEntry> entries;
-    for (const Account &listed : std::as_const(accounts))
-        entries.append({listed.uuid, listed.name, tr("Microsoft account"), faceIcon(listed, 36),
-                        listed.uuid == account.uuid});
+    for (const Account &listed : std::as_const(accounts()))
+        entries.append({listed.uuid, listed.name, tr("Microsoft account()"), faceIcon(listed, 36),
+                        listed.uuid == account().uuid});
     popup->setEntries(entries);
     popup->onPick = [this](const QString &uuid) { switchAccount(uuid); };
     popup->onAdd = [this] { onSignIn(); };
     popup->onManage = [this] { showPage(u"accounts"_s); };
     popup->adjustSize();
-    const QPoint corner = accountRow->mapToGlobal(QPoint(0, accountRow->height()));
+    const QPoint corner = m_accountRow->mapToGlobal(QPoint(0, m_accountRow->height()));
     popup->move(corner + QPoint(-18, -12));
     popup->show();
 }
@@ -150,12 +150,12 @@ QWidget *HomeWindow::buildAccountsPage()
     actions.linkDiscord = [this] { startDiscordLink(); };
     actions.unlinkDiscord = [this] { m_discord->unlink(); };
     const auto refreshSkin = [this] {
-        if (mock || !isSignedIn(account))
+        if (mock || !isSignedIn(account()))
             return;
         loadAccountSkin(true);
         showToast(tr("Refreshing skin…"));
     };
-    accountsPageWidget = new AccountsPage(actions, refreshSkin, pages);
+    accountsPageWidget = new AccountsPage(actions, refreshSkin, m_pages);
     rebuildAccountsPage();
     if (const QImage &skin = accountsController.shownSkin(); !skin.isNull())
         accountsPageWidget->showSkin(skin, accountsController.shownSkinSlim());
@@ -167,7 +167,7 @@ void HomeWindow::rebuildAccountsPage()
     if (!accountsPageWidget)
         return;
     accountsPageWidget->showAccounts(
-        {accounts, account, discordView(), m_discord->avatar(),
+        {accounts(), account(), discordView(), m_discord->avatar(),
          [this](const Account &listed, int size) { return faceIcon(listed, size); }},
-        accountsController.isSlim(account.uuid));
+        accountsController.isSlim(account().uuid));
 }

@@ -15,7 +15,7 @@ QString HomeWindow::redactSecrets(const QString &line) const
 
 QWidget *HomeWindow::buildConsolePage()
 {
-    return consoleController.buildPage(pages);
+    return consoleController.buildPage(m_pages);
 }
 
 void HomeWindow::setConsoleStatus(const QString &text, const QColor &colour)

@@ -20,18 +20,18 @@ ContentServices &HomeWindow::content()
 {
     if (!m_content)
         m_content = std::make_unique<ContentServices>(
-            &network, [this](const QString &notice) { appendConsoleLine(u"launcher"_s, notice); });
+            &m_network, [this](const QString &notice) { appendConsoleLine(u"launcher"_s, notice); });
     return *m_content;
 }
 
 QWidget *HomeWindow::buildContentTab(QWidget *parent)
 {
     const auto activeManifest = [this](ModsManifest *manifest) {
-        const QString folder = modSync ? modSync->activeModSetDir() : QString();
+        const QString folder = m_modSync ? m_modSync->activeModSetDir() : QString();
         return !folder.isEmpty() && ModsManifest::load(folder, manifest);
     };
     ContentTab::Host host{
-        .currentInstance = [this] { return current; },
+        .currentInstance = [this] { return selectedInstance(); },
         .isRunning = [this](const QString &id) { return isInstanceRunning(id); },
         .gameVersion =
             [activeManifest](const Instances::Info &instance) {

@@ -30,6 +30,7 @@ void HomeWindow::refreshDeleteInstanceUi()
 {
     if (!deleteInstanceInfo || !deleteInstanceButton)
         return;
+    const Instances::Info &current = selectedInstance();
     const QString name = shownName(current);
     if (current.isMain) {
         deleteInstanceInfo->setText(
@@ -59,6 +60,7 @@ void HomeWindow::onOpenDataFolder()
 
 void HomeWindow::onOpenInstanceFolder()
 {
+    const Instances::Info &current = selectedInstance();
     if (current.pending && !current.source.isEmpty() && QFileInfo(current.source).isDir()) {
         openFolder(current.source);
         return;
@@ -108,7 +110,7 @@ bool HomeWindow::refuseRunningDeletion(const Instances::Info &instance)
 
 void HomeWindow::onDeleteInstance()
 {
-    const Instances::Info instance = current;
+    const Instances::Info instance = selectedInstance();
     const QString name = shownName(instance);
     if (instance.isMain) {
         showInfoDialog(this, tr("Can't delete Halvoran Client"),
@@ -136,7 +138,7 @@ void HomeWindow::onDeleteInstance()
     // A game of it may have started while the dialog was open.
     if (refuseRunningDeletion(instance))
         return;
-    const bool wasSelected = instance.id == current.id;
+    const bool wasSelected = instance.id == selectedInstance().id;
     QString error;
     const bool takenAway = Instances::removeInBackground(
         instance, this,

@@ -38,27 +38,27 @@ void HomeWindow::refreshSideColumn()
 
 QWidget *HomeWindow::buildInstancePageFrame()
 {
-    return makePlaceholderPage(tr("Instance"), pages);
+    return makePlaceholderPage(tr("Instance"), m_pages);
 }
 
 QWidget *HomeWindow::buildBrowsePage()
 {
-    return makePlaceholderPage(tr("Browse Modrinth"), pages);
+    return makePlaceholderPage(tr("Browse Modrinth"), m_pages);
 }
 
 QWidget *HomeWindow::buildNewInstancePage()
 {
-    return makePlaceholderPage(tr("New instance"), pages);
+    return makePlaceholderPage(tr("New instance"), m_pages);
 }
 
 QWidget *HomeWindow::buildSettingsPage()
 {
-    return makePlaceholderPage(tr("Settings"), pages);
+    return makePlaceholderPage(tr("Settings"), m_pages);
 }
 
 QWidget *HomeWindow::buildLibraryPage()
 {
-    return makePlaceholderPage(tr("Library"), pages);
+    return makePlaceholderPage(tr("Library"), m_pages);
 }
 
 void HomeWindow::refreshHomeInstances()

@@ -43,16 +43,16 @@ void HomeWindow::selectInstance(const QString &id, bool announce,
         showToast(refusal);
         return;
     }
-    current = found;
+    m_rail->setSelected(found);
+    const Instances::Info &current = m_rail->selected();
     Instances::setSelected(current.id);
-    if (playButton && !playController->isLaunching())
+    if (m_playButton && !playController->isLaunching())
         updatePlayButton();
-    if (playButton)
-        playButton->setToolTip(tr("Play %1").arg(current.name));
-    if (heroTag)
-        heroTag->setText(current.name.toUpper());
-    syncRailSelection();
-    if (pages && pages->currentIndex() == instancePageIndex)
+    if (m_playButton)
+        m_playButton->setToolTip(tr("Play %1").arg(current.name));
+    if (m_heroTag)
+        m_heroTag->setText(current.name.toUpper());
+    if (m_pages && m_pages->currentIndex() == instancePageIndex)
         rebuildInstancePage();
     refreshBrowseTarget();
     refreshDeleteInstanceUi();
@@ -69,19 +69,20 @@ void HomeWindow::selectInstance(const QString &id, bool announce,
 QString HomeWindow::selectedGameDir() const
 {
     // An instance still in the previous launcher has no folder here yet.
+    const Instances::Info &current = selectedInstance();
     return Paths::gameDirFor(current.pending ? QString() : current.gameDir);
 }
 
 void HomeWindow::updateGreeting()
 {
-    if (!greetingLabel)
+    if (!m_greetingLabel)
         return;
     const int hour = QTime::currentTime().hour();
     const QString greeting = hour < 12   ? tr("Good morning")
                              : hour < 18 ? tr("Good afternoon")
                                          : tr("Good evening");
-    const bool signedIn = !account.uuid.isEmpty() && !account.name.isEmpty();
-    greetingLabel->setText(signedIn ? greeting + u", "_s + account.name : greeting);
+    const bool signedIn = !account().uuid.isEmpty() && !account().name.isEmpty();
+    m_greetingLabel->setText(signedIn ? greeting + u", "_s + account().name : greeting);
 }
 
 QList<Pages::InstanceEntry> HomeWindow::instanceEntries() const
@@ -95,7 +96,7 @@ QList<Pages::InstanceEntry> HomeWindow::instanceEntries() const
         entry.pending = instance.pending;
         entry.supported =
             instance.isMain || instance.loader == "fabric"_L1 || instance.loader == "vanilla"_L1;
-        entry.current = instance.id == current.id;
+        entry.current = instance.id == selectedInstance().id;
         entry.subtitle = instance.pending && entry.supported
                              ? tr("%1 · copied on first Play").arg(Instances::displayVersion(instance))
                              : Instances::displayVersion(instance);
@@ -112,15 +113,15 @@ void HomeWindow::showInstanceSwitcher()
     popup->setAttribute(Qt::WA_DeleteOnClose);
     popup->setFixedWidth(392);
     const QPoint topLeft =
-        playButton ? playButton->mapToGlobal(playButton->rect().bottomLeft()) + QPoint(-18, -12)
+        m_playButton ? m_playButton->mapToGlobal(m_playButton->rect().bottomLeft()) + QPoint(-18, -12)
                    : QPoint();
     // A long list scrolls inside the pop-up rather than running off the screen.
-    if (const QScreen *screen = playButton ? playButton->screen() : nullptr)
+    if (const QScreen *screen = m_playButton ? m_playButton->screen() : nullptr)
         popup->setMaximumHeight(std::max(screen->availableGeometry().bottom() + 1 - topLeft.y(),
                                          minimumSwitcherHeight));
     popup->setEntries(instanceEntries());
     popup->onPick = [this](const QString &id) {
-        if (playController->isLaunching() && id != current.id) {
+        if (playController->isLaunching() && id != selectedInstance().id) {
             showToast(tr("A game is still starting. Pick another instance in a moment."));
             return;
         }
@@ -128,7 +129,7 @@ void HomeWindow::showInstanceSwitcher()
     };
     popup->onOpenFolder = [this] { onOpenInstanceFolder(); };
     popup->adjustSize();
-    if (playButton)
+    if (m_playButton)
         popup->move(topLeft);
     popup->show();
 }

@@ -16,11 +16,11 @@ void HomeWindow::setStatus(const QString &text, StatusKind kind)
 
 void HomeWindow::setBusy(bool busy, const QString &status)
 {
-    if (playButton && !playController->isLaunching())
+    if (m_playButton && !playController->isLaunching())
         updatePlayButton();
-    if (signInButton)
-        signInButton->setEnabled(!busy);
-    for (QAbstractButton *button : std::as_const(navButtons))
+    if (m_signInButton)
+        m_signInButton->setEnabled(!busy);
+    for (QAbstractButton *button : std::as_const(m_navButtons))
         button->setEnabled(!busy);
     if (!status.isEmpty())
         setStatus(status);

@@ -43,20 +43,20 @@ void PlayController::onPlay()
 {
     if (isLaunching())
         return;
-    if (!isSignedIn(m_window.account)) {
+    if (!isSignedIn(m_window.account())) {
         // The browser is already waiting for this player: a second sign-in would replace it.
-        if (!m_window.microsoftAuth.isSignInWaiting())
+        if (!m_window.microsoftAuth().isSignInWaiting())
             m_window.onSignIn();
         return;
     }
-    if (isInstanceRunning(m_window.current.id))
+    if (isInstanceRunning(m_window.selectedInstance().id))
         return;
     beginLaunch();
 }
 
 void PlayController::beginLaunch()
 {
-    const Instances::Info &selected = m_window.current;
+    const Instances::Info &selected = m_window.selectedInstance();
     if (isLaunching() || isInstanceRunning(selected.id))
         return;
     // A re-download holds the preparation; its task bar and busy state stay as it set them.
@@ -64,13 +64,13 @@ void PlayController::beginLaunch()
         m_window.showToast(tr("The game files are being downloaded. Play in a moment."));
         return;
     }
-    m_attempt.begin(selected, m_window.account);
-    m_window.appendConsoleLine(u"launcher"_s, u"Play pressed as %1"_s.arg(m_window.account.name));
+    m_attempt.begin(selected, m_window.account());
+    m_window.appendConsoleLine(u"launcher"_s, u"Play pressed as %1"_s.arg(m_window.account().name));
     m_window.setConsoleStatus(tr("Loading…"), warningColor);
     if (Settings::consoleAutoOpen())
         m_window.console().autoOpenDrawer();
-    if (m_window.playButton)
-        m_window.playButton->setRunning(true);
+    if (m_window.playButton())
+        m_window.playButton()->setRunning(true);
     m_window.syncRailSelection();
     m_window.setBusy(true, tr("Preparing…"));
     showLaunchStage(tr("Preparing…"), true);
@@ -86,7 +86,7 @@ void PlayController::beginLaunch()
         return;
     }
     m_window.setProgress(true, tr("Refreshing Microsoft session…"), 0, 0);
-    m_window.microsoftAuth.refresh(
+    m_window.microsoftAuth().refresh(
         m_attempt.account(), [this](bool ok, const Account &refreshed, const QString &error) {
             if (!ok) {
                 finishLaunch(false, error.isEmpty() ? tr("Please sign in again.")
@@ -112,7 +112,7 @@ void PlayController::continueLaunch()
 
 const Instances::Info &PlayController::attemptInstance() const
 {
-    return m_attempt.active() ? m_attempt.instance() : m_window.current;
+    return m_attempt.active() ? m_attempt.instance() : m_window.selectedInstance();
 }
 
 void PlayController::copyPendingThen(std::function<void()> next,
@@ -157,8 +157,8 @@ void PlayController::launchSelected()
 PlayPreparation &PlayController::preparation()
 {
     if (!m_preparation) {
-        m_preparation = new PlayPreparation(&m_window.versionResolver, &m_window.gameInstaller,
-                                            &m_window.javaRuntime, this);
+        m_preparation = new PlayPreparation(&m_window.versionResolver(), &m_window.gameInstaller(),
+                                            &m_window.javaRuntime(), this);
         m_preparation->onStage = [this](const QString &line) {
             // Only the Java check of a launch names itself on the button.
             showLaunchStage(line, isLaunching() && line == tr("Checking Java…"));
@@ -170,11 +170,10 @@ PlayPreparation &PlayController::preparation()
 void PlayController::preparePlay(PlayPreparation::Done done)
 {
     PlayPreparation::ModSetSource modSets;
-    if (const HalvoranModSync *modSync = m_window.modSync) {
-        modSets.available = true;
-        modSets.appSetDir = modSync->appSetDir();
-        modSets.dataDir = modSync->dataDir();
-    }
+    const HalvoranModSync &modSync = m_window.modSync();
+    modSets.available = true;
+    modSets.appSetDir = modSync.appSetDir();
+    modSets.dataDir = modSync.dataDir();
     preparation().start(attemptInstance(), modSets, std::move(done));
 }
 
@@ -197,7 +196,7 @@ void PlayController::startGame(bool ok, const PlayPreparation::Result &prepared,
         finishLaunch(false, error);
         return;
     }
-    const Account player = m_attempt.active() ? m_attempt.account() : m_window.account;
+    const Account player = m_attempt.active() ? m_attempt.account() : m_window.account();
     m_window.games().start(
         attemptInstance(), player, prepared,
         [this] { showLaunchStage(tr("Starting Minecraft…"), true); },
@@ -239,8 +238,8 @@ bool PlayController::isInstanceRunning(const QString &instanceId) const
 
 void PlayController::updatePlayButton()
 {
-    PlayButton *button = m_window.playButton;
-    const Instances::Info &selected = m_window.current;
+    PlayButton *button = m_window.playButton();
+    const Instances::Info &selected = m_window.selectedInstance();
     if (button && !isLaunching()) {
         const bool running = isInstanceRunning(selected.id);
         button->setRunning(running);
@@ -254,7 +253,7 @@ void PlayController::updatePlayButton()
 
 void PlayController::followAccount()
 {
-    if (!isSignedIn(m_window.account))
+    if (!isSignedIn(m_window.account()))
         setButtonSubtitle(tr("Sign in to play"));
     else if (!isLaunching())
         setButtonSubtitle(playSubtitle());
@@ -262,12 +261,12 @@ void PlayController::followAccount()
 
 QString PlayController::playSubtitle() const
 {
-    const Account &account = m_window.account;
+    const Account &account = m_window.account();
     if (!isSignedIn(account))
         return tr("Sign in to play");
-    if (m_window.current.isMain)
+    if (m_window.selectedInstance().isMain)
         return account.name;
-    return tr("%1 · %2").arg(m_window.current.name, account.name);
+    return tr("%1 · %2").arg(m_window.selectedInstance().name, account.name);
 }
 
 void PlayController::showInstallProgress(const QString &line, int done, int total)
@@ -287,7 +286,7 @@ void PlayController::showLaunchStage(const QString &line, bool onButton)
 
 void PlayController::setButtonSubtitle(const QString &subtitle)
 {
-    if (PlayButton *button = m_window.playButton) {
+    if (PlayButton *button = m_window.playButton()) {
         button->subtitle = subtitle;
         button->update();
     }

@@ -33,11 +33,11 @@ private Q_SLOTS:
         QCOMPARE(window.size(), size);
         auto *hint = window.findChild<QLabel *>(u"halvoranHint"_s);
         QVERIFY(hint);
-        QWidget *sky = window.skinView->parentWidget();
+        QWidget *sky = window.skinView()->parentWidget();
         QCOMPARE(hint->parentWidget(), sky);
         QVERIFY(hint->isVisible());
 
-        const QRect view = window.skinView->geometry();
+        const QRect view = window.skinView()->geometry();
         const QRectF rings = NightSky::floorRingBounds(view);
         const QRect text = hint->geometry();
         QVERIFY2(!rings.intersects(QRectF(text)),

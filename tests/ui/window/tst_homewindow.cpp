@@ -87,11 +87,11 @@ void HomeWindowTest::showPageSwitchesAndChecks()
     HomeWindow window;
     window.showPage(u"console"_s);
     window.showPage(page);
-    QCOMPARE(window.pages->currentIndex(), index);
+    QCOMPARE(window.pageStack()->currentIndex(), index);
     // Pages wait as empty stand-ins until first shown; catches one shown still empty.
-    QVERIFY(window.pages->currentWidget()->layout());
-    QCOMPARE(window.navButtons.size(), 7);
-    for (auto it = window.navButtons.cbegin(); it != window.navButtons.cend(); ++it)
+    QVERIFY(window.pageStack()->currentWidget()->layout());
+    QCOMPARE(window.navButtons().size(), 7);
+    for (auto it = window.navButtons().cbegin(); it != window.navButtons().cend(); ++it)
         QCOMPARE(it.value()->isChecked(), it.key() == checkedKey);
 }
 
@@ -99,13 +99,13 @@ void HomeWindowTest::startUpEndsWithTheReadyLine()
 {
     WindowFixture fixture;
     HomeWindow window;
-    const QStringList lines = consoleLines(window.consoleDocument);
+    const QStringList lines = consoleLines(window.consoleDocument());
     QVERIFY(!lines.isEmpty());
     QVERIFY2(lines.constLast().endsWith(
                  u"LAUNCHER  Halvoran Launcher %1 (build 323) ready"_s.arg(
                      QCoreApplication::applicationVersion())),
              qPrintable(lines.constLast()));
-    QCOMPARE(window.pages->currentIndex(), 0);
+    QCOMPARE(window.pageStack()->currentIndex(), 0);
 }
 
 // The picture is decoded off the GUI thread while the window is built; catches a decode that
@@ -115,7 +115,7 @@ void HomeWindowTest::homePageShowsTheNewsPicture()
     WindowFixture fixture;
     HomeWindow window;
     // The card has no meta-object of its own, so it is told apart by its C++ type.
-    const QList<QWidget *> homeWidgets = window.pages->widget(0)->findChildren<QWidget *>();
+    const QList<QWidget *> homeWidgets = window.pageStack()->widget(0)->findChildren<QWidget *>();
     QVERIFY(std::any_of(homeWidgets.cbegin(), homeWidgets.cend(),
                         [](QWidget *widget) { return dynamic_cast<NewsCard *>(widget); }));
 }
@@ -128,7 +128,7 @@ void HomeWindowTest::consoleCopyFillsTheClipboardAndSaysSo()
     window.appendConsoleLine(u"launcher"_s, u"something to copy"_s);
     window.showPage(u"console"_s);
     window.console().pagePanel()->onCopy();
-    QCOMPARE(QGuiApplication::clipboard()->text(), window.consoleDocument->toPlainText());
+    QCOMPARE(QGuiApplication::clipboard()->text(), window.consoleDocument()->toPlainText());
     QVERIFY(QGuiApplication::clipboard()->text().contains("something to copy"_L1));
     QVERIFY(window.status().toast()->isVisible());
     QCOMPARE(window.status().toast()->text(), u"Console copied"_s);
@@ -148,17 +148,17 @@ void HomeWindowTest::consoleBuiltLaterShowsWhatCameBefore()
     window.showPage(u"console"_s);
     Pages::ConsolePanel *pagePanel = window.console().pagePanel();
     QVERIFY(pagePanel);
-    QVERIFY(window.pages->currentWidget()->isAncestorOf(pagePanel));
+    QVERIFY(window.pageStack()->currentWidget()->isAncestorOf(pagePanel));
     QVERIFY(pagePanel->isVisible());
-    QCOMPARE(pagePanel->view->document(), window.consoleDocument);
+    QCOMPARE(pagePanel->view->document(), window.consoleDocument());
     QVERIFY(pagePanel->view->document()->toPlainText().contains(
         "said before the console was built"_L1));
     // Written before any view existed, each line still takes its row (the view scrolls to it).
-    QCOMPARE(window.consoleDocument->documentLayout()->documentSize().height(),
-             qreal(window.consoleDocument->blockCount()));
+    QCOMPARE(window.consoleDocument()->documentLayout()->documentSize().height(),
+             qreal(window.consoleDocument()->blockCount()));
     QCOMPARE(pagePanel->stateChip->text(), u"Running"_s);
     QVERIFY(pagePanel->onCopy);
-    QCOMPARE(window.pages->count(), 8);
+    QCOMPARE(window.pageStack()->count(), 8);
 
     window.setConsoleStatus(u"Closed"_s, QColor(0xa0, 0xa1, 0xaa));
     QVERIFY(!window.console().drawer());
@@ -166,12 +166,12 @@ void HomeWindowTest::consoleBuiltLaterShowsWhatCameBefore()
     QWidget *drawer = window.console().drawer();
     Pages::ConsolePanel *drawerPanel = window.console().drawerPanel();
     QVERIFY(drawer->isVisible());
-    QCOMPARE(drawerPanel->view->document(), window.consoleDocument);
+    QCOMPARE(drawerPanel->view->document(), window.consoleDocument());
     QCOMPARE(drawerPanel->stateChip->text(), u"Closed"_s);
     QCOMPARE(pagePanel->stateChip->text(), u"Closed"_s);
     QVERIFY(drawerPanel->onHide);
     const QLayout *column = drawer->parentWidget()->layout();
-    QCOMPARE(column->indexOf(drawer), column->indexOf(window.pages) + 1);
+    QCOMPARE(column->indexOf(drawer), column->indexOf(window.pageStack()) + 1);
     QCOMPARE(column->indexOf(window.status().taskBar()), column->indexOf(drawer) + 1);
 }
 
@@ -201,7 +201,7 @@ void HomeWindowTest::accountsPageBuiltLaterShowsTheSkinShown()
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     AccountsPage *page = window.accountsPage();
     QVERIFY(page);
-    QCOMPARE(window.pages->currentWidget(), page);
+    QCOMPARE(window.pageStack()->currentWidget(), page);
     QCOMPARE(page->heroTitle(), u"Steve"_s);
     QCOMPARE(page->heroSubtitle(), u"Not signed in"_s);
     auto *pageSkin = page->findChild<SkinView *>();
@@ -215,7 +215,7 @@ void HomeWindowTest::consoleIsBoundedAndRedacted()
 {
     WindowFixture fixture;
     HomeWindow window;
-    QCOMPARE(window.consoleDocument->maximumBlockCount(), 20000);
+    QCOMPARE(window.consoleDocument()->maximumBlockCount(), 20000);
     Account other;
     other.uuid = u"u2"_s;
     other.name = u"Other"_s;
@@ -228,10 +228,10 @@ void HomeWindowTest::consoleIsBoundedAndRedacted()
     current.accessToken = u"current-access-token"_s;
     window.adoptRefreshedAccount(current);
     window.appendConsoleLine(u"game"_s, u"a current-access-token b M.R3!other*refresh$ c"_s);
-    QVERIFY2(consoleLines(window.consoleDocument)
+    QVERIFY2(consoleLines(window.consoleDocument())
                  .constLast()
                  .endsWith(u"a <redacted> b <redacted> c"_s),
-             qPrintable(window.consoleDocument->toPlainText()));
+             qPrintable(window.consoleDocument()->toPlainText()));
 }
 
 // The toast of the second call must not vanish when the first call's time runs out.
@@ -338,11 +338,11 @@ void HomeWindowTest::startUpCheckRetriesStayOffTheChip()
     HomeWindow window;
     window.show();
     QStringList chipTexts;
-    connect(window.modSync, &HalvoranModSync::progress, &window,
+    connect(&window.modSync(), &HalvoranModSync::progress, &window,
             [&] { chipTexts << window.status().chip()->text(); });
-    QSignalSpy checked(window.modSync, &HalvoranModSync::finished);
+    QSignalSpy checked(&window.modSync(), &HalvoranModSync::finished);
     QVERIFY(checked.wait(60000));
-    QVERIFY(!consoleLines(window.consoleDocument).filter(u"retrying… mods manifest"_s).isEmpty());
+    QVERIFY(!consoleLines(window.consoleDocument()).filter(u"retrying… mods manifest"_s).isEmpty());
     QVERIFY(!chipTexts.isEmpty());
     for (const QString &text : std::as_const(chipTexts))
         QVERIFY2(!text.contains(u"retrying"_s), qPrintable(text));
@@ -354,7 +354,7 @@ void HomeWindowTest::progressStepsReachTheConsoleOnce()
 {
     WindowFixture fixture;
     HomeWindow window;
-    const int before = consoleLines(window.consoleDocument).size();
+    const int before = consoleLines(window.consoleDocument()).size();
     window.setProgress(true, u"Libraries 12/340"_s, 12, 340);
     window.setProgress(true, u"Libraries 20/340"_s, 20, 340);
     window.setProgress(true, u"Libraries 35/340"_s, 35, 340);
@@ -362,7 +362,7 @@ void HomeWindowTest::progressStepsReachTheConsoleOnce()
     window.setProgress(true, u"Checking Java"_s, 0, 0);
     window.setProgress(true, u"Checking Java"_s, 0, 0);
     QCOMPARE(window.status().taskProgress()->maximum(), 0);
-    const QStringList added = consoleLines(window.consoleDocument).mid(before);
+    const QStringList added = consoleLines(window.consoleDocument()).mid(before);
     QCOMPARE(added.size(), 4);
     const QStringList expected = {u"Libraries 3%"_s, u"Libraries 10%"_s, u"Assets 17%"_s,
                                   u"Checking Java"_s};

@@ -114,15 +114,15 @@ private Q_SLOTS:
     {
         openWindow();
         m_window->onSignIn();
-        QTRY_COMPARE_WITH_TIMEOUT(m_window->pages->currentIndex(), accountsPage, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_window->pageStack()->currentIndex(), accountsPage, 30000);
 
         const FakeIdentityLedger &ledger = m_fakes->ledger;
-        QCOMPARE(m_window->account.uuid, ledger.player.uuid);
-        QVERIFY(m_window->account.hasValidMinecraftToken());
+        QCOMPARE(m_window->account().uuid, ledger.player.uuid);
+        QVERIFY(m_window->account().hasValidMinecraftToken());
         QVERIFY(consoleText().contains(u"Signed in as "_s + ledger.player.name));
-        QCOMPARE(m_window->accountNameLabel->text(), ledger.player.name);
-        QVERIFY(m_window->accountRow->isVisibleTo(m_window.get()));
-        QVERIFY(!m_window->signInButton->isVisibleTo(m_window.get()));
+        QCOMPARE(m_window->accountNameLabel()->text(), ledger.player.name);
+        QVERIFY(m_window->accountRow()->isVisibleTo(m_window.get()));
+        QVERIFY(!m_window->signInButton()->isVisibleTo(m_window.get()));
 
         const QJsonObject settings = QJsonDocument::fromJson(InstanceFixtures::fileContent(
                                                                  Paths::dataFile(u"settings.json"_s)))
@@ -139,7 +139,7 @@ private Q_SLOTS:
                  ledger.issued(FakeIdentityLedger::Kind::MsRefresh).last());
         for (const QString &token : ledger.issued(FakeIdentityLedger::Kind::GameAccess))
             QVERIFY2(!file.contains(token.toUtf8()), "the game token reached the store");
-        QVERIFY(!consoleText().contains(m_window->account.accessToken));
+        QVERIFY(!consoleText().contains(m_window->account().accessToken));
         // The page is built by the sign-in's switch to it, after the account changed.
         const AccountsPage *page = m_window->accountsPage();
         QCOMPARE(page->heroTitle(), ledger.player.name);
@@ -164,7 +164,7 @@ private Q_SLOTS:
         m_window->onSignIn();
         QTRY_COMPARE_WITH_TIMEOUT(m_window->status().toast()->text(),
                                   u"The player declined the sign-in."_s, 30000);
-        QCOMPARE(m_window->account.uuid, alex.uuid);
+        QCOMPARE(m_window->account().uuid, alex.uuid);
         QCOMPARE(Settings::activeAccount(), alex.uuid);
         QVERIFY(!consoleText().contains(u"Signed in as"_s));
     }
@@ -191,10 +191,10 @@ private Q_SLOTS:
         QVERIFY(m_window->status().chip()->isVisible());
         QCOMPARE(m_window->status().chip()->text(), said);
         QCOMPARE(m_window->status().chip()->kind(), StatusKind::Error);
-        QVERIFY2(consoleLines(m_window->consoleDocument).constLast().endsWith(said),
+        QVERIFY2(consoleLines(m_window->consoleDocument()).constLast().endsWith(said),
                  qPrintable(consoleText()));
-        QVERIFY(m_window->account.uuid.isEmpty());
-        QVERIFY(m_window->signInButton->isEnabled());
+        QVERIFY(m_window->account().uuid.isEmpty());
+        QVERIFY(m_window->signInButton()->isEnabled());
     }
 
     // Catches a removal that leaves the removed account current, a wrong fallback, and a last
@@ -206,30 +206,30 @@ private Q_SLOTS:
         Settings::setActiveAccount(brook.uuid);
         openWindow();
         m_window->showPage(u"accounts"_s);
-        QCOMPARE(m_window->account.uuid, brook.uuid);
+        QCOMPARE(m_window->account().uuid, brook.uuid);
 
         m_window->switchAccount(alex.uuid);
-        QCOMPARE(m_window->account.uuid, alex.uuid);
+        QCOMPARE(m_window->account().uuid, alex.uuid);
         QCOMPARE(Settings::activeAccount(), alex.uuid);
-        QCOMPARE(m_window->accountNameLabel->text(), u"Alex"_s);
+        QCOMPARE(m_window->accountNameLabel()->text(), u"Alex"_s);
 
         answerYesToNextQuestion();
         m_window->removeAccount(alex.uuid);
-        QCOMPARE(m_window->account.uuid, brook.uuid);
+        QCOMPARE(m_window->account().uuid, brook.uuid);
         QCOMPARE(Settings::activeAccount(), brook.uuid);
         QCOMPARE(m_window->status().toast()->text(), u"Removed Alex"_s);
         QCOMPARE(Accounts::load().size(), 1);
 
         answerYesToNextQuestion();
         m_window->removeAccount(brook.uuid);
-        QVERIFY(m_window->account.uuid.isEmpty());
+        QVERIFY(m_window->account().uuid.isEmpty());
         QVERIFY(Accounts::load().isEmpty());
-        QVERIFY(!m_window->accountRow->isVisibleTo(m_window.get()));
-        QVERIFY(m_window->signInButton->isVisibleTo(m_window.get()));
+        QVERIFY(!m_window->accountRow()->isVisibleTo(m_window.get()));
+        QVERIFY(m_window->signInButton()->isVisibleTo(m_window.get()));
         QCOMPARE(m_window->accountsPage()->heroTitle(), u"Steve"_s);
-        QCOMPARE(pixmapImage(m_window->accountAvatarLabel),
+        QCOMPARE(pixmapImage(m_window->accountAvatarLabel()),
                  renderFaceAvatar(QImage(u":/halvoran/steve.png"_s), 26).toImage());
-        QCOMPARE(m_window->discordLink.status, DiscordLinkStatus());
+        QCOMPARE(m_window->discordLink().status, DiscordLinkStatus());
         QCOMPARE(m_window->status().toast()->text(), u"Removed Brook"_s);
     }
 
@@ -243,7 +243,7 @@ private Q_SLOTS:
         m_window->removeAccount(alex.uuid);
         setDataFolderWritable(true);
         QCOMPARE(m_window->status().toast()->text(), u"Couldn't remove Alex"_s);
-        QCOMPARE(m_window->account.uuid, alex.uuid);
+        QCOMPARE(m_window->account().uuid, alex.uuid);
     }
 
     // Catches a sign-in the store could not keep that makes someone else current while it
@@ -254,13 +254,13 @@ private Q_SLOTS:
         openWindowAs(u"Alex"_s);
         setDataFolderWritable(false);
         m_window->onSignIn();
-        QTRY_COMPARE_WITH_TIMEOUT(m_window->pages->currentIndex(), accountsPage, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_window->pageStack()->currentIndex(), accountsPage, 30000);
         setDataFolderWritable(true);
 
         const QString name = m_fakes->ledger.player.name;
-        QCOMPARE(m_window->account.uuid, m_fakes->ledger.player.uuid);
-        QCOMPARE(m_window->accountNameLabel->text(), name);
-        QCOMPARE(m_window->accounts.size(), 2);
+        QCOMPARE(m_window->account().uuid, m_fakes->ledger.player.uuid);
+        QCOMPARE(m_window->accountNameLabel()->text(), name);
+        QCOMPARE(m_window->accounts().size(), 2);
         QCOMPARE(m_window->status().toast()->text(),
                  u"Signed in as %1, but the account couldn't be saved for next time"_s.arg(name));
         QCOMPARE(Accounts::load().size(), 1);
@@ -276,8 +276,8 @@ private Q_SLOTS:
         m_fixture->environment.set("HALVORAN_NO_DIALOGS", "1");
         openWindow();
         m_window->onPlay(); // signed out: Play asks for a sign-in first
-        QTRY_COMPARE_WITH_TIMEOUT(m_window->pages->currentIndex(), accountsPage, 30000);
-        const Account signedIn = m_window->account;
+        QTRY_COMPARE_WITH_TIMEOUT(m_window->pageStack()->currentIndex(), accountsPage, 30000);
+        const Account signedIn = m_window->account();
         QVERIFY(signedIn.hasValidMinecraftToken());
 
         m_window->onPlay();
@@ -301,11 +301,11 @@ private Q_SLOTS:
         openWindow();
         m_window->onDiscordClicked();
         QCOMPARE(m_window->status().toast()->text(), u"Add an account first, then link Discord."_s);
-        QCOMPARE(m_window->pages->currentIndex(), accountsPage);
+        QCOMPARE(m_window->pageStack()->currentIndex(), accountsPage);
 
         m_window->showPage(u"home"_s);
         m_window->onSignIn();
-        QTRY_COMPARE_WITH_TIMEOUT(m_window->pages->currentIndex(), accountsPage, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_window->pageStack()->currentIndex(), accountsPage, 30000);
         m_server->clearRequests();
         m_window->onDiscordClicked();
         QCOMPARE(m_window->status().toast()->text(), u"Finish linking Discord in your browser."_s);
@@ -321,11 +321,11 @@ private Q_SLOTS:
         const FakeIdentityLedger::Player second = m_fakes->addPlayer(u"Brook"_s);
         openWindow();
         m_window->onSignIn();
-        QTRY_COMPARE_WITH_TIMEOUT(m_window->account.uuid, m_fakes->ledger.player.uuid, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_window->account().uuid, m_fakes->ledger.player.uuid, 30000);
         m_window->onSignIn();
-        QTRY_COMPARE_WITH_TIMEOUT(m_window->account.uuid, second.uuid, 30000);
-        QCOMPARE(m_window->accounts.size(), 2);
-        QCOMPARE(m_window->accountNameLabel->text(), u"Brook"_s);
+        QTRY_COMPARE_WITH_TIMEOUT(m_window->account().uuid, second.uuid, 30000);
+        QCOMPARE(m_window->accounts().size(), 2);
+        QCOMPARE(m_window->accountNameLabel()->text(), u"Brook"_s);
         QCOMPARE(Accounts::load().size(), 2);
         QVERIFY2(m_fakes->ledger.violations().isEmpty(),
                  qPrintable(m_fakes->ledger.violations().join(u'\n')));
@@ -353,13 +353,13 @@ private Q_SLOTS:
         QCOMPARE(topBarButton->toolTip(), reason);
 
         m_window->showPage(u"accounts"_s);
-        QPushButton *link = buttonWithText(*m_window->pages->currentWidget(), u"Link Discord"_s);
+        QPushButton *link = buttonWithText(*m_window->pageStack()->currentWidget(), u"Link Discord"_s);
         QVERIFY(link);
         QVERIFY(!link->isEnabled());
         QCOMPARE(link->toolTip(), reason);
 
         m_window->switchAccount(alex.uuid);
-        QCOMPARE(m_window->account.uuid, alex.uuid);
+        QCOMPARE(m_window->account().uuid, alex.uuid);
         QVERIFY(m_window->status().toast()->isHidden()
                 || m_window->status().toast()->text() != reason);
         m_window->startDiscordLink(); // as the accounts page would, were its button enabled
@@ -389,7 +389,7 @@ private:
                                                                 : QFile::Permissions()));
     }
 
-    QString consoleText() const { return m_window->consoleDocument->toPlainText(); }
+    QString consoleText() const { return m_window->consoleDocument()->toPlainText(); }
 
     std::optional<WindowFixture> m_fixture;
     std::unique_ptr<FakeServer> m_server;

@@ -22,20 +22,20 @@ QStringList listedIds()
 }
 
 // The rail's buttons as the player sees them, top to bottom.
-QStringList railIds(const HomeWindow &window)
+QStringList railIds(HomeWindow &window)
 {
     QStringList ids;
-    for (int i = 0; i < window.railLayout->count(); ++i) {
-        if (auto *button = dynamic_cast<Pages::RailInstance *>(window.railLayout->itemAt(i)->widget()))
+    for (int i = 0; i < window.rail().layout()->count(); ++i) {
+        if (auto *button = dynamic_cast<Pages::RailInstance *>(window.rail().layout()->itemAt(i)->widget()))
             ids.append(button->instanceId);
     }
     return ids;
 }
 
-QStringList checkedIds(const HomeWindow &window)
+QStringList checkedIds(HomeWindow &window)
 {
     QStringList ids;
-    for (const Pages::RailInstance *button : window.railButtons) {
+    for (const Pages::RailInstance *button : window.rail().buttons()) {
         if (button->isChecked())
             ids.append(button->instanceId);
     }
@@ -76,14 +76,14 @@ void HomeWindowRailTest::railFillsAfterStartUp()
 
     HomeWindow window;
     QVERIFY(window.railButtonsOnScreen() < expected.size());
-    QCOMPARE(window.railButtons.size(), window.railButtonsOnScreen());
-    QCOMPARE(window.current.id, selected);
+    QCOMPARE(window.rail().buttons().size(), window.railButtonsOnScreen());
+    QCOMPARE(window.selectedInstance().id, selected);
     if (shown) {
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
     }
     QTRY_COMPARE(railIds(window), expected);
-    QCOMPARE(window.railButtons.size(), expected.size());
+    QCOMPARE(window.rail().buttons().size(), expected.size());
     QCOMPARE(checkedIds(window), QStringList{selected});
 }
 
@@ -102,7 +102,7 @@ void HomeWindowRailTest::rebuildBeforeTheFillListsEachInstanceOnce()
     afterFirstFrame(window.centralWidget(), [&filled] { filled = true; });
     QTRY_VERIFY(filled);
     QCOMPARE(railIds(window), expected);
-    QCOMPARE(window.railButtons.size(), expected.size());
+    QCOMPARE(window.rail().buttons().size(), expected.size());
     QCOMPARE(checkedIds(window), QStringList{Instances::mainId()});
 }
 

@@ -6,6 +6,7 @@
 #include "ui/logic/Updater.h"
 #include "ui/widgets/UpdateDialog.h"
 #include "ui/window/HomeWindow.h"
+#include "ui/window/UpdateController.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -45,13 +46,13 @@ struct WindowRig {
         window->show();
     }
 
-    bool pillShown() const { return window->updatePill->isVisible(); }
-    bool dialogShown() const { return window->updateDialog && window->updateDialog->isVisible(); }
+    bool pillShown() const { return window->updates().pill()->isVisible(); }
+    bool dialogShown() const { return window->updates().dialog() && window->updates().dialog()->isVisible(); }
     QString toast() const
     {
         return window->status().toast()->isVisible() ? window->status().toast()->text() : QString();
     }
-    Pages::UpdateDialog *dialog() const { return window->updateDialog; }
+    Pages::UpdateDialog *dialog() const { return window->updates().dialog(); }
     bool inProgressState() const
     {
         return dialog()->progressArea->isVisible() && !dialog()->buttonRow->isVisible();
@@ -82,7 +83,7 @@ private Q_SLOTS:
         QCOMPARE(updateLines(log), QStringList{u"UPDATE_PILL shown"_s});
         QVERIFY(!rig.dialogShown());
 
-        QTest::mouseClick(rig.window->updatePill, Qt::LeftButton);
+        QTest::mouseClick(rig.window->updates().pill(), Qt::LeftButton);
         QVERIFY(rig.dialogShown());
         QCOMPARE(rig.dialog()->geometry(), rig.window->centralWidget()->rect());
     }
@@ -234,7 +235,7 @@ private Q_SLOTS:
         LogCapture log;
         rig.window->setUpdater(&rig.updater);
         QCOMPARE(rig.pillShown(), pill);
-        QCOMPARE(rig.window->forcedUpdate, pill);
+        QCOMPARE(rig.window->updates().isForced(), pill);
         const QStringList forcedLines{u"UPDATE_CHECK forced by HALVORAN_FORCE_UPDATE"_s,
                                       u"UPDATE_PILL shown"_s};
         QCOMPARE(updateLines(log), pill ? forcedLines : QStringList());
@@ -259,7 +260,7 @@ private Q_SLOTS:
         WindowRig rig("dialog");
         rig.window->setUpdater(nullptr);
         QVERIFY(!rig.pillShown());
-        QVERIFY(!rig.window->forcedUpdate);
+        QVERIFY(!rig.window->updates().isForced());
         rig.window->onCheckUpdates();
         QCOMPARE(rig.toast(), u"Updater isn't available in this build."_s);
     }

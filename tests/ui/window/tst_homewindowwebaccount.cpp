@@ -92,9 +92,9 @@ std::unique_ptr<HomeWindow> HomeWindowWebAccountTest::openWindow()
 bool HomeWindowWebAccountTest::signIn(HomeWindow &window)
 {
     m_store->setApproveAfterPolls(1);
-    QSignalSpy signedIn(&window.wallet, &HalvoranWallet::signedInChanged);
+    QSignalSpy signedIn(&window.wallet(), &HalvoranWallet::signedInChanged);
     window.startWebSignIn(QString(), QString());
-    return signedIn.wait(10000) && window.wallet.isSignedIn();
+    return signedIn.wait(10000) && window.wallet().isSignedIn();
 }
 
 // The whole road: the code shown safely, approval closing the sheet with the toast, the card
@@ -121,7 +121,7 @@ void HomeWindowWebAccountTest::wholeSignInThroughTheStore()
     QVERIFY(sheet->messageLabel->text().contains(
         u"<a href='%1/device'"_s.arg(m_server->baseUrl().toString())));
 
-    QSignalSpy signedIn(&window->wallet, &HalvoranWallet::signedInChanged);
+    QSignalSpy signedIn(&window->wallet(), &HalvoranWallet::signedInChanged);
     QVERIFY(m_store->approve());
     QVERIFY(signedIn.wait(10000));
     QVERIFY(!sheet->isVisible());
@@ -199,7 +199,7 @@ void HomeWindowWebAccountTest::signOutKeepsTheLastName()
     QVERIFY(signIn(*window));
     Pages::HalvoranAccountCard *card = window->halvoranAccountController().card();
     buttonWithText(*card, u"Sign out"_s)->click();
-    QVERIFY(!window->wallet.isSignedIn());
+    QVERIFY(!window->wallet().isSignedIn());
     QVERIFY(card->signedOutBox->isVisible());
     QVERIFY(!card->signedInBox->isVisible());
     QCOMPARE(window->halvoranAccountController().cardState().name, u"<b>Wren</b>"_s);
@@ -214,7 +214,7 @@ void HomeWindowWebAccountTest::restartShowsTheProvidersTheStoreReports()
 
     auto window = openWindow();
     Pages::HalvoranAccountCard *card = window->halvoranAccountController().card();
-    QVERIFY(window->wallet.isSignedIn());
+    QVERIFY(window->wallet().isSignedIn());
     QVERIFY(card->signedInBox->isVisible());
     QVERIFY2(!card->captionLabel->text().contains(u"Google"_s),
              qPrintable(card->captionLabel->text()));
@@ -227,8 +227,8 @@ void HomeWindowWebAccountTest::sheetShowsFailuresEscapedAndIgnoresCodesWhenClose
 {
     auto window = openWindow();
     // No sheet yet: a code from elsewhere (the sync self-test) changes nothing visible.
-    Q_EMIT window->wallet.signInCode(u"ZZZZ"_s, u"https://evil.example/"_s);
-    Q_EMIT window->wallet.signInFailed(u"nope"_s);
+    Q_EMIT window->wallet().signInCode(u"ZZZZ"_s, u"https://evil.example/"_s);
+    Q_EMIT window->wallet().signInFailed(u"nope"_s);
     QVERIFY(!window->halvoranAccountController().sheet());
     QVERIFY(window->halvoranAccountController().card()->signedOutBox->isVisible());
 
@@ -237,7 +237,7 @@ void HomeWindowWebAccountTest::sheetShowsFailuresEscapedAndIgnoresCodesWhenClose
     QVERIFY(sheet->isVisible());
     QCOMPARE(sheet->titleLabel->text(), u"Create an account"_s);
     QCOMPARE(sheet->geometry(), window->centralWidget()->rect());
-    Q_EMIT window->wallet.signInFailed(u"Store said <script>x</script>"_s);
+    Q_EMIT window->wallet().signInFailed(u"Store said <script>x</script>"_s);
     QCOMPARE(sheet->messageLabel->text(), u"Store said &lt;script&gt;x&lt;/script&gt;"_s);
 
     // A dead store: the sheet says so instead of waiting for ever.

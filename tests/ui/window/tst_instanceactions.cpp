@@ -81,19 +81,19 @@ private Q_SLOTS:
         const QString oldPack = m_fixture->environment.path(u"old/instances/Pack"_s);
         const QByteArray before = InstanceFixtures::treeHash(oldPack);
         m_window->selectInstance(u"Pack"_s, true);
-        QVERIFY(m_window->current.pending);
+        QVERIFY(m_window->selectedInstance().pending);
         QCOMPARE(m_window->status().toast()->text(),
                  u"Old Pack will be copied from your old launcher when you press Play."_s);
         bool nextCalled = false;
         m_window->copyPendingThen([&nextCalled] { nextCalled = true; });
         QVERIFY(QTest::qWaitFor([&] { return nextCalled; }, 20000));
-        QVERIFY(!m_window->current.pending);
-        QCOMPARE(QDir::cleanPath(m_window->current.folder),
+        QVERIFY(!m_window->selectedInstance().pending);
+        QCOMPARE(QDir::cleanPath(m_window->selectedInstance().folder),
                  QDir::cleanPath(Instances::instancesDir() + u"/Pack"_s));
-        QVERIFY(QFileInfo::exists(m_window->current.gameDir + u"/saves/World/level.dat"_s));
-        QCOMPARE(m_window->selectedGameDir(), m_window->current.gameDir);
+        QVERIFY(QFileInfo::exists(m_window->selectedInstance().gameDir + u"/saves/World/level.dat"_s));
+        QCOMPARE(m_window->selectedGameDir(), m_window->selectedInstance().gameDir);
         QCOMPARE(InstanceFixtures::treeHash(oldPack), before);
-        QVERIFY(m_window->consoleDocument->toPlainText().contains(u"Copied to "_s));
+        QVERIFY(m_window->consoleDocument()->toPlainText().contains(u"Copied to "_s));
     }
 
     // While an attempt is under way only its own instance may be picked.
@@ -101,18 +101,18 @@ private Q_SLOTS:
     {
         const QString other = makeOwnInstance(u"Other"_s);
         // The session refresh keeps the attempt open until the unreachable service fails it.
-        Account player = m_window->account;
+        Account player = m_window->account();
         player.msRefreshToken = u"refresh"_s;
         m_window->adoptRefreshedAccount(player);
         m_window->beginLaunch();
         QVERIFY(m_window->play().isLaunching());
         m_window->selectInstance(other, true);
-        QCOMPARE(m_window->current.id, Instances::mainId());
+        QCOMPARE(m_window->selectedInstance().id, Instances::mainId());
         QCOMPARE(m_window->status().toast()->text(),
                  u"A game is still starting. Pick another instance in a moment."_s);
         QTRY_VERIFY_WITH_TIMEOUT(!m_window->play().isLaunching(), 30000);
         m_window->selectInstance(other, true);
-        QCOMPARE(m_window->current.id, other);
+        QCOMPARE(m_window->selectedInstance().id, other);
         QCOMPARE(m_window->playSubtitle(), u"Other · Steve"_s);
     }
 
@@ -120,7 +120,7 @@ private Q_SLOTS:
     // state, and without an attempt of its own.
     void playWaitsForTheRedownload()
     {
-        Account player = m_window->account;
+        Account player = m_window->account();
         player.accessToken = u"token"_s;
         player.accessTokenExpiry = QDateTime::currentDateTimeUtc().addSecs(3600);
         m_window->adoptRefreshedAccount(player);
@@ -132,7 +132,7 @@ private Q_SLOTS:
         QVERIFY(!m_window->status().taskBar()->isHidden());
         QCOMPARE(m_window->status().toast()->text(),
                  u"The game files are being downloaded. Play in a moment."_s);
-        for (const QAbstractButton *button : std::as_const(m_window->navButtons))
+        for (const QAbstractButton *button : std::as_const(m_window->navButtons()))
             QVERIFY(!button->isEnabled());
         QTRY_VERIFY_WITH_TIMEOUT(!m_window->play().isPreparing(), 60000);
     }
@@ -175,7 +175,7 @@ private Q_SLOTS:
         m_window->onDeleteInstance();
         QCOMPARE(escaped.title, u"Delete \"Doomed\"?"_s);
         QVERIFY(QFileInfo::exists(folder));
-        QCOMPARE(m_window->current.id, doomed);
+        QCOMPARE(m_window->selectedInstance().id, doomed);
 
         DialogAnswer confirmed;
         clickWhenOpen(confirmed, u"Delete"_s);
@@ -183,14 +183,14 @@ private Q_SLOTS:
         QVERIFY(confirmed.seen);
         // The instance leaves at once; its files go on a worker while the window shows it busy.
         QVERIFY(!QFileInfo::exists(folder));
-        QCOMPARE(m_window->current.id, Instances::mainId());
+        QCOMPARE(m_window->selectedInstance().id, Instances::mainId());
         QCOMPARE(m_window->selectedGameDir(), Paths::defaultGameDir());
-        QVERIFY(!m_window->navButtons.first()->isEnabled());
+        QVERIFY(!m_window->navButtons().first()->isEnabled());
         QTRY_COMPARE(m_window->status().toast()->text(), u"Deleted Doomed"_s);
-        QVERIFY(m_window->navButtons.first()->isEnabled());
+        QVERIFY(m_window->navButtons().first()->isEnabled());
         QCOMPARE(InstanceFixtures::entryNames(Instances::instancesDir()).filter(u"Doomed"_s),
                  QStringList());
-        QVERIFY(m_window->consoleDocument->toPlainText().contains(u"Deleted instance Doomed"_s));
+        QVERIFY(m_window->consoleDocument()->toPlainText().contains(u"Deleted instance Doomed"_s));
     }
 
     // A close with games running names how many and, on no or Escape, leaves window and games
@@ -242,9 +242,9 @@ private Q_SLOTS:
         QCOMPARE(confirmed.title, u"Reset instance?"_s);
         QVERIFY(!QFileInfo::exists(kept));
         QVERIFY(QDir(Paths::defaultGameDir()).isEmpty());
-        QVERIFY(!m_window->navButtons.first()->isEnabled());
+        QVERIFY(!m_window->navButtons().first()->isEnabled());
         QTRY_COMPARE(m_window->status().toast()->text(), u"Instance reset"_s);
-        QVERIFY(m_window->navButtons.first()->isEnabled());
+        QVERIFY(m_window->navButtons().first()->isEnabled());
         QCOMPARE(InstanceFixtures::entryNames(Instances::instancesDir()).filter(u"reset"_s),
                  QStringList());
     }

@@ -76,14 +76,14 @@ private Q_SLOTS:
             world.environment.set("HALVORAN_DRYRUN_LAUNCH", "1");
         window.adoptRefreshedAccount(player);
         window.selectInstance(selected, false);
-        QCOMPARE(window.current.id, selected);
+        QCOMPARE(window.selectedInstance().id, selected);
         if (stage == "copy"_L1)
             QVERIFY(QDir(oldPack).removeRecursively());
 
-        const Account before = window.account;
+        const Account before = window.account();
         window.onPlay();
         QVERIFY(QTest::qWaitFor([&] { return !window.play().isLaunching(); }, 120000));
-        const QString text = window.consoleDocument->toPlainText();
+        const QString text = window.consoleDocument()->toPlainText();
         QCOMPARE(text.count(u"Launch failed: "_s), 1);
         const QString failure =
             text.mid(text.indexOf(u"Launch failed: "_s) + 15).section(u'\n', 0, 0);
@@ -99,7 +99,7 @@ private Q_SLOTS:
         QVERIFY(window.status().taskBar()->isHidden());
         QVERIFY(window.games().runs().isEmpty());
         QVERIFY(!window.isInstanceRunning(selected));
-        QCOMPARE(window.account.accessToken, before.accessToken); // a failed refresh changes nothing
+        QCOMPARE(window.account().accessToken, before.accessToken); // a failed refresh changes nothing
         Instances::setLegacyDir(QString());
     }
 };

@@ -66,18 +66,18 @@ private Q_SLOTS:
         m_fixture->environment.set("HALVORAN_TEST_EXTRA_GAME_ARGS", "--fake-exit 3");
         HomeWindow &window = *m_window;
         window.selectInstance(makeOwnInstance(u"Pack"_s), false);
-        QCOMPARE(window.playButton->subtitle, u"Pack · Player"_s);
+        QCOMPARE(window.playButton()->subtitle, u"Pack · Player"_s);
         window.onPlay();
         QVERIFY(window.play().isLaunching());
-        QVERIFY(window.playButton->isRunning());
-        QVERIFY(window.isInstanceRunning(window.current.id));
+        QVERIFY(window.playButton()->isRunning());
+        QVERIFY(window.isInstanceRunning(window.selectedInstance().id));
         window.onPlay(); // a second press during the attempt changes nothing
         const QString console = u"Play pressed as Player"_s;
 
         QVERIFY(QTest::qWaitFor(
-            [&] { return window.consoleDocument->toPlainText().contains(u"Game exited with code 3"_s); },
+            [&] { return window.consoleDocument()->toPlainText().contains(u"Game exited with code 3"_s); },
             240000));
-        const QString text = window.consoleDocument->toPlainText();
+        const QString text = window.consoleDocument()->toPlainText();
         QCOMPARE(text.count(console), 1);
         for (const QString &expected :
              {u"Instance Pack ("_s, u"as Player, game folder "_s, u"Game started (Xmx"_s,
@@ -90,8 +90,8 @@ private Q_SLOTS:
         QVERIFY(!window.play().isLaunching());
         QVERIFY(!window.anyGameRunning());
         QVERIFY(window.status().taskBar()->isHidden());
-        QVERIFY(!window.playButton->isRunning());
-        QCOMPARE(window.playButton->subtitle, u"Pack · Player"_s);
+        QVERIFY(!window.playButton()->isRunning());
+        QCOMPARE(window.playButton()->subtitle, u"Pack · Player"_s);
         QCOMPARE(window.status().chip()->text(), u"Game crashed · exit 3"_s);
         // The crash's last lines went to the log in place of the dialog.
         QVERIFY(m_log->lines().contains(u"GAMELOG FAKEGAME last line without end"_s));
@@ -121,7 +121,7 @@ private Q_SLOTS:
         QCOMPARE(secondNumber, firstNumber + 1);
         QVERIFY(QTest::qWaitFor(
             [&] {
-                const QString text = window.consoleDocument->toPlainText();
+                const QString text = window.consoleDocument()->toPlainText();
                 return text.contains(u"#%1"_s.arg(secondNumber)) && text.count(u"FAKEGAME sleeping"_s) == 2;
             },
             60000));
@@ -175,7 +175,7 @@ private Q_SLOTS:
         QVERIFY(window.isVisible());
         QVERIFY(QTest::qWaitFor([&] { return !window.anyGameRunning(); }, 30000));
         QTRY_VERIFY(!window.isVisible());
-        const QString text = window.consoleDocument->toPlainText();
+        const QString text = window.consoleDocument()->toPlainText();
         QVERIFY(text.contains(u"Closing the launcher: asking "_s));
         QVERIFY(!text.contains(u"force-closing"_s));
     }

@@ -46,8 +46,8 @@ void TopBarTest::chipAndGreetingKeepTheirTexts()
     const QWidget *chip = window.status().chip();
     QTRY_VERIFY(chip->isVisible());
     QTRY_VERIFY(chip->width() >= chip->sizeHint().width());
-    QVERIFY(window.greetingLabel->width() >= window.greetingLabel->sizeHint().width());
-    QVERIFY(window.accountNameLabel->width() >= window.accountNameLabel->sizeHint().width());
+    QVERIFY(window.greetingLabel()->width() >= window.greetingLabel()->sizeHint().width());
+    QVERIFY(window.accountNameLabel()->width() >= window.accountNameLabel()->sizeHint().width());
 }
 
 void TopBarTest::nothingIsCut_data()
@@ -93,9 +93,9 @@ void TopBarTest::nothingIsCut()
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
 
-    QWidget *bar = window.signInButton->parentWidget();
-    QWidget *account = player.isEmpty() ? static_cast<QWidget *>(window.signInButton)
-                                        : window.accountRow;
+    QWidget *bar = window.signInButton()->parentWidget();
+    QWidget *account = player.isEmpty() ? static_cast<QWidget *>(window.signInButton())
+                                        : window.accountRow();
     QTRY_VERIFY(account->isVisible());
     const QList<QToolButton *> tools = bar->findChildren<QToolButton *>(
         u"halvoranSecondary"_s, Qt::FindDirectChildrenOnly);

@@ -102,8 +102,8 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QCOMPARE(window.size(), size);
         QCoreApplication::processEvents(); // the layouts settle on posted events
-        QWidget *shown = window.pages->currentWidget();
-        const QList<QWidget *> parts = namedParts(shown) + namedParts(window.signInButton->parentWidget());
+        QWidget *shown = window.pageStack()->currentWidget();
+        const QList<QWidget *> parts = namedParts(shown) + namedParts(window.signInButton()->parentWidget());
         QVERIFY(parts.size() > 5);
         for (const QWidget *part : parts) {
             const QString clip = clipOf(part);

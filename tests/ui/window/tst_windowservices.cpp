@@ -34,9 +34,9 @@ void WindowServicesTest::everyStartUpRequestArrivesAtTheFakes()
     WindowFixture fixture({.servicesBase = base, .mock = false});
     HomeWindow window;
     QList<QUrl> sent;
-    connect(&window.network, &QNetworkAccessManager::finished, &window,
+    connect(&window.network(), &QNetworkAccessManager::finished, &window,
             [&sent](QNetworkReply *reply) { sent.append(reply->url()); });
-    QSignalSpy modSetChecked(window.modSync, &HalvoranModSync::finished);
+    QSignalSpy modSetChecked(&window.modSync(), &HalvoranModSync::finished);
     QVERIFY(modSetChecked.wait(60000));
 
     int imageCalls = 0;

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "core/Instances.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+
+class QScreen;
+class QVBoxLayout;
+class QWidget;
+
+namespace Pages {
+class RailInstance;
+} // namespace Pages
+
+// The sidebar's instance rail and the selected instance: one button per instance, the selected
+// one checked and the running ones marked. After start-up the rail shows what fits on the screen
+// and adds the rest a batch per turn of the event loop.
+//
+// The window owns one and decides what a selection may change; the rail only remembers it and
+// shows it. GUI thread only.
+class InstanceRail : public QObject
+{
+    Q_OBJECT
+
+public:
+    // isRunning tells whether an instance has a run or a launch under way.
+    InstanceRail(std::function<bool(const QString &instanceId)> isRunning, QObject *parent);
+
+    // The rail's content, made once under the sidebar's scroll area.
+    QWidget *buildHost(QWidget *parent);
+
+    const Instances::Info &selected() const { return m_selected; }
+    // Remembers the instance and checks its button.
+    void setSelected(const Instances::Info &instance);
+
+    // Builds the first buildNow buttons (every one when negative) and keeps the rest pending.
+    void rebuild(const QList<Instances::Info> &instances, qsizetype buildNow);
+    // How many rail buttons a screen of this height shows at once.
+    static qsizetype buttonsOnScreen(const QScreen *screen);
+    void addButtons(qsizetype count);
+    // Adds the pending buttons a batch per turn of the event loop.
+    void addPendingButtons();
+    // The checked and running marks follow the selection and the runs.
+    void syncSelection();
+
+    // The buttons built so far, top to bottom.
+    const QList<Pages::RailInstance *> &buttons() const { return m_buttons; }
+    QVBoxLayout *layout() const { return m_layout; }
+
+Q_SIGNALS:
+    void instanceClicked(const QString &instanceId);
+
+private:
+    std::function<bool(const QString &)> m_isRunning;
+    Instances::Info m_selected;
+    QWidget *m_host = nullptr;
+    QVBoxLayout *m_layout = nullptr;
+    QList<Pages::RailInstance *> m_buttons;
+    QList<Instances::Info> m_pending; // instances whose button is still to come
+};
