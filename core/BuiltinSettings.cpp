@@ -61,6 +61,9 @@ constexpr auto storeApi = scramble("https://quennith.net/api/stripe");
 constexpr auto discordLinkService = scramble("https://link.quennith.net");
 constexpr auto updateFeed = scramble("https://quennith.net/updates/windows.json");
 constexpr auto skinEditor = scramble("https://www.minecraft.net/msaprofile/mygames/editskin");
+constexpr auto modrinthApi = scramble("https://api.modrinth.com/v2");
+constexpr auto modrinthCdn = scramble("https://cdn.modrinth.com/");
+constexpr auto modrinthSite = scramble("https://modrinth.com");
 
 constexpr std::array routeTable{
     BuiltinSettings::Route{BuiltinSettings::Role::VersionManifest, "versionManifest"_L1,
@@ -96,6 +99,12 @@ constexpr std::array routeTable{
                            "/updates/windows.json"_L1},
     BuiltinSettings::Route{BuiltinSettings::Role::SkinEditor, "skinEditorUrl"_L1,
                            "/msaprofile/mygames/editskin"_L1},
+    BuiltinSettings::Route{BuiltinSettings::Role::ModrinthApi, "modrinthApiBase"_L1,
+                           "/modrinth/v2"_L1},
+    BuiltinSettings::Route{BuiltinSettings::Role::ModrinthCdn, "modrinthCdnPrefix"_L1,
+                           "/modrinth-cdn/"_L1},
+    BuiltinSettings::Route{BuiltinSettings::Role::ModrinthSite, "modrinthSite"_L1,
+                           "/modrinth-site"_L1},
 };
 
 QString builtinAddress(BuiltinSettings::Role role)
@@ -136,8 +145,23 @@ QString builtinAddress(BuiltinSettings::Role role)
         return unscramble(updateFeed);
     case Role::SkinEditor:
         return unscramble(skinEditor);
+    case Role::ModrinthApi:
+        return unscramble(modrinthApi);
+    case Role::ModrinthCdn:
+        return unscramble(modrinthCdn);
+    case Role::ModrinthSite:
+        return unscramble(modrinthSite);
     }
     return {};
+}
+
+// The base without a trailing "/", also when its path is the root alone, so paths append cleanly.
+QString redirectRoot(const QUrl &base)
+{
+    QString root = base.toString(QUrl::StripTrailingSlash);
+    while (root.endsWith(u'/'))
+        root.chop(1);
+    return root;
 }
 
 } // namespace
@@ -156,7 +180,7 @@ QString address(Role role)
         return builtinAddress(role);
     for (const Route &route : routeTable) {
         if (route.role == role)
-            return base->toString(QUrl::StripTrailingSlash) + route.path;
+            return redirectRoot(*base) + route.path;
     }
     return builtinAddress(role);
 }
@@ -170,6 +194,19 @@ std::optional<QUrl> servicesBase()
         || base.hasFragment())
         return std::nullopt;
     return base;
+}
+
+QStringList packFileHosts()
+{
+    return {QUrl(unscramble(modrinthCdn)).host(), u"github.com"_s,
+            u"raw.githubusercontent.com"_s, u"gitlab.com"_s};
+}
+
+QString packFileHostPrefix(const QString &host)
+{
+    if (const std::optional<QUrl> base = servicesBase())
+        return redirectRoot(*base) + u"/pack-hosts/"_s + host + u'/';
+    return u"https://"_s + host + u'/';
 }
 
 bool isLoopbackHostName(const QString &host)

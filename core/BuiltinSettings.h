@@ -2,6 +2,7 @@
 
 #include <QLatin1StringView>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 
 #include <optional>
@@ -33,6 +34,9 @@ enum class Role {
     DiscordLinkService, // root of the maker's Discord-link service; the call paths follow it
     UpdateFeed,         // the launcher's own update feed on the maker's web domain
     SkinEditor,         // the game maker's web page where players change their skin
+    ModrinthApi,        // Modrinth's API, version 2, ending in "/v2"
+    ModrinthCdn,        // prefix of Modrinth's file CDN, ending in "/"
+    ModrinthSite,       // Modrinth's web site; project pages follow it
 };
 
 struct Route {
@@ -53,6 +57,13 @@ std::optional<QUrl> servicesBase();
 
 // True for the host names that always mean this machine: localhost, 127.0.0.1 and ::1.
 bool isLoopbackHostName(const QString &host);
+
+// The hosts a modpack's own files may be downloaded from: Modrinth's CDN and three public code
+// hosts, compared exactly (no sub-domains).
+QStringList packFileHosts();
+// The prefix a pack file's address must start with for host: "https://<host>/", or
+// "<base>/pack-hosts/<host>/" while the services are redirected.
+QString packFileHostPrefix(const QString &host);
 
 // Plain identifiers.
 QString makerWebSite(); // https address shown in the User-Agent

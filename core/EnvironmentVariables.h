@@ -27,7 +27,7 @@ inline constexpr char windowsFeed[] = "HALVORAN_WINDOWS_FEED";        // the upd
 // Behaviour switches for tests and mock runs.
 inline constexpr char mock[] = "HALVORAN_MOCK";                // the window's mock mode
 inline constexpr char mockRamMb[] = "HALVORAN_MOCK_RAM_MB";    // physical memory to report, MiB
-inline constexpr char mockOffline[] = "HALVORAN_MOCK_OFFLINE"; // mock pages use fixed lists
+inline constexpr char mockOffline[] = "HALVORAN_MOCK_OFFLINE"; // mock pages: fixed lists, no Modrinth
 inline constexpr char noBrowser[] = "HALVORAN_NO_BROWSER";     // web sign-in opens no browser
 inline constexpr char noDialogs[] = "HALVORAN_NO_DIALOGS";     // game-closed tail to the log
 inline constexpr char forceUpdate[] = "HALVORAN_FORCE_UPDATE"; // update pill (or "dialog")

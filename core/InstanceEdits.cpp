@@ -96,7 +96,12 @@ bool writeValues(const QString &id, const Instances::CfgValues &values, Backup b
 
 QString backupStamp()
 {
-    return QDateTime::currentDateTime().toString(u"yyyyMMdd-HHmmss"_s);
+    return backupStamp(QDateTime::currentDateTime());
+}
+
+QString backupStamp(const QDateTime &at)
+{
+    return at.toString(u"yyyyMMdd-HHmmss"_s);
 }
 
 namespace Instances {

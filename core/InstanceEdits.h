@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QList>
 #include <QString>
 
@@ -13,6 +14,8 @@
 
 // The current local time as "yyyyMMdd-HHmmss", the stamp of backup copies.
 QString backupStamp();
+// The same stamp for a given time.
+QString backupStamp(const QDateTime &at);
 
 namespace Instances {
 

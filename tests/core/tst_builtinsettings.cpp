@@ -47,6 +47,9 @@ private Q_SLOTS:
         QTest::newRow("localhost with path and slash")
             << QByteArray("https://localhost:9/svc/")
             << u"https://localhost:9/svc/mc/game/version_manifest_v2.json"_s;
+        QTest::newRow("root with slash")
+            << QByteArray("http://127.0.0.1:8080/")
+            << u"http://127.0.0.1:8080/mc/game/version_manifest_v2.json"_s;
         QTest::newRow("ipv6 loopback") << QByteArray("http://[::1]:81")
                                        << u"http://[::1]:81/mc/game/version_manifest_v2.json"_s;
         QTest::newRow("upper-case host")
@@ -84,6 +87,24 @@ private Q_SLOTS:
                  u"http://127.0.0.1:5/libraries/"_s);
         QCOMPARE(BuiltinSettings::address(Role::FabricMeta),
                  u"http://127.0.0.1:5/fabric-meta/v2"_s);
+    }
+
+    // Modrinth's API, CDN, site and the pack-file hosts all follow the redirect, so a prefix
+    // test against them compares with the fake's own scheme and host.
+    void modrinthAddressesFollowTheRedirect()
+    {
+        TestEnvironment environment;
+        environment.unset("HALVORAN_SERVICES_BASE");
+        QCOMPARE(BuiltinSettings::address(Role::ModrinthApi), u"https://api.modrinth.com/v2"_s);
+        QCOMPARE(BuiltinSettings::address(Role::ModrinthCdn), u"https://cdn.modrinth.com/"_s);
+        QCOMPARE(BuiltinSettings::packFileHostPrefix(u"github.com"_s), u"https://github.com/"_s);
+        QCOMPARE(BuiltinSettings::packFileHosts().first(), u"cdn.modrinth.com"_s);
+        environment.set("HALVORAN_SERVICES_BASE", "http://127.0.0.1:5/");
+        QCOMPARE(BuiltinSettings::address(Role::ModrinthApi), u"http://127.0.0.1:5/modrinth/v2"_s);
+        QCOMPARE(BuiltinSettings::address(Role::ModrinthCdn), u"http://127.0.0.1:5/modrinth-cdn/"_s);
+        QCOMPARE(BuiltinSettings::address(Role::ModrinthSite), u"http://127.0.0.1:5/modrinth-site"_s);
+        QCOMPARE(BuiltinSettings::packFileHostPrefix(u"github.com"_s),
+                 u"http://127.0.0.1:5/pack-hosts/github.com/"_s);
     }
 
     // The environment may name another identity-platform application, or none (not configured).

@@ -2,6 +2,8 @@
 #include "FakeServicesLaunch.h"
 #include "TestEnvironment.h"
 
+#include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -51,6 +53,39 @@ private Q_SLOTS:
         services.terminate();
         QVERIFY(services.waitForFinished(10000));
         QCOMPARE(services.exitCode(), 0);
+    }
+
+    // Modrinth's routes answer beside any --root, from the real projects of the fixtures, and
+    // the files they name are on the fake CDN with the hashes they claim.
+    void servesModrinthBesideARoot()
+    {
+        TestEnvironment environment;
+        QVERIFY(QDir().mkpath(environment.path(u"fixtures"_s)));
+        QProcess services;
+        const QString base = startFakeServices(
+            services, QStringLiteral(FAKE_SERVICES_PATH),
+            {u"--root"_s, environment.path(u"fixtures"_s), u"--seconds"_s, u"60"_s});
+        QVERIFY(!base.isEmpty());
+        QNetworkAccessManager manager;
+        const auto get = [&manager](const QUrl &url) {
+            std::unique_ptr<QNetworkReply> reply(manager.get(QNetworkRequest(url)));
+            QSignalSpy finished(reply.get(), &QNetworkReply::finished);
+            return finished.wait(10000) ? reply->readAll() : QByteArray();
+        };
+        const QJsonArray versions = QJsonDocument::fromJson(
+            get(QUrl(base + u"/modrinth/v2/project/gvQqBUqZ/version"_s))).array();
+        QCOMPARE(versions.size(), 1);
+        const QJsonObject file =
+            versions.first().toObject().value("files"_L1).toArray().first().toObject();
+        QVERIFY(file.value("url"_L1).toString().startsWith(base + u"/modrinth-cdn/"_s));
+        const QByteArray bytes = get(QUrl(file.value("url"_L1).toString()));
+        QCOMPARE(QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex(),
+                 file.value("hashes"_L1).toObject().value("sha1"_L1).toString().toLatin1());
+        const QJsonObject search = QJsonDocument::fromJson(
+            get(QUrl(base + u"/modrinth/v2/search?query=sodium"_s))).object();
+        QCOMPARE(search.value("total_hits"_L1).toInt(), 1);
+        services.terminate();
+        QVERIFY(services.waitForFinished(10000));
     }
 
     // The static copy is what a plain server must hand out in the fake's place: documents

@@ -1,5 +1,6 @@
 #include "ui/window/HomeWindow.h"
 
+#include "content/ContentServices.h"
 #include "core/BuiltinSettings.h"
 #include "core/EnvironmentVariables.h"
 #include "core/InstanceRemoval.h"

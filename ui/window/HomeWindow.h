@@ -28,6 +28,7 @@
 #include <QMainWindow>
 #include <QMap>
 #include <QPixmap>
+#include <QPointer>
 #include <QString>
 
 #include <functional>
@@ -40,6 +41,8 @@ class BackgroundInstanceList;
 class InstancePage;
 class LibraryPage;
 class ModSetGameVersion;
+class ContentTab;
+struct ContentServices;
 class DiscordController;
 class HalvoranAccountController;
 class HalvoranModSync;
@@ -297,6 +300,15 @@ public:
     // The settings page once built, else null.
     SettingsPage *settingsPage() const { return settingsPageWidget; }
 
+    // --- Content (HomeWindowContent.cpp) ---
+    // The services and caches the content pages share, made on first use.
+    ContentServices &content();
+    // A content tab for the current instance, for the instance page to place; the window reloads
+    // the newest one it made.
+    QWidget *buildContentTab(QWidget *parent);
+    // Rebuilds the content tab's list, if one exists.
+    void reloadContentTab();
+
     // --- Services, owned by the window and shared by its parts and pages ---
     NetworkAccess &network() { return m_network; }
     MicrosoftAuth &microsoftAuth() { return m_microsoftAuth; }
@@ -405,4 +417,7 @@ private:
     std::unique_ptr<HalvoranAccountController> m_halvoranAccount;
     std::unique_ptr<DiscordController> m_discord;
     std::unique_ptr<WindowSelfTests> m_selfTests;
+    std::unique_ptr<ContentServices> m_content;
+    QPointer<ContentTab> m_contentTab;
+    int m_contentKind = 0; // kept across instance pages
 };

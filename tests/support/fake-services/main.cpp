@@ -4,8 +4,9 @@
 // libraries, assets, Fabric, the Java runtime, the mod set). Prints its base URL (for
 // HALVORAN_SERVICES_BASE), the address of every built-in role, then one line per request; ends
 // on SIGINT or SIGTERM, or after --seconds. --fault rules make chosen paths misbehave
-// (FaultScript.h).
+// (FaultScript.h). Modrinth's API and CDN answer from the real project answers of the fixtures.
 #include "FakeDiscordLink.h"
+#include "FakeModrinth.h"
 #include "FakeServer.h"
 #include "FakeStoreApi.h"
 #include "FaultScript.h"
@@ -144,6 +145,8 @@ int main(int argc, char **argv)
             return 2;
         }
     }
+    FakeModrinth modrinth(server);
+    modrinth.seedFromFixtures(QStringLiteral(HALVORAN_REAL_FIXTURES) + u"/modrinth"_s);
     FakeStoreApi store(server, FakeStoreApi::builtinPrefix());
     store.setJoinCheck(FakeStoreApi::joinCheckFor(identity.sessions));
     std::optional<FakeDiscordLink> discordLink;

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "core/InstanceRecord.h"
+
+#include <QString>
+
+// Where an instance's content lives. Free functions; any thread.
+
+// The game folder of an instance: for one still in the previous launcher's folder the game
+// folder inside it, else its own. Empty when a pending instance has none.
+QString contentGameFolder(const Instances::Info &instance);
+
+// The folder of a content kind: "mods", "resourcepacks", "shaderpacks", or "saves" (whose
+// worlds hold the data packs) below the game folder. Empty when there is no game folder, so
+// nothing is ever looked for at the root of the file system. No folder is created.
+QString contentFolder(const Instances::Info &instance, int kind);

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "content/ContentMetaCache.h"
+#include "content/ContentMetaLookup.h"
+#include "content/ContentUpdate.h"
+#include "content/FileHashCache.h"
+#include "content/InstalledIndex.h"
+#include "content/ModrinthService.h"
+
+class QNetworkAccessManager;
+
+// What the content pages share for the life of the main window: the Modrinth service, the file
+// hashes, Modrinth's facts per file, the browse target's installed index, and the lookups and
+// updates under way, which outlive the page that started them. Owned by the window; GUI thread.
+struct ContentServices {
+    ContentServices(QNetworkAccessManager *network, RetryNoticeHook notices)
+        : modrinth(network, std::move(notices))
+    {
+    }
+
+    ModrinthService modrinth;
+    FileHashCache hashes;
+    ContentMetaCache meta;
+    InstalledIndex installed;
+    ContentMetaLookup lookup{modrinth, meta};
+    ContentUpdate update{modrinth};
+};

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+#include <functional>
+
+// The launcher's own trash folder of one game folder, ".halvoran-trash": removed content and the
+// files an update replaced are moved into a sub-folder named after the second of the move
+// ("yyyyMMdd-HHmmss", local time), never deleted. Not the system's recycle bin. GUI thread or
+// any single thread.
+class ContentTrash
+{
+public:
+    using Clock = std::function<QDateTime()>;
+
+    explicit ContentTrash(QString gameDir, Clock clock = &QDateTime::currentDateTime);
+
+    // The stamp folder a move made now would use.
+    QString stampFolder() const;
+
+    // Renames path (a file or a folder) into the stamp folder under its own name; never
+    // overwrites. movedTo receives the new path on success.
+    bool moveIn(const QString &path, QString *movedTo = nullptr) const;
+
+private:
+    QString m_gameDir;
+    Clock m_clock;
+};
+
+// The stamp of trash folders and other time-named work folders, from the local time.
+QString trashStamp(const QDateTime &at = QDateTime::currentDateTime());

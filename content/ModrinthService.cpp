@@ -1,0 +1,191 @@
+#include "content/ModrinthService.h"
+
+#include "core/BuiltinSettings.h"
+#include "net/FileHash.h"
+
+#include <QCryptographicHash>
+#include <QJsonDocument>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QPointer>
+#include <QUrlQuery>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int transferTimeoutMs = 30000;
+
+QString compactArray(const QStringList &values)
+{
+    return QString::fromUtf8(
+        QJsonDocument(QJsonArray::fromStringList(values)).toJson(QJsonDocument::Compact));
+}
+
+QJsonObject readObject(const QByteArray &body)
+{
+    return QJsonDocument::fromJson(body).object();
+}
+
+QJsonArray readArray(const QByteArray &body)
+{
+    return QJsonDocument::fromJson(body).array();
+}
+
+QUrl apiUrl(const QString &path, const QUrlQuery &query = {})
+{
+    QUrl url(ModrinthService::apiBase() + path);
+    if (!query.isEmpty())
+        url.setQuery(query);
+    return url;
+}
+
+} // namespace
+
+ModrinthService::ModrinthService(QNetworkAccessManager *network, RetryNoticeHook notices,
+                                 QObject *parent)
+    : QObject(parent)
+    , m_network(network)
+    , m_notices(std::move(notices))
+{
+}
+
+QString ModrinthService::apiBase()
+{
+    return BuiltinSettings::address(BuiltinSettings::Role::ModrinthApi);
+}
+
+QString ModrinthService::cdnPrefix()
+{
+    return BuiltinSettings::address(BuiltinSettings::Role::ModrinthCdn);
+}
+
+QUrl ModrinthService::projectPage(const QString &projectType, const QString &slug)
+{
+    return QUrl(BuiltinSettings::address(BuiltinSettings::Role::ModrinthSite) + u'/'
+                + QString::fromLatin1(QUrl::toPercentEncoding(projectType)) + u'/'
+                + QString::fromLatin1(QUrl::toPercentEncoding(slug)));
+}
+
+bool ModrinthService::isCdnAddress(const QString &url)
+{
+    return url.startsWith(cdnPrefix());
+}
+
+void ModrinthService::search(const QString &query, const QString &facets, const QString &index,
+                             int offset, ObjectDone done)
+{
+    QUrlQuery items;
+    items.addQueryItem(u"query"_s, QString::fromUtf8(QUrl::toPercentEncoding(query)));
+    if (!facets.isEmpty())
+        items.addQueryItem(u"facets"_s, QString::fromUtf8(QUrl::toPercentEncoding(facets)));
+    items.addQueryItem(u"index"_s, index);
+    items.addQueryItem(u"limit"_s, u"20"_s);
+    items.addQueryItem(u"offset"_s, QString::number(offset));
+    get(apiUrl(u"/search"_s, items), [done = std::move(done)](bool ok, const QByteArray &body) {
+        done(ok, ok ? readObject(body) : QJsonObject());
+    });
+}
+
+void ModrinthService::versionFiles(const QStringList &sha1s, ObjectDone done)
+{
+    post(u"/version_files"_s,
+         {{u"hashes"_s, QJsonArray::fromStringList(sha1s)}, {u"algorithm"_s, u"sha1"_s}},
+         std::move(done));
+}
+
+void ModrinthService::projects(const QStringList &ids, ArrayDone done)
+{
+    QUrlQuery items;
+    items.addQueryItem(u"ids"_s, QString::fromUtf8(QUrl::toPercentEncoding(compactArray(ids))));
+    get(apiUrl(u"/projects"_s, items), [done = std::move(done)](bool ok, const QByteArray &body) {
+        done(ok, ok ? readArray(body) : QJsonArray());
+    });
+}
+
+void ModrinthService::latestVersions(const QStringList &sha1s, const QStringList &loaders,
+                                     const QString &gameVersion, ObjectDone done)
+{
+    QJsonObject body{{u"hashes"_s, QJsonArray::fromStringList(sha1s)},
+                     {u"algorithm"_s, u"sha1"_s},
+                     {u"loaders"_s, QJsonArray::fromStringList(loaders)}};
+    if (!gameVersion.isEmpty())
+        body.insert(u"game_versions"_s, QJsonArray{gameVersion});
+    post(u"/version_files/update"_s, body, std::move(done));
+}
+
+void ModrinthService::projectVersions(const QString &projectId, const QStringList &loaders,
+                                      const QString &gameVersion, ArrayDone done)
+{
+    QUrlQuery items;
+    if (!loaders.isEmpty())
+        items.addQueryItem(u"loaders"_s,
+                           QString::fromUtf8(QUrl::toPercentEncoding(compactArray(loaders))));
+    if (!gameVersion.isEmpty())
+        items.addQueryItem(u"game_versions"_s,
+                           QString::fromUtf8(QUrl::toPercentEncoding(compactArray({gameVersion}))));
+    const QString path = u"/project/"_s
+                         + QString::fromUtf8(QUrl::toPercentEncoding(projectId)) + u"/version"_s;
+    get(apiUrl(path, items), [done = std::move(done)](bool ok, const QByteArray &body) {
+        done(ok, ok ? readArray(body) : QJsonArray());
+    });
+}
+
+void ModrinthService::downloadFile(const QJsonObject &file, FileDone done)
+{
+    const QString url = file.value("url"_L1).toString();
+    const QString sha1 = file.value("hashes"_L1).toObject().value("sha1"_L1).toString();
+    // Refusals still answer from the event loop, as every other outcome does.
+    const auto refuse = [this, &done](const QString &error) {
+        QMetaObject::invokeMethod(
+            this, [done, error] { done(false, {}, error); }, Qt::QueuedConnection);
+    };
+    if (!isCdnAddress(url)) {
+        refuse(tr("That file isn't on Modrinth's download server."));
+        return;
+    }
+    if (sha1.isEmpty()) {
+        refuse(tr("Modrinth gave no checksum for that file, so it can't be checked."));
+        return;
+    }
+    get(QUrl(url), [sha1, done = std::move(done)](bool ok, const QByteArray &body) {
+        if (!ok) {
+            done(false, {}, tr("The download failed."));
+            return;
+        }
+        const QString actual =
+            QString::fromLatin1(QCryptographicHash::hash(body, QCryptographicHash::Sha1).toHex());
+        if (!sameHexDigest(actual, sha1)) {
+            done(false, {}, tr("The download didn't match its checksum."));
+            return;
+        }
+        done(true, body, {});
+    });
+}
+
+void ModrinthService::get(const QUrl &url,
+                          std::function<void(bool ok, const QByteArray &body)> done)
+{
+    fetchAttempt(
+        m_network, url,
+        [guard = QPointer(this), done = std::move(done)](bool ok, const QByteArray &body,
+                                                         const QString &) {
+            if (guard)
+                done(ok, body);
+        },
+        m_notices, 1);
+}
+
+void ModrinthService::post(const QString &path, const QJsonObject &body, ObjectDone done)
+{
+    QNetworkRequest request = launcherRequest(apiUrl(path), transferTimeoutMs, true);
+    request.setHeader(QNetworkRequest::ContentTypeHeader, u"application/json"_s);
+    QNetworkReply *reply =
+        m_network->post(request, QJsonDocument(body).toJson(QJsonDocument::Compact));
+    connect(reply, &QNetworkReply::finished, this, [reply, done = std::move(done)] {
+        reply->deleteLater();
+        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        const bool ok = reply->error() == QNetworkReply::NoError && status >= 200 && status <= 299;
+        done(ok, ok ? readObject(reply->readAll()) : QJsonObject());
+    });
+}

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "net/HttpFetch.h"
+
+#include <QByteArray>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+#include <functional>
+
+class QNetworkAccessManager;
+
+// Modrinth's public API (version 2) and its file CDN, at the built-in addresses (which
+// HALVORAN_SERVICES_BASE redirects). Owned by the main window beside its network manager;
+// GUI thread. Every callback runs exactly once from the event loop, with ok false on a network
+// failure or a status outside 2xx; a body that does not parse reads as empty. Callbacks are
+// dropped when the service is destroyed first.
+class ModrinthService : public QObject
+{
+public:
+    using ObjectDone = std::function<void(bool ok, const QJsonObject &reply)>;
+    using ArrayDone = std::function<void(bool ok, const QJsonArray &reply)>;
+    using FileDone = std::function<void(bool ok, const QByteArray &body, const QString &error)>;
+
+    // notices receives the GET's retry notices (the console's "launcher" lines); may be empty.
+    explicit ModrinthService(QNetworkAccessManager *network, RetryNoticeHook notices = {},
+                             QObject *parent = nullptr);
+
+    static QString apiBase();
+    static QString cdnPrefix();
+    // The project's page on the web site, for the browser.
+    static QUrl projectPage(const QString &projectType, const QString &slug);
+    // True when url lies under the CDN prefix (case-sensitive, scheme included).
+    static bool isCdnAddress(const QString &url);
+
+    // GET /search; facets is the JSON array text or empty.
+    void search(const QString &query, const QString &facets, const QString &index, int offset,
+                ObjectDone done);
+    // POST /version_files: the versions the files with these SHA-1s belong to, keyed by hash.
+    void versionFiles(const QStringList &sha1s, ObjectDone done);
+    // GET /projects for these ids.
+    void projects(const QStringList &ids, ArrayDone done);
+    // POST /version_files/update: per hash the newest version for the loaders and game version
+    // (no game version filter when it is empty).
+    void latestVersions(const QStringList &sha1s, const QStringList &loaders,
+                        const QString &gameVersion, ObjectDone done);
+    // GET /project/<id>/version, filtered by loaders and game version when given.
+    void projectVersions(const QString &projectId, const QStringList &loaders,
+                         const QString &gameVersion, ArrayDone done);
+    // GETs a file of a version's "files" entry: only from the CDN, and only when Modrinth gave its
+    // SHA-1, which the body must match (any case). Refusals come back without a request.
+    void downloadFile(const QJsonObject &file, FileDone done);
+
+private:
+    void get(const QUrl &url, std::function<void(bool ok, const QByteArray &body)> done);
+    void post(const QString &path, const QJsonObject &body, ObjectDone done);
+
+    QNetworkAccessManager *m_network;
+    RetryNoticeHook m_notices;
+};

@@ -1,0 +1,277 @@
+#include "TestEnvironment.h"
+#include "content/ContentFileNames.h"
+#include "content/ContentFolders.h"
+#include "content/ContentKinds.h"
+#include "content/ContentScan.h"
+#include "content/ContentTrash.h"
+#include "content/FileHashCache.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// "name" is a file, "name/" a folder.
+void makeEntries(const TestEnvironment &environment, const QString &folder,
+                 const QStringList &names)
+{
+    for (const QString &name : names) {
+        if (name.endsWith(u'/'))
+            QVERIFY(QDir().mkpath(environment.path(folder + u'/' + name)));
+        else
+            environment.writeFile(folder + u'/' + name, "bytes of " + name.toUtf8());
+    }
+}
+
+// "name" for an enabled entry, "name (off)" for a disabled one, "@world" before data packs.
+QStringList describe(const ContentEntries &entries)
+{
+    QStringList lines;
+    for (const ContentEntry &entry : entries) {
+        QString line = QFileInfo(entry.path).fileName();
+        if (!entry.world.isEmpty())
+            line.prepend(entry.world + u'@');
+        if (!entry.enabled)
+            line += u" (off)"_s;
+        if (QFileInfo(entry.path).isDir() && entry.size != 0)
+            line += u" (folder with a size)"_s;
+        lines.append(line);
+    }
+    return lines;
+}
+
+} // namespace
+
+class ContentFilesTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    // Which entries count, in which order, and how they are marked.
+    void scanOrder_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("mods") << ContentKind::mods
+                              << QStringList{u"a.jar"_s, u"B.JAR"_s, u"c.jar.disabled"_s,
+                                             u".hidden.jar"_s, u"notes.txt"_s, u"d.jar/"_s}
+                              << QStringList{u"a.jar"_s, u"B.JAR"_s, u"c.jar.disabled (off)"_s,
+                                             u"d.jar"_s};
+        QTest::newRow("resource packs")
+            << ContentKind::resourcePacks
+            << QStringList{u"Pack.ZIP"_s, u"Faithful/"_s, u"Old.disabled/"_s,
+                           u"x.zip.DISABLED"_s, u"y.zip.disabled"_s}
+            << QStringList{u"Faithful"_s, u"Pack.ZIP"_s, u"y.zip.disabled (off)"_s};
+        QTest::newRow("data packs by world")
+            << ContentKind::dataPacks
+            << QStringList{u"Beta/datapacks/tweaks.zip"_s, u"alpha/"_s,
+                           u"Beta/datapacks/.cache.zip"_s, u"level.dat"_s}
+            << QStringList{u"Beta@tweaks.zip"_s};
+        QTest::newRow("missing folder") << ContentKind::shaders << QStringList{}
+                                        << QStringList{};
+    }
+
+    void scanOrder()
+    {
+        QFETCH(int, kind);
+        QFETCH(QStringList, names);
+        QFETCH(QStringList, expected);
+        TestEnvironment environment;
+        makeEntries(environment, u"folder"_s, names);
+        QCOMPARE(describe(scanContent(environment.path(u"folder"_s), kind)), expected);
+    }
+
+    void fileSizesAreRecorded()
+    {
+        TestEnvironment environment;
+        environment.writeFile(u"mods/a.jar"_s, QByteArray(1234, 'x'));
+        const ContentEntries entries = scanContent(environment.path(u"mods"_s), ContentKind::mods);
+        QCOMPARE(entries.size(), 1);
+        QCOMPARE(entries.first().size, 1234);
+        QCOMPARE(entries.first().path, environment.path(u"mods/a.jar"_s));
+    }
+
+    void displayName_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("disabled jar") << u"/g/mods/sodium-0.6.jar.disabled"_s << u"sodium-0.6"_s;
+        QTest::newRow("zip then jar") << u"/g/mods/pack.zip.jar"_s << u"pack"_s;
+        QTest::newRow("upper-case suffix") << u"/g/resourcepacks/Pack.ZIP"_s << u"Pack"_s;
+        QTest::newRow("upper-case disabled stays") << u"x.jar.DISABLED"_s << u"x.jar.DISABLED"_s;
+        QTest::newRow("folder") << u"/g/resourcepacks/Faithful"_s << u"Faithful"_s;
+    }
+
+    void displayName()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, expected);
+        QCOMPARE(contentDisplayName(path), expected);
+    }
+
+    // Names from Modrinth become files: nothing may leave the folder or be a name Windows
+    // refuses, on every platform.
+    void sanitize_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("slash path and forbidden") << u"sub/bad:na*me?.jar"_s << u"badname.jar"_s;
+        QTest::newRow("backslash path") << u"sub\\bad.jar"_s << u"bad.jar"_s;
+        QTest::newRow("climbing out") << u"..\\..\\evil.jar"_s << u"evil.jar"_s;
+        QTest::newRow("hidden") << u".hidden.jar"_s << u"hidden.jar"_s;
+        QTest::newRow("one dot only") << u"..jar"_s << u".jar"_s;
+        QTest::newRow("nothing left") << u"?"_s << QString();
+        QTest::newRow("reserved device") << u"con.jar"_s << QString();
+        QTest::newRow("reserved any case") << u"LPT1"_s << QString();
+        QTest::newRow("reserved prefix is fine") << u"console.jar"_s << u"console.jar"_s;
+        QTest::newRow("trailing dot") << u"mod.jar."_s << QString();
+        QTest::newRow("trailing space") << u"mod.jar "_s << QString();
+        QTest::newRow("plus kept") << u"sodium-fabric-0.6.0+mc1.21.jar"_s
+                                   << u"sodium-fabric-0.6.0+mc1.21.jar"_s;
+    }
+
+    void sanitize()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, expected);
+        QCOMPARE(sanitizeFileName(name), expected);
+    }
+
+    void trashUsesTheSecondOfTheMove()
+    {
+        TestEnvironment environment;
+        const QString x = environment.writeFile(u"game/mods/x.jar"_s, "x");
+        const QString y = environment.writeFile(u"game/mods/y.jar"_s, "y");
+        const QDateTime lastSecondOfJanuary(QDate(2025, 1, 31), QTime(23, 59, 59));
+        const ContentTrash trash(environment.path(u"game"_s),
+                                 [lastSecondOfJanuary] { return lastSecondOfJanuary; });
+        QString movedTo;
+        QVERIFY(trash.moveIn(x, &movedTo));
+        QVERIFY(trash.moveIn(y));
+        const QString stamp = environment.path(u"game/.halvoran-trash/20250131-235959"_s);
+        QCOMPARE(movedTo, stamp + u"/x.jar"_s);
+        QVERIFY(QFileInfo::exists(stamp + u"/y.jar"_s));
+        QVERIFY(!QFileInfo::exists(x));
+        QCOMPARE(trashStamp(lastSecondOfJanuary), u"20250131-235959"_s);
+    }
+
+    // The trash never overwrites: a second file of the same name in the same second stays put.
+    void trashKeepsWhatIsThere()
+    {
+        TestEnvironment environment;
+        const QString first = environment.writeFile(u"game/mods/x.jar"_s, "first");
+        const ContentTrash trash(environment.path(u"game"_s),
+                                 [] { return QDateTime(QDate(2025, 1, 1), QTime(0, 0)); });
+        QVERIFY(trash.moveIn(first));
+        const QString second = environment.writeFile(u"game/mods/x.jar"_s, "second");
+        QVERIFY(!trash.moveIn(second));
+        QVERIFY(QFileInfo::exists(second));
+        QFile kept(trash.stampFolder() + u"/x.jar"_s);
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), QByteArray("first"));
+    }
+
+    void trashTakesFolders()
+    {
+        TestEnvironment environment;
+        makeEntries(environment, u"game/resourcepacks"_s, {u"Faithful/pack.mcmeta"_s});
+        const ContentTrash trash(environment.path(u"game"_s));
+        QVERIFY(trash.moveIn(environment.path(u"game/resourcepacks/Faithful"_s)));
+        QVERIFY(QFileInfo::exists(trash.stampFolder() + u"/Faithful/pack.mcmeta"_s));
+    }
+
+    // An unchanged file is read once; a change of its time or size makes it read again.
+    void hashCacheRereadsOnlyAfterAChange()
+    {
+        TestEnvironment environment;
+        const QString path = environment.writeFile(u"mods/a.jar"_s, "one");
+        FileHashCache cache;
+        ContentEntries entries = scanContent(environment.path(u"mods"_s), ContentKind::mods);
+        QCOMPARE(cache.missing(entries).size(), 1);
+        cache.store(FileHashCache::hashFiles(cache.missing(entries)));
+        QCOMPARE(cache.known(entries.first()),
+                 QString::fromLatin1(QCryptographicHash::hash("one", QCryptographicHash::Sha1).toHex()));
+        QVERIFY(cache.missing(entries).isEmpty());
+
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write("a longer body");
+        file.close();
+        entries = scanContent(environment.path(u"mods"_s), ContentKind::mods);
+        QCOMPARE(cache.missing(entries).size(), 1);
+        QVERIFY(cache.known(entries.first()).isEmpty());
+    }
+
+    // An unreadable file stays unknown, so it is tried again rather than cached as hashed.
+    void unreadableFileStaysUnknown()
+    {
+        TestEnvironment environment;
+        const QString path = environment.path(u"mods/gone.jar"_s);
+        FileHashCache cache;
+        const QHash<QString, QString> hashes =
+            FileHashCache::hashFiles({{FileHashCache::keyFor(path, 3), path}});
+        QCOMPARE(hashes.size(), 1);
+        QVERIFY(hashes.cbegin().value().isEmpty());
+        cache.store(hashes);
+        QVERIFY(cache.known(FileHashCache::keyFor(path, 3)).isEmpty());
+    }
+
+    // A pending instance without a game folder has no content folder, never one at the root.
+    void contentFolders_data()
+    {
+        QTest::addColumn<bool>("pending");
+        QTest::addColumn<QString>("oldGameFolder"); // below the old instance folder, if any
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("expected"); // below the test's root; "-" for none
+        QTest::newRow("own mods") << false << QString() << ContentKind::mods << u"own/mods"_s;
+        QTest::newRow("own data packs") << false << QString() << 7 << u"own/saves"_s;
+        QTest::newRow("pending .minecraft") << true << u".minecraft"_s << ContentKind::shaders
+                                            << u"old/.minecraft/shaderpacks"_s;
+        QTest::newRow("pending without a game folder") << true << QString() << ContentKind::mods
+                                                       << u"-"_s;
+    }
+
+    void contentFolders()
+    {
+        QFETCH(bool, pending);
+        QFETCH(QString, oldGameFolder);
+        QFETCH(int, kind);
+        QFETCH(QString, expected);
+        TestEnvironment environment;
+        QVERIFY(QDir().mkpath(environment.path(u"old/"_s + oldGameFolder)));
+        Instances::Info instance;
+        instance.pending = pending;
+        instance.gameDir = environment.path(u"own"_s);
+        instance.source = environment.path(u"old"_s);
+        QCOMPARE(contentFolder(instance, kind),
+                 expected == "-"_L1 ? QString() : environment.path(expected));
+    }
+
+    void loaders_data()
+    {
+        QTest::addColumn<QString>("projectType");
+        QTest::addColumn<QStringList>("loaders");
+        QTest::newRow("mod") << u"mod"_s << QStringList{u"fabric"_s};
+        QTest::newRow("modpack") << u"modpack"_s << QStringList{u"fabric"_s};
+        QTest::newRow("shader") << u"shader"_s
+                                << QStringList{u"iris"_s, u"optifine"_s, u"canvas"_s, u"vanilla"_s};
+        QTest::newRow("datapack") << u"datapack"_s << QStringList{u"datapack"_s};
+        QTest::newRow("resourcepack") << u"resourcepack"_s << QStringList{u"minecraft"_s};
+    }
+
+    void loaders()
+    {
+        QFETCH(QString, projectType);
+        QFETCH(QStringList, loaders);
+        QCOMPARE(loadersFor(projectType), loaders);
+    }
+};
+
+QTEST_GUILESS_MAIN(ContentFilesTest)
+#include "tst_contentfiles.moc"

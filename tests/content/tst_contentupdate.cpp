@@ -1,0 +1,212 @@
+#include "ModrinthRig.h"
+#include "content/ContentUpdate.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Every file below folder with its bytes, to prove a failure left the disk as it was.
+QMap<QString, QByteArray> snapshot(const QString &folder)
+{
+    QMap<QString, QByteArray> files;
+    QDir dir(folder);
+    for (const QFileInfo &info : dir.entryInfoList(QDir::Files | QDir::Dirs | QDir::Hidden
+                                                   | QDir::NoDotAndDotDot)) {
+        if (info.isDir()) {
+            const auto below = snapshot(info.absoluteFilePath());
+            for (auto it = below.cbegin(); it != below.cend(); ++it)
+                files.insert(info.fileName() + u'/' + it.key(), it.value());
+        } else {
+            files.insert(info.fileName(), readAll(info.absoluteFilePath()));
+        }
+    }
+    return files;
+}
+
+struct UpdateRig : ModrinthRig {
+    QString game = environment.path(u"game"_s);
+    QByteArray newBytes = "sodium 0.6.0 bytes";
+    QJsonObject version = modrinth.addVersion(u"AANobbMI"_s, u"v060"_s, u"0.6.0"_s,
+                                              u"sodium-0.6.0.jar"_s, newBytes, {u"fabric"_s},
+                                              {u"1.21.11"_s});
+    ContentUpdate update{service};
+    bool running = false;
+    std::function<bool()> runningCheck = [this] { return running; };
+    std::optional<std::pair<bool, QString>> result;
+
+    bool start(const QString &oldPath, const QJsonObject &withVersion, QString *refusal = nullptr)
+    {
+        QString why;
+        const bool started = update.start(
+            ContentUpdate::plan(oldPath, withVersion), game, [this] { return runningCheck(); },
+            [this](bool ok, const QString &message) { result = {ok, message}; }, &why);
+        if (refusal)
+            *refusal = why;
+        return started;
+    }
+};
+
+} // namespace
+
+class ContentUpdateTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    // A disabled jar stays disabled under its new name; the old one goes into the trash.
+    void disabledJarStaysDisabled()
+    {
+        UpdateRig rig;
+        const QString old = rig.environment.writeFile(u"game/mods/sodium-0.5.0.jar.disabled"_s,
+                                                      "old bytes");
+        QVERIFY(rig.start(old, rig.version));
+        QTRY_VERIFY(rig.result.has_value());
+        QCOMPARE(*rig.result, std::pair(true, u"Updated to sodium-0.6.0.jar"_s));
+        QCOMPARE(readAll(rig.game + u"/mods/sodium-0.6.0.jar.disabled"_s), rig.newBytes);
+        QVERIFY(!QFileInfo::exists(old));
+        const QMap<QString, QByteArray> files = snapshot(rig.game);
+        QCOMPARE(files.size(), 2);
+        const QString trashed = files.firstKey();
+        QVERIFY(trashed.startsWith(".halvoran-trash/"_L1));
+        QVERIFY(trashed.endsWith("/sodium-0.5.0.jar.disabled"_L1));
+        QCOMPARE(files.value(trashed), QByteArray("old bytes"));
+    }
+
+    // The new version under the old file's own name replaces it in place.
+    void sameNameReplacesInPlace()
+    {
+        UpdateRig rig;
+        const QString old =
+            rig.environment.writeFile(u"game/mods/sodium-0.6.0.jar"_s, "an older build");
+        QVERIFY(rig.start(old, rig.version));
+        QTRY_VERIFY(rig.result.has_value());
+        QVERIFY(rig.result->first);
+        QCOMPARE(readAll(old), rig.newBytes);
+    }
+
+    // Each failure leaves the folder byte for byte as it was, and says why.
+    void failuresLeaveTheDiskAlone_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("wrong bytes") << u"wrong-bytes"_s << u"Update download failed."_s;
+        QTest::newRow("not found") << u"404"_s << u"Update download failed."_s;
+        QTest::newRow("game started meanwhile") << u"running"_s << u"Close Minecraft first."_s;
+        QTest::newRow("name taken") << u"taken"_s << u"sodium-0.6.0.jar is already there."_s;
+        QTest::newRow("trash refuses") << u"trash"_s << u"Couldn't update sodium-0.6.0.jar"_s;
+    }
+
+    void failuresLeaveTheDiskAlone()
+    {
+        QFETCH(QString, fault);
+        QFETCH(QString, message);
+        UpdateRig rig;
+        const QString old = rig.environment.writeFile(u"game/mods/sodium-0.5.0.jar"_s, "old");
+        const QString cdnPath = rig.version.value("files"_L1).toArray().first().toObject()
+                                    .value("url"_L1).toString().mid(rig.server.baseUrl()
+                                                                        .toString(QUrl::StripTrailingSlash)
+                                                                        .size());
+        if (fault == "wrong-bytes"_L1)
+            rig.server.script(cdnPath, {FakeReply::ok(rig.newBytes).withWrongBytes()});
+        else if (fault == "404"_L1)
+            rig.server.script(cdnPath, {FakeReply::withStatus(404)});
+        else if (fault == "running"_L1)
+            QObject::connect(&rig.server, &FakeServer::requestReceived, &rig.server,
+                             [&rig] { rig.running = true; });
+        else if (fault == "taken"_L1)
+            rig.environment.writeFile(u"game/mods/sodium-0.6.0.jar"_s, "someone else's");
+        else if (fault == "trash"_L1)
+            rig.environment.writeFile(u"game/.halvoran-trash"_s, "a file where the folder goes");
+        const QMap<QString, QByteArray> before = snapshot(rig.game);
+        QVERIFY(rig.start(old, rig.version));
+        QTRY_VERIFY(rig.result.has_value());
+        QCOMPARE(rig.result->first, false);
+        QVERIFY2(rig.result->second.startsWith(message), qPrintable(rig.result->second));
+        QCOMPARE(snapshot(rig.game), before);
+    }
+
+    // The final rename fails after the old file went into the trash (something took the new
+    // name while the download was written): the old file comes back and no ".part" stays.
+    void failedRenameRestoresTheOldFile()
+    {
+        UpdateRig rig;
+        const QString old = rig.environment.writeFile(u"game/mods/sodium-0.5.0.jar"_s, "old");
+        const QString target = rig.game + u"/mods/sodium-0.6.0.jar"_s;
+        int checks = 0;
+        rig.runningCheck = [&] {
+            if (++checks == 2)
+                rig.environment.writeFile(u"game/mods/sodium-0.6.0.jar"_s, "appeared");
+            return false;
+        };
+        QVERIFY(rig.start(old, rig.version));
+        QTRY_VERIFY(rig.result.has_value());
+        QCOMPARE(*rig.result, std::pair(false, u"Couldn't update sodium-0.6.0.jar"_s));
+        QCOMPARE(readAll(old), QByteArray("old"));
+        QCOMPARE(readAll(target), QByteArray("appeared"));
+        QVERIFY(!QFileInfo::exists(target + u".part"_s));
+        for (const QString &left : snapshot(rig.game).keys())
+            QVERIFY2(!left.startsWith(".halvoran-trash"_L1), qPrintable(left));
+    }
+
+    // Refusals come before any request.
+    void refusedWithoutARequest_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<QString>("filename");
+        QTest::newRow("outside the CDN") << u"https://example.com/sodium.jar"_s << u"s.jar"_s;
+        QTest::newRow("unusable name") << QString() << u"con.jar"_s;
+    }
+
+    void refusedWithoutARequest()
+    {
+        QFETCH(QString, url);
+        QFETCH(QString, filename);
+        UpdateRig rig;
+        const QString old = rig.environment.writeFile(u"game/mods/s.jar"_s, "old");
+        QJsonObject file = rig.version.value("files"_L1).toArray().first().toObject();
+        if (!url.isEmpty())
+            file.insert(u"url"_s, url);
+        file.insert(u"filename"_s, filename);
+        QString refusal;
+        QVERIFY(!rig.start(old, {{u"files"_s, QJsonArray{file}}}, &refusal));
+        QCOMPARE(refusal, u"That update can't be downloaded here."_s);
+        QVERIFY(rig.server.requests().isEmpty());
+    }
+
+    void planPicksThePrimaryFile_data()
+    {
+        QTest::addColumn<QList<bool>>("primary");
+        QTest::addColumn<int>("chosen");
+        QTest::newRow("second primary") << QList<bool>{false, true} << 1;
+        QTest::newRow("none primary") << QList<bool>{false, false} << 0;
+        QTest::newRow("last primary wins") << QList<bool>{true, true} << 1;
+    }
+
+    void planPicksThePrimaryFile()
+    {
+        QFETCH(QList<bool>, primary);
+        QFETCH(int, chosen);
+        QJsonArray files;
+        for (qsizetype i = 0; i < primary.size(); ++i)
+            files.append(QJsonObject{{u"filename"_s, u"f%1.jar"_s.arg(i)},
+                                     {u"primary"_s, primary.at(i)}});
+        const ContentUpdate::Plan plan =
+            ContentUpdate::plan(u"/g/mods/x.jar"_s, {{u"files"_s, files}});
+        QCOMPARE(plan.name, u"f%1.jar"_s.arg(chosen));
+        QCOMPARE(plan.target, u"/g/mods/f%1.jar"_s.arg(chosen));
+    }
+};
+
+QTEST_GUILESS_MAIN(ContentUpdateTest)
+#include "tst_contentupdate.moc"

@@ -1,0 +1,114 @@
+#include "ModrinthRig.h"
+
+#include <QJsonArray>
+#include <QSignalSpy>
+
+using namespace Qt::StringLiterals;
+
+class ModrinthServiceTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    // Query values arrive as typed, whatever characters they hold, and pages follow the offset.
+    void searchSendsDecodableValuesAndPages()
+    {
+        ModrinthRig rig;
+        for (int i = 0; i < 25; ++i)
+            rig.modrinth.addProject({{u"id"_s, u"p%1"_s.arg(i)},
+                                     {u"slug"_s, u"c++ & more %1"_s.arg(i)},
+                                     {u"title"_s, u"Title %1"_s.arg(i)},
+                                     {u"project_type"_s, u"mod"_s}});
+        const QString facets = uR"([["project_type:mod"]])"_s;
+        QJsonObject reply;
+        bool answered = false;
+        rig.service.search(u"c++ & more"_s, facets, u"relevance"_s, 20,
+                           [&](bool ok, const QJsonObject &body) {
+                               QVERIFY(ok);
+                               reply = body;
+                               answered = true;
+                           });
+        QTRY_VERIFY(answered);
+        const FakeModrinth::Call call = rig.modrinth.calls(u"/search"_s).constFirst();
+        QCOMPARE(call.query.value(u"query"_s), u"c++ & more"_s);
+        QCOMPARE(call.query.value(u"facets"_s), facets);
+        QCOMPARE(call.query.value(u"limit"_s), u"20"_s);
+        QCOMPARE(reply.value("total_hits"_L1).toInt(), 25);
+        QCOMPARE(reply.value("hits"_L1).toArray().size(), 5);
+    }
+
+    void projectVersionsFilterAsAsked()
+    {
+        ModrinthRig rig;
+        rig.modrinth.addVersion(u"lithium"_s, u"old"_s, u"0.1"_s, u"l-0.1.jar"_s, "old",
+                                {u"fabric"_s}, {u"1.20.1"_s});
+        rig.modrinth.addVersion(u"lithium"_s, u"new"_s, u"0.2"_s, u"l-0.2.jar"_s, "new",
+                                {u"fabric"_s}, {u"1.21.11"_s});
+        QJsonArray versions;
+        bool answered = false;
+        rig.service.projectVersions(u"lithium"_s, {u"fabric"_s}, u"1.20.1"_s,
+                                    [&](bool ok, const QJsonArray &body) {
+                                        QVERIFY(ok);
+                                        versions = body;
+                                        answered = true;
+                                    });
+        QTRY_VERIFY(answered);
+        QCOMPARE(versions.size(), 1);
+        QCOMPARE(versions.first().toObject().value("id"_L1).toString(), u"old"_s);
+        const FakeModrinth::Call call = rig.modrinth.calls().constFirst();
+        QCOMPARE(call.query.value(u"loaders"_s), uR"(["fabric"])"_s);
+        QCOMPARE(call.query.value(u"game_versions"_s), uR"(["1.20.1"])"_s);
+    }
+
+    // Downloads come only from the CDN and only with a checksum, which must match; refusals
+    // send nothing.
+    void downloadChecks_data()
+    {
+        QTest::addColumn<QString>("url");  // "cdn" for the served file
+        QTest::addColumn<QString>("sha1"); // "right", "RIGHT" or literal
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<int>("requests");
+        QTest::newRow("matching") << u"cdn"_s << u"right"_s << true << 1;
+        QTest::newRow("upper-case checksum") << u"cdn"_s << u"RIGHT"_s << true << 1;
+        QTest::newRow("wrong checksum") << u"cdn"_s << u"0000000000000000000000000000000000000000"_s
+                                        << false << 1;
+        QTest::newRow("no checksum") << u"cdn"_s << QString() << false << 0;
+        QTest::newRow("other host") << u"https://example.com/x.jar"_s << u"right"_s << false << 0;
+        QTest::newRow("cdn look-alike") << u"http://127.0.0.1:1/modrinth-cdnx/x.jar"_s
+                                        << u"right"_s << false << 0;
+    }
+
+    void downloadChecks()
+    {
+        QFETCH(QString, url);
+        QFETCH(QString, sha1);
+        QFETCH(bool, ok);
+        QFETCH(int, requests);
+        ModrinthRig rig;
+        const QByteArray bytes = "jar bytes";
+        const QString served = rig.modrinth.serveCdnFile(u"data/x/x.jar"_s, bytes);
+        if (sha1 == "right"_L1)
+            sha1 = ModrinthRig::sha1Of(bytes);
+        else if (sha1 == "RIGHT"_L1)
+            sha1 = ModrinthRig::sha1Of(bytes).toUpper();
+        const QJsonObject file{{u"url"_s, url == "cdn"_L1 ? served : url},
+                               {u"hashes"_s, QJsonObject{{u"sha1"_s, sha1}}}};
+        std::optional<bool> result;
+        QByteArray body;
+        QString error;
+        rig.service.downloadFile(file, [&](bool done, const QByteArray &received, const QString &why) {
+            result = done;
+            body = received;
+            error = why;
+        });
+        QVERIFY(!result); // never inside the call
+        QTRY_VERIFY(result.has_value());
+        QCOMPARE(*result, ok);
+        QCOMPARE(body.isEmpty(), !ok);
+        QCOMPARE(error.isEmpty(), ok);
+        QCOMPARE(rig.server.requests().size(), requests);
+    }
+};
+
+QTEST_GUILESS_MAIN(ModrinthServiceTest)
+#include "tst_modrinthservice.moc"

@@ -1,0 +1,266 @@
+#include "ContentTabRig.h"
+#include "WidgetLookup.h"
+#include "content/ContentKinds.h"
+#include "content/ContentScan.h"
+#include "ui/widgets/PillTabs.h"
+#include "ui/widgets/ToggleSwitch.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The switches of the rows, top to bottom. The switch has no meta-object of its own, so a
+// plain findChildren would take every button for one.
+QList<Pages::ToggleSwitch *> switches(const ContentTab &tab)
+{
+    QList<Pages::ToggleSwitch *> found;
+    for (QAbstractButton *button : tab.findChildren<QAbstractButton *>())
+        if (auto *toggle = dynamic_cast<Pages::ToggleSwitch *>(button))
+            found.append(toggle);
+    return found;
+}
+
+QList<QPushButton *> buttonsWithToolTip(const ContentTab &tab, const QString &toolTip)
+{
+    QList<QPushButton *> found;
+    for (QPushButton *button : tab.findChildren<QPushButton *>())
+        if (button->toolTip() == toolTip)
+            found.append(button);
+    return found;
+}
+
+const QString removeTip = u"Remove (moved to .halvoran-trash)"_s;
+
+// Files below folder, relative to it.
+QStringList filesBelow(const QString &folder)
+{
+    QStringList files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files.append(QDir(folder).relativeFilePath(it.next()));
+    files.sort();
+    return files;
+}
+
+} // namespace
+
+class ContentTabTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    // Three jars of which Modrinth knows two: the rows take the titles and versions; each call
+    // goes out once, and reloads ask nothing more.
+    void modrinthFactsReachTheRows()
+    {
+        ContentTabRig rig;
+        rig.modrinth.addProject({{u"id"_s, u"AANobbMI"_s}, {u"slug"_s, u"sodium"_s},
+                                 {u"title"_s, u"Sodium"_s}, {u"project_type"_s, u"mod"_s}});
+        rig.modrinth.addProject({{u"id"_s, u"gvQqBUqZ"_s}, {u"slug"_s, u"lithium"_s},
+                                 {u"title"_s, u"Lithium <b>fast</b>"_s},
+                                 {u"project_type"_s, u"mod"_s}});
+        rig.modrinth.addVersion(u"AANobbMI"_s, u"s6"_s, u"0.6.0"_s, u"sodium-0.6.0.jar"_s,
+                                "sodium", {u"fabric"_s}, {u"1.21.11"_s});
+        rig.modrinth.addVersion(u"gvQqBUqZ"_s, u"l1"_s, u"0.14.0"_s, u"lithium-0.14.0.jar"_s,
+                                "lithium", {u"fabric"_s}, {u"1.21.11"_s});
+        rig.write(u"mods/a.jar"_s, "sodium");
+        rig.write(u"mods/b.jar"_s, "lithium");
+        rig.write(u"mods/mystery.jar"_s, "unknown");
+        ContentTab &tab = rig.open();
+        QTRY_VERIFY(labelTexts(tab).contains(u"Sodium"_s));
+        QTRY_COMPARE(rig.modrinth.calls().size(), 3);
+        const QStringList texts = labelTexts(tab);
+        QVERIFY(texts.contains(u"0.6.0"_s));
+        QVERIFY(texts.contains(u"Lithium <b>fast</b>"_s)); // shown as typed, never as markup
+        QVERIFY(texts.contains(u"mystery"_s));
+        QVERIFY(texts.contains(u"mystery.jar"_s));
+        QCOMPARE(tab.tabs()->counts, (QList<int>{3, 0, 0, 0}));
+        tab.reload();
+        tab.reload();
+        QVERIFY(!QTest::qWaitFor([&] { return rig.modrinth.calls().size() > 3; }, 300));
+    }
+
+    // Switching off renames to ".disabled" and shows the row dimmed; on renames it back; Remove
+    // moves it into a stamp folder of the trash. All against real files.
+    void enableDisableAndRemove()
+    {
+        ContentTabRig rig;
+        rig.offline = true;
+        const QString jar = rig.write(u"mods/x.jar"_s, "x");
+        ContentTab &tab = rig.open();
+        QCOMPARE(switches(tab).size(), 1);
+        QVERIFY(switches(tab).first()->isChecked());
+
+        switches(tab).first()->click();
+        QTRY_VERIFY(labelTexts(tab).contains(u"Disabled · x.jar.disabled"_s));
+        QVERIFY(QFileInfo::exists(jar + u".disabled"_s));
+        QVERIFY(!QFileInfo::exists(jar));
+        QVERIFY(!switches(tab).first()->isChecked());
+
+        switches(tab).first()->click();
+        QTRY_VERIFY(labelTexts(tab).contains(u"x.jar"_s));
+        QVERIFY(QFileInfo::exists(jar));
+
+        buttonsWithToolTip(tab, removeTip).first()->click();
+        QCOMPARE(rig.toasts, QStringList{u"Removed x (kept in .halvoran-trash)"_s});
+        QVERIFY(!QFileInfo::exists(jar));
+        const QStringList trashed = filesBelow(rig.instance.gameDir + u"/.halvoran-trash"_s);
+        QCOMPARE(trashed.size(), 1);
+        QVERIFY(trashed.first().endsWith("/x.jar"_L1));
+        QVERIFY(labelTexts(tab).contains(u"No mods yet"_s));
+        QCOMPARE(tab.tabs()->counts.first(), 0);
+    }
+
+    // While the game runs nothing changes on disk: the controls are locked, and an action that
+    // was on screen before the game started is refused when pressed.
+    void refusedWhileTheGameRuns()
+    {
+        ContentTabRig rig;
+        rig.offline = true;
+        const QString jar = rig.write(u"mods/x.jar"_s, "x");
+        ContentTab &tab = rig.open();
+        QPushButton *remove = buttonsWithToolTip(tab, removeTip).first();
+        rig.running = true;
+        remove->click();
+        switches(tab).first()->click();
+        QCOMPARE(rig.toasts, (QStringList{u"Close Minecraft first."_s, u"Close Minecraft first."_s}));
+        QCOMPARE(filesBelow(rig.instance.gameDir), QStringList{u"mods/x.jar"_s});
+
+        tab.reload();
+        QVERIFY(!switches(tab).first()->isEnabled());
+        QCOMPARE(switches(tab).first()->toolTip(), u"Close Minecraft to change content"_s);
+        QVERIFY(!buttonsWithToolTip(tab, removeTip).first()->isEnabled());
+        QVERIFY(switches(tab).first()->isChecked()); // back to the file's state
+        QVERIFY(QFileInfo::exists(jar));
+    }
+
+    // The list's states: the main instance's mod-set header, the empty state, a search that
+    // matches nothing, a read-only pending instance, and data packs by world.
+    void listStates_data()
+    {
+        QTest::addColumn<QString>("setup");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("search");
+        QTest::addColumn<QStringList>("shown");
+        QTest::addColumn<bool>("browseButton");
+        QTest::addColumn<bool>("switchesUsable");
+        QTest::newRow("main, empty")
+            << u"main"_s << ContentKind::mods << QString()
+            << QStringList{u"Halvoran Client mod set"_s, u"42 mod(s), kept in sync by Halvoran"_s,
+                           u"Managed"_s, u"No mods yet"_s,
+                           u"Find some on Modrinth and they'll install straight into Halvoran Client."_s}
+            << true << true;
+        QTest::newRow("nothing matches") << u"own"_s << ContentKind::mods << u"zzz"_s
+                                         << QStringList{u"Nothing matches"_s} << true << true;
+        QTest::newRow("pending") << u"pending"_s << ContentKind::mods << QString()
+                                 << QStringList{u"old.jar"_s} << false << false;
+        QTest::newRow("folder pack") << u"own"_s << ContentKind::resourcePacks << QString()
+                                     << QStringList{u"Faithful"_s} << false << false;
+        QTest::newRow("data packs of two worlds")
+            << u"own"_s << ContentKind::dataPacks << QString()
+            << QStringList{u"tweaks.zip · world Alpha"_s, u"Disabled · more.zip.disabled · world Beta"_s}
+            << false << true;
+        QTest::newRow("no data packs")
+            << u"pending-empty"_s << ContentKind::dataPacks << QString()
+            << QStringList{u"No data packs yet"_s,
+                           u"Data packs live inside each world. Install one from Browse and pick a world."_s}
+            << false << false;
+    }
+
+    void listStates()
+    {
+        QFETCH(QString, setup);
+        QFETCH(int, kind);
+        QFETCH(QString, search);
+        QFETCH(QStringList, shown);
+        QFETCH(bool, browseButton);
+        QFETCH(bool, switchesUsable);
+        ContentTabRig rig;
+        rig.offline = true;
+        rig.managedMods = 42;
+        rig.write(u"mods/keep.jar"_s, "keep");
+        rig.write(u"resourcepacks/Faithful/pack.mcmeta"_s, "{}");
+        rig.write(u"saves/Alpha/datapacks/tweaks.zip"_s, "t");
+        rig.write(u"saves/Beta/datapacks/more.zip.disabled"_s, "m");
+        if (setup == "main"_L1) {
+            rig.instance.isMain = true;
+            rig.instance.name = u"Halvoran Client"_s;
+            rig.instance.gameDir = rig.environment.path(u"main"_s);
+        } else if (setup.startsWith("pending"_L1)) {
+            rig.instance.pending = true;
+            rig.instance.source = rig.environment.path(u"old"_s);
+            if (setup == "pending"_L1)
+                rig.environment.writeFile(u"old/minecraft/mods/old.jar"_s, "old");
+        }
+        ContentTab &tab = rig.open(kind);
+        tab.searchField()->setText(search);
+        const QStringList texts = labelTexts(tab);
+        for (const QString &text : shown)
+            QVERIFY2(texts.contains(text), qPrintable(texts.join(u" | "_s)));
+        QPushButton *browse = buttonWithText(tab, u"Browse %1"_s.arg(ContentTab::kindName(kind)));
+        QCOMPARE(browse != nullptr, browseButton);
+        if (browse) {
+            browse->click();
+            QCOMPARE(rig.browseOpened.size(), 1);
+            QCOMPARE(rig.browseOpened.first().second, rig.instance.id);
+        }
+        for (Pages::ToggleSwitch *toggle : switches(tab))
+            QCOMPARE(toggle->isEnabled(), switchesUsable);
+        if (setup == "own"_L1 && search.isEmpty())
+            QCOMPARE(tab.tabs()->counts, (QList<int>{1, 1, 0, 2}));
+        if (!search.isEmpty())
+            QCOMPARE(tab.tabs()->counts.first(), 1); // counts ignore the search
+        if (setup == "pending"_L1)
+            QVERIFY(!buttonsWithToolTip(tab, removeTip).first()->isEnabled());
+    }
+
+    // Hashing is the slow part of a large folder: it never happens inside a reload.
+    void hashingStaysOffTheGuiThread()
+    {
+        ContentTabRig rig;
+        rig.offline = true;
+        const QByteArray big(4 * 1024 * 1024, 'm');
+        for (int i = 0; i < 24; ++i)
+            rig.write(u"mods/mod-%1.jar"_s.arg(i, 2, 10, QLatin1Char('0')), big + char('a' + i));
+        ContentTab &tab = rig.open();
+        const ContentEntries entries =
+            scanContent(rig.instance.gameDir + u"/mods"_s, ContentKind::mods);
+        QCOMPARE(entries.size(), 24);
+        for (const ContentEntry &entry : entries)
+            QVERIFY(rig.services.hashes.known(entry).isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(rig.services.hashes.missing(entries).isEmpty(), 20000);
+        QCOMPARE(tab.tabs()->counts.first(), 24);
+    }
+
+    // An offered update replaces the file from the row's button; a disabled file stays disabled.
+    void updateFromTheRow()
+    {
+        ContentTabRig rig;
+        rig.modrinth.addProject({{u"id"_s, u"AANobbMI"_s}, {u"slug"_s, u"sodium"_s},
+                                 {u"title"_s, u"Sodium"_s}, {u"project_type"_s, u"mod"_s}});
+        rig.modrinth.addVersion(u"AANobbMI"_s, u"s5"_s, u"0.5.0"_s, u"sodium-0.5.0.jar"_s,
+                                "sodium 5", {u"fabric"_s}, {u"1.21.11"_s});
+        rig.modrinth.addVersion(u"AANobbMI"_s, u"s6"_s, u"0.6.0"_s, u"sodium-0.6.0.jar"_s,
+                                "sodium 6", {u"fabric"_s}, {u"1.21.11"_s});
+        const QString old = rig.write(u"mods/sodium-0.5.0.jar.disabled"_s, "sodium 5");
+        ContentTab &tab = rig.open();
+        QTRY_VERIFY(buttonWithText(tab, u"Update"_s));
+        QCOMPARE(buttonWithText(tab, u"Update"_s)->toolTip(), u"Update to 0.6.0"_s);
+        buttonWithText(tab, u"Update"_s)->click();
+        QTRY_VERIFY(rig.toasts.contains(u"Updated to sodium-0.6.0.jar"_s));
+        QCOMPARE(rig.progress, (QStringList{u"Updating sodium-0.6.0.jar…"_s, QString()}));
+        QVERIFY(!QFileInfo::exists(old));
+        QVERIFY(QFileInfo::exists(rig.instance.gameDir + u"/mods/sodium-0.6.0.jar.disabled"_s));
+        QTRY_VERIFY(labelTexts(tab).contains(u"Disabled · 0.6.0"_s));
+        QVERIFY(!buttonWithText(tab, u"Update"_s));
+    }
+};
+
+QTEST_MAIN(ContentTabTest)
+#include "tst_contenttab.moc"

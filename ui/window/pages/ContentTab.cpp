@@ -1,0 +1,397 @@
+#include "ui/window/pages/ContentTab.h"
+
+#include "content/ContentFileNames.h"
+#include "content/ContentFolders.h"
+#include "content/ContentKinds.h"
+#include "content/ContentScan.h"
+#include "content/ContentServices.h"
+#include "content/ContentTrash.h"
+#include "core/BackgroundTask.h"
+#include "ui/theme/IconCache.h"
+#include "ui/theme/Palette.h"
+#include "ui/widgets/Badges.h"
+#include "ui/widgets/ElidingLabel.h"
+#include "ui/widgets/EmptyState.h"
+#include "ui/widgets/Faces.h"
+#include "ui/widgets/HoverRow.h"
+#include "ui/widgets/InstanceIcons.h"
+#include "ui/widgets/LayoutHelpers.h"
+#include "ui/widgets/PillTabs.h"
+#include "ui/widgets/ToggleSwitch.h"
+#include "ui/widgets/WidgetFactories.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <array>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int iconSize = 40;
+constexpr double pictureRatio = 2.0;
+constexpr int switchSettleMs = 160;
+const QString disabledSuffix = u".disabled"_s;
+const QString titleStyle = u"font-size: 14px; font-weight: 700; color: #ffffff;"_s;
+const QString dimTitleStyle = u"font-size: 14px; font-weight: 700; color: #6f707a;"_s;
+
+// Per kind: the placeholder icon of its rows and the browse page's tab that lists it.
+struct KindLook {
+    QLatin1StringView icon;
+    int browseTab;
+};
+constexpr std::array<KindLook, ContentKind::count> kindLooks{{
+    {"puzzle"_L1, 1},
+    {"palette"_L1, 2},
+    {"sun"_L1, 4},
+    {"database"_L1, 3},
+}};
+
+QString placeholderIcon(int kind)
+{
+    return kindLooks.at(std::size_t(kind)).icon;
+}
+
+// A disabled file's icon at half opacity (a label's pixmap takes no opacity from a style sheet).
+QPixmap halfFaded(const QPixmap &picture, bool fade)
+{
+    if (!fade)
+        return picture;
+    QPixmap faded(picture.size());
+    faded.setDevicePixelRatio(picture.devicePixelRatio());
+    faded.fill(Qt::transparent);
+    QPainter painter(&faded);
+    painter.setOpacity(0.5);
+    painter.drawPixmap(0, 0, picture);
+    return faded;
+}
+
+QString fileName(const QString &path)
+{
+    return QFileInfo(path).fileName();
+}
+
+} // namespace
+
+struct ContentTab::Row {
+    ContentEntry entry;
+    QJsonObject meta;
+    QJsonObject update;
+    QString title;
+    bool pending = false;
+    bool running = false;
+    QString gameDir;
+};
+
+ContentTab::ContentTab(ContentServices &services, Host host, int kind, QWidget *parent)
+    : QWidget(parent)
+    , m_services(services)
+    , m_host(std::move(host))
+    , m_kind(qBound(0, kind, ContentKind::count - 1))
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(12);
+    m_tabs = new Pages::PillTabs({tr("Mods"), tr("Resource packs"), tr("Shaders"), tr("Data packs")},
+                                 this);
+    m_tabs->setCurrentWithoutAnimation(m_kind);
+    m_tabs->onChanged = [this](int index) {
+        m_kind = index;
+        if (m_host.kindChanged)
+            m_host.kindChanged(index);
+        reload();
+    };
+    m_search = new QLineEdit(this);
+    m_search->setPlaceholderText(tr("Search"));
+    m_search->setClearButtonEnabled(true);
+    m_search->setMaximumWidth(320);
+    connect(m_search, &QLineEdit::textChanged, this, [this] { reload(); });
+    // The tabs with their counts need most of the page's width at the smallest window size, so
+    // the search field sits under them.
+    layout->addWidget(m_tabs, 0, Qt::AlignLeft);
+    layout->addWidget(m_search);
+    m_list = new QVBoxLayout;
+    m_list->setContentsMargins(0, 0, 0, 0);
+    m_list->setSpacing(4);
+    layout->addLayout(m_list);
+}
+
+ContentTab::~ContentTab() = default;
+
+QString ContentTab::kindName(int kind)
+{
+    switch (kind) {
+    case ContentKind::mods:
+        return tr("mods");
+    case ContentKind::resourcePacks:
+        return tr("resource packs");
+    case ContentKind::shaders:
+        return tr("shaders");
+    default:
+        return tr("data packs");
+    }
+}
+
+void ContentTab::reload()
+{
+    clearLayout(m_list);
+    const Instances::Info instance = m_host.currentInstance();
+    const ContentEntries entries = scanContent(contentFolder(instance, m_kind), m_kind);
+    QList<int> counts;
+    for (int kind = 0; kind < ContentKind::count; ++kind)
+        counts.append(kind == m_kind ? int(entries.size())
+                                     : int(scanContent(contentFolder(instance, kind), kind).size()));
+    m_tabs->counts = counts;
+    m_tabs->relayout();
+    m_tabs->update();
+
+    const QString filter = m_search->text().trimmed();
+    const bool running = m_host.isRunning(instance.id);
+    const ContentMetaCache::Target target = updateTarget(instance);
+    if (m_kind == ContentKind::mods && instance.isMain)
+        addModSetHeader(this);
+
+    QStringList unknown;
+    QStringList knownWithoutUpdateCheck;
+    int rows = 0;
+    for (const ContentEntry &entry : entries) {
+        const QString hash = m_services.hashes.known(entry);
+        const ContentMetaCache &cache = m_services.meta;
+        if (!hash.isEmpty() && !cache.asked(hash) && !unknown.contains(hash))
+            unknown.append(hash);
+        else if (!hash.isEmpty() && !cache.projectId(hash).isEmpty()
+                 && !cache.updateAsked(hash, target) && !knownWithoutUpdateCheck.contains(hash))
+            knownWithoutUpdateCheck.append(hash);
+        Row row{.entry = entry,
+                .meta = hash.isEmpty() ? QJsonObject() : cache.meta(hash),
+                .update = hash.isEmpty() ? QJsonObject() : cache.update(hash, target),
+                .title = {},
+                .pending = instance.pending,
+                .running = running,
+                .gameDir = contentGameFolder(instance)};
+        row.title = row.meta.value("title"_L1).toString(contentDisplayName(entry.path));
+        if (!filter.isEmpty() && !row.title.contains(filter, Qt::CaseInsensitive)
+            && !fileName(entry.path).contains(filter, Qt::CaseInsensitive))
+            continue;
+        m_list->addWidget(makeRow(this, row));
+        ++rows;
+    }
+    if (rows == 0)
+        addEmptyState(this, instance, !filter.isEmpty());
+
+    hashInBackground(entries);
+    if (m_host.offline || (unknown.isEmpty() && knownWithoutUpdateCheck.isEmpty()))
+        return;
+    m_services.lookup.start(unknown, knownWithoutUpdateCheck, target, m_host.projectsLearned,
+                            m_host.reloadShown);
+}
+
+void ContentTab::addModSetHeader(QWidget *list)
+{
+    auto *header = new QFrame(list);
+    auto *layout = new QHBoxLayout(header);
+    layout->setContentsMargins(10, 8, 10, 8);
+    layout->setSpacing(12);
+    auto *icon = new QLabel(header);
+    icon->setPixmap(renderInstanceIcon(u"moon"_s, u"Halvoran"_s, iconSize, QString(), pictureRatio));
+    layout->addWidget(icon);
+    auto *text = new QVBoxLayout;
+    text->setSpacing(1);
+    text->addWidget(makePlainLabel(tr("Halvoran Client mod set"), titleStyle, header));
+    const int count = m_host.managedModCount ? m_host.managedModCount() : 0;
+    text->addWidget(makePlainLabel(count > 0 ? tr("%n mod(s), kept in sync by Halvoran", nullptr,
+                                                  count)
+                                             : tr("Kept in sync by Halvoran"),
+                                   u"color: #8c8d97; font-size: 12px;"_s, header));
+    layout->addLayout(text, 1);
+    layout->addWidget(makeBadge(tr("Managed"), accentLightColor, header, 30, QPixmap()), 0,
+                      Qt::AlignVCenter);
+    m_list->addWidget(header);
+    m_list->addWidget(makeDivider(list));
+}
+
+QWidget *ContentTab::makeRow(QWidget *list, const Row &row)
+{
+    const ContentEntry &entry = row.entry;
+    auto *frame = new Pages::HoverRow(list);
+    frame->setCursor(Qt::ArrowCursor);
+    frame->setFixedHeight(60);
+    auto *layout = new QHBoxLayout(frame);
+    layout->setContentsMargins(10, 6, 10, 6);
+    layout->setSpacing(12);
+
+    auto *icon = new QLabel(frame);
+    icon->setFixedSize(iconSize, iconSize);
+    const bool dim = !entry.enabled;
+    icon->setPixmap(halfFaded(makeIconTile(placeholderIcon(m_kind), iconSize, pictureRatio), dim));
+    const QString iconUrl = row.meta.value("icon_url"_L1).toString();
+    if (!iconUrl.isEmpty() && m_host.loadImage) {
+        m_host.loadImage(iconUrl, [label = QPointer(icon), dim](const QImage &image) {
+            if (label && !image.isNull())
+                label->setPixmap(
+                    halfFaded(makeRoundedThumbnail(image, iconSize, 10, pictureRatio), dim));
+        });
+    }
+    layout->addWidget(icon);
+
+    auto *text = new QVBoxLayout;
+    text->setSpacing(1);
+    text->addWidget(makeElidingLabel(row.title, entry.enabled ? titleStyle : dimTitleStyle, frame));
+    QString subtitle = row.meta.value("version_number"_L1).toString();
+    if (subtitle.isEmpty())
+        subtitle = fileName(entry.path);
+    if (!entry.world.isEmpty())
+        subtitle = tr("%1 · world %2").arg(subtitle, entry.world);
+    if (!entry.enabled)
+        subtitle = tr("Disabled · %1").arg(subtitle);
+    text->addWidget(makeElidingLabel(subtitle, u"color: #8c8d97; font-size: 11px;"_s, frame));
+    layout->addLayout(text, 1);
+
+    const bool locked = row.pending || row.running;
+    if (!row.update.isEmpty() && !row.pending) {
+        QPushButton *updateButton = makeButton(tr("Update"), "halvoranSecondary", frame,
+                                               u"download"_s, 30);
+        updateButton->setToolTip(
+            tr("Update to %1").arg(row.update.value("version_number"_L1).toString()));
+        updateButton->setStyleSheet(
+            u"QPushButton { color: #c4bcff; border-color: rgba(157,146,242,90); }"_s);
+        updateButton->setEnabled(!row.running);
+        connect(updateButton, &QPushButton::clicked, this,
+                [this, path = entry.path, version = row.update] { updateFile(path, version); });
+        layout->addWidget(updateButton);
+    }
+
+    auto *toggle = new Pages::ToggleSwitch(frame);
+    toggle->setCheckedWithoutAnimation(entry.enabled);
+    toggle->setEnabled(!locked && QFileInfo(entry.path).isFile());
+    toggle->setToolTip(row.running ? tr("Close Minecraft to change content")
+                                   : entry.enabled ? tr("Disable") : tr("Enable"));
+    connect(toggle, &Pages::ToggleSwitch::toggled, this,
+            [this, path = entry.path](bool on) { switchFile(path, on); });
+    layout->addWidget(toggle, 0, Qt::AlignVCenter);
+
+    QPushButton *removeButton = makeSecondaryIconButton(
+        u"trash"_s, tr("Remove (moved to .halvoran-trash)"), frame, 32, QColor(255, 138, 138));
+    removeButton->setEnabled(!locked);
+    connect(removeButton, &QPushButton::clicked, this,
+            [this, path = entry.path, gameDir = row.gameDir] { removeFile(path, gameDir); });
+    layout->addWidget(removeButton, 0, Qt::AlignVCenter);
+    return frame;
+}
+
+void ContentTab::addEmptyState(QWidget *list, const Instances::Info &instance, bool filtered)
+{
+    const QString title = filtered ? tr("Nothing matches") : tr("No %1 yet").arg(kindName(m_kind));
+    const QString text =
+        m_kind == ContentKind::dataPacks
+            ? tr("Data packs live inside each world. Install one from Browse and pick a world.")
+            : tr("Find some on Modrinth and they'll install straight into %1.").arg(instance.name);
+    QPushButton *browse = nullptr;
+    QWidget *block = makeEmptyState(placeholderIcon(m_kind), title, text, list,
+                                    instance.pending ? nullptr : &browse,
+                                    tr("Browse %1").arg(kindName(m_kind)));
+    if (browse)
+        connect(browse, &QPushButton::clicked, this, [this, id = instance.id] {
+            if (m_host.openBrowse)
+                m_host.openBrowse(kindLooks.at(std::size_t(m_kind)).browseTab, id);
+        });
+    m_list->addWidget(block);
+}
+
+void ContentTab::hashInBackground(const ContentEntries &entries)
+{
+    const QList<FileHashCache::Job> jobs = m_services.hashes.missing(entries);
+    if (jobs.isEmpty() || m_hashing)
+        return;
+    m_hashing = true;
+    // The services outlive the tab; the reload goes to whichever tab is shown by then.
+    ContentServices &services = m_services;
+    const auto reloadShown = m_host.reloadShown;
+    runOnPool<QHash<QString, QString>>(
+        this, [jobs] { return FileHashCache::hashFiles(jobs); },
+        [this, &services, reloadShown](const QHash<QString, QString> &hashes) {
+            m_hashing = false;
+            services.hashes.store(hashes);
+            // An unreadable file stays unknown: reloading for it alone would hash it forever.
+            const bool learned = std::any_of(hashes.cbegin(), hashes.cend(),
+                                             [](const QString &sha1) { return !sha1.isEmpty(); });
+            if (learned && reloadShown)
+                reloadShown();
+        });
+}
+
+void ContentTab::switchFile(const QString &path, bool on)
+{
+    const Instances::Info instance = m_host.currentInstance();
+    if (m_host.isRunning(instance.id)) {
+        m_host.toast(tr("Close Minecraft first."));
+        reload();
+        return;
+    }
+    const bool disabled = path.endsWith(disabledSuffix);
+    const QString target = on ? path.chopped(disabledSuffix.size()) : path + disabledSuffix;
+    const bool possible = on == disabled;
+    if (!possible || QFileInfo::exists(target) || !QFile::rename(path, target))
+        m_host.toast(tr("Couldn't change %1").arg(fileName(path)));
+    QTimer::singleShot(switchSettleMs, this, [this] { reload(); });
+}
+
+void ContentTab::removeFile(const QString &path, const QString &gameDir)
+{
+    const Instances::Info instance = m_host.currentInstance();
+    if (m_host.isRunning(instance.id)) {
+        m_host.toast(tr("Close Minecraft first."));
+        return;
+    }
+    if (ContentTrash(gameDir).moveIn(path))
+        m_host.toast(tr("Removed %1 (kept in .halvoran-trash)").arg(contentDisplayName(path)));
+    else
+        m_host.toast(tr("Couldn't remove %1").arg(fileName(path)));
+    reload();
+    if (m_host.contentRemoved)
+        m_host.contentRemoved(instance.id);
+}
+
+void ContentTab::updateFile(const QString &path, const QJsonObject &version)
+{
+    const Instances::Info instance = m_host.currentInstance();
+    if (m_host.isRunning(instance.id)) {
+        m_host.toast(tr("Close Minecraft first."));
+        return;
+    }
+    const ContentUpdate::Plan plan = ContentUpdate::plan(path, version);
+    const auto isRunning = m_host.isRunning;
+    const auto progress = m_host.progress;
+    const auto toast = m_host.toast;
+    const auto reloadShown = m_host.reloadShown;
+    QString refusal;
+    const bool started = m_services.update.start(
+        plan, contentGameFolder(instance),
+        [isRunning, id = instance.id] { return isRunning(id); },
+        [progress, toast, reloadShown](bool, const QString &message) {
+            progress(false, {});
+            toast(message);
+            reloadShown();
+        },
+        &refusal);
+    if (!started) {
+        m_host.toast(refusal);
+        return;
+    }
+    m_host.progress(true, tr("Updating %1…").arg(plan.name));
+}
+
+ContentMetaCache::Target ContentTab::updateTarget(const Instances::Info &instance) const
+{
+    return {m_host.gameVersion ? m_host.gameVersion(instance) : instance.mcVersion,
+            loadersFor(projectTypeForKind(m_kind))};
+}

@@ -1,0 +1,88 @@
+#pragma once
+
+#include "content/ContentEntry.h"
+#include "content/ContentMetaCache.h"
+#include "core/InstanceRecord.h"
+
+#include <QImage>
+#include <QJsonObject>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+
+class QLineEdit;
+class QVBoxLayout;
+struct ContentServices;
+
+namespace Pages {
+class PillTabs;
+} // namespace Pages
+
+// The content tab of the instance page: four pill tabs (mods, resource packs, shaders, data
+// packs) with their counts, a search field, and the list of the shown kind's files of the
+// current instance, each with its Modrinth title and icon when known, a switch to enable or
+// disable it, Update when Modrinth has a newer version, and Remove into the trash. For the main
+// instance the mods start with the managed mod set's header. Everything is refused while the
+// instance's game runs; an instance still in the previous launcher's folder is read-only.
+//
+// The list is rebuilt whole by reload(). Hashing runs on a worker and Modrinth lookups and
+// updates run in the shared ContentServices, so they outlive the tab; when they end they ask the
+// window for a reload of whichever tab is shown then. GUI thread.
+class ContentTab : public QWidget
+{
+public:
+    // What the tab needs of the window.
+    struct Host {
+        std::function<Instances::Info()> currentInstance;
+        std::function<bool(const QString &instanceId)> isRunning; // a game runs or is starting
+        std::function<QString(const Instances::Info &)> gameVersion;
+        std::function<int()> managedModCount; // mods of the active mod set; 0 when unknown
+        std::function<void(const QString &text)> toast;
+        std::function<void(bool active, const QString &line)> progress;
+        std::function<void(int browseTab, const QString &instanceId)> openBrowse;
+        std::function<void(const QString &url, std::function<void(const QImage &)> done)> loadImage;
+        // Reloads the content tab shown now, if any; used when work started here ends.
+        std::function<void()> reloadShown;
+        std::function<void(int kind)> kindChanged;
+        // Content of the instance was removed (the browse page's installed marks follow).
+        std::function<void(const QString &instanceId)> contentRemoved;
+        // Modrinth named projects of files (the browse page's installed marks follow).
+        std::function<void(const QHash<QString, QString> &projectBySha1)> projectsLearned;
+        bool offline = false; // no Modrinth lookups (the screenshot mode's offline switch)
+    };
+
+    ContentTab(ContentServices &services, Host host, int kind, QWidget *parent = nullptr);
+    ~ContentTab() override;
+
+    // Rebuilds the counts and the list from disk and the caches, and starts hashing and lookups
+    // for files not seen yet.
+    void reload();
+
+    int kind() const { return m_kind; }
+    Pages::PillTabs *tabs() const { return m_tabs; }
+    QLineEdit *searchField() const { return m_search; }
+
+    // The plural name of a kind ("mods", ...), translated.
+    static QString kindName(int kind);
+
+private:
+    struct Row;
+
+    void addModSetHeader(QWidget *list);
+    QWidget *makeRow(QWidget *list, const Row &row);
+    void addEmptyState(QWidget *list, const Instances::Info &instance, bool filtered);
+    void hashInBackground(const ContentEntries &entries);
+    void switchFile(const QString &path, bool on);
+    void removeFile(const QString &path, const QString &gameDir);
+    void updateFile(const QString &path, const QJsonObject &version);
+    ContentMetaCache::Target updateTarget(const Instances::Info &instance) const;
+
+    ContentServices &m_services;
+    Host m_host;
+    int m_kind;
+    Pages::PillTabs *m_tabs = nullptr;
+    QLineEdit *m_search = nullptr;
+    QVBoxLayout *m_list = nullptr;
+    bool m_hashing = false;
+};
