@@ -272,7 +272,6 @@ public:
     void refreshHomeInstances();
     void refreshInstanceViews(const QString &id);
     void rebuildInstancePage();
-    void reloadContentTab();
     void rebuildLibraryGrid();
     // The game version an instance plays, as its page shows it.
     QString gameVersionFor(const Instances::Info &instance);
@@ -284,7 +283,6 @@ public:
     // A tile of the home grid or the Library: opens its instance, unless a launch of another
     // one is being prepared.
     void openInstanceTile(const QString &id);
-    void showInstanceSettings();
     void openBrowse(int tab, const QString &instanceId);
     // The new-instance page (HomeWindowNewInstance.cpp).
     void rebuildNewSources();

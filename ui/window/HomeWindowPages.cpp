@@ -196,11 +196,6 @@ void HomeWindow::rebuildInstancePage()
     instancePage()->rebuild();
 }
 
-void HomeWindow::reloadContentTab()
-{
-    instancePage()->reloadContent();
-}
-
 void HomeWindow::rebuildLibraryGrid()
 {
     libraryPage()->rebuildGrid();
@@ -259,10 +254,6 @@ void HomeWindow::noteInstanceLaunched(const QString &id, qint64 whenMs)
     Instances::Info played = selectedInstance();
     played.lastLaunchTime = whenMs;
     m_rail->setSelected(played);
-}
-
-void HomeWindow::showInstanceSettings()
-{
 }
 
 void HomeWindow::openBrowse(int, const QString &)
