@@ -15,6 +15,7 @@
 
 #include <QEasingCurve>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QPushButton>
 #include <QToolButton>
@@ -243,8 +244,7 @@ QWidget *discordCard(const AccountsPageState &state, QWidget *list,
         link->setMinimumHeight(38);
         link->setEnabled(hasAccount && !discord.busy && discord.unavailable.isEmpty());
         link->setToolTip(discord.unavailable);
-        link->setIcon(discordLogoPixmap(18, Qt::white, 2.0));
-        link->setIconSize(QSize(18, 18));
+        setIconBesideText(link, QIcon(discordLogoPixmap(18, Qt::white, 2.0)), 18);
         const QColor white(Qt::white);
         link->setStyleSheet(
             u"QPushButton { background: %1; color: %2; border: 1px solid %3; border-radius: "
