@@ -4,6 +4,7 @@
 #include "platform/Platform.h"
 #include "ui/theme/IconCache.h"
 #include "ui/theme/Palette.h"
+#include "ui/widgets/ElidingLabel.h"
 #include "ui/widgets/SectionCard.h"
 #include "ui/widgets/WidgetFactories.h"
 
@@ -58,7 +59,8 @@ HomeSideColumn::HomeSideColumn(Host host, QWidget *parent)
     who->addWidget(m_avatar);
     auto *names = new QVBoxLayout;
     names->setSpacing(0);
-    m_accountName = makePlainLabel(QString(), QString(), content);
+    // A long player name is cut with an ellipsis rather than widen the card past the column.
+    m_accountName = makeElidingLabel(QString(), QString(), content);
     m_accountName->setObjectName(u"halvoranRowName"_s);
     names->addWidget(m_accountName);
     m_accountCaption = makePlainLabel(QString(), QString(), content);
