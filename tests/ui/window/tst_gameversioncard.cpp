@@ -138,10 +138,11 @@ private Q_SLOTS:
 
     void noLoaderPublished()
     {
-        makeOwnInstance(u"Mine"_s);
+        const QString own = makeOwnInstance(u"Mine"_s);
         m_server->serve(u"/fabric-meta/v2/versions/loader/1.20.1"_s, FakeReply::ok("[]"));
         GameVersionCard &card = openCard();
-        choose(card.instanceBox(), u"Mine"_s);
+        card.showInstance(own);
+        QCOMPARE(card.instanceBox()->currentText(), u"Mine"_s);
         QTRY_VERIFY(card.loaderBox()->isEnabled());
         QCOMPARE(itemTexts(card.loaderBox()), QStringList{u"Latest (recommended)"_s});
         QCOMPARE(card.statusLine()->text(), u"No Fabric loader is published for 1.20.1."_s);

@@ -154,7 +154,11 @@ void GameVersionCard::showInstance(const QString &id)
         m_versionBox->clear();
     }
     {
-        const QSignalBlocker blocker(m_platformBox);
+        const QSignalBlocker instanceBlocker(m_instanceBox);
+        const int listed = m_instanceBox->findData(id);
+        if (listed >= 0)
+            m_instanceBox->setCurrentIndex(listed);
+        const QSignalBlocker platformBlocker(m_platformBox);
         m_platformBox->setCurrentIndex(m_loader == "vanilla"_L1 ? 1 : 0);
     }
     const bool platformFree = !m_isMain && m_changeable;
