@@ -86,3 +86,16 @@ QString chooseModSet(const QString &appSetDir, const QString &dataDir, QString *
     // A set that does not verify may hold a damaged or altered jar: none is better than that.
     return appUsable ? chosen(appSetDir, appSet) : QString();
 }
+
+std::optional<ModsManifest> newestModSetManifest(const QString &appSetDir, const QString &dataDir)
+{
+    std::optional<ModsManifest> newest;
+    for (const QString &setDir : {downloadedModSetDir(dataDir), appSetDir}) {
+        ModsManifest manifest;
+        if (setDir.isEmpty() || !ModsManifest::load(setDir, &manifest))
+            continue;
+        if (!newest || compareModRelease(manifest, *newest) > 0)
+            newest = std::move(manifest);
+    }
+    return newest;
+}

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "mods/ModsManifest.h"
+
 #include <QString>
 
+#include <optional>
+
 class QReadWriteLock;
-struct ModsManifest;
 
 // Which copy of the maker's mod set is in use: the one beside the program (read only) or the one
 // the sync downloaded into the data folder. Both are checked afresh on every call, jar digests
@@ -28,3 +31,7 @@ QReadWriteLock &downloadedSetRenameLock();
 // manifest, when given, receives the chosen set.
 QString chooseModSet(const QString &appSetDir, const QString &dataDir, QString *note = nullptr,
                      ModsManifest *manifest = nullptr);
+
+// The newer of the two sets' manifests, read without checking the jars: for showing a set's
+// versions and size, never for playing it (chooseModSet is). None when neither has one.
+std::optional<ModsManifest> newestModSetManifest(const QString &appSetDir, const QString &dataDir);

@@ -3,18 +3,13 @@
 
 #include "content/ContentServices.h"
 #include "core/EnvironmentVariables.h"
+#include "game/VersionResolver.h"
 #include "mods/HalvoranModSync.h"
+#include "mods/ModSetChoice.h"
 #include "mods/ModsManifest.h"
 #include "ui/window/pages/ContentTab.h"
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-// The game version Modrinth's updates are checked for when the instance page names none.
-constexpr auto defaultGameVersion = "1.21.11";
-
-} // namespace
 
 ContentServices &HomeWindow::content()
 {
@@ -26,26 +21,20 @@ ContentServices &HomeWindow::content()
 
 QWidget *HomeWindow::buildContentTab(QWidget *parent)
 {
-    const auto activeManifest = [this](ModsManifest *manifest) {
-        const QString folder = m_modSync ? m_modSync->activeModSetDir() : QString();
-        return !folder.isEmpty() && ModsManifest::load(folder, manifest);
-    };
     ContentTab::Host host{
         .currentInstance = [this] { return selectedInstance(); },
         .isRunning = [this](const QString &id) { return isInstanceRunning(id); },
+        // Until the main instance's version is known, updates are asked for the default one.
         .gameVersion =
-            [activeManifest](const Instances::Info &instance) {
-                if (!instance.isMain)
-                    return instance.mcVersion;
-                ModsManifest manifest;
-                if (activeManifest(&manifest) && !manifest.minecraft.isEmpty())
-                    return manifest.minecraft;
-                return QString::fromLatin1(defaultGameVersion);
+            [this](const Instances::Info &instance) {
+                const QString version = gameVersionFor(instance);
+                return version.isEmpty() ? VersionResolver::defaultGameVersion() : version;
             },
         .managedModCount =
-            [activeManifest] {
-                ModsManifest manifest;
-                return activeManifest(&manifest) ? int(manifest.mods.size()) : 0;
+            [this] {
+                const std::optional<ModsManifest> set =
+                    newestModSetManifest(m_modSync->appSetDir(), m_modSync->dataDir());
+                return set ? int(set->mods.size()) : 0;
             },
         .toast = [this](const QString &text) { showToast(text); },
         .progress = [this](bool active, const QString &line) { setProgress(active, line, 0, 0); },
@@ -62,6 +51,7 @@ QWidget *HomeWindow::buildContentTab(QWidget *parent)
         .offline = mock && qEnvironmentVariableIsSet(EnvironmentVariables::mockOffline),
     };
     m_contentTab = new ContentTab(content(), std::move(host), m_contentKind, parent);
+    m_contentTab->reload();
     return m_contentTab;
 }
 

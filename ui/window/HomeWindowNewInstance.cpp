@@ -3,6 +3,7 @@
 #include "ui/window/HomeWindow.h"
 
 #include "core/EnvironmentVariables.h"
+#include "core/Instances.h"
 #include "ui/logic/NewInstanceVersions.h"
 #include "ui/window/pages/NewInstancePage.h"
 
@@ -17,7 +18,13 @@ QWidget *HomeWindow::buildNewInstancePage()
         httpGet(url, std::move(done));
     };
     actions.toast = [this](const QString &text) { showToast(text); };
-    actions.mainGameVersion = [] { return NewInstanceVersions::defaultVersion(); };
+    // The main instance's version may still be looked up; until then the pack's default.
+    actions.mainGameVersion = [this] {
+        Instances::Info main;
+        Instances::find(Instances::mainId(), &main);
+        const QString version = gameVersionFor(main);
+        return version.isEmpty() ? NewInstanceVersions::defaultVersion() : version;
+    };
     actions.gamesBusy = [this] { return play().isLaunching() || anyGameRunning(); };
     actions.select = [this](const QString &id) { selectInstance(id, false); };
     actions.currentInstanceId = [this] { return selectedInstance().id; };

@@ -11,27 +11,6 @@
 
 #include <optional>
 
-namespace {
-
-// The mod set the main instance plays, read without checking its jars: only its versions are
-// shown, and hashing the jars would hold the window.
-std::optional<ModsManifest> modSetManifest(const HalvoranModSync *modSync)
-{
-    if (!modSync)
-        return std::nullopt;
-    std::optional<ModsManifest> newest;
-    for (const QString &setDir : {downloadedModSetDir(modSync->dataDir()), modSync->appSetDir()}) {
-        ModsManifest manifest;
-        if (setDir.isEmpty() || !ModsManifest::load(setDir, &manifest))
-            continue;
-        if (!newest || compareModRelease(manifest, *newest) > 0)
-            newest = manifest;
-    }
-    return newest;
-}
-
-} // namespace
-
 void HomeWindow::showInstanceSettings()
 {
     const Instances::Info instance = selectedInstance();
@@ -40,14 +19,20 @@ void HomeWindow::showInstanceSettings()
         return;
     }
     const std::optional<ModsManifest> modSet =
-        instance.isMain ? modSetManifest(&modSync()) : std::nullopt;
+        instance.isMain ? newestModSetManifest(modSync().appSetDir(), modSync().dataDir())
+                        : std::nullopt;
     InstanceOptionsActions actions;
     actions.toast = [this](const QString &text) { showToast(text); };
     actions.get = [this](const QUrl &url, std::function<void(bool, const QByteArray &)> done) {
         httpGet(url, std::move(done));
     };
-    actions.instanceBusy = [this](const QString &id) { return isInstanceRunning(id); };
-    actions.anyGameBusy = [this] { return anyGameRunning() || play().isLaunching(); };
+    // A copy from the previous launcher holds every instance until it ends.
+    actions.instanceBusy = [this](const QString &id) {
+        return isInstanceRunning(id) || play().isCopyingPending();
+    };
+    actions.anyGameBusy = [this] {
+        return anyGameRunning() || play().isLaunching() || play().isCopyingPending();
+    };
     actions.refreshViews = [this](const QString &id) { refreshInstanceViews(id); };
     auto *dialog = new InstanceOptionsDialog(
         instance, instanceFacts(instance, modSet ? &*modSet : nullptr), std::move(actions), this);

@@ -88,6 +88,7 @@ QWidget *HomeWindow::buildInstancePageFrame()
         };
     }
     host.copyNow = [this] { copyPendingNow(); };
+    host.buildContent = [this](QWidget *parent) { return buildContentTab(parent); };
     m_instancePage = new InstancePage(std::move(host), m_pages);
     return m_instancePage;
 }

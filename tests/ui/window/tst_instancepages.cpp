@@ -13,6 +13,7 @@
 #include "ui/widgets/RailInstance.h"
 #include "ui/window/HomeWindow.h"
 #include "ui/window/InstanceRail.h"
+#include "ui/window/pages/ContentTab.h"
 #include "ui/window/pages/HomeSideColumn.h"
 #include "ui/window/pages/InstancePage.h"
 #include "ui/window/pages/LibraryPage.h"
@@ -22,6 +23,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QStackedWidget>
 #include <QTest>
 #include <QTextDocument>
@@ -202,18 +204,23 @@ private Q_SLOTS:
         QCOMPARE(buttonWithText(page, u"Mods folder"_s)->isEnabled(), modsFolder);
     }
 
-    // The chosen content tab stays across a rebuild for another instance.
+    // The instance page shows the content tab, and the chosen kind stays across a rebuild for
+    // another instance.
     void contentTabIsKept()
     {
         m_window->showPage(u"library"_s);
         InstancePage &page = *m_window->instancePage();
-        Pages::PillTabs *tabs = page.contentTabs();
+        QPointer<ContentTab> content = page.findChild<ContentTab *>();
+        QVERIFY(content);
+        Pages::PillTabs *tabs = content->tabs();
         QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(2).center().toPoint());
-        QCOMPARE(page.contentKind(), ContentKind::Shaders);
+        QCOMPARE(content->kind(), 2);
         m_window->selectInstance(m_fabricId, false);
-        QVERIFY(page.contentTabs() != tabs);
-        QCOMPARE(page.contentTabs()->current, 2);
-        QVERIFY(labelTexts(page).contains(u"Nothing to show yet"_s));
+        QTRY_VERIFY(!content); // a rebuild makes the tab anew
+        ContentTab *rebuilt = page.findChild<ContentTab *>();
+        QVERIFY(rebuilt);
+        QCOMPARE(rebuilt->tabs()->current, 2);
+        QVERIFY(labelTexts(page).contains(u"No shaders yet"_s));
     }
 
     // A game that starts records "Last played" through the store; while it runs the page reads

@@ -31,6 +31,8 @@ class PillTabs;
 // window for a reload of whichever tab is shown then. GUI thread.
 class ContentTab : public QWidget
 {
+    Q_OBJECT
+
 public:
     // What the tab needs of the window.
     struct Host {

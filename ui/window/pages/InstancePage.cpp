@@ -1,5 +1,7 @@
 #include "ui/window/pages/InstancePage.h"
 
+#include "content/ContentFolders.h"
+#include "content/ContentKinds.h"
 #include "core/BuiltinSettings.h"
 #include "platform/Platform.h"
 #include "ui/theme/IconCache.h"
@@ -7,20 +9,16 @@
 #include "ui/widgets/Badges.h"
 #include "ui/widgets/CardFrame.h"
 #include "ui/widgets/ElidingLabel.h"
-#include "ui/widgets/EmptyState.h"
 #include "ui/widgets/InstanceIconView.h"
 #include "ui/widgets/InstanceIcons.h"
 #include "ui/widgets/LayoutHelpers.h"
-#include "ui/widgets/PillTabs.h"
 #include "ui/widgets/WidgetFactories.h"
 #include "ui/widgets/WrapRow.h"
 
-#include <QAction>
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QUrl>
@@ -103,9 +101,6 @@ InstancePage::~InstancePage() = default;
 void InstancePage::rebuild()
 {
     clearLayout(m_contentLayout);
-    m_contentTabs = nullptr;
-    m_contentListLayout = nullptr;
-    m_contentSearch = nullptr;
     const Instances::Info instance = m_host.current();
     const InstancePresentation shown =
         presentInstance(instance, m_host.runState(instance.id), m_host.gameVersion(instance),
@@ -114,8 +109,8 @@ void InstancePage::rebuild()
     buildSideColumn(shown);
     buildAddRow();
     buildCopyNotice(shown);
-    buildContentArea();
-    reloadContent();
+    m_contentLayout->addWidget(m_host.buildContent(m_content));
+    m_contentLayout->addStretch();
 }
 
 void InstancePage::buildHeader(const Instances::Info &instance, const InstancePresentation &shown)
@@ -262,59 +257,9 @@ void InstancePage::buildCopyNotice(const InstancePresentation &shown)
     m_contentLayout->addWidget(card);
 }
 
-void InstancePage::buildContentArea()
-{
-    // The search field goes under the tabs when both do not fit side by side.
-    auto *row = new WrapRow(10);
-    m_contentTabs = new Pages::PillTabs(
-        {tr("Mods"), tr("Resource Packs"), tr("Shaders"), tr("Data Packs")}, m_content);
-    m_contentTabs->setCurrentWithoutAnimation(int(m_contentKind));
-    m_contentTabs->onChanged = [this](int index) {
-        m_contentKind = ContentKind(index);
-        reloadContent();
-    };
-    row->addWidget(m_contentTabs);
-    m_contentSearch = new QLineEdit(m_content);
-    m_contentSearch->setPlaceholderText(tr("Search content"));
-    m_contentSearch->addAction(makeIcon(u"search"_s, dimTextColor, 16),
-                               QLineEdit::LeadingPosition);
-    m_contentSearch->setFixedSize(220, 38);
-    connect(m_contentSearch, &QLineEdit::textChanged, this, [this] { reloadContent(); });
-    row->addWidget(m_contentSearch);
-    m_contentLayout->addLayout(row);
-
-    auto *list = new Pages::CardFrame(m_content);
-    m_contentListLayout = new QVBoxLayout(list);
-    m_contentListLayout->setContentsMargins(8, 8, 8, 8);
-    m_contentListLayout->setSpacing(2);
-    m_contentLayout->addWidget(list);
-    m_contentLayout->addStretch();
-}
-
-void InstancePage::setContentReloader(std::function<void()> reload)
-{
-    m_reloadContent = std::move(reload);
-}
-
-void InstancePage::reloadContent()
-{
-    if (!m_contentListLayout)
-        return;
-    if (m_reloadContent) {
-        m_reloadContent();
-        return;
-    }
-    clearLayout(m_contentListLayout);
-    QWidget *list = m_contentListLayout->parentWidget();
-    m_contentListLayout->addWidget(makeEmptyState(
-        u"puzzle"_s, tr("Nothing to show yet"),
-        tr("Mods, resource packs, shaders and data packs of this instance will show here."),
-        list));
-}
-
 void InstancePage::openModsFolder()
 {
-    const QString folder = contentDir(m_host.current(), ContentKind::Mods);
+    const QString folder = contentFolder(m_host.current(), ContentKind::mods);
     if (folder.isEmpty())
         return;
     QDir().mkpath(folder);

@@ -1,25 +1,19 @@
 #pragma once
 
 #include "core/InstanceRecord.h"
-#include "ui/logic/InstanceContentDir.h"
 #include "ui/logic/InstancePresentation.h"
 
 #include <QWidget>
 
 #include <functional>
 
-class QLineEdit;
 class QPushButton;
 class QVBoxLayout;
-
-namespace Pages {
-class PillTabs;
-}
 
 // The page of the selected instance: a header card with its icon, name, badges and status line;
 // a fixed side column with Launch, Kill and the instance's actions; buttons that add content;
 // for an instance still in the previous launcher a notice with "Copy now"; and the content tabs,
-// search field and list card the content tab fills. rebuild() throws the contents away and
+// the content tab the host builds. rebuild() throws the contents away and
 // builds them again from the host's current instance; nothing is patched in place.
 //
 // Owned by the window's page stack; reaches the window only through its Host. GUI thread.
@@ -41,6 +35,8 @@ public:
         std::function<void(int tab, const QString &id)> openBrowse;
         std::function<void()> syncMods; // empty: the window has no mod-set service
         std::function<void()> copyNow;
+        // The content tab of the current instance, made anew on every rebuild.
+        std::function<QWidget *(QWidget *parent)> buildContent;
     };
 
     InstancePage(Host host, QWidget *parent = nullptr);
@@ -48,32 +44,16 @@ public:
 
     void rebuild();
 
-    // Where the content tab works; the tabs, list and search belong to the last rebuild.
-    Pages::PillTabs *contentTabs() const { return m_contentTabs; }
-    QVBoxLayout *contentListLayout() const { return m_contentListLayout; }
-    QLineEdit *contentSearch() const { return m_contentSearch; }
-    ContentKind contentKind() const { return m_contentKind; }
-    // Fills the list card after every rebuild, tab change and search edit. Until one is set the
-    // card shows the page's empty state.
-    void setContentReloader(std::function<void()> reload);
-    void reloadContent();
-
 private:
     void buildHeader(const Instances::Info &instance, const InstancePresentation &shown);
     void buildSideColumn(const InstancePresentation &shown);
     void buildAddRow();
     void buildCopyNotice(const InstancePresentation &shown);
-    void buildContentArea();
     QPushButton *addSideAction(const QString &text, const QString &iconName);
     void openModsFolder();
 
     Host m_host;
-    std::function<void()> m_reloadContent;
     QWidget *m_content = nullptr;
     QVBoxLayout *m_contentLayout = nullptr;
     QVBoxLayout *m_sideLayout = nullptr;
-    Pages::PillTabs *m_contentTabs = nullptr;
-    QVBoxLayout *m_contentListLayout = nullptr;
-    QLineEdit *m_contentSearch = nullptr;
-    ContentKind m_contentKind = ContentKind::Mods; // kept across rebuilds and instances
 };
