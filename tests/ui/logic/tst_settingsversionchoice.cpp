@@ -1,3 +1,4 @@
+#include "ui/logic/PlatformChoices.h"
 #include "ui/logic/SettingsVersionChoice.h"
 
 #include <QTest>
@@ -46,26 +47,21 @@ private slots:
                                           {u"b1.7.3"_s, u"old_beta"_s}};
         const QList<FabricVersion> fabric{
             {u"1.21.11"_s, true}, {u"1.21.11-rc1"_s, false}, {u"1.20.1"_s, true}};
-        QTEST(
-            SettingsVersionChoice::offeredGameVersions(platform, manifest, fabric, snapshots, own),
-            "offered");
+        QTEST(gameVersionChoices(platform, manifest, fabric, snapshots, own), "offered");
     }
 
     // The instance's own loader is preselected only in the list of its own game version.
     void loaderPreselection()
     {
-        const QList<SettingsVersionChoice::LoaderItem> items =
-            SettingsVersionChoice::loaderItems({{u"0.15.0"_s, false}, {u"0.14.22"_s, true}}, false);
-        QCOMPARE(items.first().text, u"Latest (recommended)"_s);
-        QCOMPARE(items.at(1).text, u"0.15.0"_s);
-        QCOMPARE(items.at(2).text, u"0.14.22 (latest)"_s);
-        QCOMPARE(
-            SettingsVersionChoice::preselectedLoader(items, u"1.20.1"_s, u"1.20.1"_s, u"0.14.22"_s),
-            2);
-        QCOMPARE(SettingsVersionChoice::preselectedLoader(items, u"1.21.11"_s, u"1.20.1"_s,
-                                                          u"0.14.22"_s),
-                 0);
-        QCOMPARE(SettingsVersionChoice::loaderItems({}, true).first().text, u"Halvoran default"_s);
+        const QList<FabricVersion> loaders{{u"0.15.0"_s, false}, {u"0.14.22"_s, true}};
+        const LoaderChoices ownList = loaderChoices(loaders, false, true, u"0.14.22"_s);
+        QCOMPARE(ownList.entries.first().text, u"Latest (recommended)"_s);
+        QCOMPARE(ownList.entries.at(1).text, u"0.15.0"_s);
+        QCOMPARE(ownList.entries.at(2).text, u"0.14.22 (latest)"_s);
+        QCOMPARE(ownList.selected, 2);
+        QCOMPARE(loaderChoices(loaders, false, false, u"0.14.22"_s).selected, 0);
+        QCOMPARE(loaderChoices({}, true, true, QString()).entries.first().text,
+                 u"Halvoran default"_s);
     }
 
     void changeableInstances()

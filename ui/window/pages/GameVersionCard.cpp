@@ -2,6 +2,7 @@
 
 #include "core/InstanceEdits.h"
 #include "core/Instances.h"
+#include "ui/logic/PlatformChoices.h"
 #include "ui/logic/SettingsVersionChoice.h"
 #include "ui/logic/WindowText.h"
 #include "ui/widgets/WidgetFactories.h"
@@ -272,9 +273,9 @@ void GameVersionCard::fillVersions()
         const QSignalBlocker blocker(m_versionBox);
         m_versionBox->setEnabled(m_changeable);
         m_versionBox->clear();
-        m_versionBox->addItems(SettingsVersionChoice::offeredGameVersions(
-            m_platformBox->currentData().toString(), m_manifest, m_fabricGames,
-            m_snapshots->isChecked(), m_gameVersion));
+        m_versionBox->addItems(gameVersionChoices(m_platformBox->currentData().toString(),
+                                                  m_manifest, m_fabricGames,
+                                                  m_snapshots->isChecked(), m_gameVersion));
         m_versionBox->setCurrentIndex(std::max(0, m_versionBox->findText(wanted)));
     }
     fillLoaders();
@@ -308,14 +309,13 @@ void GameVersionCard::fillLoaders()
                                       : error);
                 return;
             }
-            const QList<SettingsVersionChoice::LoaderItem> items =
-                SettingsVersionChoice::loaderItems(loaders, m_isMain);
-            for (const SettingsVersionChoice::LoaderItem &item : items)
-                m_loaderBox->addItem(item.text, item.version);
-            m_loaderBox->setCurrentIndex(SettingsVersionChoice::preselectedLoader(
-                items, requested, m_gameVersion, m_loaderVersion));
+            const LoaderChoices choices =
+                loaderChoices(loaders, m_isMain, requested == m_gameVersion, m_loaderVersion);
+            for (const LoaderEntry &entry : choices.entries)
+                m_loaderBox->addItem(entry.text, entry.version);
+            m_loaderBox->setCurrentIndex(int(choices.selected));
             m_loaderBox->setEnabled(true);
-            if (items.size() <= 1)
+            if (choices.entries.size() <= 1)
                 m_status->setText(
                     windowText("No Fabric loader is published for %1.").arg(requested));
         });
