@@ -125,8 +125,6 @@ public Q_SLOTS:
 
 public:
     // --- Shell and navigation (HomeWindow.cpp, HomeWindowRail.cpp) ---
-    QAbstractButton *addNavButton(const QString &tooltip, const QString &iconName,
-                                  const QString &page);
     // The instance rail of the sidebar and its checked state (InstanceRail).
     InstanceRail &rail() { return *m_rail; }
     void rebuildRailInstances();
@@ -393,6 +391,9 @@ private:
     SettingsPage *settingsPageWidget = nullptr;
 
     void buildSidebar(QWidget *central);
+    // A sidebar button that shows page, kept in the page buttons by its key.
+    QAbstractButton *addNavButton(const QString &tooltip, const QString &iconName,
+                                  const QString &page);
     QWidget *buildTopBar(QWidget *parent);
     QWidget *buildHomePage(const QImage &newsImage);
     // The page table's rows in the order of the stack.
