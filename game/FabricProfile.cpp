@@ -1,6 +1,7 @@
 #include "game/FabricProfile.h"
 
 #include "core/BuiltinSettings.h"
+#include "game/VersionLists.h"
 
 #include <QSet>
 
@@ -30,16 +31,31 @@ QString versionId(const QString &mcVersion, const QString &loaderVersion)
     return u"%1-fabric-%2"_s.arg(mcVersion, loaderVersion);
 }
 
+namespace {
+
+    // The versions come from outside (a manifest, a list, the player), so each is one encoded
+    // path segment: a "?", "#" or "/" in one never changes which document is asked for.
+    QUrl loaderAddress(const QStringList &versions, const QString &tail)
+    {
+        QString path = fabricMetaBase() + "/versions/loader"_L1;
+        for (const QString &version : versions) {
+            if (!VersionLists::isSafeGameVersion(version))
+                return {};
+            path += u'/' + QString::fromLatin1(QUrl::toPercentEncoding(version));
+        }
+        return QUrl(path + tail, QUrl::StrictMode);
+    }
+
+} // namespace
+
 QUrl loaderListUrl(const QString &mcVersion)
 {
-    return QUrl(u"%1/versions/loader/%2"_s.arg(fabricMetaBase(), mcVersion), QUrl::TolerantMode);
+    return loaderAddress({mcVersion}, QString());
 }
 
 QUrl profileUrl(const QString &mcVersion, const QString &loaderVersion)
 {
-    return QUrl(
-        u"%1/versions/loader/%2/%3/profile/json"_s.arg(fabricMetaBase(), mcVersion, loaderVersion),
-        QUrl::TolerantMode);
+    return loaderAddress({mcVersion, loaderVersion}, u"/profile/json"_s);
 }
 
 bool isStableEntry(const QJsonObject &entry)

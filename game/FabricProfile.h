@@ -21,6 +21,8 @@ namespace FabricProfile {
 QString versionId(const QString &mcVersion, const QString &loaderVersion);
 
 // The loader list for one game version, and the loader profile for a game and loader version.
+// Each version is one percent-encoded path segment; an empty address when a version is not
+// safe in an address (VersionLists::isSafeGameVersion).
 QUrl loaderListUrl(const QString &mcVersion);
 QUrl profileUrl(const QString &mcVersion, const QString &loaderVersion);
 

@@ -59,14 +59,6 @@ QUrl fabricLoadersUrl()
     return QUrl(fabricMetaBase() + "/versions/loader"_L1);
 }
 
-QUrl fabricLoadersUrl(const QString &gameVersion)
-{
-    if (!isSafeGameVersion(gameVersion))
-        return {};
-    const QString segment = QString::fromLatin1(QUrl::toPercentEncoding(gameVersion));
-    return QUrl(fabricMetaBase() + "/versions/loader/"_L1 + segment, QUrl::StrictMode);
-}
-
 bool isSafeGameVersion(const QString &gameVersion)
 {
     if (gameVersion.isEmpty() || gameVersion.contains(".."_L1))
@@ -152,7 +144,7 @@ void fetchFabricLoaders(const Get &get, QObject *context, Done<FabricVersion> do
 void fetchFabricLoadersFor(const Get &get, const QString &gameVersion, QObject *context,
                            Done<FabricVersion> done)
 {
-    const QUrl url = fabricLoadersUrl(gameVersion);
+    const QUrl url = FabricProfile::loaderListUrl(gameVersion);
     if (url.isEmpty()) {
         // Later, as every answer comes: a caller never sees its callback run inside its call.
         QMetaObject::invokeMethod(

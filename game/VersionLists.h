@@ -48,9 +48,6 @@ QUrl manifestUrl();
 QUrl fabricGamesUrl();
 // Every Fabric loader version, newest first.
 QUrl fabricLoadersUrl();
-// The Fabric loader versions for one game version, which goes into the path as one
-// percent-encoded segment. An invalid (empty) address when isSafeGameVersion refuses it.
-QUrl fabricLoadersUrl(const QString &gameVersion);
 
 // Whether a game version may go into an address: not empty, and holding no "/", "\", "?", "#",
 // ".." or control character.

@@ -154,8 +154,12 @@ void VersionResolver::resolveFabric(const QJsonObject &vanillaJson, const QStrin
         fetchFabricProfile(vanillaJson, mcVersion, loaderVersion, std::move(callback));
         return;
     }
-    QPointer<VersionResolver> self(this);
     const QUrl listUrl = FabricProfile::loaderListUrl(mcVersion);
+    if (listUrl.isEmpty()) {
+        failLater(std::move(callback), refusedVersionIdText(mcVersion));
+        return;
+    }
+    QPointer<VersionResolver> self(this);
     fetchWithRetry(
         m_manager, listUrl,
         [self, vanillaJson, mcVersion, listUrl, callback = std::move(callback)](
@@ -192,8 +196,13 @@ void VersionResolver::resolveFabric(const QJsonObject &vanillaJson, const QStrin
 void VersionResolver::fetchFabricProfile(const QJsonObject &vanillaJson, const QString &mcVersion,
                                          const QString &loaderVersion, Callback callback)
 {
-    QPointer<VersionResolver> self(this);
     const QUrl profileUrl = FabricProfile::profileUrl(mcVersion, loaderVersion);
+    if (profileUrl.isEmpty()) {
+        failLater(std::move(callback),
+                  refusedVersionIdText(FabricProfile::versionId(mcVersion, loaderVersion)));
+        return;
+    }
+    QPointer<VersionResolver> self(this);
     fetchWithRetry(m_manager, profileUrl,
                    [self, vanillaJson, mcVersion, loaderVersion, profileUrl,
                     callback = std::move(callback)](bool ok, const QByteArray &body,

@@ -206,16 +206,65 @@ private Q_SLOTS:
                  object(R"({"jvm":["-Dv","-Df"],"game":[],"other":[1]})"));
     }
 
+    void addresses_data()
+    {
+        QTest::addColumn<QString>("mcVersion");
+        QTest::addColumn<QString>("loaderVersion");
+        QTest::addColumn<QString>("listPath");    // below the base, encoded; empty: refused
+        QTest::addColumn<QString>("profilePath"); // below the base, encoded; empty: refused
+
+        const QString refused;
+        QTest::newRow("release") << u"1.20.1"_s << u"0.16.0"_s << u"/versions/loader/1.20.1"_s
+                                 << u"/versions/loader/1.20.1/0.16.0/profile/json"_s;
+        QTest::newRow("plus in the loader")
+            << u"1.14"_s << u"0.4.8+build.155"_s << u"/versions/loader/1.14"_s
+            << u"/versions/loader/1.14/0.4.8%2Bbuild.155/profile/json"_s;
+        QTest::newRow("space") << u"1.14 Pre-Release 5"_s << u"0.16.0"_s
+                               << u"/versions/loader/1.14%20Pre-Release%205"_s
+                               << u"/versions/loader/1.14%20Pre-Release%205/0.16.0/profile/json"_s;
+        // Filled in one pass: a "%1" in a version is not filled again.
+        QTest::newRow("placeholder") << u"%2"_s << u"%1"_s << u"/versions/loader/%252"_s
+                                     << u"/versions/loader/%252/%251/profile/json"_s;
+        QTest::newRow("query in the game version")
+            << u"1.21?x=1"_s << u"0.16.0"_s << refused << refused;
+        QTest::newRow("fragment in the game version")
+            << u"1.21#x"_s << u"0.16.0"_s << refused << refused;
+        QTest::newRow("path steps in the game version")
+            << u"1.21/../../x"_s << u"0.16.0"_s << refused << refused;
+        QTest::newRow("query in the loader")
+            << u"1.21"_s << u"0.16.0?x=1"_s << u"/versions/loader/1.21"_s << refused;
+        QTest::newRow("parent as the loader")
+            << u"1.21"_s << u".."_s << u"/versions/loader/1.21"_s << refused;
+        QTest::newRow("line break in the loader")
+            << u"1.21"_s << u"0.1\r\nHost: x"_s << u"/versions/loader/1.21"_s << refused;
+        QTest::newRow("empty") << QString() << QString() << refused << refused;
+    }
+
+    // Catches a version from outside that changes which document is asked for.
     void addresses()
     {
-        QCOMPARE(FabricProfile::versionId(u"1.21.11"_s, u"0.19.5"_s), u"1.21.11-fabric-0.19.5"_s);
+        QFETCH(QString, mcVersion);
+        QFETCH(QString, loaderVersion);
+        QFETCH(QString, listPath);
+        QFETCH(QString, profilePath);
+        const QUrl base(fabricMetaBase());
         QVERIFY(fabricMetaBase().endsWith(u"/v2"_s));
-        QCOMPARE(FabricProfile::loaderListUrl(u"1.20.1"_s).toString(),
-                 fabricMetaBase() + u"/versions/loader/1.20.1"_s);
-        // Filled in one pass: a "%1" in a version is not filled again.
-        QCOMPARE(FabricProfile::profileUrl(u"%2"_s, u"0.4.8+build.155"_s).path(),
-                 QUrl(fabricMetaBase()).path()
-                     + u"/versions/loader/%2/0.4.8+build.155/profile/json"_s);
+        const auto check = [&base](const QUrl &url, const QString &path) {
+            if (path.isEmpty())
+                return url.isEmpty();
+            return url.isValid() && url.host() == base.host() && url.query().isEmpty()
+                   && url.fragment().isEmpty()
+                   && url.path(QUrl::FullyEncoded) == base.path(QUrl::FullyEncoded) + path;
+        };
+        QVERIFY2(check(FabricProfile::loaderListUrl(mcVersion), listPath),
+                 qPrintable(FabricProfile::loaderListUrl(mcVersion).toString()));
+        QVERIFY2(check(FabricProfile::profileUrl(mcVersion, loaderVersion), profilePath),
+                 qPrintable(FabricProfile::profileUrl(mcVersion, loaderVersion).toString()));
+    }
+
+    void versionIdNamesBoth()
+    {
+        QCOMPARE(FabricProfile::versionId(u"1.21.11"_s, u"0.19.5"_s), u"1.21.11-fabric-0.19.5"_s);
     }
 };
 

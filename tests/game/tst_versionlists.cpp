@@ -6,6 +6,7 @@
 #include "FaultScript.h"
 #include "ServiceFixtures.h"
 #include "ServiceWorld.h"
+#include "game/FabricProfile.h"
 #include "game/VersionLists.h"
 #include "net/HttpFetch.h"
 
@@ -226,7 +227,7 @@ private Q_SLOTS:
         QFETCH(QString, encodedPath);
         ServiceWorld world;
         QVERIFY(world.listening());
-        const QUrl url = VersionLists::fabricLoadersUrl(gameVersion);
+        const QUrl url = FabricProfile::loaderListUrl(gameVersion);
         QCOMPARE(VersionLists::isSafeGameVersion(gameVersion), !encodedPath.isEmpty());
         if (!encodedPath.isEmpty())
             QCOMPARE(url.path(QUrl::FullyEncoded), encodedPath);

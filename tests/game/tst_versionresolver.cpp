@@ -338,6 +338,52 @@ private Q_SLOTS:
         QCOMPARE(filesBelow(Paths::dataDir()), QStringList());
     }
 
+    void hostileVersionsStayOffTheFabricService_data()
+    {
+        QTest::addColumn<QString>("version");
+        QTest::addColumn<QString>("loader");
+        QTest::addColumn<QString>("listedLoader"); // what the loader list offers
+        QTest::addColumn<QString>("refusedId");
+
+        QTest::newRow("query in the game version")
+            << u"1.20.1?x=1"_s << QString() << u"0.14.22"_s << u"1.20.1?x=1"_s;
+        QTest::newRow("fragment in the game version")
+            << u"1.20.1#x"_s << u"0.14.22"_s << u"0.14.22"_s << u"1.20.1#x-fabric-0.14.22"_s;
+        QTest::newRow("query in a given loader")
+            << u"1.20.1"_s << u"0.14.22?x=1"_s << u"0.14.22"_s << u"1.20.1-fabric-0.14.22?x=1"_s;
+        QTest::newRow("query in a listed loader")
+            << u"1.20.1"_s << QString() << u"0.14.22?x=1"_s << u"1.20.1-fabric-0.14.22?x=1"_s;
+    }
+
+    // Catches a version from a manifest, a list or the player that turns into a query or
+    // fragment and asks the Fabric service for another document.
+    void hostileVersionsStayOffTheFabricService()
+    {
+        QFETCH(QString, version);
+        QFETCH(QString, loader);
+        QFETCH(QString, listedLoader);
+        QFETCH(QString, refusedId);
+        const QString fileAddress = m_server->baseUrl().toString() + u"/v/1.20.1.json"_s;
+        m_server->serve(manifestPath, FakeReply::ok(manifestOf({{version, fileAddress}})));
+        m_server->serve(u"/v/1.20.1.json"_s,
+                        FakeReply::ok(R"({"id":"1.20.1","mainClass":"M","libraries":[]})"));
+        const QJsonObject entry{
+            {"loader"_L1, QJsonObject{{"version"_L1, listedLoader}, {"stable"_L1, true}}}};
+        m_server->serve(loaderListPath, FakeReply::ok(QJsonDocument(QJsonArray{entry}).toJson()));
+
+        const auto outcome = startResolve(*m_resolver, version, loader);
+        QVERIFY(reportedOnceLater(outcome));
+        QVERIFY(!outcome->ok);
+        QCOMPARE(outcome->error, u"\"%1\" isn't a valid version name."_s.arg(refusedId));
+        for (const FakeRequest &request : m_server->requests()) {
+            QVERIFY2(request.query.isEmpty(), qPrintable(request.query));
+            QVERIFY2(request.path == manifestPath || request.path == u"/v/1.20.1.json"_s
+                         || request.path == loaderListPath,
+                     qPrintable(request.path));
+        }
+        QCOMPARE(filesBelow(Paths::dataDir()), QStringList());
+    }
+
     // Without the service an earlier profile on disk is no answer: nothing is read back.
     void unreachableServiceFailsDespiteAnEarlierProfile()
     {
