@@ -8,25 +8,34 @@
 #include "mods/ModSetChoice.h"
 #include "mods/ModsManifest.h"
 
+MainInstanceVersions chooseMainInstanceVersions(const QString &loaderOverride,
+                                                const QString &appSetDir, const QString &dataDir)
+{
+    Instances::Info main;
+    main.isMain = true;
+    main.fabricLoaderOverride = loaderOverride;
+    ModsManifest manifest;
+    const QString setDir = chooseModSet(appSetDir, dataDir, nullptr, &manifest);
+    const PlayVersionChoice choice =
+        choosePlayVersion(main, setDir, setDir.isEmpty() ? nullptr : &manifest);
+    return {choice.version.isEmpty() ? VersionResolver::defaultGameVersion() : choice.version,
+            choice.loader};
+}
+
 void readMainInstanceVersions(
     const HalvoranModSync *modSync, QObject *context,
     std::function<void(const QString &gameVersion, const QString &loaderVersion)> done)
 {
     Instances::Info main;
     Instances::find(Instances::mainId(), &main);
-    const bool haveSets = modSync != nullptr;
-    const QString appSetDir = haveSets ? modSync->appSetDir() : QString();
-    const QString dataDir = haveSets ? modSync->dataDir() : QString();
-    runOnPool<PlayVersionChoice>(
+    const QString appSetDir = modSync ? modSync->appSetDir() : QString();
+    const QString dataDir = modSync ? modSync->dataDir() : QString();
+    runOnPool<MainInstanceVersions>(
         context,
-        [main, haveSets, appSetDir, dataDir] {
-            ModsManifest manifest;
-            const QString setDir =
-                haveSets ? chooseModSet(appSetDir, dataDir, nullptr, &manifest) : QString();
-            return choosePlayVersion(main, setDir, setDir.isEmpty() ? nullptr : &manifest);
+        [loaderOverride = main.fabricLoaderOverride, appSetDir, dataDir] {
+            return chooseMainInstanceVersions(loaderOverride, appSetDir, dataDir);
         },
-        [done = std::move(done)](const PlayVersionChoice &choice) {
-            done(choice.version.isEmpty() ? VersionResolver::defaultGameVersion() : choice.version,
-                 choice.loader);
+        [done = std::move(done)](const MainInstanceVersions &versions) {
+            done(versions.gameVersion, versions.loaderVersion);
         });
 }

@@ -7,11 +7,22 @@
 class HalvoranModSync;
 class QObject;
 
-// The game and Fabric loader versions the main instance plays, as a Play would choose them: the
-// active mod set's (its loader override first), else the resolver's default game version with
-// the newest loader (an empty loader version). Choosing the set checks its jars' digests, so the
-// choice runs on the thread pool and done comes later on context's thread, never when context
-// has gone. modSync may be null (no set). GUI thread.
+// The game and Fabric loader versions the main instance plays, as a Play would choose them.
+struct MainInstanceVersions {
+    QString gameVersion;   // never empty
+    QString loaderVersion; // empty: the newest loader
+};
+
+// The active mod set's versions (loaderOverride, when set, before the set's loader), else the
+// resolver's default game version with the newest loader. The set is chosen from appSetDir and
+// dataDir (none when both are empty) with its jars' digests checked, so this blocks: never on
+// the GUI thread. Any thread.
+MainInstanceVersions chooseMainInstanceVersions(const QString &loaderOverride,
+                                                const QString &appSetDir, const QString &dataDir);
+
+// chooseMainInstanceVersions for the main instance's own override and modSync's folders, run on
+// the thread pool; done comes later on context's thread, never when context has gone. modSync
+// may be null (no set). GUI thread.
 void readMainInstanceVersions(
     const HalvoranModSync *modSync, QObject *context,
     std::function<void(const QString &gameVersion, const QString &loaderVersion)> done);

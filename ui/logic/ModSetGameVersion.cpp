@@ -1,8 +1,7 @@
 #include "ui/logic/ModSetGameVersion.h"
 
 #include "core/BackgroundTask.h"
-#include "mods/ModSetChoice.h"
-#include "mods/ModsManifest.h"
+#include "ui/logic/MainInstanceVersions.h"
 
 ModSetGameVersion::ModSetGameVersion(QString appSetDir, QString dataDir, QObject *parent)
     : QObject(parent)
@@ -21,12 +20,8 @@ QString ModSetGameVersion::value()
     runOnPool<QString>(
         this,
         [appSetDir = m_appSetDir, dataDir = m_dataDir] {
-            ModsManifest manifest;
-            if (chooseModSet(appSetDir, dataDir, nullptr, &manifest).isEmpty()) {
-                manifest = ModsManifest();
-                fillManifestDefaults(manifest);
-            }
-            return manifest.minecraft;
+            // The loader override never changes the game version.
+            return chooseMainInstanceVersions(QString(), appSetDir, dataDir).gameVersion;
         },
         [this](const QString &version) {
             m_lookingUp = false;

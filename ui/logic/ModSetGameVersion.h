@@ -17,7 +17,7 @@ public:
 
     // The version known now, empty until the first look-up has ended; starts a look-up when
     // none has been made since the set may have changed. Without a set that verifies, the
-    // version a set is built for by default.
+    // resolver's default game version (chooseMainInstanceVersions).
     QString value();
     // The set may have changed (a sync ended): the next value() looks again.
     void forget();
