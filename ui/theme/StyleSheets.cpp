@@ -4,6 +4,7 @@
 #include "ui/theme/Palette.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 using namespace Qt::StringLiterals;
 
@@ -33,9 +34,17 @@ QString windowSheet()
     return sheetResource(u"home.qss"_s) + sheetResource(u"linked-accounts.qss"_s);
 }
 
+// The cached chevron, or the built-in copy when the cache cannot be written: a combo box
+// without its arrow no longer reads as one.
+QString chevronImage()
+{
+    const QString cached = iconPngPath(u"chevron-down"_s, mutedTextColor);
+    return QFileInfo(cached).isFile() ? cached : u":/halvoran/theme/chevron-down.png"_s;
+}
+
 QString withIcons(QString sheet)
 {
-    sheet.replace(u"%CHEVRON%"_s, quotedUrl(iconPngPath(u"chevron-down"_s, mutedTextColor)));
+    sheet.replace(u"%CHEVRON%"_s, quotedUrl(chevronImage()));
     sheet.replace(u"%CHECK%"_s, quotedUrl(iconPngPath(u"check"_s, QColor(Qt::white))));
     return sheet;
 }

@@ -3,7 +3,8 @@
 #include <QString>
 
 // The launcher's two style sheets, built anew on every call with the paths of the cached
-// combo-box chevron and check-box tick images written in as quoted urls. GUI thread only.
+// combo-box chevron and check-box tick images written in as quoted urls (a built-in chevron when
+// the cache cannot be written). GUI thread only.
 
 // The main window's sheet: its central widget ("halvoranHome"), the pop-up frames and the
 // instance options dialog.

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -31,6 +32,8 @@ private slots:
     void checkedBoxShowsTheWhiteTick();
     void styledButtonsTakeTheirLook_data();
     void styledButtonsTakeTheirLook();
+    void comboBoxShowsItsChevron_data();
+    void comboBoxShowsItsChevron();
 
 private:
     TestEnvironment m_environment;
@@ -146,6 +149,47 @@ void StyleSheetsTest::styledButtonsTakeTheirLook()
     QVERIFY2(qAbs(seen.red() - fill.red()) <= 8 && qAbs(seen.green() - fill.green()) <= 8
                  && qAbs(seen.blue() - fill.blue()) <= 8,
              qPrintable(seen.name()));
+}
+
+void StyleSheetsTest::comboBoxShowsItsChevron_data()
+{
+    QTest::addColumn<bool>("cacheBlocked");
+    QTest::newRow("cached image") << false;
+    // A folder where the image should be: the cache can hold no copy of it.
+    QTest::newRow("cache cannot be written") << true;
+}
+
+// Catches a combo box drawn without its drop-down arrow.
+void StyleSheetsTest::comboBoxShowsItsChevron()
+{
+    QFETCH(bool, cacheBlocked);
+    const QString cached = iconPngPath(u"chevron-down"_s, mutedTextColor);
+    if (cacheBlocked) {
+        QVERIFY(QFile::remove(cached));
+        QVERIFY(QDir().mkpath(cached));
+    }
+    const auto unblock = qScopeGuard([&] {
+        if (cacheBlocked)
+            QDir(cached).removeRecursively();
+    });
+
+    QWidget root;
+    root.setPalette(darkPalette());
+    auto *box = new QComboBox(&root);
+    box->addItem(u"Fabric"_s);
+    root.setStyleSheet(homeStyleSheet());
+    box->resize(200, 36);
+    root.resize(200, 36);
+    // The arrow is the only light grey in the drop-down area at the right end.
+    const QImage image = root.grab().toImage();
+    int arrow = 0;
+    for (int y = 4; y < 32; ++y) {
+        for (int x = 200 - 40; x < 200 - 4; ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            arrow += pixel.red() > 90 && qAbs(pixel.red() - pixel.blue()) < 24;
+        }
+    }
+    QVERIFY2(arrow >= 6, qPrintable(QString::number(arrow)));
 }
 
 QTEST_MAIN(StyleSheetsTest)
