@@ -456,7 +456,9 @@ QFrame *HomeWindow::buildNewsCard(QWidget *parent, const QImage &image)
     auto *card = new QFrame(parent);
     card->setObjectName(u"halvoranCard"_s);
     auto *layout = new QVBoxLayout(card);
-    layout->setContentsMargins(18, 16, 18, 16);
+    // The card draws no frame of its own: inset sideways, its heading and picture stood out of
+    // line with "Your instances" and the tiles above them.
+    layout->setContentsMargins(0, 16, 0, 16);
     auto *title = new QLabel(tr("What's new"), card);
     title->setObjectName(u"halvoranSectionTitle"_s);
     layout->addWidget(title);

@@ -37,6 +37,8 @@ private slots:
     void showPageSwitchesAndChecks();
     void startUpEndsWithTheReadyLine();
     void homePageShowsTheNewsPicture();
+    void homeSectionsShareOneLeftEdge_data();
+    void homeSectionsShareOneLeftEdge();
     void consoleCopyFillsTheClipboardAndSaysSo();
     void consoleBuiltLaterShowsWhatCameBefore();
     void accountsPageBuiltLaterShowsTheSkinShown();
@@ -118,6 +120,39 @@ void HomeWindowTest::homePageShowsTheNewsPicture()
     const QList<QWidget *> homeWidgets = window.pageStack()->widget(0)->findChildren<QWidget *>();
     QVERIFY(std::any_of(homeWidgets.cbegin(), homeWidgets.cend(),
                         [](QWidget *widget) { return dynamic_cast<NewsCard *>(widget); }));
+}
+
+void HomeWindowTest::homeSectionsShareOneLeftEdge_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("default size") << QSize(1180, 740);
+    QTest::newRow("minimum size") << QSize(960, 640);
+}
+
+// Catches a home section whose heading or picture stands out of line with the hero and
+// "Your instances".
+void HomeWindowTest::homeSectionsShareOneLeftEdge()
+{
+    QFETCH(QSize, size);
+    WindowFixture fixture;
+    HomeWindow window;
+    window.resize(size);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QWidget *home = window.pageStack()->widget(0);
+    const auto left = [home](const QWidget *widget) {
+        return widget->mapTo(home, QPoint(0, 0)).x();
+    };
+    const QList<QLabel *> titles = home->findChildren<QLabel *>(u"halvoranSectionTitle"_s);
+    QCOMPARE(titles.size(), 2);
+    const QList<QWidget *> homeWidgets = home->findChildren<QWidget *>();
+    const auto news = std::find_if(homeWidgets.cbegin(), homeWidgets.cend(),
+                                   [](QWidget *widget) { return dynamic_cast<NewsCard *>(widget); });
+    QVERIFY(news != homeWidgets.cend());
+    const int edge = left(window.skinView()->parentWidget());
+    QCOMPARE(left(titles.at(0)), edge);
+    QCOMPARE(left(titles.at(1)), edge);
+    QCOMPARE(left(*news), edge);
 }
 
 void HomeWindowTest::consoleCopyFillsTheClipboardAndSaysSo()
