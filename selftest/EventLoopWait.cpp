@@ -26,7 +26,8 @@ bool waitUntil(const std::function<bool()> &condition, int limitMs)
         });
         poll.start();
     }
-    QTimer::singleShot(limitMs, &loop, &QEventLoop::quit);
+    // A coarse timer may end a long wait up to 5 % early.
+    QTimer::singleShot(limitMs, Qt::PreciseTimer, &loop, &QEventLoop::quit);
     loop.exec();
     return met || (condition && condition());
 }

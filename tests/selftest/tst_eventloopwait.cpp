@@ -21,7 +21,9 @@ private Q_SLOTS:
 
         QTest::newRow("already true returns at once") << 0 << 5000 << true << 0 << 1000;
         QTest::newRow("a timer makes it true") << 100 << 5000 << true << 90 << 2500;
-        QTest::newRow("never true runs to the limit") << -1 << 300 << false << 290 << 3000;
+        QTest::newRow("never true runs to the limit") << -1 << 300 << false << 299 << 3000;
+        // A coarse timer would end this one up to 150 ms early.
+        QTest::newRow("a long limit is kept") << -1 << 3000 << false << 2990 << 6000;
     }
     void endsWhenTheConditionHoldsOrAtTheLimit()
     {
@@ -52,7 +54,7 @@ private Q_SLOTS:
         QElapsedTimer clock;
         clock.start();
         mockWait(250);
-        QVERIFY(clock.elapsed() >= 240);
+        QVERIFY(clock.elapsed() >= 249);
         QVERIFY(ticks >= 3);
     }
 };
