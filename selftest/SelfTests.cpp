@@ -1,6 +1,7 @@
 #include "selftest/SelfTests.h"
 
 #include "selftest/CaptureState.h"
+#include "selftest/InstanceDeletionTest.h"
 #include "selftest/SmokeChecks.h"
 
 #include <QtGlobal>
@@ -45,9 +46,10 @@ int SelfTests::runMockShots(HomeWindow &, const QString &, const QString &)
     return reportUnavailable("MOCK_SHOTS", tourFailed);
 }
 
-int SelfTests::runDeleteInstanceTest(HomeWindow &, const QString &, const QString &)
+int SelfTests::runDeleteInstanceTest(HomeWindow &window, const QString &scenario,
+                                     const QString &outDir)
 {
-    return reportUnavailable("DELETE_TEST", testFailed);
+    return InstanceDeletionTest(window, outDir).run(scenario);
 }
 
 int SelfTests::runMockShots314(HomeWindow &, const QString &)

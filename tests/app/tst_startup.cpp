@@ -278,7 +278,7 @@ private Q_SLOTS:
             environment, {u"--dir"_s, environment.dataDir(), u"--capture-home"_s, target},
             {{u"HALVORAN_DELETE_TEST"_s, u"basic"_s}, {u"HALVORAN_CAPTURE_DELAY_MS"_s, u"1"_s}});
         QCOMPARE(run.exitCode, 1);
-        QVERIFY(!run.lines.filter(u"DELETE_TEST FAIL"_s).isEmpty());
+        QVERIFY(run.lines.contains(u"DELTEST FAIL unknown scenario basic"_s));
         QVERIFY(!QFileInfo::exists(target));
     }
 
