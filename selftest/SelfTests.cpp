@@ -1,5 +1,6 @@
 #include "selftest/SelfTests.h"
 
+#include "selftest/AccountTour.h"
 #include "selftest/CaptureState.h"
 #include "selftest/InstanceDeletionTest.h"
 #include "selftest/SmokeChecks.h"
@@ -57,9 +58,9 @@ int SelfTests::runMockShots314(HomeWindow &, const QString &)
     return reportUnavailable("MOCK_SHOTS", tourFailed);
 }
 
-int SelfTests::runMockShotsAccount(HomeWindow &, const QString &)
+int SelfTests::runMockShotsAccount(HomeWindow &window, const QString &outDir)
 {
-    return reportUnavailable("MOCK_SHOTS", tourFailed);
+    return runAccountTour(window, outDir);
 }
 
 int SelfTests::runMockShotsMulti(HomeWindow &, const QString &)

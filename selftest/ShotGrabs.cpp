@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QPainter>
+#include <QScrollArea>
 #include <QWidget>
 
 #include <algorithm>
@@ -13,6 +14,7 @@ namespace ShotGrabs {
 namespace {
 
 const QColor canvasColor(0x12, 0x13, 0x17);
+const QColor scrollContentGround(0x11, 0x12, 0x14);
 const QColor veilColor(0, 0, 0, 110);
 constexpr int popupSettleMs = 150;
 
@@ -59,6 +61,21 @@ QPixmap widgetCrop(const QWidget &window, const QPixmap &windowGrab, const QStri
     QPixmap crop = windowGrab.copy(area.intersected(windowGrab.rect()));
     crop.setDevicePixelRatio(ratio);
     return crop;
+}
+
+QPixmap scrollContentAtRatio2(const QWidget &window, const QString &objectName)
+{
+    const auto *scroll = window.findChild<QScrollArea *>(objectName);
+    QWidget *content = scroll ? scroll->widget() : nullptr;
+    if (!content)
+        return {};
+    constexpr qreal ratio = 2;
+    QPixmap picture(content->size() * ratio);
+    picture.setDevicePixelRatio(ratio);
+    picture.fill(scrollContentGround);
+    content->render(&picture, QPoint(), QRegion(),
+                    QWidget::DrawWindowBackground | QWidget::DrawChildren);
+    return picture;
 }
 
 QPixmap composePopup(const QPixmap &windowGrab, const QPixmap &popupGrab, QPoint at,

@@ -24,6 +24,11 @@ QPixmap topBarCrop(const QPixmap &windowGrab);
 // clipped to the grab; null when there is no such child.
 QPixmap widgetCrop(const QWidget &window, const QPixmap &windowGrab, const QString &objectName);
 
+// The whole content of the scroll area named objectName (anywhere below window), also what is
+// scrolled out of view, at device pixel ratio 2 on an opaque #111214 ground; null when there is
+// no such scroll area.
+QPixmap scrollContentAtRatio2(const QWidget &window, const QString &objectName);
+
 // Popups are frameless top-level windows a window grab does not contain, so they are pasted in.
 enum class PopupCanvas {
     OverWindow,  // onto the window picture; what falls outside is lost
