@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QScrollArea>
 #include <QTest>
 #include <QWidget>
 
@@ -117,6 +118,27 @@ private Q_SLOTS:
         const auto window = makeWindow();
         QVERIFY(ShotGrabs::widgetCrop(*window, ShotGrabs::grabWhole(*window), u"nothing"_s)
                     .isNull());
+    }
+
+    // The side column's picture: all of its content, also what is scrolled out of view, at ratio
+    // 2 whatever the screen's.
+    void scrollContentIsWholeAtRatio2()
+    {
+        QWidget window;
+        window.resize(300, 200);
+        auto *scroll = new QScrollArea(&window);
+        scroll->setObjectName(u"column"_s);
+        scroll->setGeometry(0, 0, 300, 200);
+        auto *content = new QWidget;
+        content->resize(250, 900);
+        paintedWidget(content, childColor, QRect(0, 850, 250, 50));
+        scroll->setWidget(content);
+
+        const QPixmap picture = ShotGrabs::scrollContentAtRatio2(window, u"column"_s);
+        QCOMPARE(picture.size(), QSize(500, 1800));
+        QCOMPARE(picture.devicePixelRatio(), 2.0);
+        QCOMPARE(picture.toImage().pixelColor(20, 1780), childColor);
+        QVERIFY(ShotGrabs::scrollContentAtRatio2(window, u"nothing"_s).isNull());
     }
 
     void popupIsPastedAtItsAnchor_data()
