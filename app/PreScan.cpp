@@ -1,7 +1,10 @@
 #include "app/PreScan.h"
 
 #include "app/CommandLine.h"
+#include "app/Road.h"
 #include "core/EnvironmentVariables.h"
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -23,7 +26,10 @@ namespace PreScan {
 
 void applyMockShots(const QStringList &arguments)
 {
-    if (!arguments.contains(u"--mock-shots"_s))
+    const bool asked = std::any_of(arguments.cbegin(), arguments.cend(), [](const QString &word) {
+        return word == u"--mock-shots"_s || word.startsWith(u"--mock-shots="_s);
+    });
+    if (!asked)
         return;
     qputenv(EnvironmentVariables::mock, "1");
     if (!qEnvironmentVariableIsSet(EnvironmentVariables::mockRamMb))
@@ -35,9 +41,10 @@ bool takesRoadWithoutWindow(const QStringList &arguments)
     CommandLine commandLine;
     if (!commandLine.parse(arguments))
         return true;
-    return commandLine.isHelpSet() || commandLine.isSet(commandLine.captureSkin)
-           || commandLine.isSet(commandLine.instancesOnly)
-           || commandLine.isSet(commandLine.legacyImportOnly);
+    if (commandLine.isHelpSet())
+        return true;
+    const Road road = chooseRoad(commandLine);
+    return road == Road::SkinCapture || road == Road::InstanceListing || road == Road::ImportOnly;
 }
 
 void runWithoutDisplayWhenNeeded(const QStringList &arguments)

@@ -6,9 +6,9 @@
 // yet: what the object needs to start and what the mock tour must set before anything reads it.
 namespace PreScan {
 
-// The mock screenshot tour fakes the machine it shows: a bare "--mock-shots" argument sets
-// HALVORAN_MOCK to "1" and HALVORAN_MOCK_RAM_MB to "18432" unless that is set already; the
-// form with "=" and the value counts as nothing.
+// The mock screenshot tour fakes the machine it shows and must reach no real service: a
+// "--mock-shots" argument, with its value apart or after "=", sets HALVORAN_MOCK to "1" and
+// HALVORAN_MOCK_RAM_MB to "18432" unless that is set already.
 void applyMockShots(const QStringList &arguments);
 
 // True when the arguments (program name first) take a road that shows no window: the help

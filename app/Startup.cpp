@@ -7,6 +7,7 @@
 #include "app/LegacyStartup.h"
 #include "app/LogFile.h"
 #include "app/PreScan.h"
+#include "app/Road.h"
 #include "app/SkinCapture.h"
 #include "app/WindowCapture.h"
 #include "core/BuiltinSettings.h"
@@ -34,6 +35,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr int dataFolderFailedExitCode = 1;
+constexpr int needsOwnDataFolderExitCode = 64;
 
 void setUpLook()
 {
@@ -71,28 +73,17 @@ void enableDarkTitleBar(QWidget &window)
     Platform::enableDarkTitleBar(window.windowHandle());
 }
 
-// The window road taken when no command-line test mode is given: the window shown for the
-// player, or the deletion self-test when its variable is set, or a timed screenshot.
-int runNormalUse(HomeWindow &window, const CommandLine &commandLine)
+// The deletion self-test runs in the window's process, shown by the test itself.
+void startDeletionTest(HomeWindow &window)
 {
-    enableDarkTitleBar(window);
-    if (qEnvironmentVariableIsSet(EnvironmentVariables::deleteTest)) {
-        const QString outputDir =
-            QString::fromLocal8Bit(qgetenv(EnvironmentVariables::deleteTestOut));
-        QTimer::singleShot(0, &window, [&window, outputDir] {
-            const QString scenario =
-                QString::fromLocal8Bit(qgetenv(EnvironmentVariables::deleteTest));
-            QCoreApplication::exit(window.runDeleteInstanceTest(scenario, outputDir));
-        });
-        return QApplication::exec();
-    }
-    window.show();
-    if (commandLine.isSet(commandLine.captureHome))
-        armWindowCapture(window, commandLine.value(commandLine.captureHome));
-    return QApplication::exec();
+    const QString outputDir = QString::fromLocal8Bit(qgetenv(EnvironmentVariables::deleteTestOut));
+    QTimer::singleShot(0, &window, [&window, outputDir] {
+        const QString scenario = QString::fromLocal8Bit(qgetenv(EnvironmentVariables::deleteTest));
+        QCoreApplication::exit(window.runDeleteInstanceTest(scenario, outputDir));
+    });
 }
 
-int runWindowRoads(const CommandLine &commandLine)
+int runWindowRoad(Road road, const CommandLine &commandLine)
 {
     const FontDatabaseWarmUp fonts;
     LegacyStartup::runForWindowRoads(commandLine);
@@ -103,25 +94,48 @@ int runWindowRoads(const CommandLine &commandLine)
     if (Settings::checkUpdatesOnStart())
         updater->scheduleStartupCheck();
 
-    if (commandLine.isSet(commandLine.smoke)) {
+    switch (road) {
+    case Road::Smoke:
         QObject::connect(&window, &HomeWindow::smokeFinished, qApp,
                          [](bool ok, const QString &detail) {
                              qInfo("SMOKE %s %s", ok ? "OK" : "FAIL", qPrintable(detail));
                          });
         QTimer::singleShot(0, &window, [&window] { window.runSmoke(true); });
-    } else if (commandLine.isSet(commandLine.mockShots)) {
+        break;
+    case Road::MockShots:
         QTimer::singleShot(0, &window, [&window, &commandLine] {
             QCoreApplication::exit(window.runMockShots(commandLine.value(commandLine.mockShots),
                                                        commandLine.value(commandLine.skin)));
         });
-    } else if (commandLine.isSet(commandLine.smokeLaunch)) {
+        break;
+    case Road::SmokeLaunch:
         QTimer::singleShot(0, &window, [&window] { window.runLaunchSmoke(); });
-    } else if (commandLine.isSet(commandLine.smokeInstall)) {
+        break;
+    case Road::SmokeInstall:
         QTimer::singleShot(0, &window, [&window] { window.runInstallSmoke(); });
-    } else {
-        return runNormalUse(window, commandLine);
+        break;
+    case Road::DeletionTest:
+        enableDarkTitleBar(window);
+        startDeletionTest(window);
+        break;
+    default: // Road::Window; the roads without a window never come here
+        enableDarkTitleBar(window);
+        window.show();
+        if (commandLine.isSet(commandLine.captureHome))
+            armWindowCapture(window, commandLine.value(commandLine.captureHome));
+        break;
     }
     return QApplication::exec();
+}
+
+// The tours and self-tests create and delete instances; on the player's own data folder a
+// leftover HALVORAN_DELETE_TEST would delete a real one.
+int refuseWithoutOwnDataFolder(Road road)
+{
+    qCritical("TEST_ROAD_REFUSED %s creates and deletes instances: run it on a data folder of "
+              "its own with --dir <folder>",
+              road == Road::MockShots ? "--mock-shots" : EnvironmentVariables::deleteTest);
+    return needsOwnDataFolderExitCode;
 }
 
 } // namespace
@@ -138,9 +152,12 @@ int Startup::run(int argc, char **argv)
     PreScan::applyMockShots(QApplication::arguments());
     commandLine.process(application);
 
-    if (commandLine.isSet(commandLine.captureSkin))
+    const Road road = chooseRoad(commandLine);
+    if (road == Road::SkinCapture)
         return runSkinCapture(commandLine.value(commandLine.captureSkin),
                               commandLine.value(commandLine.skin));
+    if (changesTestData(road) && commandLine.value(commandLine.dir).isEmpty())
+        return refuseWithoutOwnDataFolder(road);
 
     if (!Paths::setDataDir(commandLine.value(commandLine.dir))) {
         // Every store would write into a place that is not there.
@@ -157,9 +174,9 @@ int Startup::run(int argc, char **argv)
     Instances::setLegacyDir(commandLine.value(commandLine.legacyDir));
     Settings::load();
 
-    if (commandLine.isSet(commandLine.instancesOnly))
+    if (road == Road::InstanceListing)
         return InstanceListing::run(commandLine);
-    if (commandLine.isSet(commandLine.legacyImportOnly))
+    if (road == Road::ImportOnly)
         return ImportOnly::run(commandLine);
-    return runWindowRoads(commandLine);
+    return runWindowRoad(road, commandLine);
 }

@@ -1,6 +1,8 @@
 #include "selftest/SelfTests.h"
 
+#include "selftest/AccountTour.h"
 #include "selftest/CaptureState.h"
+#include "selftest/InstanceDeletionTest.h"
 #include "selftest/SmokeChecks.h"
 
 #include <QtGlobal>
@@ -45,9 +47,10 @@ int SelfTests::runMockShots(HomeWindow &, const QString &, const QString &)
     return reportUnavailable("MOCK_SHOTS", tourFailed);
 }
 
-int SelfTests::runDeleteInstanceTest(HomeWindow &, const QString &, const QString &)
+int SelfTests::runDeleteInstanceTest(HomeWindow &window, const QString &scenario,
+                                     const QString &outDir)
 {
-    return reportUnavailable("DELETE_TEST", testFailed);
+    return InstanceDeletionTest(window, outDir).run(scenario);
 }
 
 int SelfTests::runMockShots314(HomeWindow &, const QString &)
@@ -55,9 +58,9 @@ int SelfTests::runMockShots314(HomeWindow &, const QString &)
     return reportUnavailable("MOCK_SHOTS", tourFailed);
 }
 
-int SelfTests::runMockShotsAccount(HomeWindow &, const QString &)
+int SelfTests::runMockShotsAccount(HomeWindow &window, const QString &outDir)
 {
-    return reportUnavailable("MOCK_SHOTS", tourFailed);
+    return runAccountTour(window, outDir);
 }
 
 int SelfTests::runMockShotsMulti(HomeWindow &, const QString &)

@@ -24,7 +24,8 @@ private Q_SLOTS:
             << QStringList{u"launcher"_s, u"--mock-shots"_s, u"shots"_s} << QByteArray("4096")
             << QByteArray("1") << QByteArray("4096");
         QTest::newRow("with an equals sign") << QStringList{u"launcher"_s, u"--mock-shots=shots"_s}
-                                             << QByteArray() << QByteArray() << QByteArray();
+                                             << QByteArray() << QByteArray("1")
+                                             << QByteArray("18432");
         QTest::newRow("other letter case") << QStringList{u"launcher"_s, u"--Mock-Shots"_s, u"x"_s}
                                            << QByteArray() << QByteArray() << QByteArray();
         QTest::newRow("absent") << QStringList{u"launcher"_s, u"--smoke"_s} << QByteArray()

@@ -185,10 +185,54 @@ private Q_SLOTS:
     void dataFolderUnderAppData()
     {
         TestEnvironment environment;
-        environment.set("HALVORAN_DELETE_TEST", "none");
-        const LauncherRun run = runLauncher(environment, {});
-        QCOMPARE(run.exitCode, 1);
+        const LauncherRun run = runLauncher(environment, {u"--instances-only"_s});
+        QCOMPARE(run.exitCode, 0);
         QVERIFY(QFileInfo(environment.appDataDir() + u"/HalvoranLauncher"_s).isDir());
+    }
+
+    // Catches a tour or self-test let loose on the player's own data folder, where it would
+    // create and delete instances (a leftover HALVORAN_DELETE_TEST would delete a real one).
+    void dataChangingRoadsNeedTheirOwnDataFolder_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("deleteTest"); // empty: unset
+        QTest::addColumn<QString>("refusedRoad"); // empty: not refused
+        QTest::newRow("mock-shots") << QStringList{u"--mock-shots"_s, u"shots"_s} << QString()
+                                    << u"--mock-shots"_s;
+        QTest::newRow("mock-shots with an equals sign")
+            << QStringList{u"--mock-shots=shots"_s} << QString() << u"--mock-shots"_s;
+        QTest::newRow("deletion test") << QStringList() << u"selected"_s
+                                       << u"HALVORAN_DELETE_TEST"_s;
+        QTest::newRow("empty data folder value")
+            << QStringList{u"--dir"_s, QString(), u"--mock-shots"_s, u"shots"_s} << QString()
+            << u"--mock-shots"_s;
+        QTest::newRow("a road before it wins") << QStringList{u"--instances-only"_s}
+                                               << u"selected"_s << QString();
+    }
+
+    void dataChangingRoadsNeedTheirOwnDataFolder()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, deleteTest);
+        QFETCH(QString, refusedRoad);
+        TestEnvironment environment;
+        const QString noValue;
+        const LauncherRun run =
+            runLauncher(environment, arguments,
+                        {{u"HALVORAN_DELETE_TEST"_s, deleteTest.isEmpty() ? noValue : deleteTest}});
+        const QStringList refusals = run.lines.filter(u"TEST_ROAD_REFUSED"_s);
+        if (refusedRoad.isEmpty()) {
+            QCOMPARE(run.exitCode, 0);
+            QVERIFY(refusals.isEmpty());
+            return;
+        }
+        QCOMPARE(run.exitCode, 64);
+        QCOMPARE(refusals,
+                 QStringList{u"TEST_ROAD_REFUSED "_s + refusedRoad
+                             + u" creates and deletes instances: run it on a data folder of its "
+                               u"own with --dir <folder>"_s});
+        QVERIFY(!QFileInfo::exists(environment.appDataDir() + u"/HalvoranLauncher"_s));
+        QVERIFY(!QFileInfo::exists(environment.path(u"shots"_s)));
     }
 
     void captureHome_data()
@@ -234,7 +278,7 @@ private Q_SLOTS:
             environment, {u"--dir"_s, environment.dataDir(), u"--capture-home"_s, target},
             {{u"HALVORAN_DELETE_TEST"_s, u"basic"_s}, {u"HALVORAN_CAPTURE_DELAY_MS"_s, u"1"_s}});
         QCOMPARE(run.exitCode, 1);
-        QVERIFY(!run.lines.filter(u"DELETE_TEST FAIL"_s).isEmpty());
+        QVERIFY(run.lines.contains(u"DELTEST FAIL unknown scenario basic"_s));
         QVERIFY(!QFileInfo::exists(target));
     }
 

@@ -33,6 +33,8 @@ public:
                std::function<void(bool started, const QString &message)> done);
     // Lists a run and numbers it; start() lists its own.
     RunningGame *add(std::unique_ptr<RunningGame> run);
+    // Unlists a run and hands it back; null when it is not listed.
+    std::unique_ptr<RunningGame> take(const RunningGame *run) { return m_runs.take(run); }
 
     bool anyAlive() const { return m_runs.anyAlive(); }
     int aliveCountFor(const QString &instanceId) const { return m_runs.aliveCountFor(instanceId); }

@@ -110,6 +110,12 @@ void HalvoranAccountController::refreshCard()
     }
 }
 
+void HalvoranAccountController::showSignedInLook(bool signedIn)
+{
+    m_state.signedIn = signedIn;
+    refreshCard();
+}
+
 void HalvoranAccountController::loadAvatar(const QString &name, const QString &url)
 {
     if (!m_card)

@@ -37,6 +37,8 @@ public:
     void applyWalletSnapshot(const HalvoranWallet::Snapshot &snapshot);
     // Shows the right box of the card and fills its labels from the state.
     void refreshCard();
+    // The screenshot tours picture the card signed in or out without a sign-in.
+    void showSignedInLook(bool signedIn);
     // Shows the sheet with an opening message and starts the wallet's sign-in.
     void startSignIn(const QString &provider, const QString &email);
     // Creates the sheet on sheetParent at first use; shows it in sign-up or sign-in mode.
