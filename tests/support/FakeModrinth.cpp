@@ -102,6 +102,28 @@ QString FakeModrinth::serveCdnFile(const QString &path, const QByteArray &bytes)
     return cdnPrefix() + path;
 }
 
+QString FakeModrinth::servePackHostFile(const QString &host, const QString &path,
+                                        const QByteArray &bytes)
+{
+    const QString route = u"/pack-hosts/"_s + host + u'/' + path;
+    m_server.handle(route, [this, host, bytes](const FakeRequest &request) {
+        m_calls.append({request.method, u"pack-host "_s + host, {}, {}});
+        return FakeReply::ok(bytes, "application/octet-stream");
+    });
+    return m_server.baseUrl().toString(QUrl::StripTrailingSlash) + route;
+}
+
+QJsonObject FakeModrinth::addModpackVersion(const QString &projectId, const QString &versionId,
+                                            const QString &fileName, const QByteArray &pack)
+{
+    QJsonObject version = addVersion(projectId, versionId, u"1.0.0"_s, fileName, pack,
+                                     {u"mrpack"_s}, {u"1.21.11"_s});
+    m_versions[projectId].removeLast();
+    version.insert(u"mrpack_loaders"_s, QJsonArray{u"fabric"_s});
+    addVersionObject(projectId, version);
+    return version;
+}
+
 void FakeModrinth::seedFromFixtures(const QString &folder)
 {
     const auto read = [&folder](const QString &name) {
