@@ -52,7 +52,8 @@ public:
                                   const QString &fileName, const QByteArray &pack);
 
     // The catalogue of the real answers in folder (projects and search hits), each project with
-    // one generated version, for shell checks through fake-services.
+    // one generated version, and one generated modpack ("generated-pack"), for shell checks
+    // through fake-services.
     void seedFromFixtures(const QString &folder);
 
     QString apiBase() const;
@@ -62,6 +63,7 @@ public:
     void clearCalls() { m_calls.clear(); }
 
 private:
+    void seedGeneratedPack();
     FakeReply api(const FakeRequest &request);
     FakeReply search(const Call &call) const;
     FakeReply versionFiles(const Call &call) const;

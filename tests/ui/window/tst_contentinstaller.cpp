@@ -1,5 +1,6 @@
 #include "FakeModrinth.h"
 #include "FakeServer.h"
+#include "FakeServicesLaunch.h"
 #include "InstanceFixtures.h"
 #include "PackArchive.h"
 #include "WindowFixture.h"
@@ -15,6 +16,7 @@
 #include <QJsonArray>
 #include <QLabel>
 #include <QMenu>
+#include <QProcess>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTest>
@@ -180,6 +182,41 @@ private Q_SLOTS:
                  (QStringList{u"mods/m.jar"_s, u"options.txt"_s}));
         QCOMPARE(QDir(Instances::instancesDir()).entryList({u".mrpack-*"_s}, QDir::Dirs | QDir::Hidden),
                  QStringList());
+    }
+
+    // Against fake-services as a player's shell check runs it: a seeded mod and the seeded
+    // pack install through the window.
+    void installsFromFakeServices()
+    {
+        cleanup();
+        TestEnvironment fixtures;
+        QVERIFY(QDir().mkpath(fixtures.path(u"fixtures"_s)));
+        QProcess services;
+        const QString base =
+            startFakeServices(services, QStringLiteral(FAKE_SERVICES_PATH),
+                              {u"--root"_s, fixtures.path(u"fixtures"_s), u"--seconds"_s, u"120"_s});
+        QVERIFY2(base.startsWith("http://127.0.0.1:"_L1), qPrintable(base));
+        WindowFixture world({.servicesBase = base, .mock = true});
+        Instances::NewInstance request;
+        request.name = u"Fresh"_s;
+        request.mcVersion = u"1.21.11"_s;
+        Instances::Info fresh;
+        QVERIFY(Instances::create(request, &fresh));
+        HomeWindow window;
+        window.selectInstance(fresh.id, false);
+        QPushButton button;
+        window.installProject(hit(u"mod"_s, u"AANobbMI"_s, u"Sodium"_s), &button);
+        QTRY_VERIFY_WITH_TIMEOUT(!window.installBusy(), 20000);
+        QCOMPARE(window.status().toast()->text(), u"Installed Sodium into Fresh"_s);
+        QCOMPARE(InstanceFixtures::filesBelow(fresh.gameDir + u"/mods"_s),
+                 QStringList{u"sodium-1.0.0.jar"_s});
+        window.installProject(hit(u"modpack"_s, u"genpack1"_s, u"Generated Pack"_s), &button);
+        QTRY_VERIFY_WITH_TIMEOUT(!window.installBusy(), 20000);
+        QCOMPARE(window.status().toast()->text(), u"Created Generated Pack"_s);
+        QCOMPARE(InstanceFixtures::filesBelow(window.selectedInstance().gameDir),
+                 (QStringList{u"mods/pack-mod.jar"_s, u"options.txt"_s}));
+        services.terminate();
+        QVERIFY(services.waitForFinished(10000));
     }
 
 private:
