@@ -6,9 +6,11 @@
 #include "ui/theme/Palette.h"
 
 #include <QCursor>
+#include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QTimer>
+#include <QWidgetAction>
 
 using namespace Qt::StringLiterals;
 
@@ -122,17 +124,36 @@ void ContentInstaller::installModpack(const QJsonObject &hit, const QJsonObject 
     });
 }
 
+QMenu *ContentInstaller::makeWorldMenu(QWidget *parent, const QString &title,
+                                       const QStringList &worlds)
+{
+    auto *menu = new QMenu(parent);
+    // The style sheet draws a section as a bare line, so the heading is a label of its own.
+    auto *heading = new QLabel(tr("Add %1 to which world?").arg(title));
+    heading->setObjectName(u"worldMenuHeading"_s);
+    heading->setStyleSheet(u"color: %1; font-weight: 600; padding: 6px 10px 4px 10px;"_s.arg(
+        mutedTextColor.name()));
+    auto *headingAction = new QWidgetAction(menu);
+    headingAction->setDefaultWidget(heading);
+    headingAction->setText(heading->text());
+    headingAction->setEnabled(false);
+    menu->addAction(headingAction);
+    for (const QString &world : worlds)
+        menu->addAction(makeIcon(u"map"_s, mutedTextColor, iconSize), world);
+    return menu;
+}
+
 void ContentInstaller::showWorldMenu(const QString &title, const QStringList &worlds,
                                      std::function<void(const QString &)> chosen)
 {
-    auto *menu = new QMenu(m_window);
+    QMenu *menu = makeWorldMenu(m_window, title, worlds);
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->addSection(tr("Add %1 to which world?").arg(title));
     // Shared by the actions and the menu's end, so exactly one of them answers.
     auto answer = std::make_shared<std::function<void(const QString &)>>(std::move(chosen));
-    for (const QString &world : worlds) {
-        QAction *action = menu->addAction(makeIcon(u"map"_s, mutedTextColor, iconSize), world);
-        connect(action, &QAction::triggered, this, [answer, world] {
+    for (QAction *action : menu->actions()) {
+        if (!action->isEnabled())
+            continue;
+        connect(action, &QAction::triggered, this, [answer, world = action->text()] {
             if (const auto pick = std::exchange(*answer, nullptr))
                 pick(world);
         });

@@ -52,6 +52,8 @@ public:
     void installModpack(const QJsonObject &hit, const QJsonObject &version, QPushButton *button);
 
     bool isBusy() const { return m_busy; }
+    // The data pack world menu: a heading, then one entry per world in the given order.
+    static QMenu *makeWorldMenu(QWidget *parent, const QString &title, const QStringList &worlds);
     // The data pack world menu while it is open, else null.
     QMenu *worldMenu() const { return m_worldMenu; }
 

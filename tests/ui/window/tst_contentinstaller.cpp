@@ -145,7 +145,7 @@ private Q_SLOTS:
         QMenu *menu = m_window->installer().worldMenu();
         const QList<QAction *> actions = menu->actions();
         QCOMPARE(actions.size(), 2);
-        QVERIFY(actions.first()->isSeparator());
+        QVERIFY(!actions.first()->isEnabled());
         QCOMPARE(actions.first()->text(), u"Add Tweaks to which world?"_s);
         QCOMPARE(actions.last()->text(), u"Castle"_s);
         if (pick) {
