@@ -184,6 +184,18 @@ private Q_SLOTS:
                  QStringList());
     }
 
+    // A pack install cut short by an ended process leaves its work folder; the next start
+    // removes it.
+    void startRemovesLeftoverWorkFolder()
+    {
+        cleanup();
+        WindowFixture world;
+        const QString leftover = Instances::instancesDir() + u"/.mrpack-20250131-235959"_s;
+        InstanceFixtures::writeFile(leftover + u"/pack.mrpack"_s, "cut short");
+        HomeWindow window;
+        QTRY_VERIFY(!QFileInfo::exists(leftover));
+    }
+
     // Against fake-services as a player's shell check runs it: a seeded mod and the seeded
     // pack install through the window.
     void installsFromFakeServices()
