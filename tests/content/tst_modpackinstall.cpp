@@ -82,8 +82,8 @@ class ModpackInstallTest : public QObject
 
 private Q_SLOTS:
     // A generated pack end to end: files from the allowed hosts, overrides over them and client
-    // overrides over those, unsafe paths skipped, a file without a hash and a missing one counted,
-    // and no work folder left.
+    // overrides over those, unsafe paths skipped, a file without a hash, a missing one and one
+    // redirected off the hosts counted, and no work folder left.
     void installsPack()
     {
         PackRig rig;
@@ -104,6 +104,9 @@ private Q_SLOTS:
             PackArchive::fileEntry(u"mods/missing.jar"_s,
                                    {rig.server.url(u"/pack-hosts/github.com/gone.jar"_s).toString()},
                                    PackRig::sha1Of("gone")),
+            PackArchive::fileEntry(u"mods/redirected.jar"_s,
+                                   {rig.server.url(u"/pack-hosts/github.com/moved.jar"_s).toString()},
+                                   PackRig::sha1Of(a)),
             PackArchive::fileEntry(u"mods/server.jar"_s,
                                    {rig.packHost(u"github.com"_s, u"server.jar"_s, "s")},
                                    PackRig::sha1Of("s"), {{u"client"_s, u"unsupported"_s}}),
@@ -122,9 +125,12 @@ private Q_SLOTS:
                                     .add(u"client-overrides/options.txt"_s, "client options")
                                     .add(u"other/ignored.txt"_s, "not an override")
                                     .build();
+        // A redirect off the allowed hosts is not followed, even to a file with the right hash.
+        rig.server.serve(u"/pack-hosts/github.com/moved.jar"_s,
+                         FakeReply::redirect(rig.modrinth.serveCdnFile(u"data/a.jar"_s, a)));
         const PackRig::Result result = rig.install(rig.packVersion(pack));
         QVERIFY(result.created);
-        QCOMPARE(result.message, u"Created Generated (2 file(s) failed to download)"_s);
+        QCOMPARE(result.message, u"Created Generated (3 file(s) failed to download)"_s);
         const Instances::Info &made = result.instance;
         QCOMPARE(made.name, u"Generated"_s);
         QCOMPARE(made.mcVersion, u"1.21.11"_s);
@@ -152,7 +158,7 @@ private Q_SLOTS:
         QVERIFY(!QFileInfo::exists(QFileInfo(game).path() + u"/options.txt"_s));
         QCOMPARE(rig.workFolders(), QStringList());
         QCOMPARE(rig.progress.first(), u"Downloading Generated…"_s);
-        QVERIFY(rig.progress.contains(u"Installing Generated 1/5"_s));
+        QVERIFY(rig.progress.contains(u"Installing Generated 6/6"_s));
         QCOMPARE(rig.progress.last(), QString());
     }
 
