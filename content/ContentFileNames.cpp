@@ -13,6 +13,8 @@ void chopSuffix(QString &name, QLatin1StringView suffix, Qt::CaseSensitivity sen
         name.chop(suffix.size());
 }
 
+} // namespace
+
 bool isReservedOnWindows(const QString &name)
 {
     static const QRegularExpression reserved(
@@ -20,8 +22,6 @@ bool isReservedOnWindows(const QString &name)
         QRegularExpression::CaseInsensitiveOption);
     return reserved.match(name).hasMatch() || name.endsWith(u'.') || name.endsWith(u' ');
 }
-
-} // namespace
 
 QString contentDisplayName(const QString &path)
 {

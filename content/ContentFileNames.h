@@ -14,3 +14,7 @@ QString contentDisplayName(const QString &path);
 // leading ".". Empty, which callers treat as unusable, when nothing is left or when Windows could
 // not hold the name (a reserved device name such as "con.jar", or a trailing dot or space).
 QString sanitizeFileName(const QString &name);
+
+// True for a name Windows can't hold: a reserved device name with or without an extension (any
+// case), or one ending in a dot or a space.
+bool isReservedOnWindows(const QString &name);

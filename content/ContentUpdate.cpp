@@ -17,17 +17,6 @@ namespace {
 
 const QString disabledSuffix = u".disabled"_s;
 
-QJsonObject chosenFile(const QJsonArray &files)
-{
-    QJsonObject chosen;
-    for (const QJsonValue &file : files)
-        if (file.toObject().value("primary"_L1).toBool())
-            chosen = file.toObject();
-    if (chosen.isEmpty() && !files.isEmpty())
-        chosen = files.first().toObject();
-    return chosen;
-}
-
 // Writes the whole body to path; false (and no file left) when that fails.
 bool writePart(const QString &path, const QByteArray &body)
 {
@@ -51,7 +40,7 @@ ContentUpdate::ContentUpdate(ModrinthService &service, QObject *parent)
 ContentUpdate::Plan ContentUpdate::plan(const QString &oldPath, const QJsonObject &version)
 {
     Plan plan;
-    plan.file = chosenFile(version.value("files"_L1).toArray());
+    plan.file = ModrinthService::primaryFile(version.value("files"_L1).toArray());
     plan.name = sanitizeFileName(plan.file.value("filename"_L1).toString());
     plan.oldPath = QFileInfo(oldPath).absoluteFilePath();
     if (!plan.name.isEmpty())

@@ -72,6 +72,17 @@ bool ModrinthService::isCdnAddress(const QString &url)
     return url.startsWith(cdnPrefix());
 }
 
+QJsonObject ModrinthService::primaryFile(const QJsonArray &files)
+{
+    QJsonObject chosen;
+    for (const QJsonValue &file : files)
+        if (file.toObject().value("primary"_L1).toBool())
+            chosen = file.toObject();
+    if (chosen.isEmpty() && !files.isEmpty())
+        chosen = files.first().toObject();
+    return chosen;
+}
+
 void ModrinthService::search(const QString &query, const QString &facets, const QString &index,
                              int offset, ObjectDone done)
 {

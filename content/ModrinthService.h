@@ -36,6 +36,9 @@ public:
     static QUrl projectPage(const QString &projectType, const QString &slug);
     // True when url lies under the CDN prefix (case-sensitive, scheme included).
     static bool isCdnAddress(const QString &url);
+    // The file of a version's "files" to download: the last one marked primary, else the first;
+    // empty for an empty list.
+    static QJsonObject primaryFile(const QJsonArray &files);
 
     // GET /search; facets is the JSON array text or empty.
     void search(const QString &query, const QString &facets, const QString &index, int offset,

@@ -43,9 +43,17 @@ public:
     void addVersionObject(const QString &projectId, const QJsonObject &version);
     // Serves bytes on the CDN under path (no leading "/") and returns the address.
     QString serveCdnFile(const QString &path, const QByteArray &bytes);
+    // Serves bytes as a modpack's file on an allowed host ("<base>/pack-hosts/<host>/<path>")
+    // and returns the address.
+    QString servePackHostFile(const QString &host, const QString &path, const QByteArray &bytes);
+    // A modpack version whose one primary file is the ".mrpack" archive pack on the CDN
+    // ("loaders" ["mrpack"], "mrpack_loaders" ["fabric"]); returns the version object.
+    QJsonObject addModpackVersion(const QString &projectId, const QString &versionId,
+                                  const QString &fileName, const QByteArray &pack);
 
     // The catalogue of the real answers in folder (projects and search hits), each project with
-    // one generated version, for shell checks through fake-services.
+    // one generated version, and one generated modpack ("generated-pack"), for shell checks
+    // through fake-services.
     void seedFromFixtures(const QString &folder);
 
     QString apiBase() const;
@@ -55,6 +63,7 @@ public:
     void clearCalls() { m_calls.clear(); }
 
 private:
+    void seedGeneratedPack();
     FakeReply api(const FakeRequest &request);
     FakeReply search(const Call &call) const;
     FakeReply versionFiles(const Call &call) const;

@@ -1,6 +1,7 @@
 #include "ui/window/HomeWindow.h"
 
 #include "content/ContentServices.h"
+#include "content/PackWorkFolder.h"
 #include "core/BuiltinSettings.h"
 #include "core/EnvironmentVariables.h"
 #include "core/InstanceRemoval.h"
@@ -30,6 +31,7 @@
 #include "ui/widgets/SkinView.h"
 #include "ui/widgets/VerticalScrollArea.h"
 #include "ui/widgets/WidgetFactories.h"
+#include "ui/window/ContentInstaller.h"
 #include "ui/window/DiscordController.h"
 #include "ui/window/FolderOpening.h"
 #include "ui/window/HalvoranAccountController.h"
@@ -519,6 +521,7 @@ void HomeWindow::runStartupActions(const QList<Instances::Info> &instances)
     QThreadPool::globalInstance()->start(
         [folders = QStringList{Instances::instancesDir(), QFileInfo(Paths::defaultGameDir()).path()}] {
             Instances::removeLeftovers(folders);
+            PackWorkFolder::removeLeftovers(folders.first());
         });
     if (!mock)
         reloadAccounts();

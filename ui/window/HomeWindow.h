@@ -24,6 +24,7 @@
 
 #include <QColor>
 #include <QImage>
+#include <QJsonObject>
 #include <QList>
 #include <QMainWindow>
 #include <QMap>
@@ -41,6 +42,7 @@ class BackgroundInstanceList;
 class InstancePage;
 class LibraryPage;
 class ModSetGameVersion;
+class ContentInstaller;
 class ContentTab;
 struct ContentServices;
 class DiscordController;
@@ -304,6 +306,12 @@ public:
     QWidget *buildContentTab(QWidget *parent);
     // Rebuilds the content tab's list, if one exists.
     void reloadContentTab();
+    // Installs from Modrinth (ContentInstaller): a result card's project into the install
+    // target, or a chosen modpack version as a new instance; one at a time.
+    ContentInstaller &installer();
+    void installProject(const QJsonObject &hit, QPushButton *button);
+    void installModpack(const QJsonObject &hit, const QJsonObject &version, QPushButton *button);
+    bool installBusy() const;
 
     // --- Services, owned by the window and shared by its parts and pages ---
     NetworkAccess &network() { return m_network; }
@@ -418,5 +426,6 @@ private:
     std::unique_ptr<WindowSelfTests> m_selfTests;
     std::unique_ptr<ContentServices> m_content;
     QPointer<ContentTab> m_contentTab;
+    std::unique_ptr<ContentInstaller> m_installer; // holds on to m_content
     int m_contentKind = 0; // kept across instance pages
 };

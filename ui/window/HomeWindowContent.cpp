@@ -7,6 +7,7 @@
 #include "mods/HalvoranModSync.h"
 #include "mods/ModSetChoice.h"
 #include "mods/ModsManifest.h"
+#include "ui/window/ContentInstaller.h"
 #include "ui/window/pages/ContentTab.h"
 
 using namespace Qt::StringLiterals;
@@ -59,4 +60,51 @@ void HomeWindow::reloadContentTab()
 {
     if (m_contentTab)
         m_contentTab->reload();
+}
+
+ContentInstaller &HomeWindow::installer()
+{
+    if (!m_installer) {
+        ContentInstaller::Host host{
+            // The browse page's target once it has one; the selected instance meanwhile.
+            .target = [this] { return selectedInstance(); },
+            .isRunning = [this](const QString &id) { return isInstanceRunning(id); },
+            .gameVersion = [this](const Instances::Info &instance) { return gameVersionFor(instance); },
+            .progress = [this](bool active, const QString &line, int done, int total) {
+                setProgress(active, line, done, total);
+            },
+            .toast = [this](const QString &text) { showToast(text); },
+            .loadImage = [this](const QString &url,
+                                std::function<void(const QImage &)> done) { loadImage(url, done); },
+            .projectInstalled =
+                [this](const Instances::Info &target) {
+                    if (target.id == selectedInstance().id)
+                        reloadContentTab();
+                    refreshBrowseTarget();
+                },
+            .instanceCreated =
+                [this](const QString &id) {
+                    refreshInstanceViews(id);
+                    showPage(u"library"_s);
+                },
+        };
+        m_installer = std::make_unique<ContentInstaller>(content(), &m_network, std::move(host), this);
+    }
+    return *m_installer;
+}
+
+void HomeWindow::installProject(const QJsonObject &hit, QPushButton *button)
+{
+    installer().installProject(hit, button);
+}
+
+void HomeWindow::installModpack(const QJsonObject &hit, const QJsonObject &version,
+                                QPushButton *button)
+{
+    installer().installModpack(hit, version, button);
+}
+
+bool HomeWindow::installBusy() const
+{
+    return m_installer && m_installer->isBusy();
 }

@@ -1,0 +1,176 @@
+#include "content/ContentDownload.h"
+
+#include "net/FileHash.h"
+#include "net/HttpFetch.h"
+#include "net/PartFileWriter.h"
+#include "net/RetryPolicy.h"
+#include "net/ThreadHandoff.h"
+
+#include <QFile>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int transferTimeoutMs = 30000;
+constexpr qint64 readBufferSize = 1024 * 1024;
+
+QString partOf(const QString &target)
+{
+    return target + u".part"_s;
+}
+
+} // namespace
+
+qint64 ContentDownload::capFor(qint64 declaredSize)
+{
+    return declaredSize > 0 ? declaredSize : defaultSizeCap;
+}
+
+ContentDownload::ContentDownload(QNetworkAccessManager *network, QObject *parent)
+    : QObject(parent)
+    , m_network(network)
+    , m_handoff(ThreadHandoff::create(this))
+{
+}
+
+ContentDownload::~ContentDownload()
+{
+    m_handoff->close();
+    if (m_reply) {
+        m_reply->disconnect(this);
+        m_reply->abort();
+        m_reply->deleteLater();
+    }
+    // A writer dropped before it finished removes its ".part" itself.
+}
+
+void ContentDownload::start(const Request &request, CommitCheck mayCommit, Done done)
+{
+    m_request = request;
+    m_mayCommit = std::move(mayCommit);
+    m_done = std::move(done);
+    if (request.sha1.isEmpty()) {
+        QMetaObject::invokeMethod(
+            this, [this] { finish(Status::DownloadFailed, tr("no checksum was given")); },
+            Qt::QueuedConnection);
+        return;
+    }
+    m_writer = PartFileWriter::open(partOf(request.target), QCryptographicHash::Sha1);
+    if (!m_writer->isOpen()) {
+        m_writer.reset();
+        QMetaObject::invokeMethod(
+            this, [this] { finish(Status::WriteFailed, tr("the file can't be created")); },
+            Qt::QueuedConnection);
+        return;
+    }
+    m_writer->setRoomCallback([handoff = m_handoff, this] {
+        handoff->deliver([this] {
+            m_waitingForRoom = false;
+            readAvailable();
+            if (m_reply && m_reply->isFinished())
+                onFinished();
+        });
+    });
+
+    QNetworkRequest get = launcherRequest(request.url, transferTimeoutMs, true);
+    if (request.redirectAllowed)
+        get.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         QNetworkRequest::UserVerifiedRedirectPolicy);
+    m_reply = m_network->get(get);
+    m_reply->setReadBufferSize(readBufferSize);
+    connect(m_reply, &QNetworkReply::redirected, this, [this](const QUrl &to) {
+        if (m_request.redirectAllowed(to)) {
+            Q_EMIT m_reply->redirectAllowed();
+            return;
+        }
+        m_failure = tr("it was redirected elsewhere");
+        m_reply->abort();
+    });
+    connect(m_reply, &QNetworkReply::metaDataChanged, this, [this] {
+        const qint64 announced = m_reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
+        if (announced > m_request.sizeCap && m_failure.isEmpty()) {
+            m_failure = tr("it is larger than expected");
+            m_reply->abort();
+        }
+    });
+    connect(m_reply, &QNetworkReply::readyRead, this, &ContentDownload::readAvailable);
+    connect(m_reply, &QNetworkReply::finished, this, &ContentDownload::onFinished);
+}
+
+void ContentDownload::readAvailable()
+{
+    if (!m_reply || !m_writer || m_waitingForRoom || !m_failure.isEmpty())
+        return;
+    while (m_reply->bytesAvailable() > 0) {
+        QByteArray chunk = m_reply->read(readBufferSize);
+        m_received += chunk.size();
+        if (m_received > m_request.sizeCap) {
+            m_failure = tr("it is larger than expected");
+            m_reply->abort();
+            return;
+        }
+        if (!m_writer->append(std::move(chunk))) {
+            m_waitingForRoom = true;
+            return;
+        }
+    }
+}
+
+void ContentDownload::onFinished()
+{
+    if (!m_reply || m_waitingForRoom)
+        return;
+    readAvailable();
+    if (m_waitingForRoom)
+        return;
+    QNetworkReply *reply = std::exchange(m_reply, nullptr);
+    reply->deleteLater();
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (m_failure.isEmpty() && (reply->error() != QNetworkReply::NoError || status < 200
+                                || status > 299))
+        m_failure = failureText(reply);
+    if (!m_failure.isEmpty()) {
+        m_writer.reset();
+        finish(Status::DownloadFailed, m_failure);
+        return;
+    }
+    std::shared_ptr<PartFileWriter> writer = std::exchange(m_writer, nullptr);
+    // The pool thread sees copies only: this object may be gone by then.
+    writer->finish([handoff = m_handoff, this, part = partOf(m_request.target),
+                    sha1 = m_request.sha1](const PartFileWriter::Outcome &outcome) {
+        if (!outcome.written) {
+            QFile::remove(part);
+            handoff->deliver([this] { finish(Status::WriteFailed, tr("the file can't be written")); });
+            return;
+        }
+        if (!sameHexDigest(outcome.digestHex, sha1)) {
+            QFile::remove(part);
+            handoff->deliver([this] {
+                finish(Status::DownloadFailed, tr("it didn't match its checksum"));
+            });
+            return;
+        }
+        handoff->deliver([this, part] {
+            if (m_mayCommit && !m_mayCommit()) {
+                QFile::remove(part);
+                finish(Status::Withdrawn, {});
+                return;
+            }
+            if (!QFile::rename(part, m_request.target)) {
+                QFile::remove(part);
+                finish(Status::WriteFailed, tr("the file can't be moved into place"));
+                return;
+            }
+            finish(Status::Saved, {});
+        });
+    });
+}
+
+void ContentDownload::finish(Status status, const QString &detail)
+{
+    if (Done done = std::exchange(m_done, nullptr))
+        done(status, detail);
+}

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+#include <memory>
+
+class PartFileWriter;
+class QNetworkAccessManager;
+class QNetworkReply;
+class ThreadHandoff;
+
+// One content file fetched to disk: the body streams into target + ".part" while it is hashed,
+// is cut off once it passes its size cap, and replaces nothing until its SHA-1 matched and the
+// caller's last check agreed; then the ".part" is renamed to the target. Whatever fails removes
+// the ".part", so a half-written jar never lies where the game would load it.
+//
+// Owned by the install that starts it; GUI thread (the manager's). done runs exactly once, from
+// the event loop, unless the object is destroyed first (the transfer is then aborted and the
+// ".part" removed).
+class ContentDownload : public QObject
+{
+public:
+    struct Request {
+        QUrl url;
+        QString target;      // final path; its folder must exist
+        QString sha1;        // expected SHA-1, any case; required
+        qint64 sizeCap = 0;  // the most the body may hold
+        // Where a redirect may lead; empty: anywhere no less safe than the request.
+        std::function<bool(const QUrl &)> redirectAllowed;
+    };
+
+    enum class Status {
+        Saved,
+        DownloadFailed, // network, HTTP status, size cap, redirect or SHA-1
+        WriteFailed,    // the ".part" could not be written or renamed
+        Withdrawn,      // the commit check said no; nothing was written
+    };
+
+    using CommitCheck = std::function<bool()>;
+    using Done = std::function<void(Status status, const QString &detail)>;
+
+    // A body without a declared size may hold this much: more than any mod or pack file.
+    static constexpr qint64 defaultSizeCap = 512LL * 1024 * 1024;
+    // The cap for a file whose declared size is given (0 or less: not given).
+    static qint64 capFor(qint64 declaredSize);
+
+    explicit ContentDownload(QNetworkAccessManager *network, QObject *parent = nullptr);
+    ~ContentDownload() override;
+
+    // Starts the transfer. mayCommit runs once the body is in and checked, right before the
+    // rename; false withdraws the file. A request without a SHA-1 is refused (DownloadFailed).
+    void start(const Request &request, CommitCheck mayCommit, Done done);
+
+private:
+    void readAvailable();
+    void onFinished();
+    void finish(Status status, const QString &detail);
+
+    QNetworkAccessManager *m_network;
+    Request m_request;
+    CommitCheck m_mayCommit;
+    Done m_done;
+    QNetworkReply *m_reply = nullptr;
+    std::shared_ptr<PartFileWriter> m_writer;
+    std::shared_ptr<ThreadHandoff> m_handoff;
+    qint64 m_received = 0;
+    bool m_waitingForRoom = false;
+    QString m_failure;
+};

@@ -1,0 +1,59 @@
+#include "content/ModpackIndex.h"
+
+#include "content/PackPaths.h"
+
+#include <QDir>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+using namespace Qt::StringLiterals;
+
+ModpackIndex ModpackIndex::parse(const QByteArray &json)
+{
+    const QJsonObject root = QJsonDocument::fromJson(json).object();
+    const QJsonObject dependencies = root.value("dependencies"_L1).toObject();
+    ModpackIndex index;
+    index.m_gameVersion = dependencies.value("minecraft"_L1).toString();
+    index.m_loaderVersion = dependencies.value("fabric-loader"_L1).toString();
+    index.m_otherLoader = dependencies.contains("forge"_L1) || dependencies.contains("neoforge"_L1)
+                          || dependencies.contains("quilt-loader"_L1);
+    index.m_files = root.value("files"_L1).toArray();
+    return index;
+}
+
+bool ModpackIndex::isFabricPack() const
+{
+    return !m_gameVersion.isEmpty() && !m_loaderVersion.isEmpty() && !m_otherLoader;
+}
+
+QList<ModpackIndex::Job> ModpackIndex::jobs(const QString &gameDir) const
+{
+    const QString root = QDir::cleanPath(gameDir) + u'/';
+    QList<Job> jobs;
+    for (const QJsonValue &value : m_files) {
+        const QJsonObject file = value.toObject();
+        if (file.value("env"_L1).toObject().value("client"_L1).toString() == "unsupported"_L1)
+            continue;
+        const QString relative = file.value("path"_L1).toString();
+        if (!PackPaths::isSafe(relative))
+            continue;
+        const QString path = QDir::cleanPath(root + relative);
+        if (!path.startsWith(root))
+            continue;
+        QUrl url;
+        for (const QJsonValue &download : file.value("downloads"_L1).toArray()) {
+            const QUrl candidate(download.toString(), QUrl::StrictMode);
+            if (PackPaths::isAllowedFileUrl(candidate)) {
+                url = candidate;
+                break;
+            }
+        }
+        if (url.isEmpty())
+            continue;
+        jobs.append({.path = path,
+                     .url = url,
+                     .sha1 = file.value("hashes"_L1).toObject().value("sha1"_L1).toString(),
+                     .size = file.value("fileSize"_L1).toInteger()});
+    }
+    return jobs;
+}

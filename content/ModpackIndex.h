@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QByteArray>
+#include <QJsonArray>
+#include <QList>
+#include <QString>
+#include <QUrl>
+
+// A pack's "modrinth.index.json": what the pack needs and which files it fetches. Only Fabric
+// packs are accepted. Plain value; any thread.
+class ModpackIndex
+{
+public:
+    // One pack file to fetch into the game folder.
+    struct Job {
+        QString path; // absolute, cleaned, inside the game folder
+        QUrl url;     // the first address on an allowed host
+        QString sha1; // empty when the index gave none (the file then fails)
+        qint64 size = 0; // declared size; 0 when not given
+    };
+
+    // Anything but a JSON object reads as an empty index, which is no Fabric pack.
+    static ModpackIndex parse(const QByteArray &json);
+
+    // Non-empty game and Fabric loader versions, and no Forge, NeoForge or Quilt requirement.
+    bool isFabricPack() const;
+    QString gameVersion() const { return m_gameVersion; }
+    QString loaderVersion() const { return m_loaderVersion; }
+
+    // The files to fetch into gameDir, in index order. A file is left out, without counting as
+    // a failure, when the client does not use it, its path is unsafe (PackPaths::isSafe) or
+    // leaves gameDir, or none of its addresses lies on an allowed host.
+    QList<Job> jobs(const QString &gameDir) const;
+
+private:
+    QString m_gameVersion;
+    QString m_loaderVersion;
+    bool m_otherLoader = false;
+    QJsonArray m_files;
+};

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+#include <QUrl>
+
+// Where a modpack may put its files and fetch them from. A pack is a stranger's archive: its
+// paths are judged the same way on every platform, so a pack that is refused on Windows is
+// refused everywhere, and nothing it names may touch the launcher's own files in the game
+// folder. Free functions; any thread.
+namespace PackPaths {
+
+// True when a "/"-separated relative path may be written below a game folder: not empty, no
+// ":", "\" or "..", no leading "/", no empty or "." segment, no segment Windows can't hold (a
+// reserved device name, a trailing dot or space), and not launcher-managed.
+bool isSafe(const QString &relative);
+
+// The launcher's own files in a game folder: "config/halvoran-wallet.json" and anything whose
+// name starts with ".halvoran-" (any case: Windows would write the same file).
+bool isLauncherManaged(const QString &relative);
+
+// True when url lies below one of the allowed pack-file hosts (redirected to the fake while the
+// services are), compared after the address is parsed: no sub-domains, no user name, https only.
+bool isAllowedFileUrl(const QUrl &url);
+
+// The prefixes the allowed hosts' addresses start with, for redirect checks.
+QStringList allowedPrefixes();
+
+} // namespace PackPaths

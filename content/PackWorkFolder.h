@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QLockFile>
+#include <QString>
+
+#include <memory>
+
+// The work folder of one modpack install, "instances/.mrpack-<local time>" of the data folder
+// (the dot keeps it out of the instance list). It holds a lock while its install runs, so the
+// next start of the launcher can tell a folder left by an ended process from one in use and
+// remove it. GUI thread, except removeLeftovers().
+class PackWorkFolder
+{
+public:
+    // Makes a fresh folder in instancesDir and locks it; null when either fails.
+    static std::unique_ptr<PackWorkFolder> create(const QString &instancesDir);
+
+    // Removes every ".mrpack-" folder in instancesDir whose lock no live process holds. Blocks;
+    // any thread.
+    static void removeLeftovers(const QString &instancesDir);
+
+    explicit PackWorkFolder(const QString &path);
+    QString path() const { return m_path; }
+    // Releases the lock; the folder is then the caller's to remove (removeTree).
+    void release();
+
+private:
+    QString m_path;
+    QLockFile m_lock;
+};

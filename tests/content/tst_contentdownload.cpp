@@ -1,0 +1,146 @@
+#include "FakeServer.h"
+#include "InstanceFixtures.h"
+#include "TestEnvironment.h"
+#include "content/ContentDownload.h"
+#include "net/NetworkAccess.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QTest>
+
+#include <optional>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString sha1Of(const QByteArray &bytes)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex());
+}
+
+struct DownloadRig {
+    TestEnvironment environment;
+    FakeServer server;
+    NetworkAccess network;
+    QString folder = environment.path(u"mods"_s);
+    QString target = folder + u"/x.jar"_s;
+    std::optional<ContentDownload::Status> status;
+
+    DownloadRig()
+    {
+        if (!server.listen())
+            qFatal("the fake server does not listen");
+        QDir().mkpath(folder);
+    }
+
+    ContentDownload::Status run(ContentDownload::Request request,
+                                ContentDownload::CommitCheck mayCommit = {})
+    {
+        ContentDownload download(&network);
+        request.target = target;
+        download.start(request, std::move(mayCommit),
+                       [this](ContentDownload::Status end, const QString &) { status = end; });
+        if (!QTest::qWaitFor([this] { return status.has_value(); }, 20000))
+            qFatal("the download never ended");
+        return *status;
+    }
+};
+
+} // namespace
+
+class ContentDownloadTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    // The body lands under the target's name only whole and with its hash (in any case).
+    void savesCheckedBody()
+    {
+        DownloadRig rig;
+        const QByteArray body(300000, 'j');
+        rig.server.serve(u"/f.jar"_s, FakeReply::ok(body));
+        QCOMPARE(rig.run({.url = rig.server.url(u"/f.jar"_s),
+                          .target = {},
+                          .sha1 = sha1Of(body).toUpper(),
+                          .sizeCap = ContentDownload::capFor(0),
+                          .redirectAllowed = {}}),
+                 ContentDownload::Status::Saved);
+        QCOMPARE(InstanceFixtures::fileContent(rig.target), body);
+        QCOMPARE(InstanceFixtures::entryNames(rig.folder), QStringList{u"x.jar"_s});
+    }
+
+    // Every way a download can go wrong leaves the folder as it was: no target, no ".part".
+    void failuresLeaveNothing_data()
+    {
+        QTest::addColumn<FakeReply>("reply");
+        QTest::addColumn<QString>("sha1");        // "" : the body's own
+        QTest::addColumn<qint64>("sizeCap");
+        QTest::addColumn<bool>("allowRedirect");
+        QTest::addColumn<bool>("commit");
+        QTest::addColumn<int>("status");
+        const int failed = int(ContentDownload::Status::DownloadFailed);
+        QTest::newRow("not found") << FakeReply::withStatus(404) << QString() << qint64(1000)
+                                   << true << true << failed;
+        QTest::newRow("wrong hash") << FakeReply::ok("tampered") << u"0000"_s << qint64(1000)
+                                    << true << true << failed;
+        QTest::newRow("no hash given") << FakeReply::ok("body") << u"none"_s << qint64(1000)
+                                       << true << true << failed;
+        QTest::newRow("larger than declared")
+            << FakeReply::ok(QByteArray(5000, 'x')) << QString() << qint64(4999) << true << true
+            << failed;
+        QTest::newRow("cut off mid-body")
+            << FakeReply::ok(QByteArray(5000, 'x')).truncatedAt(100) << QString() << qint64(9000)
+            << true << true << failed;
+        QTest::newRow("redirect to a refused place")
+            << FakeReply::redirect(u"/elsewhere.jar"_s) << QString() << qint64(1000) << false
+            << true << failed;
+        QTest::newRow("game started meanwhile")
+            << FakeReply::ok("body") << QString() << qint64(1000) << true << false
+            << int(ContentDownload::Status::Withdrawn);
+    }
+    void failuresLeaveNothing()
+    {
+        QFETCH(FakeReply, reply);
+        QFETCH(QString, sha1);
+        QFETCH(qint64, sizeCap);
+        QFETCH(bool, allowRedirect);
+        QFETCH(bool, commit);
+        QFETCH(int, status);
+        DownloadRig rig;
+        rig.server.serve(u"/f.jar"_s, reply);
+        rig.server.serve(u"/elsewhere.jar"_s, FakeReply::ok("body"));
+        if (sha1.isEmpty())
+            sha1 = sha1Of(reply.body);
+        else if (sha1 == "none"_L1)
+            sha1.clear();
+        const auto redirects = [allowRedirect](const QUrl &) { return allowRedirect; };
+        QCOMPARE(int(rig.run({.url = rig.server.url(u"/f.jar"_s),
+                              .target = {},
+                              .sha1 = sha1,
+                              .sizeCap = sizeCap,
+                              .redirectAllowed = redirects},
+                             [commit] { return commit; })),
+                 status);
+        QTRY_COMPARE(InstanceFixtures::entryNames(rig.folder), QStringList());
+    }
+
+    // A redirect the filter accepts is followed to its body.
+    void followsAllowedRedirect()
+    {
+        DownloadRig rig;
+        rig.server.serve(u"/f.jar"_s, FakeReply::redirect(u"/moved.jar"_s));
+        rig.server.serve(u"/moved.jar"_s, FakeReply::ok("moved body"));
+        QCOMPARE(rig.run({.url = rig.server.url(u"/f.jar"_s),
+                          .target = {},
+                          .sha1 = sha1Of("moved body"),
+                          .sizeCap = 1000,
+                          .redirectAllowed =
+                              [](const QUrl &to) { return to.path() == "/moved.jar"_L1; }}),
+                 ContentDownload::Status::Saved);
+        QCOMPARE(InstanceFixtures::fileContent(rig.target), QByteArray("moved body"));
+    }
+};
+
+QTEST_GUILESS_MAIN(ContentDownloadTest)
+#include "tst_contentdownload.moc"

@@ -1,0 +1,147 @@
+#include "PackArchive.h"
+#include "TestEnvironment.h"
+#include "content/ModpackIndex.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString cdn = u"https://cdn.modrinth.com/data/"_s;
+
+QByteArray readFixture(const QString &name)
+{
+    QFile file(QStringLiteral(HALVORAN_REAL_FIXTURES) + u"/mrpack/"_s + name);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QByteArray indexJson(const QJsonObject &dependencies)
+{
+    QJsonObject index = PackArchive::fabricIndex();
+    index.insert(u"dependencies"_s, dependencies);
+    return QJsonDocument(index).toJson();
+}
+
+} // namespace
+
+class ModpackIndexTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init() { m_environment.unset("HALVORAN_SERVICES_BASE"); }
+
+    // A pack for another loader would become an instance that can't start.
+    void fabricOnly_data()
+    {
+        QTest::addColumn<QByteArray>("json");
+        QTest::addColumn<bool>("fabric");
+        QTest::newRow("fabric") << indexJson({{u"minecraft"_s, u"1.21.11"_s},
+                                              {u"fabric-loader"_s, u"0.16.9"_s}})
+                                << true;
+        QTest::newRow("also quilt") << indexJson({{u"minecraft"_s, u"1.21.11"_s},
+                                                  {u"fabric-loader"_s, u"0.16.9"_s},
+                                                  {u"quilt-loader"_s, u"0.26"_s}})
+                                    << false;
+        QTest::newRow("also forge") << indexJson({{u"minecraft"_s, u"1.20.1"_s},
+                                                  {u"fabric-loader"_s, u"0.16.9"_s},
+                                                  {u"forge"_s, u"47.2"_s}})
+                                    << false;
+        QTest::newRow("neoforge") << indexJson({{u"minecraft"_s, u"1.21.1"_s},
+                                                {u"neoforge"_s, u"21.1"_s}})
+                                  << false;
+        QTest::newRow("no loader") << indexJson({{u"minecraft"_s, u"1.21.11"_s}}) << false;
+        QTest::newRow("no game") << indexJson({{u"fabric-loader"_s, u"0.16.9"_s}}) << false;
+        QTest::newRow("not json") << QByteArray("<html>") << false;
+        QTest::newRow("real 128mb pack") << readFixture(u"128mbpack-modrinth.index.json"_s) << true;
+        QTest::newRow("real felix pack") << readFixture(u"felix-qol-modrinth.index.json"_s) << true;
+    }
+    void fabricOnly()
+    {
+        QFETCH(QByteArray, json);
+        QFETCH(bool, fabric);
+        QCOMPARE(ModpackIndex::parse(json).isFabricPack(), fabric);
+    }
+
+    // A file the client doesn't use, with an unsafe path or without an allowed address would be
+    // fetched; a usable one would be lost.
+    void jobs_data()
+    {
+        QTest::addColumn<QJsonObject>("file");
+        QTest::addColumn<QString>("expectedUrl"); // empty: left out
+        const QString url = cdn + u"a/versions/b/x.jar"_s;
+        QTest::newRow("kept") << PackArchive::fileEntry(u"mods/x.jar"_s, {url}, u"ab"_s) << url;
+        QTest::newRow("client required")
+            << PackArchive::fileEntry(u"mods/x.jar"_s, {url}, u"ab"_s,
+                                      {{u"client"_s, u"required"_s}})
+            << url;
+        QTest::newRow("client optional")
+            << PackArchive::fileEntry(u"mods/x.jar"_s, {url}, u"ab"_s,
+                                      {{u"client"_s, u"optional"_s}})
+            << url;
+        QTest::newRow("client unsupported")
+            << PackArchive::fileEntry(u"mods/x.jar"_s, {url}, u"ab"_s,
+                                      {{u"client"_s, u"unsupported"_s}})
+            << QString();
+        QTest::newRow("parent path")
+            << PackArchive::fileEntry(u"../options.txt"_s, {url}, u"ab"_s) << QString();
+        QTest::newRow("managed file")
+            << PackArchive::fileEntry(u"config/halvoran-wallet.json"_s, {url}, u"ab"_s)
+            << QString();
+        QTest::newRow("plain http then sub-domain")
+            << PackArchive::fileEntry(u"mods/x.jar"_s,
+                                      {u"http://cdn.modrinth.com/x.jar"_s,
+                                       u"https://www.github.com/x.jar"_s},
+                                      u"ab"_s)
+            << QString();
+        QTest::newRow("first allowed wins")
+            << PackArchive::fileEntry(u"mods/x.jar"_s,
+                                      {u"https://example.com/x.jar"_s,
+                                       u"https://gitlab.com/o/x.jar"_s, url},
+                                      u"ab"_s)
+            << u"https://gitlab.com/o/x.jar"_s;
+        QTest::newRow("no hash is still a job (it fails later)")
+            << PackArchive::fileEntry(u"mods/x.jar"_s, {url}, QString()) << url;
+    }
+    void jobs()
+    {
+        QFETCH(QJsonObject, file);
+        QFETCH(QString, expectedUrl);
+        const ModpackIndex index = ModpackIndex::parse(
+            QJsonDocument(PackArchive::fabricIndex(QJsonArray{file})).toJson());
+        const QList<ModpackIndex::Job> jobs = index.jobs(u"/games/pack/"_s);
+        if (expectedUrl.isEmpty()) {
+            QVERIFY(jobs.isEmpty());
+            return;
+        }
+        QCOMPARE(jobs.size(), 1);
+        QCOMPARE(jobs.first().url, QUrl(expectedUrl));
+        QCOMPARE(jobs.first().path, u"/games/pack/mods/x.jar"_s);
+    }
+
+    // Real indexes: every file kept with its hash and an address whose "%2B" survives; a
+    // declared size of 0 (as some packs write) means no size, not an empty file.
+    void realIndexes()
+    {
+        const ModpackIndex felix = ModpackIndex::parse(readFixture(u"felix-qol-modrinth.index.json"_s));
+        const QList<ModpackIndex::Job> jobs = felix.jobs(u"/g"_s);
+        QCOMPARE(jobs.size(), 34);
+        QCOMPARE(jobs.first().path, u"/g/mods/fabric-api-0.134.0+1.21.9.jar"_s);
+        QCOMPARE(jobs.first().sha1, u"1f5ba40f85c96c4f8b661097d3e3f8906cc55c4f"_s);
+        QVERIFY(jobs.first().url.toString(QUrl::FullyEncoded).contains("%2B"_L1));
+        QCOMPARE(jobs.first().size, 0);
+        const ModpackIndex small = ModpackIndex::parse(readFixture(u"128mbpack-modrinth.index.json"_s));
+        QCOMPARE(small.gameVersion(), u"1.20.2"_s);
+        QCOMPARE(small.loaderVersion(), u"0.14.24"_s);
+        QCOMPARE(small.jobs(u"/g"_s).first().size, 719016);
+    }
+
+private:
+    TestEnvironment m_environment;
+};
+
+QTEST_GUILESS_MAIN(ModpackIndexTest)
+#include "tst_modpackindex.moc"

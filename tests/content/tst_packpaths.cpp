@@ -1,0 +1,93 @@
+#include "TestEnvironment.h"
+#include "content/PackPaths.h"
+
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+class PackPathsTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    // A pack path that could leave the game folder, clash on Windows or touch the launcher's
+    // own files would be written.
+    void safePaths_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("safe");
+        QTest::newRow("mod") << u"mods/sodium.jar"_s << true;
+        QTest::newRow("nested config") << u"config/sodium/options.json"_s << true;
+        QTest::newRow("hidden file") << u"config/.keep"_s << true;
+        QTest::newRow("parent") << u"../options.txt"_s << false;
+        QTest::newRow("parent inside") << u"mods/../../x.jar"_s << false;
+        QTest::newRow("double dot in a name") << u"config/a..b.txt"_s << false;
+        QTest::newRow("absolute") << u"/etc/passwd"_s << false;
+        QTest::newRow("drive") << u"C:/x.jar"_s << false;
+        QTest::newRow("colon stream") << u"mods/x.jar:evil"_s << false;
+        QTest::newRow("backslash") << u"mods\\x.jar"_s << false;
+        QTest::newRow("empty") << QString() << false;
+        QTest::newRow("empty segment") << u"mods//x.jar"_s << false;
+        QTest::newRow("dot segment") << u"mods/./x.jar"_s << false;
+        QTest::newRow("trailing slash") << u"mods/"_s << false;
+        QTest::newRow("reserved name") << u"mods/con.jar"_s << false;
+        QTest::newRow("reserved folder any case") << u"Lpt1/x.jar"_s << false;
+        QTest::newRow("trailing dot") << u"config/halvoran-wallet.json."_s << false;
+        QTest::newRow("trailing space") << u"mods/x.jar "_s << false;
+        QTest::newRow("wallet file") << u"config/halvoran-wallet.json"_s << false;
+        QTest::newRow("wallet file other case") << u"Config/Halvoran-Wallet.JSON"_s << false;
+        QTest::newRow("launcher folder") << u".halvoran-managed/mods/x.jar"_s << false;
+        QTest::newRow("launcher file deeper") << u"mods/.halvoran-trash/x.jar"_s << false;
+        QTest::newRow("near the wallet") << u"config/halvoran-wallet.json5"_s << true;
+    }
+    void safePaths()
+    {
+        QFETCH(QString, path);
+        QFETCH(bool, safe);
+        QCOMPARE(PackPaths::isSafe(path), safe);
+    }
+
+    // A pack file fetched from a host off the list (or a look-alike of one) would run code from
+    // anywhere in the player's game.
+    void allowedHosts_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<bool>("allowed");
+        QTest::newRow("cdn") << u"https://cdn.modrinth.com/data/x/a.jar"_s << true;
+        QTest::newRow("code host") << u"https://github.com/o/r/releases/a.jar"_s << true;
+        QTest::newRow("raw host") << u"https://raw.githubusercontent.com/o/r/a.jar"_s << true;
+        QTest::newRow("second code host") << u"https://gitlab.com/o/r/a.jar"_s << true;
+        QTest::newRow("host case") << u"https://CDN.Modrinth.com/data/a.jar"_s << true;
+        QTest::newRow("plain http") << u"http://cdn.modrinth.com/data/a.jar"_s << false;
+        QTest::newRow("sub-domain") << u"https://evil.github.com/a.jar"_s << false;
+        QTest::newRow("look-alike") << u"https://github.com.evil.net/a.jar"_s << false;
+        QTest::newRow("user name") << u"https://github.com@evil.net/a.jar"_s << false;
+        QTest::newRow("other port") << u"https://github.com:8443/a.jar"_s << false;
+        QTest::newRow("other host") << u"https://example.com/a.jar"_s << false;
+        QTest::newRow("not an address") << u"cdn.modrinth.com/a.jar"_s << false;
+    }
+    void allowedHosts()
+    {
+        QFETCH(QString, url);
+        QFETCH(bool, allowed);
+        TestEnvironment environment;
+        environment.unset("HALVORAN_SERVICES_BASE");
+        QCOMPARE(PackPaths::isAllowedFileUrl(QUrl(url)), allowed);
+    }
+
+    // Redirected to the fake, only its pack-host routes count: a pack can't reach another fake
+    // route (or climb out of its host's route) through the loopback base.
+    void redirectedHosts()
+    {
+        TestEnvironment environment;
+        environment.set("HALVORAN_SERVICES_BASE", "http://127.0.0.1:5");
+        QVERIFY(PackPaths::isAllowedFileUrl(QUrl(u"http://127.0.0.1:5/pack-hosts/gitlab.com/a.jar"_s)));
+        QVERIFY(!PackPaths::isAllowedFileUrl(QUrl(u"http://127.0.0.1:5/modrinth-cdn/a.jar"_s)));
+        QVERIFY(!PackPaths::isAllowedFileUrl(
+            QUrl(u"http://127.0.0.1:5/pack-hosts/gitlab.com/../../modrinth-cdn/a.jar"_s)));
+        QVERIFY(!PackPaths::isAllowedFileUrl(QUrl(u"https://cdn.modrinth.com/data/a.jar"_s)));
+    }
+};
+
+QTEST_GUILESS_MAIN(PackPathsTest)
+#include "tst_packpaths.moc"

@@ -1,0 +1,244 @@
+#include "FakeModrinth.h"
+#include "FakeServer.h"
+#include "FakeServicesLaunch.h"
+#include "InstanceFixtures.h"
+#include "PackArchive.h"
+#include "WindowFixture.h"
+#include "content/ContentServices.h"
+#include "core/InstanceCreation.h"
+#include "core/Instances.h"
+#include "ui/window/ContentInstaller.h"
+#include "ui/window/HomeWindow.h"
+#include "ui/window/StatusController.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QJsonArray>
+#include <QLabel>
+#include <QMenu>
+#include <QProcess>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTest>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString sha1Of(const QByteArray &bytes)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex());
+}
+
+QJsonObject hit(const QString &type, const QString &id, const QString &title)
+{
+    return {{u"_type"_s, type}, {u"project_id"_s, id}, {u"slug"_s, title.toLower()},
+            {u"title"_s, title}};
+}
+
+} // namespace
+
+class ContentInstallerTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init()
+    {
+        m_server = std::make_unique<FakeServer>();
+        QVERIFY(m_server->listen());
+        m_modrinth = std::make_unique<FakeModrinth>(*m_server);
+        m_world = std::make_unique<WindowFixture>(
+            WindowFixture::Options{.servicesBase = m_server->baseUrl().toString(), .mock = true});
+        m_survival = makeOwnInstance(u"Survival"_s);
+        m_window = std::make_unique<HomeWindow>();
+        m_window->resize(960, 640);
+        m_window->selectInstance(m_survival, false);
+        m_button = std::make_unique<QPushButton>(u"Install"_s);
+    }
+    void cleanup()
+    {
+        m_button.reset();
+        m_window.reset();
+        m_world.reset();
+        m_modrinth.reset();
+        m_server.reset();
+    }
+
+    // A mod goes into the selected instance, the card turns to "Installed", the index knows
+    // the project, and a second press meanwhile is refused without disturbing the first.
+    void installsModIntoSelectedInstance()
+    {
+        m_modrinth->addVersion(u"P1"_s, u"v1"_s, u"1.0"_s, u"sodium-1.0.jar"_s, "sodium",
+                               {u"fabric"_s}, {u"1.20.1"_s});
+        m_window->installProject(hit(u"mod"_s, u"P1"_s, u"Sodium"_s), m_button.get());
+        QVERIFY(m_window->installBusy());
+        QCOMPARE(m_button->text(), u"Installing…"_s);
+        QVERIFY(!m_button->isEnabled());
+        QPushButton other;
+        m_window->installProject(hit(u"modpack"_s, u"P2"_s, u"Pack"_s), &other);
+        QCOMPARE(m_window->status().toast()->text(), u"Another install is still running."_s);
+        QTRY_VERIFY(!m_window->installBusy());
+        QCOMPARE(m_button->text(), u"Installed"_s);
+        QVERIFY(!m_button->isEnabled());
+        QCOMPARE(m_window->status().toast()->text(), u"Installed Sodium into Survival"_s);
+        QCOMPARE(InstanceFixtures::fileContent(m_window->selectedInstance().gameDir
+                                               + u"/mods/sodium-1.0.jar"_s),
+                 QByteArray("sodium"));
+        QVERIFY(m_window->content().installed.isInstalled({{u"project_id"_s, u"P1"_s}}, u"mod"_s));
+        QCOMPARE(other.text(), QString());
+    }
+
+    // The target's refusals leave the button as it was and send nothing.
+    void refusesForTarget_data()
+    {
+        QTest::addColumn<bool>("running");
+        QTest::addColumn<QString>("toast");
+        QTest::newRow("game running") << true
+                                      << u"Close Minecraft first; files aren't changed while "
+                                         u"Survival is running."_s;
+        QTest::newRow("vanilla instance") << false
+                                          << u"Vanilla has no mod loader. Pick a Fabric instance."_s;
+    }
+    void refusesForTarget()
+    {
+        QFETCH(bool, running);
+        QFETCH(QString, toast);
+        if (running) {
+            addStandInRun(*m_window, m_survival);
+        } else {
+            Instances::NewInstance vanilla;
+            vanilla.name = u"Vanilla"_s;
+            vanilla.mcVersion = u"1.20.1"_s;
+            vanilla.loader = u"vanilla"_s;
+            Instances::Info made;
+            QVERIFY(Instances::create(vanilla, &made));
+            m_window->refreshInstanceViews(made.id);
+        }
+        m_window->installProject(hit(u"mod"_s, u"P1"_s, u"Sodium"_s), m_button.get());
+        QCOMPARE(m_window->status().toast()->text(), toast);
+        QCOMPARE(m_button->text(), u"Install"_s);
+        QVERIFY(m_button->isEnabled());
+        QVERIFY(!m_window->installBusy());
+        QVERIFY(m_modrinth->calls().isEmpty());
+    }
+
+    // The world menu lists the worlds under its heading; a pick installs into that world, and
+    // dismissing it hands the button back.
+    void dataPackMenu_data()
+    {
+        QTest::addColumn<bool>("pick");
+        QTest::newRow("picked") << true;
+        QTest::newRow("dismissed") << false;
+    }
+    void dataPackMenu()
+    {
+        QFETCH(bool, pick);
+        const QString game = m_window->selectedInstance().gameDir;
+        QDir().mkpath(game + u"/saves/Castle"_s);
+        m_modrinth->addVersion(u"D1"_s, u"v1"_s, u"1.0"_s, u"tweaks.zip"_s, "tweaks",
+                               {u"datapack"_s}, {u"1.20.1"_s});
+        m_window->installProject(hit(u"datapack"_s, u"D1"_s, u"Tweaks"_s), m_button.get());
+        QTRY_VERIFY(m_window->installer().worldMenu());
+        QMenu *menu = m_window->installer().worldMenu();
+        const QList<QAction *> actions = menu->actions();
+        QCOMPARE(actions.size(), 2);
+        QVERIFY(!actions.first()->isEnabled());
+        QCOMPARE(actions.first()->text(), u"Add Tweaks to which world?"_s);
+        QCOMPARE(actions.last()->text(), u"Castle"_s);
+        if (pick) {
+            actions.last()->trigger();
+            menu->close();
+        } else {
+            QTest::keyClick(menu, Qt::Key_Escape);
+        }
+        QTRY_VERIFY(!m_window->installBusy());
+        QCOMPARE(QFileInfo::exists(game + u"/saves/Castle/datapacks/tweaks.zip"_s), pick);
+        QCOMPARE(m_button->text(), pick ? u"Installed"_s : u"Install"_s);
+        QCOMPARE(m_button->isEnabled(), !pick);
+    }
+
+    // A modpack from its card becomes a new instance that is selected and shown.
+    void modpackBecomesInstance()
+    {
+        const QByteArray jar = "pack mod";
+        const QJsonArray files{PackArchive::fileEntry(
+            u"mods/m.jar"_s, {m_modrinth->servePackHostFile(u"cdn.modrinth.com"_s, u"m.jar"_s, jar)},
+            sha1Of(jar))};
+        m_modrinth->addModpackVersion(
+            u"PK"_s, u"v1"_s, u"pack.mrpack"_s,
+            PackArchive().index(PackArchive::fabricIndex(files)).add(u"overrides/options.txt"_s, "o").build());
+        m_button->setText(u"Create instance"_s);
+        m_window->installProject(hit(u"modpack"_s, u"PK"_s, u"Adventure"_s), m_button.get());
+        QTRY_VERIFY_WITH_TIMEOUT(m_button->text() == u"Created"_s, 20000);
+        QVERIFY(!m_window->installBusy());
+        QCOMPARE(m_window->status().toast()->text(), u"Created Adventure"_s);
+        const Instances::Info &shown = m_window->selectedInstance();
+        QCOMPARE(shown.name, u"Adventure"_s);
+        QCOMPARE(m_window->pageStack()->currentIndex(), 1);
+        QCOMPARE(InstanceFixtures::filesBelow(shown.gameDir),
+                 (QStringList{u"mods/m.jar"_s, u"options.txt"_s}));
+        QCOMPARE(QDir(Instances::instancesDir()).entryList({u".mrpack-*"_s}, QDir::Dirs | QDir::Hidden),
+                 QStringList());
+    }
+
+    // A pack install cut short by an ended process leaves its work folder; the next start
+    // removes it.
+    void startRemovesLeftoverWorkFolder()
+    {
+        cleanup();
+        WindowFixture world;
+        const QString leftover = Instances::instancesDir() + u"/.mrpack-20250131-235959"_s;
+        InstanceFixtures::writeFile(leftover + u"/pack.mrpack"_s, "cut short");
+        HomeWindow window;
+        QTRY_VERIFY(!QFileInfo::exists(leftover));
+    }
+
+    // Against fake-services as a player's shell check runs it: a seeded mod and the seeded
+    // pack install through the window.
+    void installsFromFakeServices()
+    {
+        cleanup();
+        TestEnvironment fixtures;
+        QVERIFY(QDir().mkpath(fixtures.path(u"fixtures"_s)));
+        QProcess services;
+        const QString base =
+            startFakeServices(services, QStringLiteral(FAKE_SERVICES_PATH),
+                              {u"--root"_s, fixtures.path(u"fixtures"_s), u"--seconds"_s, u"120"_s});
+        QVERIFY2(base.startsWith("http://127.0.0.1:"_L1), qPrintable(base));
+        WindowFixture world({.servicesBase = base, .mock = true});
+        Instances::NewInstance request;
+        request.name = u"Fresh"_s;
+        request.mcVersion = u"1.21.11"_s;
+        Instances::Info fresh;
+        QVERIFY(Instances::create(request, &fresh));
+        HomeWindow window;
+        window.selectInstance(fresh.id, false);
+        QPushButton button;
+        window.installProject(hit(u"mod"_s, u"AANobbMI"_s, u"Sodium"_s), &button);
+        QTRY_VERIFY_WITH_TIMEOUT(!window.installBusy(), 20000);
+        QCOMPARE(window.status().toast()->text(), u"Installed Sodium into Fresh"_s);
+        QCOMPARE(InstanceFixtures::filesBelow(fresh.gameDir + u"/mods"_s),
+                 QStringList{u"sodium-1.0.0.jar"_s});
+        window.installProject(hit(u"modpack"_s, u"genpack1"_s, u"Generated Pack"_s), &button);
+        QTRY_VERIFY_WITH_TIMEOUT(!window.installBusy(), 20000);
+        QCOMPARE(window.status().toast()->text(), u"Created Generated Pack"_s);
+        QCOMPARE(InstanceFixtures::filesBelow(window.selectedInstance().gameDir),
+                 (QStringList{u"mods/pack-mod.jar"_s, u"options.txt"_s}));
+        services.terminate();
+        QVERIFY(services.waitForFinished(10000));
+    }
+
+private:
+    std::unique_ptr<FakeServer> m_server;
+    std::unique_ptr<FakeModrinth> m_modrinth;
+    std::unique_ptr<WindowFixture> m_world;
+    std::unique_ptr<HomeWindow> m_window;
+    std::unique_ptr<QPushButton> m_button;
+    QString m_survival;
+};
+
+QTEST_MAIN(ContentInstallerTest)
+#include "tst_contentinstaller.moc"
