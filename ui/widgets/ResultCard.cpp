@@ -50,6 +50,8 @@ ResultCard::ResultCard(const Texts &texts, QWidget *parent) : CardFrame(parent)
     m_title->setText(u"<span style='font-size:17px;font-weight:800;color:#ffffff'>%1</span>"
                      "<span style='font-size:12px;color:#8c8d97'>&nbsp;&nbsp;by %2</span>"_s.arg(
                          texts.title.toHtmlEscaped(), texts.author.toHtmlEscaped()));
+    // A long title is cut at the card's edge rather than widening every card of the list.
+    m_title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     middle->addWidget(m_title);
     QLabel *description =
         makePlainLabel(texts.description, u"color: #b8b9c2; font-size: 12px;"_s, this);

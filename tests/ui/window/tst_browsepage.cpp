@@ -404,6 +404,16 @@ void BrowsePageTest::pendingTargetIsNeverUsed()
     QCOMPARE(browse.targetName()->text(), u"Own · 1.20.1"_s);
     QTRY_VERIFY(!m_modrinth->calls(u"/search"_s).isEmpty());
 
+    bool sawPack = false;
+    for (const Pages::InstanceEntry &entry : browse.targetEntries()) {
+        QCOMPARE(entry.current, entry.id == "Pack"_L1);
+        if (entry.id != "Pack"_L1)
+            continue;
+        sawPack = true;
+        QVERIFY(!entry.supported);
+        QCOMPARE(entry.subtitle, u"Copy it into Halvoran first"_s);
+    }
+    QVERIFY(sawPack);
     browse.showTargetPopup();
     auto *popup = m_window->findChild<Pages::InstancePopup *>();
     QVERIFY(popup);

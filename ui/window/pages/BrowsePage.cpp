@@ -236,11 +236,8 @@ void BrowsePage::refreshTarget()
     m_targetName->setText(u"%1 · %2"_s.arg(shown.name, m_host.gameVersion(shown)));
 }
 
-void BrowsePage::showTargetPopup()
+QList<Pages::InstanceEntry> BrowsePage::targetEntries() const
 {
-    auto *popup = new Pages::InstancePopup(window());
-    popup->setAttribute(Qt::WA_DeleteOnClose);
-    popup->setFixedWidth(popupWidth);
     // The raw choice, not its fallback: a chosen instance that can't be used yet shows as such.
     const QString reference = m_targetId.isEmpty() ? m_host.currentInstance().id : m_targetId;
     QList<Pages::InstanceEntry> entries = m_host.instanceEntries();
@@ -250,11 +247,20 @@ void BrowsePage::showTargetPopup()
         if (entry.pending)
             entry.subtitle = windowText("Copy it into Halvoran first");
     }
-    const QPoint corner = m_targetRow->mapToGlobal(QPoint(m_targetRow->width(), m_targetRow->height()));
+    return entries;
+}
+
+void BrowsePage::showTargetPopup()
+{
+    auto *popup = new Pages::InstancePopup(window());
+    popup->setAttribute(Qt::WA_DeleteOnClose);
+    popup->setFixedWidth(popupWidth);
+    const QPoint corner =
+        m_targetRow->mapToGlobal(QPoint(m_targetRow->width(), m_targetRow->height()));
     if (const QScreen *screen = m_targetRow->screen())
         popup->setMaximumHeight(std::max(screen->availableGeometry().bottom() + 1 - corner.y(),
                                          minimumPopupHeight));
-    popup->setEntries(entries);
+    popup->setEntries(targetEntries());
     popup->onPick = [this](const QString &id) {
         m_targetId = id;
         refreshTarget();

@@ -81,6 +81,9 @@ public:
     QString projectType() const;
     // Nothing shown yet: no cards, no "Searching", no empty or error block.
     bool isListEmpty() const;
+    // The rows of the target pop-up: every instance with the chosen one current; those still
+    // in the previous launcher's folder can't be picked.
+    QList<Pages::InstanceEntry> targetEntries() const;
     // Opens the target pop-up (what a click on the "Installing to" row does).
     void showTargetPopup();
 
