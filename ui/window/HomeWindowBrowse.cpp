@@ -27,7 +27,8 @@ QWidget *HomeWindow::buildBrowsePage()
         .openInstanceFolder = [this] { onOpenInstanceFolder(); },
         .loadImage = [this](const QString &url,
                             std::function<void(const QImage &)> done) { loadImage(url, done); },
-        .install = {},
+        .install = [this](const QJsonObject &hit,
+                          QPushButton *button) { installProject(hit, button); },
         .offline = mock && qEnvironmentVariableIsSet(EnvironmentVariables::mockOffline),
     };
     m_browsePage = new BrowsePage(content(), std::move(host), m_pages);

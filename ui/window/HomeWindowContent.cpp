@@ -72,8 +72,7 @@ ContentInstaller &HomeWindow::installer()
 {
     if (!m_installer) {
         ContentInstaller::Host host{
-            // The browse page's target once it has one; the selected instance meanwhile.
-            .target = [this] { return selectedInstance(); },
+            .target = [this] { return browseTarget(); },
             .isRunning = [this](const QString &id) { return isInstanceRunning(id); },
             .gameVersion = [this](const Instances::Info &instance) { return gameVersionFor(instance); },
             .progress = [this](bool active, const QString &line, int done, int total) {
@@ -86,7 +85,7 @@ ContentInstaller &HomeWindow::installer()
                 [this](const Instances::Info &target) {
                     if (target.id == selectedInstance().id)
                         reloadContentTab();
-                    refreshBrowseTarget();
+                    refreshInstallButtons();
                 },
             .instanceCreated =
                 [this](const QString &id) {

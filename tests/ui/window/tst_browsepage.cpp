@@ -116,7 +116,7 @@ private Q_SLOTS:
     void installedStatesFollowTheTargetFolder();
     void cardsFollowRemovalsInTheContentTab();
     void projectPageOpensOnlyForCleanSlugs();
-    void installWaitsForAnInstaller();
+    void installPutsTheProjectIntoTheTarget();
 
 private:
     BrowsePage &page() { return *m_window->browsePage(); }
@@ -526,16 +526,22 @@ void BrowsePageTest::projectPageOpensOnlyForCleanSlugs()
     QVERIFY(dirty->titleLabel()->text().contains(u"&lt;b&gt;Bold&lt;/b&gt; &amp; &lt;img src=x&gt;"_s));
 }
 
-void BrowsePageTest::installWaitsForAnInstaller()
+void BrowsePageTest::installPutsTheProjectIntoTheTarget()
 {
+    Instances::Info own;
+    QVERIFY(Instances::find(m_own, &own));
     m_modrinth->addProject(project(u"sodium"_s));
+    m_modrinth->addVersion(u"id-sodium"_s, u"v1"_s, u"1.0"_s, u"sodium-1.0.jar"_s, "sodium",
+                           {u"fabric"_s}, {u"1.20.1"_s});
     BrowsePage &browse = page();
     browse.search(false);
     QTRY_COMPARE(shownCards(browse).size(), 1);
     QPushButton *install = shownCards(browse).first()->installButton();
-    QCOMPARE(install->text(), u"Install"_s);
-    QVERIFY(!install->isEnabled());
-    QCOMPARE(install->toolTip(), u"Installs aren't available in this build."_s);
+    QVERIFY(install->isEnabled());
+    install->click();
+    QTRY_VERIFY(QFile::exists(own.gameDir + u"/mods/sodium-1.0.jar"_s));
+    QTRY_COMPARE(shownCards(browse).first()->action(), Pages::ResultCard::Action::Installed);
+    QVERIFY(!m_window->installBusy());
 }
 
 QTEST_MAIN(BrowsePageTest)
