@@ -1,6 +1,7 @@
 // The multi-game self-test as a script meets it: the launcher run as its own process with the
 // fake game, against fake-services serving the play world, on a prepared data folder.
 #include "FakeServicesProcess.h"
+#include "InstanceFixtures.h"
 #include "LauncherRunner.h"
 #include "TestEnvironment.h"
 
@@ -8,6 +9,8 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QImage>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTest>
@@ -65,20 +68,27 @@ QByteArray fakeGame(bool saysUser, bool ticks)
     return script;
 }
 
+enum class Services { PlayWorld, NoneNamed };
+
 // Runs the check through the tour's switch with script as the fake game (none when null),
-// against fake-services serving the play world.
+// against fake-services serving the play world, or with no service address named at all.
 LauncherRun runMultiCheck(TestEnvironment &environment, const QString &outDir,
-                          const QString &script)
+                          const QString &script, Services services = Services::PlayWorld)
 {
-    FakeServicesProcess services;
-    services.startWorld(environment);
-    if (QTest::currentTestFailed())
-        return {};
+    FakeServicesProcess served;
+    QHash<QString, QString> variables{{u"HALVORAN_MOCK_MULTI_ONLY"_s, u"1"_s},
+                                      {u"HALVORAN_NO_DIALOGS"_s, u"1"_s},
+                                      {u"HALVORAN_TEST_FAKE_GAME"_s, script}};
+    if (services == Services::PlayWorld) {
+        served.startWorld(environment);
+        if (QTest::currentTestFailed())
+            return {};
+    } else {
+        variables.insert(u"HALVORAN_SERVICES_BASE"_s, QString());
+        variables.insert(u"HALVORAN_STORE_API"_s, QString());
+    }
     return runLauncher(environment, {u"--dir"_s, environment.dataDir(), u"--mock-shots"_s, outDir},
-                       {{u"HALVORAN_MOCK_MULTI_ONLY"_s, u"1"_s},
-                        {u"HALVORAN_NO_DIALOGS"_s, u"1"_s},
-                        {u"HALVORAN_TEST_FAKE_GAME"_s, script}},
-                       launcherTimeoutMs);
+                       variables, launcherTimeoutMs);
 }
 
 } // namespace
@@ -112,6 +122,25 @@ private Q_SLOTS:
         }
         // The token never reached a line the launcher logged either.
         QVERIFY(!run.lines.join(u'\n').contains(u"dummy-cred-"_s));
+    }
+
+    // Catches a started game being handed the real store's address: with no service address
+    // named, the hand-off of a remembered game token points the game at a closed loopback port.
+    void walletHandOffStaysOnThisMachine()
+    {
+        TestEnvironment environment;
+        InstanceFixtures::writeFile(
+            environment.dataDir() + u"/halvoran-store.json"_s,
+            R"({"games": {"5a3f0c9e-2b7d-4e61-a8c9-4f0d3b6e2a17": "game-tok"}})");
+        const LauncherRun run =
+            runMultiCheck(environment, environment.path(u"shots"_s),
+                          QStringLiteral(HALVORAN_TICKING_FAKE_GAME), Services::NoneNamed);
+        QVERIFY2(run.exitCode == 0, qPrintable(run.transcript()));
+        const QString config =
+            environment.dataDir() + u"/instances/halvoran/config/halvoran-wallet.json"_s;
+        const QJsonObject handedOver = QJsonDocument::fromJson(InstanceFixtures::fileContent(config)).object();
+        QCOMPARE(handedOver.value("token"_L1).toString(), u"game-tok"_s);
+        QCOMPARE(handedOver.value("base"_L1).toString(), u"http://127.0.0.1:9/api/stripe"_s);
     }
 
     // Catches a check that passes whatever the game does, and a failure that is not counted.

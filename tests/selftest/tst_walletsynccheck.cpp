@@ -161,6 +161,19 @@ private Q_SLOTS:
         for (const QString &absent : {u"code "_s, u"handoff "_s, u"shot L01b-"_s, u"shot L02-"_s})
             QVERIFY2(indexOf(secondTexts, absent) < 0, qPrintable(absent));
     }
+
+    // Catches the test's files landing at the file-system root, and a wait for an end file that
+    // can never be found, when the output folder is empty.
+    void emptyOutputFolderIsRefused()
+    {
+        TestEnvironment environment;
+        const LauncherRun run = runSyncTest(environment, QString(u""_s), QString());
+        QVERIFY2(run.finished, qPrintable(run.transcript()));
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.lines.contains(u"SYNC needs an output folder"_s), qPrintable(run.transcript()));
+        for (const QString &folder : {environment.root(), u""_s})
+            QVERIFY(!QFileInfo::exists(folder + u"/launcher-events.log"_s));
+    }
 };
 
 QTEST_GUILESS_MAIN(WalletSyncCheckTest)
