@@ -49,5 +49,11 @@ inline constexpr char capturePlay[] = "HALVORAN_CAPTURE_PLAY";          // "runn
 inline constexpr char captureSubtitle[] = "HALVORAN_CAPTURE_SUBTITLE";  // Play button subtitle
 inline constexpr char captureSkin[] = "HALVORAN_CAPTURE_SKIN";          // skin PNG to show
 inline constexpr char captureSpin[] = "HALVORAN_CAPTURE_SPIN";          // skin view angle
+inline constexpr char mockMultiOnly[] = "HALVORAN_MOCK_MULTI_ONLY"; // mock-shots: multi-game test
+inline constexpr char mockSyncOnly[] = "HALVORAN_MOCK_SYNC_ONLY";   // mock-shots: wallet sync test
+inline constexpr char syncUuid[] = "HALVORAN_SYNC_UUID";            // sync test's player uuid
+inline constexpr char syncVia[] = "HALVORAN_SYNC_VIA";              // its web sign-in provider
+inline constexpr char syncEmail[] = "HALVORAN_SYNC_EMAIL";          // its web sign-in address
+inline constexpr char syncGameDir[] = "HALVORAN_SYNC_GAMEDIR";      // game folder it hands off
 
 } // namespace EnvironmentVariables

@@ -1,9 +1,13 @@
 #include "selftest/SelfTests.h"
 
+#include "core/EnvironmentVariables.h"
 #include "selftest/AccountTour.h"
 #include "selftest/CaptureState.h"
 #include "selftest/InstanceDeletionTest.h"
+#include "selftest/MultiGameCheck.h"
 #include "selftest/SmokeChecks.h"
+#include "selftest/WalletSyncCheck.h"
+#include "ui/window/HomeWindow.h"
 
 #include <QtGlobal>
 
@@ -42,8 +46,13 @@ void SelfTests::debugCaptureState(HomeWindow &window, bool running, const QStrin
     applyCaptureState(window, running, subtitle, skinPng, spin);
 }
 
-int SelfTests::runMockShots(HomeWindow &, const QString &, const QString &)
+int SelfTests::runMockShots(HomeWindow &window, const QString &outDir, const QString &)
 {
+    // The tour's switches that run one self-test in its place.
+    if (qEnvironmentVariableIsSet(EnvironmentVariables::mockMultiOnly))
+        return window.runMockShotsMulti(outDir);
+    if (qEnvironmentVariableIsSet(EnvironmentVariables::mockSyncOnly))
+        return window.runSyncTest(outDir);
     return reportUnavailable("MOCK_SHOTS", tourFailed);
 }
 
@@ -63,12 +72,12 @@ int SelfTests::runMockShotsAccount(HomeWindow &window, const QString &outDir)
     return runAccountTour(window, outDir);
 }
 
-int SelfTests::runMockShotsMulti(HomeWindow &, const QString &)
+int SelfTests::runMockShotsMulti(HomeWindow &window, const QString &outDir)
 {
-    return reportUnavailable("MOCK_SHOTS", tourFailed);
+    return MultiGameCheck(window, outDir).run();
 }
 
-int SelfTests::runSyncTest(HomeWindow &, const QString &)
+int SelfTests::runSyncTest(HomeWindow &window, const QString &outDir)
 {
-    return reportUnavailable("SYNC_TEST", testFailed);
+    return WalletSyncCheck(window, outDir).run();
 }

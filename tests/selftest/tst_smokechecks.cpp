@@ -22,23 +22,6 @@ using Environment = QHash<QString, QString>;
 // Generous: the machine is shared, and a failing download is retried with growing pauses.
 constexpr int launcherTimeoutMs = 240000;
 
-QString runText(const LauncherRun &run)
-{
-    return run.lines.join(u'\n') + u"\n--- stderr ---\n"_s
-           + QString::fromLocal8Bit(run.standardError.right(4000));
-}
-
-// The lines that start with prefix.
-QStringList linesWith(const LauncherRun &run, const QString &prefix)
-{
-    QStringList found;
-    for (const QString &line : run.lines) {
-        if (line.startsWith(prefix))
-            found.append(line);
-    }
-    return found;
-}
-
 // An address on this machine where nothing listens.
 
 QString sha256Hex(const QString &text)
@@ -91,8 +74,8 @@ private Q_SLOTS:
             return;
         const LauncherRun run = runLauncher(
             environment, {u"--dir"_s, environment.dataDir(), u"--smoke"_s}, {}, launcherTimeoutMs);
-        const QStringList smoke = linesWith(run, u"SMOKE "_s);
-        QVERIFY2(smoke.size() == 1, qPrintable(runText(run)));
+        const QStringList smoke = run.linesStartingWith(u"SMOKE "_s);
+        QVERIFY2(smoke.size() == 1, qPrintable(run.transcript()));
         const QString versionId = u"1.21.11-fabric-0.19.5"_s;
         const QString profile = environment.dataDir() + u"/versions/%1/%1.json"_s.arg(versionId);
         if (servicesUp) {
@@ -126,8 +109,8 @@ private Q_SLOTS:
         QFETCH(QString, line);
         TestEnvironment environment;
         const LauncherRun run = runWithWorld(environment, {u"--smoke-install"_s}, {}, faults);
-        const QStringList install = linesWith(run, u"INSTALL_SMOKE "_s);
-        QVERIFY2(install.size() == 1, qPrintable(runText(run)));
+        const QStringList install = run.linesStartingWith(u"INSTALL_SMOKE "_s);
+        QVERIFY2(install.size() == 1, qPrintable(run.transcript()));
         QTEST(run.exitCode, "exitCode");
         if (faults.isEmpty()) {
             QCOMPARE(install.first(), line);
@@ -137,7 +120,7 @@ private Q_SLOTS:
         } else {
             QVERIFY2(install.first().startsWith(line) && install.first().size() > line.size(),
                      qPrintable(install.first()));
-            QVERIFY(linesWith(run, u"GAME "_s).isEmpty());
+            QVERIFY(run.linesStartingWith(u"GAME "_s).isEmpty());
         }
     }
 
@@ -165,8 +148,8 @@ private Q_SLOTS:
         QFETCH(Environment, extra);
         TestEnvironment environment;
         const LauncherRun run = runWithWorld(environment, {u"--smoke-launch"_s}, extra);
-        const QStringList smoke = linesWith(run, u"LAUNCH_SMOKE "_s);
-        QVERIFY2(smoke.size() == 4, qPrintable(runText(run)));
+        const QStringList smoke = run.linesStartingWith(u"LAUNCH_SMOKE "_s);
+        QVERIFY2(smoke.size() == 4, qPrintable(run.transcript()));
         QVERIFY2(QRegularExpression(u"^LAUNCH_SMOKE instance=halvoran name=Halvoran Client "
                                     u"version=.+ pending=0$"_s)
                      .match(smoke.at(0))
@@ -179,7 +162,7 @@ private Q_SLOTS:
         QTEST(smoke.at(3), "lastLine");
         QTEST(run.exitCode, "exitCode");
 
-        const QStringList game = linesWith(run, u"GAME "_s);
+        const QStringList game = run.linesStartingWith(u"GAME "_s);
         QVERIFY(
             game.contains(u"GAME FAKEGAME main=net.fabricmc.loader.impl.launch.knot.KnotClient"_s));
         QVERIFY(game.contains(u"GAME FAKEGAME gameDir="_s + environment.dataDir()
@@ -191,7 +174,7 @@ private Q_SLOTS:
         QVERIFY(run.lines.filter(u"[offline]"_s).isEmpty());
         QVERIFY(run.lines.filter(u"accessToken offline"_s).isEmpty());
         const bool stopped = run.exitCode == 0 && smoke.at(3).contains(u"timeout"_s);
-        QCOMPARE(linesWith(run, u"LAUNCH_SMOKE game exited"_s).size(), stopped ? 0 : 1);
+        QCOMPARE(run.linesStartingWith(u"LAUNCH_SMOKE game exited"_s).size(), stopped ? 0 : 1);
     }
 
     // An instance still in the previous launcher's folder is copied before it is played.
@@ -201,9 +184,9 @@ private Q_SLOTS:
         const QString old = writeOldLauncherFolder(environment);
         const QByteArray oldBefore = InstanceFixtures::treeHash(old);
         const LauncherRun run = runPendingLaunch(environment, old);
-        const QStringList smoke = linesWith(run, u"LAUNCH_SMOKE "_s);
+        const QStringList smoke = run.linesStartingWith(u"LAUNCH_SMOKE "_s);
         const QString copy = environment.dataDir() + u"/instances/Other"_s;
-        QVERIFY2(smoke.size() == 6, qPrintable(runText(run)));
+        QVERIFY2(smoke.size() == 6, qPrintable(run.transcript()));
         QCOMPARE(smoke.at(0), pendingInstanceLine.arg(1));
         QCOMPARE(smoke.at(1), u"LAUNCH_SMOKE copied to "_s + copy);
         QCOMPARE(smoke.at(2), pendingInstanceLine.arg(0));
@@ -227,8 +210,8 @@ private Q_SLOTS:
         QVERIFY(QFile::setPermissions(locked, QFileDevice::WriteOwner));
         const QByteArray oldBefore = InstanceFixtures::treeHash(old);
         const LauncherRun run = runPendingLaunch(environment, old);
-        const QStringList smoke = linesWith(run, u"LAUNCH_SMOKE "_s);
-        QVERIFY2(smoke.size() == 2, qPrintable(runText(run)));
+        const QStringList smoke = run.linesStartingWith(u"LAUNCH_SMOKE "_s);
+        QVERIFY2(smoke.size() == 2, qPrintable(run.transcript()));
         QCOMPARE(smoke.at(0), pendingInstanceLine.arg(1));
         QVERIFY2(smoke.at(1).startsWith(u"LAUNCH_SMOKE FAIL copy: "_s), qPrintable(smoke.at(1)));
         QCOMPARE(run.exitCode, 5);
@@ -243,7 +226,7 @@ private Q_SLOTS:
         const LauncherRun run =
             runWithWorld(environment, {u"--smoke-launch"_s},
                          {{u"HALVORAN_SMOKE_INSTANCE"_s, u"no-such-instance"_s}});
-        QCOMPARE(linesWith(run, u"LAUNCH_SMOKE "_s),
+        QCOMPARE(run.linesStartingWith(u"LAUNCH_SMOKE "_s),
                  QStringList{u"LAUNCH_SMOKE FAIL no instance no-such-instance"_s});
         QCOMPARE(run.exitCode, 8);
         QVERIFY(!QFileInfo::exists(environment.dataDir() + u"/versions"_s));

@@ -8,6 +8,22 @@
 
 using namespace Qt::StringLiterals;
 
+QStringList LauncherRun::linesStartingWith(const QString &prefix) const
+{
+    QStringList found;
+    for (const QString &line : lines) {
+        if (line.startsWith(prefix))
+            found.append(line);
+    }
+    return found;
+}
+
+QString LauncherRun::transcript() const
+{
+    return lines.join(u'\n') + u"\n--- stderr ---\n"_s
+           + QString::fromLocal8Bit(standardError.right(4000));
+}
+
 LauncherRun runLauncher(const TestEnvironment &environment, const QStringList &arguments,
                         const QHash<QString, QString> &extra, int timeoutMs)
 {

@@ -13,6 +13,11 @@ struct LauncherRun {
     QStringList lines; // the launcher's log messages, one per line (HALVORAN_LOG_FILE)
     QByteArray standardOutput;
     QByteArray standardError;
+
+    // The logged lines that start with prefix, in order.
+    QStringList linesStartingWith(const QString &prefix) const;
+    // The logged lines and the end of standard error, for a failure message.
+    QString transcript() const;
 };
 
 // Runs the built halvoran-launcher with arguments inside the test's environment, offscreen,

@@ -141,6 +141,15 @@ void AccountsController::switchTo(const QString &uuid)
     rememberCurrent();
 }
 
+void AccountsController::useForThisRun(const Account &account)
+{
+    const AccountSelection selection = withSignedInAccount({m_accounts, m_current}, account);
+    m_accounts = selection.accounts;
+    m_current = selection.current;
+    emit accountsChanged();
+    emit playerChanged();
+}
+
 void AccountsController::remove(const QString &uuid)
 {
     const QString name = accountDisplayName(m_accounts, uuid);

@@ -51,6 +51,9 @@ public:
     // The held sign-in, if any, becomes current now that changes are allowed again.
     void applyHeldSignIn();
     void switchTo(const QString &uuid);
+    // Lists the account (in place of one with its uuid) and makes it current for this run only:
+    // neither the account store nor the active-account setting is written. For the self-tests.
+    void useForThisRun(const Account &account);
     void remove(const QString &uuid);
     // The current account and its list entries take the fields of a refreshed session.
     void adoptRefreshed(const Account &refreshed);

@@ -218,6 +218,8 @@ public:
     void reloadAccounts();
     void fetchFaces();
     void switchAccount(const QString &uuid);
+    // The account joins the list and becomes current for this run only; nothing is saved.
+    void useAccountForThisRun(const Account &account);
     void removeAccount(const QString &uuid);
     void showAccountSwitcher();
     QWidget *buildAccountsPage();

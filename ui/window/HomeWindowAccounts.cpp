@@ -62,6 +62,11 @@ void HomeWindow::reloadAccounts()
     accountsController.reload();
 }
 
+void HomeWindow::useAccountForThisRun(const Account &account)
+{
+    accountsController.useForThisRun(account);
+}
+
 void HomeWindow::loadAccountSkin(bool fetch)
 {
     accountsController.loadSkin(fetch);
