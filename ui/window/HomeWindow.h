@@ -24,6 +24,7 @@
 
 #include <QColor>
 #include <QImage>
+#include <QHash>
 #include <QList>
 #include <QMainWindow>
 #include <QMap>
@@ -217,6 +218,9 @@ public:
     void switchAccount(const QString &uuid);
     void removeAccount(const QString &uuid);
     void showAccountSwitcher();
+    // Mock mode only: made-up accounts and their skins replace the list in memory (the first
+    // becomes current) until the process ends; nothing is stored or announced.
+    void showMockAccounts(const QList<Account> &accounts, const QHash<QString, QImage> &skins);
     QWidget *buildAccountsPage();
     // The accounts page shows the current list, account and skin again, when it is built.
     void rebuildAccountsPage();
@@ -304,6 +308,9 @@ public:
     QWidget *buildContentTab(QWidget *parent);
     // Rebuilds the content tab's list, if one exists.
     void reloadContentTab();
+    // The content kind the next instance page opens on (0 mods, 1 resource packs, 2 shaders,
+    // 3 data packs).
+    void setContentKind(int kind) { m_contentKind = kind; }
 
     // --- Services, owned by the window and shared by its parts and pages ---
     NetworkAccess &network() { return m_network; }

@@ -57,6 +57,12 @@ void HomeWindow::removeAccount(const QString &uuid)
     accountsController.remove(uuid);
 }
 
+void HomeWindow::showMockAccounts(const QList<Account> &accounts,
+                                  const QHash<QString, QImage> &skins)
+{
+    accountsController.showMockAccounts(accounts, skins);
+}
+
 void HomeWindow::reloadAccounts()
 {
     accountsController.reload();
