@@ -1,6 +1,8 @@
 #include "selftest/SelfTests.h"
 
 #include "selftest/CaptureState.h"
+#include "selftest/FirstTour.h"
+#include "selftest/SecondTour.h"
 #include "selftest/SmokeChecks.h"
 
 #include <QtGlobal>
@@ -40,9 +42,9 @@ void SelfTests::debugCaptureState(HomeWindow &window, bool running, const QStrin
     applyCaptureState(window, running, subtitle, skinPng, spin);
 }
 
-int SelfTests::runMockShots(HomeWindow &, const QString &, const QString &)
+int SelfTests::runMockShots(HomeWindow &window, const QString &outDir, const QString &skinPng)
 {
-    return reportUnavailable("MOCK_SHOTS", tourFailed);
+    return FirstTour::run(window, outDir, skinPng);
 }
 
 int SelfTests::runDeleteInstanceTest(HomeWindow &, const QString &, const QString &)
@@ -50,9 +52,9 @@ int SelfTests::runDeleteInstanceTest(HomeWindow &, const QString &, const QStrin
     return reportUnavailable("DELETE_TEST", testFailed);
 }
 
-int SelfTests::runMockShots314(HomeWindow &, const QString &)
+int SelfTests::runMockShots314(HomeWindow &window, const QString &outDir)
 {
-    return reportUnavailable("MOCK_SHOTS", tourFailed);
+    return SecondTour::run(window, outDir);
 }
 
 int SelfTests::runMockShotsAccount(HomeWindow &, const QString &)
