@@ -54,11 +54,7 @@ namespace TourPopups {
 void saveAccountSwitcher(HomeWindow &window, ShotRun &shots, const QString &name)
 {
     auto popup = std::make_unique<Pages::AccountPopup>(nullptr);
-    QList<Pages::SwitcherEntry> entries;
-    for (const Account &listed : window.accounts())
-        entries.append({listed.uuid, listed.name, windowText("Microsoft account"),
-                        window.faceIcon(listed, 36), listed.uuid == window.account().uuid});
-    popup->setEntries(entries);
+    popup->setEntries(window.accountEntries());
     ClickRow *row = window.accountRow();
     const QPoint anchor = row ? row->mapTo(&window, QPoint(0, row->height())) : QPoint();
     shots.saveMockShot(ShotGrabs::grabPopupOver(window, *popup, anchor + popupOffset, ShotGrabs::PopupCanvas::OverWindow),

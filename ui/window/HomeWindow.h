@@ -70,6 +70,7 @@ class WindowSelfTests;
 
 namespace Pages {
 struct InstanceEntry;
+struct SwitcherEntry;
 } // namespace Pages
 
 // The launcher's one main window and the hub of the program: it owns the network manager and
@@ -217,6 +218,8 @@ public:
     void fetchFaces();
     void switchAccount(const QString &uuid);
     void removeAccount(const QString &uuid);
+    // The account switcher's rows: every account, the current one checked.
+    QList<Pages::SwitcherEntry> accountEntries() const;
     void showAccountSwitcher();
     // Mock mode only: made-up accounts and their skins replace the list in memory (the first
     // becomes current) until the process ends; nothing is stored or announced.
