@@ -53,6 +53,16 @@ std::optional<int> runAloneRoad(HomeWindow &window, const QString &outDir)
     return std::nullopt;
 }
 
+// The panel's view follows its newest line again, from the end.
+void followTail(Pages::ConsolePanel *panel)
+{
+    if (!panel || !panel->view)
+        return;
+    panel->view->followTail = true;
+    QScrollBar *bar = panel->view->verticalScrollBar();
+    bar->setValue(bar->maximum());
+}
+
 class Tour
 {
 public:
@@ -228,10 +238,7 @@ void Tour::takeConsoleShots()
     m_window.setProgress(true, windowText("Starting Minecraft…"), 0, 0);
     m_window.showConsoleDrawer(true, false);
     mockWait(700);
-    if (Pages::ConsolePanel *drawer = m_window.console().drawerPanel(); drawer && drawer->view) {
-        drawer->view->followTail = true;
-        drawer->view->verticalScrollBar()->setValue(drawer->view->verticalScrollBar()->maximum());
-    }
+    followTail(m_window.console().drawerPanel());
     mockWait(300);
     saveWindow(u"06-console-launching.png"_s);
 
@@ -241,10 +248,7 @@ void Tour::takeConsoleShots()
     m_window.setStatus(windowText("Game running"), StatusKind::Running);
     m_window.showPage(u"console"_s);
     mockWait(500);
-    if (Pages::ConsolePanel *page = m_window.console().pagePanel(); page && page->view) {
-        page->view->followTail = true;
-        page->view->verticalScrollBar()->setValue(page->view->verticalScrollBar()->maximum());
-    }
+    followTail(m_window.console().pagePanel());
     mockWait(300);
     saveWindow(u"07-console-page.png"_s);
 }

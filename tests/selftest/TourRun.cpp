@@ -1,7 +1,6 @@
 #include "TourRun.h"
 
 #include "InstanceFixtures.h"
-#include "TestEnvironment.h"
 
 #include <QImage>
 #include <QRegularExpression>
@@ -75,8 +74,10 @@ QStringList secondTourPictures()
             u"32-browse-shaders.png"_s};
 }
 
-QString writeOldLauncherFolder(const TestEnvironment &environment)
+World::World(Services services)
 {
+    if (services == Services::Faked)
+        m_services.startWorld(environment);
     const QString old = environment.path(u"old"_s);
     // The selected instance there is the main one, which is imported, not listed.
     InstanceFixtures::writeFile(old + u"/HalvoranClient.cfg"_s,
@@ -90,11 +91,10 @@ QString writeOldLauncherFolder(const TestEnvironment &environment)
     InstanceFixtures::writeFile(game + u"/mods/devtools-1.0.jar"_s, "not a real jar");
     InstanceFixtures::writeFile(game + u"/resourcepacks/Moonlit.zip"_s, "not a real pack");
     InstanceFixtures::writeFile(game + u"/saves/Test World/datapacks/tweaks.zip"_s, "pack");
-    return old;
+    oldLauncher = old;
 }
 
-LauncherRun runTours(const TestEnvironment &environment, const QString &oldLauncher,
-                     const QString &outDir, const QHash<QString, QString> &extra)
+LauncherRun World::runTours(const QString &outDir, const QHash<QString, QString> &extra) const
 {
     QHash<QString, QString> variables{{u"HALVORAN_MOCK_NET_MS"_s, u"400"_s}};
     variables.insert(extra);

@@ -1,8 +1,6 @@
 // The whole screenshot series of --mock-shots as a script runs it: both tours on a prepared data
 // folder, the web services faked, every picture saved and looked at for content.
-#include "FakeServicesProcess.h"
 #include "InstanceFixtures.h"
-#include "TestEnvironment.h"
 #include "TourRun.h"
 
 #include <QDir>
@@ -20,14 +18,12 @@ private Q_SLOTS:
     // tour's lasting changes are the ones it promises: the mock instance copied, one created.
     void wholeSeries()
     {
-        TestEnvironment environment;
-        FakeServicesProcess services;
-        services.startWorld(environment);
+        const TourRun::World world;
         if (QTest::currentTestFailed())
             return;
-        const QString old = TourRun::writeOldLauncherFolder(environment);
+        const TestEnvironment &environment = world.environment;
         const QString out = environment.path(u"shots/new"_s);
-        const LauncherRun run = TourRun::runTours(environment, old, out);
+        const LauncherRun run = world.runTours(out);
         QVERIFY2(run.finished, qPrintable(TourRun::runText(run)));
         QCOMPARE(run.exitCode, 0);
 
@@ -47,7 +43,7 @@ private Q_SLOTS:
                  InstanceFixtures::fileContent(out + u"/04d-topbar-home-discord-linked.png"_s));
 
         QVERIFY(QFileInfo(environment.dataDir() + u"/instances/DevMod/instance.cfg"_s).isFile());
-        QVERIFY(QFileInfo::exists(old + u"/instances/DevMod"_s));
+        QVERIFY(QFileInfo::exists(world.oldLauncher + u"/instances/DevMod"_s));
         const QStringList created =
             QDir(environment.dataDir() + u"/instances"_s)
                 .entryList(QDir::Dirs | QDir::NoDotAndDotDot)

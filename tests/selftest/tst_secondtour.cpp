@@ -1,8 +1,6 @@
 // The second screenshot tour on its own: its waits, its file names, its lasting changes to the
 // data folder, its failure code and its installed-only variant.
-#include "FakeServicesProcess.h"
 #include "InstanceFixtures.h"
-#include "TestEnvironment.h"
 #include "TourRun.h"
 #include "selftest/SecondTour.h"
 
@@ -57,18 +55,16 @@ private Q_SLOTS:
     // second new instance beside the first.
     void aloneWithPrefixTwice()
     {
-        TestEnvironment environment;
-        FakeServicesProcess services;
-        services.startWorld(environment);
+        const TourRun::World world;
         if (QTest::currentTestFailed())
             return;
-        const QString old = TourRun::writeOldLauncherFolder(environment);
+        const TestEnvironment &environment = world.environment;
         const QString out = environment.path(u"shots"_s);
         const QHash<QString, QString> alone{{u"HALVORAN_MOCK_314_ONLY"_s, u"1"_s},
                                             {u"HALVORAN_MOCK_SYNC_ONLY"_s, u"1"_s},
                                             {u"HALVORAN_MOCK_PREFIX"_s, u"r2-"_s}};
         for (int pass = 1; pass <= 2; ++pass) {
-            const LauncherRun run = TourRun::runTours(environment, old, out, alone);
+            const LauncherRun run = world.runTours(out, alone);
             QVERIFY2(run.finished && run.exitCode == 0, qPrintable(TourRun::runText(run)));
             const QStringList lines = TourRun::mockLines(run);
             QCOMPARE(lines.size(), TourRun::secondTourPictures().size());
@@ -90,12 +86,10 @@ private Q_SLOTS:
     // its end. A file in the output folder's place stops even root from writing there.
     void unwritableFolderFailsEveryPicture()
     {
-        TestEnvironment environment;
-        const QString blocker = environment.writeFile(u"blocker"_s, "a file, not a folder");
+        const TourRun::World world(TourRun::World::Services::None);
+        const QString blocker = world.environment.writeFile(u"blocker"_s, "a file, not a folder");
         const QString out = blocker + u"/shots"_s;
-        const LauncherRun run = TourRun::runTours(
-            environment, TourRun::writeOldLauncherFolder(environment), out,
-            {{u"HALVORAN_MOCK_314_ONLY"_s, u"1"_s}});
+        const LauncherRun run = world.runTours(out, {{u"HALVORAN_MOCK_314_ONLY"_s, u"1"_s}});
         QVERIFY2(run.finished, qPrintable(TourRun::runText(run)));
         QCOMPARE(run.exitCode, 7);
         const QStringList lines = TourRun::mockLines(run);
@@ -106,19 +100,31 @@ private Q_SLOTS:
                  lines.size());
     }
 
+    // A mock instance that exists nowhere leaves the pages on the main instance and their empty
+    // states; the tour still takes every picture. The services are down as well.
+    void missingMockInstance()
+    {
+        const TourRun::World world(TourRun::World::Services::None);
+        const QString out = world.environment.path(u"shots"_s);
+        const LauncherRun run = world.runTours(out, {{u"HALVORAN_MOCK_314_ONLY"_s, u"1"_s},
+                                                     {u"HALVORAN_MOCK_INSTANCE"_s, u"Nowhere"_s}});
+        QVERIFY2(run.finished && run.exitCode == 0, qPrintable(TourRun::runText(run)));
+        QCOMPARE(TourRun::mockLines(run).filter(u"MOCK OK "_s).size(),
+                 TourRun::secondTourPictures().size());
+        QVERIFY(run.lines.filter(u"MOCK copy"_s).isEmpty());
+        QVERIFY(!QFileInfo::exists(world.environment.dataDir() + u"/instances/DevMod"_s));
+    }
+
     // The installed-only variant takes its one browse picture, on the main instance when no
     // mock instance is named.
     void installedOnly()
     {
-        TestEnvironment environment;
-        FakeServicesProcess services;
-        services.startWorld(environment);
+        const TourRun::World world;
         if (QTest::currentTestFailed())
             return;
-        const QString out = environment.path(u"shots"_s);
-        const LauncherRun run = TourRun::runTours(
-            environment, TourRun::writeOldLauncherFolder(environment), out,
-            {{u"HALVORAN_MOCK_314_ONLY"_s, u"1"_s}, {u"HALVORAN_MOCK_INSTALLED_ONLY"_s, u"1"_s}});
+        const QString out = world.environment.path(u"shots"_s);
+        const LauncherRun run = world.runTours(
+            out, {{u"HALVORAN_MOCK_314_ONLY"_s, u"1"_s}, {u"HALVORAN_MOCK_INSTALLED_ONLY"_s, u"1"_s}});
         QVERIFY2(run.finished && run.exitCode == 0, qPrintable(TourRun::runText(run)));
         QCOMPARE(QDir(out).entryList(QDir::Files),
                  QStringList{u"01-browse-installed-beside-install.png"_s});
