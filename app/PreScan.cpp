@@ -34,6 +34,12 @@ void applyMockShots(const QStringList &arguments)
     qputenv(EnvironmentVariables::mock, "1");
     if (!qEnvironmentVariableIsSet(EnvironmentVariables::mockRamMb))
         qputenv(EnvironmentVariables::mockRamMb, "18432");
+    // The tours drive pages that go online; without services redirected to fakes they get a
+    // closed loopback port and the fixed offline version lists, never a real service.
+    if (!qEnvironmentVariableIsSet(EnvironmentVariables::servicesBase)) {
+        qputenv(EnvironmentVariables::servicesBase, "http://127.0.0.1:9");
+        qputenv(EnvironmentVariables::mockOffline, "1");
+    }
 }
 
 bool takesRoadWithoutWindow(const QStringList &arguments)

@@ -8,7 +8,8 @@ namespace PreScan {
 
 // The mock screenshot tour fakes the machine it shows and must reach no real service: a
 // "--mock-shots" argument, with its value apart or after "=", sets HALVORAN_MOCK to "1" and
-// HALVORAN_MOCK_RAM_MB to "18432" unless that is set already.
+// HALVORAN_MOCK_RAM_MB to "18432" unless that is set already. Without HALVORAN_SERVICES_BASE it
+// also points the services at a closed loopback port and sets HALVORAN_MOCK_OFFLINE.
 void applyMockShots(const QStringList &arguments);
 
 // True when the arguments (program name first) take a road that shows no window: the help

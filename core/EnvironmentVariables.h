@@ -49,11 +49,23 @@ inline constexpr char capturePlay[] = "HALVORAN_CAPTURE_PLAY";          // "runn
 inline constexpr char captureSubtitle[] = "HALVORAN_CAPTURE_SUBTITLE";  // Play button subtitle
 inline constexpr char captureSkin[] = "HALVORAN_CAPTURE_SKIN";          // skin PNG to show
 inline constexpr char captureSpin[] = "HALVORAN_CAPTURE_SPIN";          // skin view angle
-inline constexpr char mockMultiOnly[] = "HALVORAN_MOCK_MULTI_ONLY"; // mock-shots: multi-game test
-inline constexpr char mockSyncOnly[] = "HALVORAN_MOCK_SYNC_ONLY";   // mock-shots: wallet sync test
 inline constexpr char syncUuid[] = "HALVORAN_SYNC_UUID";            // sync test's player uuid
 inline constexpr char syncVia[] = "HALVORAN_SYNC_VIA";              // its web sign-in provider
 inline constexpr char syncEmail[] = "HALVORAN_SYNC_EMAIL";          // its web sign-in address
 inline constexpr char syncGameDir[] = "HALVORAN_SYNC_GAMEDIR";      // game folder it hands off
+
+// The screenshot tours.
+inline constexpr char mock314Only[] = "HALVORAN_MOCK_314_ONLY";         // second tour alone
+inline constexpr char mockMultiOnly[] = "HALVORAN_MOCK_MULTI_ONLY";     // multi-game test alone
+inline constexpr char mockSyncOnly[] = "HALVORAN_MOCK_SYNC_ONLY";       // wallet sync test alone
+inline constexpr char mockAccountOnly[] = "HALVORAN_MOCK_ACCOUNT_ONLY"; // account tour alone
+inline constexpr char mockLog[] = "HALVORAN_MOCK_LOG";             // game log replayed in the console
+inline constexpr char mockInstance[] = "HALVORAN_MOCK_INSTANCE";   // the tours' second instance
+inline constexpr char mockPrefix[] = "HALVORAN_MOCK_PREFIX";       // second tour's file-name prefix
+inline constexpr char mockNetMs[] = "HALVORAN_MOCK_NET_MS";        // wait for network pages, ms
+inline constexpr char mockInstalledOnly[] = "HALVORAN_MOCK_INSTALLED_ONLY"; // one browse shot
+inline constexpr char mockSearch[] = "HALVORAN_MOCK_SEARCH";       // its search text
+inline constexpr char mockInstall[] = "HALVORAN_MOCK_INSTALL";     // search text of the install shot
+inline constexpr char mockModpack[] = "HALVORAN_MOCK_MODPACK";     // search text of the modpack shot
 
 } // namespace EnvironmentVariables

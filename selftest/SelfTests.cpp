@@ -1,29 +1,13 @@
 #include "selftest/SelfTests.h"
 
-#include "core/EnvironmentVariables.h"
 #include "selftest/AccountTour.h"
 #include "selftest/CaptureState.h"
+#include "selftest/FirstTour.h"
 #include "selftest/InstanceDeletionTest.h"
 #include "selftest/MultiGameCheck.h"
+#include "selftest/SecondTour.h"
 #include "selftest/SmokeChecks.h"
 #include "selftest/WalletSyncCheck.h"
-#include "ui/window/HomeWindow.h"
-
-#include <QtGlobal>
-
-namespace {
-
-// The exit codes of the screenshot tours and of the other tests when they fail.
-constexpr int tourFailed = 7;
-constexpr int testFailed = 1;
-
-int reportUnavailable(const char *tag, int exitCode)
-{
-    qInfo("%s FAIL this test mode is not available in this build yet", tag);
-    return exitCode;
-}
-
-} // namespace
 
 void SelfTests::runSmoke(HomeWindow &window, bool quitWhenDone)
 {
@@ -46,14 +30,9 @@ void SelfTests::debugCaptureState(HomeWindow &window, bool running, const QStrin
     applyCaptureState(window, running, subtitle, skinPng, spin);
 }
 
-int SelfTests::runMockShots(HomeWindow &window, const QString &outDir, const QString &)
+int SelfTests::runMockShots(HomeWindow &window, const QString &outDir, const QString &skinPng)
 {
-    // The tour's switches that run one self-test in its place.
-    if (qEnvironmentVariableIsSet(EnvironmentVariables::mockMultiOnly))
-        return window.runMockShotsMulti(outDir);
-    if (qEnvironmentVariableIsSet(EnvironmentVariables::mockSyncOnly))
-        return window.runSyncTest(outDir);
-    return reportUnavailable("MOCK_SHOTS", tourFailed);
+    return FirstTour::run(window, outDir, skinPng);
 }
 
 int SelfTests::runDeleteInstanceTest(HomeWindow &window, const QString &scenario,
@@ -62,9 +41,9 @@ int SelfTests::runDeleteInstanceTest(HomeWindow &window, const QString &scenario
     return InstanceDeletionTest(window, outDir).run(scenario);
 }
 
-int SelfTests::runMockShots314(HomeWindow &, const QString &)
+int SelfTests::runMockShots314(HomeWindow &window, const QString &outDir)
 {
-    return reportUnavailable("MOCK_SHOTS", tourFailed);
+    return SecondTour::run(window, outDir);
 }
 
 int SelfTests::runMockShotsAccount(HomeWindow &window, const QString &outDir)

@@ -2,9 +2,8 @@
 
 #include "ui/window/WindowSelfTests.h"
 
-// The self-tests start-up hands to the window: the pipeline checks, the capture state, the
-// deletion test, the account tour, and the tours and tests that are not in this build yet, each
-// of which reports so and fails.
+// The self-tests start-up hands to the window: the pipeline checks, the capture state, the two
+// screenshot tours, the account tour, and the deletion, multi-game and wallet sync tests.
 class SelfTests final : public WindowSelfTests
 {
 public:

@@ -178,7 +178,11 @@ private Q_SLOTS:
         const QString data =
             ownDataDir ? environment.dataDir() : environment.appDataDir() + u"/HalvoranLauncher"_s;
 
-        const LauncherRun run = runLauncher(environment, arguments);
+        // The tours cut down to their one-picture variant with the shortest wait.
+        const LauncherRun run = runLauncher(environment, arguments,
+                                            {{u"HALVORAN_MOCK_314_ONLY"_s, u"1"_s},
+                                             {u"HALVORAN_MOCK_INSTALLED_ONLY"_s, u"1"_s},
+                                             {u"HALVORAN_MOCK_NET_MS"_s, u"1"_s}});
         QVERIFY(run.finished);
         QCOMPARE(!run.lines.filter(QRegularExpression(u"^LEGACY_IMPORT from "_s)).isEmpty(),
                  imports);

@@ -47,6 +47,33 @@ private Q_SLOTS:
         QTEST(qgetenv("HALVORAN_MOCK_RAM_MB"), "ram");
     }
 
+    void mockShotsReachNoRealService_data()
+    {
+        QTest::addColumn<QByteArray>("baseBefore"); // empty: unset
+        QTest::addColumn<QByteArray>("base");
+        QTest::addColumn<QByteArray>("offline"); // empty: unset
+        QTest::newRow("no fakes: closed port, offline lists")
+            << QByteArray() << QByteArray("http://127.0.0.1:9") << QByteArray("1");
+        QTest::newRow("fakes: kept, online")
+            << QByteArray("http://127.0.0.1:4242") << QByteArray("http://127.0.0.1:4242")
+            << QByteArray();
+    }
+
+    // A tour run from a shell without fakes would otherwise reach the real services.
+    void mockShotsReachNoRealService()
+    {
+        QFETCH(QByteArray, baseBefore);
+        TestEnvironment environment;
+        environment.unset("HALVORAN_MOCK_OFFLINE");
+        if (baseBefore.isEmpty())
+            environment.unset("HALVORAN_SERVICES_BASE");
+        else
+            environment.set("HALVORAN_SERVICES_BASE", baseBefore);
+        PreScan::applyMockShots({u"launcher"_s, u"--mock-shots"_s, u"shots"_s});
+        QTEST(qgetenv("HALVORAN_SERVICES_BASE"), "base");
+        QTEST(qgetenv("HALVORAN_MOCK_OFFLINE"), "offline");
+    }
+
     void roadsWithoutWindow_data()
     {
         QTest::addColumn<QStringList>("arguments");

@@ -13,6 +13,15 @@
 
 using namespace Qt::StringLiterals;
 
+namespace {
+
+// The screenshot tours cut down to their one-picture variant with the shortest wait.
+const QHash<QString, QString> quickestTour{{u"HALVORAN_MOCK_314_ONLY"_s, u"1"_s},
+                                           {u"HALVORAN_MOCK_INSTALLED_ONLY"_s, u"1"_s},
+                                           {u"HALVORAN_MOCK_NET_MS"_s, u"1"_s}};
+
+} // namespace
+
 class StartupTest : public QObject
 {
     Q_OBJECT
@@ -63,8 +72,8 @@ private Q_SLOTS:
         QTest::newRow("smoke before mock-shots")
             << QStringList{u"--mock-shots"_s, u"shots"_s, u"--smoke"_s} << u"SMOKE FAIL"_s << 2;
         QTest::newRow("mock-shots before smoke-launch")
-            << QStringList{u"--smoke-launch"_s, u"--mock-shots=shots"_s} << u"MOCK_SHOTS FAIL"_s
-            << 7;
+            << QStringList{u"--smoke-launch"_s, u"--mock-shots"_s, u"shots"_s} << u"MOCK OK"_s
+            << 0;
         QTest::newRow("smoke-launch before smoke-install")
             << QStringList{u"--smoke-install"_s, u"--smoke-launch"_s} << u"LAUNCH_SMOKE FAIL"_s
             << 5;
@@ -78,7 +87,8 @@ private Q_SLOTS:
         QFETCH(QString, linePrefix);
         TestEnvironment environment;
         const LauncherRun run =
-            runLauncher(environment, QStringList{u"--dir"_s, environment.dataDir()} + arguments);
+            runLauncher(environment, QStringList{u"--dir"_s, environment.dataDir()} + arguments,
+                        quickestTour);
         QTEST(run.exitCode, "exitCode");
         QCOMPARE(run.lines.filter(QRegularExpression(u"^[A-Z_]+ (OK|FAIL)"_s)).size(), 1);
         QVERIFY2(!run.lines.filter(linePrefix).isEmpty(), qPrintable(run.lines.join(u'\n')));

@@ -227,6 +227,17 @@ void AccountsController::loadSkin(bool fetch)
         });
 }
 
+void AccountsController::showMockAccounts(const QList<Account> &accounts,
+                                          const QHash<QString, QImage> &skins)
+{
+    if (!m_mock)
+        return;
+    m_accounts = accounts;
+    m_current = accounts.value(0);
+    m_skins = skins;
+    m_slim.clear();
+}
+
 void AccountsController::applySkin(const QImage &skin, bool slim)
 {
     if (skin.isNull())

@@ -57,6 +57,9 @@ public:
     void remove(const QString &uuid);
     // The current account and its list entries take the fields of a refreshed session.
     void adoptRefreshed(const Account &refreshed);
+    // Mock mode only (the screenshot tours): these accounts and their skins replace the list in
+    // memory and the first becomes current; nothing is written and nothing is announced.
+    void showMockAccounts(const QList<Account> &accounts, const QHash<QString, QImage> &skins);
 
     // The current account's skin: cached at once, then fetched when fetch is set.
     void loadSkin(bool fetch);

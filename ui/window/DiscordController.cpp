@@ -53,7 +53,8 @@ Pages::DiscordButton *DiscordController::buildButton(QWidget *parent)
 DiscordView DiscordController::view() const
 {
     DiscordView view;
-    if (!DiscordLink::isAvailable()) {
+    // The screenshot tours write the status they show themselves; no request goes out.
+    if (!m_mock && !DiscordLink::isAvailable()) {
         view.unavailable = DiscordLink::unavailableText();
         return view;
     }

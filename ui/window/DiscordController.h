@@ -24,8 +24,9 @@ class DiscordButton;
 // user's avatar. The window owns the link service and this controller; the button and the avatar
 // are this class's alone, and everything else it needs of the window comes through the signals.
 //
-// Without a signing key the feature is unavailable: its buttons are disabled with the reason as
-// their tool tip, and the link's refusals are not toasted. GUI thread only.
+// Without a signing key the feature is unavailable (outside mock mode, whose screenshot tours
+// write the status they show): its buttons are disabled with the reason as their tool tip, and
+// the link's refusals are not toasted. GUI thread only.
 class DiscordController : public QObject
 {
     Q_OBJECT

@@ -25,6 +25,7 @@
 #include <QColor>
 #include <QImage>
 #include <QJsonObject>
+#include <QHash>
 #include <QList>
 #include <QMainWindow>
 #include <QMap>
@@ -72,6 +73,7 @@ class WindowSelfTests;
 
 namespace Pages {
 struct InstanceEntry;
+struct SwitcherEntry;
 } // namespace Pages
 
 // The launcher's one main window and the hub of the program: it owns the network manager and
@@ -221,7 +223,12 @@ public:
     // The account joins the list and becomes current for this run only; nothing is saved.
     void useAccountForThisRun(const Account &account);
     void removeAccount(const QString &uuid);
+    // The account switcher's rows: every account, the current one checked.
+    QList<Pages::SwitcherEntry> accountEntries() const;
     void showAccountSwitcher();
+    // Mock mode only: made-up accounts and their skins replace the list in memory (the first
+    // becomes current) until the process ends; nothing is stored or announced.
+    void showMockAccounts(const QList<Account> &accounts, const QHash<QString, QImage> &skins);
     QWidget *buildAccountsPage();
     // The accounts page shows the current list, account and skin again, when it is built.
     void rebuildAccountsPage();
@@ -320,6 +327,9 @@ public:
     void installProject(const QJsonObject &hit, QPushButton *button);
     void installModpack(const QJsonObject &hit, const QJsonObject &version, QPushButton *button);
     bool installBusy() const;
+    // The content kind the next instance page opens on (0 mods, 1 resource packs, 2 shaders,
+    // 3 data packs).
+    void setContentKind(int kind) { m_contentKind = kind; }
 
     // --- Services, owned by the window and shared by its parts and pages ---
     NetworkAccess &network() { return m_network; }

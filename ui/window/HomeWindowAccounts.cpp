@@ -57,6 +57,12 @@ void HomeWindow::removeAccount(const QString &uuid)
     accountsController.remove(uuid);
 }
 
+void HomeWindow::showMockAccounts(const QList<Account> &accounts,
+                                  const QHash<QString, QImage> &skins)
+{
+    accountsController.showMockAccounts(accounts, skins);
+}
+
 void HomeWindow::reloadAccounts()
 {
     accountsController.reload();
@@ -132,15 +138,20 @@ void HomeWindow::showSkin(const QImage &skin, bool slim)
         rebuildAccountsPage();
 }
 
+QList<Pages::SwitcherEntry> HomeWindow::accountEntries() const
+{
+    QList<Pages::SwitcherEntry> entries;
+    for (const Account &listed : std::as_const(accounts()))
+        entries.append({listed.uuid, listed.name, tr("Microsoft account"), faceIcon(listed, 36),
+                        listed.uuid == account().uuid});
+    return entries;
+}
+
 void HomeWindow::showAccountSwitcher()
 {
     auto *popup = new Pages::AccountPopup(this);
     popup->setAttribute(Qt::WA_DeleteOnClose);
-    QList<Pages::SwitcherEntry> entries;
-    for (const Account &listed : std::as_const(accounts()))
-        entries.append({listed.uuid, listed.name, tr("Microsoft account()"), faceIcon(listed, 36),
-                        listed.uuid == account().uuid});
-    popup->setEntries(entries);
+    popup->setEntries(accountEntries());
     popup->onPick = [this](const QString &uuid) { switchAccount(uuid); };
     popup->onAdd = [this] { onSignIn(); };
     popup->onManage = [this] { showPage(u"accounts"_s); };

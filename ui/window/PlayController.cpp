@@ -239,6 +239,16 @@ void PlayController::startGame(bool ok, const PlayPreparation::Result &prepared,
         });
 }
 
+void PlayController::stageLaunch(bool on)
+{
+    if (on && !isLaunching()) {
+        m_staged = m_attempt.begin(m_window.selectedInstance(), m_window.account());
+    } else if (!on && m_staged) {
+        m_attempt.end();
+        m_staged = false;
+    }
+}
+
 void PlayController::finishLaunch(bool ok, const QString &message)
 {
     m_attempt.end();

@@ -62,6 +62,9 @@ public:
     QString playSubtitle() const;
     // An installer progress line on the button during an attempt.
     void showInstallProgress(const QString &line, int done, int total);
+    // The screenshot tours' staged start: on, the selected instance shows as being launched
+    // though nothing runs; off ends that quietly. Ignored while a real attempt is under way.
+    void stageLaunch(bool on);
     // The game version the main instance was last resolved to, empty before.
     QString mainResolvedVersion() const { return m_mainResolvedVersion; }
 
@@ -82,6 +85,7 @@ private:
     HomeWindow &m_window;
     LaunchAttempt m_attempt;
     bool m_copying = false;
+    bool m_staged = false; // the attempt is stageLaunch's
     QString m_mainResolvedVersion;
     // Shared by the attempts and the re-download; made on first use.
     PlayPreparation *m_preparation = nullptr;

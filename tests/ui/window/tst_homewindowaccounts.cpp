@@ -13,6 +13,7 @@
 #include "core/Settings.h"
 #include "platform/Platform.h"
 #include "services/DiscordLink.h"
+#include "ui/widgets/AccountPopup.h"
 #include "ui/widgets/ClickRow.h"
 #include "ui/widgets/DiscordButton.h"
 #include "ui/widgets/Faces.h"
@@ -148,6 +149,11 @@ private Q_SLOTS:
         const auto cards = page->findChildren<QWidget *>(u"halvoranAccountCard"_s);
         QCOMPARE(cards.size(), 1);
         QVERIFY(labelTexts(*cards.constFirst()).contains(ledger.player.name));
+        // The switcher lists the account as the page does, checked.
+        const QList<Pages::SwitcherEntry> switcher = m_window->accountEntries();
+        QCOMPARE(switcher.size(), 1);
+        QCOMPARE(switcher.first().subtitle, u"Microsoft account"_s);
+        QVERIFY(switcher.first().active);
 
         // A picture of the signed-in accounts page, for a person to look at.
         m_window->show();

@@ -67,6 +67,9 @@ public:
 
     QString source() const { return m_source; }
     QString iconKey() const { return m_iconKey; }
+    // The Version step's list and the Name step's name, for the screenshot tour to fill.
+    QListWidget *versionList() const { return m_versionList; }
+    QLineEdit *nameEdit() const { return m_nameEdit; }
 
 private:
     QWidget *buildHeader();

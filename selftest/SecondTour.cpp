@@ -1,0 +1,345 @@
+#include "selftest/SecondTour.h"
+
+#include "core/EnvironmentVariables.h"
+#include "core/InstanceCopyIn.h"
+#include "core/Instances.h"
+#include "selftest/EventLoopWait.h"
+#include "selftest/RailCloseUp.h"
+#include "selftest/ShotGrabs.h"
+#include "selftest/ShotRun.h"
+#include "ui/logic/WindowText.h"
+#include "ui/widgets/PlayButton.h"
+#include "ui/widgets/RailInstance.h"
+#include "ui/window/HomeWindow.h"
+#include "ui/window/pages/NewInstancePage.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QEnterEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPointer>
+#include <QPushButton>
+
+#include <optional>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int tourFailed = 7;
+constexpr int defaultNetworkWaitMs = 6000;
+const QString mockInstanceDefault = u"DevMod"_s;
+const QPoint hoverPoint(20, 20);
+constexpr int copyLimitMs = 300000;
+// Dialog close-ups keep clear of the window's top edge.
+constexpr int dialogTopMargin = 10;
+
+// The content kinds of the instance page.
+enum ContentKind { Mods = 0, ResourcePacks = 1, DataPacks = 3 };
+// The browse page's kind tabs.
+enum BrowseTab { ModsTab = 1, ResourcePacksTab = 2, DataPacksTab = 3, ShadersTab = 4 };
+// The options dialog's tabs.
+constexpr int platformTab = 1;
+constexpr int lastOptionsTab = 6;
+
+class Tour
+{
+public:
+    Tour(HomeWindow &window, const QString &outDir)
+        : m_window(window)
+        , m_shots(outDir, qEnvironmentVariable(EnvironmentVariables::mockPrefix))
+        , m_networkMs(SecondTour::networkWaitMs(qEnvironmentVariable(EnvironmentVariables::mockNetMs)))
+    {
+    }
+
+    void resetWindowState();
+    int runInstalledOnly();
+    int runMainSeries();
+
+private:
+    void prepareMockInstance();
+    void stageStartingGame();
+    void takeRailShots();
+    void takeInstancePageShots();
+    void showInstancePage(const QString &id, int contentKind);
+    void takeOptionsShots();
+    void saveOptionsDialog(int tab, const QString &name, bool changeVersion);
+    void takeNewInstanceShots();
+    void takeBrowseShots();
+    void saveWindow(const QString &name)
+    {
+        m_shots.saveMockShot(ShotGrabs::grabWhole(m_window), name);
+    }
+
+    HomeWindow &m_window;
+    ShotRun m_shots;
+    const int m_networkMs;
+    QString m_mockId;
+    QPointer<Pages::RailInstance> m_hovered;
+};
+
+void Tour::resetWindowState()
+{
+    m_window.setStatus(QString());
+    m_window.setUpdateAvailable(false);
+    if (PlayButton *play = m_window.playButton())
+        play->setRunning(false);
+}
+
+int Tour::runInstalledOnly()
+{
+    QString id = qEnvironmentVariable(EnvironmentVariables::mockInstance);
+    if (id.isEmpty())
+        id = Instances::mainId();
+    m_window.selectInstance(id, false);
+    m_window.openBrowse(ModsTab, id);
+    m_window.showPage(u"browse"_s);
+    mockWait(m_networkMs + 2500);
+    return m_shots.saveMockShot(ShotGrabs::grabWhole(m_window),
+                                u"01-browse-installed-beside-install.png"_s)
+               ? 0
+               : 1;
+}
+
+int Tour::runMainSeries()
+{
+    prepareMockInstance();
+    m_window.rebuildRailInstances();
+    m_window.selectInstance(Instances::mainId(), false);
+    m_window.showPage(u"home"_s);
+    stageStartingGame();
+    takeRailShots();
+    takeInstancePageShots();
+    takeOptionsShots();
+    takeNewInstanceShots();
+    takeBrowseShots();
+    m_window.selectInstance(Instances::mainId(), false);
+    m_window.showPage(u"home"_s);
+    return m_shots.allSaved() ? 0 : tourFailed;
+}
+
+void Tour::prepareMockInstance()
+{
+    const QString wanted = qEnvironmentVariable(EnvironmentVariables::mockInstance);
+    m_mockId = wanted.isEmpty() ? mockInstanceDefault : wanted;
+    Instances::Info found;
+    if (!Instances::find(m_mockId, &found) || !found.pending)
+        return;
+    // Off the GUI thread: an instance with many worlds takes a while to copy.
+    std::optional<bool> copied;
+    QString error;
+    QObject context;
+    Instances::copyInBackground(found, &context,
+                                [&](bool ok, const Instances::Info &copy, const QString &why) {
+                                    copied = ok;
+                                    if (ok)
+                                        m_mockId = copy.id;
+                                    error = why;
+                                });
+    if (!waitUntil([&] { return copied.has_value(); }, copyLimitMs))
+        error = u"the copy did not end within %1 s"_s.arg(copyLimitMs / 1000);
+    if (!copied.value_or(false))
+        qWarning("MOCK copy %s failed: %s", qPrintable(m_mockId), qPrintable(error));
+}
+
+void Tour::stageStartingGame()
+{
+    m_window.play().stageLaunch(true);
+    m_window.syncRailSelection();
+    if (PlayButton *play = m_window.playButton()) {
+        play->setRunning(true);
+        play->subtitle.clear();
+        play->update();
+    }
+    m_window.setStatus(windowText("Game running"), StatusKind::Running);
+    mockWait(500);
+    for (Pages::RailInstance *button : m_window.rail().buttons()) {
+        if (button->instanceId != m_mockId)
+            continue;
+        m_hovered = button;
+        const QPointF local(hoverPoint);
+        QEnterEvent enter(local, local, button->mapToGlobal(local));
+        QApplication::sendEvent(button, &enter);
+        break;
+    }
+    mockWait(400);
+}
+
+void Tour::takeRailShots()
+{
+    saveWindow(u"19-sidebar-instances.png"_s);
+    m_shots.saveMockShot(railTooltipCloseUp(m_window, m_hovered.data()),
+                         u"19b-sidebar-closeup-hover-tooltip.png"_s);
+    if (m_hovered) {
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(m_hovered.data(), &leave);
+    }
+    m_window.play().stageLaunch(false);
+    m_window.syncRailSelection();
+    if (PlayButton *play = m_window.playButton())
+        play->setRunning(false);
+    m_window.setStatus(QString());
+}
+
+void Tour::showInstancePage(const QString &id, int contentKind)
+{
+    m_window.selectInstance(id, false);
+    m_window.setContentKind(contentKind);
+    m_window.showPage(u"library"_s);
+    m_window.rebuildInstancePage();
+}
+
+void Tour::takeInstancePageShots()
+{
+    showInstancePage(Instances::mainId(), Mods);
+    mockWait(m_networkMs);
+    saveWindow(u"20-instance-page-halvoran.png"_s);
+
+    struct KindShot {
+        int kind;
+        int networkWaitMs;
+        int settleMs;
+        QString name;
+    };
+    const QList<KindShot> kinds = {
+        {Mods, m_networkMs, 800, u"21-instance-page-devmod-mods.png"_s},
+        {ResourcePacks, m_networkMs, 600, u"22-instance-page-devmod-resourcepacks.png"_s},
+        {DataPacks, m_networkMs / 2, 400, u"22b-instance-page-devmod-datapacks.png"_s},
+    };
+    for (const KindShot &shot : kinds) {
+        showInstancePage(m_mockId, shot.kind);
+        mockWait(shot.networkWaitMs);
+        m_window.reloadContentTab();
+        mockWait(shot.settleMs);
+        saveWindow(shot.name);
+    }
+    m_window.setContentKind(Mods);
+}
+
+void Tour::saveOptionsDialog(int tab, const QString &name, bool changeVersion)
+{
+    qputenv(EnvironmentVariables::optionsTab, QByteArray::number(tab));
+    m_window.showInstanceSettings();
+    mockWait(900);
+    const QList<QDialog *> dialogs = m_window.findChildren<QDialog *>();
+    for (const QPointer<QDialog> dialog : dialogs) {
+        if (!dialog || !dialog->isVisible())
+            continue;
+        if (changeVersion) {
+            for (QPushButton *button : dialog->findChildren<QPushButton *>()) {
+                if (button->isEnabled() && button->text() == windowText("Change version"))
+                    button->click();
+            }
+            mockWait(m_networkMs + 1500);
+        }
+        if (!dialog)
+            continue;
+        dialog->adjustSize();
+        mockWait(200);
+        if (!dialog)
+            continue;
+        const QPoint at((m_window.width() - dialog->width()) / 2,
+                        std::max((m_window.height() - dialog->height()) / 2, dialogTopMargin));
+        m_shots.saveMockShot(ShotGrabs::grabForShot(&m_window, dialog, at), name);
+        dialog->reject();
+    }
+    mockWait(200);
+}
+
+void Tour::takeOptionsShots()
+{
+    const QStringList names = {u"23a-options-general.png"_s,    u"23b-options-platform.png"_s,
+                               u"23c-options-startup.png"_s,    u"23d-options-network.png"_s,
+                               u"23e-options-properties.png"_s, u"23f-options-preferences.png"_s,
+                               u"23g-options-info.png"_s};
+    for (int tab = 0; tab <= lastOptionsTab; ++tab)
+        saveOptionsDialog(tab, names.at(tab), false);
+    saveOptionsDialog(platformTab, u"23h-options-platform-change-version.png"_s, true);
+
+    showInstancePage(Instances::mainId(), Mods);
+    mockWait(600);
+    saveOptionsDialog(platformTab, u"23i-options-platform-halvoran-locked.png"_s, false);
+    saveOptionsDialog(platformTab, u"23j-options-platform-halvoran-loader-picker.png"_s, true);
+}
+
+void Tour::takeNewInstanceShots()
+{
+    m_window.selectInstance(m_mockId, false);
+    qunsetenv(EnvironmentVariables::optionsTab);
+    m_window.showPage(u"create"_s);
+    m_window.showNewInstanceStep(0);
+    mockWait(500);
+    saveWindow(u"24-new-instance-library.png"_s);
+
+    NewInstancePage *page = m_window.newInstancePage();
+    if (page)
+        page->pickFresh(u"fabric"_s);
+    mockWait(m_networkMs);
+    if (page) {
+        QListWidget *versions = page->versionList();
+        for (int row = 0; row < versions->count(); ++row) {
+            if (versions->item(row)->text() == u"1.21.4"_s)
+                versions->setCurrentRow(row);
+        }
+    }
+    mockWait(200);
+    saveWindow(u"25-new-instance-version.png"_s);
+
+    if (page) {
+        page->nameEdit()->clear();
+        page->showStep(2);
+        page->nameEdit()->setText(windowText("Survival 1.21.4"));
+        page->chooseIcon(u"diamond"_s);
+    }
+    mockWait(300);
+    saveWindow(u"26-new-instance-name-icon.png"_s);
+
+    m_window.finishNewInstance();
+    mockWait(900);
+    saveWindow(u"27-new-instance-created.png"_s);
+}
+
+void Tour::takeBrowseShots()
+{
+    m_window.selectInstance(m_mockId, false);
+    m_window.openBrowse(ModsTab, m_mockId);
+    m_window.showPage(u"browse"_s);
+    mockWait(m_networkMs + 2000);
+    saveWindow(u"28-browse-mods-from-add-mods.png"_s);
+
+    const QList<std::pair<int, QString>> tabs = {
+        {ResourcePacksTab, u"30-browse-resourcepacks.png"_s},
+        {DataPacksTab, u"31-browse-datapacks.png"_s},
+        {ShadersTab, u"32-browse-shaders.png"_s},
+    };
+    for (const auto &[tab, name] : tabs) {
+        m_window.openBrowse(tab, m_mockId);
+        m_window.refreshBrowseTarget();
+        m_window.runBrowseSearch(false);
+        mockWait(m_networkMs + 1500);
+        saveWindow(name);
+    }
+}
+
+} // namespace
+
+namespace SecondTour {
+
+int networkWaitMs(const QString &value)
+{
+    bool ok = false;
+    const int ms = value.toInt(&ok);
+    return ok && ms >= 1 ? ms : defaultNetworkWaitMs;
+}
+
+int run(HomeWindow &window, const QString &outDir)
+{
+    Tour tour(window, outDir);
+    tour.resetWindowState();
+    if (qEnvironmentVariableIsSet(EnvironmentVariables::mockInstalledOnly))
+        return tour.runInstalledOnly();
+    return tour.runMainSeries();
+}
+
+} // namespace SecondTour
