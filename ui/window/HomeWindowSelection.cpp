@@ -27,11 +27,7 @@ constexpr int minimumSwitcherHeight = 360;
 
 void HomeWindow::selectInstance(const QString &id, bool announce)
 {
-    // Every change to an instance ends in a refresh that lists again, so the rail's listing is
-    // current; reading hundreds of instance folders for one pick would hold the GUI thread. Only
-    // an instance the rail has not seen yet is looked for on the disk.
-    const QList<Instances::Info> shown = m_rail->listed();
-    selectInstance(id, announce, Instances::findIn(shown, id) ? shown : Instances::list());
+    selectInstance(id, announce, Instances::list());
 }
 
 void HomeWindow::selectInstance(const QString &id, bool announce,

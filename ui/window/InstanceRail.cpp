@@ -40,12 +40,6 @@ QWidget *InstanceRail::buildHost(QWidget *parent)
 void InstanceRail::setSelected(const Instances::Info &instance)
 {
     m_selected = instance;
-    const auto listed = std::find_if(m_listed.cbegin(), m_listed.cend(),
-                                     [&instance](const Instances::Info &record) {
-                                         return record.id == instance.id;
-                                     });
-    if (listed != m_listed.cend())
-        m_listed[listed - m_listed.cbegin()] = instance;
     syncSelection();
 }
 
@@ -53,7 +47,6 @@ void InstanceRail::rebuild(const QList<Instances::Info> &instances, qsizetype bu
 {
     if (!m_layout)
         return;
-    m_listed = instances;
     const qsizetype kept = std::min(m_buttons.size(), instances.size());
     for (qsizetype i = 0; i < kept; ++i)
         showOnButton(i, instances.at(i));

@@ -36,11 +36,8 @@ public:
     QWidget *buildHost(QWidget *parent);
 
     const Instances::Info &selected() const { return m_selected; }
-    // Remembers the instance and checks its button. The record is the newest of its instance:
-    // the listing keeps it too.
+    // Remembers the instance and checks its button.
     void setSelected(const Instances::Info &instance);
-    // Every instance the rail shows, built or pending, as of the last rebuild.
-    const QList<Instances::Info> &listed() const { return m_listed; }
 
     // Shows instances in this order: the first buildNow buttons (every one when negative) now,
     // the rest pending. Buttons already built show the instance at their place from now on.
@@ -68,7 +65,6 @@ private:
     Instances::Info m_selected;
     QWidget *m_host = nullptr;
     QVBoxLayout *m_layout = nullptr;
-    QList<Instances::Info> m_listed;
     QList<Pages::RailInstance *> m_buttons;
     QList<Instances::Info> m_shown;   // what each built button shows, in the same order
     QList<Instances::Info> m_pending; // instances whose button is still to come
