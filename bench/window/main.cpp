@@ -8,7 +8,9 @@
 // after them, then CPU per second while shown and while minimized. The first instances show
 // their own pictures, one of them 5600 x 5600 pixels. Pages: the longest GUI-thread stall of each
 // switch between the home page, an instance's page and the Library, and of refreshing every
-// instance view, over several rounds.
+// instance view, over several rounds. Content: the page of an instance with several hundred
+// mods, first with a cold hash cache (until the files are hashed and the list shows them) and
+// then warm. `--pages` skips the start-up and idle figures.
 #include "bench/BenchFigures.h"
 #include "bench/IsolatedWorld.h"
 #include "bench/StallMonitor.h"
@@ -35,6 +37,9 @@ namespace {
 constexpr int instanceCount = 500;
 constexpr int picturedCount = 20;
 constexpr int runs = 7;
+constexpr int modCount = 400;
+constexpr int modBytes = 96 * 1024;
+const QString moddedId = u"pack-400"_s;
 
 // Milliseconds from start until a line of the launcher's output holds marker, or, without a
 // marker, until it has ended; -1 when it fails.
@@ -155,14 +160,20 @@ void benchIdle(const QString &dataDir)
 }
 
 // The longest stall of the event loop while it runs step and settles after it.
-double stallOf(const std::function<void()> &step)
+double stallOf(const std::function<void()> &step, int settleMs = 250)
 {
     StallMonitor stalls;
     stalls.start();
     QTimer::singleShot(0, step);
-    runEventLoopFor(250);
+    runEventLoopFor(settleMs);
     stalls.stop();
     return stalls.longestStallMs();
+}
+
+void printStall(const QString &what, double longestMs)
+{
+    printLine(u"%1: longest GUI-thread stall %2 ms (goal <= 50 ms)"_s.arg(what).arg(longestMs, 0,
+                                                                              'f', 1));
 }
 
 void benchPageSwitches(const QString &dataDir)
@@ -184,17 +195,56 @@ void benchPageSwitches(const QString &dataDir)
         {u"refreshInstanceViews(\"\")"_s, [&window] { window.refreshInstanceViews(QString()); }},
         {u"refreshInstanceViews(id)"_s, [&window, someId] { window.refreshInstanceViews(someId); }},
     };
+    // The first round builds the pages; the later ones show what a player sees every time.
+    QList<double> first(steps.size(), 0.0);
     QList<double> longest(steps.size(), 0.0);
     for (int round = 0; round < runs; ++round) {
-        for (qsizetype i = 0; i < steps.size(); ++i)
-            longest[i] = std::max(longest[i], stallOf(steps.at(i).second));
+        for (qsizetype i = 0; i < steps.size(); ++i) {
+            const double stall = stallOf(steps.at(i).second);
+            if (round == 0)
+                first[i] = stall;
+            else
+                longest[i] = std::max(longest[i], stall);
+        }
     }
     for (qsizetype i = 0; i < steps.size(); ++i) {
-        printLine(u"pages, %1 instances: longest GUI-thread stall %2 over %3 runs: %4 ms (goal <= "
-                  u"50 ms)"_s.arg(instanceCount)
-                      .arg(steps.at(i).first)
-                      .arg(runs)
-                      .arg(longest.at(i), 0, 'f', 1));
+        const QString what = u"pages, %1 instances, %2"_s.arg(instanceCount).arg(steps.at(i).first);
+        printStall(what + u", first run"_s, first.at(i));
+        printStall(what + u", over %1 more runs"_s.arg(runs - 1), longest.at(i));
+    }
+}
+
+// The content tab of an instance with many mods: its page opened with no file hashed yet, over
+// the hashing and the list that follows it, then opened again with every hash known.
+void benchContentTab(const QString &dataDir)
+{
+    Paths::setDataDir(dataDir);
+    Settings::load();
+    HomeWindow window;
+    window.show();
+    runEventLoopFor(2000);
+    const auto openModded = [&window] {
+        window.selectInstance(moddedId, false);
+        window.showPage(u"library"_s);
+    };
+    const QString what = u"content tab, %1 mods"_s.arg(modCount);
+    printStall(what + u", cold hash cache, opening and hashing"_s, stallOf(openModded, 4000));
+    double warm = 0;
+    for (int round = 0; round < runs; ++round) {
+        stallOf([&window] { window.showPage(u"home"_s); });
+        warm = std::max(warm, stallOf(openModded));
+    }
+    printStall(what + u", warm, opening over %1 runs"_s.arg(runs), warm);
+}
+
+void makeMods(const QString &folder)
+{
+    QByteArray bytes(modBytes, 'j');
+    for (int i = 0; i < modCount; ++i) {
+        bytes.replace(0, 8, QByteArray::number(10000000 + i));
+        QFile jar(folder + u"/mod-%1.jar"_s.arg(i, 3, 10, QChar(u'0')));
+        if (!jar.open(QIODevice::WriteOnly) || jar.write(bytes) != bytes.size())
+            qFatal("cannot write the mods");
     }
 }
 
@@ -221,9 +271,14 @@ int main(int argc, char **argv)
             picture.fill(QColor::fromHsv(i * 17 % 360, 160, 220));
             picture.save(folder + u"/icon.png"_s);
         }
+        if (u"pack-%1"_s.arg(i) == moddedId)
+            makeMods(InstanceFixtures::makeDir(folder + u"/minecraft/mods"_s));
     }
-    benchStartUp(root, dataDir);
-    benchIdle(dataDir);
+    if (!application.arguments().contains(u"--pages"_s)) {
+        benchStartUp(root, dataDir);
+        benchIdle(dataDir);
+    }
     benchPageSwitches(dataDir);
+    benchContentTab(dataDir);
     return 0;
 }

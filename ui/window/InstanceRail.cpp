@@ -1,6 +1,6 @@
 #include "ui/window/InstanceRail.h"
 
-#include "ui/widgets/LayoutHelpers.h"
+#include "ui/logic/InstanceLooks.h"
 #include "ui/widgets/RailInstance.h"
 
 #include <QScreen>
@@ -47,10 +47,30 @@ void InstanceRail::rebuild(const QList<Instances::Info> &instances, qsizetype bu
 {
     if (!m_layout)
         return;
-    clearLayout(m_layout);
-    m_buttons.clear();
-    m_pending = instances;
-    addButtons(buildNow < 0 ? m_pending.size() : buildNow);
+    const qsizetype kept = std::min(m_buttons.size(), instances.size());
+    for (qsizetype i = 0; i < kept; ++i)
+        showOnButton(i, instances.at(i));
+    // Surplus buttons leave at once; one of them may be the one whose click led here, so it is
+    // deleted on the next pass of the event loop.
+    while (m_buttons.size() > kept) {
+        Pages::RailInstance *button = m_buttons.takeLast();
+        m_shown.removeLast();
+        m_layout->removeWidget(button);
+        button->hide();
+        button->deleteLater();
+    }
+    m_pending = instances.mid(kept);
+    addButtons(buildNow < 0 ? m_pending.size() : std::max<qsizetype>(buildNow - kept, 0));
+}
+
+void InstanceRail::showOnButton(qsizetype index, const Instances::Info &info)
+{
+    if (looksAlike(m_shown.at(index), info))
+        return;
+    Pages::RailInstance *button = m_buttons.at(index);
+    button->instanceId = info.id;
+    button->applyInfo(info);
+    m_shown[index] = info;
 }
 
 qsizetype InstanceRail::buttonsOnScreen(const QScreen *screen)
@@ -65,10 +85,13 @@ void InstanceRail::addButtons(qsizetype count)
     for (qsizetype i = 0; i < count; ++i) {
         const Instances::Info &info = m_pending.at(i);
         auto *button = new Pages::RailInstance(info, m_host);
-        const QString id = info.id;
-        connect(button, &QAbstractButton::clicked, this, [this, id] { Q_EMIT instanceClicked(id); });
+        // The button may show another instance after a rebuild: the click names the one it
+        // shows then.
+        connect(button, &QAbstractButton::clicked, this,
+                [this, button] { Q_EMIT instanceClicked(button->instanceId); });
         m_layout->addWidget(button, 0, Qt::AlignHCenter);
         m_buttons.append(button);
+        m_shown.append(info);
     }
     m_pending.remove(0, count);
     syncSelection();
@@ -83,16 +106,22 @@ void InstanceRail::addPendingButtons()
 
 void InstanceRail::syncSelection()
 {
+    // Only the buttons whose marks change are touched: with hundreds of them, repainting every
+    // one on each selection would hold the GUI thread.
     for (Pages::RailInstance *button : std::as_const(m_buttons)) {
         const bool checked = button->instanceId == m_selected.id;
+        const double checkValue = checked ? 1.0 : 0.0;
+        const bool running = m_isRunning(button->instanceId);
+        if (button->isChecked() == checked && button->check.value == checkValue
+            && button->running == running)
+            continue;
         {
             const QSignalBlocker blocker(button);
             button->setChecked(checked);
         }
         button->check.animation.stop();
-        button->check.value = checked ? 1.0 : 0.0;
-        button->update();
-        button->running = m_isRunning(button->instanceId);
+        button->check.value = checkValue;
+        button->running = running;
         button->update();
     }
 }

@@ -18,7 +18,9 @@ class RailInstance;
 
 // The sidebar's instance rail and the selected instance: one button per instance, the selected
 // one checked and the running ones marked. After start-up the rail shows what fits on the screen
-// and adds the rest a batch per turn of the event loop.
+// and adds the rest a batch per turn of the event loop. A rebuild keeps the buttons it has and
+// only changes, adds or removes what the new listing needs, so refreshing hundreds of instances
+// costs what changed.
 //
 // The window owns one and decides what a selection may change; the rail only remembers it and
 // shows it. GUI thread only.
@@ -37,7 +39,8 @@ public:
     // Remembers the instance and checks its button.
     void setSelected(const Instances::Info &instance);
 
-    // Builds the first buildNow buttons (every one when negative) and keeps the rest pending.
+    // Shows instances in this order: the first buildNow buttons (every one when negative) now,
+    // the rest pending. Buttons already built show the instance at their place from now on.
     void rebuild(const QList<Instances::Info> &instances, qsizetype buildNow);
     // How many rail buttons a screen of this height shows at once.
     static qsizetype buttonsOnScreen(const QScreen *screen);
@@ -55,10 +58,14 @@ Q_SIGNALS:
     void instanceClicked(const QString &instanceId);
 
 private:
+    // Puts the instance on the button, redrawing it only when it would look different.
+    void showOnButton(qsizetype index, const Instances::Info &info);
+
     std::function<bool(const QString &)> m_isRunning;
     Instances::Info m_selected;
     QWidget *m_host = nullptr;
     QVBoxLayout *m_layout = nullptr;
     QList<Pages::RailInstance *> m_buttons;
+    QList<Instances::Info> m_shown;   // what each built button shows, in the same order
     QList<Instances::Info> m_pending; // instances whose button is still to come
 };

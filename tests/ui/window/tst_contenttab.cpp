@@ -9,6 +9,9 @@
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QScopeGuard>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -236,6 +239,33 @@ private Q_SLOTS:
             QVERIFY(rig.services.hashes.known(entry).isEmpty());
         QTRY_VERIFY_WITH_TIMEOUT(rig.services.hashes.missing(entries).isEmpty(), 20000);
         QCOMPARE(tab.tabs()->counts.first(), 24);
+    }
+
+    // A mods folder of hundreds on a scrolling page: the tab counts every file but makes only
+    // the rows in view, and a row scrolled into view is made.
+    void longListMakesRowsInView()
+    {
+        ContentTabRig rig;
+        rig.offline = true;
+        constexpr int mods = 300;
+        for (int i = 0; i < mods; ++i)
+            rig.write(u"mods/mod-%1.jar"_s.arg(i, 3, 10, QLatin1Char('0')), QByteArray::number(i));
+        ContentTab &tab = rig.open();
+        QScrollArea page;
+        page.setWidgetResizable(true);
+        page.setWidget(&tab);
+        // The rig owns the tab.
+        const auto giveBack = qScopeGuard([&page] { page.takeWidget(); });
+        page.resize(700, 600);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        QCOMPARE(tab.tabs()->counts.first(), mods);
+        QTRY_VERIFY(labelTexts(tab).contains(u"mod-000.jar"_s));
+        QVERIFY(switches(tab).size() < mods / 5);
+
+        page.verticalScrollBar()->setValue(page.verticalScrollBar()->maximum());
+        QTRY_VERIFY(labelTexts(tab).contains(u"mod-299.jar"_s));
+        QVERIFY(switches(tab).size() < mods / 2);
     }
 
     // An offered update replaces the file from the row's button; a disabled file stays disabled.

@@ -1,9 +1,11 @@
 #include "WindowFixture.h"
+#include "core/InstanceEdits.h"
 #include "core/Instances.h"
 #include "ui/widgets/FirstFrame.h"
 #include "ui/widgets/RailInstance.h"
 #include "ui/window/HomeWindow.h"
 
+#include <QDir>
 #include <QLayout>
 #include <QTest>
 
@@ -54,6 +56,7 @@ private slots:
     void railFillsAfterStartUp_data();
     void railFillsAfterStartUp();
     void rebuildBeforeTheFillListsEachInstanceOnce();
+    void refreshMovesMarksWithTheirInstances();
 };
 
 void HomeWindowRailTest::railFillsAfterStartUp_data()
@@ -104,6 +107,50 @@ void HomeWindowRailTest::rebuildBeforeTheFillListsEachInstanceOnce()
     QCOMPARE(railIds(window), expected);
     QCOMPARE(window.rail().buttons().size(), expected.size());
     QCOMPARE(checkedIds(window), QStringList{Instances::mainId()});
+}
+
+// A refresh reuses the rail's buttons, so each one must take on the instance now at its place:
+// its name, its click, its checked and running marks. An instance removed above a running one
+// shifts every button below it.
+void HomeWindowRailTest::refreshMovesMarksWithTheirInstances()
+{
+    WindowFixture fixture;
+    QStringList own;
+    for (int i = 0; i < 6; ++i)
+        own.append(makeOwnInstance(u"Pack %1"_s.arg(i)));
+    HomeWindow window;
+    window.rebuildRailInstances();
+    const QString removed = own.at(1);
+    const QString renamed = own.at(2);
+    const QString running = own.at(3);
+    const QString selected = own.at(4);
+    window.selectInstance(selected, false);
+    addStandInRun(window, running);
+    window.syncRailSelection();
+    const Pages::RailInstance *firstButton = window.rail().buttons().first();
+
+    QVERIFY(QDir(Instances::instancesDir() + u'/' + removed).removeRecursively());
+    QVERIFY(Instances::setNameAndIcon(renamed, u"Renamed"_s, QString()));
+    const QString added = makeOwnInstance(u"Pack 9"_s);
+    window.refreshInstanceViews(QString());
+
+    const QStringList expected = listedIds();
+    QVERIFY(!expected.contains(removed));
+    QVERIFY(expected.contains(added));
+    QCOMPARE(railIds(window), expected);
+    QCOMPARE(window.rail().buttons().size(), expected.size());
+    QCOMPARE(window.rail().buttons().first(), firstButton);
+    QCOMPARE(checkedIds(window), QStringList{selected});
+    for (const Pages::RailInstance *button : window.rail().buttons()) {
+        QCOMPARE(button->running, button->instanceId == running);
+        if (button->instanceId == renamed)
+            QCOMPARE(button->accessibleName(), u"Renamed"_s);
+    }
+    // The button now at the removed instance's place picks what it shows now.
+    Pages::RailInstance *shifted = window.rail().buttons().at(expected.indexOf(renamed));
+    shifted->click();
+    QCOMPARE(window.selectedInstance().id, renamed);
+    QCOMPARE(checkedIds(window), QStringList{renamed});
 }
 
 QTEST_MAIN(HomeWindowRailTest)

@@ -15,6 +15,7 @@
 #include "ui/widgets/Faces.h"
 #include "ui/widgets/HoverRow.h"
 #include "ui/widgets/InstanceIcons.h"
+#include "ui/widgets/LazyColumn.h"
 #include "ui/widgets/LayoutHelpers.h"
 #include "ui/widgets/PillTabs.h"
 #include "ui/widgets/ToggleSwitch.h"
@@ -38,6 +39,8 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr int iconSize = 40;
+constexpr int rowHeight = 60;
+constexpr int rowSpacing = 4;
 constexpr double pictureRatio = 2.0;
 constexpr int switchSettleMs = 160;
 const QString disabledSuffix = u".disabled"_s;
@@ -121,7 +124,7 @@ ContentTab::ContentTab(ContentServices &services, Host host, int kind, QWidget *
     layout->addWidget(m_search);
     m_list = new QVBoxLayout;
     m_list->setContentsMargins(0, 0, 0, 0);
-    m_list->setSpacing(4);
+    m_list->setSpacing(rowSpacing);
     layout->addLayout(m_list);
 }
 
@@ -162,7 +165,7 @@ void ContentTab::reload()
 
     QStringList unknown;
     QStringList knownWithoutUpdateCheck;
-    int rows = 0;
+    QList<Row> rows;
     for (const ContentEntry &entry : entries) {
         const QString hash = m_services.hashes.known(entry);
         const ContentMetaCache &cache = m_services.meta;
@@ -182,11 +185,16 @@ void ContentTab::reload()
         if (!filter.isEmpty() && !row.title.contains(filter, Qt::CaseInsensitive)
             && !fileName(entry.path).contains(filter, Qt::CaseInsensitive))
             continue;
-        m_list->addWidget(makeRow(this, row));
-        ++rows;
+        rows.append(row);
     }
-    if (rows == 0)
+    if (rows.isEmpty()) {
         addEmptyState(this, instance, !filter.isEmpty());
+    } else {
+        // A mods folder of hundreds of files costs only the rows the page shows.
+        m_list->addWidget(new Pages::LazyColumn(
+            int(rows.size()), rowHeight, rowSpacing,
+            [this, rows](int index) { return makeRow(rows.at(index)); }, this));
+    }
 
     hashInBackground(entries);
     if (m_host.offline || (unknown.isEmpty() && knownWithoutUpdateCheck.isEmpty()))
@@ -219,12 +227,12 @@ void ContentTab::addModSetHeader(QWidget *list)
     m_list->addWidget(makeDivider(list));
 }
 
-QWidget *ContentTab::makeRow(QWidget *list, const Row &row)
+QWidget *ContentTab::makeRow(const Row &row)
 {
     const ContentEntry &entry = row.entry;
-    auto *frame = new Pages::HoverRow(list);
+    auto *frame = new Pages::HoverRow;
     frame->setCursor(Qt::ArrowCursor);
-    frame->setFixedHeight(60);
+    frame->setFixedHeight(rowHeight);
     auto *layout = new QHBoxLayout(frame);
     layout->setContentsMargins(10, 6, 10, 6);
     layout->setSpacing(12);

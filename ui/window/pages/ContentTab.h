@@ -26,7 +26,8 @@ class PillTabs;
 // instance the mods start with the managed mod set's header. Everything is refused while the
 // instance's game runs; an instance still in the previous launcher's folder is read-only.
 //
-// The list is rebuilt whole by reload(). Hashing runs on a worker and Modrinth lookups and
+// The list is rebuilt whole by reload(); a row's widgets are made when it first scrolls into
+// view. Hashing runs on a worker and Modrinth lookups and
 // updates run in the shared ContentServices, so they outlive the tab; when they end they ask the
 // window for a reload of whichever tab is shown then. GUI thread.
 class ContentTab : public QWidget
@@ -72,7 +73,7 @@ private:
     struct Row;
 
     void addModSetHeader(QWidget *list);
-    QWidget *makeRow(QWidget *list, const Row &row);
+    QWidget *makeRow(const Row &row);
     void addEmptyState(QWidget *list, const Instances::Info &instance, bool filtered);
     void hashInBackground(const ContentEntries &entries);
     void switchFile(const QString &path, bool on);

@@ -1,6 +1,7 @@
 #include "ui/window/pages/LibraryPage.h"
 
 #include "ui/logic/BackgroundInstanceList.h"
+#include "ui/logic/InstanceLooks.h"
 #include "ui/logic/InstanceOrdering.h"
 #include "ui/theme/IconCache.h"
 #include "ui/theme/Palette.h"
@@ -14,6 +15,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -99,10 +102,15 @@ void LibraryPage::rebuildGrid()
 
 void LibraryPage::showListed()
 {
-    m_currentId = m_host.currentId();
-    m_shown = libraryInstances(m_listed, m_search->text(),
-                               libraryFilterAt(m_filter->currentIndex()),
-                               librarySortAt(m_sort->currentIndex()));
+    const QString currentId = m_host.currentId();
+    QList<Instances::Info> shown = libraryInstances(m_listed, m_search->text(),
+                                                    libraryFilterAt(m_filter->currentIndex()),
+                                                    librarySortAt(m_sort->currentIndex()));
+    // Showing the page again with nothing changed keeps the tiles it has.
+    if (m_grid->itemCount() > 0 && looksAlike(shown, m_shown) && currentId == m_currentId)
+        return;
+    m_currentId = currentId;
+    m_shown = std::move(shown);
     if (m_shown.isEmpty()) {
         m_grid->setItems({emptyMessageHeight}, 0, [this](int) {
             return makePlainLabel(tr("No instances match."),

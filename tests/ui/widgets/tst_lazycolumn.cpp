@@ -1,0 +1,130 @@
+#include "ui/widgets/LazyColumn.h"
+
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int itemCount = 300;
+constexpr int itemHeight = 60;
+constexpr int spacing = 4;
+
+// A scrolling page with a heading above a long lazy column, as the instance page holds its
+// content list.
+struct Page {
+    QScrollArea area;
+    Pages::LazyColumn *column = nullptr;
+    QList<int> made;
+
+    Page()
+    {
+        auto *content = new QWidget;
+        auto *layout = new QVBoxLayout(content);
+        auto *heading = new QLabel(u"Heading"_s, content);
+        heading->setFixedHeight(200);
+        layout->addWidget(heading);
+        column = new Pages::LazyColumn(
+            itemCount, itemHeight, spacing,
+            [this](int index) {
+                made.append(index);
+                return new QLabel(u"Item %1"_s.arg(index));
+            },
+            content);
+        layout->addWidget(column);
+        area.setWidgetResizable(true);
+        area.setWidget(content);
+        area.resize(400, 500);
+    }
+};
+
+} // namespace
+
+class LazyColumnTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    // Only the rows in the page's view are made: a list of hundreds must not cost hundreds of
+    // widgets, and a row scrolled into view must get its widget (a column that missed the page's
+    // scrolling would show gaps).
+    void rowsAreMadeAsThePageScrolls()
+    {
+        Page page;
+        page.area.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page.area));
+        QCOMPARE(page.column->height(), itemCount * (itemHeight + spacing) - spacing);
+        QTRY_VERIFY(page.column->madeItem(0));
+        QVERIFY(page.made.size() < itemCount / 10);
+
+        const int target = 200;
+        const int targetTop = page.column->y() + target * (itemHeight + spacing);
+        page.area.verticalScrollBar()->setValue(targetTop);
+        QWidget *row = page.column->madeItem(target);
+        QVERIFY(row);
+        QCOMPARE(row->geometry(), QRect(0, target * (itemHeight + spacing),
+                                        page.column->width(), itemHeight));
+        QVERIFY(row->isVisible());
+        QVERIFY(page.made.size() < itemCount / 5);
+        QCOMPARE(page.made.count(target), 1);
+
+        // Scrolling back makes nothing twice.
+        page.area.verticalScrollBar()->setValue(0);
+        QCOMPARE(page.made.count(0), 1);
+    }
+
+    // Rows that are slow to make come a slice per turn of the event loop, so a screenful of
+    // them never holds the GUI thread in one go; in the end every row in view is there.
+    void slowRowsComeInSlices()
+    {
+        QList<int> made;
+        QWidget page;
+        auto *column = new Pages::LazyColumn(
+            itemCount, itemHeight, spacing,
+            [&made](int index) {
+                made.append(index);
+                QElapsedTimer cost;
+                cost.start();
+                while (cost.elapsed() < 5) {
+                }
+                return new QLabel(u"Item %1"_s.arg(index));
+            },
+            &page);
+        QVERIFY(!made.isEmpty());
+        QVERIFY(made.size() < 10);
+        QTRY_VERIFY(column->madeItem(9));
+    }
+
+    // Before the page is shown, the rows a screen would show are there to read.
+    void unshownColumnMakesAScreenful()
+    {
+        Page page;
+        QVERIFY(page.column->madeItem(0));
+        QVERIFY(page.made.size() < itemCount);
+    }
+
+    // A taller window uncovers rows no scroll bar announced; they are made after the paint.
+    void aTallerWindowMakesTheUncoveredRows()
+    {
+        Page page;
+        const int pitch = itemHeight + spacing;
+        // The first row below what the column makes before it is shown.
+        const int beyond = page.area.screen()->availableGeometry().height() / pitch + 2;
+        page.area.resize(400, 300);
+        page.area.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page.area));
+        QTRY_VERIFY(page.column->madeItem(0));
+        QVERIFY(!page.column->madeItem(beyond));
+        page.area.resize(400, 300 + (beyond + 2) * pitch);
+        QTRY_VERIFY(page.column->madeItem(beyond));
+    }
+};
+
+QTEST_MAIN(LazyColumnTest)
+#include "tst_lazycolumn.moc"

@@ -1,0 +1,120 @@
+#include "ui/widgets/LazyColumn.h"
+
+#include <QAbstractScrollArea>
+#include <QPaintEvent>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTimer>
+
+#include <QElapsedTimer>
+
+#include <algorithm>
+
+namespace Pages {
+
+namespace {
+
+// Rows are made a slice per turn of the event loop, so a page full of them never holds the GUI
+// thread for long: at least this many, then more only while the slice lasts.
+constexpr int rowsPerSlice = 6;
+constexpr qint64 sliceMs = 12;
+
+} // namespace
+
+LazyColumn::LazyColumn(int count, int itemHeight, int spacing, ItemMaker make, QWidget *parent)
+    : QWidget(parent)
+    , m_itemHeight(itemHeight)
+    , m_spacing(spacing)
+    , m_make(std::move(make))
+    , m_widgets(std::max(count, 0), nullptr)
+{
+    setFixedHeight(count > 0 ? topOf(count - 1) + itemHeight : 0);
+    makeItemsInView();
+}
+
+LazyColumn::~LazyColumn() = default;
+
+void LazyColumn::makeItemsInView()
+{
+    // Taken out of its page (a list being replaced), it waits for its deletion.
+    if (!parentWidget())
+        return;
+    int viewTop = 0;
+    int viewBottom = 0;
+    if (isVisible()) {
+        const QRect shown = visibleRegion().boundingRect();
+        viewTop = shown.top();
+        viewBottom = shown.isEmpty() ? 0 : shown.bottom() + 1;
+    } else {
+        // Not on screen yet: what a screen's height of the column would show.
+        const QScreen *where = screen();
+        viewBottom = where ? where->availableGeometry().height() : 1440;
+    }
+    const int pitch = m_itemHeight + m_spacing;
+    const int first = std::max(viewTop / pitch, 0);
+    const int last = std::min((viewBottom - 1) / pitch, itemCount() - 1);
+    QElapsedTimer slice;
+    slice.start();
+    int made = 0;
+    for (int i = first; i <= last; ++i) {
+        if (m_widgets.at(i))
+            continue;
+        if (made >= rowsPerSlice && slice.elapsed() >= sliceMs) {
+            QTimer::singleShot(0, this, [this] { makeItemsInView(); });
+            return;
+        }
+        ++made;
+        QWidget *widget = m_make(i);
+        widget->setParent(this);
+        widget->setGeometry(0, topOf(i), width(), m_itemHeight);
+        widget->show();
+        m_widgets[i] = widget;
+    }
+}
+
+void LazyColumn::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    watchScrollAreas();
+    makeItemsInView();
+}
+
+void LazyColumn::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    for (int i = 0; i < itemCount(); ++i) {
+        if (QWidget *widget = m_widgets.at(i))
+            widget->setGeometry(0, topOf(i), width(), m_itemHeight);
+    }
+    makeItemsInView();
+}
+
+void LazyColumn::paintEvent(QPaintEvent *event)
+{
+    // A part the scroll bars did not announce, such as a window made taller, comes into view:
+    // its items are made on the next pass of the event loop, never inside a paint.
+    const int pitch = m_itemHeight + m_spacing;
+    const int first = std::max(event->rect().top() / pitch, 0);
+    const int last = std::min(event->rect().bottom() / pitch, itemCount() - 1);
+    for (int i = first; i <= last; ++i) {
+        if (!m_widgets.at(i)) {
+            QTimer::singleShot(0, this, [this] { makeItemsInView(); });
+            return;
+        }
+    }
+}
+
+void LazyColumn::watchScrollAreas()
+{
+    for (const QMetaObject::Connection &watch : std::as_const(m_scrollWatches))
+        disconnect(watch);
+    m_scrollWatches.clear();
+    for (QWidget *above = parentWidget(); above; above = above->parentWidget()) {
+        if (auto *area = qobject_cast<QAbstractScrollArea *>(above)) {
+            m_scrollWatches.append(connect(area->verticalScrollBar(), &QScrollBar::valueChanged,
+                                           this, [this] { makeItemsInView(); }));
+        }
+    }
+}
+
+} // namespace Pages

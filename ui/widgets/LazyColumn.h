@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QList>
+#include <QMetaObject>
+#include <QWidget>
+
+#include <functional>
+
+namespace Pages {
+
+// A column of items of one height that lives inside a page's scroll area and makes an item's
+// widget only when the item first comes into that area's view, so a list of hundreds of rows on
+// a scrolling page costs a screenful. It scrolls with the page rather than on its own; until it
+// is shown it makes what a screen's height of it would show. Rows are made a short slice per turn
+// of the event loop, the first few at once. A made item keeps its widget as long
+// as the column lives. GUI thread only.
+class LazyColumn : public QWidget
+{
+public:
+    using ItemMaker = std::function<QWidget *(int index)>;
+
+    LazyColumn(int count, int itemHeight, int spacing, ItemMaker make, QWidget *parent = nullptr);
+    ~LazyColumn() override;
+
+    int itemCount() const { return int(m_widgets.size()); }
+    // The widget of the item, or null while it has not come into view.
+    QWidget *madeItem(int index) const { return m_widgets.value(index); }
+    // Makes the items in the band of the column that the page shows now, the first few at once
+    // and the rest on later turns of the event loop; nothing once the column has no parent.
+    void makeItemsInView();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    // Follows the scroll bars of the scroll areas around the column.
+    void watchScrollAreas();
+    int topOf(int index) const { return index * (m_itemHeight + m_spacing); }
+
+    int m_itemHeight;
+    int m_spacing;
+    ItemMaker m_make;
+    QList<QWidget *> m_widgets; // children; null until made
+    QList<QMetaObject::Connection> m_scrollWatches;
+};
+
+} // namespace Pages
