@@ -25,6 +25,9 @@ public:
     QString known(const ContentEntry &entry) const;
     QString known(const QString &key) const;
 
+    // Every hash known, by key, for a scan on a worker to start from.
+    QHash<QString, QString> snapshot() const { return m_hashes; }
+
     // Regular files among entries whose hash is not known, each once.
     QList<Job> missing(const ContentEntries &entries) const;
 

@@ -8,6 +8,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QUrlQuery>
 
 using namespace Qt::StringLiterals;
@@ -60,11 +61,18 @@ QString ModrinthService::cdnPrefix()
     return BuiltinSettings::address(BuiltinSettings::Role::ModrinthCdn);
 }
 
+bool ModrinthService::isIdentifier(const QString &text)
+{
+    static const QRegularExpression identifier(u"^[A-Za-z0-9_-]+$"_s);
+    return identifier.match(text).hasMatch();
+}
+
 QUrl ModrinthService::projectPage(const QString &projectType, const QString &slug)
 {
-    return QUrl(BuiltinSettings::address(BuiltinSettings::Role::ModrinthSite) + u'/'
-                + QString::fromLatin1(QUrl::toPercentEncoding(projectType)) + u'/'
-                + QString::fromLatin1(QUrl::toPercentEncoding(slug)));
+    if (!isIdentifier(projectType) || !isIdentifier(slug))
+        return {};
+    return QUrl(BuiltinSettings::address(BuiltinSettings::Role::ModrinthSite) + u'/' + projectType
+                + u'/' + slug);
 }
 
 bool ModrinthService::isCdnAddress(const QString &url)
@@ -117,6 +125,11 @@ void ModrinthService::latestVersions(const QStringList &sha1s, const QStringList
 void ModrinthService::projectVersions(const QString &projectId, const QStringList &loaders,
                                       const QString &gameVersion, ArrayDone done)
 {
+    if (!isIdentifier(projectId)) {
+        QMetaObject::invokeMethod(
+            this, [done = std::move(done)] { done(false, {}); }, Qt::QueuedConnection);
+        return;
+    }
     QUrlQuery items;
     if (!loaders.isEmpty())
         items.addQueryItem(u"loaders"_s,
@@ -124,8 +137,7 @@ void ModrinthService::projectVersions(const QString &projectId, const QStringLis
     if (!gameVersion.isEmpty())
         items.addQueryItem(u"game_versions"_s,
                            QString::fromUtf8(QUrl::toPercentEncoding(compactArray({gameVersion}))));
-    const QString path = u"/project/"_s
-                         + QString::fromUtf8(QUrl::toPercentEncoding(projectId)) + u"/version"_s;
+    const QString path = u"/project/"_s + projectId + u"/version"_s;
     get(apiUrl(path, items), [done = std::move(done)](bool ok, const QByteArray &body) {
         done(ok, ok ? readArray(body) : QJsonArray());
     });

@@ -32,7 +32,11 @@ public:
 
     static QString apiBase();
     static QString cdnPrefix();
-    // The project's page on the web site, for the browser.
+    // True for a project id, slug or project type that may go into an address: letters, digits,
+    // "_" and "-" only, not empty. Search hits come from outside and are checked before use.
+    static bool isIdentifier(const QString &text);
+    // The project's page on the web site, for the browser; empty when the type or slug is not
+    // an identifier.
     static QUrl projectPage(const QString &projectType, const QString &slug);
     // True when url lies under the CDN prefix (case-sensitive, scheme included).
     static bool isCdnAddress(const QString &url);
@@ -48,7 +52,8 @@ public:
     // (no game version filter when it is empty).
     void latestVersions(const QStringList &sha1s, const QStringList &loaders,
                         const QString &gameVersion, ObjectDone done);
-    // GET /project/<id>/version, filtered by loaders and game version when given.
+    // GET /project/<id>/version, filtered by loaders and game version when given. An id that is
+    // not an identifier is refused without a request.
     void projectVersions(const QString &projectId, const QStringList &loaders,
                          const QString &gameVersion, ArrayDone done);
     // GETs a file of a version's "files" entry: only from the CDN, and only when Modrinth gave its

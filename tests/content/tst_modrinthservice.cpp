@@ -108,6 +108,49 @@ private Q_SLOTS:
         QCOMPARE(error.isEmpty(), ok);
         QCOMPARE(rig.server.requests().size(), requests);
     }
+
+    // Ids and slugs come from search hits: anything but plain identifiers could reach another
+    // path of the API or another page of the site.
+    void identifiersAreChecked_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("slug") << u"fabric-api"_s << true;
+        QTest::newRow("id") << u"P7dR8mSH"_s << true;
+        QTest::newRow("underscore") << u"mod_menu"_s << true;
+        QTest::newRow("empty") << QString() << false;
+        QTest::newRow("parent folder") << u"../admin"_s << false;
+        QTest::newRow("slash") << u"a/b"_s << false;
+        QTest::newRow("query") << u"a?b=1"_s << false;
+        QTest::newRow("encoded slash") << u"a%2Fb"_s << false;
+        QTest::newRow("blank") << u"a b"_s << false;
+        QTest::newRow("non-ASCII letter") << u"caf\u00e9"_s << false;
+    }
+
+    void identifiersAreChecked()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, accepted);
+        QCOMPARE(ModrinthService::isIdentifier(text), accepted);
+        ModrinthRig rig;
+        const QUrl page = ModrinthService::projectPage(u"mod"_s, text);
+        QCOMPARE(page.isEmpty(), !accepted);
+        if (accepted)
+            QCOMPARE(page.toString(), ModrinthService::projectPage(u"mod"_s, u"x"_s)
+                                          .toString()
+                                          .chopped(1) + text);
+        QVERIFY(ModrinthService::projectPage(u"mod/../x"_s, u"sodium"_s).isEmpty());
+
+        bool answered = false;
+        rig.service.projectVersions(text, {u"fabric"_s}, QString(),
+                                    [&](bool ok, const QJsonArray &) {
+                                        QCOMPARE(ok, accepted);
+                                        answered = true;
+                                    });
+        QVERIFY(!answered);
+        QTRY_VERIFY(answered);
+        QCOMPARE(rig.modrinth.calls().size(), accepted ? 1 : 0);
+    }
 };
 
 QTEST_GUILESS_MAIN(ModrinthServiceTest)

@@ -34,6 +34,7 @@
 #include "ui/window/FolderOpening.h"
 #include "ui/window/HalvoranAccountController.h"
 #include "ui/window/ImageLoader.h"
+#include "ui/window/pages/BrowsePage.h"
 #include "ui/window/InstanceRail.h"
 #include "ui/window/UpdateController.h"
 #include "ui/window/WindowSelfTests.h"
@@ -117,11 +118,7 @@ HomeWindow::HomeWindow(QWidget *parent)
       m_updates(std::make_unique<UpdateController>(
           m_network, [this] { return playController->isLaunching(); },
           [this] { return anyGameRunning(); }, nullptr)),
-      m_images(std::make_unique<ImageLoader>(
-          [this](const QUrl &url, std::function<void(bool, const QByteArray &)> done) {
-              httpGet(url, std::move(done));
-          },
-          nullptr)),
+      m_images(std::make_unique<ImageLoader>(&m_network, nullptr)),
       statusController(new StatusController(this)),
       gamesController(new GamesController(*this)),
       playController(new PlayController(*this))
@@ -549,7 +546,11 @@ QList<PageTable::Page> HomeWindow::pageRows(const QImage &newsImage)
          [this] { refreshHomeInstances(); }},
         {u"library"_s, [this] { return buildInstancePageFrame(); },
          [this] { rebuildInstancePage(); }},
-        {u"browse"_s, [this] { return buildBrowsePage(); }, [this] { runBrowseSearch(false); }},
+        {u"browse"_s, [this] { return buildBrowsePage(); },
+         [this] {
+             if (m_browsePage->isListEmpty())
+                 runBrowseSearch(false);
+         }},
         {u"create"_s, [this] { return buildNewInstancePage(); },
          [this] { newInstancePageWidget->refreshShown(); }},
         {u"settings"_s, [this] { return buildSettingsPage(); },

@@ -35,6 +35,7 @@
 #include <memory>
 
 class AccountsPage;
+class BrowsePage;
 class ClickRow;
 class HomeSideColumn;
 class BackgroundInstanceList;
@@ -288,8 +289,13 @@ public:
     void finishNewInstance();
     // The new-instance page once built, else null.
     NewInstancePage *newInstancePage() const { return newInstancePageWidget; }
+    // The browse page (HomeWindowBrowse.cpp): built now if it was waiting.
+    BrowsePage *browsePage();
     void runBrowseSearch(bool more);
     void refreshBrowseTarget();
+    void refreshInstallButtons();
+    // The instance installs from the browse page land in.
+    Instances::Info browseTarget();
     void syncSettingsInstance();
     // The options dialog of the selected instance (HomeWindowOptions.cpp).
     void showInstanceSettings();
@@ -389,6 +395,7 @@ private:
     BackgroundInstanceList *m_homeListing = nullptr;
     NewInstancePage *newInstancePageWidget = nullptr;
     SettingsPage *settingsPageWidget = nullptr;
+    BrowsePage *m_browsePage = nullptr;
 
     void buildSidebar(QWidget *central);
     // A sidebar button that shows page, kept in the page buttons by its key.

@@ -7,6 +7,7 @@
 #include "mods/HalvoranModSync.h"
 #include "mods/ModSetChoice.h"
 #include "mods/ModsManifest.h"
+#include "ui/window/pages/BrowsePage.h"
 #include "ui/window/pages/ContentTab.h"
 
 using namespace Qt::StringLiterals;
@@ -38,15 +39,20 @@ QWidget *HomeWindow::buildContentTab(QWidget *parent)
             },
         .toast = [this](const QString &text) { showToast(text); },
         .progress = [this](bool active, const QString &line) { setProgress(active, line, 0, 0); },
-        .openBrowse = [this](int, const QString &) { showPage(u"browse"_s); },
+        .openBrowse = [this](int tab, const QString &id) { openBrowse(tab, id); },
         .loadImage = [this](const QString &url,
                             std::function<void(const QImage &)> done) { loadImage(url, done); },
         .reloadShown = [this] { reloadContentTab(); },
         .kindChanged = [this](int kind) { m_contentKind = kind; },
-        .contentRemoved = {},
+        .contentRemoved =
+            [this](const QString &instanceId) {
+                if (m_browsePage && m_browsePage->target().id == instanceId)
+                    m_browsePage->syncInstalled();
+            },
         .projectsLearned =
             [this](const QHash<QString, QString> &projectBySha1) {
                 content().installed.learnProjects(projectBySha1);
+                refreshInstallButtons();
             },
         .offline = mock && qEnvironmentVariableIsSet(EnvironmentVariables::mockOffline),
     };

@@ -1,6 +1,5 @@
 // The window's side of the instance pages, the Library and the home page's grid and column:
-// building them with what they need of the window, and the forwards callers name. The
-// browse page is not in this build yet: it shows a placeholder.
+// building them with what they need of the window, and the forwards callers name.
 #include "ui/window/HomeWindow.h"
 
 #include "core/BuiltinSettings.h"
@@ -18,7 +17,6 @@
 #include "ui/window/pages/HomeSideColumn.h"
 #include "ui/window/pages/InstancePage.h"
 #include "ui/window/pages/LibraryPage.h"
-#include "ui/window/pages/PlaceholderPage.h"
 #include "ui/window/pages/SettingsPage.h"
 
 #include <QStackedWidget>
@@ -97,11 +95,6 @@ InstancePage *HomeWindow::instancePage()
 {
     pageTable->ensure(instancePageKey);
     return m_instancePage;
-}
-
-QWidget *HomeWindow::buildBrowsePage()
-{
-    return makePlaceholderPage(tr("Browse Modrinth"), m_pages);
 }
 
 QWidget *HomeWindow::buildSettingsPage()
@@ -255,18 +248,6 @@ void HomeWindow::noteInstanceLaunched(const QString &id, qint64 whenMs)
     Instances::Info played = selectedInstance();
     played.lastLaunchTime = whenMs;
     m_rail->setSelected(played);
-}
-
-void HomeWindow::openBrowse(int, const QString &)
-{
-}
-
-void HomeWindow::runBrowseSearch(bool)
-{
-}
-
-void HomeWindow::refreshBrowseTarget()
-{
 }
 
 void HomeWindow::syncSettingsInstance()

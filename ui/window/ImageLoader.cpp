@@ -1,5 +1,7 @@
 #include "ui/window/ImageLoader.h"
 
+#include "net/BoundedGet.h"
+#include "net/WebPictureAddress.h"
 #include "services/PictureDecoding.h"
 
 #include <QUrl>
@@ -9,11 +11,17 @@
 namespace {
 
 constexpr int imageSide = 128;
-constexpr PictureLimits webPictureLimits{.maxBytes = 8 * 1024 * 1024, .maxSide = 2048};
+constexpr qint64 maxPictureBytes = 4 * 1024 * 1024;
+constexpr BoundedGetLimits downloadLimits{.maxBytes = maxPictureBytes, .timeoutMs = 20000};
+constexpr PictureLimits webPictureLimits{.maxBytes = maxPictureBytes, .maxSide = 2048};
 
 } // namespace
 
-ImageLoader::ImageLoader(Get get, QObject *parent) : QObject(parent), m_get(std::move(get)) {}
+ImageLoader::ImageLoader(QNetworkAccessManager *network, QObject *parent)
+    : QObject(parent)
+    , m_network(network)
+{
+}
 
 void ImageLoader::load(const QString &url, std::function<void(const QImage &)> done)
 {
@@ -23,11 +31,17 @@ void ImageLoader::load(const QString &url, std::function<void(const QImage &)> d
         done(*cached);
         return;
     }
+    const QUrl address(url, QUrl::TolerantMode);
+    if (!isFetchableWebPicture(address)) {
+        done(QImage());
+        return;
+    }
     QList<std::function<void(const QImage &)>> &waiting = m_waiters[url];
     waiting.append(std::move(done));
     if (waiting.size() > 1)
         return;
-    m_get(QUrl(url, QUrl::TolerantMode), [this, url](bool ok, const QByteArray &body) {
+    boundedGet(m_network, address, downloadLimits, this,
+               [this, url](bool ok, const QByteArray &body, const QString &) {
         if (!ok) {
             deliver(url, QImage());
             return;

@@ -37,6 +37,8 @@ private slots:
     void sharedImageDownloadIsScaled_data();
     void sharedImageDownloadIsScaled();
     void failedImageIsFetchedAgain();
+    void outsidePicturesAreRefused_data();
+    void outsidePicturesAreRefused();
     void userAgentIsTheWindowsOwn();
 
 private:
@@ -132,7 +134,8 @@ void WindowHttpTest::sharedImageDownloadIsScaled()
 {
     QFETCH(QSize, served);
     QFETCH(QSize, delivered);
-    WindowFixture fixture;
+    // Pictures from a loopback address are fetched only below the services base.
+    WindowFixture fixture({.servicesBase = m_server->baseUrl().toString()});
     HomeWindow window;
     m_server->serve(u"/icon.png"_s, FakeReply::ok(plainPng(served, Qt::red), "image/png"));
     const QString url = m_server->url(u"/icon.png"_s).toString();
@@ -154,7 +157,8 @@ void WindowHttpTest::sharedImageDownloadIsScaled()
 // A passing failure must not blank an avatar until the launcher restarts.
 void WindowHttpTest::failedImageIsFetchedAgain()
 {
-    WindowFixture fixture;
+    // Pictures from a loopback address are fetched only below the services base.
+    WindowFixture fixture({.servicesBase = m_server->baseUrl().toString()});
     HomeWindow window;
     m_server->script(u"/face.png"_s, {FakeReply::withStatus(404, "gone for now")});
     m_server->serve(u"/face.png"_s, FakeReply::ok(plainPng(QSize(8, 8), Qt::red), "image/png"));
@@ -167,6 +171,36 @@ void WindowHttpTest::failedImageIsFetchedAgain()
     QTRY_COMPARE_WITH_TIMEOUT(images.size(), 2, 10000);
     QCOMPARE(images.at(1).size(), QSize(128, 128));
     QCOMPARE(m_server->requests(u"/face.png"_s).size(), 2);
+}
+
+// Picture addresses come from web services: one that points into the player's own network is
+// never asked for, and a body past the cap is not decoded.
+void WindowHttpTest::outsidePicturesAreRefused_data()
+{
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<int>("servedBytes");
+    QTest::addColumn<int>("requests");
+    QTest::newRow("loopback outside the services base") << u"localhost"_s << 1000 << 0;
+    QTest::newRow("past the size cap") << u"127.0.0.1"_s << 5 * 1024 * 1024 << 1;
+}
+
+void WindowHttpTest::outsidePicturesAreRefused()
+{
+    QFETCH(QString, host);
+    QFETCH(int, servedBytes);
+    QFETCH(int, requests);
+    WindowFixture fixture({.servicesBase = m_server->baseUrl().toString()});
+    HomeWindow window;
+    QByteArray body = plainPng(QSize(8, 8), Qt::red);
+    body.append(QByteArray(servedBytes, '\0'));
+    m_server->serve(u"/big.png"_s, FakeReply::ok(body, "image/png"));
+    QUrl url = m_server->url(u"/big.png"_s);
+    url.setHost(host);
+    QList<QImage> images;
+    window.loadImage(url.toString(), [&images](const QImage &image) { images.append(image); });
+    QTRY_COMPARE_WITH_TIMEOUT(images.size(), 1, 10000);
+    QVERIFY(images.first().isNull());
+    QCOMPARE(m_server->requests(u"/big.png"_s).size(), requests);
 }
 
 void WindowHttpTest::userAgentIsTheWindowsOwn()

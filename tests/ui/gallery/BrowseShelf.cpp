@@ -1,0 +1,294 @@
+// Gallery pictures of the browse page: mods and shaders in the window at its opening and its
+// smallest size, a card hovered, the Install, Installed and Create instance states, the empty
+// and error states and the target pop-up.
+#include "FakeModrinth.h"
+#include "FakeServer.h"
+#include "Gallery.h"
+#include "WindowFixture.h"
+#include "core/InstanceCreation.h"
+#include "core/Instances.h"
+#include "ui/widgets/InstancePopup.h"
+#include "ui/widgets/ResultCard.h"
+#include "ui/window/HomeWindow.h"
+#include "ui/window/pages/BrowsePage.h"
+
+#include <QBuffer>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QTest>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QSize openingSize(1180, 740);
+const QSize smallestSize(960, 640);
+
+QByteArray iconPng(int hue)
+{
+    QImage image(96, 96, QImage::Format_ARGB32_Premultiplied);
+    const QColor colour = QColor::fromHsv(hue, 150, 210);
+    image.fill(colour);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(colour.lighter(140));
+    painter.drawEllipse(QRectF(22, 22, 52, 52));
+    painter.end();
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return png;
+}
+
+struct Project {
+    QString slug;
+    QString title;
+    QString author;
+    QString description;
+    QStringList categories;
+    qint64 downloads;
+    qint64 follows;
+    int daysAgo;
+};
+
+const QList<Project> mods{
+    {u"fabric-api"_s, u"Fabric API"_s, u"modmuss50"_s,
+     u"Lightweight and modular API providing common hooks and intercompatibility measures "
+     "utilized by mods using the Fabric toolchain."_s,
+     {u"fabric"_s, u"library"_s}, 3495309, 12011, 3},
+    {u"sodium"_s, u"Sodium"_s, u"jellysquid3"_s,
+     u"A modern rendering engine for Minecraft which greatly improves frame rates and stuttering "
+     "while fixing many graphical issues."_s,
+     {u"optimization"_s, u"fabric"_s, u"quilt"_s}, 2661759, 18650, 45},
+    {u"iris"_s, u"Iris Shaders"_s, u"coderbot"_s,
+     u"A modern shaders mod for Minecraft intended to be compatible with existing OptiFine "
+     "shader packs."_s,
+     {u"decoration"_s, u"optimization"_s, u"fabric"_s, u"quilt"_s}, 1752965, 9003, 1},
+    {u"xaeros-minimap"_s, u"Xaero's Minimap"_s, u"thexaero"_s,
+     u"Displays the nearby world terrain, players, mobs, entities in the corner of your screen."_s,
+     {u"adventure"_s, u"equipment"_s, u"game-mechanics"_s, u"transportation"_s, u"utility"_s},
+     999999, 4410, 400},
+    {u"very-long-project"_s,
+     u"An Extraordinarily Long Project Title That Keeps Going Past The Card"_s,
+     u"someone-with-a-long-name"_s, u"Short."_s, {u"storage"_s}, 512, 7, 800},
+};
+
+const QList<Project> shaders{
+    {u"complementary-reimagined"_s, u"Complementary Shaders - Reimagined"_s, u"EminGT"_s,
+     u"Complementary Shaders is a shaderpack that aims to keep the Minecraft feel while "
+     "improving its visuals."_s,
+     {u"iris"_s, u"optifine"_s, u"atmosphere"_s, u"bloom"_s, u"shadows"_s}, 5120034, 8800, 12},
+    {u"bsl-shaders"_s, u"BSL Shaders"_s, u"capttatsu"_s,
+     u"A bright and colourful shader pack with realistic lighting."_s,
+     {u"iris"_s, u"high"_s, u"reflections"_s}, 3100022, 5100, 90},
+};
+
+// Every card shows its project's picture (the placeholder tile is grey, the icons colourful).
+bool thumbnailsIn(const BrowsePage &page)
+{
+    for (const BrowsePage::Result &result : page.results()) {
+        const QImage shown = result.card->thumbnail()->pixmap().toImage();
+        if (shown.pixelColor(shown.width() / 2, shown.height() / 2).saturation() < 60)
+            return false;
+    }
+    return true;
+}
+
+// A window routed to a Modrinth fake that knows the projects, with an own instance playing
+// 1.21.1 selected.
+class BrowseWorld
+{
+public:
+    BrowseWorld()
+    {
+        m_server.listen();
+        m_fixture = std::make_unique<WindowFixture>(
+            WindowFixture::Options{.servicesBase = m_server.baseUrl().toString(), .mock = true});
+        m_fixture->environment.set("HALVORAN_MOCK_OFFLINE", "1");
+        add(mods, u"mod"_s);
+        add(shaders, u"shader"_s);
+        Instances::NewInstance request;
+        request.name = u"Survival with Friends"_s;
+        request.mcVersion = u"1.21.1"_s;
+        QString error;
+        Instances::create(request, &m_instance, &error);
+        window = std::make_unique<HomeWindow>();
+        window->selectInstance(m_instance.id, false);
+    }
+
+    // Puts a file into the instance's folder of that kind.
+    void place(const QString &relative)
+    {
+        const QString path = m_instance.gameDir + u'/' + relative;
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly))
+            file.write(relative.toUtf8());
+    }
+
+    void failSearches() { m_server.script(u"/modrinth/v2/search"_s, {FakeReply::withStatus(404)}); }
+
+    // Opens the tab and waits until the list and its pictures are in.
+    bool open(int tab, int cards)
+    {
+        window->openBrowse(tab, QString());
+        return settled(cards);
+    }
+
+    bool settled(int cards)
+    {
+        BrowsePage *page = window->browsePage();
+        return QTest::qWaitFor([page, cards] {
+            return page->results().size() == cards && thumbnailsIn(*page);
+        });
+    }
+
+    QString path(const QString &relative) const { return m_fixture->environment.path(relative); }
+
+    std::unique_ptr<HomeWindow> window;
+
+private:
+    void add(const QList<Project> &projects, const QString &type)
+    {
+        int hue = type == "mod"_L1 ? 10 : 200;
+        for (const Project &project : projects) {
+            hue = (hue + 47) % 360;
+            const QString icon =
+                m_modrinth.serveCdnFile(u"data/"_s + project.slug + u"/icon.png"_s, iconPng(hue));
+            m_modrinth.addProject(
+                {{u"id"_s, project.slug},
+                 {u"slug"_s, project.slug},
+                 {u"title"_s, project.title},
+                 {u"author"_s, project.author},
+                 {u"description"_s, project.description},
+                 {u"project_type"_s, type},
+                 {u"icon_url"_s, icon},
+                 {u"display_categories"_s, QJsonArray::fromStringList(project.categories)},
+                 {u"downloads"_s, project.downloads},
+                 {u"follows"_s, project.follows},
+                 {u"date_modified"_s, QDateTime::currentDateTimeUtc()
+                                          .addDays(-project.daysAgo)
+                                          .toString(Qt::ISODateWithMs)}});
+        }
+    }
+
+    FakeServer m_server;
+    FakeModrinth m_modrinth{m_server};
+    std::unique_ptr<WindowFixture> m_fixture;
+    Instances::Info m_instance;
+};
+
+QImage modsPage(QSize size)
+{
+    BrowseWorld world;
+    // Sodium is in the instance already: its card reads "Installed".
+    world.place(u"mods/sodium-fabric-0.6.0+mc1.21.1.jar"_s);
+    if (!world.open(1, int(mods.size())))
+        return QImage();
+    BrowsePage *page = world.window->browsePage();
+    if (!QTest::qWaitFor([page] {
+            return page->results().at(1).card->action() == Pages::ResultCard::Action::Installed;
+        }))
+        return QImage();
+    return shotOfShownWindow(*world.window, size);
+}
+
+QImage shadersPage()
+{
+    BrowseWorld world;
+    if (!world.open(4, int(shaders.size())))
+        return QImage();
+    return shotOfShownWindow(*world.window, smallestSize);
+}
+
+QImage nothingFound()
+{
+    BrowseWorld world;
+    world.window->openBrowse(3, QString());
+    if (!QTest::qWaitFor([&world] {
+            return !world.window->browsePage()->isListEmpty()
+                   && world.window->browsePage()->countLine()->text().startsWith(u'0');
+        }))
+        return QImage();
+    return shotOfShownWindow(*world.window, smallestSize);
+}
+
+// A search that failed after results were shown: they stay under the error.
+QImage searchFailed()
+{
+    BrowseWorld world;
+    if (!world.open(1, int(mods.size())))
+        return QImage();
+    world.failSearches();
+    world.window->browsePage()->sortBox()->setCurrentIndex(1);
+    if (!QTest::qWaitFor([&world] {
+            return !world.window->browsePage()->results().isEmpty()
+                   && !world.window->browsePage()->results().first().card->isHidden();
+        }))
+        return QImage();
+    return shotOfShownWindow(*world.window, smallestSize);
+}
+
+QImage targetPopup()
+{
+    BrowseWorld world;
+    // The previous launcher's instances are listed but can't take installs yet.
+    makeOldLauncherFolder(world.path(u"old"_s));
+    Instances::setLegacyDir(world.path(u"old"_s));
+    auto *popup = new Pages::InstancePopup(nullptr);
+    popup->setFixedWidth(392);
+    popup->setEntries(world.window->browsePage()->targetEntries());
+    Instances::setLegacyDir(QString());
+    return shotOfWidget(popup);
+}
+
+Pages::ResultCard *card(Pages::ResultCard::Action action, bool installer = true)
+{
+    const Project &shown = mods.at(1);
+    auto *made = new Pages::ResultCard({.title = shown.title,
+                                        .author = shown.author,
+                                        .description = shown.description,
+                                        .chips = {u"Optimization"_s, u"Game mechanics"_s},
+                                        .downloads = u"2.7M"_s,
+                                        .follows = u"18k"_s,
+                                        .age = u"1 month ago"_s},
+                                       nullptr);
+    made->setInstallAvailable(installer);
+    made->setAction(action);
+    return made;
+}
+
+const QSize cardSize(760, 124);
+
+const GalleryShelf shelf({
+    {u"browse-mods"_s, [] { return modsPage(openingSize); }},
+    {u"browse-mods-960"_s, [] { return modsPage(smallestSize); }},
+    {u"browse-shaders-960"_s, shadersPage},
+    {u"browse-nothing-found-960"_s, nothingFound},
+    {u"browse-error-960"_s, searchFailed},
+    {u"browse-target-popup"_s, targetPopup},
+    {u"browse-card-hover"_s,
+     [] {
+         return shotOfPointedWidget(card(Pages::ResultCard::Action::Install), Pointer::Hovering,
+                                    QPointF(0.4, 0.5), cardSize);
+     }},
+    {u"browse-card-install"_s,
+     [] { return shotOfWidget(card(Pages::ResultCard::Action::Install), cardSize); }},
+    {u"browse-card-installed"_s,
+     [] { return shotOfWidget(card(Pages::ResultCard::Action::Installed), cardSize); }},
+    {u"browse-card-modpack"_s,
+     [] { return shotOfWidget(card(Pages::ResultCard::Action::CreateInstance), cardSize); }},
+    {u"browse-card-no-installer"_s,
+     [] { return shotOfWidget(card(Pages::ResultCard::Action::Install, false), cardSize); }},
+});
+
+} // namespace

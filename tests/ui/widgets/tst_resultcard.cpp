@@ -1,0 +1,107 @@
+#include "ui/widgets/ResultCard.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+Pages::ResultCard::Texts texts()
+{
+    return {.title = u"<b>Sodium</b>"_s,
+            .author = u"Jelly & <i>co</i>"_s,
+            .description = u"<h1>Fast</h1>"_s,
+            .chips = {u"Optimization"_s, u"<u>Tag</u>"_s},
+            .downloads = u"1.2k"_s,
+            .follows = u"56"_s,
+            .age = QString()};
+}
+
+} // namespace
+
+class ResultCardTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void projectTextsAreNeverMarkup();
+    void installButtonStates_data();
+    void installButtonStates();
+    void clicksReachTheOwner();
+};
+
+// Titles, authors, descriptions and chips come from strangers on Modrinth.
+void ResultCardTest::projectTextsAreNeverMarkup()
+{
+    Pages::ResultCard card(texts(), nullptr);
+    const QString title = card.titleLabel()->text();
+    QVERIFY(title.contains(u"&lt;b&gt;Sodium&lt;/b&gt;"_s));
+    QVERIFY(title.contains(u"by Jelly &amp; &lt;i&gt;co&lt;/i&gt;"_s));
+    for (const QLabel *label : card.findChildren<QLabel *>()) {
+        if (label == card.titleLabel())
+            continue;
+        if (label->text().contains(u'<'))
+            QCOMPARE(label->textFormat(), Qt::PlainText);
+    }
+}
+
+void ResultCardTest::installButtonStates_data()
+{
+    QTest::addColumn<Pages::ResultCard::Action>("action");
+    QTest::addColumn<bool>("installer");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("enabled");
+    QTest::addColumn<QString>("toolTip");
+    const QString missing = u"Installs aren't available in this build."_s;
+    using Action = Pages::ResultCard::Action;
+    QTest::newRow("install") << Action::Install << true << u"Install"_s << true << QString();
+    QTest::newRow("installed") << Action::Installed << true << u"Installed"_s << false << QString();
+    QTest::newRow("modpack") << Action::CreateInstance << true << u"Create instance"_s << true
+                             << QString();
+    QTest::newRow("install without installer")
+        << Action::Install << false << u"Install"_s << false << missing;
+    QTest::newRow("installed without installer")
+        << Action::Installed << false << u"Installed"_s << false << QString();
+    QTest::newRow("modpack without installer")
+        << Action::CreateInstance << false << u"Create instance"_s << false << missing;
+}
+
+void ResultCardTest::installButtonStates()
+{
+    QFETCH(Pages::ResultCard::Action, action);
+    QFETCH(bool, installer);
+    QFETCH(QString, text);
+    QFETCH(bool, enabled);
+    QFETCH(QString, toolTip);
+    Pages::ResultCard card(texts(), nullptr);
+    // The order the page sets them in must not matter.
+    card.setInstallAvailable(installer);
+    card.setAction(action);
+    QPushButton *button = card.installButton();
+    QCOMPARE(button->text(), text);
+    QCOMPARE(button->isEnabled(), enabled);
+    QCOMPARE(button->toolTip(), toolTip);
+    QCOMPARE(button->cursor().shape(), enabled ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    QVERIFY(!button->icon().isNull());
+}
+
+void ResultCardTest::clicksReachTheOwner()
+{
+    Pages::ResultCard card(texts(), nullptr);
+    int pages = 0;
+    int installs = 0;
+    card.onOpenPage = [&pages] { ++pages; };
+    card.onInstall = [&installs] { ++installs; };
+    card.pageButton()->click();
+    card.installButton()->click();
+    QCOMPARE(pages, 1);
+    QCOMPARE(installs, 1);
+    card.setPageAvailable(false);
+    card.pageButton()->click();
+    QCOMPARE(pages, 1);
+}
+
+QTEST_MAIN(ResultCardTest)
+#include "tst_resultcard.moc"

@@ -1,0 +1,542 @@
+#include "FakeModrinth.h"
+#include "FakeServer.h"
+#include "WidgetLookup.h"
+#include "WindowFixture.h"
+#include "content/ContentServices.h"
+#include "core/Instances.h"
+#include "ui/widgets/ClickRow.h"
+#include "ui/widgets/InstancePopup.h"
+#include "ui/widgets/PillTabs.h"
+#include "ui/widgets/ResultCard.h"
+#include "ui/window/HomeWindow.h"
+#include "ui/window/pages/BrowsePage.h"
+
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QNetworkReply>
+#include <QSignalBlocker>
+#include <QSignalSpy>
+#include <QStackedWidget>
+#include <QTest>
+#include <QUrlQuery>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString searchPath = u"/modrinth/v2/search"_s;
+
+QJsonObject project(const QString &slug, const QString &type = u"mod"_s)
+{
+    return {{u"id"_s, QString(u"id-"_s + slug)}, {u"slug"_s, slug},
+            {u"title"_s, slug.toUpper()},     {u"project_type"_s, type},
+            {u"author"_s, u"someone"_s},      {u"description"_s, QString(u"About "_s + slug)},
+            {u"downloads"_s, 1234},           {u"follows"_s, 56},
+            {u"date_modified"_s, u"2026-01-01T00:00:00.000Z"_s}};
+}
+
+// The cards the player sees, top to bottom.
+QList<Pages::ResultCard *> shownCards(const BrowsePage &page)
+{
+    QList<Pages::ResultCard *> cards;
+    for (const BrowsePage::Result &result : page.results())
+        if (result.card && !result.card->isHidden())
+            cards.append(result.card);
+    return cards;
+}
+
+QStringList shownTitles(const BrowsePage &page)
+{
+    QStringList titles;
+    for (const Pages::ResultCard *card : shownCards(page))
+        titles.append(card->titleLabel()->text().section(u'>', 1, 1).section(u'<', 0, 0));
+    return titles;
+}
+
+bool showsText(const QWidget &parent, const QString &text)
+{
+    for (const QLabel *label : parent.findChildren<QLabel *>())
+        if (label->text() == text && !label->isHidden() && label->isVisibleTo(&parent))
+            return true;
+    return false;
+}
+
+// Records the addresses opened in the system's browser.
+class OpenedAddresses : public QObject
+{
+    Q_OBJECT
+
+public:
+    OpenedAddresses()
+    {
+        QDesktopServices::setUrlHandler(u"http"_s, this, "open");
+        QDesktopServices::setUrlHandler(u"https"_s, this, "open");
+    }
+    ~OpenedAddresses() override
+    {
+        QDesktopServices::unsetUrlHandler(u"http"_s);
+        QDesktopServices::unsetUrlHandler(u"https"_s);
+    }
+    QList<QUrl> opened;
+
+public Q_SLOTS:
+    void open(const QUrl &url) { opened.append(url); }
+};
+
+} // namespace
+
+class BrowsePageTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void freshPageShowsFourKindsWithModsAndTheTarget();
+    void searchAsksForTheTabAndSort_data();
+    void searchAsksForTheTabAndSort();
+    void fortyFiveHitsComeInThreePages();
+    void threeKeystrokesMakeOneSearchAfterThePause();
+    void overtakenReplyIsDropped();
+    void failedSearchKeepsResultsAndAsksAgain();
+    void failedNewListKeepsThePreviousResults();
+    void emptyAndUnreadableRepliesShowNothingFound_data();
+    void emptyAndUnreadableRepliesShowNothingFound();
+    void showingThePageSearchesOnlyWhenEmpty();
+    void openBrowseKeepsTheTabOfANeverShownPage_data();
+    void openBrowseKeepsTheTabOfANeverShownPage();
+    void pendingTargetIsNeverUsed();
+    void pickedTargetStaysWhenTheSelectionMoves();
+    void installedStatesFollowTheTargetFolder();
+    void cardsFollowRemovalsInTheContentTab();
+    void projectPageOpensOnlyForCleanSlugs();
+    void installWaitsForAnInstaller();
+
+private:
+    BrowsePage &page() { return *m_window->browsePage(); }
+    void addMods(int count);
+    QStringList sentSearchOffsets() const;
+
+    std::unique_ptr<FakeServer> m_server;
+    std::unique_ptr<FakeModrinth> m_modrinth;
+    std::unique_ptr<WindowFixture> m_fixture;
+    std::unique_ptr<HomeWindow> m_window;
+    QString m_own; // a Fabric 1.20.1 instance, selected
+};
+
+void BrowsePageTest::init()
+{
+    m_server = std::make_unique<FakeServer>();
+    QVERIFY(m_server->listen());
+    m_modrinth = std::make_unique<FakeModrinth>(*m_server);
+    m_fixture = std::make_unique<WindowFixture>(
+        WindowFixture::Options{.servicesBase = m_server->baseUrl().toString(), .mock = true});
+    m_own = makeOwnInstance(u"Own"_s);
+    m_window = std::make_unique<HomeWindow>();
+    m_window->selectInstance(m_own, false);
+}
+
+void BrowsePageTest::cleanup()
+{
+    m_window.reset();
+    Instances::setLegacyDir(QString());
+    m_fixture.reset();
+    m_modrinth.reset();
+    m_server.reset();
+}
+
+void BrowsePageTest::addMods(int count)
+{
+    for (int i = 0; i < count; ++i)
+        m_modrinth->addProject(project(u"mod%1"_s.arg(i, 2, 10, QChar(u'0'))));
+}
+
+QStringList BrowsePageTest::sentSearchOffsets() const
+{
+    QStringList offsets;
+    for (const FakeModrinth::Call &call : m_modrinth->calls(u"/search"_s))
+        offsets.append(call.query.value(u"offset"_s));
+    return offsets;
+}
+
+// Modpacks are only reached from elsewhere, and the row shows where installs go from the start.
+void BrowsePageTest::freshPageShowsFourKindsWithModsAndTheTarget()
+{
+    BrowsePage &browse = page();
+    QCOMPARE(browse.tabs()->current, 1);
+    QCOMPARE(browse.tabs()->labelText(0), QString());
+    QCOMPARE(browse.tabs()->tabRect(0).width(), 0.0);
+    QCOMPARE(browse.targetName()->text(), u"Own · 1.20.1"_s);
+    QVERIFY(!browse.targetIcon()->pixmap().isNull());
+    QVERIFY(m_modrinth->calls(u"/search"_s).isEmpty());
+}
+
+// Each tab and sort asks Modrinth for its own projects, filtered for the target's version.
+void BrowsePageTest::searchAsksForTheTabAndSort_data()
+{
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<int>("sort");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("query");
+    QTest::addColumn<QString>("facets");
+    QTest::addColumn<QString>("index");
+    QTest::newRow("mods by relevance")
+        << 1 << 0 << QString() << QString()
+        << uR"([["project_type:mod"],["categories:fabric"],["versions:1.20.1"]])"_s << u"relevance"_s;
+    QTest::newRow("resource packs by downloads, text trimmed")
+        << 2 << 1 << u"  faithful & co "_s << u"faithful & co"_s
+        << uR"([["project_type:resourcepack"],["versions:1.20.1"]])"_s << u"downloads"_s;
+    QTest::newRow("data packs by follows")
+        << 3 << 2 << QString() << QString()
+        << uR"([["project_type:datapack"],["versions:1.20.1"]])"_s << u"follows"_s;
+    QTest::newRow("shaders, newest") << 4 << 3 << u"bsl"_s << u"bsl"_s
+                                     << uR"([["project_type:shader"],["versions:1.20.1"]])"_s
+                                     << u"newest"_s;
+    QTest::newRow("modpacks, updated") << 0 << 4 << QString() << QString()
+                                       << uR"([["project_type:modpack"],["categories:fabric"]])"_s
+                                       << u"updated"_s;
+}
+
+void BrowsePageTest::searchAsksForTheTabAndSort()
+{
+    QFETCH(int, tab);
+    QFETCH(int, sort);
+    QFETCH(QString, typed);
+    QFETCH(QString, query);
+    QFETCH(QString, facets);
+    QFETCH(QString, index);
+    BrowsePage &browse = page();
+    {
+        const QSignalBlocker quietSort(browse.sortBox());
+        const QSignalBlocker quietText(browse.queryField());
+        browse.sortBox()->setCurrentIndex(sort);
+        browse.queryField()->setText(typed);
+    }
+    browse.aim(tab, QString());
+    m_window->runBrowseSearch(false);
+    QTRY_COMPARE(m_modrinth->calls(u"/search"_s).size(), 1);
+    const FakeModrinth::Call call = m_modrinth->calls(u"/search"_s).first();
+    QCOMPARE(call.query.value(u"query"_s), query);
+    QCOMPARE(call.query.value(u"facets"_s), facets);
+    QCOMPARE(call.query.value(u"index"_s), index);
+    QCOMPARE(call.query.value(u"limit"_s), u"20"_s);
+    QCOMPARE(call.query.value(u"offset"_s), u"0"_s);
+    QStringList order;
+    for (const auto &item : QUrlQuery(m_server->requests(searchPath).first().query).queryItems())
+        order.append(item.first);
+    QCOMPARE(order, QStringList({u"query"_s, u"facets"_s, u"index"_s, u"limit"_s, u"offset"_s}));
+}
+
+void BrowsePageTest::fortyFiveHitsComeInThreePages()
+{
+    addMods(45);
+    m_window->showPage(u"browse"_s);
+    BrowsePage &browse = page();
+    QTRY_COMPARE(shownCards(browse).size(), 20);
+    QVERIFY(!browse.moreButton()->isHidden());
+    QCOMPARE(browse.countLine()->text(), u"45 results for Minecraft 1.20.1 on Modrinth"_s);
+    browse.moreButton()->click();
+    QTRY_COMPARE(shownCards(browse).size(), 40);
+    QVERIFY(!browse.moreButton()->isHidden());
+    browse.moreButton()->click();
+    QTRY_COMPARE(shownCards(browse).size(), 45);
+    QVERIFY(browse.moreButton()->isHidden());
+    QCOMPARE(sentSearchOffsets(), QStringList({u"0"_s, u"20"_s, u"40"_s}));
+    QCOMPARE(shownTitles(browse).last(), u"MOD44"_s);
+}
+
+void BrowsePageTest::threeKeystrokesMakeOneSearchAfterThePause()
+{
+    m_modrinth->addProject(project(u"sodium"_s));
+    BrowsePage &browse = page();
+    QTest::keyClicks(browse.queryField(), u"sod"_s);
+    QVERIFY(m_modrinth->calls(u"/search"_s).isEmpty());
+    QTRY_COMPARE(shownTitles(browse), QStringList{u"SODIUM"_s});
+    QCOMPARE(m_modrinth->calls(u"/search"_s).size(), 1);
+    QCOMPARE(m_modrinth->calls(u"/search"_s).first().query.value(u"query"_s), u"sod"_s);
+}
+
+// A slow answer to an older question must not replace the answer to the newer one.
+void BrowsePageTest::overtakenReplyIsDropped()
+{
+    m_modrinth->addProject(project(u"alpha"_s));
+    m_modrinth->addProject(project(u"beta"_s));
+    m_server->setAnswerFilter([](const FakeRequest &request, const FakeReply &answer) {
+        return request.query.contains("alpha"_L1) ? answer.withDelay(800) : answer;
+    });
+    QSignalSpy finished(&m_window->network(), &QNetworkAccessManager::finished);
+    BrowsePage &browse = page();
+    const auto searchFor = [&browse](const QString &text) {
+        const QSignalBlocker quiet(browse.queryField());
+        browse.queryField()->setText(text);
+        browse.search(false);
+    };
+    searchFor(u"alpha"_s);
+    searchFor(u"beta"_s);
+    QTRY_COMPARE(shownTitles(browse), QStringList{u"BETA"_s});
+    QTRY_COMPARE(finished.size(), 2);
+    QCoreApplication::processEvents();
+    QCOMPARE(shownTitles(browse), QStringList{u"BETA"_s});
+    QCOMPARE(browse.results().size(), 1);
+}
+
+// A failed page keeps the cards with the error under them, and the button asks for that page
+// again instead of skipping it.
+void BrowsePageTest::failedSearchKeepsResultsAndAsksAgain()
+{
+    addMods(25);
+    BrowsePage &browse = page();
+    browse.search(false);
+    QTRY_COMPARE(shownCards(browse).size(), 20);
+    m_server->script(searchPath, {FakeReply::withStatus(404, "gone")});
+    browse.moreButton()->click();
+    QTRY_VERIFY(showsText(*browse.listWidget(), u"Couldn't reach Modrinth"_s));
+    QCOMPARE(shownCards(browse).size(), 20);
+    QVERIFY(!browse.moreButton()->isHidden());
+    QCOMPARE(browse.countLine()->text(), u"25 results for Minecraft 1.20.1 on Modrinth"_s);
+    browse.moreButton()->click();
+    QTRY_COMPARE(shownCards(browse).size(), 25);
+    QVERIFY(!showsText(*browse.listWidget(), u"Couldn't reach Modrinth"_s));
+    QVERIFY(browse.moreButton()->isHidden());
+    const QList<FakeRequest> sent = m_server->requests(searchPath);
+    QCOMPARE(sent.size(), 3);
+    QCOMPARE(QUrlQuery(sent.at(1).query).queryItemValue(u"offset"_s), u"20"_s);
+    QCOMPARE(QUrlQuery(sent.at(2).query).queryItemValue(u"offset"_s), u"20"_s);
+}
+
+void BrowsePageTest::failedNewListKeepsThePreviousResults()
+{
+    addMods(25);
+    BrowsePage &browse = page();
+    browse.search(false);
+    QTRY_COMPARE(shownCards(browse).size(), 20);
+    m_server->script(searchPath, {FakeReply::withStatus(404, "gone")});
+    browse.sortBox()->setCurrentIndex(1);
+    QVERIFY(showsText(*browse.listWidget(), u"Searching Modrinth…"_s));
+    QCOMPARE(shownCards(browse).size(), 0);
+    QTRY_VERIFY(showsText(*browse.listWidget(), u"Couldn't reach Modrinth"_s));
+    QCOMPARE(shownCards(browse).size(), 20);
+    QVERIFY(!showsText(*browse.listWidget(), u"Searching Modrinth…"_s));
+    // The cards answer the sort before; more of them would mix two orders.
+    QVERIFY(browse.moreButton()->isHidden());
+    browse.sortBox()->setCurrentIndex(2);
+    QTRY_VERIFY(!showsText(*browse.listWidget(), u"Couldn't reach Modrinth"_s));
+    QTRY_COMPARE(shownCards(browse).size(), 20);
+}
+
+void BrowsePageTest::emptyAndUnreadableRepliesShowNothingFound_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::newRow("no hits") << QByteArray(R"({"hits":[],"total_hits":0})");
+    QTest::newRow("not JSON") << QByteArray("<html>busy</html>");
+    QTest::newRow("an array") << QByteArray("[1,2]");
+}
+
+void BrowsePageTest::emptyAndUnreadableRepliesShowNothingFound()
+{
+    QFETCH(QByteArray, body);
+    m_server->script(searchPath, {FakeReply::ok(body, "application/json")});
+    BrowsePage &browse = page();
+    browse.search(false);
+    QTRY_VERIFY(showsText(*browse.listWidget(), u"Nothing found"_s));
+    QCOMPARE(browse.countLine()->text(), u"0 results for Minecraft 1.20.1 on Modrinth"_s);
+    QVERIFY(browse.moreButton()->isHidden());
+    QVERIFY(browse.results().isEmpty());
+}
+
+// Coming back to the page keeps the list the player scrolled through.
+void BrowsePageTest::showingThePageSearchesOnlyWhenEmpty()
+{
+    addMods(3);
+    m_window->showPage(u"browse"_s);
+    QTRY_COMPARE(shownCards(page()).size(), 3);
+    m_window->showPage(u"home"_s);
+    m_window->showPage(u"browse"_s);
+    QCoreApplication::processEvents();
+    QCOMPARE(m_modrinth->calls(u"/search"_s).size(), 1);
+}
+
+void BrowsePageTest::openBrowseKeepsTheTabOfANeverShownPage_data()
+{
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<int>("current");
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QString>("row");
+    QTest::newRow("shaders") << 4 << 4 << u"shader"_s << u"Own · 1.20.1"_s;
+    QTest::newRow("hidden modpacks") << 0 << 0 << u"modpack"_s << u"A new instance"_s;
+    QTest::newRow("no such tab keeps mods") << 7 << 1 << u"mod"_s << u"Own · 1.20.1"_s;
+}
+
+void BrowsePageTest::openBrowseKeepsTheTabOfANeverShownPage()
+{
+    QFETCH(int, tab);
+    QFETCH(int, current);
+    QFETCH(QString, type);
+    QFETCH(QString, row);
+    m_modrinth->addProject(project(u"thing"_s, type));
+    m_window->openBrowse(tab, m_own);
+    BrowsePage &browse = page();
+    QCOMPARE(m_window->pageStack()->currentWidget(), &browse);
+    QCOMPARE(browse.tabs()->current, current);
+    QCOMPARE(browse.chosenTargetId(), m_own);
+    QCOMPARE(browse.targetName()->text(), row);
+    QTRY_COMPARE(shownTitles(browse), QStringList{u"THING"_s});
+    for (const FakeModrinth::Call &call : m_modrinth->calls(u"/search"_s))
+        QVERIFY(call.query.value(u"facets"_s).contains(u"project_type:"_s + type));
+}
+
+// An instance still in the previous launcher can't take installs: the row and the searches
+// use the selected one, and the pop-up shows the choice as one that waits for the copy.
+void BrowsePageTest::pendingTargetIsNeverUsed()
+{
+    makeOldLauncherFolder(m_fixture->environment.path(u"old"_s));
+    Instances::setLegacyDir(m_fixture->environment.path(u"old"_s));
+    m_window->openBrowse(2, u"Pack"_s);
+    BrowsePage &browse = page();
+    QCOMPARE(browse.chosenTargetId(), u"Pack"_s);
+    QCOMPARE(browse.target().id, m_own);
+    QCOMPARE(browse.targetName()->text(), u"Own · 1.20.1"_s);
+    QTRY_VERIFY(!m_modrinth->calls(u"/search"_s).isEmpty());
+
+    bool sawPack = false;
+    for (const Pages::InstanceEntry &entry : browse.targetEntries()) {
+        QCOMPARE(entry.current, entry.id == "Pack"_L1);
+        if (entry.id != "Pack"_L1)
+            continue;
+        sawPack = true;
+        QVERIFY(!entry.supported);
+        QCOMPARE(entry.subtitle, u"Copy it into Halvoran first"_s);
+    }
+    QVERIFY(sawPack);
+    browse.showTargetPopup();
+    auto *popup = m_window->findChild<Pages::InstancePopup *>();
+    QVERIFY(popup);
+    QTRY_VERIFY2(labelTexts(*popup).contains(u"Copy it into Halvoran first"_s),
+                 qPrintable(labelTexts(*popup).join(u'|')));
+    QVERIFY(labelTexts(*popup).contains(u"Old Pack"_s));
+    popup->close();
+}
+
+// Once the player picked a target, picking other instances in the sidebar leaves it alone.
+void BrowsePageTest::pickedTargetStaysWhenTheSelectionMoves()
+{
+    const QString other = makeOwnInstance(u"Other"_s);
+    m_window->refreshInstanceViews(QString());
+    BrowsePage &browse = page();
+    QCOMPARE(browse.targetName()->text(), u"Own · 1.20.1"_s);
+    m_window->selectInstance(other, false);
+    QCOMPARE(browse.targetName()->text(), u"Other · 1.20.1"_s);
+
+    browse.showTargetPopup();
+    auto *popup = m_window->findChild<Pages::InstancePopup *>();
+    QVERIFY(popup);
+    popup->onPick(m_own);
+    QCOMPARE(browse.chosenTargetId(), m_own);
+    QCOMPARE(browse.targetName()->text(), u"Own · 1.20.1"_s);
+    QTRY_COMPARE(m_modrinth->calls(u"/search"_s).size(), 1);
+    m_window->selectInstance(other, false);
+    QCOMPARE(browse.targetName()->text(), u"Own · 1.20.1"_s);
+}
+
+// Offline names and mod ids are enough to mark a card; a near-miss slug is not.
+void BrowsePageTest::installedStatesFollowTheTargetFolder()
+{
+    Instances::Info own;
+    QVERIFY(Instances::find(m_own, &own));
+    m_fixture->environment.set("HALVORAN_MOCK_OFFLINE", "1");
+    QVERIFY(QDir().mkpath(own.gameDir + u"/mods"_s));
+    QFile jar(own.gameDir + u"/mods/sodium-fabric-0.6.0+mc1.21.jar.disabled"_s);
+    QVERIFY(jar.open(QIODevice::WriteOnly));
+    jar.write("not a real jar");
+    jar.close();
+    for (const QString &slug : {u"sodium"_s, u"sod"_s, u"lithium"_s})
+        m_modrinth->addProject(project(slug));
+    BrowsePage &browse = page();
+    browse.search(false);
+    QTRY_COMPARE(shownCards(browse).size(), 3);
+    QHash<QString, QString> states;
+    QTRY_VERIFY([&] {
+        states.clear();
+        for (const BrowsePage::Result &result : browse.results())
+            states.insert(result.hit.value("slug"_L1).toString(),
+                          result.card->installButton()->text());
+        return states.value(u"sodium"_s) == "Installed"_L1;
+    }());
+    QCOMPARE(states.value(u"sod"_s), u"Install"_s);
+    QCOMPARE(states.value(u"lithium"_s), u"Install"_s);
+    for (const BrowsePage::Result &result : browse.results()) {
+        const bool installed = result.hit.value("slug"_L1).toString() == "sodium"_L1;
+        QCOMPARE(result.card->action() == Pages::ResultCard::Action::Installed, installed);
+    }
+}
+
+void BrowsePageTest::cardsFollowRemovalsInTheContentTab()
+{
+    Instances::Info own;
+    QVERIFY(Instances::find(m_own, &own));
+    m_fixture->environment.set("HALVORAN_MOCK_OFFLINE", "1");
+    QVERIFY(QDir().mkpath(own.gameDir + u"/mods"_s));
+    QFile jar(own.gameDir + u"/mods/lithium-0.11.jar"_s);
+    QVERIFY(jar.open(QIODevice::WriteOnly));
+    jar.write("not a real jar");
+    jar.close();
+    m_modrinth->addProject(project(u"lithium"_s));
+    BrowsePage &browse = page();
+    browse.search(false);
+    QTRY_COMPARE(shownCards(browse).size(), 1);
+    QTRY_COMPARE(shownCards(browse).first()->action(), Pages::ResultCard::Action::Installed);
+
+    QWidget holder;
+    QWidget *tab = m_window->buildContentTab(&holder);
+    QPushButton *remove = nullptr;
+    for (QPushButton *button : tab->findChildren<QPushButton *>())
+        if (button->toolTip().startsWith("Remove"_L1))
+            remove = button;
+    QVERIFY(remove);
+    remove->click();
+    QTRY_VERIFY(!QFile::exists(jar.fileName()));
+    QTRY_COMPARE(shownCards(browse).first()->action(), Pages::ResultCard::Action::Install);
+}
+
+// Slugs come from outside: one that could leave the project's page is never opened.
+void BrowsePageTest::projectPageOpensOnlyForCleanSlugs()
+{
+    m_modrinth->addProject(project(u"sodium"_s));
+    QJsonObject sneaky = project(u"sneaky"_s);
+    sneaky.insert(u"slug"_s, u"../../evil?x=1"_s);
+    sneaky.insert(u"title"_s, u"<b>Bold</b> & <img src=x>"_s);
+    m_modrinth->addProject(sneaky);
+    OpenedAddresses browser;
+    BrowsePage &browse = page();
+    browse.search(false);
+    QTRY_COMPARE(shownCards(browse).size(), 2);
+    Pages::ResultCard *clean = shownCards(browse).at(0);
+    Pages::ResultCard *dirty = shownCards(browse).at(1);
+    QVERIFY(clean->pageButton()->isEnabled());
+    clean->pageButton()->click();
+    QCOMPARE(browser.opened.size(), 1);
+    QCOMPARE(browser.opened.first().path(), u"/modrinth-site/mod/sodium"_s);
+    QVERIFY(!dirty->pageButton()->isEnabled());
+    QVERIFY(dirty->titleLabel()->text().contains(u"&lt;b&gt;Bold&lt;/b&gt; &amp; &lt;img src=x&gt;"_s));
+}
+
+void BrowsePageTest::installWaitsForAnInstaller()
+{
+    m_modrinth->addProject(project(u"sodium"_s));
+    BrowsePage &browse = page();
+    browse.search(false);
+    QTRY_COMPARE(shownCards(browse).size(), 1);
+    QPushButton *install = shownCards(browse).first()->installButton();
+    QCOMPARE(install->text(), u"Install"_s);
+    QVERIFY(!install->isEnabled());
+    QCOMPARE(install->toolTip(), u"Installs aren't available in this build."_s);
+}
+
+QTEST_MAIN(BrowsePageTest)
+#include "tst_browsepage.moc"

@@ -1,0 +1,159 @@
+#include "ui/widgets/ResultCard.h"
+
+#include "ui/theme/IconCache.h"
+#include "ui/theme/Palette.h"
+#include "ui/widgets/Badges.h"
+#include "ui/widgets/Faces.h"
+#include "ui/widgets/WidgetFactories.h"
+
+#include <QCoreApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int thumbnailSize = 84;
+constexpr double pictureRatio = 2.0;
+constexpr int buttonHeight = 34;
+
+QString text(const char *source)
+{
+    return QCoreApplication::translate("QObject", source);
+}
+
+} // namespace
+
+namespace Pages {
+
+ResultCard::ResultCard(const Texts &texts, QWidget *parent) : CardFrame(parent)
+{
+    hoverable = true;
+    setupAnimation(hover, this, 160, QEasingCurve::OutCubic);
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(14, 14, 16, 14);
+    layout->setSpacing(14);
+
+    m_thumbnail = new QLabel(this);
+    m_thumbnail->setFixedSize(thumbnailSize, thumbnailSize);
+    m_thumbnail->setPixmap(makeIconTile(u"package"_s, thumbnailSize, pictureRatio));
+    layout->addWidget(m_thumbnail, 0, Qt::AlignTop);
+
+    auto *middle = new QVBoxLayout;
+    middle->setSpacing(4);
+    m_title = new QLabel(this);
+    m_title->setTextFormat(Qt::RichText);
+    // Modrinth's texts are the project owners' own: escaped, so no markup of theirs is drawn.
+    m_title->setText(u"<span style='font-size:17px;font-weight:800;color:#ffffff'>%1</span>"
+                     "<span style='font-size:12px;color:#8c8d97'>&nbsp;&nbsp;by %2</span>"_s.arg(
+                         texts.title.toHtmlEscaped(), texts.author.toHtmlEscaped()));
+    // A long title is cut at the card's edge rather than widening every card of the list.
+    m_title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    middle->addWidget(m_title);
+    QLabel *description =
+        makePlainLabel(texts.description, u"color: #b8b9c2; font-size: 12px;"_s, this);
+    description->setWordWrap(true);
+    description->setMaximumHeight(36);
+    middle->addWidget(description);
+    auto *chips = new QHBoxLayout;
+    chips->setSpacing(6);
+    for (const QString &chip : texts.chips)
+        chips->addWidget(makeBadge(chip, mutedTextColor, this, 10, QPixmap()));
+    chips->addStretch(1);
+    middle->addLayout(chips);
+    layout->addLayout(middle, 1);
+
+    auto *right = new QVBoxLayout;
+    right->setSpacing(4);
+    addMetaRow(right, u"download"_s, texts.downloads);
+    addMetaRow(right, u"heart"_s, texts.follows);
+    addMetaRow(right, u"clock"_s, texts.age);
+    right->addStretch(1);
+    auto *buttons = new QHBoxLayout;
+    buttons->setSpacing(6);
+    buttons->addStretch(1);
+    m_pageButton = makeSecondaryIconButton(u"arrow-up-right"_s, text("Open on Modrinth"), this,
+                                           buttonHeight, mutedTextColor);
+    QObject::connect(m_pageButton, &QPushButton::clicked, this, [this] {
+        if (onOpenPage)
+            onOpenPage();
+    });
+    buttons->addWidget(m_pageButton);
+    m_installButton = makeButton(text("Install"), "halvoranPrimary", this, QString(), buttonHeight);
+    QObject::connect(m_installButton, &QPushButton::clicked, this, [this] {
+        if (onInstall)
+            onInstall();
+    });
+    buttons->addWidget(m_installButton);
+    right->addLayout(buttons);
+    layout->addLayout(right);
+    applyInstallLook();
+}
+
+ResultCard::~ResultCard() = default;
+
+void ResultCard::setThumbnail(const QImage &image)
+{
+    if (!image.isNull())
+        m_thumbnail->setPixmap(makeRoundedThumbnail(image, thumbnailSize, 18, pictureRatio));
+}
+
+void ResultCard::setAction(Action action)
+{
+    m_action = action;
+    applyInstallLook();
+}
+
+void ResultCard::setInstallAvailable(bool available)
+{
+    m_installAvailable = available;
+    applyInstallLook();
+}
+
+void ResultCard::setPageAvailable(bool available)
+{
+    m_pageButton->setEnabled(available);
+}
+
+void ResultCard::addMetaRow(QLayout *column, const QString &iconName, const QString &text)
+{
+    auto *row = new QHBoxLayout;
+    row->setSpacing(6);
+    row->addStretch(1);
+    auto *icon = new QLabel(this);
+    icon->setPixmap(iconPixmap(iconName, mutedTextColor, 14, pictureRatio));
+    row->addWidget(icon);
+    row->addWidget(
+        makePlainLabel(text, u"color: #ececf1; font-size: 12px; font-weight: 600;"_s, this));
+    static_cast<QVBoxLayout *>(column)->addLayout(row);
+}
+
+void ResultCard::applyInstallLook()
+{
+    QPushButton *button = m_installButton;
+    switch (m_action) {
+    case Action::Installed:
+        button->setText(text("Installed"));
+        setIconBesideText(button, makeIcon(u"check"_s, dimTextColor, 16), 16);
+        break;
+    case Action::CreateInstance:
+        button->setText(text("Create instance"));
+        setIconBesideText(button, makeIcon(u"plus"_s, Qt::white, 16), 16);
+        break;
+    case Action::Install:
+        button->setText(text("Install"));
+        setIconBesideText(button, makeIcon(u"download"_s, Qt::white, 16), 16);
+        break;
+    }
+    const bool enabled = m_installAvailable && m_action != Action::Installed;
+    button->setEnabled(enabled);
+    button->setCursor(enabled ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    button->setToolTip(m_installAvailable || m_action == Action::Installed
+                           ? QString()
+                           : text("Installs aren't available in this build."));
+}
+
+} // namespace Pages

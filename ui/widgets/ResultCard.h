@@ -1,0 +1,73 @@
+#pragma once
+
+#include "ui/widgets/CardFrame.h"
+
+#include <QImage>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class QLabel;
+class QPushButton;
+
+namespace Pages {
+
+// One search result of the browse page: an 84 px thumbnail, the title with its author, two
+// lines of description and up to four category chips, and on the right the download, follower
+// and age rows above the project-page and Install buttons. Every text comes from outside and is
+// shown as plain text. The owner sets the Install button's state and answers its clicks.
+// GUI thread only.
+class ResultCard : public CardFrame
+{
+public:
+    struct Texts {
+        QString title;
+        QString author;
+        QString description;
+        QStringList chips;
+        QString downloads;
+        QString follows;
+        QString age; // may be empty: the row then shows its icon only
+    };
+
+    // What the Install button offers.
+    enum class Action {
+        Install,        // enabled, "Install"
+        Installed,      // disabled with a check mark
+        CreateInstance, // a modpack: "Create instance"
+    };
+
+    ResultCard(const Texts &texts, QWidget *parent);
+    ~ResultCard() override;
+
+    // Replaces the placeholder tile; a null image keeps it.
+    void setThumbnail(const QImage &image);
+    void setAction(Action action);
+    // Installs need the window's installer; without one the button stays disabled and says why.
+    void setInstallAvailable(bool available);
+    // The project page's button is disabled when the project has no page address.
+    void setPageAvailable(bool available);
+
+    QLabel *thumbnail() const { return m_thumbnail; }
+    QLabel *titleLabel() const { return m_title; }
+    QPushButton *pageButton() const { return m_pageButton; }
+    QPushButton *installButton() const { return m_installButton; }
+    Action action() const { return m_action; }
+
+    std::function<void()> onOpenPage;
+    std::function<void()> onInstall;
+
+private:
+    void addMetaRow(QLayout *column, const QString &iconName, const QString &text);
+    void applyInstallLook();
+
+    QLabel *m_thumbnail = nullptr;
+    QLabel *m_title = nullptr;
+    QPushButton *m_pageButton = nullptr;
+    QPushButton *m_installButton = nullptr;
+    Action m_action = Action::Install;
+    bool m_installAvailable = true;
+};
+
+} // namespace Pages

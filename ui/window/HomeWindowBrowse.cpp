@@ -1,0 +1,73 @@
+// The window's side of the browse page: building it with what it needs of the window, and the
+// forwards callers name.
+#include "ui/window/HomeWindow.h"
+
+#include "content/ContentServices.h"
+#include "core/EnvironmentVariables.h"
+#include "ui/window/PageTable.h"
+#include "ui/window/pages/BrowsePage.h"
+#include "ui/widgets/InstancePopup.h"
+
+#include <QStackedWidget>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString browsePageKey = u"browse"_s;
+
+} // namespace
+
+QWidget *HomeWindow::buildBrowsePage()
+{
+    BrowsePage::Host host{
+        .currentInstance = [this] { return selectedInstance(); },
+        .gameVersion = [this](const Instances::Info &instance) { return gameVersionFor(instance); },
+        .instanceEntries = [this] { return instanceEntries(); },
+        .openInstanceFolder = [this] { onOpenInstanceFolder(); },
+        .loadImage = [this](const QString &url,
+                            std::function<void(const QImage &)> done) { loadImage(url, done); },
+        .install = {},
+        .offline = mock && qEnvironmentVariableIsSet(EnvironmentVariables::mockOffline),
+    };
+    m_browsePage = new BrowsePage(content(), std::move(host), m_pages);
+    m_browsePage->refreshTarget();
+    return m_browsePage;
+}
+
+BrowsePage *HomeWindow::browsePage()
+{
+    pageTable->ensure(browsePageKey);
+    return m_browsePage;
+}
+
+void HomeWindow::openBrowse(int tab, const QString &instanceId)
+{
+    browsePage()->aim(tab, instanceId);
+    showPage(browsePageKey);
+    refreshBrowseTarget();
+    runBrowseSearch(false);
+}
+
+void HomeWindow::runBrowseSearch(bool more)
+{
+    browsePage()->search(more);
+}
+
+void HomeWindow::refreshBrowseTarget()
+{
+    // A page not built yet shows the target when it is.
+    if (m_browsePage)
+        m_browsePage->refreshTarget();
+}
+
+void HomeWindow::refreshInstallButtons()
+{
+    if (m_browsePage)
+        m_browsePage->refreshInstallButtons();
+}
+
+Instances::Info HomeWindow::browseTarget()
+{
+    return browsePage()->target();
+}

@@ -1,0 +1,454 @@
+#include "ui/window/pages/BrowsePage.h"
+
+#include "content/ContentFolders.h"
+#include "content/ContentKinds.h"
+#include "content/ContentServices.h"
+#include "core/BackgroundTask.h"
+#include "ui/logic/BrowseSearch.h"
+#include "ui/logic/BrowseTarget.h"
+#include "ui/logic/ResultCardTexts.h"
+#include "ui/logic/WindowText.h"
+#include "ui/theme/IconCache.h"
+#include "ui/theme/Palette.h"
+#include "ui/widgets/ClickRow.h"
+#include "ui/widgets/EmptyState.h"
+#include "ui/widgets/Faces.h"
+#include "ui/widgets/InstanceIcons.h"
+#include "ui/widgets/InstancePopup.h"
+#include "ui/widgets/LayoutHelpers.h"
+#include "ui/widgets/PillTabs.h"
+#include "ui/widgets/ResultCard.h"
+#include "ui/widgets/WidgetFactories.h"
+
+#include <QComboBox>
+#include <QDateTime>
+#include <QDesktopServices>
+#include <QHBoxLayout>
+#include <QJsonArray>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <array>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int modsTab = 1;
+constexpr int modpacksTab = 0;
+constexpr int debounceMs = 350;
+constexpr int targetIconSize = 28;
+constexpr double pictureRatio = 2.0;
+constexpr int popupWidth = 392;
+constexpr int minimumPopupHeight = 240;
+const QString modpackType = u"modpack"_s;
+
+struct SortEntry {
+    const char *text;
+    QLatin1StringView index; // Modrinth's name of the order
+};
+constexpr std::array<SortEntry, 5> sortEntries{{
+    {QT_TRANSLATE_NOOP("HomeWindow", "Sort: Relevance"), "relevance"_L1},
+    {QT_TRANSLATE_NOOP("HomeWindow", "Sort: Downloads"), "downloads"_L1},
+    {QT_TRANSLATE_NOOP("HomeWindow", "Sort: Follows"), "follows"_L1},
+    {QT_TRANSLATE_NOOP("HomeWindow", "Sort: Newest"), "newest"_L1},
+    {QT_TRANSLATE_NOOP("HomeWindow", "Sort: Updated"), "updated"_L1},
+}};
+
+QLabel *mouseTransparent(QLabel *label)
+{
+    label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    return label;
+}
+
+Pages::ResultCard::Texts cardTexts(const QJsonObject &hit)
+{
+    return {
+        .title = hit.value("title"_L1).toString(),
+        .author = hit.value("author"_L1).toString(),
+        .description = hit.value("description"_L1).toString(),
+        .chips = categoryChips(hit.value("display_categories"_L1).toArray()),
+        .downloads = formatCompactCount(hit.value("downloads"_L1).toInteger()),
+        .follows = formatCompactCount(hit.value("follows"_L1).toInteger()),
+        .age = formatRelativeDays(hit.value("date_modified"_L1).toString(),
+                                  QDateTime::currentDateTimeUtc()),
+    };
+}
+
+} // namespace
+
+BrowsePage::BrowsePage(ContentServices &services, Host host, QWidget *parent)
+    : QWidget(parent)
+    , m_services(services)
+    , m_host(std::move(host))
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(28, 12, 28, 0);
+    layout->setSpacing(12);
+    layout->addWidget(buildTopRow());
+    layout->addWidget(buildSearchRow());
+    m_header = makePlainLabel(QString(), u"color: #6f707a; font-size: 11px;"_s, this);
+    layout->addWidget(m_header);
+    layout->addWidget(buildResultArea(), 1);
+
+    m_debounce.setSingleShot(true);
+    m_debounce.setInterval(debounceMs);
+    connect(&m_debounce, &QTimer::timeout, this, [this] { search(false); });
+}
+
+BrowsePage::~BrowsePage() = default;
+
+QWidget *BrowsePage::buildTopRow()
+{
+    auto *row = new QWidget(this);
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(10);
+    m_tabs = new Pages::PillTabs(
+        {windowText("Modpacks"), windowText("Mods"), windowText("Resource Packs"), windowText("Data Packs"), windowText("Shaders")},
+        row);
+    m_tabs->setCurrentWithoutAnimation(modsTab);
+    // Modpacks are only reached from elsewhere (openBrowse), never picked here.
+    m_tabs->hidden = modpacksTab;
+    m_tabs->relayout();
+    m_tabs->onChanged = [this](int) {
+        search(false);
+        refreshTarget();
+    };
+    layout->addWidget(m_tabs);
+    layout->addStretch(1);
+    layout->addWidget(buildTargetRow());
+    return row;
+}
+
+QWidget *BrowsePage::buildTargetRow()
+{
+    m_targetRow = new ClickRow(this);
+    m_targetRow->setObjectName(u"halvoranAccountRow"_s);
+    m_targetRow->setFixedHeight(40);
+    auto *layout = new QHBoxLayout(m_targetRow);
+    layout->setContentsMargins(6, 4, 10, 4);
+    layout->setSpacing(8);
+    m_targetIcon = mouseTransparent(new QLabel(m_targetRow));
+    m_targetIcon->setFixedSize(targetIconSize, targetIconSize);
+    layout->addWidget(m_targetIcon);
+    auto *lines = new QVBoxLayout;
+    lines->setSpacing(0);
+    lines->addWidget(mouseTransparent(makePlainLabel(
+        windowText("Installing to"), u"color: #8c8d97; font-size: 10px; font-weight: 600;"_s,
+        m_targetRow)));
+    m_targetName = mouseTransparent(makePlainLabel(
+        QString(), u"color: #ffffff; font-size: 12px; font-weight: 700;"_s, m_targetRow));
+    lines->addWidget(m_targetName);
+    layout->addLayout(lines);
+    auto *chevron = mouseTransparent(new QLabel(m_targetRow));
+    chevron->setPixmap(iconPixmap(u"chevron-down"_s, mutedTextColor, 16, pictureRatio));
+    layout->addWidget(chevron);
+    m_targetRow->onClick = [this] { showTargetPopup(); };
+    return m_targetRow;
+}
+
+QWidget *BrowsePage::buildSearchRow()
+{
+    auto *row = new QWidget(this);
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(10);
+    m_query = new QLineEdit(row);
+    m_query->setPlaceholderText(windowText("Search Modrinth"));
+    m_query->addAction(makeIcon(u"search"_s, dimTextColor, 16), QLineEdit::LeadingPosition);
+    m_query->setFixedHeight(40);
+    m_query->setClearButtonEnabled(true);
+    connect(m_query, &QLineEdit::textChanged, this, [this] { m_debounce.start(); });
+    layout->addWidget(m_query, 1);
+    m_sort = new QComboBox(row);
+    for (const SortEntry &entry : sortEntries)
+        m_sort->addItem(windowText(entry.text), QString(entry.index));
+    m_sort->setFixedHeight(40);
+    m_sort->setMinimumWidth(170);
+    connect(m_sort, &QComboBox::currentIndexChanged, this, [this] { search(false); });
+    layout->addWidget(m_sort);
+    return row;
+}
+
+QWidget *BrowsePage::buildResultArea()
+{
+    auto *scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto *content = new QWidget(scroll);
+    auto *layout = new QVBoxLayout(content);
+    layout->setContentsMargins(0, 0, 6, 20);
+    layout->setSpacing(10);
+    m_listWidget = new QWidget(content);
+    m_list = new QVBoxLayout(m_listWidget);
+    m_list->setContentsMargins(0, 0, 0, 0);
+    m_list->setSpacing(10);
+    layout->addWidget(m_listWidget);
+    m_more = makeButton(windowText("Load more"), "halvoranSecondary", content, u"chevron-down"_s, 38);
+    m_more->hide();
+    connect(m_more, &QPushButton::clicked, this, [this] { search(true); });
+    layout->addWidget(m_more, 0, Qt::AlignHCenter);
+    layout->addStretch(1);
+    scroll->setWidget(content);
+    return scroll;
+}
+
+void BrowsePage::aim(int tab, const QString &instanceId)
+{
+    if (!instanceId.isEmpty())
+        m_targetId = instanceId;
+    if (tab >= 0 && tab < m_tabs->labels.size())
+        m_tabs->setCurrentWithoutAnimation(tab);
+}
+
+Instances::Info BrowsePage::target() const
+{
+    return browseTargetFor(m_targetId, m_host.currentInstance());
+}
+
+QString BrowsePage::projectType() const
+{
+    return browseProjectType(m_tabs->current);
+}
+
+bool BrowsePage::isListEmpty() const
+{
+    return m_list->count() == 0;
+}
+
+void BrowsePage::refreshTarget()
+{
+    if (m_tabs->current == modpacksTab) {
+        m_targetIcon->setPixmap(makeIconTile(u"plus"_s, targetIconSize, pictureRatio));
+        m_targetName->setText(windowText("A new instance"));
+        return;
+    }
+    const Instances::Info shown = target();
+    m_targetIcon->setPixmap(renderInstanceIcon(resolveIconKey(shown), shown.name, targetIconSize,
+                                               shown.folder, pictureRatio));
+    m_targetName->setText(u"%1 · %2"_s.arg(shown.name, m_host.gameVersion(shown)));
+}
+
+QList<Pages::InstanceEntry> BrowsePage::targetEntries() const
+{
+    // The raw choice, not its fallback: a chosen instance that can't be used yet shows as such.
+    const QString reference = m_targetId.isEmpty() ? m_host.currentInstance().id : m_targetId;
+    QList<Pages::InstanceEntry> entries = m_host.instanceEntries();
+    for (Pages::InstanceEntry &entry : entries) {
+        entry.current = entry.id == reference;
+        entry.supported = entry.supported && !entry.pending;
+        if (entry.pending)
+            entry.subtitle = windowText("Copy it into Halvoran first");
+    }
+    return entries;
+}
+
+void BrowsePage::showTargetPopup()
+{
+    auto *popup = new Pages::InstancePopup(window());
+    popup->setAttribute(Qt::WA_DeleteOnClose);
+    popup->setFixedWidth(popupWidth);
+    const QPoint corner =
+        m_targetRow->mapToGlobal(QPoint(m_targetRow->width(), m_targetRow->height()));
+    if (const QScreen *screen = m_targetRow->screen())
+        popup->setMaximumHeight(std::max(screen->availableGeometry().bottom() + 1 - corner.y(),
+                                         minimumPopupHeight));
+    popup->setEntries(targetEntries());
+    popup->onPick = [this](const QString &id) {
+        m_targetId = id;
+        refreshTarget();
+        search(false);
+    };
+    popup->onOpenFolder = [this] { m_host.openInstanceFolder(); };
+    popup->adjustSize();
+    popup->move(corner.x() - popup->width() + 18, corner.y() - 12);
+    popup->show();
+}
+
+void BrowsePage::search(bool append)
+{
+    const QString type = projectType();
+    const Instances::Info shownTarget = target();
+    const Request request{.serial = ++m_serial,
+                          .append = append,
+                          .projectType = type,
+                          .gameVersion = m_host.gameVersion(shownTarget)};
+    delete m_failure;
+    if (!append) {
+        keepShownResults();
+        m_more->hide();
+        if (!m_searching) {
+            m_searching = makePlainLabel(windowText("Searching Modrinth…"),
+                                         u"color: #8c8d97; font-size: 12px;"_s, m_listWidget);
+            m_list->addWidget(m_searching);
+        }
+        rebuildInstalled(shownTarget, type);
+    }
+    m_services.modrinth.search(m_query->text().trimmed(),
+                               browseFacets(type, request.gameVersion),
+                               m_sort->currentData().toString(),
+                               append ? m_shown : 0,
+                               [this, guard = QPointer(this), request](bool ok,
+                                                                        const QJsonObject &reply) {
+                                   if (guard)
+                                       onReply(request, ok, reply);
+                               });
+}
+
+void BrowsePage::keepShownResults()
+{
+    // A second search before the first answered keeps what was shown before both.
+    for (int i = 0; i < m_list->count(); ++i) {
+        QWidget *shown = m_list->itemAt(i)->widget();
+        if (shown && shown != m_searching && !m_kept.contains(shown)) {
+            shown->hide();
+            m_kept.append(shown);
+        }
+    }
+    m_keptResults.append(m_results);
+    m_results.clear();
+}
+
+void BrowsePage::onReply(const Request &request, bool ok, const QJsonObject &reply)
+{
+    if (request.serial != m_serial)
+        return;
+    if (!ok) {
+        showFailure(request);
+        return;
+    }
+    if (!request.append) {
+        m_kept.clear();
+        m_keptResults.clear();
+        clearLayout(m_list);
+        m_searching = nullptr;
+        m_failure = nullptr;
+        m_shown = 0;
+    }
+    const QJsonArray hits = reply.value("hits"_L1).toArray();
+    const qint64 total = reply.value("total_hits"_L1).toInteger();
+    m_shown += int(hits.size());
+    m_header->setText(browseCountLine(request.projectType, total, request.gameVersion));
+    if (!request.append && hits.isEmpty())
+        m_list->addWidget(
+            makeEmptyState(u"search"_s, windowText("Nothing found"), windowText("Try another search."), m_listWidget));
+    for (const QJsonValue &hit : hits)
+        addCard(hit.toObject(), request.projectType);
+    m_more->setVisible(m_shown < total && !hits.isEmpty());
+}
+
+void BrowsePage::showFailure(const Request &request)
+{
+    m_failure = makeEmptyState(u"globe"_s, windowText("Couldn't reach Modrinth"),
+                               windowText("Check your connection and try again."), m_listWidget);
+    if (request.append) {
+        // The page that failed is asked for again by the same button.
+        m_list->addWidget(m_failure);
+        m_more->show();
+        return;
+    }
+    delete m_searching;
+    // What was shown before stays under the error; it answered another search, so it gets no
+    // "Load more".
+    for (const QPointer<QWidget> &kept : std::as_const(m_kept))
+        if (kept)
+            kept->show();
+    m_kept.clear();
+    m_results = m_keptResults;
+    m_keptResults.clear();
+    m_list->insertWidget(0, m_failure);
+    m_more->hide();
+}
+
+void BrowsePage::addCard(const QJsonObject &hit, const QString &projectType)
+{
+    auto *card = new Pages::ResultCard(cardTexts(hit), m_listWidget);
+    m_host.loadImage(hit.value("icon_url"_L1).toString(),
+                     [card = QPointer(card)](const QImage &image) {
+                         if (card)
+                             card->setThumbnail(image);
+                     });
+    const QUrl page = ModrinthService::projectPage(hit.value("project_type"_L1).toString(),
+                                                   hit.value("slug"_L1).toString());
+    card->setPageAvailable(!page.isEmpty());
+    card->onOpenPage = [page] { QDesktopServices::openUrl(page); };
+    QJsonObject installHit = hit;
+    // Installs follow the tab the user is on, whatever Modrinth calls the project.
+    installHit.insert(u"_type"_s, projectType);
+    card->setInstallAvailable(bool(m_host.install));
+    card->onInstall = [this, installHit, card = QPointer(card)] {
+        if (m_host.install && card)
+            m_host.install(installHit, card->installButton());
+    };
+    const Result result{card, hit, projectType};
+    updateInstallButton(result);
+    m_results.append(result);
+    m_list->addWidget(card);
+}
+
+void BrowsePage::updateInstallButton(const Result &result) const
+{
+    if (!result.card)
+        return;
+    if (result.projectType == modpackType) {
+        result.card->setAction(Pages::ResultCard::Action::CreateInstance);
+        return;
+    }
+    const bool installed = m_services.installed.isInstalled(result.hit, result.projectType);
+    result.card->setAction(installed ? Pages::ResultCard::Action::Installed
+                                     : Pages::ResultCard::Action::Install);
+}
+
+void BrowsePage::refreshInstallButtons()
+{
+    for (const Result &result : std::as_const(m_results))
+        updateInstallButton(result);
+}
+
+void BrowsePage::syncInstalled()
+{
+    rebuildInstalled(target(), projectType());
+    refreshInstallButtons();
+}
+
+void BrowsePage::rebuildInstalled(const Instances::Info &shownTarget, const QString &type)
+{
+    const int scan = ++m_scanSerial;
+    InstalledIndex &index = m_services.installed;
+    if (type == modpackType || shownTarget.id.isEmpty() || shownTarget.pending) {
+        index.clear();
+        return;
+    }
+    const QString folder = contentFolder(shownTarget, kindForProjectType(type));
+    const QHash<QString, QString> known = m_services.hashes.snapshot();
+    // Jars are opened and new files hashed: a worker's job.
+    runInBackground<InstalledIndex::Scan>(
+        this, [type, folder, known] { return InstalledIndex::scanFiles(type, folder, known); },
+        [this, scan, type, id = shownTarget.id](const InstalledIndex::Scan &found) {
+            if (scan != m_scanSerial)
+                return;
+            m_services.hashes.store(found.newHashes);
+            InstalledIndex &index = m_services.installed;
+            const QStringList unknown = index.adopt(id, type, found, m_services.meta);
+            refreshInstallButtons();
+            if (unknown.isEmpty() || m_host.offline)
+                return;
+            const int lookup = index.beginLookup();
+            m_services.modrinth.versionFiles(
+                unknown, [this, guard = QPointer(this), lookup, id, type](bool ok,
+                                                                          const QJsonObject &reply) {
+                    if (!guard)
+                        return;
+                    if (ok)
+                        m_services.installed.applyLookup(lookup, id, type, reply, m_services.meta);
+                    refreshInstallButtons();
+                });
+        });
+}

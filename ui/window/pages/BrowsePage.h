@@ -1,0 +1,145 @@
+#pragma once
+
+#include "core/InstanceRecord.h"
+
+#include <QImage>
+#include <QJsonObject>
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QTimer>
+#include <QWidget>
+
+#include <functional>
+
+class ClickRow;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QVBoxLayout;
+struct ContentServices;
+
+namespace Pages {
+struct InstanceEntry;
+class PillTabs;
+class ResultCard;
+} // namespace Pages
+
+// The browse page: Modrinth's search for mods, resource packs, data packs and shaders (the
+// Modpacks tab exists but only openBrowse() reaches it), filtered for the game version of the
+// browse target, the instance that installs land in. Its "Installing to" row shows the target
+// and picks another. Typing searches after a pause, tab and sort at once; "Load more" adds the
+// next 20 results. Only the newest request's reply touches the list. A failed search keeps the
+// results shown before it under the error, and "Load more" then asks for the same page again.
+//
+// The cards mark projects the target holds already from the shared installed index, which is
+// rebuilt off the GUI thread for every new list and whenever syncInstalled() is called.
+// GUI thread.
+class BrowsePage : public QWidget
+{
+public:
+    // What the page needs of the window.
+    struct Host {
+        std::function<Instances::Info()> currentInstance; // the selected instance
+        std::function<QString(const Instances::Info &)> gameVersion;
+        std::function<QList<Pages::InstanceEntry>()> instanceEntries;
+        std::function<void()> openInstanceFolder; // the selected instance's, not the target's
+        std::function<void(const QString &url, std::function<void(const QImage &)> done)> loadImage;
+        // Installs a hit (with "_type" set to the tab's project type); empty while this build
+        // has no installer, which leaves the Install buttons disabled.
+        std::function<void(const QJsonObject &hit, QPushButton *button)> install;
+        bool offline = false; // no Modrinth lookups of installed files
+    };
+
+    // One card of the list with the hit it shows.
+    struct Result {
+        QPointer<Pages::ResultCard> card;
+        QJsonObject hit;
+        QString projectType; // the tab's type when it was asked for
+    };
+
+    BrowsePage(ContentServices &services, Host host, QWidget *parent = nullptr);
+    ~BrowsePage() override;
+
+    // Chooses the target (an empty id keeps the chosen one) and makes a kind tab current at
+    // once, the hidden Modpacks tab included; an index outside the tabs keeps the current one.
+    void aim(int tab, const QString &instanceId);
+    // A new list (append false) or the next page below the cards shown.
+    void search(bool append);
+    // Shows the target in the "Installing to" row.
+    void refreshTarget();
+    // Sets every card's Install button from the installed index.
+    void refreshInstallButtons();
+    // Rebuilds the installed index for the target and tab, then refreshes the buttons.
+    void syncInstalled();
+
+    // The instance installs land in: the chosen one while it is usable, else the selected one.
+    Instances::Info target() const;
+    QString chosenTargetId() const { return m_targetId; }
+    // The project type of the current tab.
+    QString projectType() const;
+    // Nothing shown yet: no cards, no "Searching", no empty or error block.
+    bool isListEmpty() const;
+    // The rows of the target pop-up: every instance with the chosen one current; those still
+    // in the previous launcher's folder can't be picked.
+    QList<Pages::InstanceEntry> targetEntries() const;
+    // Opens the target pop-up (what a click on the "Installing to" row does).
+    void showTargetPopup();
+
+    Pages::PillTabs *tabs() const { return m_tabs; }
+    QLineEdit *queryField() const { return m_query; }
+    QComboBox *sortBox() const { return m_sort; }
+    QLabel *countLine() const { return m_header; }
+    QPushButton *moreButton() const { return m_more; }
+    ClickRow *targetRow() const { return m_targetRow; }
+    QLabel *targetIcon() const { return m_targetIcon; }
+    QLabel *targetName() const { return m_targetName; }
+    QWidget *listWidget() const { return m_listWidget; }
+    const QList<Result> &results() const { return m_results; }
+
+private:
+    struct Request {
+        int serial = 0;
+        bool append = false;
+        QString projectType;
+        QString gameVersion;
+    };
+
+    QWidget *buildTopRow();
+    QWidget *buildTargetRow();
+    QWidget *buildSearchRow();
+    QWidget *buildResultArea();
+    void onReply(const Request &request, bool ok, const QJsonObject &reply);
+    void showFailure(const Request &request);
+    void keepShownResults();
+    void addCard(const QJsonObject &hit, const QString &projectType);
+    void updateInstallButton(const Result &result) const;
+    void rebuildInstalled(const Instances::Info &target, const QString &projectType);
+
+    ContentServices &m_services;
+    Host m_host;
+    QString m_targetId;
+    int m_shown = 0;
+    int m_serial = 0;
+    int m_scanSerial = 0;
+    QTimer m_debounce;
+    QList<Result> m_results;
+    // While a new list is asked for, the widgets shown before it, hidden; they come back when
+    // the request fails.
+    QList<QPointer<QWidget>> m_kept;
+    QList<Result> m_keptResults;
+    QPointer<QWidget> m_searching;
+    QPointer<QWidget> m_failure;
+
+    Pages::PillTabs *m_tabs = nullptr;
+    QLineEdit *m_query = nullptr;
+    QComboBox *m_sort = nullptr;
+    QLabel *m_header = nullptr;
+    QWidget *m_listWidget = nullptr;
+    QVBoxLayout *m_list = nullptr;
+    QPushButton *m_more = nullptr;
+    ClickRow *m_targetRow = nullptr;
+    QLabel *m_targetIcon = nullptr;
+    QLabel *m_targetName = nullptr;
+};
