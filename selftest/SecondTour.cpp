@@ -11,6 +11,7 @@
 #include "ui/widgets/PlayButton.h"
 #include "ui/widgets/RailInstance.h"
 #include "ui/window/HomeWindow.h"
+#include "ui/window/pages/BrowsePage.h"
 #include "ui/window/pages/NewInstancePage.h"
 
 #include <QApplication>
@@ -20,6 +21,8 @@
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
+#include <QSignalBlocker>
+#include <QStackedWidget>
 
 #include <optional>
 
@@ -38,10 +41,22 @@ constexpr int dialogTopMargin = 10;
 // The content kinds of the instance page.
 enum ContentKind { Mods = 0, ResourcePacks = 1, DataPacks = 3 };
 // The browse page's kind tabs.
-enum BrowseTab { ModsTab = 1, ResourcePacksTab = 2, DataPacksTab = 3, ShadersTab = 4 };
+enum BrowseTab { ModpacksTab = 0, ModsTab = 1, ResourcePacksTab = 2, DataPacksTab = 3, ShadersTab = 4 };
 // The options dialog's tabs.
 constexpr int platformTab = 1;
 constexpr int lastOptionsTab = 6;
+// The page stack's index of the instance page, which a created modpack instance ends on.
+constexpr int instancePageIndex = 1;
+constexpr int modpackLimitMs = 120000;
+
+// The first push button below list, in child order, that reads text.
+QPushButton *firstButtonReading(const QWidget *list, const QString &text)
+{
+    for (QPushButton *button : list->findChildren<QPushButton *>())
+        if (button->text() == text)
+            return button;
+    return nullptr;
+}
 
 class Tour
 {
@@ -67,6 +82,9 @@ private:
     void saveOptionsDialog(int tab, const QString &name, bool changeVersion);
     void takeNewInstanceShots();
     void takeBrowseShots();
+    void takeInstallShots();
+    // Puts the browse page on tab at once and searches there, for text when it is not null.
+    void searchBrowse(int tab, const QString &text);
     void saveWindow(const QString &name)
     {
         m_shots.saveMockShot(ShotGrabs::grabWhole(m_window), name);
@@ -94,7 +112,9 @@ int Tour::runInstalledOnly()
         id = Instances::mainId();
     m_window.selectInstance(id, false);
     m_window.openBrowse(ModsTab, id);
-    m_window.showPage(u"browse"_s);
+    if (const QString search = qEnvironmentVariable(EnvironmentVariables::mockSearch);
+        !search.isEmpty())
+        searchBrowse(ModsTab, search);
     mockWait(m_networkMs + 2500);
     return m_shots.saveMockShot(ShotGrabs::grabWhole(m_window),
                                 u"01-browse-installed-beside-install.png"_s)
@@ -114,6 +134,7 @@ int Tour::runMainSeries()
     takeOptionsShots();
     takeNewInstanceShots();
     takeBrowseShots();
+    takeInstallShots();
     m_window.selectInstance(Instances::mainId(), false);
     m_window.showPage(u"home"_s);
     return m_shots.allSaved() ? 0 : tourFailed;
@@ -300,11 +321,23 @@ void Tour::takeNewInstanceShots()
     saveWindow(u"27-new-instance-created.png"_s);
 }
 
+void Tour::searchBrowse(int tab, const QString &text)
+{
+    BrowsePage *browse = m_window.browsePage();
+    browse->aim(tab, QString());
+    m_window.refreshBrowseTarget();
+    if (!text.isNull()) {
+        // Typing would start the page's own delayed search as well.
+        const QSignalBlocker blocker(browse->queryField());
+        browse->queryField()->setText(text);
+    }
+    m_window.runBrowseSearch(false);
+}
+
 void Tour::takeBrowseShots()
 {
     m_window.selectInstance(m_mockId, false);
     m_window.openBrowse(ModsTab, m_mockId);
-    m_window.showPage(u"browse"_s);
     mockWait(m_networkMs + 2000);
     saveWindow(u"28-browse-mods-from-add-mods.png"_s);
 
@@ -314,11 +347,42 @@ void Tour::takeBrowseShots()
         {ShadersTab, u"32-browse-shaders.png"_s},
     };
     for (const auto &[tab, name] : tabs) {
-        m_window.openBrowse(tab, m_mockId);
-        m_window.refreshBrowseTarget();
-        m_window.runBrowseSearch(false);
+        searchBrowse(tab, QString());
         mockWait(m_networkMs + 1500);
         saveWindow(name);
+    }
+}
+
+void Tour::takeInstallShots()
+{
+    // A missing button skips its shot without a line: the search found nothing to install.
+    if (const QString install = qEnvironmentVariable(EnvironmentVariables::mockInstall);
+        !install.isEmpty()) {
+        searchBrowse(ResourcePacksTab, install);
+        mockWait(m_networkMs);
+        if (QPushButton *button =
+                firstButtonReading(m_window.browsePage()->listWidget(), QObject::tr("Install"))) {
+            button->click();
+            mockWait(m_networkMs + 4000);
+            saveWindow(u"33-browse-installed.png"_s);
+        }
+    }
+    if (const QString modpack = qEnvironmentVariable(EnvironmentVariables::mockModpack);
+        !modpack.isEmpty()) {
+        searchBrowse(ModpacksTab, modpack);
+        mockWait(m_networkMs);
+        if (QPushButton *button = firstButtonReading(m_window.browsePage()->listWidget(),
+                                                     QObject::tr("Create instance"))) {
+            button->click();
+            waitUntil(
+                [this] {
+                    return !m_window.installBusy()
+                           && m_window.pageStack()->currentIndex() == instancePageIndex;
+                },
+                modpackLimitMs);
+            mockWait(m_networkMs);
+            saveWindow(u"34-modpack-instance-created.png"_s);
+        }
     }
 }
 

@@ -133,6 +133,31 @@ private Q_SLOTS:
         QVERIFY2(problem.isEmpty(), qPrintable(problem));
         QCOMPARE(TourRun::mockLines(run).size(), 1);
     }
+    // With install texts set, the tour installs through the browse page against the Modrinth
+    // fake: a search that finds nothing to install skips its picture without a line, the
+    // modpack's "Create instance" makes a new instance holding the pack's mod.
+    void installShotsAgainstTheFake()
+    {
+        const TourRun::World world;
+        if (QTest::currentTestFailed())
+            return;
+        const QString out = world.environment.path(u"shots"_s);
+        const LauncherRun run =
+            world.runTours(out, {{u"HALVORAN_MOCK_314_ONLY"_s, u"1"_s},
+                                 {u"HALVORAN_MOCK_INSTALL"_s, u"no such pack"_s},
+                                 {u"HALVORAN_MOCK_MODPACK"_s, u"generated pack"_s}});
+        QVERIFY2(run.finished && run.exitCode == 0, qPrintable(TourRun::runText(run)));
+        QCOMPARE(TourRun::mockLines(run).size(), TourRun::secondTourPictures().size() + 1);
+        QVERIFY(!QFileInfo::exists(out + u"/33-browse-installed.png"_s));
+        const QString problem = TourRun::pictureProblem(out + u"/34-modpack-instance-created.png"_s);
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
+        const QString instances = world.environment.dataDir() + u"/instances"_s;
+        QStringList withPackMod;
+        for (const QString &folder : QDir(instances).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+            if (QFileInfo::exists(instances + u'/' + folder + u"/minecraft/mods/pack-mod.jar"_s))
+                withPackMod.append(folder);
+        QCOMPARE(withPackMod.size(), 1);
+    }
 };
 
 QTEST_GUILESS_MAIN(SecondTourTest)
