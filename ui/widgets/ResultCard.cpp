@@ -107,12 +107,6 @@ void ResultCard::setAction(Action action)
     applyInstallLook();
 }
 
-void ResultCard::setInstallAvailable(bool available)
-{
-    m_installAvailable = available;
-    applyInstallLook();
-}
-
 void ResultCard::setPageAvailable(bool available)
 {
     m_pageButton->setEnabled(available);
@@ -148,12 +142,9 @@ void ResultCard::applyInstallLook()
         setIconBesideText(button, makeIcon(u"download"_s, Qt::white, 16), 16);
         break;
     }
-    const bool enabled = m_installAvailable && m_action != Action::Installed;
+    const bool enabled = m_action != Action::Installed;
     button->setEnabled(enabled);
     button->setCursor(enabled ? Qt::PointingHandCursor : Qt::ArrowCursor);
-    button->setToolTip(m_installAvailable || m_action == Action::Installed
-                           ? QString()
-                           : text("Installs aren't available in this build."));
 }
 
 } // namespace Pages

@@ -44,8 +44,6 @@ public:
     // Replaces the placeholder tile; a null image keeps it.
     void setThumbnail(const QImage &image);
     void setAction(Action action);
-    // Installs need the window's installer; without one the button stays disabled and says why.
-    void setInstallAvailable(bool available);
     // The project page's button is disabled when the project has no page address.
     void setPageAvailable(bool available);
 
@@ -67,7 +65,6 @@ private:
     QPushButton *m_pageButton = nullptr;
     QPushButton *m_installButton = nullptr;
     Action m_action = Action::Install;
-    bool m_installAvailable = true;
 };
 
 } // namespace Pages

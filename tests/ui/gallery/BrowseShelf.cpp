@@ -251,7 +251,7 @@ QImage targetPopup()
     return shotOfWidget(popup);
 }
 
-Pages::ResultCard *card(Pages::ResultCard::Action action, bool installer = true)
+Pages::ResultCard *card(Pages::ResultCard::Action action)
 {
     const Project &shown = mods.at(1);
     auto *made = new Pages::ResultCard({.title = shown.title,
@@ -262,7 +262,6 @@ Pages::ResultCard *card(Pages::ResultCard::Action action, bool installer = true)
                                         .follows = u"18k"_s,
                                         .age = u"1 month ago"_s},
                                        nullptr);
-    made->setInstallAvailable(installer);
     made->setAction(action);
     return made;
 }
@@ -287,8 +286,6 @@ const GalleryShelf shelf({
      [] { return shotOfWidget(card(Pages::ResultCard::Action::Installed), cardSize); }},
     {u"browse-card-modpack"_s,
      [] { return shotOfWidget(card(Pages::ResultCard::Action::CreateInstance), cardSize); }},
-    {u"browse-card-no-installer"_s,
-     [] { return shotOfWidget(card(Pages::ResultCard::Action::Install, false), cardSize); }},
 });
 
 } // namespace

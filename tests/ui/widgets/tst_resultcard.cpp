@@ -50,39 +50,24 @@ void ResultCardTest::projectTextsAreNeverMarkup()
 void ResultCardTest::installButtonStates_data()
 {
     QTest::addColumn<Pages::ResultCard::Action>("action");
-    QTest::addColumn<bool>("installer");
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("enabled");
-    QTest::addColumn<QString>("toolTip");
-    const QString missing = u"Installs aren't available in this build."_s;
     using Action = Pages::ResultCard::Action;
-    QTest::newRow("install") << Action::Install << true << u"Install"_s << true << QString();
-    QTest::newRow("installed") << Action::Installed << true << u"Installed"_s << false << QString();
-    QTest::newRow("modpack") << Action::CreateInstance << true << u"Create instance"_s << true
-                             << QString();
-    QTest::newRow("install without installer")
-        << Action::Install << false << u"Install"_s << false << missing;
-    QTest::newRow("installed without installer")
-        << Action::Installed << false << u"Installed"_s << false << QString();
-    QTest::newRow("modpack without installer")
-        << Action::CreateInstance << false << u"Create instance"_s << false << missing;
+    QTest::newRow("install") << Action::Install << u"Install"_s << true;
+    QTest::newRow("installed") << Action::Installed << u"Installed"_s << false;
+    QTest::newRow("modpack") << Action::CreateInstance << u"Create instance"_s << true;
 }
 
 void ResultCardTest::installButtonStates()
 {
     QFETCH(Pages::ResultCard::Action, action);
-    QFETCH(bool, installer);
     QFETCH(QString, text);
     QFETCH(bool, enabled);
-    QFETCH(QString, toolTip);
     Pages::ResultCard card(texts(), nullptr);
-    // The order the page sets them in must not matter.
-    card.setInstallAvailable(installer);
     card.setAction(action);
     QPushButton *button = card.installButton();
     QCOMPARE(button->text(), text);
     QCOMPARE(button->isEnabled(), enabled);
-    QCOMPARE(button->toolTip(), toolTip);
     QCOMPARE(button->cursor().shape(), enabled ? Qt::PointingHandCursor : Qt::ArrowCursor);
     QVERIFY(!button->icon().isNull());
 }

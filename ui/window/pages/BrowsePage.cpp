@@ -382,7 +382,6 @@ void BrowsePage::addCard(const QJsonObject &hit, const QString &projectType)
     QJsonObject installHit = hit;
     // Installs follow the tab the user is on, whatever Modrinth calls the project.
     installHit.insert(u"_type"_s, projectType);
-    card->setInstallAvailable(bool(m_host.install));
     card->onInstall = [this, installHit, card = QPointer(card)] {
         if (m_host.install && card)
             m_host.install(installHit, card->installButton());

@@ -46,8 +46,7 @@ public:
         std::function<QList<Pages::InstanceEntry>()> instanceEntries;
         std::function<void()> openInstanceFolder; // the selected instance's, not the target's
         std::function<void(const QString &url, std::function<void(const QImage &)> done)> loadImage;
-        // Installs a hit (with "_type" set to the tab's project type); empty while this build
-        // has no installer, which leaves the Install buttons disabled.
+        // Installs a hit (with "_type" set to the tab's project type).
         std::function<void(const QJsonObject &hit, QPushButton *button)> install;
         bool offline = false; // no Modrinth lookups of installed files
     };
