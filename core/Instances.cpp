@@ -2,6 +2,7 @@
 
 #include "core/CfgFile.h"
 #include "core/FileTree.h"
+#include "core/InstanceFolderCache.h"
 #include "core/JsonFile.h"
 #include "core/LegacyFolder.h"
 #include "core/LegacyImport.h"
@@ -64,20 +65,17 @@ QList<Instances::Info> ownInstances(CopiedSources &copied)
         if (name.startsWith(u'.') || name == Instances::mainId())
             continue;
         const QString folder = root + u'/' + name;
-        const std::optional<QJsonObject> marker =
-            readJsonFile(folder + u'/' + Instances::markerFileName);
-        const QString gameDir = LegacyImport::gameFolderOf(folder);
-        if (!marker || gameDir.isEmpty())
+        const InstanceFolderCache::Folder read = InstanceFolderCache::read(folder);
+        if (!read.marker || read.gameDir.isEmpty())
             continue;
-        Instances::Info record;
+        Instances::Info record = read.record;
         record.id = name;
         record.folder = folder;
-        record.gameDir = gameDir;
-        record.source = marker->value("source"_L1).toString();
-        Instances::readFolder(folder, record);
+        record.gameDir = read.gameDir;
+        record.source = read.marker->value("source"_L1).toString();
 
         copied.paths.insert(Instances::normalizedPath(record.source));
-        const QString sourceId = marker->value("sourceId"_L1).toString();
+        const QString sourceId = read.marker->value("sourceId"_L1).toString();
         copied.names.insert(sourceId.isEmpty() ? lastPathElement(record.source) : sourceId);
         own.append(record);
     }
@@ -140,15 +138,14 @@ QList<Instances::Info> pendingInstances(const QString &legacyDir, const CopiedSo
         const QString oldFolder = QDir::cleanPath(legacyDir + u"/instances/"_s + name);
         if (copied.contains(oldFolder, name))
             continue;
-        Instances::Info record;
+        const InstanceFolderCache::Folder read = InstanceFolderCache::read(oldFolder);
+        Instances::Info record = read.record;
         record.id = pendingId(name, taken);
         taken.insert(record.id);
         record.source = oldFolder;
         record.pending = true;
         record.folder = Instances::instancesDir() + u'/' + record.id;
-        record.gameDir =
-            record.folder + u'/' + QFileInfo(LegacyImport::gameFolderOf(oldFolder)).fileName();
-        Instances::readFolder(oldFolder, record);
+        record.gameDir = record.folder + u'/' + QFileInfo(read.gameDir).fileName();
         pending.append(record);
     }
     return pending;

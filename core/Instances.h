@@ -7,8 +7,9 @@
 
 // Which instances exist, which one is selected and how an instance's version reads. The list is
 // built from the disk on every call: the main instance, then the own instances, then the
-// pending ones of the previous launcher's folder that have not been copied yet. The selection
-// lives in "instances.json" of the data folder.
+// pending ones of the previous launcher's folder that have not been copied yet; folders that
+// have not changed since the last listing are not read again. The selection lives in
+// "instances.json" of the data folder.
 //
 // GUI thread, except that list may run on another thread while nothing changes the data folder,
 // the game folder override or the previous launcher's folder override, which start-up sets.

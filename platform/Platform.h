@@ -80,4 +80,18 @@ bool writeFileAtomically(const QString &path, const QByteArray &data,
 // former source (true).
 bool replaceFile(const QString &source, const QString &target, QString *error = nullptr);
 
+// What one look at a path tells without opening it, for caches that must notice a change.
+struct FileStamp {
+    bool exists = false;
+    bool isFile = false; // a regular file, also behind a link
+    qint64 size = 0;     // of a regular file
+    qint64 modifiedNs = 0; // since the Unix epoch, to the file system's precision
+
+    bool operator==(const FileStamp &) const = default;
+};
+
+// The stamp of path, links followed, in one call to the system; nothing there reads as a
+// stamp that does not exist.
+FileStamp fileStamp(const QString &path);
+
 } // namespace Platform

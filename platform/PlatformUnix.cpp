@@ -70,4 +70,18 @@ bool replaceFile(const QString &source, const QString &target, QString *error)
     return false;
 }
 
+FileStamp fileStamp(const QString &path)
+{
+    struct stat status { };
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+        return {};
+    FileStamp stamp;
+    stamp.exists = true;
+    stamp.isFile = S_ISREG(status.st_mode);
+    stamp.size = stamp.isFile ? static_cast<qint64>(status.st_size) : 0;
+    stamp.modifiedNs = static_cast<qint64>(status.st_mtim.tv_sec) * 1000000000
+                       + status.st_mtim.tv_nsec;
+    return stamp;
+}
+
 } // namespace Platform

@@ -181,4 +181,41 @@ bool replaceFile(const QString &source, const QString &target, QString *error)
     return false;
 }
 
+FileStamp fileStamp(const QString &path)
+{
+    const std::wstring native = nativePath(path);
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!GetFileAttributesExW(native.c_str(), GetFileExInfoStandard, &data))
+        return {};
+    DWORD attributes = data.dwFileAttributes;
+    FILETIME written = data.ftLastWriteTime;
+    quint64 size = (quint64(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+    // A link or junction answers for itself; its target is asked through a handle.
+    if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) {
+        const HANDLE handle =
+            CreateFileW(native.c_str(), FILE_READ_ATTRIBUTES,
+                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                        OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+        if (handle == INVALID_HANDLE_VALUE)
+            return {};
+        BY_HANDLE_FILE_INFORMATION target{};
+        const bool known = GetFileInformationByHandle(handle, &target);
+        CloseHandle(handle);
+        if (!known)
+            return {};
+        attributes = target.dwFileAttributes;
+        written = target.ftLastWriteTime;
+        size = (quint64(target.nFileSizeHigh) << 32) | target.nFileSizeLow;
+    }
+    // File times count 100 ns steps from 1601.
+    constexpr qint64 unixEpochInFileTime = 116444736000000000;
+    const qint64 fileTime = qint64((quint64(written.dwHighDateTime) << 32) | written.dwLowDateTime);
+    FileStamp stamp;
+    stamp.exists = true;
+    stamp.isFile = !(attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE));
+    stamp.size = stamp.isFile ? qint64(size) : 0;
+    stamp.modifiedNs = (fileTime - unixEpochInFileTime) * 100;
+    return stamp;
+}
+
 } // namespace Platform

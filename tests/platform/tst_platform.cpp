@@ -181,6 +181,21 @@ private Q_SLOTS:
         QCOMPARE(readAll(target), "new");
     }
 
+    void fileStampTellsWhatIsThere()
+    {
+        TestEnvironment environment;
+        QCOMPARE(Platform::fileStamp(environment.path(u"missing"_s)), Platform::FileStamp());
+        const QString file = environment.writeFile(u"file"_s, "12345");
+        const Platform::FileStamp stamp = Platform::fileStamp(file);
+        QVERIFY(stamp.exists && stamp.isFile);
+        QCOMPARE(stamp.size, 5);
+        const qint64 writtenMs = QFileInfo(file).lastModified().toMSecsSinceEpoch();
+        QCOMPARE(stamp.modifiedNs / 1000000, writtenMs);
+        const Platform::FileStamp folder = Platform::fileStamp(environment.path(QString()));
+        QVERIFY(folder.exists && !folder.isFile);
+        QCOMPARE(folder.size, 0);
+    }
+
     // Session folders of live launchers are kept by this answer; a dead one's must not be.
     void processRunningFollowsTheProcess()
     {

@@ -11,6 +11,8 @@
 #include <QJsonObject>
 
 #include <algorithm>
+#include <chrono>
+#include <filesystem>
 
 using namespace Qt::StringLiterals;
 
@@ -31,6 +33,21 @@ void setModified(const QString &path, const QDateTime &time)
     if (!file.open(QIODevice::ReadWrite)
         || !file.setFileTime(time, QFileDevice::FileModificationTime))
         qFatal("cannot set the time of the test file %s", qPrintable(path));
+}
+
+void ageTree(const QString &root)
+{
+    namespace fs = std::filesystem;
+    const auto hourAgo = fs::file_time_type::clock::now() - std::chrono::hours(1);
+    std::error_code error;
+    const fs::path top(root.toStdU16String());
+    for (auto entry = fs::recursive_directory_iterator(top, error);
+         !error && entry != fs::recursive_directory_iterator(); entry.increment(error))
+        fs::last_write_time(entry->path(), hourAgo, error);
+    if (!error)
+        fs::last_write_time(top, hourAgo, error);
+    if (error)
+        qFatal("cannot date back the test folder %s", qPrintable(root));
 }
 
 QString makeDir(const QString &path)

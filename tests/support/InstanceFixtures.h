@@ -15,6 +15,10 @@ QString writeFile(const QString &path, const QByteArray &content);
 // Sets a file's modification time; fails the test run when it cannot.
 void setModified(const QString &path, const QDateTime &time);
 
+// Dates root and every file and folder below it an hour back, as a player's instances are;
+// fails the test run when it cannot.
+void ageTree(const QString &root);
+
 // Makes a folder with all missing parents; fails the test run when it cannot.
 QString makeDir(const QString &path);
 
