@@ -47,10 +47,13 @@ void scanContentFolder(ContentEntries &out, int kind, const QString &folder, con
                                 : name.endsWith(".zip"_L1) || (info.isDir() && !disabled);
         if (!counts)
             continue;
+        const bool isFolder = info.isDir();
         out.append({.path = info.absoluteFilePath(),
                     .world = world,
                     .enabled = !disabled,
-                    .size = info.isDir() ? 0 : info.size()});
+                    .isFolder = isFolder,
+                    .size = isFolder ? 0 : info.size(),
+                    .modifiedMs = isFolder ? 0 : info.lastModified().toMSecsSinceEpoch()});
     }
 }
 

@@ -2,20 +2,19 @@
 
 #include "net/FileHash.h"
 
-#include <QFileInfo>
 #include <QSet>
 
 using namespace Qt::StringLiterals;
 
-QString FileHashCache::keyFor(const QString &path, qint64 size)
+QString FileHashCache::keyFor(const ContentEntry &entry)
 {
-    const qint64 modified = QFileInfo(path).lastModified().toMSecsSinceEpoch();
-    return path + u'|' + QString::number(modified) + u'|' + QString::number(size);
+    return entry.path + u'|' + QString::number(entry.modifiedMs) + u'|'
+           + QString::number(entry.size);
 }
 
 QString FileHashCache::known(const ContentEntry &entry) const
 {
-    return known(keyFor(entry.path, entry.size));
+    return known(keyFor(entry));
 }
 
 QString FileHashCache::known(const QString &key) const
@@ -28,9 +27,9 @@ QList<FileHashCache::Job> FileHashCache::missing(const ContentEntries &entries) 
     QList<Job> jobs;
     QSet<QString> seen;
     for (const ContentEntry &entry : entries) {
-        if (!QFileInfo(entry.path).isFile())
+        if (entry.isFolder)
             continue;
-        const QString key = keyFor(entry.path, entry.size);
+        const QString key = keyFor(entry);
         if (known(key).isEmpty() && !seen.contains(key)) {
             seen.insert(key);
             jobs.append({key, entry.path});

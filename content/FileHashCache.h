@@ -17,8 +17,8 @@ public:
         QString path;
     };
 
-    // "<path>|<modification time in ms since the epoch>|<size>".
-    static QString keyFor(const QString &path, qint64 size);
+    // "<path>|<modification time in ms since the epoch>|<size>", from what the scan saw.
+    static QString keyFor(const ContentEntry &entry);
 
     // The hash known for the entry: 40 lower-case hex digits, or empty (a folder, not read yet,
     // or unreadable).
@@ -28,7 +28,7 @@ public:
     // Every hash known, by key, for a scan on a worker to start from.
     QHash<QString, QString> snapshot() const { return m_hashes; }
 
-    // Regular files among entries whose hash is not known, each once.
+    // Files among entries whose hash is not known, each once.
     QList<Job> missing(const ContentEntries &entries) const;
 
     // Reads and hashes every job's file; an unreadable one maps to an empty text. Any thread.

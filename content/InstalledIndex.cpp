@@ -8,7 +8,6 @@
 #include "net/FileHash.h"
 
 #include <QDir>
-#include <QFileInfo>
 
 using namespace Qt::StringLiterals;
 
@@ -25,11 +24,11 @@ InstalledIndex::Scan InstalledIndex::scanFiles(const QString &projectType, const
     Scan scan;
     for (const ContentEntry &entry : entries) {
         File file{.nameLower = enabledFileNameLower(entry.path), .modIdLower = {}, .sha1 = {}};
-        if (QFileInfo(entry.path).isFile()) {
+        if (!entry.isFolder) {
             FabricModInfo info;
             if (kind == ContentKind::mods && FabricModInfo::readFromJar(entry.path, info))
                 file.modIdLower = info.id.toLower();
-            const QString key = FileHashCache::keyFor(entry.path, entry.size);
+            const QString key = FileHashCache::keyFor(entry);
             file.sha1 = knownHashes.value(key);
             if (file.sha1.isEmpty()) {
                 file.sha1 = hashFileHex(entry.path, QCryptographicHash::Sha1);

@@ -214,12 +214,15 @@ private Q_SLOTS:
         TestEnvironment environment;
         const QString path = environment.path(u"mods/gone.jar"_s);
         FileHashCache cache;
-        const QHash<QString, QString> hashes =
-            FileHashCache::hashFiles({{FileHashCache::keyFor(path, 3), path}});
+        ContentEntry entry;
+        entry.path = path;
+        entry.size = 3;
+        const QString key = FileHashCache::keyFor(entry);
+        const QHash<QString, QString> hashes = FileHashCache::hashFiles({{key, path}});
         QCOMPARE(hashes.size(), 1);
         QVERIFY(hashes.cbegin().value().isEmpty());
         cache.store(hashes);
-        QVERIFY(cache.known(FileHashCache::keyFor(path, 3)).isEmpty());
+        QVERIFY(cache.known(key).isEmpty());
     }
 
     // A pending instance without a game folder has no content folder, never one at the root.

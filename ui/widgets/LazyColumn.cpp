@@ -17,7 +17,7 @@ namespace {
 // Rows are made a slice per turn of the event loop, so a page full of them never holds the GUI
 // thread for long: at least this many, then more only while the slice lasts.
 constexpr int rowsPerSlice = 6;
-constexpr qint64 sliceMs = 12;
+constexpr qint64 sliceMs = 6;
 
 } // namespace
 

@@ -240,7 +240,7 @@ QWidget *ContentTab::makeRow(const Row &row)
     auto *icon = new QLabel(frame);
     icon->setFixedSize(iconSize, iconSize);
     const bool dim = !entry.enabled;
-    icon->setPixmap(halfFaded(makeIconTile(placeholderIcon(m_kind), iconSize, pictureRatio), dim));
+    icon->setPixmap(placeholderTile(dim));
     const QString iconUrl = row.meta.value("icon_url"_L1).toString();
     if (!iconUrl.isEmpty() && m_host.loadImage) {
         m_host.loadImage(iconUrl, [label = QPointer(icon), dim](const QImage &image) {
@@ -280,7 +280,7 @@ QWidget *ContentTab::makeRow(const Row &row)
 
     auto *toggle = new Pages::ToggleSwitch(frame);
     toggle->setCheckedWithoutAnimation(entry.enabled);
-    toggle->setEnabled(!locked && QFileInfo(entry.path).isFile());
+    toggle->setEnabled(!locked && !entry.isFolder);
     toggle->setToolTip(row.running ? tr("Close Minecraft to change content")
                                    : entry.enabled ? tr("Disable") : tr("Enable"));
     connect(toggle, &Pages::ToggleSwitch::toggled, this,
@@ -294,6 +294,16 @@ QWidget *ContentTab::makeRow(const Row &row)
             [this, path = entry.path, gameDir = row.gameDir] { removeFile(path, gameDir); });
     layout->addWidget(removeButton, 0, Qt::AlignVCenter);
     return frame;
+}
+
+QPixmap ContentTab::placeholderTile(bool disabled)
+{
+    const int key = m_kind * 2 + int(disabled);
+    auto found = m_placeholderTiles.find(key);
+    if (found == m_placeholderTiles.end())
+        found = m_placeholderTiles.insert(
+            key, halfFaded(makeIconTile(placeholderIcon(m_kind), iconSize, pictureRatio), disabled));
+    return *found;
 }
 
 void ContentTab::addEmptyState(QWidget *list, const Instances::Info &instance, bool filtered)

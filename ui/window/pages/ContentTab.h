@@ -4,8 +4,10 @@
 #include "content/ContentMetaCache.h"
 #include "core/InstanceRecord.h"
 
+#include <QHash>
 #include <QImage>
 #include <QJsonObject>
+#include <QPixmap>
 #include <QString>
 #include <QWidget>
 
@@ -80,6 +82,8 @@ private:
     void removeFile(const QString &path, const QString &gameDir);
     void updateFile(const QString &path, const QJsonObject &version);
     ContentMetaCache::Target updateTarget(const Instances::Info &instance) const;
+    // The kind's icon tile for a row without a picture of its own, drawn once per look.
+    QPixmap placeholderTile(bool disabled);
 
     ContentServices &m_services;
     Host m_host;
@@ -88,4 +92,5 @@ private:
     QLineEdit *m_search = nullptr;
     QVBoxLayout *m_list = nullptr;
     bool m_hashing = false;
+    QHash<int, QPixmap> m_placeholderTiles; // by kind, twice over for disabled rows
 };
