@@ -6,15 +6,17 @@
 // screenshot taken 1 ms after start-up, written, and the process ended. Idle: the window in this
 // process, offscreen: the longest the GUI thread was held in its first 10 s after show(), memory
 // after them, then CPU per second while shown and while minimized. The first instances show
-// their own pictures, one of them 5600 x 5600 pixels. Pages: the longest GUI-thread stall of each
-// switch between the home page, an instance's page and the Library, and of refreshing every
-// instance view, over several rounds. Content: the page of an instance with several hundred
-// mods, first with a cold hash cache (until the files are hashed and the list shows them) and
-// then warm. `--pages` skips the start-up and idle figures.
+// their own pictures, one of them 5600 x 5600 pixels. Listing: one read of the instance list.
+// Pages: the longest GUI-thread stall of each switch between the home page, an instance's page
+// and the Library, and of refreshing every instance view, over several rounds. Content: the page
+// of an instance with several hundred mods, first with a cold hash cache (until the files are
+// hashed and the list shows them) and then warm. The instance folders are dated an hour back,
+// as a player's are. `--pages` skips the start-up and idle figures.
 #include "bench/BenchFigures.h"
 #include "bench/IsolatedWorld.h"
 #include "bench/StallMonitor.h"
 #include "InstanceFixtures.h"
+#include "core/Instances.h"
 #include "core/Paths.h"
 #include "core/Settings.h"
 #include "ui/window/HomeWindow.h"
@@ -176,10 +178,28 @@ void printStall(const QString &what, double longestMs)
                                                                               'f', 1));
 }
 
+// Reading the instance list from the data folder, which every view of the instances starts with.
+void benchListing()
+{
+    Samples listing;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer clock;
+        clock.start();
+        const qsizetype listed = Instances::list().size();
+        listing.add(double(clock.nsecsElapsed()) / 1e6);
+        if (listed != instanceCount + 1)
+            printLine(u"listing failed: %1 instances"_s.arg(listed));
+    }
+    printLine(u"instance list, %1 instances: best %2 ms, median %3 ms"_s.arg(instanceCount)
+                  .arg(listing.best(), 0, 'f', 1)
+                  .arg(listing.median(), 0, 'f', 1));
+}
+
 void benchPageSwitches(const QString &dataDir)
 {
     Paths::setDataDir(dataDir);
     Settings::load();
+    benchListing();
     HomeWindow window;
     window.show();
     runEventLoopFor(2000); // the rail fills, the start-up work ends
@@ -274,6 +294,8 @@ int main(int argc, char **argv)
         if (u"pack-%1"_s.arg(i) == moddedId)
             makeMods(InstanceFixtures::makeDir(folder + u"/minecraft/mods"_s));
     }
+    // A player's instances were written long before; fresh files are read anew at every listing.
+    InstanceFixtures::ageTree(dataDir);
     if (!application.arguments().contains(u"--pages"_s)) {
         benchStartUp(root, dataDir);
         benchIdle(dataDir);
