@@ -12,6 +12,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmapCache>
 #include <QRadialGradient>
 
 #include <algorithm>
@@ -149,7 +150,17 @@ QColor letterTileColor(const QString &name)
 QPixmap renderInstanceIcon(const QString &iconKey, const QString &instanceName, int size,
                            const QString &instanceFolder, double dpr)
 {
-    QPixmap pixmap = transparentPixmap(size, dpr);
+    // A page of tiles draws the same drawn icons again at every rebuild; an own picture may
+    // change under the same key, so only those are drawn anew.
+    const bool drawn = iconKey != "file"_L1;
+    const QString cacheKey =
+        QStringList{u"halvoran-instance-icon"_s, iconKey, instanceName, QString::number(size),
+                    QString::number(dpr)}
+            .join(QChar(0x1f));
+    QPixmap pixmap;
+    if (drawn && QPixmapCache::find(cacheKey, &pixmap))
+        return pixmap;
+    pixmap = transparentPixmap(size, dpr);
     if (pixmap.isNull())
         return pixmap;
     QPainter painter(&pixmap);
@@ -172,5 +183,8 @@ QPixmap renderInstanceIcon(const QString &iconKey, const QString &instanceName, 
     painter.setBrush(Qt::NoBrush);
     painter.setPen(QPen(QColor(255, 255, 255, 30), 1));
     painter.drawRoundedRect(QRectF(0.5, 0.5, size - 1, size - 1), radius, radius);
+    painter.end();
+    if (drawn)
+        QPixmapCache::insert(cacheKey, pixmap);
     return pixmap;
 }
