@@ -28,6 +28,11 @@ LazyColumn::LazyColumn(int count, int itemHeight, int spacing, ItemMaker make, Q
     , m_make(std::move(make))
     , m_widgets(std::max(count, 0), nullptr)
 {
+    // A timer rather than a queued call: the next slice waits behind the paint and the input
+    // that came meanwhile instead of running in the same pass of the event loop.
+    m_nextSlice.setSingleShot(true);
+    m_nextSlice.setInterval(0);
+    connect(&m_nextSlice, &QTimer::timeout, this, &LazyColumn::makeItemsInView);
     setFixedHeight(count > 0 ? topOf(count - 1) + itemHeight : 0);
     makeItemsInView();
 }
@@ -60,7 +65,7 @@ void LazyColumn::makeItemsInView()
         if (m_widgets.at(i))
             continue;
         if (made >= rowsPerSlice && slice.elapsed() >= sliceMs) {
-            QTimer::singleShot(0, this, [this] { makeItemsInView(); });
+            m_nextSlice.start();
             return;
         }
         ++made;
@@ -98,7 +103,7 @@ void LazyColumn::paintEvent(QPaintEvent *event)
     const int last = std::min(event->rect().bottom() / pitch, itemCount() - 1);
     for (int i = first; i <= last; ++i) {
         if (!m_widgets.at(i)) {
-            QTimer::singleShot(0, this, [this] { makeItemsInView(); });
+            m_nextSlice.start();
             return;
         }
     }

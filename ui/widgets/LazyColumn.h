@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QMetaObject>
+#include <QTimer>
 #include <QWidget>
 
 #include <functional>
@@ -44,6 +45,7 @@ private:
     ItemMaker m_make;
     QList<QWidget *> m_widgets; // children; null until made
     QList<QMetaObject::Connection> m_scrollWatches;
+    QTimer m_nextSlice;
 };
 
 } // namespace Pages
