@@ -223,7 +223,11 @@ bool setSelected(const QString &id, QString *error)
 {
     const QString path = Paths::dataFile(u"instances.json"_s);
     QJsonObject file = readJsonFile(path).value_or(QJsonObject());
-    file.insert("selected"_L1, id.isEmpty() ? mainId() : id);
+    const QString wanted = id.isEmpty() ? mainId() : id;
+    // Every write waits for the disk; a pick of the instance already selected needs none.
+    if (file.value("selected"_L1) == wanted)
+        return true;
+    file.insert("selected"_L1, wanted);
     return writeJsonFile(path, file, Platform::FileAccess::Default, error);
 }
 

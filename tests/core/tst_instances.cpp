@@ -6,6 +6,7 @@
 #include "core/Paths.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QTest>
@@ -374,6 +375,23 @@ private Q_SLOTS:
         Instances::setSelected(id);
         QCOMPARE(readJsonFile(Paths::dataFile(u"instances.json"_s)),
                  std::optional(QJsonDocument::fromJson(stored).object()));
+    }
+
+    void selectingTheSelectedInstanceWritesNothing()
+    {
+        TestEnvironment environment;
+        Paths::setDataDir(environment.dataDir());
+        const QString path = Paths::dataFile(u"instances.json"_s);
+        const QByteArray asWritten = R"({ "selected" : "a" })";
+        writeFile(path, asWritten);
+        const auto bytes = [&path] {
+            QFile file(path);
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        };
+        QVERIFY(Instances::setSelected(u"a"_s));
+        QCOMPARE(bytes(), asWritten);
+        QVERIFY(Instances::setSelected(u"b"_s));
+        QCOMPARE(readJsonFile(path)->value("selected"_L1).toString(), u"b"_s);
     }
 
     void versionLabel_data()
