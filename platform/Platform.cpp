@@ -3,6 +3,7 @@
 #include <QDesktopServices>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QTemporaryFile>
 
 #include <atomic>
 
@@ -78,6 +79,29 @@ void setOpenUrlHook(std::function<bool(const QUrl &)> hook)
 {
     const QMutexLocker lock(&openUrlHookMutex);
     openUrlHook = std::move(hook);
+}
+
+bool writeCacheFileAtomically(const QString &path, const QByteArray &data, QString *error)
+{
+    // A save file would sync to the disk before its rename; a temporary file beside the target
+    // is renamed over it without that.
+    QTemporaryFile temporary(path + u".XXXXXX"_s);
+    const auto fail = [&](const QString &reason) {
+        if (error)
+            *error = reason;
+        return false;
+    };
+    if (!temporary.open())
+        return fail(temporary.errorString());
+    if (temporary.write(data) != data.size() || !temporary.flush())
+        return fail(temporary.errorString());
+    temporary.close();
+    if (temporary.error() != QFileDevice::NoError)
+        return fail(temporary.errorString());
+    if (!replaceFile(temporary.fileName(), path, error))
+        return false;
+    temporary.setAutoRemove(false); // gone from its name with the rename
+    return true;
 }
 
 } // namespace Platform

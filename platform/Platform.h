@@ -76,6 +76,12 @@ enum class FileAccess { Default, OwnerOnly };
 bool writeFileAtomically(const QString &path, const QByteArray &data,
                          FileAccess access = FileAccess::Default, QString *error = nullptr);
 
+// Writes a whole file atomically as writeFileAtomically does, but without waiting for the disk:
+// for caches that check what they read back, where a file a power cut took is simply made
+// again. Waiting costs up to tens of milliseconds a file on some disks.
+bool writeCacheFileAtomically(const QString &path, const QByteArray &data,
+                              QString *error = nullptr);
+
 // Moves source over target in one step: afterwards target is either unchanged (false) or the
 // former source (true).
 bool replaceFile(const QString &source, const QString &target, QString *error = nullptr);

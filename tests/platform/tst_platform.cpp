@@ -88,29 +88,51 @@ private Q_SLOTS:
         QCOMPARE(readAll(environment.path(u"folder/keep.txt"_s)), "kept");
     }
 
+    void cacheWriteReplacesWithoutLeftovers()
+    {
+        TestEnvironment environment;
+        const QString path = environment.path(u"cache/icon.png"_s);
+        QVERIFY(QDir().mkpath(environment.path(u"cache"_s)));
+        QVERIFY(Platform::writeCacheFileAtomically(path, "first"));
+        QVERIFY(Platform::writeCacheFileAtomically(path, "second, longer"));
+        QCOMPARE(readAll(path), "second, longer");
+
+        environment.writeFile(u"cache/folder/keep.txt"_s, "kept");
+        QString error;
+        QVERIFY(!Platform::writeCacheFileAtomically(environment.path(u"cache/folder"_s), "x",
+                                                    &error));
+        QVERIFY(!error.isEmpty());
+        QCOMPARE(readAll(environment.path(u"cache/folder/keep.txt"_s)), "kept");
+        QCOMPARE(QDir(environment.path(u"cache"_s)).entryList(QDir::Files), {u"icon.png"_s});
+    }
+
     // A full disk once replaced the file with an empty one and reported success: the buffered
     // bytes only failed on their way out inside the commit.
     void fullDiskKeepsTheOldFile_data()
     {
         QTest::addColumn<Platform::FileAccess>("access");
         QTest::addColumn<qsizetype>("size");
-        QTest::newRow("small, buffered") << Platform::FileAccess::Default << qsizetype(31);
-        QTest::newRow("large, written through") << Platform::FileAccess::Default
-                                                << qsizetype(1 << 20);
-        QTest::newRow("owner-only") << Platform::FileAccess::OwnerOnly << qsizetype(31);
+        QTest::addColumn<bool>("cache"); // written as a cache file, which the access does not touch
+        QTest::newRow("small, buffered") << Platform::FileAccess::Default << qsizetype(31) << false;
+        QTest::newRow("large, written through")
+            << Platform::FileAccess::Default << qsizetype(1 << 20) << false;
+        QTest::newRow("owner-only") << Platform::FileAccess::OwnerOnly << qsizetype(31) << false;
+        QTest::newRow("cache file") << Platform::FileAccess::Default << qsizetype(31) << true;
     }
 
     void fullDiskKeepsTheOldFile()
     {
         QFETCH(Platform::FileAccess, access);
         QFETCH(qsizetype, size);
+        QFETCH(bool, cache);
         TestEnvironment environment;
         const QByteArray old = "{\"old\": \"content\"}\n";
         const QString path = environment.writeFile(u"store.json"_s, old);
         const std::optional<QByteArray> report = runWithFileSizeLimit(0, [&] {
             QString error;
-            const bool written =
-                Platform::writeFileAtomically(path, QByteArray(size, 'x'), access, &error);
+            const QByteArray data(size, 'x');
+            const bool written = cache ? Platform::writeCacheFileAtomically(path, data, &error)
+                                       : Platform::writeFileAtomically(path, data, access, &error);
             return written ? QByteArray("written") : error.toUtf8();
         });
         QVERIFY(report);

@@ -75,7 +75,7 @@ QString ensureSvgFile(const IconFile &icon)
 {
     const QString path = iconCacheDir() + u'/' + icon.stem + u".svg"_s;
     if (readAll(path) != icon.svg)
-        Platform::writeFileAtomically(path, icon.svg);
+        Platform::writeCacheFileAtomically(path, icon.svg);
     return path;
 }
 
@@ -108,7 +108,7 @@ QImage rasterCopy(const IconFile &icon, const QString &path, int size, double dp
         QBuffer buffer(&png);
         buffer.open(QIODevice::WriteOnly);
         image.save(&buffer, "PNG");
-        Platform::writeFileAtomically(path, png);
+        Platform::writeCacheFileAtomically(path, png);
     }
     image.setDevicePixelRatio(dpr);
     return image;
