@@ -5,6 +5,7 @@
 #include "platform/Platform.h"
 
 #include <QFile>
+#include <QObject>
 
 using namespace Qt::StringLiterals;
 
@@ -26,11 +27,18 @@ QString value(const QStringList &lines, const QString &key)
     return {};
 }
 
-std::optional<QStringList> readLines(const QString &path)
+std::optional<QStringList> readLines(const QString &path, QString *error)
 {
-    QFile file(path);
-    if (!FileTree::isRegularFile(path) || !file.open(QIODevice::ReadOnly | QIODevice::Text))
+    const auto fail = [error](const QString &reason) -> std::optional<QStringList> {
+        if (error)
+            *error = reason;
         return std::nullopt;
+    };
+    if (!FileTree::isRegularFile(path))
+        return fail(QObject::tr("not a regular file"));
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return fail(file.errorString());
     return QString::fromUtf8(file.readAll()).split(u'\n');
 }
 

@@ -16,8 +16,8 @@ QString readCfgValue(const QString &path, const QString &key);
 namespace CfgFile {
 
 // The file's lines without their line ends, empty ones kept; nothing when it cannot be read or
-// is not a regular file.
-std::optional<QStringList> readLines(const QString &path);
+// is not a regular file, and then error, when given, says why.
+std::optional<QStringList> readLines(const QString &path, QString *error = nullptr);
 
 // The value of key in lines read with readLines, by the rule of readCfgValue; for readers that
 // look up several keys of one file.

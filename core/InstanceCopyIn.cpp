@@ -135,9 +135,11 @@ bool copyIn(const Info &pending, Info *out, QString *error)
                              {"sourceId"_L1, QFileInfo(pending.source).fileName()},
                              {"copiedAt"_L1, markerTimestamp()},
                              {"files"_L1, files}};
-    if (!writeJsonFile(workFolder + u'/' + markerFileName, marker)) {
+    QString reason;
+    if (!writeJsonFile(workFolder + u'/' + markerFileName, marker, Platform::FileAccess::Default,
+                       &reason)) {
         FileTree::removeTree(workFolder);
-        return failWith(error, QObject::tr("Couldn't write halvoran-instance.json."));
+        return failWriting(error, markerFileName, reason);
     }
     if (!QDir().rename(workFolder, target)) {
         FileTree::removeTree(workFolder);

@@ -103,19 +103,21 @@ bool writeNewInstanceFiles(const QString &folder, const NewInstance &request, co
         CfgFile::cleanValue(request.iconKey.isEmpty() ? u"letter"_s : request.iconKey);
     const QString cfg = u"[General]\nConfigVersion=1.2\nInstanceType=OneSix\n"
                         u"name=%1\niconKey=%2\n"_s.arg(name, icon);
-    if (!CfgFile::writeText(folder + u'/' + configFileName, cfg))
-        return failWith(error, QObject::tr("Couldn't write instance.cfg."));
+    QString reason;
+    if (!CfgFile::writeText(folder + u'/' + configFileName, cfg, &reason))
+        return failWriting(error, configFileName, reason);
 
     const QJsonObject pack{{"formatVersion"_L1, 1},
                            {"components"_L1, launcherComponents(request.loader, request.mcVersion,
                                                                 request.loaderVersion)}};
-    if (!writeJsonFile(folder + u'/' + packFileName, pack))
-        return failWith(error, QObject::tr("Couldn't write mmc-pack.json."));
+    if (!writeJsonFile(folder + u'/' + packFileName, pack, Platform::FileAccess::Default, &reason))
+        return failWriting(error, packFileName, reason);
 
     const QJsonObject marker{
         {"version"_L1, 1}, {"source"_L1, request.source}, {"createdAt"_L1, markerTimestamp()}};
-    if (!writeJsonFile(folder + u'/' + markerFileName, marker))
-        return failWith(error, QObject::tr("Couldn't write halvoran-instance.json."));
+    if (!writeJsonFile(folder + u'/' + markerFileName, marker, Platform::FileAccess::Default,
+                       &reason))
+        return failWriting(error, markerFileName, reason);
     return true;
 }
 

@@ -63,10 +63,10 @@ bool writeValues(const QString &id, const Instances::CfgValues &values, Backup b
     const QString path = editableCfgPath(id, values, error);
     if (path.isEmpty())
         return false;
-    const QString writeFailed = QObject::tr("Couldn't write instance.cfg.");
-    const std::optional<QStringList> stored = CfgFile::readLines(path);
-    if (!stored && FileTree::entryExists(path))
-        return Instances::failWith(error, writeFailed); // rewriting what cannot be read would lose it
+    QString reason;
+    const std::optional<QStringList> stored = CfgFile::readLines(path, &reason);
+    if (!stored && FileTree::entryExists(path)) // rewriting what cannot be read would lose it
+        return Instances::failWriting(error, Instances::configFileName, reason);
 
     QStringList lines = stored.value_or(QStringList());
     while (!lines.isEmpty() && lines.constLast().trimmed().isEmpty())
@@ -87,8 +87,8 @@ bool writeValues(const QString &id, const Instances::CfgValues &values, Backup b
 
     if (backup == Backup::Keep)
         backUp(path);
-    if (!CfgFile::writeText(path, lines.join(u'\n') + u'\n'))
-        return Instances::failWith(error, writeFailed);
+    if (!CfgFile::writeText(path, lines.join(u'\n') + u'\n', &reason))
+        return Instances::failWriting(error, Instances::configFileName, reason);
     return true;
 }
 
@@ -170,8 +170,9 @@ bool setPlatform(const QString &id, const QString &loader, const QString &mcVers
         pack.insert("formatVersion"_L1, 1);
 
     backUp(path);
-    if (!writeJsonFile(path, pack))
-        return failWith(error, QObject::tr("Couldn't write mmc-pack.json."));
+    QString reason;
+    if (!writeJsonFile(path, pack, Platform::FileAccess::Default, &reason))
+        return failWriting(error, packFileName, reason);
     qInfo("INSTANCE_PLATFORM %s %s mc=%s loader=%s", qPrintable(id), qPrintable(loader),
           qPrintable(mcVersion), qPrintable(loaderVersion));
     return true;

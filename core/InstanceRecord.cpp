@@ -135,6 +135,13 @@ bool failWith(QString *error, const QString &text)
     return false;
 }
 
+bool failWriting(QString *error, const QString &fileName, const QString &reason)
+{
+    return failWith(error, reason.isEmpty()
+                               ? QObject::tr("Couldn't write %1.").arg(fileName)
+                               : QObject::tr("Couldn't write %1: %2").arg(fileName, reason));
+}
+
 bool checkPlatform(const QString &loader, const QString &mcVersion, QString *error)
 {
     if (mcVersion.isEmpty())

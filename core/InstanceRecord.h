@@ -74,6 +74,11 @@ QString markerTimestamp();
 // Fills error, when given, with text and returns false: how the store's operations fail.
 bool failWith(QString *error, const QString &text);
 
+// Fails as failWith does with "Couldn't write <fileName>: <reason>", the reason being what the
+// file system said (for example "No space left on device"); without one the text ends at the
+// file name.
+bool failWriting(QString *error, const QString &fileName, const QString &reason);
+
 // Refuses an empty game version ("Pick a Minecraft version.") and a loader other than "fabric"
 // or "vanilla" ("That loader isn't supported yet."), in that order.
 bool checkPlatform(const QString &loader, const QString &mcVersion, QString *error);

@@ -269,7 +269,7 @@ private Q_SLOTS:
         makeDir(old + u"/instances/Pack/halvoran-instance.json"_s); // copied as a folder
         QString error;
         QVERIFY(!Instances::copyIn(pendingRecord(old), nullptr, &error));
-        QCOMPARE(error, u"Couldn't write halvoran-instance.json."_s);
+        QCOMPARE(error, u"Couldn't write halvoran-instance.json: Filename refers to a directory"_s);
         QCOMPARE(InstanceFixtures::entryNames(Instances::instancesDir()),
                  QStringList{u"halvoran"_s});
     }

@@ -1,4 +1,5 @@
 // Creation of own instances: ids, files, refusals and what is left on disk.
+#include "FileSizeLimit.h"
 #include "InstanceFixtures.h"
 #include "TestEnvironment.h"
 #include "core/InstanceCreation.h"
@@ -14,6 +15,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTest>
+
+#include <cerrno>
 
 using namespace Qt::StringLiterals;
 
@@ -231,15 +234,22 @@ private Q_SLOTS:
         QVERIFY(QFileInfo(Instances::instancesDir()).isFile());
     }
 
-    // Every file of a new instance is checked; the first that cannot be written is named.
+    // Every file of a new instance is checked; the first that cannot be written is named with
+    // the file system's reason.
     void failedWritesAreReported_data()
     {
-        QTest::addColumn<QString>("blocked");
+        QTest::addColumn<QString>("blocked"); // a folder where this file goes; empty: a full disk
         QTest::addColumn<QString>("error");
-        QTest::newRow("instance.cfg") << u"instance.cfg"_s << u"Couldn't write instance.cfg."_s;
-        QTest::newRow("mmc-pack.json") << u"mmc-pack.json"_s << u"Couldn't write mmc-pack.json."_s;
+        const QString folderInTheWay = u"Filename refers to a directory"_s;
+        QTest::newRow("instance.cfg")
+            << u"instance.cfg"_s << u"Couldn't write instance.cfg: "_s + folderInTheWay;
+        QTest::newRow("mmc-pack.json")
+            << u"mmc-pack.json"_s << u"Couldn't write mmc-pack.json: "_s + folderInTheWay;
         QTest::newRow("marker") << u"halvoran-instance.json"_s
-                                << u"Couldn't write halvoran-instance.json."_s;
+                                << u"Couldn't write halvoran-instance.json: "_s + folderInTheWay;
+        // The child's files may not grow, which the system refuses as it refuses a full disk.
+        QTest::newRow("full disk")
+            << QString() << u"Couldn't write instance.cfg: "_s + qt_error_string(EFBIG);
     }
 
     void failedWritesAreReported()
@@ -247,10 +257,17 @@ private Q_SLOTS:
         QFETCH(QString, blocked);
         TestEnvironment environment;
         const QString folder = environment.path(u"work"_s);
-        InstanceFixtures::makeDir(folder + u'/' + blocked); // a folder where the file goes
-        QString error;
-        QVERIFY(!Instances::writeNewInstanceFiles(folder, request(u"Pack"_s), u"Pack"_s, &error));
-        QTEST(error, "error");
+        InstanceFixtures::makeDir(folder + u'/' + blocked);
+        const auto write = [&folder] {
+            QString error;
+            return Instances::writeNewInstanceFiles(folder, request(u"Pack"_s), u"Pack"_s, &error)
+                       ? QByteArray("written")
+                       : error.toUtf8();
+        };
+        const std::optional<QByteArray> report =
+            blocked.isEmpty() ? runWithFileSizeLimit(0, write) : write();
+        QVERIFY(report);
+        QTEST(QString::fromUtf8(*report), "error");
     }
 };
 

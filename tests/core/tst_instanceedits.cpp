@@ -15,6 +15,9 @@
 #include <QRegularExpression>
 #include <QTest>
 
+#include <cerrno>
+#include <functional>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -48,7 +51,12 @@ QByteArray packComponents(const QString &folder)
     return QJsonDocument(components).toJson(QJsonDocument::Compact);
 }
 
+// One change of a stored instance file, filling the error it fails with.
+using Edit = std::function<bool(QString *)>;
+
 } // namespace
+
+Q_DECLARE_METATYPE(Edit)
 
 class InstanceEditsTest : public QObject
 {
@@ -105,21 +113,47 @@ private Q_SLOTS:
                  QByteArray(before).replace("\r", ""));
     }
 
-    // Catches a full disk emptying an instance's settings file behind a reported success.
-    void fullDiskKeepsTheSettingsFile()
+    // Catches a full disk emptying an instance's file behind a reported success, and a failure
+    // that hides the disk's reason from the player.
+    void fullDiskKeepsTheFileAndSaysWhy_data()
     {
+        QTest::addColumn<Edit>("edit");
+        QTest::addColumn<QString>("file");
+        QTest::newRow("options saved") << Edit([](QString *error) {
+            return Instances::writeCfgValues(u"Pack"_s, {{u"MaxMemAlloc"_s, u"2048"_s}}, error);
+        }) << u"instance.cfg"_s;
+        QTest::newRow("renamed") << Edit([](QString *error) {
+            return Instances::setNameAndIcon(u"Pack"_s, u"New"_s, u"moon"_s, error);
+        }) << u"instance.cfg"_s;
+        QTest::newRow("launch settings reset")
+            << Edit([](QString *error) { return Instances::resetLaunchSettings(u"Pack"_s, error); })
+            << u"instance.cfg"_s;
+        QTest::newRow("launch time") << Edit([](QString *error) {
+            return Instances::recordLaunch(u"Pack"_s, 1700000000000, error);
+        }) << u"instance.cfg"_s;
+        QTest::newRow("game version") << Edit([](QString *error) {
+            return Instances::setPlatform(u"Pack"_s, u"vanilla"_s, u"1.20.1"_s, {}, error);
+        }) << u"mmc-pack.json"_s;
+    }
+
+    void fullDiskKeepsTheFileAndSaysWhy()
+    {
+        QFETCH(Edit, edit);
+        QFETCH(QString, file);
         TestEnvironment environment;
         Paths::setDataDir(environment.dataDir());
-        const QByteArray before = "[General]\nname=Pack\nMaxMemAlloc=4096\n";
-        const QString path = ownInstanceWithCfg(before);
-        const std::optional<QByteArray> report = runWithFileSizeLimit(0, [] {
+        const QString folder =
+            QFileInfo(ownInstanceWithCfg("[General]\nname=Pack\nMaxMemAlloc=4096\n")).path();
+        const QString path = folder + u'/' + file;
+        const QByteArray before = textOf(path);
+        const std::optional<QByteArray> report = runWithFileSizeLimit(0, [&edit] {
             QString error;
-            const bool written =
-                Instances::writeCfgValues(u"Pack"_s, {{u"MaxMemAlloc"_s, u"2048"_s}}, &error);
-            return written ? QByteArray("written") : error.toUtf8();
+            return edit(&error) ? QByteArray("written") : error.toUtf8();
         });
         QVERIFY(report);
-        QVERIFY(*report != "written" && !report->isEmpty());
+        // The child's files may not grow, which the system refuses as it refuses a full disk.
+        QCOMPARE(QString::fromUtf8(*report),
+                 u"Couldn't write %1: %2"_s.arg(file, qt_error_string(EFBIG)));
         QCOMPARE(textOf(path), before);
     }
 
@@ -352,7 +386,8 @@ private Q_SLOTS:
         QCOMPARE(backupsOf(folder + u"/mmc-pack.json"_s), QStringList());
     }
 
-    // A failed write is reported and leaves the stored file as it was.
+    // A failed write is reported with the file system's reason and leaves the stored file as it
+    // was.
     void failedWritesLoseNothing()
     {
         TestEnvironment environment;
@@ -365,15 +400,15 @@ private Q_SLOTS:
 
         QString error;
         QVERIFY(!Instances::setNameAndIcon(u"Pack"_s, u"New"_s, {}, &error));
-        QCOMPARE(error, u"Couldn't write instance.cfg."_s);
+        QCOMPARE(error, u"Couldn't write instance.cfg: not a regular file"_s);
         QVERIFY(QFileInfo(folder + u"/instance.cfg/inside"_s).isDir());
         QVERIFY(!Instances::setPlatform(u"Pack"_s, u"vanilla"_s, u"1.20.1"_s, {}, &error));
-        QCOMPARE(error, u"Couldn't write mmc-pack.json."_s);
+        QCOMPARE(error, u"Couldn't write mmc-pack.json: Filename refers to a directory"_s);
 
         InstanceFixtures::writeFile(Paths::dataDir() + u"/instances/halvoran"_s,
                                     "a file, not a folder");
         QVERIFY(!Instances::resetLaunchSettings(u"halvoran"_s, &error));
-        QCOMPARE(error, u"Couldn't write instance.cfg."_s);
+        QCOMPARE(error, u"Couldn't write instance.cfg: Not a directory"_s);
     }
 
     void backupStampForm()
