@@ -68,8 +68,9 @@ GameLauncher::PreparedFiles GameLauncher::prepareFiles(const QString &gameFolder
     if (!modSetDir.isEmpty() && ModsManifest::load(modSetDir, &modSet)) {
         const QString modsDir = gameFolder + u"/mods"_s;
         QDir().mkpath(modsDir);
-        if (!prepareGameMods(modsDir, modSet, modSetModsDir(modSetDir)).ok) {
-            files.modsOk = false;
+        const ModPrepResult prepared = prepareGameMods(modsDir, modSet, modSetModsDir(modSetDir));
+        if (!prepared.ok) {
+            files.modsError = prepared.error;
             return files;
         }
         files.managedJars = managedModJars(modsDir);
@@ -129,8 +130,8 @@ void GameLauncher::startPrepared(const VersionResolver::Result &version, const A
                                  const QString &javaPath, const PreparedFiles &files, bool wait,
                                  Callback done)
 {
-    if (!files.modsOk) {
-        done(false, tr("Couldn't prepare Halvoran mods."));
+    if (!files.modsError.isEmpty()) {
+        done(false, tr("Couldn't prepare Halvoran mods: %1").arg(files.modsError));
         return;
     }
     if (!files.sessionDir.isEmpty())

@@ -79,7 +79,7 @@ Q_SIGNALS:
 private:
     // The files a start needs, made ready on any thread.
     struct PreparedFiles {
-        bool modsOk = true;
+        QString modsError; // why the mods folder could not be prepared; empty when it is ready
         QStringList managedJars;
         QString nativesDir;
         QString sessionDir; // this run's own natives copy, empty without a session tag

@@ -238,8 +238,9 @@ bool Placement::install(const ModsManifest::Mod &mod, const QString &source)
         m_result.fail(u"Couldn't replace %1"_s.arg(path(mod.file)));
         return false;
     }
-    if (!m_pass.copy(source, path(mod.file))) {
-        m_result.fail(u"Couldn't install %1"_s.arg(mod.file));
+    QString reason;
+    if (!m_pass.copy(source, path(mod.file), &reason)) {
+        m_result.fail(u"Couldn't install %1 (%2)"_s.arg(mod.file, reason));
         return false;
     }
     m_result.note(u"Installed %1"_s.arg(mod.file));

@@ -133,10 +133,14 @@ bool ModPrepPass::move(const QString &from, const QString &to)
     return true;
 }
 
-bool ModPrepPass::copy(const QString &from, const QString &to)
+bool ModPrepPass::copy(const QString &from, const QString &to, QString *error)
 {
-    if (!QFile::copy(from, to))
+    QFile file(from);
+    if (!file.copy(to)) {
+        if (error)
+            *error = file.errorString();
         return false;
+    }
     forgetListingOf(to);
     if (const auto info = m_infos.constFind(key(from)); info != m_infos.cend())
         m_infos.insert(key(to), *info);

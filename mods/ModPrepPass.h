@@ -49,8 +49,9 @@ public:
     // Renames, or copies and then deletes the source; never replaces an existing target. On
     // false both files are as they were.
     bool move(const QString &from, const QString &to);
-    // Copies without replacing an existing target.
-    bool copy(const QString &from, const QString &to);
+    // Copies without replacing an existing target; on false error, when given, says why (a full
+    // disk as "No space left on device").
+    bool copy(const QString &from, const QString &to, QString *error = nullptr);
     // Deletes duplicate when it is a file other than original holding the same bytes.
     bool removeDuplicate(const QString &duplicate, const QString &original);
 

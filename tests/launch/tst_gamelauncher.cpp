@@ -3,6 +3,7 @@
 // fake game reports how it was started. Also the dry run, the refusals, and the guarantee that
 // the access token reaches no log line of this whole suite.
 #include "FakeServicesProcess.h"
+#include "FileSizeLimit.h"
 #include "InstalledGame.h"
 #include "LogCapture.h"
 #include "ServiceWorld.h"
@@ -29,6 +30,7 @@
 #include <QThread>
 #include <QUuid>
 
+#include <cerrno>
 #include <memory>
 #include <optional>
 
@@ -385,27 +387,35 @@ private Q_SLOTS:
     void refusals_data()
     {
         QTest::addColumn<QString>("failure");
-        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("message"); // how the message starts
+        QTest::addColumn<QString>("ending");  // and how it ends
         QTest::addColumn<bool>("copyStays");
         QTest::addColumn<bool>("background");
         for (const bool background : {false, true}) {
             const char *mode = background ? "in background: " : "";
             QTest::addRow("%sexpired token", mode)
-                << u"token"_s << u"Sign in first (Minecraft token missing or expired)."_s << false
-                << background;
+                << u"token"_s << u"Sign in first (Minecraft token missing or expired)."_s
+                << QString() << false << background;
             QTest::addRow("%smod preparation", mode)
-                << u"mods"_s << u"Couldn't prepare Halvoran mods."_s << false << background;
+                << u"mods"_s
+                << u"Couldn't prepare Halvoran mods: Bundled Halvoran mods folder is missing: "_s
+                << u"/incomplete/instance/minecraft/mods"_s << false << background;
             QTest::addRow("%sno main class", mode)
-                << u"main"_s << u"Profile has no mainClass"_s << true << background;
+                << u"main"_s << u"Profile has no mainClass"_s << QString() << true << background;
             QTest::addRow("%sno Java", mode)
-                << u"java"_s << u"Failed to start Java: "_s << false << background;
+                << u"java"_s << u"Failed to start Java: "_s << QString() << false << background;
         }
+        // The child's files may not grow, which the system refuses as it refuses a full disk.
+        QTest::newRow("full disk")
+            << u"full disk"_s << u"Couldn't prepare Halvoran mods: Couldn't install "_s
+            << qt_error_string(EFBIG) + u')' << false << false;
     }
 
     void refusals()
     {
         QFETCH(QString, failure);
         QFETCH(QString, message);
+        QFETCH(QString, ending);
         QFETCH(bool, copyStays);
         QFETCH(bool, background);
         Account account = m_account;
@@ -415,13 +425,29 @@ private Q_SLOTS:
         launcher.gameDir = m_environment->path(u"refused/"_s + failure);
         launcher.sessionTag = runTag(5);
         LaunchRecord record;
-        launchRecorded(launcher, smallVersion(*m_environment, failure != "main"_L1), account,
-                       m_environment->path(u"no-such-java"_s),
-                       failure == "mods"_L1 ? m_environment->path(u"incomplete"_s) : QString(),
-                       record, background);
+        const QString modSetDir = failure == "mods"_L1        ? m_environment->path(u"incomplete"_s)
+                                  : failure == "full disk"_L1 ? m_modSetDir
+                                                              : QString();
+        const auto launch = [&] {
+            launchRecorded(launcher, smallVersion(*m_environment, failure != "main"_L1), account,
+                           m_environment->path(u"no-such-java"_s), modSetDir, record, background);
+        };
+        if (failure == "full disk"_L1) {
+            const std::optional<QByteArray> report = runWithFileSizeLimit(0, [&] {
+                launch();
+                return record.ok.value_or(true) ? QByteArray("no failure")
+                                                : record.message.toUtf8();
+            });
+            QVERIFY(report);
+            record.ok = false;
+            record.message = QString::fromUtf8(*report);
+        } else {
+            launch();
+        }
         QVERIFY(QTest::qWaitFor([&record] { return record.ok.has_value(); }, 60000));
         QCOMPARE(record.ok, std::optional(false));
-        QVERIFY2(record.message.startsWith(message), qPrintable(record.message));
+        QVERIFY2(record.message.startsWith(message) && record.message.endsWith(ending),
+                 qPrintable(record.message));
         QVERIFY(!launcher.isRunning());
         QCOMPARE(launcher.processId(), 0);
         QCOMPARE(QFileInfo(sessionNativesPath(u"small-1"_s, runTag(5))).isDir(), copyStays);

@@ -1,3 +1,4 @@
+#include "FileSizeLimit.h"
 #include "ModJar.h"
 #include "ModWorld.h"
 #include "mods/ModPreparation.h"
@@ -9,6 +10,7 @@
 #include <QSet>
 #include <QTest>
 
+#include <cerrno>
 #include <functional>
 
 using namespace Qt::StringLiterals;
@@ -92,9 +94,13 @@ QStringList lostFiles(const QMap<QString, QByteArray> &before,
     return lost;
 }
 
+// Fills a world's folders and returns the set to prepare.
+using Arrange = std::function<ModsManifest(const ModWorld &)>;
+
 } // namespace
 
 Q_DECLARE_METATYPE(Scenario)
+Q_DECLARE_METATYPE(Arrange)
 
 class TestModPreparation : public QObject
 {
@@ -456,6 +462,57 @@ private slots:
         QCOMPARE(result.log.last(), failure);
         // A failed placement stops everything after it: Fabric API was never placed.
         QVERIFY(!QFileInfo::exists(world.modsDir() + u"/fabric-api-0.141.6+1.21.11.jar"_s));
+    }
+
+    // Catches a full disk that stops the preparation without saying why, or that loses a jar.
+    void fullDiskKeepsTheJarsAndSaysWhy_data()
+    {
+        QTest::addColumn<Arrange>("arrange");
+        QTest::addColumn<QString>("failedJar");
+        QTest::addColumn<QStringList>("mods"); // the mods folder afterwards
+        QTest::addColumn<QStringList>("backup");
+        const Arrange emptyInstance = [](const ModWorld &world) {
+            return setOf({clientMod(world), sodiumMod(world)});
+        };
+        const Arrange olderJar = [](const ModWorld &world) {
+            world.put(world.modsDir(), u"sodium-0.6.11.jar"_s, jar(u"sodium"_s, u"0.6.11"_s));
+            return setOf({sodiumMod(world)});
+        };
+        const Arrange jarOfTheSameName = [](const ModWorld &world) {
+            world.put(world.modsDir(), u"sodium-0.6.13.jar"_s, jar(u"sodium"_s, u"0.6.13"_s, 1));
+            return setOf({sodiumMod(world)});
+        };
+        QTest::newRow("into an empty instance")
+            << emptyInstance << u"halvoran-client-1.0.jar"_s << QStringList() << QStringList();
+        QTest::newRow("beside the player's older jar")
+            << olderJar << u"sodium-0.6.13.jar"_s << QStringList{u"sodium-0.6.11.jar"_s}
+            << QStringList();
+        QTest::newRow("over the player's jar of the same name")
+            << jarOfTheSameName << u"sodium-0.6.13.jar"_s << QStringList()
+            << QStringList{u"<stamp>/sodium-0.6.13.jar"_s};
+    }
+    void fullDiskKeepsTheJarsAndSaysWhy()
+    {
+        QFETCH(Arrange, arrange);
+        QFETCH(QString, failedJar);
+        ModWorld world;
+        const ModsManifest set = arrange(world);
+        const QMap<QString, QByteArray> before = world.snapshot();
+
+        const std::optional<QByteArray> report = runWithFileSizeLimit(0, [&world, &set] {
+            const ModPrepResult result = prepareGameMods(world.modsDir(), set, world.setModsDir());
+            return result.ok ? QByteArray("prepared") : result.error.toUtf8();
+        });
+        QVERIFY(report);
+        // The child's files may not grow, which the system refuses as it refuses a full disk;
+        // the copy words the system's reason in its own way.
+        const QString error = QString::fromUtf8(*report);
+        QVERIFY2(error.startsWith(u"Couldn't install %1 ("_s.arg(failedJar))
+                     && error.endsWith(qt_error_string(EFBIG) + u')'),
+                 qPrintable(error));
+        QTEST(ModWorld::listing(world.modsDir()), "mods");
+        QTEST(world.backupListing(), "backup");
+        QCOMPARE(lostFiles(before, world.snapshot()), QStringList());
     }
 
     void optionalJarMissing()
