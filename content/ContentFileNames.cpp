@@ -1,7 +1,8 @@
 #include "content/ContentFileNames.h"
 
+#include "core/PortableNames.h"
+
 #include <QFileInfo>
-#include <QRegularExpression>
 
 using namespace Qt::StringLiterals;
 
@@ -15,14 +16,6 @@ void chopSuffix(QString &name, QLatin1StringView suffix, Qt::CaseSensitivity sen
 
 } // namespace
 
-bool isReservedOnWindows(const QString &name)
-{
-    static const QRegularExpression reserved(
-        u"^(con|prn|aux|nul|com[0-9]|lpt[0-9])(\\..*)?$"_s,
-        QRegularExpression::CaseInsensitiveOption);
-    return reserved.match(name).hasMatch() || name.endsWith(u'.') || name.endsWith(u' ');
-}
-
 QString contentDisplayName(const QString &path)
 {
     QString name = QFileInfo(path).fileName();
@@ -34,12 +27,11 @@ QString contentDisplayName(const QString &path)
 
 QString sanitizeFileName(const QString &name)
 {
-    QString cleaned = name.mid(qMax(name.lastIndexOf(u'/'), name.lastIndexOf(u'\\')) + 1);
-    static const QRegularExpression forbidden(u"[\\\\/:*?\"<>|]"_s);
-    cleaned.remove(forbidden);
+    if (PortableNames::hasUnsafeCharacter(name))
+        return {};
+    QString cleaned = PortableNames::withoutForbiddenCharacters(
+        name.mid(qMax(name.lastIndexOf(u'/'), name.lastIndexOf(u'\\')) + 1));
     if (cleaned.startsWith(u'.'))
         cleaned.remove(0, 1);
-    if (isReservedOnWindows(cleaned))
-        return {};
-    return cleaned;
+    return PortableNames::isPortable(cleaned) ? cleaned : QString();
 }

@@ -3,6 +3,7 @@
 #include "content/PackPaths.h"
 
 #include <QDir>
+#include <QHash>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -30,6 +31,9 @@ QList<ModpackIndex::Job> ModpackIndex::jobs(const QString &gameDir) const
 {
     const QString root = QDir::cleanPath(gameDir) + u'/';
     QList<Job> jobs;
+    // Read top to bottom, the last entry for a file wins and keeps its own place in the order.
+    // Paths are compared as Windows compares names, where both would be one file.
+    QHash<QString, qsizetype> jobOfPath;
     for (const QJsonValue &value : m_files) {
         const QJsonObject file = value.toObject();
         if (file.value("env"_L1).toObject().value("client"_L1).toString() == "unsupported"_L1)
@@ -50,10 +54,14 @@ QList<ModpackIndex::Job> ModpackIndex::jobs(const QString &gameDir) const
         }
         if (url.isEmpty())
             continue;
+        if (const auto earlier = jobOfPath.constFind(path.toUpper()); earlier != jobOfPath.cend())
+            jobs[*earlier].path.clear();
+        jobOfPath.insert(path.toUpper(), jobs.size());
         jobs.append({.path = path,
                      .url = url,
                      .sha1 = file.value("hashes"_L1).toObject().value("sha1"_L1).toString(),
                      .size = file.value("fileSize"_L1).toInteger()});
     }
+    jobs.removeIf([](const Job &job) { return job.path.isEmpty(); });
     return jobs;
 }

@@ -29,7 +29,8 @@ public:
 
     // The files to fetch into gameDir, in index order. A file is left out, without counting as
     // a failure, when the client does not use it, its path is unsafe (PackPaths::isSafe) or
-    // leaves gameDir, or none of its addresses lies on an allowed host.
+    // leaves gameDir, or none of its addresses lies on an allowed host. Of several entries for
+    // one file (letter case aside) only the last is kept, at its own place in the order.
     QList<Job> jobs(const QString &gameDir) const;
 
 private:

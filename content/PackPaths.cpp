@@ -1,21 +1,33 @@
 #include "content/PackPaths.h"
 
-#include "content/ContentFileNames.h"
 #include "core/BuiltinSettings.h"
+#include "core/PortableNames.h"
 
+#include <QRegularExpression>
 #include <QStringList>
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+// Windows also reaches a file through its short alias ("HALVOR~1.JSO" for
+// "halvoran-wallet.json"), which no test of the long name sees.
+bool mayBeShortAlias(const QString &segment)
+{
+    static const QRegularExpression alias(u"~[0-9]"_s);
+    return segment.contains(alias);
+}
+
+} // namespace
 
 namespace PackPaths {
 
 bool isSafe(const QString &relative)
 {
-    if (relative.isEmpty() || relative.startsWith(u'/') || relative.contains(u':')
-        || relative.contains(u'\\') || relative.contains(".."_L1))
+    if (relative.startsWith(u'/') || relative.contains(".."_L1))
         return false;
     for (const QString &segment : relative.split(u'/')) {
-        if (segment.isEmpty() || segment == "."_L1 || isReservedOnWindows(segment))
+        if (!PortableNames::isPortable(segment) || mayBeShortAlias(segment))
             return false;
     }
     return !isLauncherManaged(relative);
@@ -23,10 +35,12 @@ bool isSafe(const QString &relative)
 
 bool isLauncherManaged(const QString &relative)
 {
-    if (relative.compare("config/halvoran-wallet.json"_L1, Qt::CaseInsensitive) == 0)
+    // Upper case as Windows compares names, where "confıg" (dotless i) is "CONFIG" too.
+    const QString upper = relative.toUpper();
+    if (upper == "CONFIG/HALVORAN-WALLET.JSON"_L1)
         return true;
-    for (const QString &segment : relative.split(u'/'))
-        if (segment.startsWith(".halvoran-"_L1, Qt::CaseInsensitive))
+    for (const QString &segment : upper.split(u'/'))
+        if (segment.startsWith(".HALVORAN-"_L1))
             return true;
     return false;
 }

@@ -9,13 +9,15 @@
 // folder. Free functions; any thread.
 namespace PackPaths {
 
-// True when a "/"-separated relative path may be written below a game folder: not empty, no
-// ":", "\" or "..", no leading "/", no empty or "." segment, no segment Windows can't hold (a
-// reserved device name, a trailing dot or space), and not launcher-managed.
+// True when a "/"-separated relative path may be written below a game folder: no ".." anywhere,
+// no leading "/", every segment a portable name (PortableNames::isPortable: no control or
+// bidirectional characters, nothing Windows forbids or reserves) and no possible short alias
+// ("~1"), and not launcher-managed.
 bool isSafe(const QString &relative);
 
 // The launcher's own files in a game folder: "config/halvoran-wallet.json" and anything whose
-// name starts with ".halvoran-" (any case: Windows would write the same file).
+// name starts with ".halvoran-", compared as Windows compares names (it would write the same
+// file).
 bool isLauncherManaged(const QString &relative);
 
 // True when url lies below one of the allowed pack-file hosts (redirected to the fake while the

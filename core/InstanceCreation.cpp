@@ -5,6 +5,7 @@
 #include "core/Instances.h"
 #include "core/JsonFile.h"
 #include "core/LegacyFolder.h"
+#include "core/PortableNames.h"
 
 #include <QDir>
 #include <QJsonObject>
@@ -52,21 +53,37 @@ QString slugOf(const QString &name)
     return slug.left(maxSlugLength);
 }
 
+// The name as it is tested, slugged and written: tabs and the other blank control characters
+// read as blanks, as line breaks do, on one trimmed line.
+QString cleanedName(QString name)
+{
+    for (QChar &character : name)
+        if (character.isSpace() && PortableNames::isUnsafeCharacter(character))
+            character = u' ';
+    return CfgFile::cleanValue(name);
+}
+
 } // namespace
 
 namespace Instances {
 
 bool create(const NewInstance &request, Info *out, QString *error)
 {
-    const QString name = CfgFile::cleanValue(request.name);
+    const QString name = cleanedName(request.name);
     if (name.isEmpty())
         return failWith(error, QObject::tr("Give the instance a name."));
+    if (PortableNames::hasUnsafeCharacter(name))
+        return failWith(error, QObject::tr("The name holds hidden characters Halvoran can't use."));
     if (!checkPlatform(request.loader, request.mcVersion, error))
         return false;
 
     const QString root = instancesDir();
     QDir().mkpath(root);
-    const QString finalFolder = FileTree::firstFreePath(root + u'/' + slugOf(name));
+    // A device name such as "CON" moves on to "CON-2": Windows can't make a folder of it.
+    const QString finalFolder =
+        FileTree::firstFreePath(root + u'/' + slugOf(name), [](const QString &candidate) {
+            return PortableNames::isReservedOnWindows(QFileInfo(candidate).fileName());
+        });
     const QString id = QFileInfo(finalFolder).fileName();
     const QString workFolder = root + u"/.creating-"_s + id;
     FileTree::removeTree(workFolder); // a left-over of an interrupted creation

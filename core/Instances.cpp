@@ -7,6 +7,7 @@
 #include "core/LegacyFolder.h"
 #include "core/LegacyImport.h"
 #include "core/Paths.h"
+#include "core/PortableNames.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -115,7 +116,7 @@ private:
 // instance. The same folders give the same ids at every start.
 QString pendingId(const QString &oldName, const TakenIds &taken)
 {
-    QString id = LegacyImport::withoutUnsafeCharacters(oldName);
+    QString id = PortableNames::withoutForbiddenCharacters(oldName);
     if (id.isEmpty() || id.startsWith(u'.')
         || id.compare(Instances::mainId(), Qt::CaseInsensitive) == 0 || taken.contains(id))
         id = u"legacy-"_s + id;

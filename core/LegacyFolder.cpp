@@ -3,6 +3,7 @@
 #include "core/CfgFile.h"
 #include "core/FileTree.h"
 #include "core/Paths.h"
+#include "core/PortableNames.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -94,13 +95,7 @@ QString instanceName(const QString &oldInstancesDir, const QString &folderName)
 {
     const QString name =
         readCfgValue(oldInstancesDir + u'/' + folderName + u"/instance.cfg"_s, u"name"_s);
-    return withoutUnsafeCharacters(name.isEmpty() ? folderName : name);
-}
-
-QString withoutUnsafeCharacters(const QString &name)
-{
-    static const QRegularExpression unsafe(uR"([/\\:*?"<>|])"_s);
-    return QString(name).remove(unsafe);
+    return PortableNames::withoutForbiddenCharacters(name.isEmpty() ? folderName : name);
 }
 
 bool isManagedJar(const QString &fileName)

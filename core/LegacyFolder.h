@@ -35,9 +35,6 @@ QString findMainInstance(const QString &legacyDir);
 // without the characters file names cannot hold; may be empty.
 QString instanceName(const QString &oldInstancesDir, const QString &folderName);
 
-// name without the characters that file names on Windows cannot hold: / \ : * ? " < > |
-QString withoutUnsafeCharacters(const QString &name);
-
 // True for the mod files this launcher installs and manages itself.
 bool isManagedJar(const QString &fileName);
 

@@ -1,20 +1,11 @@
 #include "game/DocumentPaths.h"
 
+#include "core/PortableNames.h"
+
 #include <QRegularExpression>
 #include <QStringList>
 
 using namespace Qt::StringLiterals;
-
-bool isSafeFileName(const QString &name)
-{
-    if (name.isEmpty() || name == "."_L1 || name == ".."_L1)
-        return false;
-    for (const QChar c : name) {
-        if (c == u'/' || c == u'\\' || c == u':' || c.unicode() < 0x20 || c.unicode() == 0x7f)
-            return false;
-    }
-    return true;
-}
 
 std::optional<QString> containedRelativePath(const QString &path)
 {
@@ -26,7 +17,7 @@ std::optional<QString> containedRelativePath(const QString &path)
     for (const QString &segment : path.split(separators)) {
         if (segment.isEmpty() || segment == "."_L1)
             continue;
-        if (!isSafeFileName(segment))
+        if (!PortableNames::isPortable(segment))
             return std::nullopt;
         kept.append(segment);
     }

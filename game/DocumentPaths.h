@@ -9,12 +9,10 @@
 // names). A name or path from outside is used only when it cannot lead out of its folder on any
 // platform: "/" and "\" separate everywhere. Safe on any thread.
 
-// True when name can stand as exactly one file or folder name on every platform: not empty, not
-// "." or "..", and free of "/" and "\" (separators everywhere), ":" (drive letters and Windows
-// streams) and control characters.
-bool isSafeFileName(const QString &name);
+// Single names (version ids, component names, asset hashes) are held to
+// PortableNames::isPortable.
 
 // The path with "/" separators and without empty or "." segments, when it stays inside the
-// folder it is relative to: not absolute, every other segment a safe file name, at least one
-// segment. Otherwise nothing.
+// folder it is relative to: not absolute, every other segment a portable name
+// (PortableNames::isPortable), at least one segment. Otherwise nothing.
 std::optional<QString> containedRelativePath(const QString &path);

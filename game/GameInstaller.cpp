@@ -4,6 +4,7 @@
 #include "core/BuiltinSettings.h"
 #include "core/JsonFile.h"
 #include "core/Paths.h"
+#include "core/PortableNames.h"
 #include "game/DocumentPaths.h"
 #include "game/LibraryBatch.h"
 #include "game/NativesUnpacking.h"
@@ -90,7 +91,7 @@ void GameInstaller::install(const VersionResolver::Result &version, Callback cal
 {
     auto run = std::make_shared<Run>();
     run->callback = std::move(callback);
-    if (!isSafeFileName(version.versionId)) {
+    if (!PortableNames::isPortable(version.versionId)) {
         run->pendingBranches = 1;
         endBranch(run, false, tr("Invalid game version: %1").arg(version.versionId));
         return;
@@ -218,7 +219,7 @@ void GameInstaller::fetchAssets(const VersionResolver::Result &version,
         endBranch(run, true, QString());
         return;
     }
-    if (!isSafeFileName(id)) {
+    if (!PortableNames::isPortable(id)) {
         qInfo("INSTALL_UNSAFE_PATH %s: asset index %s", qPrintable(version.versionId),
               qPrintable(id));
         endBranch(run, false, tr("Invalid asset index name: %1").arg(id));
@@ -276,7 +277,7 @@ void GameInstaller::fetchAssetObjects(const QString &indexPath, const std::share
         if (hash.size() < 2)
             continue;
         // The two-character prefix names a folder of its own: ".." would climb out of objects.
-        if (!isSafeFileName(hash) || !isSafeFileName(hash.left(2))) {
+        if (!PortableNames::isPortable(hash) || !PortableNames::isPortable(hash.left(2))) {
             qInfo("INSTALL_UNSAFE_PATH asset %s: %s", qPrintable(it.key()), qPrintable(hash));
             continue;
         }

@@ -3,6 +3,7 @@
 #include "core/BuiltinSettings.h"
 #include "core/JsonFile.h"
 #include "core/Paths.h"
+#include "core/PortableNames.h"
 #include "game/DocumentPaths.h"
 #include "game/PlatformRules.h"
 #include "net/Downloader.h"
@@ -66,7 +67,7 @@ void JavaRuntime::ensure(const QString &component, Callback callback)
 {
     Request request;
     request.component = component.isEmpty() ? QString(defaultComponent) : component;
-    if (!isSafeFileName(request.component)) {
+    if (!PortableNames::isPortable(request.component)) {
         callback(false, QString(), tr("Invalid Java runtime name: %1").arg(request.component));
         return;
     }

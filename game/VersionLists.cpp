@@ -1,5 +1,6 @@
 #include "game/VersionLists.h"
 
+#include "core/PortableNames.h"
 #include "game/FabricProfile.h"
 #include "game/VersionResolver.h"
 
@@ -64,8 +65,7 @@ bool isSafeGameVersion(const QString &gameVersion)
     if (gameVersion.isEmpty() || gameVersion.contains(".."_L1))
         return false;
     for (const QChar c : gameVersion) {
-        if (c == u'/' || c == u'\\' || c == u'?' || c == u'#'
-            || c.category() == QChar::Other_Control)
+        if (c == u'/' || c == u'\\' || c == u'?' || c == u'#' || PortableNames::isUnsafeCharacter(c))
             return false;
     }
     return true;

@@ -3,7 +3,7 @@
 #include "core/BuiltinSettings.h"
 #include "core/JsonFile.h"
 #include "core/Paths.h"
-#include "game/DocumentPaths.h"
+#include "core/PortableNames.h"
 #include "game/FabricProfile.h"
 #include "net/HttpFetch.h"
 
@@ -87,7 +87,7 @@ void VersionResolver::resolve(const QString &version, const QString &loader, Cal
     // The version id as far as it is known now; a loader from the list is checked once chosen.
     const bool loaderGiven = loader != vanillaLoader && !loader.isEmpty();
     const QString versionId = loaderGiven ? FabricProfile::versionId(mcVersion, loader) : mcVersion;
-    if (!isSafeFileName(versionId)) {
+    if (!PortableNames::isPortable(versionId)) {
         failLater(std::move(callback), refusedVersionIdText(versionId));
         return;
     }
@@ -185,7 +185,7 @@ void VersionResolver::resolveFabric(const QJsonObject &vanillaJson, const QStrin
                 return;
             }
             const QString versionId = FabricProfile::versionId(mcVersion, chosen);
-            if (!isSafeFileName(versionId)) {
+            if (!PortableNames::isPortable(versionId)) {
                 callback(false, {}, refusedVersionIdText(versionId));
                 return;
             }

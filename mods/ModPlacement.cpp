@@ -1,5 +1,6 @@
 #include "mods/ModPlacement.h"
 
+#include "core/PortableNames.h"
 #include "mods/DottedVersion.h"
 #include "mods/ModPrepPass.h"
 
@@ -160,7 +161,7 @@ private:
 
 bool Placement::place(const ModsManifest::Mod &mod, const QDir &setMods, ModPlacements &placed)
 {
-    if (!isPlainModFileName(mod.file)) {
+    if (!PortableNames::isPortable(mod.file)) {
         m_result.fail(u"Bundled %1 has an unsafe file name (%2)."_s.arg(mod.id, mod.file));
         return false;
     }

@@ -1,5 +1,7 @@
 #include "mods/ModsManifest.h"
 
+#include "core/PortableNames.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -151,7 +153,7 @@ bool ModsManifest::load(const QString &setDir, ModsManifest *out, QString *error
 
     *out = fromJson(document.object());
     for (const Mod &mod : std::as_const(out->mods)) {
-        if (!isPlainModFileName(mod.file))
+        if (!PortableNames::isPortable(mod.file))
             return fail(u"Unsafe mod file name \"%1\" in %2"_s.arg(mod.file, manifestPath));
     }
     if (!out->mods.isEmpty())
@@ -166,15 +168,6 @@ bool ModsManifest::managesId(const QString &id) const
 {
     return std::any_of(mods.cbegin(), mods.cend(), [&id](const Mod &mod) {
         return mod.managed && mod.id.compare(id, Qt::CaseInsensitive) == 0;
-    });
-}
-
-bool isPlainModFileName(const QString &file)
-{
-    if (file.isEmpty() || file == "."_L1 || file == ".."_L1)
-        return false;
-    return std::none_of(file.cbegin(), file.cend(), [](QChar c) {
-        return c == u'/' || c == u'\\' || c == u':' || c.unicode() < 0x20 || c.unicode() == 0x7f;
     });
 }
 

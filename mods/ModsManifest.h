@@ -60,11 +60,6 @@ struct ModsManifest {
     bool managesId(const QString &id) const;
 };
 
-// True when file names a file directly inside the set's jar folder: no folder or drive part, not
-// "." or "..", no control characters. A set's file names decide where jars are written, so every
-// reader of a set holds them to this.
-bool isPlainModFileName(const QString &file);
-
 // "mods-manifest.json" in setDir.
 QString modsManifestPath(const QString &setDir);
 

@@ -1,6 +1,7 @@
 #include "mods/RemoteModsManifest.h"
 
 #include "core/BuiltinSettings.h"
+#include "core/PortableNames.h"
 #include "mods/ModsManifest.h"
 
 #include <QJsonArray>
@@ -17,7 +18,8 @@ namespace {
 bool isSafeJarName(const QString &file)
 {
     static const QRegularExpression name(u"\\A[A-Za-z0-9][A-Za-z0-9._+-]*\\.jar\\z"_s);
-    return name.match(file).hasMatch() && !file.contains(".."_L1);
+    return name.match(file).hasMatch() && !file.contains(".."_L1)
+           && PortableNames::isPortable(file);
 }
 
 bool isSha256Hex(const QString &digest)

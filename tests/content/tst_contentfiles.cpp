@@ -132,6 +132,20 @@ private Q_SLOTS:
         QTest::newRow("reserved prefix is fine") << u"console.jar"_s << u"console.jar"_s;
         QTest::newRow("trailing dot") << u"mod.jar."_s << QString();
         QTest::newRow("trailing space") << u"mod.jar "_s << QString();
+        QTest::newRow("NUL refused") << u"x\u0000y.jar"_s << QString();
+        QTest::newRow("NUL in the folder part refused") << u"a\u0000/x.jar"_s << QString();
+        QTest::newRow("unit separator") << u"x\u001f.jar"_s << QString();
+        QTest::newRow("DEL") << u"x\u007f.jar"_s << QString();
+        QTest::newRow("first C1 control") << u"x\u0080.jar"_s << QString();
+        QTest::newRow("last C1 control") << u"x\u009f.jar"_s << QString();
+        QTest::newRow("no-break space kept") << u"x\u00a0y.jar"_s << u"x\u00a0y.jar"_s;
+        QTest::newRow("right-to-left override") << u"raj\u202e.exe"_s << QString();
+        QTest::newRow("left-to-right embedding") << u"x\u202a.jar"_s << QString();
+        QTest::newRow("first isolate") << u"x\u2066.jar"_s << QString();
+        QTest::newRow("last isolate") << u"x\u2069.jar"_s << QString();
+        QTest::newRow("console input") << u"CONIN$.jar"_s << QString();
+        QTest::newRow("superscript port") << u"com\u00b3.jar"_s << QString();
+        QTest::newRow("three dots leave a parent step") << u"..."_s << QString();
         QTest::newRow("plus kept") << u"sodium-fabric-0.6.0+mc1.21.jar"_s
                                    << u"sodium-fabric-0.6.0+mc1.21.jar"_s;
     }

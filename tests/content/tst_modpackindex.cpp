@@ -91,6 +91,13 @@ private Q_SLOTS:
         QTest::newRow("managed file")
             << PackArchive::fileEntry(u"config/halvoran-wallet.json"_s, {url}, u"ab"_s)
             << QString();
+        QTest::newRow("managed file behind a NUL")
+            << PackArchive::fileEntry(u"config/halvoran-wallet.json\u0000.txt"_s, {url}, u"ab"_s)
+            << QString();
+        QTest::newRow("control character")
+            << PackArchive::fileEntry(u"mods/x\u0085.jar"_s, {url}, u"ab"_s) << QString();
+        QTest::newRow("bidirectional override")
+            << PackArchive::fileEntry(u"mods/raj\u202e.exe"_s, {url}, u"ab"_s) << QString();
         QTest::newRow("plain http then sub-domain")
             << PackArchive::fileEntry(u"mods/x.jar"_s,
                                       {u"http://cdn.modrinth.com/x.jar"_s,
@@ -120,6 +127,43 @@ private Q_SLOTS:
         QCOMPARE(jobs.size(), 1);
         QCOMPARE(jobs.first().url, QUrl(expectedUrl));
         QCOMPARE(jobs.first().path, u"/games/pack/mods/x.jar"_s);
+    }
+
+    // An index read top to bottom: the last entry for a file is the one fetched, at its own
+    // place in the order, where otherwise the first body would stay and the second count as
+    // failed.
+    void sameFileTwice_data()
+    {
+        QTest::addColumn<QStringList>("paths");
+        QTest::addColumn<QStringList>("expected"); // "path <- entry number"
+        QTest::newRow("twice")
+            << QStringList{u"mods/x.jar"_s, u"mods/x.jar"_s} << QStringList{u"mods/x.jar <- 1"_s};
+        QTest::newRow("later one moves after another file")
+            << QStringList{u"mods/x.jar"_s, u"mods/y.jar"_s, u"mods/x.jar"_s}
+            << QStringList{u"mods/y.jar <- 1"_s, u"mods/x.jar <- 2"_s};
+        QTest::newRow("three times")
+            << QStringList{u"a.txt"_s, u"a.txt"_s, u"a.txt"_s} << QStringList{u"a.txt <- 2"_s};
+        QTest::newRow("letter case aside")
+            << QStringList{u"mods/X.jar"_s, u"mods/x.JAR"_s} << QStringList{u"mods/x.JAR <- 1"_s};
+        QTest::newRow("same name in two folders")
+            << QStringList{u"mods/x.jar"_s, u"config/x.jar"_s}
+            << QStringList{u"mods/x.jar <- 0"_s, u"config/x.jar <- 1"_s};
+    }
+    void sameFileTwice()
+    {
+        QFETCH(QStringList, paths);
+        QJsonArray files;
+        for (qsizetype i = 0; i < paths.size(); ++i)
+            files.append(PackArchive::fileEntry(paths[i], {cdn + QString::number(i)},
+                                                QString::number(i)));
+        const ModpackIndex index =
+            ModpackIndex::parse(QJsonDocument(PackArchive::fabricIndex(files)).toJson());
+        QStringList jobs;
+        for (const ModpackIndex::Job &job : index.jobs(u"/g"_s)) {
+            QCOMPARE(job.url, QUrl(cdn + job.sha1));
+            jobs.append(job.path.mid(3) + u" <- "_s + job.sha1);
+        }
+        QTEST(jobs, "expected");
     }
 
     // Real indexes: every file kept with its hash and an address whose "%2B" survives; a

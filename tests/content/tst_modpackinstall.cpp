@@ -224,14 +224,26 @@ private Q_SLOTS:
     }
 
     // A hostile pack changes nothing outside its new instance: names that climb out, the
-    // launcher's own files and an entry too large to hold are all left alone (the last counts).
+    // launcher's own files (also behind a NUL that would cut the name short), control,
+    // bidirectional and device names, and an entry too large to hold are all left alone (the
+    // last counts). Its device-name title gets a folder Windows can make.
     void hostilePack()
     {
         PackRig rig;
         const QString outside = rig.environment.writeFile(u"outside.txt"_s, "mine");
+        const QJsonArray files{PackArchive::fileEntry(
+            u"config/halvoran-wallet.json\u0000.txt"_s,
+            {rig.packHost(u"github.com"_s, u"w.json"_s, "planted")}, PackRig::sha1Of("planted"))};
         const QByteArray pack =
             PackArchive()
-                .index(PackArchive::fabricIndex())
+                .index(PackArchive::fabricIndex(files))
+                .add(u"overrides/config/halvoran-wallet.json\u0000.txt"_s, "{\"token\":\"x\"}")
+                .add(u"overrides/mods/x\u0000y.jar"_s, "cut")
+                .add(u"overrides/mods/x\u001b.jar"_s, "control")
+                .add(u"overrides/mods/x\u0085.jar"_s, "next line")
+                .add(u"overrides/mods/raj\u202e.exe"_s, "reversed")
+                .add(u"overrides/mods/x\u2066.jar"_s, "isolate")
+                .add(u"overrides/COM\u00b9/x.txt"_s, "device")
                 .add(u"overrides/../../../../outside.txt"_s, "overwritten")
                 .add(u"overrides/config/halvoran-wallet.json"_s, "{\"token\":\"stolen\"}")
                 .add(u"client-overrides/.halvoran-managed/mods/x.jar"_s, "planted")
@@ -240,9 +252,10 @@ private Q_SLOTS:
                 .add(u"overrides/kept.txt"_s, "kept")
                 .build();
         const QStringList before = InstanceFixtures::filesBelow(rig.environment.root());
-        const PackRig::Result result = rig.install(rig.packVersion(pack));
+        const PackRig::Result result = rig.install(rig.packVersion(pack), PackRig::hit(u"CON"_s));
         QVERIFY(result.created);
-        QCOMPARE(result.message, u"Created Generated (1 file(s) failed to download)"_s);
+        QCOMPARE(result.message, u"Created CON (1 file(s) failed to download)"_s);
+        QCOMPARE(result.instance.id, u"CON-2"_s);
         QCOMPARE(InstanceFixtures::fileContent(outside), QByteArray("mine"));
         QCOMPARE(InstanceFixtures::filesBelow(result.instance.gameDir), QStringList{u"kept.txt"_s});
         const QString instanceFolder =

@@ -39,6 +39,26 @@ private Q_SLOTS:
         QTest::newRow("launcher folder") << u".halvoran-managed/mods/x.jar"_s << false;
         QTest::newRow("launcher file deeper") << u"mods/.halvoran-trash/x.jar"_s << false;
         QTest::newRow("near the wallet") << u"config/halvoran-wallet.json5"_s << true;
+        QTest::newRow("NUL cuts to the wallet") << u"config/halvoran-wallet.json\u0000.txt"_s
+                                                << false;
+        QTest::newRow("NUL in a mod") << u"mods/x\u0000y.jar"_s << false;
+        QTest::newRow("NUL in a folder") << u"mods\u0000/x.jar"_s << false;
+        QTest::newRow("unit separator") << u"mods/x\u001f.jar"_s << false;
+        QTest::newRow("DEL") << u"mods/x\u007f.jar"_s << false;
+        QTest::newRow("first C1 control") << u"mods/x\u0080.jar"_s << false;
+        QTest::newRow("last C1 control") << u"mods/x\u009f.jar"_s << false;
+        QTest::newRow("right-to-left override") << u"mods/raj\u202e.exe"_s << false;
+        QTest::newRow("first isolate") << u"mods/a\u2066.jar"_s << false;
+        QTest::newRow("last isolate") << u"config/a\u2069.txt"_s << false;
+        QTest::newRow("letters of other scripts") << u"config/日本語.txt"_s << true;
+        QTest::newRow("wildcard") << u"mods/x*.jar"_s << false;
+        QTest::newRow("console input") << u"config/CONIN$"_s << false;
+        QTest::newRow("superscript port") << u"mods/COM\u00b9.jar"_s << false;
+        QTest::newRow("short alias of the wallet") << u"config/HALVOR~1.JSO"_s << false;
+        QTest::newRow("tilde without a digit") << u"config/backup~.txt"_s << true;
+        QTest::newRow("wallet with a dotless i") << u"conf\u0131g/halvoran-wallet.json"_s
+                                                 << false;
+        QTest::newRow("wallet with a long s") << u"config/halvoran-wallet.j\u017fon"_s << false;
     }
     void safePaths()
     {

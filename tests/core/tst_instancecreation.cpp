@@ -63,6 +63,13 @@ private Q_SLOTS:
             << u"a\u00a0b\u3000c\u0085d"_s << u"a-b-c-d"_s;
         QTest::newRow("other ASCII dropped") << u"a!b@c#(d)"_s << u"abcd"_s;
         QTest::newRow("tab inside") << u"a\tb"_s << u"a-b"_s;
+        // Windows can't make a folder of a device name, in any case.
+        QTest::newRow("console") << u"CON"_s << u"CON-2"_s;
+        QTest::newRow("null device any case") << u"nUl"_s << u"nUl-2"_s;
+        QTest::newRow("port") << u"COM1"_s << u"COM1-2"_s;
+        QTest::newRow("port 0") << u"lpt0"_s << u"lpt0-2"_s;
+        QTest::newRow("device with an extension") << u"aux.txt"_s << u"aux-txt"_s;
+        QTest::newRow("superscript dropped") << u"COM\u00b9"_s << u"COM"_s;
         QTest::newRow("60 letters") << QString(60, u'x') << QString(48, u'x');
         QTest::newRow("hyphen at the cut")
             << QString(47, u'x') + u" tail"_s << QString(47, u'x') + u'-';
@@ -189,6 +196,14 @@ private Q_SLOTS:
             << u"Pack"_s << u"1.20.1"_s << u"Fabric"_s << u"That loader isn't supported yet."_s;
         QTest::newRow("quilt") << u"Pack"_s << u"1.20.1"_s << u"quilt"_s
                                << u"That loader isn't supported yet."_s;
+        const QString hidden = u"The name holds hidden characters Halvoran can't use."_s;
+        QTest::newRow("NUL") << u"Pack\u0000.cfg"_s << u"1.20.1"_s << u"fabric"_s << hidden;
+        QTest::newRow("escape") << u"Pack\u001b[31m"_s << u"1.20.1"_s << u"fabric"_s << hidden;
+        QTest::newRow("DEL") << u"Pack\u007f"_s << u"1.20.1"_s << u"fabric"_s << hidden;
+        QTest::newRow("C1 control") << u"\u009fPack"_s << u"1.20.1"_s << u"fabric"_s << hidden;
+        QTest::newRow("right-to-left override")
+            << u"Pack\u202e"_s << u"1.20.1"_s << u"fabric"_s << hidden;
+        QTest::newRow("isolate") << u"\u2066Pack"_s << u"1.20.1"_s << u"fabric"_s << hidden;
     }
 
     void refusals()

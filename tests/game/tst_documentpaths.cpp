@@ -11,32 +11,6 @@ class DocumentPathsTest : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void fileNames_data()
-    {
-        QTest::addColumn<QString>("name");
-        QTest::addColumn<bool>("safe");
-        QTest::newRow("release") << u"1.21.11"_s << true;
-        QTest::newRow("fabric version") << u"1.20.1-fabric-0.4.8+build.155"_s << true;
-        QTest::newRow("space and dots inside") << u"1.14 Pre-Release 5"_s << true;
-        QTest::newRow("dots in a longer name") << u"..x"_s << true;
-        QTest::newRow("empty") << QString() << false;
-        QTest::newRow("dot") << u"."_s << false;
-        QTest::newRow("dot-dot") << u".."_s << false;
-        QTest::newRow("parent step") << u"x/../y"_s << false;
-        QTest::newRow("parent step with backslashes") << u"x\\..\\y"_s << false;
-        QTest::newRow("absolute") << u"/etc"_s << false;
-        QTest::newRow("UNC") << u"\\\\server\\share"_s << false;
-        QTest::newRow("drive letter") << u"C:evil"_s << false;
-        QTest::newRow("stream") << u"1.0:stream"_s << false;
-        QTest::newRow("NUL inside") << u"1.0\u0000x"_s << false;
-        QTest::newRow("newline") << u"1.0\n"_s << false;
-    }
-
-    void fileNames()
-    {
-        QFETCH(QString, name);
-        QTEST(isSafeFileName(name), "safe");
-    }
     void relativePaths_data()
     {
         QTest::addColumn<QString>("path");
@@ -56,6 +30,8 @@ private Q_SLOTS:
         QTest::newRow("drive") << u"C:/x"_s << QString();
         QTest::newRow("drive-relative") << u"c:x"_s << QString();
         QTest::newRow("stream inside") << u"a/b:c"_s << QString();
+        QTest::newRow("NUL in a segment") << u"a/b.jar\u0000.txt"_s << QString();
+        QTest::newRow("device name segment") << u"a/CONOUT$/b.jar"_s << QString();
     }
 
     void relativePaths()

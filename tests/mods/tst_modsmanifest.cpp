@@ -190,6 +190,11 @@ private slots:
         QTest::newRow("drive") << withSecondFile("C:evil.jar") << unsafe.arg("C:evil.jar"_L1);
         QTest::newRow("dot dot") << withSecondFile("..") << unsafe.arg(".."_L1);
         QTest::newRow("line break") << withSecondFile("evil.jar\\n") << unsafe.arg("evil.jar\n"_L1);
+        QTest::newRow("next line") << withSecondFile("evil\\u0085.jar")
+                                   << unsafe.arg(u"evil\u0085.jar"_s);
+        QTest::newRow("bidirectional override")
+            << withSecondFile("raj\\u202e.exe") << unsafe.arg(u"raj\u202e.exe"_s);
+        QTest::newRow("device name") << withSecondFile("nul.jar") << unsafe.arg("nul.jar"_L1);
     }
     void loadErrors()
     {

@@ -110,7 +110,7 @@ private slots:
             << u"mods/0"_s << QJsonValue(7) << u"unsafe mod file name \"\""_s;
         passes("plus and dots in the name", u"mods/0/file"_s, u"fabric-api-0.141.6+1.21.11.jar"_s);
         for (const QString &name : {u"_x.jar"_s, u"x.JAR"_s, u"a..b.jar"_s, u"mods/x.jar"_s,
-                                    u"x.jar\n"_s, u"..\\x.jar"_s}) {
+                                    u"x.jar\n"_s, u"..\\x.jar"_s, u"con.jar"_s, u"COM1.jar"_s}) {
             QTest::newRow(qPrintable(u"file name "_s + name))
                 << u"mods/0/file"_s << QJsonValue(name)
                 << u"unsafe mod file name \""_s + name + u'"';
