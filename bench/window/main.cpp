@@ -11,7 +11,8 @@
 // and the Library, and of refreshing every instance view, over several rounds. Content: the page
 // of an instance with several hundred mods, first with a cold hash cache (until the files are
 // hashed and the list shows them) and then warm. The instance folders are dated an hour back,
-// as a player's are. `--pages` skips the start-up and idle figures.
+// as a player's are. `--pages` skips the start-up and idle figures; `--start-up`, `--idle` and
+// `--content` run that part alone.
 #include "bench/BenchFigures.h"
 #include "bench/IsolatedWorld.h"
 #include "bench/StallMonitor.h"
@@ -296,11 +297,20 @@ int main(int argc, char **argv)
     }
     // A player's instances were written long before; fresh files are read anew at every listing.
     InstanceFixtures::ageTree(dataDir);
-    if (!application.arguments().contains(u"--pages"_s)) {
+    // One part alone, for a profiler to look at.
+    const QStringList arguments = application.arguments();
+    const bool startUpOnly = arguments.contains(u"--start-up"_s);
+    const bool idleOnly = arguments.contains(u"--idle"_s);
+    const bool contentOnly = arguments.contains(u"--content"_s);
+    const bool pagesOnly = arguments.contains(u"--pages"_s);
+    const bool all = !startUpOnly && !idleOnly && !contentOnly && !pagesOnly;
+    if (all || startUpOnly)
         benchStartUp(root, dataDir);
+    if (all || idleOnly)
         benchIdle(dataDir);
-    }
-    benchPageSwitches(dataDir);
-    benchContentTab(dataDir);
+    if (all || pagesOnly)
+        benchPageSwitches(dataDir);
+    if (all || pagesOnly || contentOnly)
+        benchContentTab(dataDir);
     return 0;
 }

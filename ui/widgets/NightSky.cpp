@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 #include <utility>
 
@@ -153,8 +154,74 @@ void NightSky::tickAt(qint64 nowMs)
     }
     m_inset->update();
     // The rim and the corners the inset leaves are translucent: their repaint repaints the window
-    // beneath as well, so it is kept to them.
-    update(QRegion(rect()).subtracted(m_inset->mask().translated(m_inset->pos())));
+    // beneath as well, so it is kept to the pixels this frame changed there. The canvas is
+    // painted now for that; the paint that follows finds it ready.
+    prepareCanvas(devicePixelRatioF());
+    update(std::exchange(m_rimChanged, QRegion()));
+}
+
+QRegion NightSky::rimRegion() const
+{
+    if (!m_inset->isVisible())
+        return QRegion();
+    return QRegion(rect()).subtracted(m_inset->mask().translated(m_inset->pos()));
+}
+
+void NightSky::noteRimChanges()
+{
+    const QImage &image = m_canvas.image;
+    const double ratio = image.devicePixelRatio();
+    const QRegion rim = rimRegion();
+    QList<QRect> pieces;
+    for (const QRect &area : rim) {
+        const QRect pixels =
+            QRectF(QPointF(area.topLeft()) * ratio, QSizeF(area.size()) * ratio).toAlignedRect()
+            & image.rect();
+        if (!pixels.isEmpty())
+            pieces.append(pixels);
+    }
+    const auto logical = [ratio, &rim](const QRect &pixels) {
+        return rim.intersected(
+            QRectF(QPointF(pixels.topLeft()) / ratio, QSizeF(pixels.size()) / ratio)
+                .toAlignedRect());
+    };
+    const bool samePieces =
+        pieces.size() == m_rim.size()
+        && std::equal(pieces.cbegin(), pieces.cend(), m_rim.cbegin(),
+                      [](const QRect &piece, const RimPiece &kept) { return piece == kept.pixels; });
+    if (!samePieces) {
+        m_rim.clear();
+        for (const QRect &pixels : pieces)
+            m_rim.append({pixels, QImage()});
+    }
+    for (RimPiece &piece : m_rim) {
+        const QRect &pixels = piece.pixels;
+        if (piece.shown.size() != pixels.size() || piece.shown.format() != image.format()) {
+            m_rimChanged += logical(pixels);
+            piece.shown = image.copy(pixels);
+            continue;
+        }
+        // Runs of rows that differ, each repainted across the piece.
+        const qsizetype rowBytes = qsizetype(pixels.width()) * 4;
+        int runStart = -1;
+        for (int row = 0; row <= pixels.height(); ++row) {
+            bool changed = false;
+            if (row < pixels.height()) {
+                const uchar *now = image.constScanLine(pixels.top() + row) + pixels.left() * 4;
+                uchar *before = piece.shown.scanLine(row);
+                changed = std::memcmp(now, before, size_t(rowBytes)) != 0;
+                if (changed)
+                    std::memcpy(before, now, size_t(rowBytes));
+            }
+            if (changed && runStart < 0) {
+                runStart = row;
+            } else if (!changed && runStart >= 0) {
+                m_rimChanged += logical(
+                    QRect(pixels.left(), pixels.top() + runStart, pixels.width(), row - runStart));
+                runStart = -1;
+            }
+        }
+    }
 }
 
 void NightSky::renderBackground()
@@ -313,11 +380,11 @@ void NightSky::prepareCanvas(double deviceRatio)
     if (m_canvasKey == now.key)
         return;
     m_canvasKey = now.key;
-    if (std::optional<Canvas> first = m_firstCanvas.take(now.key)) {
+    if (std::optional<Canvas> first = m_firstCanvas.take(now.key))
         m_canvas = *std::move(first);
-        return;
-    }
-    paintCanvas(now, m_canvas);
+    else
+        paintCanvas(now, m_canvas);
+    noteRimChanges();
 }
 
 void NightSky::prepareFirstCanvas()

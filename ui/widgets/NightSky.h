@@ -9,6 +9,7 @@
 #include <QList>
 #include <QPixmap>
 #include <QPointer>
+#include <QRegion>
 #include <QWidget>
 
 #include <optional>
@@ -106,6 +107,11 @@ private:
     // Draws the kept canvas with the sky's top-left corner at origin, over area.
     void drawCanvas(QPainter &painter, QPoint origin, QRect area);
     void placeInset();
+    // The translucent rim and corners the inset leaves to the sky, in logical pixels.
+    QRegion rimRegion() const;
+    // Adds the rim's pixels that the new canvas shows differently from the one before to
+    // m_rimChanged.
+    void noteRimChanges();
 
     QElapsedTimer m_clock;
     qint64 m_lastMs = 0;
@@ -160,6 +166,15 @@ private:
 
     std::optional<CanvasKey> m_canvasKey;
     Canvas m_canvas;
+    // Qt repaints the window beneath the translucent rim with every repaint of the rim, so a
+    // tick repaints only the rim's pixels its frame changed. The rim's device pixels as the last
+    // canvas showed them, piece by piece, and what changed since the last tick.
+    struct RimPiece {
+        QRect pixels;
+        QImage shown;
+    };
+    QList<RimPiece> m_rim;
+    QRegion m_rimChanged;
     PreparedPicture<CanvasKey, Canvas> m_firstCanvas;
     // With rounded corners the sky is translucent; its opaque middle repaints on its own.
     Pages::OpaqueInset *m_inset = nullptr;
