@@ -23,6 +23,7 @@
 #include "ui/widgets/DiscordButton.h"
 #include "ui/widgets/ElidingLabel.h"
 #include "ui/widgets/FirstFrame.h"
+#include "ui/widgets/KeyboardFocusRing.h"
 #include "ui/widgets/MoonClearance.h"
 #include "ui/widgets/NewsCard.h"
 #include "ui/widgets/NightSky.h"
@@ -150,6 +151,7 @@ HomeWindow::HomeWindow(QWidget *parent)
     setWindowTitle(u"Halvoran Launcher"_s);
     resize(1180, 740);
     setMinimumSize(960, 640);
+    KeyboardFocusRing::install();
 
     auto *central = new QWidget(this);
     central->setObjectName(u"halvoranHome"_s);
