@@ -157,7 +157,7 @@ private Q_SLOTS:
         QVERIFY(manifest->ok && games->ok && loaders->ok && loadersFor->ok);
         QCOMPARE(manifest->list.first(), (GameVersion{u"1.21.11"_s, u"release"_s}));
         QCOMPARE(VersionLists::stableVersions(games->list),
-                 (QStringList{u"1.21.11"_s, u"1.20.1"_s}));
+                 (QStringList{u"1.21.11"_s, u"1.21.4"_s, u"1.20.1"_s}));
         QVERIFY(VersionLists::versionSet(games->list).contains(u"1.21.11-rc1"_s));
         QCOMPARE(loaders->list.first(), (FabricVersion{u"0.20.0-beta.1"_s, false}));
         QCOMPARE(VersionLists::stableVersions(loaders->list).first(), u"0.19.5"_s);

@@ -52,8 +52,9 @@ public:
                                   const QString &fileName, const QByteArray &pack);
 
     // The catalogue of the real answers in folder (projects and search hits), each project with
-    // one generated version, and one generated modpack ("generated-pack"), for shell checks
-    // through fake-services.
+    // one generated version, made-up resource packs, data packs and shaders with one version
+    // each, and one generated modpack ("generated-pack"), for shell checks and the screenshot
+    // tours through fake-services. Every version is for 1.21.11 and 1.21.4.
     void seedFromFixtures(const QString &folder);
 
     QString apiBase() const;
@@ -63,6 +64,7 @@ public:
     void clearCalls() { m_calls.clear(); }
 
 private:
+    void seedGeneratedProjects();
     void seedGeneratedPack();
     FakeReply api(const FakeRequest &request);
     FakeReply search(const Call &call) const;

@@ -147,6 +147,69 @@ private Q_SLOTS:
         QVERIFY(services.waitForFinished(10000));
     }
 
+    void servesWhatTheToursShow_data()
+    {
+        QTest::addColumn<QString>("projectType");
+        QTest::addColumn<QString>("loader");
+        QTest::addColumn<QString>("gameVersion");
+        QTest::newRow("mods") << u"mod"_s << u"fabric"_s << u"1.21.4"_s;
+        QTest::newRow("resource packs") << u"resourcepack"_s << u"minecraft"_s << u"1.21.4"_s;
+        QTest::newRow("data packs") << u"datapack"_s << u"datapack"_s << u"1.21.4"_s;
+        QTest::newRow("shaders") << u"shader"_s << u"iris"_s << u"1.21.4"_s;
+        // A modpack brings its own game version.
+        QTest::newRow("modpacks") << u"modpack"_s << u"mrpack"_s << u"1.21.11"_s;
+    }
+
+    // Catches a tour against fake-services that finds nothing on a browse tab, or creates an
+    // instance of a version the fake does not list: every kind has a project with a file for
+    // the tour's instances, and the version lists offer 1.21.4.
+    void servesWhatTheToursShow()
+    {
+        QFETCH(QString, projectType);
+        QFETCH(QString, loader);
+        QFETCH(QString, gameVersion);
+        QProcess services;
+        const QString base = startFakeServices(services, QStringLiteral(FAKE_SERVICES_PATH),
+                                               {u"--seconds"_s, u"60"_s});
+        QVERIFY(!base.isEmpty());
+        QNetworkAccessManager manager;
+        const auto get = [&manager, &base](const QString &path) {
+            std::unique_ptr<QNetworkReply> reply(manager.get(QNetworkRequest(QUrl(base + path))));
+            QSignalSpy finished(reply.get(), &QNetworkReply::finished);
+            return finished.wait(10000) ? QJsonDocument::fromJson(reply->readAll())
+                                        : QJsonDocument();
+        };
+        const auto versionsOf = [](const QJsonArray &list, const char *key) {
+            QStringList ids;
+            for (const QJsonValue &entry : list)
+                ids.append(entry.toObject().value(QLatin1StringView(key)).toString());
+            return ids;
+        };
+        QVERIFY(versionsOf(get(u"/mc/game/version_manifest_v2.json"_s)
+                               .object()
+                               .value("versions"_L1)
+                               .toArray(),
+                           "id")
+                    .contains(u"1.21.4"_s));
+        QVERIFY(versionsOf(get(u"/fabric-meta/v2/versions/game"_s).array(), "version")
+                    .contains(u"1.21.4"_s));
+        QVERIFY(!get(u"/fabric-meta/v2/versions/loader/1.21.4"_s).array().isEmpty());
+
+        const QString facets = QString::fromUtf8(
+            QUrl::toPercentEncoding(u"[[\"project_type:"_s + projectType + u"\"]]"_s));
+        const QJsonArray hits =
+            get(u"/modrinth/v2/search?facets="_s + facets).object().value("hits"_L1).toArray();
+        QVERIFY(!hits.isEmpty());
+        const QString id = hits.first().toObject().value("project_id"_L1).toString();
+        const QString wanted = QString::fromUtf8(QUrl::toPercentEncoding(
+            u"loaders=[\""_s + loader + u"\"]&game_versions=[\""_s + gameVersion + u"\"]"_s, "=&"));
+        const QJsonArray versions =
+            get(u"/modrinth/v2/project/"_s + id + u"/version?"_s + wanted).array();
+        QVERIFY2(!versions.isEmpty(), qPrintable(id));
+        services.terminate();
+        QVERIFY(services.waitForFinished(10000));
+    }
+
     // A shell reproduces a broken server with --fault; a wrong rule stops it before it serves.
     void faultRulesFromTheCommandLine()
     {

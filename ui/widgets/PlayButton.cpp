@@ -2,6 +2,7 @@
 
 #include "ui/theme/IconCache.h"
 #include "ui/theme/Palette.h"
+#include "ui/widgets/KeyboardFocusRing.h"
 #include "ui/widgets/paint/PaintBands.h"
 
 #include <QApplication>
@@ -44,6 +45,7 @@ PlayButton::PlayButton(QWidget *parent)
     setToolTip(QPushButton::tr("Play"));
     setCursor(Qt::PointingHandCursor);
     setFixedSize(340, 92);
+    setProperty(KeyboardFocusRing::radiusProperty, int(cornerRadius));
     setMouseTracking(true);
 
     setupAnimation(m_hover, this, 220, QEasingCurve::OutCubic);

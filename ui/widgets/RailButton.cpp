@@ -2,6 +2,7 @@
 
 #include "ui/theme/IconCache.h"
 #include "ui/theme/Palette.h"
+#include "ui/widgets/KeyboardFocusRing.h"
 
 #include <QPainter>
 
@@ -14,6 +15,7 @@ RailButton::RailButton(const QString &text, const QString &iconName, QWidget *pa
 {
     setCursor(Qt::PointingHandCursor);
     setFixedSize(48, 48);
+    setProperty(KeyboardFocusRing::radiusProperty, 14);
     setToolTip(text);
     setupAnimation(m_check, this, 240, QEasingCurve::OutCubic);
     m_iconNormal = iconPixmap(iconName, mutedTextColor, 20, 2);

@@ -5,6 +5,7 @@
 #include "ui/theme/Palette.h"
 #include "ui/widgets/InstanceIconPictures.h"
 #include "ui/widgets/InstanceIcons.h"
+#include "ui/widgets/KeyboardFocusRing.h"
 
 #include <QPainter>
 
@@ -17,6 +18,7 @@ RailInstance::RailInstance(const Instances::Info &info, QWidget *parent)
 {
     setCursor(Qt::PointingHandCursor);
     setFixedSize(48, 48);
+    setProperty(KeyboardFocusRing::radiusProperty, 14);
     setCheckable(true);
     setupAnimation(check, this, 220, QEasingCurve::OutCubic);
     applyInfo(info);

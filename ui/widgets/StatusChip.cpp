@@ -1,6 +1,7 @@
 #include "ui/widgets/StatusChip.h"
 
 #include "ui/theme/Palette.h"
+#include "ui/widgets/PlainToolTip.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -59,7 +60,7 @@ void StatusChip::setState(StatusKind kind, const QString &text)
     }
     m_kind = kind;
     m_text = text;
-    setToolTip(text);
+    setToolTip(plainToolTip(text));
     updateGeometry();
     show();
     updatePulse();

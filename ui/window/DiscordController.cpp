@@ -8,6 +8,7 @@
 #include "ui/logic/WindowText.h"
 #include "ui/widgets/DiscordButton.h"
 #include "ui/widgets/DiscordPopup.h"
+#include "ui/widgets/PlainToolTip.h"
 
 #include <QPointer>
 #include <QUrl>
@@ -190,7 +191,7 @@ void DiscordController::updateButton()
     m_button->linked = shown.linked;
     m_button->pending = shown.busy;
     m_button->setEnabled(shown.unavailable.isEmpty());
-    m_button->setToolTip(discordButtonToolTip(shown));
+    m_button->setToolTip(plainToolTip(discordButtonToolTip(shown)));
     m_button->update();
 }
 

@@ -12,6 +12,7 @@
 #include "platform/Platform.h"
 #include "ui/logic/ConsoleLineFormat.h"
 #include "ui/logic/StatusRules.h"
+#include "ui/logic/WindowGeometry.h"
 #include "ui/theme/IconCache.h"
 #include "ui/theme/MoonLogo.h"
 #include "ui/theme/Palette.h"
@@ -23,6 +24,7 @@
 #include "ui/widgets/DiscordButton.h"
 #include "ui/widgets/ElidingLabel.h"
 #include "ui/widgets/FirstFrame.h"
+#include "ui/widgets/KeyboardFocusRing.h"
 #include "ui/widgets/MoonClearance.h"
 #include "ui/widgets/NewsCard.h"
 #include "ui/widgets/NightSky.h"
@@ -49,6 +51,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QThreadPool>
@@ -148,8 +151,13 @@ HomeWindow::HomeWindow(QWidget *parent)
     connect(m_discord.get(), &DiscordController::accountsPageStale, this,
             &HomeWindow::rebuildAccountsPage);
     setWindowTitle(u"Halvoran Launcher"_s);
-    resize(1180, 740);
-    setMinimumSize(960, 640);
+    // Within the screen it opens on, even a small or highly scaled one.
+    const WindowGeometry geometry =
+        windowGeometryFor(screen() ? screen()->availableGeometry() : QRect());
+    resize(geometry.size);
+    setMinimumSize(geometry.minimum);
+    move(geometry.framePosition);
+    KeyboardFocusRing::install();
 
     auto *central = new QWidget(this);
     central->setObjectName(u"halvoranHome"_s);

@@ -7,6 +7,7 @@
 #include "ui/widgets/ClickRow.h"
 #include "ui/window/DiscordController.h"
 #include "ui/widgets/Faces.h"
+#include "ui/widgets/PlainToolTip.h"
 #include "ui/widgets/PlayButton.h"
 #include "ui/widgets/SkinView.h"
 #include "ui/window/ChoiceDialog.h"
@@ -112,7 +113,7 @@ void HomeWindow::refreshAccountUi()
     m_signInButton->setVisible(!signedIn);
     if (signedIn) {
         m_accountNameLabel->setText(account().name);
-        m_accountRow->setToolTip(account().name); // the name may be cut short in a crowded bar
+        m_accountRow->setToolTip(plainToolTip(account().name)); // the name may be cut short in a crowded bar
         if (m_accountAvatarLabel)
             m_accountAvatarLabel->setPixmap(faceIcon(account(), 26));
     }

@@ -5,6 +5,7 @@
 #include "core/Paths.h"
 #include "ui/widgets/InstanceIcons.h"
 #include "ui/widgets/InstancePopup.h"
+#include "ui/widgets/PlainToolTip.h"
 #include "ui/widgets/PlayButton.h"
 
 #include <QLabel>
@@ -49,7 +50,7 @@ void HomeWindow::selectInstance(const QString &id, bool announce,
     if (m_playButton && !playController->isLaunching())
         updatePlayButton();
     if (m_playButton)
-        m_playButton->setToolTip(tr("Play %1").arg(current.name));
+        m_playButton->setToolTip(plainToolTip(tr("Play %1").arg(current.name)));
     if (m_heroTag)
         m_heroTag->setText(current.name.toUpper());
     if (m_pages && m_pages->currentIndex() == instancePageIndex)

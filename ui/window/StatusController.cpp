@@ -3,6 +3,7 @@
 #include "ui/logic/StatusRules.h"
 #include "ui/theme/IconCache.h"
 #include "ui/theme/Palette.h"
+#include "ui/widgets/PlainToolTip.h"
 #include "ui/widgets/StatusChip.h"
 
 #include <QFontMetrics>
@@ -52,6 +53,7 @@ QFrame *StatusController::buildTaskBar(QWidget *parent)
     row->addWidget(icon);
     m_taskLabel = new QLabel(m_taskBar);
     m_taskLabel->setObjectName(u"halvoranRowName"_s);
+    m_taskLabel->setTextFormat(Qt::PlainText); // task lines name instances and projects
     row->addWidget(m_taskLabel, 1);
     m_taskProgress = new QProgressBar(m_taskBar);
     m_taskProgress->setTextVisible(false);
@@ -65,6 +67,7 @@ void StatusController::buildToast(QWidget *central)
 {
     m_toast = new QLabel(central);
     m_toast->setObjectName(u"halvoranToast"_s);
+    m_toast->setTextFormat(Qt::PlainText); // toasts name instances, accounts and projects
     m_toast->hide();
     connect(&m_toastTimer, &QTimer::timeout, m_toast, &QLabel::hide);
 }
@@ -110,7 +113,7 @@ void StatusController::setProgress(bool active, const QString &line, int done, i
     if (!line.isEmpty()) {
         const int room = std::max(m_window->width(), 480) - 360;
         m_taskLabel->setText(m_taskLabel->fontMetrics().elidedText(line, Qt::ElideRight, room));
-        m_taskLabel->setToolTip(line);
+        m_taskLabel->setToolTip(plainToolTip(line));
     }
     if (total < 1) {
         m_taskProgress->setRange(0, 0);

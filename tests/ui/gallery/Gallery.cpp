@@ -118,13 +118,38 @@ QImage shotOfPointedWidget(QWidget *widget, Pointer pointer, QPointF where, QSiz
     });
 }
 
+namespace {
+
+// Nested layouts settle over several turns of the event loop, each posting the next one's
+// request: a single turn left the home page's sections laid out for a hero not yet at its
+// height, drawn over it. The picture waits for a turn that moves nothing (a few at most).
+void settleLayouts(QWidget &window)
+{
+    const auto geometries = [&window] {
+        QList<QRect> all;
+        for (const QWidget *child : window.findChildren<QWidget *>())
+            all.append(child->geometry());
+        return all;
+    };
+    QList<QRect> before = geometries();
+    for (int turn = 0; turn < 20; ++turn) {
+        QCoreApplication::processEvents();
+        const QList<QRect> after = geometries();
+        if (after == before)
+            return;
+        before = after;
+    }
+}
+
+} // namespace
+
 QImage shotOfShownWindow(QWidget &window, QSize size)
 {
     window.resize(size);
     window.show();
     if (!QTest::qWaitForWindowExposed(&window))
         return QImage();
-    QCoreApplication::processEvents(); // the layouts settle on posted events
+    settleLayouts(window);
     QImage image(window.size() * ratio, QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(ratio);
     image.fill(Qt::transparent);

@@ -18,10 +18,13 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QMenu>
+#include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTest>
 #include <QToolTip>
 #include <QVBoxLayout>
 
@@ -145,25 +148,37 @@ QImage toolTip()
     return QImage();
 }
 
-QWidget *comboList()
+// The combo box with its list open as the window shows it: the combo box's own pop-up, styled by
+// the sheet's rule for it, painted where it opens.
+QImage comboListOpen()
 {
-    auto *combo = new QComboBox;
+    QWidget host;
+    host.setObjectName(u"halvoranHome"_s);
+    host.setAttribute(Qt::WA_StyledBackground);
+    host.setPalette(darkPalette());
+    host.setStyleSheet(homeStyleSheet());
+    auto *layout = new QVBoxLayout(&host);
+    layout->setContentsMargins(16, 16, 16, 16);
+    auto *combo = new QComboBox(&host);
     combo->addItems({u"Fabric"_s, u"Vanilla"_s, u"Quilt"_s, u"NeoForge"_s});
     combo->setCurrentIndex(1);
-    auto *column = new QWidget;
-    auto *layout = new QVBoxLayout(column);
-    layout->setContentsMargins(0, 0, 0, 0);
+    combo->setFixedWidth(240);
     layout->addWidget(combo);
-    // The open list as the combo box shows it, styled by the sheet's rule for its view.
-    auto *list = new QComboBox(column);
-    list->setModel(combo->model());
-    list->view()->setParent(column);
-    list->view()->setCurrentIndex(combo->model()->index(2, 0));
-    list->view()->setFixedHeight(4 * 32);
-    list->hide();
-    layout->addWidget(list->view());
-    column->setFixedWidth(240);
-    return column;
+    layout->addStretch(1);
+    QImage image = shotOfShownWindow(host, QSize(272, 240));
+    if (image.isNull())
+        return image;
+    combo->showPopup();
+    QWidget *popup = combo->view()->window();
+    if (!QTest::qWaitForWindowExposed(popup))
+        return QImage();
+    combo->view()->setCurrentIndex(combo->model()->index(2, 0));
+    QCoreApplication::processEvents();
+    QPainter painter(&image);
+    popup->render(&painter, popup->mapToGlobal(QPoint(0, 0)) - host.mapToGlobal(QPoint(0, 0)));
+    painter.end();
+    combo->hidePopup();
+    return image;
 }
 
 QWidget *formattedConsole()
@@ -195,7 +210,7 @@ const GalleryShelf shelf({
     {u"theme-menu"_s, [] { return shotOfWidget(menu()); }},
     {u"theme-scroll-bars"_s, [] { return shotOfWidget(scrollBars(), QSize(280, 180)); }},
     {u"theme-tool-tip"_s, [] { return toolTip(); }},
-    {u"theme-combo-list-open"_s, [] { return shotOfWidget(comboList()); }},
+    {u"theme-combo-list-open"_s, [] { return comboListOpen(); }},
     {u"console-panel-formatted-lines"_s, [] { return shotOfWidget(formattedConsole(), QSize(900, 300)); }},
 });
 

@@ -4,13 +4,19 @@
 #include "WindowFixture.h"
 #include "ui/window/ChoiceDialog.h"
 #include "ui/window/GameClosedDialog.h"
+#include "ui/widgets/PlayButton.h"
 #include "ui/window/HomeWindow.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QSlider>
 #include <QTest>
+#include <QToolButton>
 
+#include <functional>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -52,6 +58,35 @@ QImage updateAndProgress()
     return shotOfShownWindow(window, QSize(1180, 740));
 }
 
+// The window at its opening size on a page with keyboard focus on a control, as Tab leaves it.
+QImage keyboardFocusOn(const QString &page, const std::function<QWidget *(HomeWindow &)> &find)
+{
+    WindowFixture fixture;
+    HomeWindow window;
+    window.showPage(page);
+    window.resize(1180, 740);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    if (!QTest::qWaitForWindowActive(&window))
+        return QImage();
+    QWidget *target = find(window);
+    if (!target)
+        return QImage();
+    target->setFocus(Qt::TabFocusReason);
+    return shotOfShownWindow(window, QSize(1180, 740));
+}
+
+// The first shown child of the window of type T, with the object name when one is given.
+template<typename T>
+QWidget *firstShown(HomeWindow &window, const QString &objectName = QString())
+{
+    for (T *child : window.findChildren<T *>()) {
+        if (child->isVisible() && (objectName.isEmpty() || child->objectName() == objectName))
+            return child;
+    }
+    return nullptr;
+}
+
 QImage crashDialog()
 {
     QWidget owner;
@@ -86,6 +121,22 @@ const GalleryShelf shelf({
     {u"min-size-accounts-signed-out"_s, [] { return minimumSizeWindow(u"accounts"_s, false); }},
     {u"min-size-accounts-signed-in"_s, [] { return minimumSizeWindow(u"accounts"_s, true); }},
     {u"window-update-pill-and-task-bar"_s, [] { return updateAndProgress(); }},
+    {u"focus-ring-play"_s,
+     [] { return keyboardFocusOn(u"home"_s, [](HomeWindow &window) -> QWidget * { return window.playButton(); }); }},
+    {u"focus-ring-rail"_s, [] {
+         return keyboardFocusOn(u"home"_s, [](HomeWindow &window) {
+             return firstShown<QPushButton>(window, u"halvoranNav"_s);
+         });
+     }},
+    {u"focus-ring-top-bar-icon"_s, [] {
+         return keyboardFocusOn(u"home"_s, [](HomeWindow &window) {
+             return firstShown<QToolButton>(window, u"halvoranIconBtn"_s);
+         });
+     }},
+    {u"focus-ring-settings-slider"_s, [] {
+         return keyboardFocusOn(u"settings"_s,
+                                [](HomeWindow &window) { return firstShown<QSlider>(window); });
+     }},
     {u"crash-dialog-long-lines"_s, [] { return crashDialog(); }},
     {u"remove-account-dialog-question"_s, [] { return removeAccountDialog(); }},
 });

@@ -125,7 +125,8 @@ private Q_SLOTS:
         m_server->script(u"/fabric-meta/v2/versions/loader/1.20.1"_s, {slow});
         GameVersionCard &card = openCard();
         choose(card.instanceBox(), u"Mine"_s);
-        QTRY_COMPARE(itemTexts(card.versionBox()), (QStringList{u"1.21.11"_s, u"1.20.1"_s}));
+        QTRY_COMPARE(itemTexts(card.versionBox()),
+                     (QStringList{u"1.21.11"_s, u"1.21.4"_s, u"1.20.1"_s}));
         QCOMPARE(card.versionBox()->currentText(), u"1.20.1"_s);
         QTRY_COMPARE(m_server->requests(u"/fabric-meta/v2/versions/loader/1.20.1"_s).size(), 1);
         choose(card.versionBox(), u"1.21.11"_s);

@@ -1,9 +1,12 @@
 #include "WindowFixture.h"
 #include "core/Accounts.h"
+#include "core/InstanceCreation.h"
+#include "core/Instances.h"
 #include "mods/HalvoranModSync.h"
 #include "ui/widgets/ConsolePanel.h"
 #include "ui/widgets/ConsoleView.h"
 #include "ui/widgets/NewsCard.h"
+#include "ui/widgets/PlayButton.h"
 #include "ui/widgets/SkinView.h"
 #include "ui/widgets/StatusChip.h"
 #include "ui/window/HomeWindow.h"
@@ -45,6 +48,8 @@ private slots:
     void consoleIsBoundedAndRedacted();
     void everyToastStaysItsFullTime();
     void toastHidesNetworkWording();
+    void outsideTextShowsAsPlainText_data();
+    void outsideTextShowsAsPlainText();
     void statusChipShowsClassifiedTexts_data();
     void statusChipShowsClassifiedTexts();
     void inactiveProgressClearsOnlyAWorkingStatus();
@@ -302,6 +307,47 @@ void HomeWindowTest::toastHidesNetworkWording()
     QCOMPARE(window.status().toast()->text(), u"Something went wrong. Try again."_s);
     window.showToast(u"server replied: Forbidden"_s);
     QCOMPARE(window.status().toast()->text(), u"server replied: Forbidden"_s);
+}
+
+// The text a label or tooltip shows: Qt renders it as rich text when it takes it for markup.
+static QString shownAs(const QString &text, Qt::TextFormat format)
+{
+    if (format == Qt::PlainText || (format == Qt::AutoText && !Qt::mightBeRichText(text)))
+        return text;
+    QTextDocument document;
+    document.setHtml(text);
+    return document.toPlainText();
+}
+
+void HomeWindowTest::outsideTextShowsAsPlainText_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("bold markup") << u"<b>x</b>"_s;
+    QTest::newRow("entity") << u"Fish &amp; Chips"_s;
+    QTest::newRow("markup and ampersand") << u"a <i>b</i> & c"_s;
+    QTest::newRow("plain") << u"Survival"_s;
+}
+
+// Catches an instance name rendered as markup in the Play tooltip and in a toast.
+void HomeWindowTest::outsideTextShowsAsPlainText()
+{
+    QFETCH(QString, name);
+    WindowFixture fixture;
+    Instances::NewInstance request;
+    request.name = name;
+    request.mcVersion = u"1.21.11"_s;
+    Instances::Info created;
+    QVERIFY(Instances::create(request, &created));
+    QCOMPARE(created.name, name);
+    HomeWindow window;
+    window.show();
+    window.rebuildRailInstances();
+    window.selectInstance(created.id, false);
+    QCOMPARE(window.selectedInstance().id, created.id);
+    QCOMPARE(shownAs(window.playButton()->toolTip(), Qt::AutoText), u"Play "_s + name);
+    window.showToast(u"Created "_s + name);
+    const QLabel *toast = window.status().toast();
+    QCOMPARE(shownAs(toast->text(), toast->textFormat()), u"Created "_s + name);
 }
 
 void HomeWindowTest::statusChipShowsClassifiedTexts_data()

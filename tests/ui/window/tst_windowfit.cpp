@@ -1,6 +1,9 @@
 // The window's pages at every size from the smallest up: nothing a player needs is cut off or
-// pushed out of reach.
+// pushed out of reach. The test screen is small and scaled (960x576 logical pixels at ratio 2,
+// a 1920x1200 laptop at 200 % with its task bar), so the smallest size is the one the window
+// opens at there.
 #include "WindowFixture.h"
+#include "ui/logic/WindowGeometry.h"
 #include "ui/widgets/NewsCard.h"
 #include "ui/widgets/NightSky.h"
 #include "ui/widgets/SkinView.h"
@@ -9,8 +12,11 @@
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QStackedWidget>
 #include <QTest>
 
@@ -51,11 +57,16 @@ QList<QWidget *> namedParts(QWidget *root)
     for (QWidget *w : root->findChildren<QWidget *>()) {
         if (!w->isVisibleTo(root->window()))
             continue;
-        if (qobject_cast<QAbstractButton *>(w) || dynamic_cast<NewsCard *>(w) || dynamic_cast<SkinView *>(w)
-            || dynamic_cast<NightSky *>(w))
+        if (qobject_cast<QAbstractButton *>(w) || qobject_cast<QLineEdit *>(w) || dynamic_cast<NewsCard *>(w)
+            || dynamic_cast<SkinView *>(w) || dynamic_cast<NightSky *>(w))
             parts.append(w);
     }
     return parts;
+}
+
+QRect availableArea()
+{
+    return QGuiApplication::primaryScreen()->availableGeometry();
 }
 
 } // namespace
@@ -65,6 +76,24 @@ class WindowFitTest : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    // Catches a window that opens larger than the screen (at 200 % on a 1920x1200 screen it
+    // opened at 2360x1480 device pixels) or whose minimum the screen cannot hold.
+    void opensWithinTheScreen()
+    {
+        WindowFixture fixture;
+        HomeWindow window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QRect available = availableArea();
+        const QRect withDecoration(window.pos(), window.size() + windowDecorationAllowance());
+        QVERIFY2(available.contains(withDecoration),
+                 qPrintable(u"%1,%2 %3x%4"_s.arg(withDecoration.x()).arg(withDecoration.y())
+                                .arg(withDecoration.width()).arg(withDecoration.height())));
+        QVERIFY(window.minimumSize().width() <= window.width());
+        QVERIFY(window.minimumSize().height() <= window.height());
+        QCOMPARE(window.size(), windowGeometryFor(available).size);
+    }
+
     void everyControlShowsWhole_data()
     {
         QTest::addColumn<QSize>("size");
@@ -72,9 +101,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("player"); // empty: signed out
         // Sixteen wide letters: the longest name the game allows.
         const QString longName = u"WWWWWWWWWWWWWWWW"_s;
-        for (const QSize &size : {QSize(960, 640), QSize(1040, 680), QSize(1180, 740), QSize(1600, 900)}) {
+        const QSize opening = windowGeometryFor(availableArea()).size;
+        for (const QSize &size : {opening, QSize(960, 640), QSize(1040, 680), QSize(1180, 740), QSize(1600, 900)}) {
             const QByteArray at = QByteArray::number(size.width()) + 'x' + QByteArray::number(size.height());
-            for (const QString &page : {u"home"_s, u"accounts"_s}) {
+            for (const QString &page : {u"home"_s, u"accounts"_s, u"instances"_s}) {
                 const QByteArray name = page.toLatin1();
                 QTest::newRow(QByteArray(name + ", signed out, " + at).constData()) << size << page << QString();
                 QTest::newRow(QByteArray(name + ", signed in, " + at).constData()) << size << page << u"Alex"_s;
@@ -103,7 +133,8 @@ private Q_SLOTS:
         QCOMPARE(window.size(), size);
         QCoreApplication::processEvents(); // the layouts settle on posted events
         QWidget *shown = window.pageStack()->currentWidget();
-        const QList<QWidget *> parts = namedParts(shown) + namedParts(window.signInButton()->parentWidget());
+        const QList<QWidget *> parts = namedParts(shown) + namedParts(window.signInButton()->parentWidget())
+                                       + namedParts(window.findChild<QWidget *>(u"halvoranSidebar"_s));
         QVERIFY(parts.size() > 5);
         for (const QWidget *part : parts) {
             const QString clip = clipOf(part);

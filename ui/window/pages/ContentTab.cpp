@@ -18,6 +18,7 @@
 #include "ui/widgets/LazyColumn.h"
 #include "ui/widgets/LayoutHelpers.h"
 #include "ui/widgets/PillTabs.h"
+#include "ui/widgets/PlainToolTip.h"
 #include "ui/widgets/ToggleSwitch.h"
 #include "ui/widgets/WidgetFactories.h"
 
@@ -268,8 +269,8 @@ QWidget *ContentTab::makeRow(const Row &row)
     if (!row.update.isEmpty() && !row.pending) {
         QPushButton *updateButton = makeButton(tr("Update"), "halvoranSecondary", frame,
                                                u"download"_s, 30);
-        updateButton->setToolTip(
-            tr("Update to %1").arg(row.update.value("version_number"_L1).toString()));
+        updateButton->setToolTip(plainToolTip(
+            tr("Update to %1").arg(row.update.value("version_number"_L1).toString())));
         updateButton->setStyleSheet(
             u"QPushButton { color: #c4bcff; border-color: rgba(157,146,242,90); }"_s);
         updateButton->setEnabled(!row.running);

@@ -8,6 +8,7 @@
 #include "ui/logic/WindowText.h"
 #include "ui/theme/Palette.h"
 #include "ui/widgets/Fonts.h"
+#include "ui/widgets/PlainToolTip.h"
 #include "ui/widgets/ToggleSwitch.h"
 #include "ui/widgets/WidgetFactories.h"
 #include "ui/window/FolderOpening.h"
@@ -64,7 +65,7 @@ void showPath(QLabel *label, const QString &path)
 {
     const QString shown = QDir::toNativeSeparators(path);
     label->setText(QFontMetrics(label->font()).elidedText(shown, Qt::ElideMiddle, pathWidth));
-    label->setToolTip(path);
+    label->setToolTip(plainToolTip(path));
 }
 
 // A folder row of the Folders card: its title and path, and Open.
@@ -310,7 +311,7 @@ void SettingsPage::showSelectedInstance(const Instances::Info &selected)
                        "folder, including its worlds, mods, screenshots and settings.")
                 .arg(name));
         m_deleteButton->setEnabled(true);
-        m_deleteButton->setToolTip(windowText("Delete %1").arg(name));
+        m_deleteButton->setToolTip(plainToolTip(windowText("Delete %1").arg(name)));
     }
 }
 

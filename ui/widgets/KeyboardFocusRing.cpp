@@ -1,0 +1,191 @@
+#include "ui/widgets/KeyboardFocusRing.h"
+
+#include <QApplication>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QPainter>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int ringGap = 3; // between the control's edge and the ring's outer edge
+constexpr qreal outerWidth = 2.0;
+constexpr qreal innerWidth = 1.0;
+constexpr int defaultRadius = 10;
+const char *const ringName = "halvoranKeyboardFocusRing";
+
+// The ring itself: a child of the focused control's parent, above it, blind to the mouse.
+class RingWidget : public QWidget
+{
+public:
+    explicit RingWidget(QWidget *parent)
+        : QWidget(parent)
+    {
+        setObjectName(QString::fromLatin1(ringName));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_NoSystemBackground);
+        setFocusPolicy(Qt::NoFocus);
+    }
+
+    void setRadius(int radius)
+    {
+        m_radius = radius;
+        update();
+    }
+
+protected:
+    // The ring fills its own rectangle: the control grown by the gap, cut at the parent's edge,
+    // so that where the parent has no room around the control the lines run over its edge.
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setBrush(Qt::NoBrush);
+        const auto line = [&painter, this](const QColor &colour, qreal width, qreal inset) {
+            const QRectF rect = QRectF(this->rect()).adjusted(inset, inset, -inset, -inset);
+            const qreal radius = std::min(qreal(m_radius + ringGap) - inset,
+                                          std::min(rect.width(), rect.height()) / 2.0);
+            painter.setPen(QPen(colour, width));
+            painter.drawRoundedRect(rect, radius, radius);
+        };
+        line(KeyboardFocusRing::outerColour(), outerWidth, outerWidth / 2.0);
+        line(KeyboardFocusRing::innerColour(), innerWidth, outerWidth + innerWidth / 2.0);
+    }
+
+private:
+    int m_radius = defaultRadius;
+};
+
+KeyboardFocusRing *installed = nullptr;
+
+bool isKeyboardReason(Qt::FocusReason reason)
+{
+    return reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason
+           || reason == Qt::ShortcutFocusReason;
+}
+
+bool movesFocus(const QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+KeyboardFocusRing::KeyboardFocusRing()
+    : QObject(qApp)
+{
+    qApp->installEventFilter(this);
+    connect(qApp, &QApplication::focusChanged, this,
+            [this](QWidget *, QWidget *now) { follow(m_keyboard ? now : nullptr); });
+}
+
+void KeyboardFocusRing::install()
+{
+    if (!installed && qApp)
+        installed = new KeyboardFocusRing();
+}
+
+QWidget *KeyboardFocusRing::shownRing()
+{
+    return installed && installed->m_ring && installed->m_ring->isVisible()
+               ? installed->m_ring.data()
+               : nullptr;
+}
+
+QColor KeyboardFocusRing::outerColour()
+{
+    return QColor(0xd4, 0xce, 0xff);
+}
+
+QColor KeyboardFocusRing::innerColour()
+{
+    return QColor(0x0b, 0x0b, 0x0e);
+}
+
+bool KeyboardFocusRing::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::FocusIn: {
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        if (isKeyboardReason(reason))
+            m_keyboard = true;
+        else if (reason == Qt::MouseFocusReason)
+            m_keyboard = false;
+        break;
+    }
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+        if (m_keyboard) {
+            m_keyboard = false;
+            follow(nullptr);
+        }
+        break;
+    case QEvent::KeyPress:
+        if (!m_keyboard && movesFocus(static_cast<QKeyEvent *>(event))) {
+            m_keyboard = true;
+            follow(QApplication::focusWidget());
+        }
+        break;
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::Show:
+    case QEvent::Hide:
+    case QEvent::ParentChange:
+        if (watched == m_target)
+            place();
+        break;
+    default:
+        break;
+    }
+    return false;
+}
+
+void KeyboardFocusRing::follow(QWidget *target)
+{
+    // Pop-ups (menus, combo lists) show their own current item.
+    if (target && (target->isWindow() || (target->window()->windowType() == Qt::Popup)))
+        target = nullptr;
+    disconnect(m_targetGone);
+    m_target = target;
+    if (target)
+        m_targetGone = connect(target, &QObject::destroyed, this, &KeyboardFocusRing::hideRing);
+    place();
+}
+
+void KeyboardFocusRing::place()
+{
+    QWidget *target = m_target;
+    QWidget *parent = target ? target->parentWidget() : nullptr;
+    if (!parent || !target->isVisible()) {
+        hideRing();
+        return;
+    }
+    if (!m_ring || m_ring->parentWidget() != parent) {
+        delete m_ring;
+        m_ring = new RingWidget(parent);
+    }
+    const QRect wanted = target->geometry().adjusted(-ringGap, -ringGap, ringGap, ringGap);
+    bool readRadius = false;
+    const int radius = target->property(radiusProperty).toInt(&readRadius);
+    m_ring->setGeometry(wanted & parent->rect());
+    static_cast<RingWidget *>(m_ring.data())->setRadius(readRadius ? radius : defaultRadius);
+    m_ring->raise();
+    m_ring->show();
+}
+
+void KeyboardFocusRing::hideRing()
+{
+    if (m_ring)
+        m_ring->hide();
+}

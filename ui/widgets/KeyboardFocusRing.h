@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QWidget>
+
+// The ring that shows which control has keyboard focus, for every control of the application:
+// buttons, painted widgets, sliders, lists and inputs alike. It shows only while the player
+// moves focus with the keyboard (Tab, Backtab, arrows, shortcuts) and goes away at the next
+// mouse press, so clicking leaves no ring behind. The ring is a light line with a dark inner
+// line, so that one of the two stands out by at least 3:1 on any background of the theme.
+//
+// One ring for the application; install() is cheap to call again. GUI thread only.
+class KeyboardFocusRing : public QObject
+{
+public:
+    // Installs the ring on the application (once).
+    static void install();
+    // The installed ring's widget while it shows, for tests; null otherwise.
+    static QWidget *shownRing();
+
+    // The ring's colours: the light outer line and the dark inner line.
+    static QColor outerColour();
+    static QColor innerColour();
+
+    // A control may name its corner radius with this property (an int, in pixels) so that the
+    // ring follows its shape; 10 otherwise, the theme's usual radius.
+    static constexpr const char *radiusProperty = "focusRingRadius";
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    KeyboardFocusRing();
+    void follow(QWidget *target);
+    void place();
+    void hideRing();
+
+    bool m_keyboard = false;
+    QPointer<QWidget> m_target;
+    QPointer<QWidget> m_ring;
+    QMetaObject::Connection m_targetGone;
+};
