@@ -56,32 +56,48 @@ QString slugOf(const QString &name)
 
 namespace Instances {
 
+bool checkNew(const NewInstance &request, QString *error)
+{
+    if (CfgFile::cleanValue(request.name).isEmpty())
+        return failWith(error, QObject::tr("Give the instance a name."));
+    return checkPlatform(request.loader, request.mcVersion, error);
+}
+
 bool create(const NewInstance &request, Info *out, QString *error)
 {
-    const QString name = CfgFile::cleanValue(request.name);
-    if (name.isEmpty())
-        return failWith(error, QObject::tr("Give the instance a name."));
-    if (!checkPlatform(request.loader, request.mcVersion, error))
+    if (!checkNew(request, error))
         return false;
-
     const QString root = instancesDir();
     QDir().mkpath(root);
-    const QString finalFolder = FileTree::firstFreePath(root + u'/' + slugOf(name));
-    const QString id = QFileInfo(finalFolder).fileName();
+    const QString id =
+        QFileInfo(FileTree::firstFreePath(root + u'/' + slugOf(CfgFile::cleanValue(request.name))))
+            .fileName();
     const QString workFolder = root + u"/.creating-"_s + id;
     FileTree::removeTree(workFolder); // a left-over of an interrupted creation
     if (!QDir().mkpath(workFolder + u"/minecraft/mods"_s)) {
         FileTree::removeTree(workFolder);
         return failWith(error, QObject::tr("Couldn't create the instance folder."));
     }
-    if (!writeNewInstanceFiles(workFolder, request, name, error)) {
+    if (!createFrom(workFolder, request, out, error)) {
         FileTree::removeTree(workFolder);
         return false;
     }
-    if (!QDir().rename(workFolder, finalFolder)) {
-        FileTree::removeTree(workFolder);
+    return true;
+}
+
+bool createFrom(const QString &preparedFolder, const NewInstance &request, Info *out,
+                QString *error)
+{
+    if (!checkNew(request, error))
+        return false;
+    const QString name = CfgFile::cleanValue(request.name);
+    const QString root = instancesDir();
+    if (!writeNewInstanceFiles(preparedFolder, request, name, error))
+        return false;
+    const QString finalFolder = FileTree::firstFreePath(root + u'/' + slugOf(name));
+    const QString id = QFileInfo(finalFolder).fileName();
+    if (!QDir().rename(preparedFolder, finalFolder))
         return failWith(error, QObject::tr("Couldn't finish creating the instance."));
-    }
 
     qInfo("INSTANCE_CREATE %s (%s %s %s)", qPrintable(finalFolder), qPrintable(request.loader),
           qPrintable(request.mcVersion), qPrintable(request.loaderVersion));

@@ -7,6 +7,7 @@
 #include "content/ContentServices.h"
 #include "core/InstanceCreation.h"
 #include "core/Instances.h"
+#include "game/FabricProfile.h"
 #include "ui/window/ContentInstaller.h"
 #include "ui/window/HomeWindow.h"
 #include "ui/window/StatusController.h"
@@ -167,6 +168,8 @@ private Q_SLOTS:
         const QJsonArray files{PackArchive::fileEntry(
             u"mods/m.jar"_s, {m_modrinth->servePackHostFile(u"cdn.modrinth.com"_s, u"m.jar"_s, jar)},
             sha1Of(jar))};
+        m_server->serve(FabricProfile::loaderListUrl(u"1.21.11"_s).path(),
+                        FakeReply::ok(R"([{"loader": {"version": "0.16.9", "stable": true}}])"));
         m_modrinth->addModpackVersion(
             u"PK"_s, u"v1"_s, u"pack.mrpack"_s,
             PackArchive().index(PackArchive::fabricIndex(files)).add(u"overrides/options.txt"_s, "o").build());
@@ -242,3 +245,4 @@ private:
 
 QTEST_MAIN(ContentInstallerTest)
 #include "tst_contentinstaller.moc"
+#include "game/FabricProfile.h"
