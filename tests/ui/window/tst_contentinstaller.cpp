@@ -13,7 +13,9 @@
 #include "ui/window/StatusController.h"
 
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QJsonArray>
 #include <QLabel>
 #include <QMenu>
@@ -187,16 +189,32 @@ private Q_SLOTS:
                  QStringList());
     }
 
-    // A pack install cut short by an ended process leaves its work folder; the next start
-    // removes it.
+    // A pack install or a download cut short by an ended process leaves its work folder or
+    // its ".part"; the next start removes them, but not a ".part" still being written.
     void startRemovesLeftoverWorkFolder()
     {
         cleanup();
         WindowFixture world;
         const QString leftover = Instances::instancesDir() + u"/.mrpack-20250131-235959"_s;
         InstanceFixtures::writeFile(leftover + u"/pack.mrpack"_s, "cut short");
+        Instances::NewInstance request;
+        request.name = u"Cut"_s;
+        request.mcVersion = u"1.21.11"_s;
+        Instances::Info cut;
+        QVERIFY(Instances::create(request, &cut));
+        const QString part = cut.gameDir + u"/saves/Castle/datapacks/tweaks.zip.part"_s;
+        InstanceFixtures::writeFile(part, "cut short");
+        QFile partFile(part);
+        QVERIFY(partFile.open(QIODevice::ReadWrite));
+        QVERIFY(partFile.setFileTime(QDateTime::currentDateTime().addSecs(-3600),
+                                     QFileDevice::FileModificationTime));
+        partFile.close();
+        const QString inFlight = cut.gameDir + u"/mods/x.jar.part"_s;
+        InstanceFixtures::writeFile(inFlight, "being written");
         HomeWindow window;
         QTRY_VERIFY(!QFileInfo::exists(leftover));
+        QTRY_VERIFY(!QFileInfo::exists(part));
+        QVERIFY(QFileInfo::exists(inFlight));
     }
 
     // Against fake-services as a player's shell check runs it: a seeded mod and the seeded
