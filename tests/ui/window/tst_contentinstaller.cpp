@@ -224,6 +224,9 @@ private Q_SLOTS:
         cleanup();
         TestEnvironment fixtures;
         QVERIFY(QDir().mkpath(fixtures.path(u"fixtures"_s)));
+        // The Fabric loaders the seeded pack is checked against.
+        fixtures.writeFile(u"fixtures/fabric-meta/v2/versions/loader/1.21.11/index.json"_s,
+                           R"([{"loader": {"version": "0.19.5", "stable": true}}])");
         QProcess services;
         const QString base =
             startFakeServices(services, QStringLiteral(FAKE_SERVICES_PATH),
