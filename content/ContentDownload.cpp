@@ -6,16 +6,21 @@
 #include "net/RetryPolicy.h"
 #include "net/ThreadHandoff.h"
 
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int transferTimeoutMs = 30000;
 constexpr qint64 readBufferSize = 1024 * 1024;
+// A live download writes its ".part" far more often than this.
+constexpr qint64 abandonedAfterMs = 60 * 1000;
 
 QString partOf(const QString &target)
 {
@@ -29,11 +34,24 @@ qint64 ContentDownload::capFor(qint64 declaredSize)
     return declaredSize > 0 ? declaredSize : defaultSizeCap;
 }
 
+void ContentDownload::removeLeftovers(const QStringList &folders)
+{
+    const QDateTime abandonedBefore = QDateTime::currentDateTime().addMSecs(-abandonedAfterMs);
+    for (const QString &folder : folders) {
+        for (const QFileInfo &part : QDir(folder).entryInfoList(
+                 {u"*.part"_s}, QDir::Files | QDir::Hidden | QDir::NoSymLinks)) {
+            if (part.lastModified() < abandonedBefore)
+                QFile::remove(part.filePath());
+        }
+    }
+}
+
 ContentDownload::ContentDownload(QNetworkAccessManager *network, QObject *parent)
     : QObject(parent)
     , m_network(network)
     , m_handoff(ThreadHandoff::create(this))
 {
+    connect(&m_silenceWatch, &QTimer::timeout, this, &ContentDownload::checkSilence);
 }
 
 ContentDownload::~ContentDownload()
@@ -75,7 +93,7 @@ void ContentDownload::start(const Request &request, CommitCheck mayCommit, Done 
         });
     });
 
-    QNetworkRequest get = launcherRequest(request.url, transferTimeoutMs, true);
+    QNetworkRequest get = launcherRequest(request.url, m_silenceLimitMs, true);
     if (request.redirectAllowed)
         get.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                          QNetworkRequest::UserVerifiedRedirectPolicy);
@@ -97,13 +115,32 @@ void ContentDownload::start(const Request &request, CommitCheck mayCommit, Done 
         }
     });
     connect(m_reply, &QNetworkReply::readyRead, this, &ContentDownload::readAvailable);
+    connect(m_reply, &QNetworkReply::downloadProgress, this, [this] { m_quiet.restart(); });
     connect(m_reply, &QNetworkReply::finished, this, &ContentDownload::onFinished);
+    m_quiet.start();
+    m_silenceWatch.start(std::max(50, m_silenceLimitMs / 4));
+}
+
+void ContentDownload::checkSilence()
+{
+    if (!m_reply || !m_failure.isEmpty())
+        return;
+    // A slow disk holds the body back; that is no silence of the host's.
+    if (m_waitingForRoom || m_quiet.elapsed() < m_silenceLimitMs) {
+        if (m_waitingForRoom)
+            m_quiet.restart();
+        return;
+    }
+    m_failure = tr("timed out");
+    m_hostFailed = true;
+    m_reply->abort();
 }
 
 void ContentDownload::readAvailable()
 {
     if (!m_reply || !m_writer || m_waitingForRoom || !m_failure.isEmpty())
         return;
+    m_quiet.restart();
     while (m_reply->bytesAvailable() > 0) {
         QByteArray chunk = m_reply->read(readBufferSize);
         m_received += chunk.size();
@@ -130,8 +167,10 @@ void ContentDownload::onFinished()
     reply->deleteLater();
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (m_failure.isEmpty() && (reply->error() != QNetworkReply::NoError || status < 200
-                                || status > 299))
+                                || status > 299)) {
         m_failure = failureText(reply);
+        m_hostFailed = isRetryableFailure(status, reply->error());
+    }
     if (!m_failure.isEmpty()) {
         m_writer.reset();
         finish(Status::DownloadFailed, m_failure);
@@ -171,6 +210,7 @@ void ContentDownload::onFinished()
 
 void ContentDownload::finish(Status status, const QString &detail)
 {
+    m_silenceWatch.stop();
     if (Done done = std::exchange(m_done, nullptr))
         done(status, detail);
 }

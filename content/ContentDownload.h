@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QObject>
+#include <QTimer>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 
 #include <functional>
@@ -16,6 +19,9 @@ class ThreadHandoff;
 // is cut off once it passes its size cap, and replaces nothing until its SHA-1 matched and the
 // caller's last check agreed; then the ".part" is renamed to the target. Whatever fails removes
 // the ".part", so a half-written jar never lies where the game would load it.
+//
+// A transfer that receives nothing for the silence limit, before or after its first byte, is
+// cut off as "timed out".
 //
 // Owned by the install that starts it; GUI thread (the manager's). done runs exactly once, from
 // the event loop, unless the object is destroyed first (the transfer is then aborted and the
@@ -46,6 +52,13 @@ public:
     static constexpr qint64 defaultSizeCap = 512LL * 1024 * 1024;
     // The cap for a file whose declared size is given (0 or less: not given).
     static qint64 capFor(qint64 declaredSize);
+    // How long a transfer may receive nothing. Players get this; tests shorten it.
+    static constexpr int defaultSilenceLimitMs = 10000;
+
+    // Removes the ".part" files a download left directly in folders (not below them) when
+    // nothing has written to them for a minute: an ended process's, never one in flight.
+    // Blocks; any thread.
+    static void removeLeftovers(const QStringList &folders);
 
     explicit ContentDownload(QNetworkAccessManager *network, QObject *parent = nullptr);
     ~ContentDownload() override;
@@ -53,10 +66,16 @@ public:
     // Starts the transfer. mayCommit runs once the body is in and checked, right before the
     // rename; false withdraws the file. A request without a SHA-1 is refused (DownloadFailed).
     void start(const Request &request, CommitCheck mayCommit, Done done);
+    // Before start().
+    void setSilenceLimit(int milliseconds) { m_silenceLimitMs = milliseconds; }
+    // After a DownloadFailed: true when the host was at fault (no connection, a silent transfer,
+    // a server error), false when the file was (its size, checksum or a refused redirect).
+    bool hostFailed() const { return m_hostFailed; }
 
 private:
     void readAvailable();
     void onFinished();
+    void checkSilence();
     void finish(Status status, const QString &detail);
 
     QNetworkAccessManager *m_network;
@@ -69,4 +88,8 @@ private:
     qint64 m_received = 0;
     bool m_waitingForRoom = false;
     QString m_failure;
+    bool m_hostFailed = false;
+    int m_silenceLimitMs = defaultSilenceLimitMs;
+    QElapsedTimer m_quiet;
+    QTimer m_silenceWatch;
 };

@@ -3,6 +3,9 @@
 #include "content/ContentKinds.h"
 #include "core/LegacyFolder.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 using namespace Qt::StringLiterals;
 
 QString contentGameFolder(const Instances::Info &instance)
@@ -25,4 +28,22 @@ QString contentFolder(const Instances::Info &instance, int kind)
     default:
         return base + u"/saves"_s;
     }
+}
+
+QStringList downloadFolders(const Instances::Info &instance)
+{
+    QStringList folders;
+    for (const int kind : {ContentKind::mods, ContentKind::resourcePacks, ContentKind::shaders}) {
+        if (const QString folder = contentFolder(instance, kind); QFileInfo(folder).isDir())
+            folders.append(folder);
+    }
+    const QString saves = contentFolder(instance, ContentKind::dataPacks);
+    if (saves.isEmpty())
+        return folders;
+    for (const QFileInfo &world :
+         QDir(saves).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks)) {
+        if (const QString folder = world.filePath() + u"/datapacks"_s; QFileInfo(folder).isDir())
+            folders.append(folder);
+    }
+    return folders;
 }

@@ -3,6 +3,7 @@
 #include "core/InstanceRecord.h"
 
 #include <QString>
+#include <QStringList>
 
 // Where an instance's content lives. Free functions; any thread.
 
@@ -14,3 +15,8 @@ QString contentGameFolder(const Instances::Info &instance);
 // worlds hold the data packs) below the game folder. Empty when there is no game folder, so
 // nothing is ever looked for at the root of the file system. No folder is created.
 QString contentFolder(const Instances::Info &instance, int kind);
+
+// Every folder a content download may write into: the mods, resource pack and shader pack
+// folders and each world's data pack folder. Lists the worlds, so it touches the disk; only
+// folders that exist.
+QStringList downloadFolders(const Instances::Info &instance);

@@ -9,10 +9,14 @@
 #include "core/BackgroundTask.h"
 #include "core/FileTree.h"
 #include "core/InstanceCreation.h"
+#include "game/VersionLists.h"
+#include "net/HttpFetch.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -38,7 +42,11 @@ ModpackInstall::ModpackInstall(QNetworkAccessManager *network, Host host, QObjec
 {
 }
 
-ModpackInstall::~ModpackInstall() = default;
+ModpackInstall::~ModpackInstall()
+{
+    // The transfers end, and their ".part" files go, while the work folder is still locked.
+    qDeleteAll(findChildren<ContentDownload *>(Qt::FindDirectChildrenOnly));
+}
 
 void ModpackInstall::start(const QJsonObject &hit, const QJsonObject &version, Done done)
 {
@@ -46,7 +54,8 @@ void ModpackInstall::start(const QJsonObject &hit, const QJsonObject &version, D
     m_hit = hit;
     m_title = hit.value("title"_L1).toString();
     const QJsonObject file = ModrinthService::primaryFile(version.value("files"_L1).toArray());
-    if (!ModrinthService::isCdnAddress(file.value("url"_L1).toString())
+    const QUrl url(file.value("url"_L1).toString());
+    if (!ModrinthService::isCdnAddress(url.toString())
         || !file.value("filename"_L1).toString().endsWith(".mrpack"_L1)) {
         fail(tr("%1 isn't a Modrinth pack file.").arg(m_title));
         return;
@@ -57,23 +66,26 @@ void ModpackInstall::start(const QJsonObject &hit, const QJsonObject &version, D
         return;
     }
     m_host.progress(tr("Downloading %1…").arg(m_title), 0, 0);
-    replaceDownload();
-    m_download->start(
-        {.url = QUrl(file.value("url"_L1).toString()),
+    ContentDownload *download = newDownload();
+    download->start(
+        {.url = url,
          .target = packPathIn(m_work->path()),
          .sha1 = file.value("hashes"_L1).toObject().value("sha1"_L1).toString(),
          .sizeCap = ContentDownload::capFor(file.value("size"_L1).toInteger()),
          .redirectAllowed = {}},
-        {}, [this](ContentDownload::Status status, const QString &) {
+        {}, [this, download, url](ContentDownload::Status status, const QString &detail) {
+            download->deleteLater();
             switch (status) {
             case ContentDownload::Status::Saved:
                 onPackSaved();
                 return;
             case ContentDownload::Status::WriteFailed:
-                fail(tr("Couldn't save %1.").arg(m_title));
+                fail(tr("Couldn't save %1: %2.").arg(m_title, detail));
                 return;
             default:
-                fail(tr("Download of %1 failed.").arg(m_title));
+                fail(download->hostFailed()
+                         ? tr("Couldn't reach %1: %2").arg(url.host(), detail)
+                         : tr("Download of %1 failed: %2.").arg(m_title, detail));
                 return;
             }
         });
@@ -99,81 +111,175 @@ void ModpackInstall::onPackSaved()
                 fail(tr("%1 isn't a Fabric pack, so Halvoran can't run it yet.").arg(m_title));
                 return;
             }
-            createInstance(reading.index);
+            checkVersions(reading.index);
         });
 }
 
-void ModpackInstall::createInstance(const ModpackIndex &index)
+// The versions go into the new instance's files and, at Play, into addresses: a pack may only
+// name what Fabric really offers.
+void ModpackInstall::checkVersions(const ModpackIndex &index)
 {
-    Instances::NewInstance request;
-    request.name = m_title;
-    request.mcVersion = index.gameVersion();
-    request.loader = u"fabric"_s;
-    request.loaderVersion = index.loaderVersion();
-    request.iconKey = u"file"_s;
-    request.source = u"modrinth:"_s + m_hit.value("slug"_L1).toString();
+    const QString game = index.gameVersion();
+    const QString loader = index.loaderVersion();
+    if (!VersionLists::isSafeGameVersion(game)) {
+        fail(tr("%1 names an invalid Minecraft version.").arg(m_title));
+        return;
+    }
+    if (!VersionLists::isSafeGameVersion(loader)) {
+        fail(tr("%1 names an invalid Fabric Loader version.").arg(m_title));
+        return;
+    }
+    const VersionLists::Get get = [network = m_network](const QUrl &url,
+                                                        std::function<void(bool, const QByteArray &)> done) {
+        fetchWithRetry(network, url,
+                       [done = std::move(done)](bool ok, const QByteArray &body, const QString &) {
+                           done(ok, body);
+                       });
+    };
+    VersionLists::fetchFabricLoadersFor(
+        get, game, this,
+        [this, index, game, loader](bool ok, const QList<VersionLists::FabricVersion> &loaders,
+                                    const QString &error) {
+            if (!ok) {
+                fail(error);
+                return;
+            }
+            if (loaders.isEmpty()) {
+                fail(tr("%1 needs Minecraft %2, which Fabric doesn't support.").arg(m_title, game));
+                return;
+            }
+            if (!VersionLists::versionSet(loaders).contains(loader)) {
+                fail(tr("%1 needs Fabric Loader %2, which isn't available for Minecraft %3.")
+                         .arg(m_title, loader, game));
+                return;
+            }
+            buildInstance(index);
+        });
+}
+
+void ModpackInstall::buildInstance(const ModpackIndex &index)
+{
+    m_request.name = m_title;
+    m_request.mcVersion = index.gameVersion();
+    m_request.loader = u"fabric"_s;
+    m_request.loaderVersion = index.loaderVersion();
+    m_request.iconKey = u"file"_s;
+    m_request.source = u"modrinth:"_s + m_hit.value("slug"_L1).toString();
     QString error;
-    if (!Instances::create(request, &m_instance, &error)) {
+    if (!Instances::checkNew(m_request, &error)) {
         fail(error);
         return;
     }
-    if (const QString icon = m_hit.value("icon_url"_L1).toString(); !icon.isEmpty() && m_host.saveIcon)
-        m_host.saveIcon(icon, m_instance.folder + u"/icon.png"_s);
-    m_jobs = index.jobs(m_instance.gameDir);
-    fetchNext();
+    const QString gameDir = gameFolder();
+    if (!QDir().mkpath(gameDir + u"/mods"_s)) {
+        fail(tr("Couldn't create the instance folder."));
+        return;
+    }
+    m_jobs = index.jobs(gameDir);
+    m_clock.start();
+    m_host.progress(tr("Installing %1 %2/%3").arg(m_title).arg(0).arg(m_jobs.size()), 0,
+                    int(m_jobs.size()));
+    fetchMore();
 }
 
-void ModpackInstall::fetchNext()
+void ModpackInstall::fetchMore()
 {
-    if (m_next >= m_jobs.size()) {
+    while (!m_givenUp && m_running < parallelFiles && m_next < m_jobs.size()) {
+        const ModpackIndex::Job job = m_jobs.at(m_next++);
+        if (!QDir().mkpath(QFileInfo(job.path).path())) {
+            onFileDone(job, false, tr("its folder can't be created"));
+            return;
+        }
+        ++m_running;
+        ContentDownload *download = newDownload();
+        download->start({.url = job.url,
+                         .target = job.path,
+                         .sha1 = job.sha1,
+                         .sizeCap = ContentDownload::capFor(job.size),
+                         .redirectAllowed = &PackPaths::isAllowedFileUrl},
+                        {}, [this, download, job](ContentDownload::Status status,
+                                                  const QString &detail) {
+                            download->deleteLater();
+                            --m_running;
+                            if (status == ContentDownload::Status::Saved) {
+                                m_hostDelivered.insert(job.url.host(), m_clock.elapsed());
+                                onFileDone(job, false, {});
+                            } else {
+                                onFileDone(job, download->hostFailed(), detail);
+                            }
+                        });
+    }
+    if (!m_givenUp && m_running == 0 && m_settled == m_jobs.size())
         finishFiles();
+}
+
+// reason empty: the file is in place.
+void ModpackInstall::onFileDone(const ModpackIndex::Job &job, bool hostFailed,
+                                const QString &reason)
+{
+    if (m_givenUp)
         return;
+    ++m_settled;
+    if (!reason.isEmpty()) {
+        qInfo("MODPACK_FILE_FAILED %s: %s", qPrintable(job.path), qPrintable(reason));
+        m_failures.insert(job.path, reason);
+        // A host that fails again long after it last delivered is down, not unlucky: waiting
+        // out every file on it would keep the player for many minutes.
+        const QString host = job.url.host();
+        if (hostFailed && m_clock.elapsed() - m_hostDelivered.value(host, 0) >= m_timings.hostGiveUpMs) {
+            fail(tr("Couldn't reach %1: %2").arg(host, reason));
+            return;
+        }
     }
-    const ModpackIndex::Job &job = m_jobs.at(m_next);
-    m_host.progress(tr("Installing %1 %2/%3").arg(m_title).arg(m_next + 1).arg(m_jobs.size()),
-                    m_next, int(m_jobs.size()));
-    ++m_next;
-    if (!QDir().mkpath(QFileInfo(job.path).path())) {
-        ++m_failed;
-        QMetaObject::invokeMethod(this, [this] { fetchNext(); }, Qt::QueuedConnection);
-        return;
-    }
-    replaceDownload();
-    m_download->start({.url = job.url,
-                       .target = job.path,
-                       .sha1 = job.sha1,
-                       .sizeCap = ContentDownload::capFor(job.size),
-                       .redirectAllowed = &PackPaths::isAllowedFileUrl},
-                      {}, [this](ContentDownload::Status status, const QString &) {
-                          if (status != ContentDownload::Status::Saved)
-                              ++m_failed;
-                          fetchNext();
-                      });
+    m_host.progress(tr("Installing %1 %2/%3").arg(m_title).arg(m_settled).arg(m_jobs.size()),
+                    m_settled, int(m_jobs.size()));
+    fetchMore();
 }
 
 void ModpackInstall::finishFiles()
 {
-    // The folder stays locked until the archive is read: another launcher starting meanwhile
-    // must not take it for a leftover.
+    // The folder stays locked until the instance has left it: another launcher starting
+    // meanwhile must not take it for a leftover.
     runInBackground<PackOverrides::Result>(
         this,
-        [pack = packPathIn(m_work->path()), gameDir = m_instance.gameDir] {
+        [pack = packPathIn(m_work->path()), gameDir = gameFolder()] {
             const PackOverrides::Result result = PackOverrides::apply(pack, gameDir);
             QFile::remove(pack);
             return result;
         },
-        [this](const PackOverrides::Result &overrides) {
-            removeWorkFolder();
-            m_failed += overrides.failed;
-            m_host.progress({}, 0, 0);
-            const QString message =
-                m_failed == 0 ? tr("Created %1").arg(m_title)
-                              : tr("Created %1 (%2 file(s) failed to download)")
-                                    .arg(m_title)
-                                    .arg(m_failed);
-            if (Done done = std::exchange(m_done, nullptr))
-                done(true, message, m_instance);
-        });
+        [this](const PackOverrides::Result &overrides) { placeInstance(overrides.failed); });
+}
+
+void ModpackInstall::placeInstance(int overridesFailed)
+{
+    // The first failed file in the pack's order says why; the log has every one.
+    QString firstFailure;
+    const auto first = std::find_if(m_jobs.cbegin(), m_jobs.cend(), [this](const auto &job) {
+        return m_failures.contains(job.path);
+    });
+    if (first != m_jobs.cend()) {
+        firstFailure = tr("%1: %2.").arg(QDir(gameFolder()).relativeFilePath(first->path),
+                                         m_failures.value(first->path));
+    }
+    Instances::Info instance;
+    QString error;
+    if (!Instances::createFrom(instanceFolder(), m_request, &instance, &error)) {
+        fail(error);
+        return;
+    }
+    removeWorkFolder();
+    if (const QString icon = m_hit.value("icon_url"_L1).toString(); !icon.isEmpty() && m_host.saveIcon)
+        m_host.saveIcon(icon, instance.folder + u"/icon.png"_s);
+    m_host.progress({}, 0, 0);
+    const qsizetype failed = m_failures.size() + overridesFailed;
+    QString message = failed == 0 ? tr("Created %1").arg(m_title)
+                                  : tr("Created %1 (%2 file(s) failed to download)")
+                                        .arg(m_title)
+                                        .arg(failed);
+    if (!firstFailure.isEmpty())
+        message += u' ' + firstFailure;
+    if (Done done = std::exchange(m_done, nullptr))
+        done(true, message, instance);
 }
 
 void ModpackInstall::removeWorkFolder()
@@ -185,20 +291,32 @@ void ModpackInstall::removeWorkFolder()
     m_work.reset();
 }
 
-void ModpackInstall::replaceDownload()
+ContentDownload *ModpackInstall::newDownload()
 {
-    // The old one may be the caller: it goes once its callback has returned.
-    if (m_download)
-        m_download->deleteLater();
-    m_download = new ContentDownload(m_network, this);
+    auto *download = new ContentDownload(m_network, this);
+    download->setSilenceLimit(m_timings.silenceLimitMs);
+    return download;
+}
+
+QString ModpackInstall::instanceFolder() const
+{
+    return m_work->path() + u"/instance"_s;
+}
+
+QString ModpackInstall::gameFolder() const
+{
+    return instanceFolder() + u"/minecraft"_s;
 }
 
 void ModpackInstall::fail(const QString &message)
 {
-    removeWorkFolder();
+    m_givenUp = true;
+    // Later: the caller may be one of the downloads about to go.
     QMetaObject::invokeMethod(
         this,
         [this, message] {
+            qDeleteAll(findChildren<ContentDownload *>(Qt::FindDirectChildrenOnly));
+            removeWorkFolder();
             m_host.progress({}, 0, 0);
             if (Done done = std::exchange(m_done, nullptr))
                 done(false, message, {});

@@ -4,9 +4,10 @@
 #include "content/ModpackIndex.h"
 #include "core/InstanceRecord.h"
 
+#include <QElapsedTimer>
+#include <QHash>
 #include <QJsonObject>
 #include <QObject>
-#include <QPointer>
 #include <QString>
 
 #include <functional>
@@ -16,11 +17,16 @@ class PackWorkFolder;
 class QNetworkAccessManager;
 
 // Turns a Modrinth modpack version into a new instance: fetches the ".mrpack" from the CDN into
-// a work folder (PackWorkFolder), accepts only a Fabric pack, creates the instance through the
-// store, has its picture saved as the icon, fetches the pack's files one at a time from the
-// allowed hosts (each hash-checked, size-capped and streamed to ".part"), unpacks the override
-// folders off the GUI thread, and removes the work folder. Files that fail are counted, never
-// left half-written; the instance stays even when some fail.
+// a work folder (PackWorkFolder), accepts only a Fabric pack whose game and loader versions
+// Fabric knows, builds the instance inside the work folder, fetches the pack's files a few at a
+// time from the allowed hosts (each hash-checked, size-capped and streamed to ".part"), unpacks
+// the override folders off the GUI thread, and only then moves the finished instance into place
+// and removes the work folder. An install that is cut short (a failure, a quit, a killed
+// process) never leaves a listed instance: what it built goes with the work folder.
+//
+// Files that fail are counted and each failure logged with its reason; the instance is made
+// even when some fail. A host that keeps failing ends the whole install, as a game download
+// does: one message names the host and the reason.
 //
 // One object per install, owned by whoever starts it; GUI thread. done runs exactly once from
 // the event loop unless the object is destroyed first.
@@ -34,6 +40,18 @@ public:
         std::function<void(const QString &iconUrl, const QString &iconPath)> saveIcon;
     };
 
+    // The install's time limits. Players get the defaults; tests shorten them.
+    struct Timings {
+        // A transfer that receives nothing this long fails as "timed out".
+        int silenceLimitMs = ContentDownload::defaultSilenceLimitMs;
+        // A host that fails again this long after it last delivered a file ends the install:
+        // with the silence limit, within two minutes of its going quiet.
+        int hostGiveUpMs = 60000;
+    };
+
+    // Pack files in flight at once.
+    static constexpr int parallelFiles = 4;
+
     // created: the instance exists (message "Created %1", perhaps with failed files); else
     // message says why nothing was made.
     using Done = std::function<void(bool created, const QString &message,
@@ -42,27 +60,41 @@ public:
     ModpackInstall(QNetworkAccessManager *network, Host host, QObject *parent = nullptr);
     ~ModpackInstall() override;
 
+    // Before start().
+    void setTimings(const Timings &timings) { m_timings = timings; }
+
     // hit: the search hit ("title", "slug", "icon_url"); version: the chosen Modrinth version.
     void start(const QJsonObject &hit, const QJsonObject &version, Done done);
 
 private:
     void onPackSaved();
-    void createInstance(const ModpackIndex &index);
-    void fetchNext();
+    void checkVersions(const ModpackIndex &index);
+    void buildInstance(const ModpackIndex &index);
+    void fetchMore();
+    void onFileDone(const ModpackIndex::Job &job, bool hostFailed, const QString &reason);
     void finishFiles();
+    void placeInstance(int overridesFailed);
     void fail(const QString &message);
     void removeWorkFolder();
-    void replaceDownload();
+    ContentDownload *newDownload();
+    // The instance being built, inside the work folder, and its game folder.
+    QString instanceFolder() const;
+    QString gameFolder() const;
 
     QNetworkAccessManager *m_network;
     Host m_host;
+    Timings m_timings;
     Done m_done;
     QString m_title;
     QJsonObject m_hit;
+    Instances::NewInstance m_request;
     std::unique_ptr<PackWorkFolder> m_work;
-    QPointer<ContentDownload> m_download; // a child
-    Instances::Info m_instance;
     QList<ModpackIndex::Job> m_jobs;
-    int m_next = 0;
-    int m_failed = 0;
+    qsizetype m_next = 0;
+    int m_running = 0;
+    int m_settled = 0;
+    bool m_givenUp = false;
+    QHash<QString, QString> m_failures; // a failed job's path -> why
+    QElapsedTimer m_clock;
+    QHash<QString, qint64> m_hostDelivered; // host -> m_clock time of its last file
 };

@@ -63,42 +63,61 @@ QString cleanedName(QString name)
     return CfgFile::cleanValue(name);
 }
 
+// The first free folder for name below root. A device name such as "CON" moves on to "CON-2":
+// Windows can't make a folder of it.
+QString freeFolderFor(const QString &root, const QString &name)
+{
+    return FileTree::firstFreePath(root + u'/' + slugOf(name), [](const QString &candidate) {
+        return PortableNames::isReservedOnWindows(QFileInfo(candidate).fileName());
+    });
+}
+
 } // namespace
 
 namespace Instances {
 
-bool create(const NewInstance &request, Info *out, QString *error)
+bool checkNew(const NewInstance &request, QString *error)
 {
     const QString name = cleanedName(request.name);
     if (name.isEmpty())
         return failWith(error, QObject::tr("Give the instance a name."));
     if (PortableNames::hasUnsafeCharacter(name))
         return failWith(error, QObject::tr("The name holds hidden characters Halvoran can't use."));
-    if (!checkPlatform(request.loader, request.mcVersion, error))
-        return false;
+    return checkPlatform(request.loader, request.mcVersion, error);
+}
 
+bool create(const NewInstance &request, Info *out, QString *error)
+{
+    if (!checkNew(request, error))
+        return false;
     const QString root = instancesDir();
     QDir().mkpath(root);
-    // A device name such as "CON" moves on to "CON-2": Windows can't make a folder of it.
-    const QString finalFolder =
-        FileTree::firstFreePath(root + u'/' + slugOf(name), [](const QString &candidate) {
-            return PortableNames::isReservedOnWindows(QFileInfo(candidate).fileName());
-        });
-    const QString id = QFileInfo(finalFolder).fileName();
+    const QString id = QFileInfo(freeFolderFor(root, cleanedName(request.name))).fileName();
     const QString workFolder = root + u"/.creating-"_s + id;
     FileTree::removeTree(workFolder); // a left-over of an interrupted creation
     if (!QDir().mkpath(workFolder + u"/minecraft/mods"_s)) {
         FileTree::removeTree(workFolder);
         return failWith(error, QObject::tr("Couldn't create the instance folder."));
     }
-    if (!writeNewInstanceFiles(workFolder, request, name, error)) {
+    if (!createFrom(workFolder, request, out, error)) {
         FileTree::removeTree(workFolder);
         return false;
     }
-    if (!QDir().rename(workFolder, finalFolder)) {
-        FileTree::removeTree(workFolder);
+    return true;
+}
+
+bool createFrom(const QString &preparedFolder, const NewInstance &request, Info *out,
+                QString *error)
+{
+    if (!checkNew(request, error))
+        return false;
+    const QString name = cleanedName(request.name);
+    if (!writeNewInstanceFiles(preparedFolder, request, name, error))
+        return false;
+    const QString finalFolder = freeFolderFor(instancesDir(), name);
+    const QString id = QFileInfo(finalFolder).fileName();
+    if (!QDir().rename(preparedFolder, finalFolder))
         return failWith(error, QObject::tr("Couldn't finish creating the instance."));
-    }
 
     qInfo("INSTANCE_CREATE %s (%s %s %s)", qPrintable(finalFolder), qPrintable(request.loader),
           qPrintable(request.mcVersion), qPrintable(request.loaderVersion));

@@ -13,6 +13,16 @@ namespace Instances {
 // True with the new record in out; false with the reason in error and no new instance on disk.
 bool create(const NewInstance &request, Info *out = nullptr, QString *error = nullptr);
 
+// The checks create() makes before it writes anything: a name, and a platform the launcher runs.
+bool checkNew(const NewInstance &request, QString *error = nullptr);
+
+// Makes a new own instance of preparedFolder, a folder in instancesDir() that the caller filled
+// (its game folder "minecraft" and nothing of the instance's own files): writes those files into
+// it and renames it into place, so the listing never sees it half made. On failure the folder
+// stays where it was, the caller's to remove.
+bool createFrom(const QString &preparedFolder, const NewInstance &request, Info *out = nullptr,
+                QString *error = nullptr);
+
 // Writes "instance.cfg" (holding name), "mmc-pack.json" and the marker of a new instance into
 // an existing folder; false with the reason in error at the first write that fails.
 bool writeNewInstanceFiles(const QString &folder, const NewInstance &request, const QString &name,

@@ -5,7 +5,9 @@
 #include "net/NetworkAccess.h"
 
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QTest>
 
 #include <optional>
@@ -25,7 +27,10 @@ struct DownloadRig {
     NetworkAccess network;
     QString folder = environment.path(u"mods"_s);
     QString target = folder + u"/x.jar"_s;
+    static constexpr int silenceLimitMs = 400;
     std::optional<ContentDownload::Status> status;
+    QString detail;
+    bool hostFailed = false;
 
     DownloadRig()
     {
@@ -38,9 +43,14 @@ struct DownloadRig {
                                 ContentDownload::CommitCheck mayCommit = {})
     {
         ContentDownload download(&network);
+        download.setSilenceLimit(silenceLimitMs);
         request.target = target;
         download.start(request, std::move(mayCommit),
-                       [this](ContentDownload::Status end, const QString &) { status = end; });
+                       [this, &download](ContentDownload::Status end, const QString &why) {
+                           status = end;
+                           detail = why;
+                           hostFailed = download.hostFailed();
+                       });
         if (!QTest::qWaitFor([this] { return status.has_value(); }, 20000))
             qFatal("the download never ended");
         return *status;
@@ -70,7 +80,8 @@ private Q_SLOTS:
         QCOMPARE(InstanceFixtures::entryNames(rig.folder), QStringList{u"x.jar"_s});
     }
 
-    // Every way a download can go wrong leaves the folder as it was: no target, no ".part".
+    // Every way a download can go wrong leaves the folder as it was (no target, no ".part")
+    // and says why, and whether the host or the file was at fault.
     void failuresLeaveNothing_data()
     {
         QTest::addColumn<FakeReply>("reply");
@@ -79,25 +90,41 @@ private Q_SLOTS:
         QTest::addColumn<bool>("allowRedirect");
         QTest::addColumn<bool>("commit");
         QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("detail");
+        QTest::addColumn<bool>("hostFailed");
         const int failed = int(ContentDownload::Status::DownloadFailed);
+        const QString tooLarge = u"it is larger than expected"_s;
         QTest::newRow("not found") << FakeReply::withStatus(404) << QString() << qint64(1000)
-                                   << true << true << failed;
+                                   << true << true << failed << u"HTTP 404"_s << false;
+        QTest::newRow("server error") << FakeReply::withStatus(503) << QString() << qint64(1000)
+                                      << true << true << failed << u"HTTP 503"_s << true;
         QTest::newRow("wrong hash") << FakeReply::ok("tampered") << u"0000"_s << qint64(1000)
-                                    << true << true << failed;
+                                    << true << true << failed
+                                    << u"it didn't match its checksum"_s << false;
         QTest::newRow("no hash given") << FakeReply::ok("body") << u"none"_s << qint64(1000)
-                                       << true << true << failed;
+                                       << true << true << failed << u"no checksum was given"_s
+                                       << false;
         QTest::newRow("larger than declared")
             << FakeReply::ok(QByteArray(5000, 'x')) << QString() << qint64(4999) << true << true
-            << failed;
+            << failed << tooLarge << false;
+        // No Content-Length to refuse up front: the cap holds while the body streams in.
+        QTest::newRow("chunked past the cap")
+            << FakeReply::ok(QByteArray(5000, 'x')).chunked(100) << QString() << qint64(4999)
+            << true << true << failed << tooLarge << false;
         QTest::newRow("cut off mid-body")
             << FakeReply::ok(QByteArray(5000, 'x')).truncatedAt(100) << QString() << qint64(9000)
-            << true << true << failed;
+            << true << true << failed << QString() << true;
+        QTest::newRow("never answers") << FakeReply::neverAnswer() << QString() << qint64(1000)
+                                       << true << true << failed << u"timed out"_s << true;
+        QTest::newRow("silent after a few bytes")
+            << FakeReply::ok(QByteArray(5000, 'x')).stalledAt(100) << QString() << qint64(9000)
+            << true << true << failed << u"timed out"_s << true;
         QTest::newRow("redirect to a refused place")
             << FakeReply::redirect(u"/elsewhere.jar"_s) << QString() << qint64(1000) << false
-            << true << failed;
+            << true << failed << u"it was redirected elsewhere"_s << false;
         QTest::newRow("game started meanwhile")
             << FakeReply::ok("body") << QString() << qint64(1000) << true << false
-            << int(ContentDownload::Status::Withdrawn);
+            << int(ContentDownload::Status::Withdrawn) << QString() << false;
     }
     void failuresLeaveNothing()
     {
@@ -107,6 +134,8 @@ private Q_SLOTS:
         QFETCH(bool, allowRedirect);
         QFETCH(bool, commit);
         QFETCH(int, status);
+        QFETCH(QString, detail);
+        QFETCH(bool, hostFailed);
         DownloadRig rig;
         rig.server.serve(u"/f.jar"_s, reply);
         rig.server.serve(u"/elsewhere.jar"_s, FakeReply::ok("body"));
@@ -122,7 +151,40 @@ private Q_SLOTS:
                               .redirectAllowed = redirects},
                              [commit] { return commit; })),
                  status);
+        if (!detail.isEmpty()) // "" : the network layer's own words
+            QCOMPARE(rig.detail, detail);
+        else if (status == int(ContentDownload::Status::DownloadFailed))
+            QVERIFY(!rig.detail.isEmpty());
+        QCOMPARE(rig.hostFailed, hostFailed);
         QTRY_COMPARE(InstanceFixtures::entryNames(rig.folder), QStringList());
+    }
+
+    // A start after an ended process removes the ".part" files its downloads left in the
+    // content folders; one written a moment ago may be another launcher's and stays, and so
+    // does everything else.
+    void removesLeftoverParts()
+    {
+        TestEnvironment environment;
+        const QString mods = environment.path(u"mods"_s);
+        const QString old = environment.writeFile(u"mods/a.jar.part"_s, "left");
+        const QString hidden = environment.writeFile(u"mods/.b.jar.part"_s, "left");
+        const QDateTime longAgo = QDateTime::currentDateTime().addSecs(-3600);
+        for (const QString &path : {old, hidden}) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.setFileTime(longAgo, QFileDevice::FileModificationTime));
+        }
+        environment.writeFile(u"mods/fresh.jar.part"_s, "in flight");
+        environment.writeFile(u"mods/kept.jar"_s, "mod");
+        const QString below = environment.writeFile(u"mods/sub/c.jar.part"_s, "not ours");
+        QFile belowFile(below);
+        QVERIFY(belowFile.open(QIODevice::ReadWrite));
+        QVERIFY(belowFile.setFileTime(longAgo, QFileDevice::FileModificationTime));
+        belowFile.close();
+        ContentDownload::removeLeftovers({mods, environment.path(u"missing"_s)});
+        QCOMPARE(InstanceFixtures::entryNames(mods),
+                 (QStringList{u"fresh.jar.part"_s, u"kept.jar"_s, u"sub"_s}));
+        QVERIFY(QFileInfo::exists(below));
     }
 
     // A redirect the filter accepts is followed to its body.

@@ -6,11 +6,14 @@
 #include "content/PackWorkFolder.h"
 #include "core/Instances.h"
 #include "core/Paths.h"
+#include "game/FabricProfile.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 
+#include <memory>
 #include <optional>
 
 using namespace Qt::StringLiterals;
@@ -27,7 +30,46 @@ struct PackRig : ModrinthRig {
     };
     std::optional<Result> result;
 
-    PackRig() { Paths::setDataDir(environment.dataDir()); }
+    PackRig()
+    {
+        Paths::setDataDir(environment.dataDir());
+        serveLoaders(u"1.21.11"_s, {u"0.19.5"_s, u"0.16.9"_s});
+        serveLoaders(u"9.9.9"_s, {});
+    }
+
+    // The Fabric loaders the fake knows for a game version; none: a version Fabric lacks.
+    void serveLoaders(const QString &gameVersion, const QStringList &loaders)
+    {
+        QJsonArray list;
+        for (const QString &loader : loaders)
+            list.append(QJsonObject{{u"loader"_s, QJsonObject{{u"version"_s, loader},
+                                                             {u"stable"_s, true}}}});
+        server.serve(FabricProfile::loaderListUrl(gameVersion).path(),
+                     FakeReply::ok(QJsonDocument(list).toJson()));
+    }
+
+    std::unique_ptr<ModpackInstall> makeInstall(const ModpackInstall::Timings &timings = {})
+    {
+        auto install = std::make_unique<ModpackInstall>(
+            &network, ModpackInstall::Host{.progress = [this](const QString &line, int, int) {
+                                               progress.append(line);
+                                           },
+                                           .saveIcon = [this](const QString &url,
+                                                              const QString &path) {
+                                               icons.append({url, path});
+                                           }});
+        install->setTimings(timings);
+        return install;
+    }
+
+    void start(ModpackInstall &install, const QJsonObject &version, const QJsonObject &withHit)
+    {
+        result.reset();
+        install.start(withHit, version, [this](bool created, const QString &message,
+                                               const Instances::Info &instance) {
+            result = Result{created, message, instance};
+        });
+    }
 
     static QJsonObject hit(const QString &title = u"Generated"_s)
     {
@@ -48,20 +90,11 @@ struct PackRig : ModrinthRig {
         return modrinth.servePackHostFile(host, path, bytes);
     }
 
-    Result install(const QJsonObject &version, const QJsonObject &withHit = hit())
+    Result install(const QJsonObject &version, const QJsonObject &withHit = hit(),
+                   const ModpackInstall::Timings &timings = {})
     {
-        ModpackInstall install(&network,
-                               {.progress = [this](const QString &line, int, int) {
-                                    progress.append(line);
-                                },
-                                .saveIcon = [this](const QString &url, const QString &path) {
-                                    icons.append({url, path});
-                                }});
-        result.reset();
-        install.start(withHit, version, [this](bool created, const QString &message,
-                                               const Instances::Info &instance) {
-            result = Result{created, message, instance};
-        });
+        const std::unique_ptr<ModpackInstall> install = makeInstall(timings);
+        start(*install, version, withHit);
         if (!QTest::qWaitFor([this] { return result.has_value(); }, 30000))
             qFatal("the pack install never ended");
         return *result;
@@ -71,6 +104,27 @@ struct PackRig : ModrinthRig {
     {
         return QDir(Instances::instancesDir()).entryList({u".mrpack-*"_s},
                                                          QDir::Dirs | QDir::Hidden);
+    }
+
+    QStringList partFiles() const
+    {
+        return InstanceFixtures::filesBelow(Instances::instancesDir()).filter(u".part"_s);
+    }
+
+    qsizetype packHostRequests() const
+    {
+        qsizetype count = 0;
+        for (const FakeRequest &request : server.requests())
+            count += request.path.startsWith("/pack-hosts/"_L1) ? 1 : 0;
+        return count;
+    }
+
+    static QJsonObject withDependencies(const QString &game, const QString &loader)
+    {
+        QJsonObject index = PackArchive::fabricIndex();
+        index.insert(u"dependencies"_s,
+                     QJsonObject{{u"minecraft"_s, game}, {u"fabric-loader"_s, loader}});
+        return index;
     }
 };
 
@@ -130,7 +184,9 @@ private Q_SLOTS:
                          FakeReply::redirect(rig.modrinth.serveCdnFile(u"data/a.jar"_s, a)));
         const PackRig::Result result = rig.install(rig.packVersion(pack));
         QVERIFY(result.created);
-        QCOMPARE(result.message, u"Created Generated (3 file(s) failed to download)"_s);
+        // The first failed file in the pack's order says why.
+        QCOMPARE(result.message, u"Created Generated (3 file(s) failed to download) "
+                                 u"mods/nohash.jar: no checksum was given."_s);
         const Instances::Info &made = result.instance;
         QCOMPARE(made.name, u"Generated"_s);
         QCOMPARE(made.mcVersion, u"1.21.11"_s);
@@ -185,7 +241,9 @@ private Q_SLOTS:
                                      << u"Generated"_s
                                      << u"Generated isn't a Modrinth pack file."_s;
         QTest::newRow("wrong hash") << u"pack.mrpack"_s << true << good << u"other"_s
-                                    << u"Generated"_s << u"Download of Generated failed."_s;
+                                    << u"Generated"_s
+                                    << u"Download of Generated failed: it didn't match its "
+                                       u"checksum."_s;
         QTest::newRow("no index") << u"pack.mrpack"_s << true
                                   << PackArchive().add(u"overrides/a"_s, "a").build() << QString()
                                   << u"Generated"_s
@@ -197,6 +255,28 @@ private Q_SLOTS:
                                       u"yet."_s;
         QTest::newRow("no title") << u"pack.mrpack"_s << true << good << QString() << QString()
                                   << u"Give the instance a name."_s;
+        // The versions end up in the instance's files and in addresses at Play: only what
+        // Fabric offers gets in.
+        const auto versions = [](const QString &game, const QString &loader) {
+            return PackArchive().index(PackRig::withDependencies(game, loader)).build();
+        };
+        QTest::newRow("unknown game version")
+            << u"pack.mrpack"_s << true << versions(u"9.9.9"_s, u"0.16.9"_s) << QString()
+            << u"Generated"_s << u"Generated needs Minecraft 9.9.9, which Fabric doesn't support."_s;
+        QTest::newRow("unknown loader")
+            << u"pack.mrpack"_s << true << versions(u"1.21.11"_s, u"0.0.1"_s) << QString()
+            << u"Generated"_s
+            << u"Generated needs Fabric Loader 0.0.1, which isn't available for Minecraft "
+               u"1.21.11."_s;
+        QTest::newRow("game version climbing out")
+            << u"pack.mrpack"_s << true << versions(u"../../../x"_s, u"0.16.9"_s) << QString()
+            << u"Generated"_s << u"Generated names an invalid Minecraft version."_s;
+        QTest::newRow("loader with a slash")
+            << u"pack.mrpack"_s << true << versions(u"1.21.11"_s, u"0.16.9/../../x"_s)
+            << QString() << u"Generated"_s << u"Generated names an invalid Fabric Loader version."_s;
+        QTest::newRow("control character in the game version")
+            << u"pack.mrpack"_s << true << versions(u"1.21\n.11"_s, u"0.16.9"_s)
+            << QString() << u"Generated"_s << u"Generated names an invalid Minecraft version."_s;
     }
     void refusals()
     {
@@ -307,6 +387,128 @@ private Q_SLOTS:
         PackWorkFolder::removeLeftovers(instances);
         QCOMPARE(InstanceFixtures::entryNames(instances),
                  (QStringList{QFileInfo(inUse->path()).fileName(), u"Survival"_s}));
+    }
+
+    // A hung host ends the whole install with one message naming it, well within the limit,
+    // whether it holds the pack itself or its files; the files go a few at a time meanwhile.
+    void hungHostEndsInstall_data()
+    {
+        QTest::addColumn<bool>("packHangs");
+        QTest::newRow("the pack") << true;
+        QTest::newRow("its files") << false;
+    }
+    void hungHostEndsInstall()
+    {
+        QFETCH(bool, packHangs);
+        PackRig rig;
+        QJsonArray files;
+        for (int i = 0; i < 12; ++i) {
+            const QString path = u"/pack-hosts/cdn.modrinth.com/hung%1.jar"_s.arg(i);
+            rig.server.serve(path, FakeReply::neverAnswer());
+            files.append(PackArchive::fileEntry(u"mods/hung%1.jar"_s.arg(i),
+                                                {rig.server.url(path).toString()},
+                                                PackRig::sha1Of("never")));
+        }
+        QJsonObject version =
+            rig.packVersion(PackArchive().index(PackArchive::fabricIndex(files)).build());
+        if (packHangs) {
+            QJsonObject file = version.value("files"_L1).toArray().first().toObject();
+            const QUrl url(file.value("url"_L1).toString());
+            rig.server.serve(url.path(), FakeReply::neverAnswer());
+        }
+        const ModpackInstall::Timings timings{.silenceLimitMs = 300, .hostGiveUpMs = 500};
+        const qsizetype before = Instances::list().size();
+        const std::unique_ptr<ModpackInstall> install = rig.makeInstall(timings);
+        QElapsedTimer clock;
+        clock.start();
+        rig.start(*install, version, PackRig::hit());
+        if (!packHangs) {
+            // Parallel, and no more than a few at once: the first ones are all still silent.
+            QTRY_COMPARE(rig.packHostRequests(), qsizetype(ModpackInstall::parallelFiles));
+            QVERIFY(!rig.result);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(rig.result.has_value(), 10000);
+        QVERIFY(clock.elapsed() < 5000);
+        QVERIFY(!rig.result->created);
+        QCOMPARE(rig.result->message,
+                 u"Couldn't reach %1: timed out"_s.arg(rig.server.baseUrl().host()));
+        QCOMPARE(Instances::list().size(), before);
+        QCOMPARE(rig.workFolders(), QStringList());
+        QCOMPARE(rig.progress.last(), QString());
+        if (!packHangs)
+            QVERIFY(rig.packHostRequests() < files.size());
+    }
+
+    // An install cut short (the object destroyed, as at a quit or a killed process) lists no
+    // half instance, and the next start leaves no ".part" behind.
+    void cutShortInstallLeavesNothing()
+    {
+        PackRig rig;
+        const QByteArray fast = "arrives", slow(5000, 's');
+        rig.server.serve(u"/pack-hosts/github.com/slow.jar"_s, FakeReply::ok(slow).stalledAt(10));
+        const QJsonArray files{
+            PackArchive::fileEntry(u"mods/fast.jar"_s,
+                                   {rig.packHost(u"github.com"_s, u"fast.jar"_s, fast)},
+                                   PackRig::sha1Of(fast)),
+            PackArchive::fileEntry(
+                u"mods/slow.jar"_s,
+                {rig.server.url(u"/pack-hosts/github.com/slow.jar"_s).toString()},
+                PackRig::sha1Of(slow)),
+        };
+        const QByteArray pack = PackArchive()
+                                    .index(PackArchive::fabricIndex(files))
+                                    .add(u"overrides/options.txt"_s, "o")
+                                    .build();
+        const qsizetype before = Instances::list().size();
+        std::unique_ptr<ModpackInstall> install = rig.makeInstall();
+        rig.start(*install, rig.packVersion(pack), PackRig::hit());
+        QTRY_COMPARE(rig.partFiles().size(), 1);
+        QTRY_VERIFY(InstanceFixtures::filesBelow(Instances::instancesDir())
+                        .filter(u"mods/fast.jar"_s)
+                        .size()
+                    == 1);
+        QCOMPARE(Instances::list().size(), before);
+        install.reset();
+        QCOMPARE(Instances::list().size(), before);
+        QVERIFY(!rig.result);
+        PackWorkFolder::removeLeftovers(Instances::instancesDir());
+        QCOMPARE(InstanceFixtures::filesBelow(Instances::instancesDir()), QStringList());
+    }
+
+    // The size a pack declares is the most its download may hold, for the pack and each file.
+    void declaredSizeIsTheCap_data()
+    {
+        QTest::addColumn<bool>("packTooLarge");
+        QTest::newRow("the pack") << true;
+        QTest::newRow("a pack file") << false;
+    }
+    void declaredSizeIsTheCap()
+    {
+        QFETCH(bool, packTooLarge);
+        PackRig rig;
+        const QByteArray jar(4000, 'j');
+        QJsonObject entry = PackArchive::fileEntry(
+            u"mods/big.jar"_s, {rig.packHost(u"github.com"_s, u"big.jar"_s, jar)},
+            PackRig::sha1Of(jar));
+        entry.insert(u"fileSize"_s, packTooLarge ? jar.size() : jar.size() - 1);
+        QJsonObject version = rig.packVersion(
+            PackArchive().index(PackArchive::fabricIndex(QJsonArray{entry})).build());
+        if (packTooLarge) {
+            QJsonObject file = version.value("files"_L1).toArray().first().toObject();
+            file.insert(u"size"_s, file.value("size"_L1).toInteger() - 1);
+            version.insert(u"files"_s, QJsonArray{file});
+        }
+        const PackRig::Result result = rig.install(version);
+        if (packTooLarge) {
+            QVERIFY(!result.created);
+            QCOMPARE(result.message, u"Download of Generated failed: it is larger than expected."_s);
+        } else {
+            QVERIFY(result.created);
+            QCOMPARE(result.message, u"Created Generated (1 file(s) failed to download) "
+                                     u"mods/big.jar: it is larger than expected."_s);
+            QCOMPARE(InstanceFixtures::filesBelow(result.instance.gameDir), QStringList());
+        }
+        QCOMPARE(rig.partFiles(), QStringList());
     }
 };
 

@@ -231,9 +231,13 @@ void FakeModrinth::seedGeneratedPack()
     const QJsonArray files{PackArchive::fileEntry(
         u"mods/pack-mod.jar"_s, {jarUrl},
         QString::fromLatin1(QCryptographicHash::hash(jar, QCryptographicHash::Sha1).toHex()))};
+    // Versions the services' Fabric fake offers: a pack is checked against them.
+    QJsonObject index = PackArchive::fabricIndex(files);
+    index.insert(u"dependencies"_s,
+                 QJsonObject{{u"minecraft"_s, u"1.21.11"_s}, {u"fabric-loader"_s, u"0.19.5"_s}});
     addModpackVersion(id, id + u"-v1"_s, u"generated-pack-1.0.0.mrpack"_s,
                       PackArchive()
-                          .index(PackArchive::fabricIndex(files))
+                          .index(index)
                           .add(u"overrides/options.txt"_s, "renderDistance:8\n")
                           .build());
 }

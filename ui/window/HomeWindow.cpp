@@ -1,5 +1,7 @@
 #include "ui/window/HomeWindow.h"
 
+#include "content/ContentDownload.h"
+#include "content/ContentFolders.h"
 #include "content/ContentServices.h"
 #include "content/PackWorkFolder.h"
 #include "core/BuiltinSettings.h"
@@ -522,11 +524,15 @@ void HomeWindow::connectServices()
 void HomeWindow::runStartupActions(const QList<Instances::Info> &instances)
 {
     GameLauncher::cleanupStaleSessions();
-    // A deletion or reset a killed run left half done; the folders may be large.
+    // A deletion, reset, pack install or download a killed run left half done; the folders
+    // may be large and many.
     QThreadPool::globalInstance()->start(
-        [folders = QStringList{Instances::instancesDir(), QFileInfo(Paths::defaultGameDir()).path()}] {
+        [folders = QStringList{Instances::instancesDir(), QFileInfo(Paths::defaultGameDir()).path()},
+         instances] {
             Instances::removeLeftovers(folders);
             PackWorkFolder::removeLeftovers(folders.first());
+            for (const Instances::Info &instance : instances)
+                ContentDownload::removeLeftovers(downloadFolders(instance));
         });
     if (!mock)
         reloadAccounts();

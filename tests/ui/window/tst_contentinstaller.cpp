@@ -7,12 +7,15 @@
 #include "content/ContentServices.h"
 #include "core/InstanceCreation.h"
 #include "core/Instances.h"
+#include "game/FabricProfile.h"
 #include "ui/window/ContentInstaller.h"
 #include "ui/window/HomeWindow.h"
 #include "ui/window/StatusController.h"
 
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QJsonArray>
 #include <QLabel>
 #include <QMenu>
@@ -167,6 +170,8 @@ private Q_SLOTS:
         const QJsonArray files{PackArchive::fileEntry(
             u"mods/m.jar"_s, {m_modrinth->servePackHostFile(u"cdn.modrinth.com"_s, u"m.jar"_s, jar)},
             sha1Of(jar))};
+        m_server->serve(FabricProfile::loaderListUrl(u"1.21.11"_s).path(),
+                        FakeReply::ok(R"([{"loader": {"version": "0.16.9", "stable": true}}])"));
         m_modrinth->addModpackVersion(
             u"PK"_s, u"v1"_s, u"pack.mrpack"_s,
             PackArchive().index(PackArchive::fabricIndex(files)).add(u"overrides/options.txt"_s, "o").build());
@@ -184,16 +189,32 @@ private Q_SLOTS:
                  QStringList());
     }
 
-    // A pack install cut short by an ended process leaves its work folder; the next start
-    // removes it.
+    // A pack install or a download cut short by an ended process leaves its work folder or
+    // its ".part"; the next start removes them, but not a ".part" still being written.
     void startRemovesLeftoverWorkFolder()
     {
         cleanup();
         WindowFixture world;
         const QString leftover = Instances::instancesDir() + u"/.mrpack-20250131-235959"_s;
         InstanceFixtures::writeFile(leftover + u"/pack.mrpack"_s, "cut short");
+        Instances::NewInstance request;
+        request.name = u"Cut"_s;
+        request.mcVersion = u"1.21.11"_s;
+        Instances::Info cut;
+        QVERIFY(Instances::create(request, &cut));
+        const QString part = cut.gameDir + u"/saves/Castle/datapacks/tweaks.zip.part"_s;
+        InstanceFixtures::writeFile(part, "cut short");
+        QFile partFile(part);
+        QVERIFY(partFile.open(QIODevice::ReadWrite));
+        QVERIFY(partFile.setFileTime(QDateTime::currentDateTime().addSecs(-3600),
+                                     QFileDevice::FileModificationTime));
+        partFile.close();
+        const QString inFlight = cut.gameDir + u"/mods/x.jar.part"_s;
+        InstanceFixtures::writeFile(inFlight, "being written");
         HomeWindow window;
         QTRY_VERIFY(!QFileInfo::exists(leftover));
+        QTRY_VERIFY(!QFileInfo::exists(part));
+        QVERIFY(QFileInfo::exists(inFlight));
     }
 
     // Against fake-services as a player's shell check runs it: a seeded mod and the seeded
@@ -203,6 +224,9 @@ private Q_SLOTS:
         cleanup();
         TestEnvironment fixtures;
         QVERIFY(QDir().mkpath(fixtures.path(u"fixtures"_s)));
+        // The Fabric loaders the seeded pack is checked against.
+        fixtures.writeFile(u"fixtures/fabric-meta/v2/versions/loader/1.21.11/index.json"_s,
+                           R"([{"loader": {"version": "0.19.5", "stable": true}}])");
         QProcess services;
         const QString base =
             startFakeServices(services, QStringLiteral(FAKE_SERVICES_PATH),
@@ -242,3 +266,4 @@ private:
 
 QTEST_MAIN(ContentInstallerTest)
 #include "tst_contentinstaller.moc"
+#include "game/FabricProfile.h"
