@@ -15,6 +15,7 @@ class QNetworkAccessManager;
 struct ContentServices {
     ContentServices(QNetworkAccessManager *network, RetryNoticeHook notices)
         : modrinth(network, std::move(notices))
+        , update(network)
     {
     }
 
@@ -23,5 +24,5 @@ struct ContentServices {
     ContentMetaCache meta;
     InstalledIndex installed;
     ContentMetaLookup lookup{modrinth, meta};
-    ContentUpdate update{modrinth};
+    ContentUpdate update;
 };

@@ -1,15 +1,15 @@
 #include "content/ContentUpdate.h"
 
+#include "content/ContentDownload.h"
 #include "content/ContentFileNames.h"
 #include "content/ContentTrash.h"
 #include "content/ModrinthService.h"
-#include "core/BackgroundTask.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
-#include <QPointer>
+
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -17,23 +17,17 @@ namespace {
 
 const QString disabledSuffix = u".disabled"_s;
 
-// Writes the whole body to path; false (and no file left) when that fails.
-bool writePart(const QString &path, const QByteArray &body)
-{
-    QFile part(path);
-    const bool written = part.open(QIODevice::WriteOnly | QIODevice::Truncate)
-                         && part.write(body) == body.size() && part.flush();
-    part.close();
-    if (!written)
-        QFile::remove(path);
-    return written;
-}
+// What one update has changed or refused right before the rename, for its end.
+struct Commit {
+    QString trashedOldFile; // where the old file went, to put it back after a failed rename
+    QString refusal;        // why the last check said no
+};
 
 } // namespace
 
-ContentUpdate::ContentUpdate(ModrinthService &service, QObject *parent)
+ContentUpdate::ContentUpdate(QNetworkAccessManager *network, QObject *parent)
     : QObject(parent)
-    , m_service(service)
+    , m_network(network)
 {
 }
 
@@ -52,61 +46,54 @@ ContentUpdate::Plan ContentUpdate::plan(const QString &oldPath, const QJsonObjec
 bool ContentUpdate::start(const Plan &plan, const QString &gameDir, RunningCheck running,
                           Done done, QString *refusal)
 {
-    if (plan.name.isEmpty() || !ModrinthService::isCdnAddress(plan.file.value("url"_L1).toString())) {
+    const QString url = plan.file.value("url"_L1).toString();
+    if (plan.name.isEmpty() || !ModrinthService::isCdnAddress(url)) {
         *refusal = tr("That update can't be downloaded here.");
         return false;
     }
-    m_service.downloadFile(plan.file, [this, guard = QPointer(this), plan, gameDir,
-                                       running = std::move(running), done = std::move(done)](
-                                          bool ok, const QByteArray &body, const QString &error) {
-        if (!guard)
-            return;
-        if (!ok) {
-            done(false, tr("Update download failed.") + u' ' + error);
-            return;
-        }
-        install(plan, gameDir, body, running, done);
-    });
-    return true;
-}
-
-void ContentUpdate::install(const Plan &plan, const QString &gameDir, const QByteArray &body,
-                            RunningCheck running, Done done)
-{
-    if (running()) {
-        done(false, tr("Close Minecraft first."));
-        return;
-    }
-    if (plan.target != plan.oldPath && QFileInfo::exists(plan.target)) {
-        done(false, tr("%1 is already there.").arg(plan.name));
-        return;
-    }
-    const QString part = plan.target + u".part"_s;
-    runInBackground<bool>(
-        this, [part, body] { return writePart(part, body); },
-        [plan, gameDir, part, running, done](const bool &written) {
-            if (!written) {
-                done(false, tr("Couldn't write %1").arg(plan.name));
-                return;
-            }
-            // The game may have started while the file was written.
+    const auto commit = std::make_shared<Commit>();
+    auto *download = new ContentDownload(m_network, this);
+    download->start(
+        {.url = QUrl(url),
+         .target = plan.target,
+         .sha1 = plan.file.value("hashes"_L1).toObject().value("sha1"_L1).toString(),
+         .sizeCap = ContentDownload::capFor(plan.file.value("size"_L1).toInteger()),
+         .redirectAllowed = {}},
+        // The game may have started, or the new name been taken, while the file came in.
+        [plan, gameDir, running = std::move(running), commit] {
             if (running()) {
-                QFile::remove(part);
-                done(false, tr("Close Minecraft first."));
+                commit->refusal = tr("Close Minecraft first.");
+                return false;
+            }
+            if (plan.target != plan.oldPath && QFileInfo::exists(plan.target)) {
+                commit->refusal = tr("%1 is already there.").arg(plan.name);
+                return false;
+            }
+            if (!ContentTrash(gameDir).moveIn(plan.oldPath, &commit->trashedOldFile)) {
+                commit->refusal = tr("Couldn't update %1").arg(plan.name);
+                return false;
+            }
+            return true;
+        },
+        [download, plan, commit, done = std::move(done)](ContentDownload::Status status,
+                                                         const QString &detail) {
+            download->deleteLater();
+            switch (status) {
+            case ContentDownload::Status::Saved:
+                done(true, tr("Updated to %1").arg(plan.name));
+                return;
+            case ContentDownload::Status::Withdrawn:
+                done(false, commit->refusal);
+                return;
+            case ContentDownload::Status::WriteFailed:
+                if (!commit->trashedOldFile.isEmpty())
+                    QFile::rename(commit->trashedOldFile, plan.oldPath);
+                done(false, tr("Couldn't update %1: %2").arg(plan.name, detail));
+                return;
+            case ContentDownload::Status::DownloadFailed:
+                done(false, tr("Update download failed: %1").arg(detail));
                 return;
             }
-            QString trashed;
-            if (!ContentTrash(gameDir).moveIn(plan.oldPath, &trashed)) {
-                QFile::remove(part);
-                done(false, tr("Couldn't update %1").arg(plan.name));
-                return;
-            }
-            if (!QFile::rename(part, plan.target)) {
-                QFile::remove(part);
-                QFile::rename(trashed, plan.oldPath);
-                done(false, tr("Couldn't update %1").arg(plan.name));
-                return;
-            }
-            done(true, tr("Updated to %1").arg(plan.name));
         });
+    return true;
 }

@@ -1,9 +1,7 @@
 #include "content/ModrinthService.h"
 
 #include "core/BuiltinSettings.h"
-#include "net/FileHash.h"
 
-#include <QCryptographicHash>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -151,38 +149,6 @@ void ModrinthService::projectVersions(const QString &projectId, const QStringLis
     const QString path = u"/project/"_s + projectId + u"/version"_s;
     get(apiUrl(path, items), [done = std::move(done)](bool ok, const QByteArray &body) {
         done(ok, ok ? readArray(body) : QJsonArray());
-    });
-}
-
-void ModrinthService::downloadFile(const QJsonObject &file, FileDone done)
-{
-    const QString url = file.value("url"_L1).toString();
-    const QString sha1 = file.value("hashes"_L1).toObject().value("sha1"_L1).toString();
-    // Refusals still answer from the event loop, as every other outcome does.
-    const auto refuse = [this, &done](const QString &error) {
-        QMetaObject::invokeMethod(
-            this, [done, error] { done(false, {}, error); }, Qt::QueuedConnection);
-    };
-    if (!isCdnAddress(url)) {
-        refuse(tr("That file isn't on Modrinth's download server."));
-        return;
-    }
-    if (sha1.isEmpty()) {
-        refuse(tr("Modrinth gave no checksum for that file, so it can't be checked."));
-        return;
-    }
-    get(QUrl(url), [sha1, done = std::move(done)](bool ok, const QByteArray &body) {
-        if (!ok) {
-            done(false, {}, tr("The download failed."));
-            return;
-        }
-        const QString actual =
-            QString::fromLatin1(QCryptographicHash::hash(body, QCryptographicHash::Sha1).toHex());
-        if (!sameHexDigest(actual, sha1)) {
-            done(false, {}, tr("The download didn't match its checksum."));
-            return;
-        }
-        done(true, body, {});
     });
 }
 

@@ -24,7 +24,6 @@ class ModrinthService : public QObject
 public:
     using ObjectDone = std::function<void(bool ok, const QJsonObject &reply)>;
     using ArrayDone = std::function<void(bool ok, const QJsonArray &reply)>;
-    using FileDone = std::function<void(bool ok, const QByteArray &body, const QString &error)>;
 
     // notices receives the GET's retry notices (the console's "launcher" lines); may be empty.
     explicit ModrinthService(QNetworkAccessManager *network, RetryNoticeHook notices = {},
@@ -59,9 +58,6 @@ public:
     // not an identifier is refused without a request.
     void projectVersions(const QString &projectId, const QStringList &loaders,
                          const QString &gameVersion, ArrayDone done);
-    // GETs a file of a version's "files" entry: only from the CDN, and only when Modrinth gave its
-    // SHA-1, which the body must match (any case). Refusals come back without a request.
-    void downloadFile(const QJsonObject &file, FileDone done);
 
 private:
     void get(const QUrl &url, std::function<void(bool ok, const QByteArray &body)> done);

@@ -102,7 +102,11 @@ struct DownloadBatch::Transfer {
     bool paused = false;  // the writer's backlog is full; reading waits for room
     qint64 received = 0;  // body bytes taken from the reply so far
     bool tooLarge = false; // cut off for passing its limit
-    QElapsedTimer quiet;  // since data last moved
+    // Times on the batch's clock: the request, the last data, and the start of the data's
+    // current run without a quiet spell (-1 before any data).
+    qint64 startedAt = 0;
+    qint64 lastDataAt = -1;
+    qint64 flowingSince = -1;
 };
 
 // Why an attempt failed.
@@ -316,7 +320,7 @@ void DownloadBatch::startJob(Job job, const std::shared_ptr<PartFileWriter> &wri
     }
     transfer->reply = transfer->manager->get(request);
     transfer->reply->setReadBufferSize(replyReadBufferSize);
-    transfer->quiet.start();
+    transfer->startedAt = m_clock.elapsed();
     m_transfers.append(transfer);
 
     const std::weak_ptr<Transfer> weak = transfer;
@@ -336,12 +340,8 @@ void DownloadBatch::startJob(Job job, const std::shared_ptr<PartFileWriter> &wri
     // (The network layer also reports progress of nothing, at the start and at the end.)
     connect(transfer->reply, &QNetworkReply::downloadProgress, this,
             [this, weak](qint64 received) {
-        if (const std::shared_ptr<Transfer> transfer = weak.lock(); transfer && received > 0) {
-            const QString host = transfer->job.url.host();
-            transfer->quiet.start();
-            m_quietHosts.remove(host);
-            m_hostProgress.insert(host, m_clock.elapsed());
-        }
+        if (const std::shared_ptr<Transfer> transfer = weak.lock(); transfer && received > 0)
+            noteData(*transfer);
     });
     connect(transfer->reply, &QNetworkReply::readyRead, this, [this, weak] {
         if (const std::shared_ptr<Transfer> transfer = weak.lock())
@@ -439,7 +439,7 @@ void DownloadBatch::onJobFinished(const std::shared_ptr<Transfer> &transfer)
         failure = Failure{Failure::Kind::Network, failureText(reply),
                           isRetryableFailure(status, error)};
         if (failure->retryable)
-            noteHostFailure(transfer->job, *failure);
+            noteHostFailure(*transfer, *failure);
     }
     settle(transfer, failure);
     if (failure && failure->retryable) {
@@ -509,8 +509,32 @@ std::optional<DownloadBatch::Failure> DownloadBatch::placeDownload(const Job &jo
 void DownloadBatch::completeJob(const Job &job)
 {
     m_hostProgress.insert(job.url.host(), m_clock.elapsed());
+    m_quietHosts.remove(job.url.host());
     ++m_done;
     Q_EMIT progress(m_done, m_total, m_bytes);
+}
+
+qint64 DownloadBatch::quietFor(const Transfer &transfer) const
+{
+    return m_clock.elapsed() - std::max(transfer.startedAt, transfer.lastDataAt);
+}
+
+void DownloadBatch::noteData(Transfer &transfer)
+{
+    const qint64 now = m_clock.elapsed();
+    if (transfer.lastDataAt < 0 || now - transfer.lastDataAt >= m_timings.silenceNoticeMs)
+        transfer.flowingSince = now;
+    transfer.lastDataAt = now;
+    if (isFlowing(transfer))
+        m_quietHosts.remove(transfer.job.url.host());
+}
+
+// Data that has kept coming for a while and still comes. A few bytes and then silence is not
+// progress: a server that answers every attempt that way would otherwise never count as down.
+bool DownloadBatch::isFlowing(const Transfer &transfer) const
+{
+    return transfer.lastDataAt >= 0 && quietFor(transfer) < m_timings.silenceNoticeMs
+           && transfer.lastDataAt - transfer.flowingSince >= m_timings.silenceNoticeMs;
 }
 
 // Says once per quiet spell which host the batch is waiting for: a hung server shows at once,
@@ -520,7 +544,7 @@ void DownloadBatch::watchSilence()
     QHash<QString, bool> allQuiet;
     for (const std::shared_ptr<Transfer> &transfer : std::as_const(m_transfers)) {
         const QString host = transfer->job.url.host();
-        const bool quiet = transfer->quiet.elapsed() >= m_timings.silenceNoticeMs;
+        const bool quiet = quietFor(*transfer) >= m_timings.silenceNoticeMs;
         allQuiet.insert(host, allQuiet.value(host, true) && quiet);
     }
     for (auto it = allQuiet.cbegin(); it != allQuiet.cend(); ++it) {
@@ -531,12 +555,23 @@ void DownloadBatch::watchSilence()
     }
 }
 
-// A host that fails again long after it last sent data is down, not unlucky: waiting out the
-// retries of every file on it would keep the player for many minutes.
-void DownloadBatch::noteHostFailure(const Job &job, const Failure &failure)
+// A host that fails again long after it last delivered is down, not unlucky: waiting out the
+// retries of every file on it would keep the player for many minutes. Delivering means a file
+// completed or data still flowing on one of its transfers, the failed one included.
+void DownloadBatch::noteHostFailure(const Transfer &failed, const Failure &failure)
 {
-    const QString host = job.url.host();
-    if (m_clock.elapsed() - m_hostProgress.value(host, 0) >= m_timings.hostGiveUpMs)
+    const QString host = failed.job.url.host();
+    qint64 &progress = m_hostProgress[host];
+    const auto noteFlow = [this, &progress](const Transfer &transfer) {
+        if (isFlowing(transfer))
+            progress = std::max(progress, transfer.lastDataAt);
+    };
+    noteFlow(failed);
+    for (const std::shared_ptr<Transfer> &transfer : std::as_const(m_transfers)) {
+        if (transfer->job.url.host() == host)
+            noteFlow(*transfer);
+    }
+    if (m_clock.elapsed() - progress >= m_timings.hostGiveUpMs)
         giveUp(Downloader::tr("Couldn't reach %1: %2").arg(host, failure.text()));
 }
 

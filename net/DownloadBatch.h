@@ -83,8 +83,11 @@ private:
                                                 bool written, qint64 size,
                                                 const QString &digestHex);
     void completeJob(const Job &job);
+    qint64 quietFor(const Transfer &transfer) const;
+    void noteData(Transfer &transfer);
+    bool isFlowing(const Transfer &transfer) const;
     void watchSilence();
-    void noteHostFailure(const Job &job, const Failure &failure);
+    void noteHostFailure(const Transfer &failed, const Failure &failure);
     void giveUp(const QString &message);
     void endAttempt(const Job &job, const Failure &failure);
     bool retryOrFail(const Job &job, const QString &error);
@@ -93,7 +96,9 @@ private:
     ManagerSetup m_managerSetup;
     Downloader::Timings m_timings;
     QElapsedTimer m_clock;            // since start()
-    QHash<QString, qint64> m_hostProgress; // host -> m_clock time of its first request or data
+    // host -> m_clock time of its first request, its last completed file or its last data that
+    // kept flowing
+    QHash<QString, qint64> m_hostProgress;
     QSet<QString> m_quietHosts;       // hosts whose current silence has been announced
     QTimer m_silenceWatch;
     bool m_givenUp = false;

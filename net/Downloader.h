@@ -53,8 +53,9 @@ public:
     struct Timings {
         int transferTimeoutMs = 20000; // an attempt without data moving this long "timed out"
         int silenceNoticeMs = 5000;    // quiet after which a notice names the host waited for
-        // A host that fails again after this long without sending data ends the batch: with the
-        // time-out and the retry waits, the batch ends within two minutes.
+        // A host that fails again after this long without delivering (a completed file, or data
+        // that keeps coming; a few bytes and then silence are not enough) ends the batch: with
+        // the time-out and the retry waits, the batch ends within two minutes.
         int hostGiveUpMs = 60000;
     };
 

@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <QJsonArray>
 
+#include <functional>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -40,10 +42,29 @@ struct UpdateRig : ModrinthRig {
     QJsonObject version = modrinth.addVersion(u"AANobbMI"_s, u"v060"_s, u"0.6.0"_s,
                                               u"sodium-0.6.0.jar"_s, newBytes, {u"fabric"_s},
                                               {u"1.21.11"_s});
-    ContentUpdate update{service};
+    ContentUpdate update{&network};
     bool running = false;
     std::function<bool()> runningCheck = [this] { return running; };
     std::optional<std::pair<bool, QString>> result;
+
+    // The address path of the version's file on the fake CDN.
+    QString cdnPath() const
+    {
+        return version.value("files"_L1).toArray().first().toObject().value("url"_L1).toString()
+            .mid(server.baseUrl().toString(QUrl::StripTrailingSlash).size());
+    }
+
+    // The version with its file entry changed by edit.
+    QJsonObject versionWith(const std::function<void(QJsonObject &file)> &edit) const
+    {
+        QJsonArray files = version.value("files"_L1).toArray();
+        QJsonObject file = files.first().toObject();
+        edit(file);
+        files.replace(0, file);
+        QJsonObject changed = version;
+        changed.insert(u"files"_s, files);
+        return changed;
+    }
 
     bool start(const QString &oldPath, const QJsonObject &withVersion, QString *refusal = nullptr)
     {
@@ -83,13 +104,18 @@ private Q_SLOTS:
         QCOMPARE(files.value(trashed), QByteArray("old bytes"));
     }
 
-    // The new version under the old file's own name replaces it in place.
+    // The new version under the old file's own name replaces it in place. Modrinth's checksum
+    // counts in any case.
     void sameNameReplacesInPlace()
     {
         UpdateRig rig;
         const QString old =
             rig.environment.writeFile(u"game/mods/sodium-0.6.0.jar"_s, "an older build");
-        QVERIFY(rig.start(old, rig.version));
+        const QJsonObject version = rig.versionWith([&rig](QJsonObject &file) {
+            file.insert(u"hashes"_s,
+                        QJsonObject{{u"sha1"_s, ModrinthRig::sha1Of(rig.newBytes).toUpper()}});
+        });
+        QVERIFY(rig.start(old, version));
         QTRY_VERIFY(rig.result.has_value());
         QVERIFY(rig.result->first);
         QCOMPARE(readAll(old), rig.newBytes);
@@ -100,8 +126,16 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("fault");
         QTest::addColumn<QString>("message");
-        QTest::newRow("wrong bytes") << u"wrong-bytes"_s << u"Update download failed."_s;
-        QTest::newRow("not found") << u"404"_s << u"Update download failed."_s;
+        QTest::newRow("wrong bytes")
+            << u"wrong-bytes"_s << u"Update download failed: it didn't match its checksum"_s;
+        QTest::newRow("not found") << u"404"_s << u"Update download failed: HTTP 404"_s;
+        QTest::newRow("no checksum from Modrinth")
+            << u"no-checksum"_s << u"Update download failed: no checksum was given"_s;
+        // A file declared at 10 bytes may not fill the disk, even with the right hash.
+        QTest::newRow("larger than declared, length announced")
+            << u"oversized"_s << u"Update download failed: it is larger than expected"_s;
+        QTest::newRow("larger than declared, no length announced")
+            << u"oversized-chunked"_s << u"Update download failed: it is larger than expected"_s;
         QTest::newRow("game started meanwhile") << u"running"_s << u"Close Minecraft first."_s;
         QTest::newRow("name taken") << u"taken"_s << u"sodium-0.6.0.jar is already there."_s;
         QTest::newRow("trash refuses") << u"trash"_s << u"Couldn't update sodium-0.6.0.jar"_s;
@@ -113,50 +147,85 @@ private Q_SLOTS:
         QFETCH(QString, message);
         UpdateRig rig;
         const QString old = rig.environment.writeFile(u"game/mods/sodium-0.5.0.jar"_s, "old");
-        const QString cdnPath = rig.version.value("files"_L1).toArray().first().toObject()
-                                    .value("url"_L1).toString().mid(rig.server.baseUrl()
-                                                                        .toString(QUrl::StripTrailingSlash)
-                                                                        .size());
-        if (fault == "wrong-bytes"_L1)
-            rig.server.script(cdnPath, {FakeReply::ok(rig.newBytes).withWrongBytes()});
-        else if (fault == "404"_L1)
-            rig.server.script(cdnPath, {FakeReply::withStatus(404)});
-        else if (fault == "running"_L1)
+        QJsonObject version = rig.version;
+        if (fault == "wrong-bytes"_L1) {
+            rig.server.script(rig.cdnPath(), {FakeReply::ok(rig.newBytes).withWrongBytes()});
+        } else if (fault == "404"_L1) {
+            rig.server.script(rig.cdnPath(), {FakeReply::withStatus(404)});
+        } else if (fault == "no-checksum"_L1) {
+            version = rig.versionWith([](QJsonObject &file) { file.remove(u"hashes"_s); });
+        } else if (fault.startsWith("oversized"_L1)) {
+            const QByteArray huge(20 * 1024 * 1024, 'x');
+            const FakeReply answer = FakeReply::ok(huge);
+            rig.server.script(rig.cdnPath(),
+                              {fault.endsWith("chunked"_L1) ? answer.chunked(64 * 1024) : answer});
+            version = rig.versionWith([&huge](QJsonObject &file) {
+                file.insert(u"hashes"_s, QJsonObject{{u"sha1"_s, ModrinthRig::sha1Of(huge)}});
+                file.insert(u"size"_s, 10);
+            });
+        } else if (fault == "running"_L1) {
             QObject::connect(&rig.server, &FakeServer::requestReceived, &rig.server,
                              [&rig] { rig.running = true; });
-        else if (fault == "taken"_L1)
+        } else if (fault == "taken"_L1) {
             rig.environment.writeFile(u"game/mods/sodium-0.6.0.jar"_s, "someone else's");
-        else if (fault == "trash"_L1)
+        } else if (fault == "trash"_L1) {
             rig.environment.writeFile(u"game/.halvoran-trash"_s, "a file where the folder goes");
+        }
         const QMap<QString, QByteArray> before = snapshot(rig.game);
-        QVERIFY(rig.start(old, rig.version));
+        QVERIFY(rig.start(old, version));
         QTRY_VERIFY(rig.result.has_value());
-        QCOMPARE(rig.result->first, false);
-        QVERIFY2(rig.result->second.startsWith(message), qPrintable(rig.result->second));
+        QCOMPARE(*rig.result, std::pair(false, message));
         QCOMPARE(snapshot(rig.game), before);
     }
 
-    // The final rename fails after the old file went into the trash (something took the new
-    // name while the download was written): the old file comes back and no ".part" stays.
-    void failedRenameRestoresTheOldFile()
+    // The game can start while the update downloads: it is asked again once the whole body is
+    // in, right before the rename, and then nothing on disk changes.
+    void gameStartedDuringTheDownloadChangesNothing()
     {
         UpdateRig rig;
         const QString old = rig.environment.writeFile(u"game/mods/sodium-0.5.0.jar"_s, "old");
-        const QString target = rig.game + u"/mods/sodium-0.6.0.jar"_s;
-        int checks = 0;
+        const QString part = rig.game + u"/mods/sodium-0.6.0.jar.part"_s;
+        QObject::connect(&rig.server, &FakeServer::requestReceived, &rig.server,
+                         [&rig] { rig.running = true; });
+        QList<QByteArray> partWhenAsked;
         rig.runningCheck = [&] {
-            if (++checks == 2)
-                rig.environment.writeFile(u"game/mods/sodium-0.6.0.jar"_s, "appeared");
+            partWhenAsked.append(readAll(part));
+            return rig.running;
+        };
+        const QMap<QString, QByteArray> before = snapshot(rig.game);
+        QVERIFY(rig.start(old, rig.version));
+        QTRY_VERIFY(rig.result.has_value());
+        QCOMPARE(*rig.result, std::pair(false, u"Close Minecraft first."_s));
+        QCOMPARE(partWhenAsked, QList<QByteArray>{rig.newBytes});
+        QCOMPARE(snapshot(rig.game), before);
+    }
+
+    // The final rename fails after the old file went into the trash (the downloaded file was
+    // taken away meanwhile): the old file comes back and no ".part" stays.
+    void failedRenameRestoresTheOldFile_data()
+    {
+        QTest::addColumn<QString>("oldName");
+        QTest::newRow("new name") << u"sodium-0.5.0.jar"_s;
+        QTest::newRow("same name") << u"sodium-0.6.0.jar"_s;
+    }
+
+    void failedRenameRestoresTheOldFile()
+    {
+        QFETCH(QString, oldName);
+        UpdateRig rig;
+        const QString old = rig.environment.writeFile(u"game/mods/"_s + oldName, "old");
+        const QString part = rig.game + u"/mods/sodium-0.6.0.jar.part"_s;
+        rig.runningCheck = [&] {
+            QFile::remove(part);
             return false;
         };
         QVERIFY(rig.start(old, rig.version));
         QTRY_VERIFY(rig.result.has_value());
-        QCOMPARE(*rig.result, std::pair(false, u"Couldn't update sodium-0.6.0.jar"_s));
+        QCOMPARE(*rig.result,
+                 std::pair(false, u"Couldn't update sodium-0.6.0.jar: the file can't be moved "
+                                  "into place"_s));
+        QCOMPARE(snapshot(rig.game).keys(), QStringList{u"mods/"_s + oldName});
         QCOMPARE(readAll(old), QByteArray("old"));
-        QCOMPARE(readAll(target), QByteArray("appeared"));
-        QVERIFY(!QFileInfo::exists(target + u".part"_s));
-        for (const QString &left : snapshot(rig.game).keys())
-            QVERIFY2(!left.startsWith(".halvoran-trash"_L1), qPrintable(left));
     }
 
     // Refusals come before any request.
@@ -165,6 +234,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("url");
         QTest::addColumn<QString>("filename");
         QTest::newRow("outside the CDN") << u"https://example.com/sodium.jar"_s << u"s.jar"_s;
+        QTest::newRow("CDN look-alike")
+            << ModrinthService::cdnPrefix().chopped(1) + u"x/sodium.jar"_s << u"s.jar"_s;
         QTest::newRow("unusable name") << QString() << u"con.jar"_s;
     }
 

@@ -60,55 +60,6 @@ private Q_SLOTS:
         QCOMPARE(call.query.value(u"game_versions"_s), uR"(["1.20.1"])"_s);
     }
 
-    // Downloads come only from the CDN and only with a checksum, which must match; refusals
-    // send nothing.
-    void downloadChecks_data()
-    {
-        QTest::addColumn<QString>("url");  // "cdn" for the served file
-        QTest::addColumn<QString>("sha1"); // "right", "RIGHT" or literal
-        QTest::addColumn<bool>("ok");
-        QTest::addColumn<int>("requests");
-        QTest::newRow("matching") << u"cdn"_s << u"right"_s << true << 1;
-        QTest::newRow("upper-case checksum") << u"cdn"_s << u"RIGHT"_s << true << 1;
-        QTest::newRow("wrong checksum") << u"cdn"_s << u"0000000000000000000000000000000000000000"_s
-                                        << false << 1;
-        QTest::newRow("no checksum") << u"cdn"_s << QString() << false << 0;
-        QTest::newRow("other host") << u"https://example.com/x.jar"_s << u"right"_s << false << 0;
-        QTest::newRow("cdn look-alike") << u"http://127.0.0.1:1/modrinth-cdnx/x.jar"_s
-                                        << u"right"_s << false << 0;
-    }
-
-    void downloadChecks()
-    {
-        QFETCH(QString, url);
-        QFETCH(QString, sha1);
-        QFETCH(bool, ok);
-        QFETCH(int, requests);
-        ModrinthRig rig;
-        const QByteArray bytes = "jar bytes";
-        const QString served = rig.modrinth.serveCdnFile(u"data/x/x.jar"_s, bytes);
-        if (sha1 == "right"_L1)
-            sha1 = ModrinthRig::sha1Of(bytes);
-        else if (sha1 == "RIGHT"_L1)
-            sha1 = ModrinthRig::sha1Of(bytes).toUpper();
-        const QJsonObject file{{u"url"_s, url == "cdn"_L1 ? served : url},
-                               {u"hashes"_s, QJsonObject{{u"sha1"_s, sha1}}}};
-        std::optional<bool> result;
-        QByteArray body;
-        QString error;
-        rig.service.downloadFile(file, [&](bool done, const QByteArray &received, const QString &why) {
-            result = done;
-            body = received;
-            error = why;
-        });
-        QVERIFY(!result); // never inside the call
-        QTRY_VERIFY(result.has_value());
-        QCOMPARE(*result, ok);
-        QCOMPARE(body.isEmpty(), !ok);
-        QCOMPARE(error.isEmpty(), ok);
-        QCOMPARE(rig.server.requests().size(), requests);
-    }
-
     // Ids and slugs come from search hits: anything but plain identifiers could reach another
     // path of the API or another page of the site.
     void identifiersAreChecked_data()

@@ -517,17 +517,27 @@ private Q_SLOTS:
 
     // Catches a hung host keeping a batch for minutes (time-out times five attempts per file,
     // file after file) with nothing shown: the host waited for is named, and once it has
-    // delivered nothing for the give-up time the whole batch ends with one message.
-    void hungHostEndsTheBatch()
+    // delivered nothing for the give-up time the whole batch ends with one message. A server
+    // that sends a few bytes on every attempt and then goes silent has delivered nothing either.
+    void silentHostEndsTheBatch_data()
     {
-        m_server->serve(u"/hung/"_s, FakeReply::neverAnswer());
+        QTest::addColumn<FakeReply>("answer");
+        const QByteArray body = bodyOf("silent", 1000);
+        QTest::newRow("never answers") << FakeReply::neverAnswer();
+        QTest::newRow("a few bytes, then silent") << FakeReply::ok(body).stalledAt(3);
+    }
+
+    void silentHostEndsTheBatch()
+    {
+        QFETCH(FakeReply, answer);
+        m_server->serve(u"/silent/"_s, answer);
         Batch batch;
         batch.downloader->setTimings({300, 100, 1000});
         for (int i = 0; i < 12; ++i) {
             Downloader::Job job;
-            job.url = m_server->url(u"/hung/%1.jar"_s.arg(i));
+            job.url = m_server->url(u"/silent/%1.jar"_s.arg(i));
             job.path = m_environment->path(u"dl/%1.jar"_s.arg(i));
-            job.size = 10;
+            job.size = 1000;
             batch.downloader->add(job);
         }
         QElapsedTimer clock;
@@ -545,6 +555,40 @@ private Q_SLOTS:
         }
         QCOMPARE(waiting, QStringList{u"waiting for 127.0.0.1\u2026"_s});
         QTRY_COMPARE(partFilesBelow(m_environment->root()), QStringList());
+    }
+
+    // Catches a host given up while it is plainly delivering: data that keeps coming counts,
+    // also on the transfer that breaks, so a long download cut off after more than the give-up
+    // time is retried instead of ending the batch.
+    void flowingHostIsNotGivenUp()
+    {
+        const QByteArray body = bodyOf("long", 3000);
+        const FakeReply brokenAfterAWhile = FakeReply::stream([body](QTcpSocket *socket) {
+            auto *trickle = new QTimer(socket);
+            auto sent = std::make_shared<qsizetype>(0);
+            QObject::connect(trickle, &QTimer::timeout, socket, [socket, body, sent] {
+                if (*sent >= body.size() - 100) {
+                    socket->abort();
+                    return;
+                }
+                socket->write(FakeReply::chunk(body.mid(*sent, 100)));
+                *sent += 100;
+            });
+            trickle->start(50);
+        });
+        m_server->script(u"/long.bin"_s, {brokenAfterAWhile, FakeReply::ok(body)});
+        Batch batch;
+        batch.downloader->setTimings({1000, 400, 1000});
+        Downloader::Job job;
+        job.url = m_server->url(u"/long.bin"_s);
+        job.path = m_environment->path(u"dl/long.bin"_s);
+        job.size = body.size();
+        job.sha1 = sha1Of(body);
+        batch.downloader->add(job);
+        QVERIFY(batch.run(15000));
+        QVERIFY2(batch.ok(), qPrintable(batch.error()));
+        QCOMPARE(contentOf(job.path), body);
+        QCOMPARE(m_server->requests(u"/long.bin"_s).size(), 2);
     }
 
     // Catches a mismatch fetched five times over where the source would only send the same
