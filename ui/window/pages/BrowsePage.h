@@ -3,6 +3,7 @@
 #include "core/InstanceRecord.h"
 
 #include <QImage>
+#include <QLabel>
 #include <QJsonObject>
 #include <QList>
 #include <QPointer>
@@ -14,7 +15,6 @@
 
 class ClickRow;
 class QComboBox;
-class QLabel;
 class QLineEdit;
 class QPushButton;
 class QVBoxLayout;
@@ -128,7 +128,7 @@ private:
     // the request fails.
     QList<QPointer<QWidget>> m_kept;
     QList<Result> m_keptResults;
-    QPointer<QWidget> m_searching;
+    QPointer<QLabel> m_searching;
     QPointer<QWidget> m_failure;
 
     Pages::PillTabs *m_tabs = nullptr;
