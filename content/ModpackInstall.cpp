@@ -168,9 +168,10 @@ void ModpackInstall::finishFiles()
             m_host.progress({}, 0, 0);
             const QString message =
                 m_failed == 0 ? tr("Created %1").arg(m_title)
-                              : tr("Created %1 (%2 file(s) failed to download)")
-                                    .arg(m_title)
-                                    .arg(m_failed);
+                : m_failed == 1 ? tr("Created %1 (1 file failed to download)").arg(m_title)
+                                : tr("Created %1 (%2 files failed to download)")
+                                      .arg(m_title)
+                                      .arg(m_failed);
             if (Done done = std::exchange(m_done, nullptr))
                 done(true, message, m_instance);
         });

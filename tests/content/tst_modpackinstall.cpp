@@ -130,7 +130,7 @@ private Q_SLOTS:
                          FakeReply::redirect(rig.modrinth.serveCdnFile(u"data/a.jar"_s, a)));
         const PackRig::Result result = rig.install(rig.packVersion(pack));
         QVERIFY(result.created);
-        QCOMPARE(result.message, u"Created Generated (3 file(s) failed to download)"_s);
+        QCOMPARE(result.message, u"Created Generated (3 files failed to download)"_s);
         const Instances::Info &made = result.instance;
         QCOMPARE(made.name, u"Generated"_s);
         QCOMPARE(made.mcVersion, u"1.21.11"_s);
@@ -242,7 +242,7 @@ private Q_SLOTS:
         const QStringList before = InstanceFixtures::filesBelow(rig.environment.root());
         const PackRig::Result result = rig.install(rig.packVersion(pack));
         QVERIFY(result.created);
-        QCOMPARE(result.message, u"Created Generated (1 file(s) failed to download)"_s);
+        QCOMPARE(result.message, u"Created Generated (1 file failed to download)"_s);
         QCOMPARE(InstanceFixtures::fileContent(outside), QByteArray("mine"));
         QCOMPARE(InstanceFixtures::filesBelow(result.instance.gameDir), QStringList{u"kept.txt"_s});
         const QString instanceFolder =
