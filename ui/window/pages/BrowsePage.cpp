@@ -352,8 +352,9 @@ void BrowsePage::onReply(const Request &request, bool ok, const QJsonObject &rep
     if (!request.append && hits.isEmpty())
         m_list->addWidget(
             makeEmptyState(u"search"_s, windowText("Nothing found"), windowText("Try another search."), m_listWidget));
+    const QString targetId = target().id;
     for (const QJsonValue &hit : hits)
-        addCard(hit.toObject(), request.projectType);
+        addCard(hit.toObject(), request.projectType, targetId);
     m_more->setVisible(m_shown < total && !hits.isEmpty());
 }
 
@@ -383,7 +384,8 @@ void BrowsePage::showFailure(const Request &request)
     refreshInstallButtons();
 }
 
-void BrowsePage::addCard(const QJsonObject &hit, const QString &projectType)
+void BrowsePage::addCard(const QJsonObject &hit, const QString &projectType,
+                         const QString &targetId)
 {
     auto *card = new Pages::ResultCard(cardTexts(hit), m_listWidget);
     m_host.loadImage(hit.value("icon_url"_L1).toString(),
@@ -403,12 +405,12 @@ void BrowsePage::addCard(const QJsonObject &hit, const QString &projectType)
             m_host.install(installHit, card->installButton());
     };
     const Result result{card, hit, projectType};
-    updateInstallButton(result);
+    updateInstallButton(result, targetId);
     m_results.append(result);
     m_list->addWidget(card);
 }
 
-void BrowsePage::updateInstallButton(const Result &result) const
+void BrowsePage::updateInstallButton(const Result &result, const QString &targetId) const
 {
     if (!result.card)
         return;
@@ -419,7 +421,7 @@ void BrowsePage::updateInstallButton(const Result &result) const
     // Only an index of the target shown decides: right after a target change the shared one
     // still describes the previous target until the new scan is in.
     const InstalledIndex &index = m_services.installed;
-    const bool installed = index.describes(target().id, result.projectType)
+    const bool installed = index.describes(targetId, result.projectType)
                            && index.isInstalled(result.hit, result.projectType);
     result.card->setAction(installed ? Pages::ResultCard::Action::Installed
                                      : Pages::ResultCard::Action::Install);
@@ -427,8 +429,9 @@ void BrowsePage::updateInstallButton(const Result &result) const
 
 void BrowsePage::refreshInstallButtons()
 {
+    const QString targetId = target().id;
     for (const Result &result : std::as_const(m_results))
-        updateInstallButton(result);
+        updateInstallButton(result, targetId);
 }
 
 void BrowsePage::syncInstalled()

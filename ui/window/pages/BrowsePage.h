@@ -112,8 +112,9 @@ private:
     void onReply(const Request &request, bool ok, const QJsonObject &reply);
     void showFailure(const Request &request);
     void keepShownResults();
-    void addCard(const QJsonObject &hit, const QString &projectType);
-    void updateInstallButton(const Result &result) const;
+    // targetId: the target's id, read once for a whole list of cards.
+    void addCard(const QJsonObject &hit, const QString &projectType, const QString &targetId);
+    void updateInstallButton(const Result &result, const QString &targetId) const;
     void rebuildInstalled(const Instances::Info &target, const QString &projectType);
 
     ContentServices &m_services;
