@@ -61,7 +61,7 @@ struct FetchOptions {
     // Attempts in all, the first one included: a player waiting on the answer is told sooner.
     int attempts = retryMaxAttempts;
     // Told each time a failed attempt will be followed by another, before the wait.
-    std::function<void()> retrying;
+    std::function<void()> retrying = {};
 };
 
 // One attempt of fetchWithRetry; it schedules the next one itself when the rule allows. Start
