@@ -250,7 +250,7 @@ private Q_SLOTS:
         QCOMPARE(m_page->step(), 2);
         QVERIFY(nameEdit()->hasFocus());
         nameEdit()->setText(u"Keyed"_s);
-        QTest::keyClick(nameEdit(), Qt::Key_Enter, Qt::KeypadModifier);
+        QTest::keyClick(nameEdit(), Qt::Key_Enter);
         QCOMPARE(toast(), u"Created Keyed"_s);
         QCOMPARE(m_window->selectedInstance().name, u"Keyed"_s);
     }
