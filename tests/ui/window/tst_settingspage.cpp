@@ -225,6 +225,8 @@ private Q_SLOTS:
     void closingWritesAPendingChange()
     {
         MemoryCard &memory = *openPage().memoryCard();
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
         memory.maximumSlider()->setValue(6144);
         QVERIFY(memory.isSavePending());
         QVERIFY(m_window->close());
