@@ -273,9 +273,10 @@ void ModpackInstall::placeInstance(int overridesFailed)
     m_host.progress({}, 0, 0);
     const qsizetype failed = m_failures.size() + overridesFailed;
     QString message = failed == 0 ? tr("Created %1").arg(m_title)
-                                  : tr("Created %1 (%2 file(s) failed to download)")
-                                        .arg(m_title)
-                                        .arg(failed);
+                      : failed == 1 ? tr("Created %1 (1 file failed to download)").arg(m_title)
+                                    : tr("Created %1 (%2 files failed to download)")
+                                          .arg(m_title)
+                                          .arg(failed);
     if (!firstFailure.isEmpty())
         message += u' ' + firstFailure;
     if (Done done = std::exchange(m_done, nullptr))

@@ -90,7 +90,7 @@ QJsonObject ModrinthService::primaryFile(const QJsonArray &files)
 }
 
 void ModrinthService::search(const QString &query, const QString &facets, const QString &index,
-                             int offset, ObjectDone done)
+                             int offset, ObjectDone done, std::function<void()> retrying)
 {
     QUrlQuery items;
     items.addQueryItem(u"query"_s, QString::fromUtf8(QUrl::toPercentEncoding(query)));
@@ -99,9 +99,20 @@ void ModrinthService::search(const QString &query, const QString &facets, const 
     items.addQueryItem(u"index"_s, index);
     items.addQueryItem(u"limit"_s, u"20"_s);
     items.addQueryItem(u"offset"_s, QString::number(offset));
-    get(apiUrl(u"/search"_s, items), [done = std::move(done)](bool ok, const QByteArray &body) {
-        done(ok, ok ? readObject(body) : QJsonObject());
-    });
+    FetchOptions options;
+    options.attempts = searchAttempts;
+    if (retrying) {
+        options.retrying = [guard = QPointer(this), retrying = std::move(retrying)] {
+            if (guard)
+                retrying();
+        };
+    }
+    get(
+        apiUrl(u"/search"_s, items),
+        [done = std::move(done)](bool ok, const QByteArray &body) {
+            done(ok, ok ? readObject(body) : QJsonObject());
+        },
+        options);
 }
 
 void ModrinthService::versionFiles(const QStringList &sha1s, ObjectDone done)
@@ -153,7 +164,8 @@ void ModrinthService::projectVersions(const QString &projectId, const QStringLis
 }
 
 void ModrinthService::get(const QUrl &url,
-                          std::function<void(bool ok, const QByteArray &body)> done)
+                          std::function<void(bool ok, const QByteArray &body)> done,
+                          const FetchOptions &options)
 {
     fetchAttempt(
         m_network, url,
@@ -162,7 +174,7 @@ void ModrinthService::get(const QUrl &url,
             if (guard)
                 done(ok, body);
         },
-        m_notices, 1);
+        m_notices, 1, options);
 }
 
 void ModrinthService::post(const QString &path, const QJsonObject &body, ObjectDone done)

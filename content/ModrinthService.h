@@ -43,9 +43,11 @@ public:
     // empty for an empty list.
     static QJsonObject primaryFile(const QJsonArray &files);
 
-    // GET /search; facets is the JSON array text or empty.
+    // GET /search; facets is the JSON array text or empty. A player waits on it, so it gives up
+    // after searchAttempts; retrying, when set, hears of each further attempt before its wait.
     void search(const QString &query, const QString &facets, const QString &index, int offset,
-                ObjectDone done);
+                ObjectDone done, std::function<void()> retrying = {});
+    static constexpr int searchAttempts = 3;
     // POST /version_files: the versions the files with these SHA-1s belong to, keyed by hash.
     void versionFiles(const QStringList &sha1s, ObjectDone done);
     // GET /projects for these ids.
@@ -60,7 +62,8 @@ public:
                          const QString &gameVersion, ArrayDone done);
 
 private:
-    void get(const QUrl &url, std::function<void(bool ok, const QByteArray &body)> done);
+    void get(const QUrl &url, std::function<void(bool ok, const QByteArray &body)> done,
+             const FetchOptions &options = {});
     void post(const QString &path, const QJsonObject &body, ObjectDone done);
 
     QNetworkAccessManager *m_network;

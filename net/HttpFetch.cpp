@@ -105,7 +105,8 @@ void attempt(const std::shared_ptr<Fetch> &fetch, int attemptNumber)
         const bool inTime = fetch->sinceFirstAttempt.elapsed() + delay
                                 + fetch->timings.transferTimeoutMs
                             <= fetch->timings.giveUpAfterMs;
-        if (attemptNumber >= retryMaxAttempts || !isRetryableFailure(status, error) || !inTime) {
+        if (attemptNumber >= fetch->options.attempts || !isRetryableFailure(status, error)
+            || !inTime) {
             fetch->callback(false, fetch->options.bodyOnFailure ? reply->readAll() : QByteArray(),
                             errorText);
             return;
@@ -114,7 +115,9 @@ void attempt(const std::shared_ptr<Fetch> &fetch, int attemptNumber)
             clearConnectionCacheIfIdle(fetch->manager, reply);
         notify(*fetch, retryNotice(u"retrying\u2026 %1 (attempt %2/%3): %4"_s,
                                    fetch->url.fileName(QUrl::FullyDecoded), attemptNumber + 1,
-                                   errorText));
+                                   errorText, fetch->options.attempts));
+        if (fetch->options.retrying)
+            fetch->options.retrying();
         QTimer::singleShot(delay, Qt::PreciseTimer, fetch->manager,
                            [fetch, attemptNumber] { attempt(fetch, attemptNumber + 1); });
     });

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "net/RetryPolicy.h"
+
 #include <QByteArray>
 #include <QNetworkRequest>
 #include <QString>
@@ -56,6 +58,10 @@ struct FetchOptions {
     std::function<QNetworkRequest(const QUrl &url)> request;
     // A refused answer hands its body (an error page) to the callback instead of an empty one.
     bool bodyOnFailure = false;
+    // Attempts in all, the first one included: a player waiting on the answer is told sooner.
+    int attempts = retryMaxAttempts;
+    // Told each time a failed attempt will be followed by another, before the wait.
+    std::function<void()> retrying = {};
 };
 
 // One attempt of fetchWithRetry; it schedules the next one itself when the rule allows. Start

@@ -115,8 +115,7 @@ QString failureText(const QNetworkReply *reply)
 }
 
 QString retryNotice(const QString &pattern, const QString &fileName, int nextAttempt,
-                    const QString &error)
+                    const QString &error, int attempts)
 {
-    return pattern.arg(fileName, QString::number(nextAttempt), QString::number(retryMaxAttempts),
-                       error);
+    return pattern.arg(fileName, QString::number(nextAttempt), QString::number(attempts), error);
 }

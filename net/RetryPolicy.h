@@ -55,6 +55,6 @@ int retryJitterMs(int baseDelayMs);
 QString failureText(const QNetworkReply *reply);
 
 // Fills the retry notice pattern ("... %1 (attempt %2/%3): %4") in one step, so that a
-// %-sequence inside the error text stays as it is.
+// %-sequence inside the error text stays as it is; attempts is the number in all.
 QString retryNotice(const QString &pattern, const QString &fileName, int nextAttempt,
-                    const QString &error);
+                    const QString &error, int attempts = retryMaxAttempts);

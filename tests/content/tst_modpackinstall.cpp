@@ -185,7 +185,7 @@ private Q_SLOTS:
         const PackRig::Result result = rig.install(rig.packVersion(pack));
         QVERIFY(result.created);
         // The first failed file in the pack's order says why.
-        QCOMPARE(result.message, u"Created Generated (3 file(s) failed to download) "
+        QCOMPARE(result.message, u"Created Generated (3 files failed to download) "
                                  u"mods/nohash.jar: no checksum was given."_s);
         const Instances::Info &made = result.instance;
         QCOMPARE(made.name, u"Generated"_s);
@@ -334,7 +334,7 @@ private Q_SLOTS:
         const QStringList before = InstanceFixtures::filesBelow(rig.environment.root());
         const PackRig::Result result = rig.install(rig.packVersion(pack), PackRig::hit(u"CON"_s));
         QVERIFY(result.created);
-        QCOMPARE(result.message, u"Created CON (1 file(s) failed to download)"_s);
+        QCOMPARE(result.message, u"Created CON (1 file failed to download)"_s);
         QCOMPARE(result.instance.id, u"CON-2"_s);
         QCOMPARE(InstanceFixtures::fileContent(outside), QByteArray("mine"));
         QCOMPARE(InstanceFixtures::filesBelow(result.instance.gameDir), QStringList{u"kept.txt"_s});
@@ -504,7 +504,7 @@ private Q_SLOTS:
             QCOMPARE(result.message, u"Download of Generated failed: it is larger than expected."_s);
         } else {
             QVERIFY(result.created);
-            QCOMPARE(result.message, u"Created Generated (1 file(s) failed to download) "
+            QCOMPARE(result.message, u"Created Generated (1 file failed to download) "
                                      u"mods/big.jar: it is larger than expected."_s);
             QCOMPARE(InstanceFixtures::filesBelow(result.instance.gameDir), QStringList());
         }

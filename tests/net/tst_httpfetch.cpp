@@ -148,6 +148,33 @@ private Q_SLOTS:
             QCOMPARE(request.header("x-caller"), "window");
     }
 
+    // A fetch a player waits on gives up after its own number of attempts, the notices count
+    // to it, and the caller hears of each retry.
+    void callerAttemptsAndRetriesAreHeard()
+    {
+        m_server->serve(u"/search"_s, FakeReply::withStatus(503));
+        QNetworkAccessManager manager;
+        int retries = 0;
+        FetchOptions options;
+        options.attempts = 2;
+        options.retrying = [&retries] { ++retries; };
+        FetchResult result;
+        QStringList notices;
+        fetchAttempt(
+            &manager, m_server->url(u"/search"_s),
+            [&result](bool ok, const QByteArray &, const QString &error) {
+                ++result.calls;
+                result.ok = ok;
+                result.error = error;
+            },
+            [&notices](const QString &notice) { notices.append(notice); }, 1, options);
+        QTRY_COMPARE_WITH_TIMEOUT(result.calls, 1, 5000);
+        QVERIFY(!result.ok);
+        QCOMPARE(m_server->requests().size(), 2);
+        QCOMPARE(retries, 1);
+        QCOMPARE(notices, QStringList{u"retrying\u2026 search (attempt 2/2): HTTP 503"_s});
+    }
+
     // The real schedule: four waits of 500, 1000, 2000 and 4000 ms, each stretched by up to half.
     void serviceUnavailableFiveTimesGivesUpAfterTheSchedule()
     {

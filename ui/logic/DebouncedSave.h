@@ -22,8 +22,12 @@ public:
 
     void schedule();
     bool isPending() const { return m_timer.isActive(); }
+    // A pending save runs now, without waiting for the pause (its owner is going away).
+    void flush();
 
 private:
+    void runSave();
+
     QTimer m_timer;
     Save m_save;
 };

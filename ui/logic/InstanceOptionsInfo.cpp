@@ -32,13 +32,12 @@ QString markerDate(const QJsonObject &marker)
 
 } // namespace
 
-InstanceFacts instanceFacts(const Instances::Info &instance, const ModsManifest *modSet)
+InstanceFacts instanceFacts(const Instances::Info &instance, const QString &gameVersion,
+                            const ModsManifest *modSet)
 {
     if (!instance.isMain)
         return {instance.mcVersion, instance.loader, instance.loaderVersion};
-    InstanceFacts facts{u"1.21.11"_s, u"fabric"_s, instance.loaderVersion};
-    if (modSet && !modSet->minecraft.isEmpty())
-        facts.gameVersion = modSet->minecraft;
+    InstanceFacts facts{gameVersion, u"fabric"_s, instance.loaderVersion};
     if (modSet && !modSet->loaderVersion.isEmpty())
         facts.loaderVersion = modSet->loaderVersion;
     if (!instance.fabricLoaderOverride.isEmpty())

@@ -37,10 +37,11 @@ struct InstanceFacts {
     QString loaderVersion;
 };
 
-// An own instance's stored versions. The main instance plays Fabric on the game version of its
-// mod set (modSet, null when none is readable; "1.21.11" without one) with the set's loader
-// unless its own loader override names another.
-InstanceFacts instanceFacts(const Instances::Info &instance, const ModsManifest *modSet);
+// An own instance's stored versions. The main instance plays Fabric on gameVersion (the one
+// every view shows, playedGameVersion) with its mod set's loader (modSet, null when none is
+// readable) unless its own loader override names another.
+InstanceFacts instanceFacts(const Instances::Info &instance, const QString &gameVersion,
+                            const ModsManifest *modSet);
 
 // The Info tab's rows, key and value, in order.
 QList<std::pair<QString, QString>> instanceInfoRows(const Instances::Info &instance,

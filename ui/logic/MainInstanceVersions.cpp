@@ -22,6 +22,16 @@ MainInstanceVersions chooseMainInstanceVersions(const QString &loaderOverride,
             choice.loader};
 }
 
+QString playedGameVersion(const Instances::Info &instance, const QString &resolvedMainVersion,
+                          const QString &setVersion)
+{
+    if (!instance.isMain)
+        return instance.mcVersion;
+    if (!resolvedMainVersion.isEmpty())
+        return resolvedMainVersion;
+    return setVersion.isEmpty() ? VersionResolver::defaultGameVersion() : setVersion;
+}
+
 void readMainInstanceVersions(
     const HalvoranModSync *modSync, QObject *context,
     std::function<void(const QString &gameVersion, const QString &loaderVersion)> done)

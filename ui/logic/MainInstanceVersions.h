@@ -6,6 +6,9 @@
 
 class HalvoranModSync;
 class QObject;
+namespace Instances {
+struct Info;
+}
 
 // The game and Fabric loader versions the main instance plays, as a Play would choose them.
 struct MainInstanceVersions {
@@ -26,3 +29,10 @@ MainInstanceVersions chooseMainInstanceVersions(const QString &loaderOverride,
 void readMainInstanceVersions(
     const HalvoranModSync *modSync, QObject *context,
     std::function<void(const QString &gameVersion, const QString &loaderVersion)> done);
+
+// The game version an instance plays, the one rule every view shows: an own instance's stored
+// version; for the main instance the version its last play resolved, else its mod set's
+// (setVersion: empty while the set is still being read), else the resolver's default, so the
+// main instance always has one. Any thread.
+QString playedGameVersion(const Instances::Info &instance, const QString &resolvedMainVersion,
+                          const QString &setVersion);

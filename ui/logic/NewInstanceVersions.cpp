@@ -118,8 +118,9 @@ NewInstanceVersions::Offer NewInstanceVersions::offer(const QString &source, boo
     if (offer.current < 0 && !offer.versions.isEmpty())
         offer.current = 0;
     offer.loaders = VersionLists::stableVersions(m_fabricLoaders);
-    offer.status = QCoreApplication::translate("HomeWindow", "%n version(s)", nullptr,
-                                               int(offer.versions.size()));
+    offer.status = offer.versions.size() == 1
+                       ? windowText("1 version")
+                       : windowText("%1 versions").arg(offer.versions.size());
     if (fabric)
         offer.status += windowText(" with Fabric support");
     return offer;

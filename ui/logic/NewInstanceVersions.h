@@ -29,7 +29,7 @@ public:
         QList<Item> versions;
         int current = -1;    // the row to make current; -1 with no rows
         QStringList loaders; // the stable loaders, newest first
-        QString status;      // "%n version(s)", and " with Fabric support" for Fabric
+        QString status;      // "%1 versions" ("1 version"), and " with Fabric support" for Fabric
     };
 
     // offline: the fixed test lists stand in for every request (mock mode with

@@ -47,9 +47,15 @@ ResultCard::ResultCard(const Texts &texts, QWidget *parent) : CardFrame(parent)
     m_title = new QLabel(this);
     m_title->setTextFormat(Qt::RichText);
     // Modrinth's texts are the project owners' own: escaped, so no markup of theirs is drawn.
-    m_title->setText(u"<span style='font-size:17px;font-weight:800;color:#ffffff'>%1</span>"
-                     "<span style='font-size:12px;color:#8c8d97'>&nbsp;&nbsp;by %2</span>"_s.arg(
-                         texts.title.toHtmlEscaped(), texts.author.toHtmlEscaped()));
+    // A project without an author gets no "by".
+    const QString byline =
+        texts.author.isEmpty()
+            ? QString()
+            : u"<span style='font-size:12px;color:#8c8d97'>&nbsp;&nbsp;by %1</span>"_s.arg(
+                  texts.author.toHtmlEscaped());
+    m_title->setText(u"<span style='font-size:17px;font-weight:800;color:#ffffff'>%1</span>"_s.arg(
+                         texts.title.toHtmlEscaped())
+                     + byline);
     // A long title is cut at the card's edge rather than widening every card of the list.
     m_title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     middle->addWidget(m_title);

@@ -1,5 +1,6 @@
 #include "ui/window/ChoiceDialog.h"
 
+#include "ui/theme/IconCache.h"
 #include "ui/theme/Palette.h"
 #include "ui/theme/StyleSheets.h"
 #include "ui/widgets/WidgetFactories.h"
@@ -18,6 +19,8 @@
 using namespace Qt::StringLiterals;
 
 namespace {
+
+constexpr int questionIconSize = 40;
 
 const QString dangerStyle =
     u"QPushButton { color: #ff8a8a; background: #2a1f23; border: 1px solid #4a2f35; "
@@ -47,6 +50,8 @@ QMessageBox *makeQuestionBox(QWidget *parent, const QString &title, const QStrin
     auto *box = new QMessageBox(QMessageBox::Question, title, text,
                                 QMessageBox::Yes | QMessageBox::Cancel, parent);
     box->setDefaultButton(QMessageBox::Cancel);
+    // The theme's own picture in place of the toolkit's light "?".
+    box->setIconPixmap(iconPixmap(u"trash"_s, dangerColor, questionIconSize, box->devicePixelRatioF()));
     applyDialogLook(box);
     return box;
 }

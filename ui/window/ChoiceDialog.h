@@ -13,7 +13,8 @@ class QWidget;
 // followed by extraRules.
 void applyDialogLook(QWidget *dialog, const QString &extraRules = QString());
 
-// A question with the buttons Yes and Cancel, Cancel the default, in the dark look; not shown.
+// A question with the buttons Yes and Cancel, Cancel the default, in the dark look with the
+// theme's trash picture (both questions ask before something goes); not shown.
 QMessageBox *makeQuestionBox(QWidget *parent, const QString &title, const QString &text);
 // Asks it modally; true only when the answer is Yes.
 bool askYesOrCancel(QWidget *parent, const QString &title, const QString &text);

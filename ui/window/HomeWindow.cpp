@@ -32,6 +32,7 @@
 #include "ui/widgets/NightSky.h"
 #include "ui/widgets/PlayButton.h"
 #include "ui/widgets/RailButton.h"
+#include "ui/widgets/ScrollWheelGuard.h"
 #include "ui/widgets/SkinView.h"
 #include "ui/widgets/VerticalScrollArea.h"
 #include "ui/widgets/WidgetFactories.h"
@@ -130,6 +131,8 @@ HomeWindow::HomeWindow(QWidget *parent)
       gamesController(new GamesController(*this)),
       playController(new PlayController(*this))
 {
+    // Before any widget is polished: the guard sets the focus policy of the controls it keeps.
+    ScrollWheelGuard::install(this);
     // Hundreds of instance folders take a while to read; the widgets are built meanwhile.
     std::future<QList<Instances::Info>> listing =
         std::async(std::launch::async, [] { return Instances::list(); });

@@ -283,7 +283,7 @@ public:
     void refreshInstanceViews(const QString &id);
     void rebuildInstancePage();
     void rebuildLibraryGrid();
-    // The game version an instance plays, as its page shows it.
+    // The game version an instance plays (playedGameVersion), as every view shows it.
     QString gameVersionFor(const Instances::Info &instance);
     // Copies the selected instance from the previous launcher, then shows the copy.
     void copyPendingNow();
@@ -368,7 +368,8 @@ public:
 
 
 protected:
-    // With games running, asks the player first (GamesController::confirmWindowClose).
+    // With games running, asks the player first (GamesController::confirmWindowClose); a
+    // close that goes ahead writes the settings that wait for a pause.
     void closeEvent(QCloseEvent *event) override;
 
 private:

@@ -101,7 +101,7 @@ QPixmap HomeWindow::faceIcon(const Account &forAccount, int size) const
 
 bool HomeWindow::confirmAccountRemoval(const QString &name)
 {
-    return askYesOrCancel(this, tr("Remove account()?"),
+    return askYesOrCancel(this, tr("Remove account?"),
                           tr("Remove %1 from Halvoran? You can sign in again any time.").arg(name));
 }
 

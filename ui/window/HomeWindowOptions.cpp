@@ -35,6 +35,7 @@ void HomeWindow::showInstanceSettings()
     };
     actions.refreshViews = [this](const QString &id) { refreshInstanceViews(id); };
     auto *dialog = new InstanceOptionsDialog(
-        instance, instanceFacts(instance, modSet ? &*modSet : nullptr), std::move(actions), this);
+        instance, instanceFacts(instance, gameVersionFor(instance), modSet ? &*modSet : nullptr),
+        std::move(actions), this);
     dialog->open();
 }

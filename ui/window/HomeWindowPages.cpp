@@ -112,8 +112,14 @@ QWidget *HomeWindow::buildSettingsPage()
         httpGet(url, std::move(done));
     };
     versions.isRunning = [this](const QString &id) { return isInstanceRunning(id); };
-    versions.readMainVersions = [this](QObject *context, auto done) {
-        readMainInstanceVersions(&modSync(), context, std::move(done));
+    versions.gameVersion = [this](const Instances::Info &instance) {
+        return gameVersionFor(instance);
+    };
+    versions.readMainLoaderVersion = [this](QObject *context, auto done) {
+        readMainInstanceVersions(&modSync(), context,
+                                 [done = std::move(done)](const QString &, const QString &loader) {
+                                     done(loader);
+                                 });
     };
     // The selection stays what the player picked in the sidebar; the changed instance is read
     // again when it is the selected one.
@@ -197,24 +203,21 @@ void HomeWindow::rebuildLibraryGrid()
 
 QString HomeWindow::gameVersionFor(const Instances::Info &instance)
 {
-    if (!instance.isMain)
-        return instance.mcVersion;
-    if (const QString resolved = play().mainResolvedVersion(); !resolved.isEmpty())
-        return resolved;
-    if (!m_modSync)
-        return {};
+    if (!instance.isMain || !m_modSync || !play().mainResolvedVersion().isEmpty())
+        return playedGameVersion(instance, play().mainResolvedVersion(), QString());
     if (!m_modSetGameVersion) {
         m_modSetGameVersion =
             new ModSetGameVersion(m_modSync->appSetDir(), m_modSync->dataDir(), this);
         connect(m_modSync, &HalvoranModSync::finished, m_modSetGameVersion,
                 &ModSetGameVersion::forget);
-        // The page asked before the answer was known.
+        // The views asked before the answer was known.
         connect(m_modSetGameVersion, &ModSetGameVersion::changed, this, [this] {
             if (selectedInstance().isMain && m_pages->currentWidget() == m_instancePage)
                 rebuildInstancePage();
+            syncSettingsInstance();
         });
     }
-    return m_modSetGameVersion->value();
+    return playedGameVersion(instance, QString(), m_modSetGameVersion->value());
 }
 
 void HomeWindow::copyPendingNow()

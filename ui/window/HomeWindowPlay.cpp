@@ -1,6 +1,8 @@
 // The play flow and the game runs, as the pages and the self-tests call them on the window.
 #include "ui/window/HomeWindow.h"
 
+#include "ui/window/pages/SettingsPage.h"
+
 #include <QCloseEvent>
 
 void HomeWindow::onPlay()
@@ -71,10 +73,14 @@ bool HomeWindow::isInstanceRunning(const QString &instanceId) const
 
 void HomeWindow::closeEvent(QCloseEvent *event)
 {
-    if (gamesController->confirmWindowClose())
-        event->accept();
-    else
+    if (!gamesController->confirmWindowClose()) {
         event->ignore();
+        return;
+    }
+    // A change still waiting for its pause would be lost with the window.
+    if (settingsPageWidget)
+        settingsPageWidget->savePendingChanges();
+    event->accept();
 }
 
 void HomeWindow::stopGame(int number)

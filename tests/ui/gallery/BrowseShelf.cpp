@@ -108,7 +108,7 @@ bool thumbnailsIn(const BrowsePage &page)
 class BrowseWorld
 {
 public:
-    BrowseWorld()
+    explicit BrowseWorld(const QString &instanceName = u"Survival with Friends"_s)
     {
         m_server.listen();
         m_fixture = std::make_unique<WindowFixture>(
@@ -117,7 +117,7 @@ public:
         add(mods, u"mod"_s);
         add(shaders, u"shader"_s);
         Instances::NewInstance request;
-        request.name = u"Survival with Friends"_s;
+        request.name = instanceName;
         request.mcVersion = u"1.21.1"_s;
         QString error;
         Instances::create(request, &m_instance, &error);
@@ -251,6 +251,31 @@ QImage targetPopup()
     return shotOfWidget(popup);
 }
 
+// The smallest window with a target whose name would run into the tabs.
+QImage longTarget()
+{
+    BrowseWorld world(u"Survival with Friends and Family over the Long Winter Holidays"_s);
+    if (!world.open(1, int(mods.size())))
+        return QImage();
+    return shotOfShownWindow(*world.window, smallestSize);
+}
+
+// A title longer than the card, from a project that names no author.
+QImage longTitleCard()
+{
+    const Project &shown = mods.last();
+    auto *made = new Pages::ResultCard({.title = shown.title,
+                                        .author = QString(),
+                                        .description = shown.description,
+                                        .chips = {u"Storage"_s},
+                                        .downloads = u"512"_s,
+                                        .follows = u"7"_s,
+                                        .age = u"2 years ago"_s},
+                                       nullptr);
+    made->setAction(Pages::ResultCard::Action::Install);
+    return shotOfWidget(made, QSize(560, 124));
+}
+
 Pages::ResultCard *card(Pages::ResultCard::Action action)
 {
     const Project &shown = mods.at(1);
@@ -275,6 +300,8 @@ const GalleryShelf shelf({
     {u"browse-nothing-found-960"_s, nothingFound},
     {u"browse-error-960"_s, searchFailed},
     {u"browse-target-popup"_s, targetPopup},
+    {u"min-size-browse-long-target"_s, longTarget},
+    {u"browse-card-long-title"_s, longTitleCard},
     {u"browse-card-hover"_s,
      [] {
          return shotOfPointedWidget(card(Pages::ResultCard::Action::Install), Pointer::Hovering,

@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
+#include <QLineEdit>
 #include <QPainter>
 #include <QTemporaryDir>
 
@@ -67,6 +68,7 @@ public:
 
     Instances::Info &instance() { return m_instance; }
     int managedMods = 0;
+    QString search; // typed into the search field before the picture
 
     // A file below the game folder; Modrinth facts for it when a title is given.
     QByteArray add(const QString &relative, const QString &title = {},
@@ -125,6 +127,7 @@ public:
         };
         auto *tab = new ContentTab(m_services, std::move(host), kind);
         tab->reload();
+        tab->searchField()->setText(search);
         tab->setFixedWidth(width);
         return shotOfWidget(tab, QSize(width, tab->sizeHint().height() + 16));
     }
@@ -177,6 +180,16 @@ QImage updateOffered(bool running)
     return scene.shot(ContentKind::mods, narrowWidth, running);
 }
 
+// A search that matches none of the files: the counts stay, the list says so.
+QImage nothingMatches()
+{
+    Scene scene;
+    scene.add(u"mods/sodium-fabric-0.6.0.jar"_s, u"Sodium"_s, u"0.6.0"_s);
+    scene.add(u"mods/lithium-fabric-0.14.jar"_s, u"Lithium"_s, u"0.14.0"_s);
+    scene.search = u"minimap"_s;
+    return scene.shot(ContentKind::mods, narrowWidth);
+}
+
 QImage dataPacksOfTwoWorlds()
 {
     Scene scene;
@@ -211,7 +224,8 @@ const GalleryShelf shelf({
     {u"content-tab-own-known-unknown-wide"_s, [] { return knownAndUnknown(wideWidth); }},
     {u"content-tab-disabled"_s, disabledEntry},
     {u"content-tab-update"_s, [] { return updateOffered(false); }},
-    {u"content-tab-update-running"_s, [] { return updateOffered(true); }},
+    {u"content-tab-update-disabled"_s, [] { return updateOffered(true); }},
+    {u"content-tab-nothing-matches"_s, nothingMatches},
     {u"content-tab-datapacks-two-worlds"_s, dataPacksOfTwoWorlds},
     {u"content-tab-empty-mods"_s, [] { return emptyState(ContentKind::mods); }},
     {u"content-tab-empty-datapacks"_s, [] { return emptyState(ContentKind::dataPacks); }},

@@ -35,6 +35,25 @@ private slots:
         QCOMPARE(reports, 1);
     }
 
+    // A flush writes a pending change at once and only once; with nothing pending it writes
+    // nothing.
+    void flushSavesWhatIsPendingNow()
+    {
+        int saves = 0;
+        DebouncedSave save(10s, [&saves](QString *) {
+            ++saves;
+            return true;
+        });
+        save.flush();
+        QCOMPARE(saves, 0);
+        save.schedule();
+        save.flush();
+        QCOMPARE(saves, 1);
+        QVERIFY(!save.isPending());
+        save.flush();
+        QCOMPARE(saves, 1);
+    }
+
     // A failed write reaches the owner with its reason.
     void aFailureIsReported()
     {

@@ -146,29 +146,30 @@ void InstanceOptionsInfoTest::mainInstanceRows()
     QCOMPARE(rowValue(rows, u"Fabric version"_s), u"0.17.2"_s);
 }
 
-// The set names the game and loader; the instance's own override wins for the loader.
+// The main instance plays Fabric on the game version every view shows, whatever its set says;
+// the set names the loader and the instance's own override wins for it.
 void InstanceOptionsInfoTest::mainInstancePlaysItsModSet()
 {
     Instances::Info main;
     main.id = u"halvoran"_s;
     main.isMain = true;
-    const InstanceFacts fallback = instanceFacts(main, nullptr);
+    const InstanceFacts fallback = instanceFacts(main, u"1.21.11"_s, nullptr);
     QCOMPARE(fallback.gameVersion, u"1.21.11"_s);
     QCOMPARE(fallback.loader, u"fabric"_s);
 
     ModsManifest set;
     set.minecraft = u"1.21.4"_s;
     set.loaderVersion = u"0.16.9"_s;
-    QCOMPARE(instanceFacts(main, &set).gameVersion, u"1.21.4"_s);
-    QCOMPARE(instanceFacts(main, &set).loaderVersion, u"0.16.9"_s);
+    QCOMPARE(instanceFacts(main, u"1.21.5"_s, &set).gameVersion, u"1.21.5"_s);
+    QCOMPARE(instanceFacts(main, u"1.21.5"_s, &set).loaderVersion, u"0.16.9"_s);
     main.fabricLoaderOverride = u"0.17.0"_s;
-    QCOMPARE(instanceFacts(main, &set).loaderVersion, u"0.17.0"_s);
+    QCOMPARE(instanceFacts(main, u"1.21.5"_s, &set).loaderVersion, u"0.17.0"_s);
 
     Instances::Info own;
     own.mcVersion = u"1.20.1"_s;
     own.loader = u"forge"_s;
     own.loaderVersion = u"47.1.0"_s;
-    const InstanceFacts facts = instanceFacts(own, &set);
+    const InstanceFacts facts = instanceFacts(own, u"1.20.1"_s, &set);
     QCOMPARE(facts.gameVersion, u"1.20.1"_s);
     QCOMPARE(facts.loader, u"forge"_s);
     QCOMPARE(facts.loaderVersion, u"47.1.0"_s);

@@ -1,3 +1,4 @@
+#include "core/InstanceRecord.h"
 #include "game/VersionResolver.h"
 #include "ui/logic/MainInstanceVersions.h"
 #include "ui/logic/ModSetGameVersion.h"
@@ -56,6 +57,8 @@ private slots:
     void versionsFromTheSetInUse_data();
     void versionsFromTheSetInUse();
     void setGameVersionFollowsTheSameChoice();
+    void playedGameVersionIsOneRule_data();
+    void playedGameVersionIsOneRule();
 };
 
 void MainInstanceVersionsTest::versionsFromTheSetInUse_data()
@@ -108,6 +111,36 @@ void MainInstanceVersionsTest::setGameVersionFollowsTheSameChoice()
     version.value();
     QVERIFY(changed.wait());
     QCOMPARE(version.value(), u"1.20.1"_s);
+}
+
+void MainInstanceVersionsTest::playedGameVersionIsOneRule_data()
+{
+    QTest::addColumn<bool>("main");
+    QTest::addColumn<QString>("resolved");
+    QTest::addColumn<QString>("setVersion");
+    QTest::addColumn<QString>("played"); // empty: the resolver's default
+
+    QTest::newRow("own instance, its stored version")
+        << false << u"1.21.4"_s << u"1.21.5"_s << u"1.20.1"_s;
+    QTest::newRow("main, its last play first") << true << u"1.21.4"_s << u"1.21.5"_s << u"1.21.4"_s;
+    QTest::newRow("main, its set") << true << QString() << u"1.21.5"_s << u"1.21.5"_s;
+    // Never empty: the page shows a game badge while the set is read.
+    QTest::newRow("main, set still being read") << true << QString() << QString() << QString();
+}
+
+// Catches the options dialog, the instance page and the settings card each applying a rule of
+// their own to the main instance, and a main instance without a game version.
+void MainInstanceVersionsTest::playedGameVersionIsOneRule()
+{
+    QFETCH(bool, main);
+    QFETCH(QString, resolved);
+    QFETCH(QString, setVersion);
+    QFETCH(QString, played);
+    Instances::Info instance;
+    instance.isMain = main;
+    instance.mcVersion = u"1.20.1"_s;
+    QCOMPARE(playedGameVersion(instance, resolved, setVersion),
+             played.isEmpty() ? VersionResolver::defaultGameVersion() : played);
 }
 
 QTEST_MAIN(MainInstanceVersionsTest)

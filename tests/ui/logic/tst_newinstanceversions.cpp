@@ -126,27 +126,27 @@ private Q_SLOTS:
         QTest::newRow("vanilla: releases only, exact type, default current")
             << u"vanilla"_s << false << QString() << QStringList()
             << QStringList{u"1.21.11"_s, u"1.21.10"_s, u"1.20.1"_s} << QStringList() << u"1.21.11"_s
-            << u"3 version(s)"_s;
+            << u"3 versions"_s;
         QTest::newRow("vanilla with snapshots, tinted, old kinds never")
             << u"vanilla"_s << true << u"1.20.1"_s << QStringList()
             << QStringList{u"1.21.12-pre1"_s, u"1.21.11"_s, u"1.21.10"_s, u"25w41a"_s, u"1.20.1"_s}
-            << QStringList{u"1.21.12-pre1"_s, u"25w41a"_s} << u"1.20.1"_s << u"5 version(s)"_s;
+            << QStringList{u"1.21.12-pre1"_s, u"25w41a"_s} << u"1.20.1"_s << u"5 versions"_s;
         QTest::newRow("fabric: only what Fabric supports")
             << u"fabric"_s << false << u"1.21.10"_s << QStringList() << QStringList{u"1.21.11"_s}
-            << QStringList() << u"1.21.11"_s << u"1 version(s) with Fabric support"_s;
+            << QStringList() << u"1.21.11"_s << u"1 version with Fabric support"_s;
         QTest::newRow("fabric with snapshots")
             << u"fabric"_s << true << u"25w41a"_s << QStringList()
             << QStringList{u"1.21.12-pre1"_s, u"1.21.11"_s, u"25w41a"_s}
             << QStringList{u"1.21.12-pre1"_s, u"25w41a"_s} << u"25w41a"_s
-            << u"3 version(s) with Fabric support"_s;
+            << u"3 versions with Fabric support"_s;
         QTest::newRow("fabric list failed: nothing filtered")
             << u"fabric"_s << false << QString() << QStringList{u"/fabric-meta/*/game=status:404"_s}
             << QStringList{u"1.21.11"_s, u"1.21.10"_s, u"1.20.1"_s} << QStringList() << u"1.21.11"_s
-            << u"3 version(s) with Fabric support"_s;
+            << u"3 versions with Fabric support"_s;
         QTest::newRow("snapshots off: the chosen snapshot gives way to the newest release")
             << u"vanilla"_s << false << u"25w41a"_s << QStringList()
             << QStringList{u"1.21.11"_s, u"1.21.10"_s, u"1.20.1"_s} << QStringList() << u"1.21.11"_s
-            << u"3 version(s)"_s;
+            << u"3 versions"_s;
     }
 
     // Catches a wrong filter, a snapshot drawn as a release, a lost selection and a wrong
@@ -232,7 +232,7 @@ private Q_SLOTS:
         QTEST(world.visit(), "firstFills");
         QCOMPARE(world.failures, failure.isEmpty() ? QStringList() : QStringList{failure});
         if (!firstManifest.isEmpty())
-            QCOMPARE(world.versions->offer(u"vanilla"_s, false, {}).status, u"0 version(s)"_s);
+            QCOMPARE(world.versions->offer(u"vanilla"_s, false, {}).status, u"0 versions"_s);
         if (!failure.isEmpty())
             QCOMPARE(world.hits(gamesPath) + world.hits(loadersPath), qsizetype(0));
         QVERIFY(world.visit());
@@ -244,7 +244,7 @@ private Q_SLOTS:
         QTEST(idsOf(offer), "fabricIdsAfterTwoVisits");
         QTEST(offer.loaders, "loadersAfterTwoVisits");
         if (offline)
-            QCOMPARE(offer.status, u"15 version(s) with Fabric support"_s);
+            QCOMPARE(offer.status, u"15 versions with Fabric support"_s);
     }
 };
 

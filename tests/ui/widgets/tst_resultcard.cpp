@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <QTextDocument>
 
 using namespace Qt::StringLiterals;
 
@@ -27,6 +28,7 @@ class ResultCardTest : public QObject
 
 private Q_SLOTS:
     void projectTextsAreNeverMarkup();
+    void aProjectWithoutAuthorHasNoByline();
     void installButtonStates_data();
     void installButtonStates();
     void clicksReachTheOwner();
@@ -45,6 +47,17 @@ void ResultCardTest::projectTextsAreNeverMarkup()
         if (label->text().contains(u'<'))
             QCOMPARE(label->textFormat(), Qt::PlainText);
     }
+}
+
+// Modrinth leaves the author out of some hits: the title then stands alone.
+void ResultCardTest::aProjectWithoutAuthorHasNoByline()
+{
+    Pages::ResultCard::Texts anonymous = texts();
+    anonymous.author.clear();
+    Pages::ResultCard card(anonymous, nullptr);
+    QTextDocument shown;
+    shown.setHtml(card.titleLabel()->text());
+    QCOMPARE(shown.toPlainText(), u"<b>Sodium</b>"_s);
 }
 
 void ResultCardTest::installButtonStates_data()

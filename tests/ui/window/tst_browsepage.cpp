@@ -4,7 +4,9 @@
 #include "WindowFixture.h"
 #include "content/ContentServices.h"
 #include "core/Instances.h"
+#include "net/RetryPolicy.h"
 #include "ui/widgets/ClickRow.h"
+#include "ui/widgets/ElidingLabel.h"
 #include "ui/widgets/InstancePopup.h"
 #include "ui/widgets/PillTabs.h"
 #include "ui/widgets/ResultCard.h"
@@ -99,6 +101,7 @@ private Q_SLOTS:
     void cleanup();
 
     void freshPageShowsFourKindsWithModsAndTheTarget();
+    void longTargetIsCutClearOfTheTabs();
     void searchAsksForTheTabAndSort_data();
     void searchAsksForTheTabAndSort();
     void fortyFiveHitsComeInThreePages();
@@ -106,6 +109,7 @@ private Q_SLOTS:
     void overtakenReplyIsDropped();
     void failedSearchKeepsResultsAndAsksAgain();
     void failedNewListKeepsThePreviousResults();
+    void failingSearchSaysItRetriesAndGivesUpSooner();
     void emptyAndUnreadableRepliesShowNothingFound_data();
     void emptyAndUnreadableRepliesShowNothingFound();
     void showingThePageSearchesOnlyWhenEmpty();
@@ -114,6 +118,7 @@ private Q_SLOTS:
     void pendingTargetIsNeverUsed();
     void pickedTargetStaysWhenTheSelectionMoves();
     void installedStatesFollowTheTargetFolder();
+    void countAndMarksBelongToTheCurrentSearch();
     void cardsFollowRemovalsInTheContentTab();
     void projectPageOpensOnlyForCleanSlugs();
     void installPutsTheProjectIntoTheTarget();
@@ -175,6 +180,30 @@ void BrowsePageTest::freshPageShowsFourKindsWithModsAndTheTarget()
     QCOMPARE(browse.targetName()->text(), u"Own · 1.20.1"_s);
     QVERIFY(!browse.targetIcon()->pixmap().isNull());
     QVERIFY(m_modrinth->calls(u"/search"_s).isEmpty());
+}
+
+// Catches a long target name clipped without an ellipsis or drawn over the tab bar in the
+// smallest window: the row ends before the tabs and its tool tip keeps the whole name.
+void BrowsePageTest::longTargetIsCutClearOfTheTabs()
+{
+    const QString name = u"Survival with Friends and Family over the Long Winter Holidays"_s;
+    m_window->selectInstance(makeOwnInstance(name), false);
+    m_window->resize(960, 640);
+    m_window->showPage(u"browse"_s);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    BrowsePage &browse = page();
+    QCOMPARE(browse.targetName()->text(), name + u" · 1.20.1"_s);
+    QCOMPARE(browse.targetRow()->toolTip(), browse.targetName()->text());
+    const auto *shownName = dynamic_cast<const Pages::ElidingLabel *>(browse.targetName());
+    QVERIFY(shownName);
+    QTRY_VERIFY(shownName->isElided());
+    const QRect tabs(browse.tabs()->mapTo(&browse, QPoint()), browse.tabs()->size());
+    const QRect row(browse.targetRow()->mapTo(&browse, QPoint()), browse.targetRow()->size());
+    QVERIFY2(tabs.right() < row.left(), qPrintable(u"tabs end at %1, the row starts at %2"_s
+                                                       .arg(tabs.right())
+                                                       .arg(row.left())));
+    QVERIFY(row.right() < browse.width());
 }
 
 // Each tab and sort asks Modrinth for its own projects, filtered for the target's version.
@@ -330,6 +359,26 @@ void BrowsePageTest::failedNewListKeepsThePreviousResults()
     QTRY_COMPARE(shownCards(browse).size(), 20);
 }
 
+// Catches "Searching Modrinth…" held up without a word through every retry of a background
+// download: the page says it tries again, and a search gives up after fewer attempts.
+void BrowsePageTest::failingSearchSaysItRetriesAndGivesUpSooner()
+{
+    const QList<FakeReply> unavailable(5, FakeReply::withStatus(503));
+    m_server->script(searchPath, unavailable);
+    BrowsePage &browse = page();
+    browse.search(false);
+    QVERIFY(showsText(*browse.listWidget(), u"Searching Modrinth…"_s));
+    QTRY_VERIFY(showsText(*browse.listWidget(), u"Modrinth didn't answer. Trying again…"_s));
+    QTRY_VERIFY_WITH_TIMEOUT(showsText(*browse.listWidget(), u"Couldn't reach Modrinth"_s), 8000);
+    QCOMPARE(m_server->requests(searchPath).size(), qsizetype(ModrinthService::searchAttempts));
+    QVERIFY(ModrinthService::searchAttempts < retryMaxAttempts);
+
+    // A new search starts from the plain line again.
+    m_server->script(searchPath, unavailable);
+    browse.search(false);
+    QVERIFY(showsText(*browse.listWidget(), u"Searching Modrinth…"_s));
+}
+
 void BrowsePageTest::emptyAndUnreadableRepliesShowNothingFound_data()
 {
     QTest::addColumn<QByteArray>("body");
@@ -445,6 +494,40 @@ void BrowsePageTest::pickedTargetStaysWhenTheSelectionMoves()
 }
 
 // Offline names and mod ids are enough to mark a card; a near-miss slug is not.
+// Catches cards judged against the previous target's index after the target changed, and a
+// count line of an earlier search left above the error of a failed one.
+void BrowsePageTest::countAndMarksBelongToTheCurrentSearch()
+{
+    Instances::Info own;
+    QVERIFY(Instances::find(m_own, &own));
+    m_fixture->environment.set("HALVORAN_MOCK_OFFLINE", "1");
+    QVERIFY(QDir().mkpath(own.gameDir + u"/mods"_s));
+    QFile jar(own.gameDir + u"/mods/sodium-fabric-0.6.0+mc1.21.jar"_s);
+    QVERIFY(jar.open(QIODevice::WriteOnly));
+    jar.write("not a real jar");
+    jar.close();
+    const QString other = makeOwnInstance(u"Other"_s);
+    m_modrinth->addProject(project(u"sodium"_s));
+    BrowsePage &browse = page();
+    browse.search(false);
+    QTRY_COMPARE(shownCards(browse).size(), 1);
+    Pages::ResultCard *sodium = shownCards(browse).first();
+    QTRY_COMPARE(sodium->action(), Pages::ResultCard::Action::Installed);
+    QVERIFY(!browse.countLine()->text().isEmpty());
+
+    // Other holds no Sodium; the index still describes Own.
+    browse.aim(-1, other);
+    browse.refreshInstallButtons();
+    QCOMPARE(sodium->action(), Pages::ResultCard::Action::Install);
+
+    m_server->script(searchPath, {FakeReply::withStatus(404, "gone")});
+    browse.search(false);
+    QTRY_VERIFY(showsText(*browse.listWidget(), u"Couldn't reach Modrinth"_s));
+    QCOMPARE(browse.countLine()->text(), QString());
+    QCOMPARE(shownCards(browse).size(), 1);
+    QCOMPARE(sodium->action(), Pages::ResultCard::Action::Install);
+}
+
 void BrowsePageTest::installedStatesFollowTheTargetFolder()
 {
     Instances::Info own;

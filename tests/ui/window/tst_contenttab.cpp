@@ -5,6 +5,7 @@
 #include "ui/widgets/PillTabs.h"
 #include "ui/widgets/ToggleSwitch.h"
 
+#include <QAction>
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
@@ -13,6 +14,8 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -143,6 +146,22 @@ private Q_SLOTS:
         QVERIFY(QFileInfo::exists(jar));
     }
 
+    // The kinds read as the browse page names them, and the search field says what it searches.
+    void tabsAndSearchFieldWording()
+    {
+        ContentTabRig rig;
+        rig.offline = true;
+        ContentTab &tab = rig.open();
+        QCOMPARE(tab.tabs()->labels,
+                 (QStringList{u"Mods"_s, u"Resource Packs"_s, u"Shaders"_s, u"Data Packs"_s}));
+        QCOMPARE(tab.searchField()->placeholderText(), u"Search content"_s);
+        // The search icon before the text, beside the line edit's own clear button.
+        const QList<QAction *> actions = tab.searchField()->actions();
+        QVERIFY(std::ranges::any_of(actions, [](const QAction *action) {
+            return !action->icon().isNull() && !action->objectName().startsWith(u"_q_"_s);
+        }));
+    }
+
     // The list's states: the main instance's mod-set header, the empty state, a search that
     // matches nothing, a read-only pending instance, and data packs by world.
     void listStates_data()
@@ -155,7 +174,7 @@ private Q_SLOTS:
         QTest::addColumn<bool>("switchesUsable");
         QTest::newRow("main, empty")
             << u"main"_s << ContentKind::mods << QString()
-            << QStringList{u"Halvoran Client mod set"_s, u"42 mod(s), kept in sync by Halvoran"_s,
+            << QStringList{u"Halvoran Client mod set"_s, u"42 mods, kept in sync by Halvoran"_s,
                            u"Managed"_s, u"No mods yet"_s,
                            u"Find some on Modrinth and they'll install straight into Halvoran Client."_s}
             << true << true;

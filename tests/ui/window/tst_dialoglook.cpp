@@ -53,6 +53,16 @@ private Q_SLOTS:
         QVERIFY2(background.lightness() < 40, qPrintable(background.name()));
     }
 
+    // The question shows the theme's picture, not the toolkit's light "?".
+    void questionShowsTheThemesPicture()
+    {
+        QWidget owner;
+        const std::unique_ptr<QMessageBox> box(
+            makeQuestionBox(&owner, u"Remove account?"_s, u"Remove Alex from Halvoran?"_s));
+        QCOMPARE(box->icon(), QMessageBox::NoIcon);
+        QVERIFY(!box->iconPixmap().isNull());
+    }
+
     // Catches the caret moved to the very end before the dialog had its size: the view opened
     // scrolled sideways, every line missing its first characters.
     void gameLogOpensAtTheStartOfTheLastLines()

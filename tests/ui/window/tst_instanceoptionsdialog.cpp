@@ -24,6 +24,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QStackedWidget>
@@ -138,6 +139,15 @@ QStringList entries(const QComboBox *box)
     return texts;
 }
 
+// The first button of the General tab's icon grid: checkable, with a picture and no text.
+QPushButton *firstIconButton(const QWidget &dialog)
+{
+    for (QPushButton *button : dialog.findChildren<QPushButton *>())
+        if (button->isCheckable() && button->text().isEmpty() && !button->icon().isNull())
+            return button;
+    return nullptr;
+}
+
 } // namespace
 
 class InstanceOptionsDialogTest : public QObject
@@ -166,6 +176,8 @@ private Q_SLOTS:
     void saveWritesTheKeys();
     void resetLaunchSettingsTakesTwoClicks();
     void closingWithRequestsOutChangesNothing();
+    void returnSavesWhereverTheFocusIs_data();
+    void returnSavesWhereverTheFocusIs();
 
 private:
     InstanceOptionsDialog *openDialog();
@@ -604,6 +616,33 @@ void InstanceOptionsDialogTest::saveWritesTheKeys()
         QCOMPARE(cfgValue(cfg, u"name"_s), u"<no key>"_s);
         QCOMPARE(cfgValue(cfg, u"iconKey"_s), u"<no key>"_s);
     }
+}
+
+void InstanceOptionsDialogTest::returnSavesWhereverTheFocusIs_data()
+{
+    QTest::addColumn<QString>("focus");
+    QTest::newRow("name field") << u"name"_s;
+    QTest::newRow("tab button") << u"tab"_s;
+    QTest::newRow("first icon") << u"icon"_s;
+}
+
+// Save is the dialog's default button: Return presses it, not the focused tab or icon.
+void InstanceOptionsDialogTest::returnSavesWhereverTheFocusIs()
+{
+    QFETCH(QString, focus);
+    QPointer<InstanceOptionsDialog> dialog = openDialog();
+    QVERIFY(dialog);
+    auto *name = control<QLineEdit>(dialog, "optName");
+    name->setText(u"Renamed"_s);
+    QWidget *focused = name;
+    if (focus == "tab"_L1)
+        focused = buttonWithText(*dialog, u"Network"_s);
+    else if (focus == "icon"_L1)
+        focused = firstIconButton(*dialog);
+    QVERIFY(focused);
+    QTest::keyClick(focused, Qt::Key_Return);
+    QCOMPARE(toast(), u"Saved Renamed"_s);
+    QTRY_VERIFY(!dialog);
 }
 
 // An instance with no overrides opens on the launcher's values with the boxes disabled; the

@@ -155,8 +155,9 @@ private Q_SLOTS:
         QTest::addColumn<bool>("syncMods");
         QTest::addColumn<bool>("copyNow");
         QTest::addColumn<bool>("modsFolder");
-        QTest::newRow("main") << u"halvoran"_s << QStringList{u"Halvoran · Fabric"_s} << true
-                              << true << false << true;
+        QTest::newRow("main") << u"halvoran"_s
+                              << QStringList{u"Halvoran · Fabric"_s, u"Minecraft 1.21.11"_s}
+                              << true << true << false << true;
         QTest::newRow("own Fabric")
             << u"fabric-fun"_s
             << QStringList{u"Fabric"_s, u"Minecraft 1.20.1"_s, u"Loader 0.15.0"_s} << true
@@ -175,8 +176,8 @@ private Q_SLOTS:
             << true << false << true << false;
     }
 
-    // The page as built for each kind; the main instance's game badge follows the mod set,
-    // which is looked up in the background.
+    // The page as built for each kind; the main instance's game badge shows also while its
+    // mod set is looked up in the background.
     void instancePageByKind()
     {
         QFETCH(QString, id);
@@ -191,10 +192,7 @@ private Q_SLOTS:
         m_window->showPage(u"library"_s);
         InstancePage &page = *m_window->instancePage();
         QCOMPARE(m_window->pageStack()->currentWidget(), &page);
-        if (id == Instances::mainId())
-            QTRY_COMPARE(badgeTexts(page), badges + QStringList{u"Minecraft 1.21.11"_s});
-        else
-            QCOMPARE(badgeTexts(page), badges);
+        QCOMPARE(badgeTexts(page), badges);
         QVERIFY(labelTexts(page).contains(m_window->selectedInstance().name));
         QCOMPARE(launchButton(page)->text(), u"  Launch"_s);
         QCOMPARE(launchButton(page)->isEnabled(), launchEnabled);

@@ -15,6 +15,7 @@
 #include "ui/window/StatusController.h"
 #include "ui/window/pages/NewInstancePage.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
@@ -232,6 +233,28 @@ private Q_SLOTS:
         QCOMPARE(m_page->step(), 0);
     }
 
+    // Catches Return doing nothing on the steps, and a click on Continue that leaves the focus
+    // on the button: the name field takes it, so typing and Return create the instance.
+    void returnPressesTheStepsButton()
+    {
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        openVersionStep(u"Vanilla"_s);
+        chooseVersion(u"1.20.1"_s);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(versionList()));
+        QTest::keyClick(versionList(), Qt::Key_Return);
+        QCOMPARE(m_page->step(), 2);
+        QVERIFY(nameEdit()->hasFocus());
+        shownButton(u"Back"_s)->click();
+        shownButton(u"Continue"_s)->click();
+        QCOMPARE(m_page->step(), 2);
+        QVERIFY(nameEdit()->hasFocus());
+        nameEdit()->setText(u"Keyed"_s);
+        QTest::keyClick(nameEdit(), Qt::Key_Enter);
+        QCOMPARE(toast(), u"Created Keyed"_s);
+        QCOMPARE(m_window->selectedInstance().name, u"Keyed"_s);
+    }
+
     // Catches a showing of the page that throws away a half-made choice.
     void showingThePageKeepsTheChoice()
     {
@@ -259,7 +282,7 @@ private Q_SLOTS:
         shownButton(u"Back"_s)->click();
         clickCard(*m_page, u"Fabric"_s);
         QTRY_COMPARE(versionList()->count(), 2); // 1.21.11 and 1.20.1, with Fabric support
-        QVERIFY(labelTexts(*m_page).contains(u"2 version(s) with Fabric support"_s));
+        QVERIFY(labelTexts(*m_page).contains(u"2 versions with Fabric support"_s));
         QCOMPARE(m_page->findChild<QComboBox *>()->count(), 1);
         m_page->findChild<QCheckBox *>()->setChecked(true);
         QCOMPARE(versionList()->count(), 2); // the snapshot is not one Fabric supports

@@ -11,16 +11,21 @@
 #include "platform/Platform.h"
 #include "ui/widgets/ToggleSwitch.h"
 #include "ui/window/HomeWindow.h"
+#include "ui/window/pages/GameVersionCard.h"
 #include "ui/window/pages/MemoryCard.h"
 #include "ui/window/pages/SettingsPage.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonObject>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSlider>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <memory>
 
@@ -199,6 +204,77 @@ private Q_SLOTS:
     }
 
     // The danger zone and the folders follow the selected instance.
+    // After a failed write, choosing the same amount again writes it once the disk has room:
+    // the page never rests on a value the file lacks.
+    void aFailedMemoryWriteIsTriedAgainOnTheSameChoice()
+    {
+        SettingsPage &page = openPage();
+        QVERIFY(QDir().mkpath(settingsFile())); // a folder where the file belongs
+        QPushButton *six = buttonWithText(*page.memoryCard(), u"6 GB"_s);
+        six->click();
+        QTRY_VERIFY(page.statusCaption()->text().startsWith(u"Couldn't save your settings: "_s));
+        QVERIFY(QDir(settingsFile()).removeRecursively());
+        six->click();
+        QTRY_VERIFY(QFileInfo(settingsFile()).isFile());
+        QCOMPARE(readJsonFile(settingsFile())->value("maxMemoryMb"_L1).toInt(), 6144);
+        QCOMPARE(page.statusCaption()->text(),
+                 u"Saved. New memory limits apply the next time you press Play."_s);
+    }
+
+    // A change made just before the window closes is written by the close, not lost with it.
+    void closingWritesAPendingChange()
+    {
+        MemoryCard &memory = *openPage().memoryCard();
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        memory.maximumSlider()->setValue(6144);
+        QVERIFY(memory.isSavePending());
+        QVERIFY(m_window->close());
+        QVERIFY(!memory.isSavePending());
+        QCOMPARE(readJsonFile(settingsFile()).value_or(QJsonObject()).value("maxMemoryMb"_L1).toInt(),
+                 6144);
+    }
+
+    // The wheel over a control without the focus scrolls the page and changes nothing; once the
+    // control has the focus, the wheel is its own.
+    void wheelScrollsThePageOverControlsWithoutFocus_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::newRow("memory slider") << u"settingsMaxMemory"_s;
+        QTest::newRow("instance box") << u"instance box"_s;
+    }
+    void wheelScrollsThePageOverControlsWithoutFocus()
+    {
+        QFETCH(QString, control);
+        makeOwnInstance(u"Second"_s);
+        SettingsPage &page = openPage();
+        m_window->resize(960, 640);
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        QWidget *target = control == "instance box"_L1
+                              ? static_cast<QWidget *>(page.versionCard()->instanceBox())
+                              : page.memoryCard()->maximumSlider();
+        auto *scroll = page.findChild<QScrollArea *>();
+        QVERIFY(scroll && scroll->verticalScrollBar()->maximum() > 0);
+        const QString instanceBefore = page.versionCard()->instanceBox()->currentText();
+        const int memoryBefore = page.memoryCard()->maximumSlider()->value();
+
+        wheelDown(target);
+        QVERIFY(scroll->verticalScrollBar()->value() > 0);
+        QCOMPARE(page.versionCard()->instanceBox()->currentText(), instanceBefore);
+        QCOMPARE(page.memoryCard()->maximumSlider()->value(), memoryBefore);
+        QVERIFY(!page.memoryCard()->isSavePending());
+        QVERIFY(!target->hasFocus());
+
+        if (control == "instance box"_L1)
+            return;
+        target->setFocus();
+        QVERIFY(target->hasFocus());
+        wheelDown(target);
+        QVERIFY(page.memoryCard()->maximumSlider()->value() != memoryBefore);
+        QVERIFY(page.memoryCard()->isSavePending());
+    }
+
     void toolsFollowTheSelection_data()
     {
         QTest::addColumn<QString>("which");
@@ -306,6 +382,7 @@ private Q_SLOTS:
         m_window->selectInstance(own, false);
         const QString logs = m_window->selectedInstance().gameDir + u"/logs"_s;
         QVERIFY(shownPaths(page).contains(logs));
+        QVERIFY(labelTexts(page).contains(u"Logs"_s));
         QList<QUrl> opened;
         Platform::setOpenUrlHook([&opened](const QUrl &url) {
             opened.append(url);
@@ -323,6 +400,15 @@ private Q_SLOTS:
     }
 
 private:
+    // One notch of the wheel down over the middle of widget.
+    static void wheelDown(QWidget *widget)
+    {
+        const QPointF at = QRectF(widget->rect()).center();
+        QWheelEvent wheel(at, widget->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(widget, &wheel);
+    }
+
     SettingsPage &openPage()
     {
         m_window = std::make_unique<HomeWindow>();

@@ -11,6 +11,7 @@
 #include "ui/theme/IconCache.h"
 #include "ui/theme/Palette.h"
 #include "ui/widgets/ClickRow.h"
+#include "ui/widgets/ElidingLabel.h"
 #include "ui/widgets/EmptyState.h"
 #include "ui/widgets/Faces.h"
 #include "ui/widgets/InstanceIcons.h"
@@ -43,6 +44,7 @@ constexpr int modsTab = 1;
 constexpr int modpacksTab = 0;
 constexpr int debounceMs = 350;
 constexpr int targetIconSize = 28;
+constexpr int targetRowMaximumWidth = 300;
 constexpr double pictureRatio = 2.0;
 constexpr int popupWidth = 392;
 constexpr int minimumPopupHeight = 240;
@@ -142,14 +144,18 @@ QWidget *BrowsePage::buildTargetRow()
     lines->addWidget(mouseTransparent(makePlainLabel(
         windowText("Installing to"), u"color: #8c8d97; font-size: 10px; font-weight: 600;"_s,
         m_targetRow)));
-    m_targetName = mouseTransparent(makePlainLabel(
-        QString(), u"color: #ffffff; font-size: 12px; font-weight: 700;"_s, m_targetRow));
+    // A long name is cut with an ellipsis (its tool tip shows it whole) before the row would
+    // reach into the tabs.
+    auto *name = makeElidingLabel(QString(), u"color: #ffffff; font-size: 12px; font-weight: 700;"_s,
+                                  m_targetRow);
+    m_targetName = mouseTransparent(name);
     lines->addWidget(m_targetName);
-    layout->addLayout(lines);
+    layout->addLayout(lines, 1);
     auto *chevron = mouseTransparent(new QLabel(m_targetRow));
     chevron->setPixmap(iconPixmap(u"chevron-down"_s, mutedTextColor, 16, pictureRatio));
     layout->addWidget(chevron);
     m_targetRow->onClick = [this] { showTargetPopup(); };
+    m_targetRow->setMaximumWidth(targetRowMaximumWidth);
     return m_targetRow;
 }
 
@@ -228,12 +234,15 @@ void BrowsePage::refreshTarget()
     if (m_tabs->current == modpacksTab) {
         m_targetIcon->setPixmap(makeIconTile(u"plus"_s, targetIconSize, pictureRatio));
         m_targetName->setText(windowText("A new instance"));
+        m_targetRow->setToolTip(QString());
         return;
     }
     const Instances::Info shown = target();
     m_targetIcon->setPixmap(renderInstanceIcon(resolveIconKey(shown), shown.name, targetIconSize,
                                                shown.folder, pictureRatio));
     m_targetName->setText(u"%1 · %2"_s.arg(shown.name, m_host.gameVersion(shown)));
+    // The row takes the mouse for its labels, so it carries the whole name a narrow row cuts.
+    m_targetRow->setToolTip(m_targetName->text());
 }
 
 QList<Pages::InstanceEntry> BrowsePage::targetEntries() const
@@ -285,21 +294,25 @@ void BrowsePage::search(bool append)
         keepShownResults();
         m_more->hide();
         if (!m_searching) {
-            m_searching = makePlainLabel(windowText("Searching Modrinth…"),
-                                         u"color: #8c8d97; font-size: 12px;"_s, m_listWidget);
+            m_searching = makePlainLabel(QString(), u"color: #8c8d97; font-size: 12px;"_s,
+                                         m_listWidget);
             m_list->addWidget(m_searching);
         }
+        m_searching->setText(windowText("Searching Modrinth…"));
         rebuildInstalled(shownTarget, type);
     }
-    m_services.modrinth.search(m_query->text().trimmed(),
-                               browseFacets(type, request.gameVersion),
-                               m_sort->currentData().toString(),
-                               append ? m_shown : 0,
-                               [this, guard = QPointer(this), request](bool ok,
-                                                                        const QJsonObject &reply) {
-                                   if (guard)
-                                       onReply(request, ok, reply);
-                               });
+    m_services.modrinth.search(
+        m_query->text().trimmed(), browseFacets(type, request.gameVersion),
+        m_sort->currentData().toString(), append ? m_shown : 0,
+        [this, guard = QPointer(this), request](bool ok, const QJsonObject &reply) {
+            if (guard)
+                onReply(request, ok, reply);
+        },
+        [this, guard = QPointer(this), serial = request.serial] {
+            // The wait before the next attempt is no longer silent.
+            if (guard && serial == m_serial && m_searching)
+                m_searching->setText(windowText("Modrinth didn't answer. Trying again…"));
+        });
 }
 
 void BrowsePage::keepShownResults()
@@ -339,8 +352,9 @@ void BrowsePage::onReply(const Request &request, bool ok, const QJsonObject &rep
     if (!request.append && hits.isEmpty())
         m_list->addWidget(
             makeEmptyState(u"search"_s, windowText("Nothing found"), windowText("Try another search."), m_listWidget));
+    const QString targetId = target().id;
     for (const QJsonValue &hit : hits)
-        addCard(hit.toObject(), request.projectType);
+        addCard(hit.toObject(), request.projectType, targetId);
     m_more->setVisible(m_shown < total && !hits.isEmpty());
 }
 
@@ -365,9 +379,13 @@ void BrowsePage::showFailure(const Request &request)
     m_keptResults.clear();
     m_list->insertWidget(0, m_failure);
     m_more->hide();
+    // The count answered the search before; the marks follow the target of this one.
+    m_header->clear();
+    refreshInstallButtons();
 }
 
-void BrowsePage::addCard(const QJsonObject &hit, const QString &projectType)
+void BrowsePage::addCard(const QJsonObject &hit, const QString &projectType,
+                         const QString &targetId)
 {
     auto *card = new Pages::ResultCard(cardTexts(hit), m_listWidget);
     m_host.loadImage(hit.value("icon_url"_L1).toString(),
@@ -387,12 +405,12 @@ void BrowsePage::addCard(const QJsonObject &hit, const QString &projectType)
             m_host.install(installHit, card->installButton());
     };
     const Result result{card, hit, projectType};
-    updateInstallButton(result);
+    updateInstallButton(result, targetId);
     m_results.append(result);
     m_list->addWidget(card);
 }
 
-void BrowsePage::updateInstallButton(const Result &result) const
+void BrowsePage::updateInstallButton(const Result &result, const QString &targetId) const
 {
     if (!result.card)
         return;
@@ -400,15 +418,20 @@ void BrowsePage::updateInstallButton(const Result &result) const
         result.card->setAction(Pages::ResultCard::Action::CreateInstance);
         return;
     }
-    const bool installed = m_services.installed.isInstalled(result.hit, result.projectType);
+    // Only an index of the target shown decides: right after a target change the shared one
+    // still describes the previous target until the new scan is in.
+    const InstalledIndex &index = m_services.installed;
+    const bool installed = index.describes(targetId, result.projectType)
+                           && index.isInstalled(result.hit, result.projectType);
     result.card->setAction(installed ? Pages::ResultCard::Action::Installed
                                      : Pages::ResultCard::Action::Install);
 }
 
 void BrowsePage::refreshInstallButtons()
 {
+    const QString targetId = target().id;
     for (const Result &result : std::as_const(m_results))
-        updateInstallButton(result);
+        updateInstallButton(result, targetId);
 }
 
 void BrowsePage::syncInstalled()

@@ -3,6 +3,7 @@
 #include "core/InstanceRecord.h"
 
 #include <QImage>
+#include <QLabel>
 #include <QJsonObject>
 #include <QList>
 #include <QPointer>
@@ -14,7 +15,6 @@
 
 class ClickRow;
 class QComboBox;
-class QLabel;
 class QLineEdit;
 class QPushButton;
 class QVBoxLayout;
@@ -112,8 +112,9 @@ private:
     void onReply(const Request &request, bool ok, const QJsonObject &reply);
     void showFailure(const Request &request);
     void keepShownResults();
-    void addCard(const QJsonObject &hit, const QString &projectType);
-    void updateInstallButton(const Result &result) const;
+    // targetId: the target's id, read once for a whole list of cards.
+    void addCard(const QJsonObject &hit, const QString &projectType, const QString &targetId);
+    void updateInstallButton(const Result &result, const QString &targetId) const;
     void rebuildInstalled(const Instances::Info &target, const QString &projectType);
 
     ContentServices &m_services;
@@ -128,7 +129,7 @@ private:
     // the request fails.
     QList<QPointer<QWidget>> m_kept;
     QList<Result> m_keptResults;
-    QPointer<QWidget> m_searching;
+    QPointer<QLabel> m_searching;
     QPointer<QWidget> m_failure;
 
     Pages::PillTabs *m_tabs = nullptr;

@@ -105,7 +105,7 @@ ContentTab::ContentTab(ContentServices &services, Host host, int kind, QWidget *
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(12);
-    m_tabs = new Pages::PillTabs({tr("Mods"), tr("Resource packs"), tr("Shaders"), tr("Data packs")},
+    m_tabs = new Pages::PillTabs({tr("Mods"), tr("Resource Packs"), tr("Shaders"), tr("Data Packs")},
                                  this);
     m_tabs->setCurrentWithoutAnimation(m_kind);
     m_tabs->onChanged = [this](int index) {
@@ -115,7 +115,8 @@ ContentTab::ContentTab(ContentServices &services, Host host, int kind, QWidget *
         reload();
     };
     m_search = new QLineEdit(this);
-    m_search->setPlaceholderText(tr("Search"));
+    m_search->setPlaceholderText(tr("Search content"));
+    m_search->addAction(makeIcon(u"search"_s, dimTextColor, 16), QLineEdit::LeadingPosition);
     m_search->setClearButtonEnabled(true);
     m_search->setMaximumWidth(320);
     connect(m_search, &QLineEdit::textChanged, this, [this] { reload(); });
@@ -217,9 +218,10 @@ void ContentTab::addModSetHeader(QWidget *list)
     text->setSpacing(1);
     text->addWidget(makePlainLabel(tr("Halvoran Client mod set"), titleStyle, header));
     const int count = m_host.managedModCount ? m_host.managedModCount() : 0;
-    text->addWidget(makePlainLabel(count > 0 ? tr("%n mod(s), kept in sync by Halvoran", nullptr,
-                                                  count)
-                                             : tr("Kept in sync by Halvoran"),
+    const QString countText =
+        count == 1 ? tr("1 mod, kept in sync by Halvoran")
+                   : tr("%1 mods, kept in sync by Halvoran").arg(count);
+    text->addWidget(makePlainLabel(count > 0 ? countText : tr("Kept in sync by Halvoran"),
                                    u"color: #8c8d97; font-size: 12px;"_s, header));
     layout->addLayout(text, 1);
     layout->addWidget(makeBadge(tr("Managed"), accentLightColor, header, 30, QPixmap()), 0,
@@ -271,8 +273,9 @@ QWidget *ContentTab::makeRow(const Row &row)
                                                u"download"_s, 30);
         updateButton->setToolTip(plainToolTip(
             tr("Update to %1").arg(row.update.value("version_number"_L1).toString())));
+        // Only while enabled: a disabled one keeps the theme's disabled look.
         updateButton->setStyleSheet(
-            u"QPushButton { color: #c4bcff; border-color: rgba(157,146,242,90); }"_s);
+            u"QPushButton:enabled { color: #c4bcff; border-color: rgba(157,146,242,90); }"_s);
         updateButton->setEnabled(!row.running);
         connect(updateButton, &QPushButton::clicked, this,
                 [this, path = entry.path, version = row.update] { updateFile(path, version); });

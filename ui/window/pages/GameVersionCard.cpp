@@ -138,17 +138,16 @@ void GameVersionCard::showInstance(const QString &id)
     Instances::Info instance;
     if (!Instances::find(id, &instance) || instance.pending)
         return;
-    // The main instance's versions come from its mod set, read below; shown again, it keeps
-    // those it had until the read is in.
+    // The main instance's loader version comes from its mod set, read below; shown again, it
+    // keeps the one it had until the read is in.
     const bool mainAgain = m_isMain && instance.isMain;
     m_instanceId = id;
     m_isMain = instance.isMain;
     m_changeable = SettingsVersionChoice::isChangeable(instance);
     m_loader = m_isMain || instance.loader.isEmpty() ? u"fabric"_s : instance.loader;
-    if (!mainAgain) {
-        m_gameVersion = m_isMain ? QString() : instance.mcVersion;
+    m_gameVersion = m_services.gameVersion(instance);
+    if (!mainAgain)
         m_loaderVersion = m_isMain ? QString() : instance.loaderVersion;
-    }
     {
         // Another instance starts on its own game version, not on the one shown before.
         const QSignalBlocker blocker(m_versionBox);
@@ -166,33 +165,30 @@ void GameVersionCard::showInstance(const QString &id)
     m_platformBox->setEnabled(platformFree);
     m_snapshots->setEnabled(platformFree);
     m_lockNote->setVisible(m_isMain);
-    if (!mainAgain)
-        m_lockNote->clear();
+    m_lockNote->setText(m_isMain ? windowText("Minecraft %1 is locked by Halvoran. You can still "
+                                              "pick the Fabric loader (0.20+).")
+                                       .arg(m_gameVersion)
+                                 : QString());
     showLoaderRow();
     showEditability();
     if (m_isMain)
-        readMainVersions();
+        readMainLoaderVersion();
     if (m_lists == Lists::Loaded)
         fillVersions();
     else
         loadLists();
 }
 
-void GameVersionCard::readMainVersions()
+void GameVersionCard::readMainLoaderVersion()
 {
     const quint64 read = ++m_mainRead;
-    m_services.readMainVersions(
-        this, [this, read](const QString &gameVersion, const QString &loaderVersion) {
-            if (read != m_mainRead || !m_isMain)
-                return;
-            m_gameVersion = gameVersion;
-            m_loaderVersion = loaderVersion;
-            m_lockNote->setText(windowText("Minecraft %1 is locked by Halvoran. You can still pick "
-                                           "the Fabric loader (0.20+).")
-                                    .arg(gameVersion));
-            if (m_lists == Lists::Loaded)
-                fillVersions();
-        });
+    m_services.readMainLoaderVersion(this, [this, read](const QString &loaderVersion) {
+        if (read != m_mainRead || !m_isMain)
+            return;
+        m_loaderVersion = loaderVersion;
+        if (m_lists == Lists::Loaded)
+            fillVersions();
+    });
 }
 
 bool GameVersionCard::isEditable() const

@@ -18,12 +18,13 @@ class QPushButton;
 struct GameVersionCardServices {
     VersionLists::Get get; // the window's GET
     std::function<bool(const QString &instanceId)> isRunning;
-    // The main instance's game and loader versions as a Play would choose them (the mod set's,
-    // its loader override first); reads the mod set off the GUI thread and answers later, unless
-    // context has gone.
-    std::function<void(QObject *context, std::function<void(const QString &gameVersion,
-                                                            const QString &loaderVersion)>)>
-        readMainVersions;
+    // The game version an instance plays, as the window's other views show it.
+    std::function<QString(const Instances::Info &instance)> gameVersion;
+    // The main instance's loader version as a Play would choose it (its loader override, else
+    // the mod set's); reads the mod set off the GUI thread and answers later, unless context
+    // has gone.
+    std::function<void(QObject *context, std::function<void(const QString &loaderVersion)>)>
+        readMainLoaderVersion;
     // After a successful write of the instance's versions.
     std::function<void(const QString &instanceId)> applied;
     std::function<void(const QString &text)> toast;
@@ -68,8 +69,8 @@ private:
     bool isEditable() const;
     void showEditability();
     void showLoaderRow();
-    // The main instance's versions, read afresh for the instance shown.
-    void readMainVersions();
+    // The main instance's loader version, read afresh for the instance shown.
+    void readMainLoaderVersion();
 
     GameVersionCardServices m_services;
     QComboBox *m_instanceBox = nullptr;
@@ -93,7 +94,7 @@ private:
     QString m_gameVersion;
     QString m_loader;
     QString m_loaderVersion;
-    // Number the main-version reads and the loader requests, so only the latest one lands.
+    // Number the main loader reads and the loader requests, so only the latest one lands.
     quint64 m_mainRead = 0;
     quint64 m_loaderRequest = 0;
 };

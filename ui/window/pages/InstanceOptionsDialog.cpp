@@ -147,6 +147,12 @@ QWidget *InstanceOptionsDialog::buildFooter()
     layout->addWidget(save);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
     connect(save, &QPushButton::clicked, this, [this] { this->save(); });
+    // Return saves wherever the focus is; left alone, every push button of the dialog would be
+    // a default of its own while it has the focus, the first icon getting it at the start. The
+    // tabs are built before the footer, so all their buttons are here.
+    for (QPushButton *button : findChildren<QPushButton *>())
+        button->setAutoDefault(false);
+    save->setDefault(true);
     return footer;
 }
 

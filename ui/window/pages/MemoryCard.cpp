@@ -39,6 +39,7 @@ MemoryCard::MemoryCard(qint64 totalRamMb, QWidget *parent)
     })
 {
     m_save.onSaved = [this](bool ok, const QString &error) {
+        m_saveFailed = !ok;
         if (onSaved)
             onSaved(ok, error);
     };
@@ -51,6 +52,9 @@ MemoryCard::MemoryCard(qint64 totalRamMb, QWidget *parent)
             [this](int value) { onMaximumChanged(value); });
     connect(m_minimum, &QSlider::valueChanged, this,
             [this](int value) { onMinimumChanged(value); });
+    // After a failed write the same choice again tries once more: the value shown is not saved.
+    for (QSlider *slider : {m_maximum, m_minimum})
+        connect(slider, &QSlider::sliderReleased, this, [this] { retryFailedSave(); });
     m_minimum->setMaximum(m_maximum->value());
     updateLabels();
 }
@@ -93,7 +97,10 @@ void MemoryCard::addMaximum(int ceiling, qint64 totalRamMb)
             makeButton(u"%1 GB"_s.arg(megabytes / 1024), "halvoranSecondary", this, QString(), 30);
         preset->setProperty("mb", megabytes);
         connect(preset, &QPushButton::clicked, this,
-                [this, megabytes] { m_maximum->setValue(megabytes); });
+                [this, megabytes] {
+                    m_maximum->setValue(megabytes);
+                    retryFailedSave();
+                });
         presets->addWidget(preset);
         m_presets.append(preset);
     }
@@ -157,6 +164,12 @@ void MemoryCard::onMinimumChanged(int value)
     }
     updateLabels();
     m_save.schedule();
+}
+
+void MemoryCard::retryFailedSave()
+{
+    if (m_saveFailed)
+        m_save.schedule();
 }
 
 void MemoryCard::updateLabels()

@@ -28,12 +28,16 @@ public:
     QSlider *minimumSlider() const { return m_minimum; }
     const QList<QPushButton *> &presetButtons() const { return m_presets; }
     bool isSavePending() const { return m_save.isPending(); }
+    // Writes a change still waiting for its pause now.
+    void savePendingNow() { m_save.flush(); }
 
 private:
     void addMaximum(int ceiling, qint64 totalRamMb);
     void addMinimum(int ceiling);
     void onMaximumChanged(int value);
     void onMinimumChanged(int value);
+    // A choice that leaves the values as they were saves them again after a failed write.
+    void retryFailedSave();
     // Both labels, and the hot look on the preset of the maximum.
     void updateLabels();
 
@@ -43,4 +47,5 @@ private:
     QLabel *m_minimumLabel = nullptr;
     QList<QPushButton *> m_presets;
     DebouncedSave m_save;
+    bool m_saveFailed = false; // the last write failed: the sliders show what the file lacks
 };

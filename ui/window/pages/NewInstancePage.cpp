@@ -24,6 +24,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QShortcut>
 #include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -54,6 +55,19 @@ StepFrame makeStepFrame(QWidget *parent)
     auto *card = new Pages::CardFrame(page);
     layout->addWidget(card, 1);
     return {page, layout, card};
+}
+
+// Return and Enter anywhere in the step press its primary button, while it can be pressed.
+void pressOnReturn(QWidget *step, QPushButton *primary)
+{
+    for (const int key : {Qt::Key_Return, Qt::Key_Enter}) {
+        auto *shortcut = new QShortcut(QKeySequence(key), step);
+        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+        QObject::connect(shortcut, &QShortcut::activated, primary, [primary] {
+            if (primary->isEnabled() && primary->isVisible())
+                primary->click();
+        });
+    }
 }
 
 } // namespace
@@ -174,6 +188,7 @@ QWidget *NewInstancePage::buildVersionStep()
         makeButton(windowText("Continue"), "halvoranPrimary", page, u"chevron-right"_s, 38);
     connect(next, &QPushButton::clicked, this, [this] { continueToName(); });
     row->addWidget(next);
+    pressOnReturn(page, next);
     layout->addLayout(row);
     return page;
 }
@@ -238,6 +253,7 @@ QWidget *NewInstancePage::buildNameStep()
         makeButton(windowText("Create instance"), "halvoranPrimary", page, u"plus"_s, 40);
     connect(m_createButton, &QPushButton::clicked, this, [this] { finish(); });
     row->addWidget(m_createButton);
+    pressOnReturn(page, m_createButton);
     layout->addLayout(row);
     return page;
 }
@@ -281,6 +297,8 @@ void NewInstancePage::showStep(int step)
     case VersionStep:
         m_loaderBox->setVisible(m_source == fabricSource);
         loadVersionList();
+        // The arrows pick a version and Return continues, whatever was clicked to get here.
+        m_versionList->setFocus();
         break;
     case NameStep:
         enterNameStep();
@@ -370,6 +388,8 @@ void NewInstancePage::enterNameStep()
                                 .loader = m_loaderBox->currentText(),
                                 .dataDir = Paths::dataDir()}));
     m_createButton->setText(finishButtonText(m_source));
+    // The name is what this step asks for, also after a mouse click on Continue.
+    m_nameEdit->setFocus();
 }
 
 void NewInstancePage::chooseIcon(const QString &key)

@@ -224,7 +224,7 @@ QWidget *SettingsPage::buildFoldersCard(QWidget *parent)
     addFolderRow(card, windowText("Launcher data"), Paths::dataDir(),
                  [] { openFolder(Paths::dataDir()); });
     // The game's own logs; the launcher's are under Folders in the top bar.
-    m_logsPath = addFolderRow(card, windowText("Game logs"), QString(),
+    m_logsPath = addFolderRow(card, windowText("Logs"), QString(),
                               [this] { openFolder(m_actions.selectedGameDir() + u"/logs"_s); });
     return card;
 }
@@ -319,6 +319,11 @@ void SettingsPage::showAccount(const Account &account)
 {
     m_accountLine->setText(isSignedIn(account) ? windowText("Signed in as %1.").arg(account.name)
                                                : windowText("Not signed in."));
+}
+
+void SettingsPage::savePendingChanges()
+{
+    m_memory->savePendingNow();
 }
 
 void SettingsPage::showSaved(bool ok, const QString &savedText, const QString &error)

@@ -42,6 +42,8 @@ public:
     // The instance the repair and delete tools act on, and whether the delete is offered.
     void showSelectedInstance(const Instances::Info &selected);
     void showAccount(const Account &account);
+    // Writes the changes that wait for a pause now (the window is closing).
+    void savePendingChanges();
 
     MemoryCard *memoryCard() const { return m_memory; }
     GameVersionCard *versionCard() const { return m_versionCard; }
