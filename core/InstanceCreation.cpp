@@ -2,6 +2,7 @@
 
 #include "core/CfgFile.h"
 #include "core/FileTree.h"
+#include "core/InstanceCopyIn.h"
 #include "core/Instances.h"
 #include "core/JsonFile.h"
 #include "core/LegacyFolder.h"
@@ -66,7 +67,10 @@ bool create(const NewInstance &request, Info *out, QString *error)
 
     const QString root = instancesDir();
     QDir().mkpath(root);
-    const QString finalFolder = FileTree::firstFreePath(root + u'/' + slugOf(name));
+    // A copy from the previous launcher may be on its way to the same name.
+    const QString finalFolder =
+        FileTree::firstFreePath(root + u'/' + slugOf(name),
+                                [](const QString &candidate) { return isCopyTarget(candidate); });
     const QString id = QFileInfo(finalFolder).fileName();
     const QString workFolder = root + u"/.creating-"_s + id;
     FileTree::removeTree(workFolder); // a left-over of an interrupted creation
