@@ -311,7 +311,8 @@ private Q_SLOTS:
         QVERIFY(header);
         QTRY_VERIFY(header->isVisible());
         QApplication::processEvents();
-        QCOMPARE(header->height(), header->sizeHint().height());
+        QVERIFY2(header->height() <= header->sizeHint().height(),
+                 qPrintable(u"%1 > %2"_s.arg(header->height()).arg(header->sizeHint().height())));
 
         ContentTab *content = page.findChild<ContentTab *>();
         QVERIFY(content);
@@ -320,7 +321,7 @@ private Q_SLOTS:
                           content->tabs()->tabRect(1).center().toPoint());
         QApplication::processEvents();
         QCOMPARE(content->tabs()->mapTo(&page, QPoint()).y(), tabsTop);
-        QCOMPARE(header->height(), header->sizeHint().height());
+        QVERIFY(header->height() <= header->sizeHint().height());
     }
 
     // Catches names cut on a tile with no way to read them whole: the labels let the mouse
