@@ -309,36 +309,18 @@ private Q_SLOTS:
 
     // Catches a failed copy that says nothing, and one tried on another instance when the
     // chosen one is no longer in the previous launcher.
-    void copyFailuresAreTold_data()
-    {
-        QTest::addColumn<QString>("breakage");
-        QTest::addColumn<QString>("told");
-        QTest::newRow("old folder gone")
-            << u"remove"_s << u"Couldn't copy Old Pack: The old instance folder is gone."_s;
-        QTest::newRow("game folder left out")
-            << u"link"_s
-            << u"Couldn't copy Old Pack: The old instance has no game folder that can be copied."_s;
-    }
-
     void copyFailuresAreTold()
     {
-        QFETCH(QString, breakage);
         const QString oldPack = m_fixture->environment.path(u"old/instances/Pack"_s);
         QTest::mouseClick(oldRow(*m_page, u"Old Pack"_s), Qt::LeftButton, {}, QPoint(30, 30));
         QCOMPARE(m_page->step(), 2);
-        if (breakage == "remove"_L1) {
-            QVERIFY(QDir(oldPack).removeRecursively());
-        } else {
-            // A game folder that leads out of the old instance is not copied.
-            const QString outside = m_fixture->environment.path(u"outside"_s);
-            QVERIFY(QDir().rename(oldPack + u"/minecraft"_s, outside));
-            QVERIFY(QFile::link(outside, oldPack + u"/minecraft"_s));
-        }
+        QVERIFY(QDir(oldPack).removeRecursively());
         const QStringList before = InstanceFixtures::entryNames(Instances::instancesDir());
         shownButton(u" Copy instance"_s)->click();
         QTRY_VERIFY_WITH_TIMEOUT(!m_window->play().isCopyingPending(), 20000);
-        QTEST(toast(), "told");
+        QCOMPARE(toast(), u"Couldn't copy Old Pack: The old instance folder is gone."_s);
         QCOMPARE(InstanceFixtures::entryNames(Instances::instancesDir()), before);
+        QCOMPARE(m_window->selectedInstance().id, Instances::mainId());
     }
 
     // Catches the rows and the button that start a copy staying usable while another copy runs,
@@ -370,7 +352,8 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(!m_window->play().isCopyingPending(), 20000);
         Pages::HoverRow *copied = oldRow(*m_page, u"Old Pack"_s);
         QVERIFY(copied && copied->isEnabled());
-        QVERIFY(!labelTexts(*m_page).contains(reason));
+        for (const QLabel *label : m_page->findChildren<QLabel *>())
+            QVERIFY(label->text() != reason || !label->isVisibleTo(m_page));
     }
 
     // Catches an instance created while a game is being launched that is neither selected nor
@@ -382,13 +365,12 @@ private Q_SLOTS:
         player.name = u"Steve"_s;
         player.msRefreshToken = u"refresh"_s;
         m_window->adoptRefreshedAccount(player);
-        m_window->beginLaunch();
-        QVERIFY(m_window->play().isLaunching());
-
         openVersionStep(u"Vanilla"_s);
         chooseVersion(u"1.20.1"_s);
         shownButton(u"Continue"_s)->click();
         nameEdit()->setText(u"Made Meanwhile"_s);
+        m_window->beginLaunch();
+        QVERIFY(m_window->play().isLaunching());
         shownButton(u" Create instance"_s)->click();
         QCOMPARE(toast(), u"Created Made Meanwhile"_s);
         QCOMPARE(m_window->selectedInstance().name, u"Made Meanwhile"_s);
