@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QLockFile>
+#include "core/OwnedWorkFolder.h"
+
 #include <QString>
 
 #include <memory>
@@ -20,11 +21,10 @@ public:
     static void removeLeftovers(const QString &instancesDir);
 
     explicit PackWorkFolder(const QString &path);
-    QString path() const { return m_path; }
+    QString path() const { return m_folder.path(); }
     // Releases the lock; the folder is then the caller's to remove (removeTree).
     void release();
 
 private:
-    QString m_path;
-    QLockFile m_lock;
+    OwnedWorkFolder m_folder;
 };

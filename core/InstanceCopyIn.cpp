@@ -6,6 +6,7 @@
 #include "core/JsonFile.h"
 #include "core/LegacyCopy.h"
 #include "core/LegacyFolder.h"
+#include "core/OwnedWorkFolder.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -111,25 +112,31 @@ bool copyIn(const Info &pending, Info *out, QString *error)
     const QString target = running.target();
 
     const QFileInfo targetInfo(target);
-    const QString workFolder = targetInfo.path() + u"/.importing-"_s + targetInfo.fileName();
+    const QString workFolder = targetInfo.path() + u'/' + copyWorkPrefix + targetInfo.fileName();
     FileTree::removeTree(workFolder); // a left-over of an interrupted copy
-    if (!QDir().mkpath(workFolder))
+    // Locked while this copy runs, so a start of the launcher meanwhile leaves it alone.
+    OwnedWorkFolder work(workFolder);
+    if (!work.make())
         return failWith(error, QObject::tr("Couldn't create the instance folder."));
+    const auto fail = [&work, error](const QString &reason) {
+        work.release();
+        FileTree::removeTree(work.path());
+        return failWith(error, reason);
+    };
 
     int files = 0;
     const QStringList failures = copyEntries(pending.source, workFolder, files);
     if (!failures.isEmpty()) {
-        FileTree::removeTree(workFolder);
-        return failWith(error, QObject::tr("Couldn't copy %1 file(s) from the old instance (%2).")
-                                   .arg(QString::number(failures.size()), failures.constFirst()));
+        return fail(failures.size() == 1
+                        ? QObject::tr("Couldn't copy 1 file from the old instance (%1).")
+                              .arg(failures.constFirst())
+                        : QObject::tr("Couldn't copy %1 files from the old instance (%2).")
+                              .arg(QString::number(failures.size()), failures.constFirst()));
     }
     // A game folder left out (a link out of the old instance) would give a copy the listing
     // never shows, and a new hidden folder at every retry.
-    if (LegacyImport::gameFolderOf(workFolder).isEmpty()) {
-        FileTree::removeTree(workFolder);
-        return failWith(error,
-                        QObject::tr("The old instance has no game folder that can be copied."));
-    }
+    if (LegacyImport::gameFolderOf(workFolder).isEmpty())
+        return fail(QObject::tr("The old instance has no game folder that can be copied."));
     const QJsonObject marker{{"version"_L1, 1},
                              {"source"_L1, pending.source},
                              {"sourceId"_L1, QFileInfo(pending.source).fileName()},
@@ -138,9 +145,12 @@ bool copyIn(const Info &pending, Info *out, QString *error)
     QString reason;
     if (!writeJsonFile(workFolder + u'/' + markerFileName, marker, Platform::FileAccess::Default,
                        &reason)) {
+        work.release();
         FileTree::removeTree(workFolder);
         return failWriting(error, markerFileName, reason);
     }
+    // The lock's file must not move into the instance.
+    work.release();
     if (!QDir().rename(workFolder, target)) {
         FileTree::removeTree(workFolder);
         return failWith(error, QObject::tr("Couldn't finish copying the instance."));
@@ -158,6 +168,12 @@ bool copyIn(const Info &pending, Info *out, QString *error)
         *out = copy;
     }
     return true;
+}
+
+bool isCopyTarget(const QString &folder)
+{
+    const QMutexLocker lock(&runningMutex);
+    return runningTargets.contains(normalizedPath(folder));
 }
 
 void copyInBackground(const Info &pending, QObject *context, CopyInDone done)

@@ -23,6 +23,14 @@ bool copyIn(const Info &pending, Info *out = nullptr, QString *error = nullptr);
 // copy's record on success, the reason on failure.
 using CopyInDone = std::function<void(bool ok, const Info &copy, const QString &error)>;
 
+// The folder a running copy will move its instance to, which creating an instance must not
+// take meanwhile. Any thread.
+bool isCopyTarget(const QString &folder);
+
+// The prefix of a copy's work folder beside its target; one whose copy ended with its process
+// is removed at the next start (removeLeftovers).
+inline constexpr QLatin1StringView copyWorkPrefix(".importing-");
+
 // Runs copyIn on a worker thread of its own and reports through done on context's thread;
 // done is not called when context is destroyed first.
 void copyInBackground(const Info &pending, QObject *context, CopyInDone done);

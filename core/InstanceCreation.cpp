@@ -2,6 +2,7 @@
 
 #include "core/CfgFile.h"
 #include "core/FileTree.h"
+#include "core/InstanceCopyIn.h"
 #include "core/Instances.h"
 #include "core/JsonFile.h"
 #include "core/LegacyFolder.h"
@@ -64,11 +65,13 @@ QString cleanedName(QString name)
 }
 
 // The first free folder for name below root. A device name such as "CON" moves on to "CON-2":
-// Windows can't make a folder of it.
+// Windows can't make a folder of it; a copy from the previous launcher may be on its way to the
+// same name.
 QString freeFolderFor(const QString &root, const QString &name)
 {
     return FileTree::firstFreePath(root + u'/' + slugOf(name), [](const QString &candidate) {
-        return PortableNames::isReservedOnWindows(QFileInfo(candidate).fileName());
+        return PortableNames::isReservedOnWindows(QFileInfo(candidate).fileName())
+               || Instances::isCopyTarget(candidate);
     });
 }
 

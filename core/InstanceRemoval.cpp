@@ -2,6 +2,8 @@
 
 #include "core/BackgroundTask.h"
 #include "core/FileTree.h"
+#include "core/InstanceCopyIn.h"
+#include "core/OwnedWorkFolder.h"
 #include "core/Instances.h"
 
 #include <QDateTime>
@@ -143,6 +145,7 @@ void removeLeftovers(const QStringList &folders)
             if (madeAt && now - *madeAt >= stillRemovingMs)
                 removeAside(entry.filePath(), QString());
         }
+        OwnedWorkFolder::removeUnowned(folder, copyWorkPrefix);
     }
 }
 

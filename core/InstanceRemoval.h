@@ -40,8 +40,10 @@ bool removeInBackground(const Info &record, QObject *context, RemovalDone done,
 bool emptyFolderInBackground(const QString &folder, QObject *context, RemovalDone done);
 
 // Removes the aside folders that deletions and resets left in folders when their process ended
-// before the removal did. Ones set aside less than a minute ago may belong to a removal still
-// under way and stay. Blocks; any thread.
+// before the removal did, and the work folders of copies from the previous launcher whose process
+// ended before the copy did. Aside folders set aside less than a minute ago may belong to a
+// removal still under way, and work folders locked by a live process to a copy under way: they
+// stay. Blocks; any thread.
 void removeLeftovers(const QStringList &folders);
 
 } // namespace Instances

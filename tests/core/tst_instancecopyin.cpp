@@ -4,6 +4,7 @@
 #include "TestEnvironment.h"
 #include "Unprivileged.h"
 #include "core/InstanceCopyIn.h"
+#include "core/InstanceCreation.h"
 #include "core/Instances.h"
 #include "core/JsonFile.h"
 #include "core/Paths.h"
@@ -193,7 +194,7 @@ private Q_SLOTS:
 
         QString error;
         QVERIFY(!Instances::copyIn(pendingRecord(old), nullptr, &error));
-        QCOMPARE(error, u"Couldn't copy 1 file(s) from the old instance (couldn't copy deep)."_s);
+        QCOMPARE(error, u"Couldn't copy 1 file from the old instance (couldn't copy deep)."_s);
         QCOMPARE(InstanceFixtures::entryNames(Instances::instancesDir()),
                  QStringList{u"halvoran"_s});
         QCOMPARE(InstanceFixtures::treeHash(old), before);
@@ -216,7 +217,7 @@ private Q_SLOTS:
         const bool copied = Instances::copyIn(pendingRecord(old), nullptr, &error);
         QVERIFY(QFile::setPermissions(saves, mode));
         QVERIFY(!copied);
-        QCOMPARE(error, u"Couldn't copy 1 file(s) from the old instance (couldn't copy saves)."_s);
+        QCOMPARE(error, u"Couldn't copy 1 file from the old instance (couldn't copy saves)."_s);
         QCOMPARE(InstanceFixtures::entryNames(Instances::instancesDir()),
                  QStringList{u"halvoran"_s});
         QVERIFY(pendingRecord(old).pending);
@@ -367,6 +368,49 @@ private Q_SLOTS:
         Instances::Info again;
         QVERIFY(Instances::copyIn(pending, &again));
         QCOMPARE(again.id, u"Pack-2"_s);
+    }
+
+    // Catches an instance created during a copy taking the folder the copy will move to, which
+    // made the copy fail at its very end.
+    void creatingMeanwhileTakesAnotherName()
+    {
+        TestEnvironment environment;
+        Paths::setDataDir(environment.dataDir());
+        const QString old = makeOldFolder(environment);
+        for (int i = 0; i < 2000; ++i)
+            writeFile(old + u"/instances/Pack/minecraft/config/"_s + QString::number(i) + u".txt"_s,
+                      "x");
+        const Instances::Info pending = pendingRecord(old);
+
+        QObject context;
+        bool done = false;
+        bool copied = false;
+        Instances::Info copy;
+        Instances::copyInBackground(pending, &context,
+                                    [&](bool ok, const Instances::Info &record, const QString &) {
+                                        done = true;
+                                        copied = ok;
+                                        copy = record;
+                                    });
+        const QString target = Instances::instancesDir() + u"/Pack"_s;
+        QVERIFY(QTest::qWaitFor(
+            [&] { return QFileInfo::exists(Instances::instancesDir() + u"/.importing-Pack"_s); },
+            60000));
+        QVERIFY(!QFileInfo::exists(target)); // the copy is still under way
+
+        Instances::NewInstance request;
+        request.name = u"Pack"_s;
+        request.mcVersion = u"1.20.1"_s;
+        request.loader = u"vanilla"_s;
+        Instances::Info created;
+        QString error;
+        QVERIFY2(Instances::create(request, &created, &error), qPrintable(error));
+        QCOMPARE(created.id, u"Pack-2"_s);
+
+        QTRY_VERIFY_WITH_TIMEOUT(done, 60000); // 2,000 files on a busy machine
+        QVERIFY(copied);
+        QCOMPARE(copy.id, u"Pack"_s);
+        QVERIFY(!Instances::isCopyTarget(target));
     }
 };
 

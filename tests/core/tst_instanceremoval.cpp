@@ -4,6 +4,7 @@
 #include "TestEnvironment.h"
 #include "core/InstanceRemoval.h"
 #include "core/Instances.h"
+#include "core/OwnedWorkFolder.h"
 #include "core/Paths.h"
 
 #include <QCoreApplication>
@@ -143,6 +144,28 @@ private Q_SLOTS:
         QVERIFY(!QFileInfo::exists(mainFolder + u"/.reset-minecraft-"_s + old));
         for (const QString &folder : kept)
             QVERIFY2(QFileInfo::exists(folder + u"/file.txt"_s), qPrintable(folder));
+    }
+
+    // Catches a killed copy from the previous launcher leaving a full-size work folder for ever,
+    // and a clean-up that takes the work folder of a copy still under way.
+    void killedCopyGoesAtTheNextRun()
+    {
+        TestEnvironment environment;
+        Paths::setDataDir(environment.dataDir());
+        const QString instances = Instances::instancesDir();
+        const QString killed = instances + u"/.importing-Pack"_s;
+        InstanceFixtures::writeFile(killed + u"/minecraft/saves/World/level.dat"_s, "level");
+        OwnedWorkFolder running(instances + u"/.importing-Other"_s);
+        QVERIFY(running.make());
+        InstanceFixtures::writeFile(running.path() + u"/minecraft/options.txt"_s, "options");
+
+        Instances::removeLeftovers({instances});
+        QVERIFY(!QFileInfo::exists(killed));
+        QVERIFY(QFileInfo::exists(running.path() + u"/minecraft/options.txt"_s));
+
+        running.release();
+        Instances::removeLeftovers({instances});
+        QVERIFY(!QFileInfo::exists(running.path()));
     }
 
     void alreadyGoneSucceedsQuietly()

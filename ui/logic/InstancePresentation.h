@@ -18,6 +18,8 @@ struct InstanceRunState {
     int liveGames = 0;          // live runs of this instance
     QString launchingId;        // the instance whose launch is being prepared, empty for none
     bool copyingPending = false; // an instance is being copied from the previous launcher
+
+    friend bool operator==(const InstanceRunState &, const InstanceRunState &) = default;
 };
 
 struct InstanceBadge {

@@ -76,6 +76,12 @@ QString finishButtonText(const QString &source)
     return source == importSource ? windowText(" Copy instance") : windowText(" Create instance");
 }
 
+QString copyWaitReason()
+{
+    return windowText("An instance is being copied from your old launcher. Copy another in a "
+                      "moment.");
+}
+
 Instances::NewInstance request(const QString &source, const QString &name,
                                const QString &mainVersion, const QString &version,
                                const QString &loaderVersion, const QString &iconKey)

@@ -52,6 +52,9 @@ QString summary(const SummaryFacts &facts);
 // The last button's text: " Copy instance" for a copy, else " Create instance".
 QString finishButtonText(const QString &source);
 
+// Why a copy from the previous launcher cannot start while another one runs.
+QString copyWaitReason();
+
 // The store's request for a new instance of a source other than a copy.
 Instances::NewInstance request(const QString &source, const QString &name,
                                const QString &mainVersion, const QString &version,

@@ -2,6 +2,7 @@
 
 #include "ui/theme/Palette.h"
 
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -15,6 +16,14 @@ CardFrame::CardFrame(QWidget *parent)
 }
 
 CardFrame::~CardFrame() = default;
+
+bool CardFrame::isActivationKey(const QKeyEvent *event)
+{
+    if (event->modifiers() & ~Qt::KeypadModifier)
+        return false;
+    const int key = event->key();
+    return key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter;
+}
 
 void CardFrame::enterEvent(QEnterEvent *event)
 {

@@ -2,6 +2,7 @@
 
 #include <QHelpEvent>
 #include <QPainter>
+#include <QStringList>
 #include <QToolTip>
 
 #include <algorithm>
@@ -34,11 +35,8 @@ bool ElidingLabel::isElided() const
 bool ElidingLabel::event(QEvent *event)
 {
     if (event->type() == QEvent::ToolTip && toolTip().isEmpty()) {
-        const auto *help = static_cast<QHelpEvent *>(event);
-        if (isElided())
-            QToolTip::showText(help->globalPos(), text(), this);
-        else
-            QToolTip::hideText();
+        showToolTipOver(*this, static_cast<QHelpEvent *>(event)->globalPos(),
+                        isElided() ? text() : QString());
         return true;
     }
     return QLabel::event(event);
@@ -55,6 +53,28 @@ void ElidingLabel::paintEvent(QPaintEvent *event)
     painter.setPen(palette().color(foregroundRole()));
     painter.drawText(area, int(alignment()),
                      fontMetrics().elidedText(text(), Qt::ElideRight, area.width()));
+}
+
+QString elidedTextsIn(const QWidget &widget)
+{
+    QStringList cut;
+    // ElidingLabel has no meta-object of its own, so the labels are told apart by their type.
+    for (const QLabel *label : widget.findChildren<QLabel *>()) {
+        const auto *eliding = dynamic_cast<const ElidingLabel *>(label);
+        if (eliding && eliding->isVisible() && eliding->isElided())
+            cut.append(eliding->text());
+    }
+    return cut.join(u'\n');
+}
+
+void showToolTipOver(QWidget &over, const QPoint &globalPos, const QString &text)
+{
+    if (text.isEmpty()) {
+        QToolTip::hideText();
+        return;
+    }
+    QWidget *styled = over.window();
+    QToolTip::showText(globalPos, text, styled, QRect(over.mapTo(styled, QPoint()), over.size()));
 }
 
 } // namespace Pages

@@ -25,4 +25,12 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 };
 
+// The whole texts of the eliding labels inside widget that are drawn cut, one a line: the tool
+// tip of a row or card whose labels let the mouse through to it.
+QString elidedTextsIn(const QWidget &widget);
+
+// Shows text as the tool tip of over at globalPos, or hides the tool tip when text is empty. The
+// tip takes the window's tool-tip style, not the style sheet of over (a name's large bold font).
+void showToolTipOver(QWidget &over, const QPoint &globalPos, const QString &text);
+
 } // namespace Pages

@@ -9,6 +9,8 @@
 
 #include <QDateTime>
 #include <QHBoxLayout>
+#include <QHelpEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLocale>
 #include <QMouseEvent>
@@ -24,11 +26,13 @@ InstanceTile::InstanceTile(const Instances::Info &info, bool selected, QWidget *
     setupAnimation(hover, this, 160, QEasingCurve::OutCubic);
     this->selected = selected;
     setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::TabFocus);
 
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(14, 12, 14, 12);
     row->setSpacing(12);
     const QString name = info.name.isEmpty() ? QObject::tr("Halvoran Client") : info.name;
+    setAccessibleName(name);
     row->addWidget(new Pages::InstanceIconView(resolveIconKey(info), name, info.folder, 48, this));
 
     auto *text = new QVBoxLayout;
@@ -64,4 +68,24 @@ void InstanceTile::mouseReleaseEvent(QMouseEvent *event)
 {
     if (rect().contains(event->position().toPoint()) && onClick)
         onClick();
+}
+
+void InstanceTile::keyPressEvent(QKeyEvent *event)
+{
+    if (isActivationKey(event) && onClick) {
+        onClick();
+        return;
+    }
+    Pages::CardFrame::keyPressEvent(event);
+}
+
+bool InstanceTile::event(QEvent *event)
+{
+    // The labels let the mouse through to the tile, so their own tool tips never come.
+    if (event->type() == QEvent::ToolTip) {
+        Pages::showToolTipOver(*this, static_cast<QHelpEvent *>(event)->globalPos(),
+                               Pages::elidedTextsIn(*this));
+        return true;
+    }
+    return Pages::CardFrame::event(event);
 }

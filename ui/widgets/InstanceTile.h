@@ -24,4 +24,8 @@ public:
 
 protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
+    // Reached with Tab in reading order; Space, Return or Enter chooses it.
+    void keyPressEvent(QKeyEvent *event) override;
+    // The whole name or version line where the tile cuts them.
+    bool event(QEvent *event) override;
 };

@@ -4,6 +4,7 @@
 #include "ui/widgets/Badges.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -38,6 +39,8 @@ SourceCard::SourceCard(const QPixmap &picture, const QColor &accent, const QStri
     setupAnimation(hover, this, 160, QEasingCurve::OutCubic);
     setupAnimation(m_glow, this, 200, QEasingCurve::OutCubic);
     setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::TabFocus);
+    setAccessibleName(title);
     setMinimumWidth(220);
     setFixedHeight(214);
 
@@ -101,6 +104,15 @@ void SourceCard::mouseReleaseEvent(QMouseEvent *event)
 {
     if (rect().contains(event->position().toPoint()) && onClick)
         onClick();
+}
+
+void SourceCard::keyPressEvent(QKeyEvent *event)
+{
+    if (isActivationKey(event) && onClick) {
+        onClick();
+        return;
+    }
+    CardFrame::keyPressEvent(event);
 }
 
 void SourceCard::enterEvent(QEnterEvent *event)

@@ -268,6 +268,9 @@ void HomeWindow::buildSidebar(QWidget *central)
     rail->setFixedWidth(48);
     rail->setWidget(m_rail->buildHost(rail));
     layout->addWidget(rail, 1, Qt::AlignHCenter);
+    // The rail says how many instances it cannot show; the Library lists them all.
+    layout->addWidget(m_rail->buildMoreButton(rail, sidebar), 0, Qt::AlignHCenter);
+    connect(m_rail.get(), &InstanceRail::moreClicked, this, [this] { showPage(u"instances"_s); });
 
     layout->addSpacing(6);
     QAbstractButton *newInstance = addNavButton(tr("New instance"), u"plus"_s, u"create"_s);

@@ -435,6 +435,8 @@ private:
     void connectServices();
     // The instances are listed when the constructor starts.
     void runStartupActions(const QList<Instances::Info> &instances);
+    // selectInstance past its refusals: remembers the instance and shows it everywhere.
+    void showSelected(const Instances::Info &found, bool announce);
 
     // Made first, so every builder and service connection finds them; owned as children.
     StatusController *statusController;

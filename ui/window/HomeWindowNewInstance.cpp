@@ -28,14 +28,18 @@ QWidget *HomeWindow::buildNewInstancePage()
     actions.gamesBusy = [this] { return play().isLaunching() || anyGameRunning(); };
     actions.select = [this](const QString &id) { selectInstance(id, false); };
     actions.currentInstanceId = [this] { return selectedInstance().id; };
-    actions.copyPendingThen = [this](std::function<void()> next) {
-        copyPendingThen(std::move(next));
+    actions.copyPendingThen = [this](std::function<void()> next,
+                                     std::function<void(const QString &)> failed) {
+        copyPendingThen(std::move(next), std::move(failed));
     };
+    actions.copyRunning = [this] { return play().isCopyingPending(); };
     actions.hideProgress = [this] { setProgress(false, QString(), 0, 0); };
     actions.refreshInstanceViews = [this](const QString &id) { refreshInstanceViews(id); };
     actions.showPage = [this](const QString &key) { showPage(key); };
     const bool offlineLists = mock && qEnvironmentVariableIsSet(EnvironmentVariables::mockOffline);
     newInstancePageWidget = new NewInstancePage(std::move(actions), offlineLists, m_pages);
+    connect(playController, &PlayController::copyingChanged, newInstancePageWidget,
+            [page = newInstancePageWidget] { page->followCopying(); });
     return newInstancePageWidget;
 }
 

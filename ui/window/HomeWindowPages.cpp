@@ -88,6 +88,8 @@ QWidget *HomeWindow::buildInstancePageFrame()
     host.copyNow = [this] { copyPendingNow(); };
     host.buildContent = [this](QWidget *parent) { return buildContentTab(parent); };
     m_instancePage = new InstancePage(std::move(host), m_pages);
+    connect(playController, &PlayController::copyingChanged, m_instancePage,
+            &InstancePage::followRunState);
     return m_instancePage;
 }
 
@@ -182,7 +184,11 @@ void HomeWindow::refreshInstanceViews(const QString &id)
     // One listing serves the rail and the selection.
     const QList<Instances::Info> listed = Instances::list();
     rebuildRailInstances(listed, -1);
-    if (!id.isEmpty())
+    // The player has just made or changed this instance, so it is shown even while another one
+    // is being launched: the launch keeps the instance of its Play press.
+    if (const Instances::Info *changed = id.isEmpty() ? nullptr : Instances::findIn(listed, id))
+        showSelected(*changed, false);
+    else if (!id.isEmpty())
         selectInstance(id, false, listed);
     rebuildInstancePage();
     rebuildNewSources();
@@ -236,12 +242,8 @@ void HomeWindow::copyPendingNow()
             showToast(tr("Copied %1 into Halvoran").arg(selectedInstance().name));
         },
         [this, name](const QString &error) {
-            // The buttons the copy held back come back.
-            rebuildInstancePage();
             showToast(tr("Couldn't copy %1: %2").arg(name, error));
         });
-    // Copy now and the options wait for the copy.
-    rebuildInstancePage();
 }
 
 void HomeWindow::noteInstanceLaunched(const QString &id, qint64 whenMs)

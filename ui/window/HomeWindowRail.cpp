@@ -2,6 +2,7 @@
 #include "ui/window/HomeWindow.h"
 
 #include "ui/window/InstanceRail.h"
+#include "ui/window/pages/InstancePage.h"
 
 #include "core/Instances.h"
 
@@ -25,6 +26,9 @@ qsizetype HomeWindow::railButtonsOnScreen() const
 void HomeWindow::syncRailSelection()
 {
     m_rail->syncSelection();
+    // Every change of the runs passes here: the instance page follows it as the rail does.
+    if (m_instancePage)
+        m_instancePage->followRunState();
 }
 
 void HomeWindow::onRailClicked(const QString &id)

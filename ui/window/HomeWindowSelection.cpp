@@ -44,6 +44,11 @@ void HomeWindow::selectInstance(const QString &id, bool announce,
         showToast(refusal);
         return;
     }
+    showSelected(found, announce);
+}
+
+void HomeWindow::showSelected(const Instances::Info &found, bool announce)
+{
     m_rail->setSelected(found);
     const Instances::Info &current = m_rail->selected();
     Instances::setSelected(current.id);

@@ -3,7 +3,11 @@
 #include "ui/logic/InstanceLooks.h"
 #include "ui/widgets/RailInstance.h"
 
+#include <QEvent>
+#include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -35,6 +39,75 @@ QWidget *InstanceRail::buildHost(QWidget *parent)
     m_layout->setSpacing(6);
     m_layout->setAlignment(Qt::AlignTop);
     return m_host;
+}
+
+QPushButton *InstanceRail::buildMoreButton(QScrollArea *area, QWidget *parent)
+{
+    m_area = area;
+    m_more = new QPushButton(parent);
+    m_more->setObjectName(u"halvoranRailMore"_s);
+    m_more->setFixedSize(48, 26);
+    m_more->setCursor(Qt::PointingHandCursor);
+    m_more->setStyleSheet(
+        u"QPushButton#halvoranRailMore { background: rgba(255,255,255,10); border: 1px solid "
+        "#2a2b31; border-radius: 10px; color: #c4c5cf; font-size: 11px; font-weight: 800; "
+        "padding: 0; } QPushButton#halvoranRailMore:hover { background: rgba(255,255,255,22); "
+        "color: #ffffff; }"_s);
+    m_more->hide();
+    connect(m_more, &QPushButton::clicked, this, &InstanceRail::moreClicked);
+    // The range changes with the buttons and with the area's height while they overflow, the
+    // value with a scroll; a resize of the area or the rail covers the rest.
+    area->viewport()->installEventFilter(this);
+    if (m_host)
+        m_host->installEventFilter(this);
+    QScrollBar *bar = area->verticalScrollBar();
+    connect(bar, &QScrollBar::rangeChanged, this, [this] { scheduleMoreUpdate(); });
+    connect(bar, &QScrollBar::valueChanged, this, [this] { scheduleMoreUpdate(); });
+    return m_more;
+}
+
+qsizetype InstanceRail::hiddenCount() const
+{
+    qsizetype hidden = m_pending.size();
+    if (!m_area)
+        return hidden + m_buttons.size();
+    const int top = m_area->verticalScrollBar()->value();
+    const int bottom = top + m_area->viewport()->height();
+    for (const Pages::RailInstance *button : m_buttons) {
+        const QRect shown = button->geometry();
+        if (shown.top() < top || shown.top() + shown.height() > bottom)
+            ++hidden;
+    }
+    return hidden;
+}
+
+bool InstanceRail::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Resize || event->type() == QEvent::Show)
+        scheduleMoreUpdate();
+    return QObject::eventFilter(watched, event);
+}
+
+void InstanceRail::scheduleMoreUpdate()
+{
+    if (!m_more || m_moreUpdateQueued)
+        return;
+    // After the layout requests of this turn, so the buttons stand where they are shown.
+    m_moreUpdateQueued = true;
+    QTimer::singleShot(0, this, [this] {
+        m_moreUpdateQueued = false;
+        updateMore();
+    });
+}
+
+void InstanceRail::updateMore()
+{
+    const qsizetype hidden = hiddenCount();
+    m_more->setText(u"+%1"_s.arg(hidden));
+    m_more->setToolTip(hidden == 1 ? tr("1 more instance: open the Library")
+                                   : tr("%1 more instances: open the Library").arg(hidden));
+    m_more->setAccessibleName(m_more->toolTip());
+    m_more->setVisible(hidden > 0);
 }
 
 void InstanceRail::setSelected(const Instances::Info &instance)
@@ -95,6 +168,7 @@ void InstanceRail::addButtons(qsizetype count)
     }
     m_pending.remove(0, count);
     syncSelection();
+    scheduleMoreUpdate();
 }
 
 void InstanceRail::addPendingButtons()

@@ -8,7 +8,9 @@
 
 #include <functional>
 
+class QPushButton;
 class QScreen;
+class QScrollArea;
 class QVBoxLayout;
 class QWidget;
 
@@ -34,6 +36,9 @@ public:
 
     // The rail's content, made once under the sidebar's scroll area.
     QWidget *buildHost(QWidget *parent);
+    // The button under the rail's scroll area that tells how many instances the area does not
+    // show ("+3") and opens the Library (moreClicked); hidden while every button is in view.
+    QPushButton *buildMoreButton(QScrollArea *area, QWidget *parent);
 
     const Instances::Info &selected() const { return m_selected; }
     // Remembers the instance and checks its button.
@@ -54,17 +59,29 @@ public:
     const QList<Pages::RailInstance *> &buttons() const { return m_buttons; }
     QVBoxLayout *layout() const { return m_layout; }
 
+    // The instances the rail's scroll area does not show whole: scrolled away or still to come.
+    qsizetype hiddenCount() const;
+
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 Q_SIGNALS:
     void instanceClicked(const QString &instanceId);
+    void moreClicked();
 
 private:
     // Puts the instance on the button, redrawing it only when it would look different.
     void showOnButton(qsizetype index, const Instances::Info &info);
+    // The more button follows what the scroll area shows, once the layouts have settled.
+    void scheduleMoreUpdate();
+    void updateMore();
 
     std::function<bool(const QString &)> m_isRunning;
     Instances::Info m_selected;
     QWidget *m_host = nullptr;
     QVBoxLayout *m_layout = nullptr;
+    QScrollArea *m_area = nullptr;
+    QPushButton *m_more = nullptr;
+    bool m_moreUpdateQueued = false;
     QList<Pages::RailInstance *> m_buttons;
     QList<Instances::Info> m_shown;   // what each built button shows, in the same order
     QList<Instances::Info> m_pending; // instances whose button is still to come

@@ -138,6 +138,7 @@ void PlayController::copyPendingThen(std::function<void()> next,
         return;
     }
     m_copying = true;
+    emit copyingChanged(true);
     const Instances::Info snapshot = attemptInstance();
     m_window.setProgress(true, tr("Copying %1 from your old launcher…").arg(snapshot.name), 0, 0);
     setButtonSubtitle(tr("Copying %1…").arg(snapshot.name));
@@ -149,6 +150,7 @@ void PlayController::copyPendingThen(std::function<void()> next,
         [this, next = std::move(next), failed = std::move(failed)](
             bool ok, const Instances::Info &copy, const QString &error) {
             m_copying = false;
+            emit copyingChanged(false);
             if (!ok) {
                 const QString message = error.isEmpty() ? tr("Couldn't copy the instance.") : error;
                 m_window.appendConsoleLine(u"launcher"_s, u"Copy failed: %1"_s.arg(message));

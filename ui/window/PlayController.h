@@ -71,6 +71,8 @@ public:
 Q_SIGNALS:
     // The attempt is over and told; changes it refused may happen now.
     void attemptEnded();
+    // A copy from the previous launcher began (true) or ended (false).
+    void copyingChanged(bool copying);
 
 private:
     // After the session check: the copy of a pending instance, then the preparation.

@@ -51,6 +51,31 @@ private Q_SLOTS:
             QVERIFY(!QToolTip::isVisible());
     }
 
+    // Catches the whole name told in the label's own style sheet (a 26 px bold heading runs off
+    // the window as a tool tip) rather than in the window's tool-tip style.
+    void toolTipTakesTheWindowsStyle()
+    {
+        QWidget host;
+        host.setStyleSheet(u"QToolTip { font-size: 12px; }"_s);
+        auto *row = new QHBoxLayout(&host);
+        auto *label = new ElidingLabel(u"Abcdefghijklmnop"_s, &host);
+        label->setStyleSheet(u"font-size: 26px; font-weight: 800;"_s);
+        row->addWidget(label);
+        host.setFixedWidth(80);
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        QToolTip::hideText();
+        QHelpEvent help(QEvent::ToolTip, QPoint(2, 2), label->mapToGlobal(QPoint(2, 2)));
+        QApplication::sendEvent(label, &help);
+        QTRY_COMPARE(QToolTip::text(), u"Abcdefghijklmnop"_s);
+        QWidget *tip = nullptr;
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (top->inherits("QTipLabel") && top->isVisible())
+                tip = top;
+        QVERIFY(tip);
+        QCOMPARE(tip->font().pixelSize(), 12);
+    }
+
     // A tool tip the owner set stays: the label does not replace it with its text.
     void ownToolTipWins()
     {

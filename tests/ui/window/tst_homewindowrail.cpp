@@ -4,9 +4,12 @@
 #include "ui/widgets/FirstFrame.h"
 #include "ui/widgets/RailInstance.h"
 #include "ui/window/HomeWindow.h"
+#include "ui/window/pages/LibraryPage.h"
 
 #include <QDir>
 #include <QLayout>
+#include <QPushButton>
+#include <QStackedWidget>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -57,6 +60,8 @@ private slots:
     void railFillsAfterStartUp();
     void rebuildBeforeTheFillListsEachInstanceOnce();
     void refreshMovesMarksWithTheirInstances();
+    void railTellsOfMoreInstances_data();
+    void railTellsOfMoreInstances();
 };
 
 void HomeWindowRailTest::railFillsAfterStartUp_data()
@@ -151,6 +156,57 @@ void HomeWindowRailTest::refreshMovesMarksWithTheirInstances()
     shifted->click();
     QCOMPARE(window.selectedInstance().id, renamed);
     QCOMPARE(checkedIds(window), QStringList{renamed});
+}
+
+void HomeWindowRailTest::railTellsOfMoreInstances_data()
+{
+    QTest::addColumn<int>("own");
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("main only, smallest") << 0 << QSize(960, 640);
+    QTest::newRow("a dozen, smallest") << 12 << QSize(960, 640);
+    QTest::newRow("a dozen, opening size") << 12 << QSize(1180, 740);
+    QTest::newRow("forty, large") << ownInstances << QSize(1920, 1080);
+}
+
+// Catches a rail that shows a few instance buttons with no sign that more exist: the button
+// under it counts the instances it does not show whole and opens the Library.
+void HomeWindowRailTest::railTellsOfMoreInstances()
+{
+    QFETCH(int, own);
+    QFETCH(QSize, size);
+    WindowFixture fixture;
+    for (int i = 0; i < own; ++i)
+        makeOwnInstance(u"Pack %1"_s.arg(i, 2, 10, QChar(u'0')));
+    const qsizetype listed = listedIds().size();
+    HomeWindow window;
+    window.resize(size);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTRY_COMPARE(window.rail().buttons().size(), listed);
+    auto *more = window.findChild<QPushButton *>(u"halvoranRailMore"_s);
+    QVERIFY(more);
+
+    // What the player sees whole in the rail's scroll area.
+    const auto hiddenNow = [&window] {
+        qsizetype hidden = 0;
+        for (const Pages::RailInstance *button : window.rail().buttons()) {
+            const QWidget *viewport = button->parentWidget()->parentWidget();
+            const QRect shown(button->mapTo(viewport, QPoint()), button->size());
+            if (!viewport->rect().contains(shown))
+                ++hidden;
+        }
+        return hidden;
+    };
+    QTRY_COMPARE(more->isVisible(), hiddenNow() > 0);
+    if (own == 0) {
+        QCOMPARE(hiddenNow(), 0);
+        return;
+    }
+    QVERIFY(hiddenNow() > 0);
+    QTRY_COMPARE(more->text(), u"+%1"_s.arg(hiddenNow()));
+    QCOMPARE(window.rail().hiddenCount(), hiddenNow());
+    more->click();
+    QCOMPARE(window.pageStack()->currentWidget(), window.libraryPage());
 }
 
 QTEST_MAIN(HomeWindowRailTest)

@@ -18,15 +18,18 @@
 #include "ui/window/pages/InstancePage.h"
 #include "ui/window/pages/LibraryPage.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QHelpEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QStackedWidget>
 #include <QTest>
 #include <QTextDocument>
+#include <QToolTip>
 
 #include <memory>
 
@@ -253,6 +256,132 @@ private Q_SLOTS:
         kill->click();
         QTRY_COMPARE_WITH_TIMEOUT(m_window->runningCountFor(m_fabricId), 0, 20000);
         m_fixture->environment.unset("HALVORAN_TEST_FAKE_GAME");
+    }
+
+    // Catches a page left on "Launch" with Kill disabled while its game starts and runs, until
+    // something else happened to build it again.
+    void pageFollowsTheRunAtOnce()
+    {
+        const QString script =
+            m_fixture->environment.writeFile(u"fake-game.sh"_s, "echo started; sleep 30\n");
+        m_fixture->environment.set("HALVORAN_TEST_FAKE_GAME", QFile::encodeName(script));
+        Account player = m_window->account();
+        player.accessToken = u"token"_s;
+        player.accessTokenExpiry = QDateTime::currentDateTimeUtc().addSecs(3600);
+        m_window->adoptRefreshedAccount(player);
+        m_window->selectInstance(m_fabricId, false);
+        m_window->showPage(u"library"_s);
+        InstancePage &page = *m_window->instancePage();
+        QCOMPARE(launchButton(page)->text(), u"  Launch"_s);
+
+        m_window->onPlay();
+        QVERIFY(launchButton(page)->text() != u"  Launch"_s);
+        QVERIFY(!launchButton(page)->isEnabled());
+        QTRY_COMPARE_WITH_TIMEOUT(launchButton(page)->text(), u"  Running"_s, 20000);
+        QVERIFY(badgeTexts(page).contains(u"Running"_s));
+        QPushButton *kill = buttonWithText(page, u"Kill"_s);
+        QVERIFY(kill->isEnabled());
+        kill->click();
+        QTRY_COMPARE_WITH_TIMEOUT(launchButton(page)->text(), u"  Launch"_s, 20000);
+        QVERIFY(!buttonWithText(page, u"Kill"_s)->isEnabled());
+        m_fixture->environment.unset("HALVORAN_TEST_FAKE_GAME");
+    }
+
+    // Catches a header card that takes the room a short content list leaves (its name sinking
+    // under its icon) and content tabs that move with the length of the list.
+    void headerKeepsItsHeight_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("smallest") << QSize(960, 640);
+        QTest::newRow("large") << QSize(1920, 1080);
+    }
+
+    void headerKeepsItsHeight()
+    {
+        QFETCH(QSize, size);
+        m_window->resize(size);
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        m_window->selectInstance(m_fabricId, false);
+        m_window->showPage(u"library"_s);
+        InstancePage &page = *m_window->instancePage();
+        QWidget *header = page.findChild<QWidget *>(u"instanceHeader"_s);
+        QVERIFY(header);
+        QTRY_VERIFY(header->isVisible());
+        QApplication::processEvents();
+        QVERIFY2(header->height() <= header->sizeHint().height(),
+                 qPrintable(u"%1 > %2"_s.arg(header->height()).arg(header->sizeHint().height())));
+
+        ContentTab *content = page.findChild<ContentTab *>();
+        QVERIFY(content);
+        const int tabsTop = content->tabs()->mapTo(&page, QPoint()).y();
+        QTest::mouseClick(content->tabs(), Qt::LeftButton, {},
+                          content->tabs()->tabRect(1).center().toPoint());
+        QApplication::processEvents();
+        QCOMPARE(content->tabs()->mapTo(&page, QPoint()).y(), tabsTop);
+        QVERIFY(header->height() <= header->sizeHint().height());
+    }
+
+    // Catches names cut on a tile with no way to read them whole: the labels let the mouse
+    // through to the tile, so the tile tells them.
+    void elidedTileNamesHaveToolTips()
+    {
+        const QString longName =
+            u"The instance with a name far too long for any tile of the Library"_s;
+        makeOwnInstance(longName);
+        m_window->resize(960, 640);
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        m_window->showPage(u"instances"_s);
+        LibraryPage &page = *m_window->libraryPage();
+        const auto tileNamed = [&page](const QString &name) -> InstanceTile * {
+            for (InstanceTile *tile : tilesBelow(page))
+                if (labelTexts(*tile).value(0) == name)
+                    return tile;
+            return nullptr;
+        };
+        QTRY_VERIFY(tileNamed(longName) && tileNamed(longName)->isVisible());
+        const auto askToolTip = [](QWidget *tile) {
+            const QPoint at(12, 12);
+            QHelpEvent help(QEvent::ToolTip, at, tile->mapToGlobal(at));
+            QCoreApplication::sendEvent(tile, &help);
+        };
+        askToolTip(tileNamed(longName));
+        QTRY_COMPARE(QToolTip::text(), longName);
+        askToolTip(tileNamed(u"Plain"_s));
+        QTRY_VERIFY(!QToolTip::isVisible());
+    }
+
+    // Catches tiles a keyboard player cannot reach or open: they take the focus in reading
+    // order, and Return or Space opens their instance.
+    void tilesByKeyboard()
+    {
+        m_window->show();
+        m_window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        m_window->showPage(u"instances"_s);
+        LibraryPage &page = *m_window->libraryPage();
+        QTRY_COMPARE(tilesBelow(page).size(), 6);
+        const QList<InstanceTile *> tiles = tilesBelow(page);
+        tiles.first()->setFocus(Qt::TabFocusReason);
+        QTRY_COMPARE(QApplication::focusWidget(), tiles.first());
+        for (qsizetype i = 1; i < tiles.size(); ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), tiles.at(i));
+        }
+        const QString last = labelTexts(*tiles.last()).value(0);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(m_window->selectedInstance().name, last);
+        QCOMPARE(m_window->pageStack()->currentWidget(), m_window->instancePage());
+
+        m_window->showPage(u"home"_s);
+        QWidget *home = m_window->pageStack()->widget(0);
+        QTRY_COMPARE(tilesBelow(*home).size(), 4);
+        InstanceTile *second = tilesBelow(*home).at(1);
+        QCOMPARE(second->focusPolicy(), Qt::TabFocus);
+        QTest::keyClick(second, Qt::Key_Space);
+        QCOMPARE(m_window->selectedInstance().name, labelTexts(*second).value(0));
+        QCOMPARE(m_window->pageStack()->currentWidget(), m_window->instancePage());
     }
 
     // Copy now copies once, even when pressed twice, leaves the old folder as it was and shows

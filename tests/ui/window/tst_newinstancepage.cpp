@@ -11,6 +11,7 @@
 #include "core/JsonFile.h"
 #include "core/Paths.h"
 #include "ui/widgets/HoverRow.h"
+#include "ui/widgets/SourceCard.h"
 #include "ui/window/HomeWindow.h"
 #include "ui/window/StatusController.h"
 #include "ui/window/pages/NewInstancePage.h"
@@ -18,6 +19,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QLineEdit>
@@ -327,6 +329,143 @@ private Q_SLOTS:
         QVERIFY(copied && copied->isEnabled()); // its chip ("In Halvoran") is a picture
     }
 
+    // Catches a failed copy that says nothing, and one tried on another instance when the
+    // chosen one is no longer in the previous launcher.
+    void copyFailuresAreTold()
+    {
+        const QString oldPack = m_fixture->environment.path(u"old/instances/Pack"_s);
+        QTest::mouseClick(oldRow(*m_page, u"Old Pack"_s), Qt::LeftButton, {}, QPoint(30, 30));
+        QCOMPARE(m_page->step(), 2);
+        QVERIFY(QDir(oldPack).removeRecursively());
+        const QStringList before = InstanceFixtures::entryNames(Instances::instancesDir());
+        shownButton(u" Copy instance"_s)->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!m_window->play().isCopyingPending(), 20000);
+        QCOMPARE(toast(), u"Couldn't copy Old Pack: The old instance folder is gone."_s);
+        QCOMPARE(InstanceFixtures::entryNames(Instances::instancesDir()), before);
+        QCOMPARE(m_window->selectedInstance().id, Instances::mainId());
+    }
+
+    // Catches the rows and the button that start a copy staying usable while another copy runs,
+    // which moved the selection and had the copy refused without a word.
+    void oneCopyAtATime()
+    {
+        const QString reason =
+            u"An instance is being copied from your old launcher. Copy another in a moment."_s;
+        QTest::mouseClick(oldRow(*m_page, u"Old Pack"_s), Qt::LeftButton, {}, QPoint(30, 30));
+        QCOMPARE(m_page->step(), 2);
+        m_window->selectInstance(u"Pack"_s, false);
+        m_window->copyPendingNow(); // the instance page's Copy now
+        QVERIFY(m_window->play().isCopyingPending());
+        QPushButton *copy = shownButton(u" Copy instance"_s);
+        QVERIFY(!copy->isEnabled());
+        QCOMPARE(copy->toolTip(), reason);
+        bool noteShown = false;
+        for (const QLabel *label : m_page->findChildren<QLabel *>())
+            noteShown = noteShown || (label->text() == reason && label->isVisibleTo(m_page));
+        QVERIFY(noteShown);
+
+        shownButton(u"Back"_s)->click();
+        QCOMPARE(m_page->step(), 0);
+        Pages::HoverRow *pack = oldRow(*m_page, u"Old Pack"_s);
+        QVERIFY(pack && !pack->isEnabled());
+        QCOMPARE(pack->toolTipText(), reason);
+        QVERIFY(labelTexts(*m_page).contains(reason));
+
+        QTRY_VERIFY_WITH_TIMEOUT(!m_window->play().isCopyingPending(), 20000);
+        Pages::HoverRow *copied = oldRow(*m_page, u"Old Pack"_s);
+        QVERIFY(copied && copied->isEnabled());
+        for (const QLabel *label : m_page->findChildren<QLabel *>())
+            QVERIFY(label->text() != reason || !label->isVisibleTo(m_page));
+    }
+
+    // Catches an instance created while a game is being launched that is neither selected nor
+    // shown: the launching instance's page came up under the "Created" toast.
+    void creatingDuringALaunchShowsTheNewInstance()
+    {
+        Account player;
+        player.uuid = u"0123456789abcdef0123456789abcdef"_s;
+        player.name = u"Steve"_s;
+        player.msRefreshToken = u"refresh"_s;
+        m_window->adoptRefreshedAccount(player);
+        openVersionStep(u"Vanilla"_s);
+        chooseVersion(u"1.20.1"_s);
+        shownButton(u"Continue"_s)->click();
+        nameEdit()->setText(u"Made Meanwhile"_s);
+        m_window->beginLaunch();
+        QVERIFY(m_window->play().isLaunching());
+        shownButton(u" Create instance"_s)->click();
+        QCOMPARE(toast(), u"Created Made Meanwhile"_s);
+        QCOMPARE(m_window->selectedInstance().name, u"Made Meanwhile"_s);
+        QCOMPARE(shownPage(), 1); // the instance page
+        QVERIFY(labelTexts(*m_window->pageStack()->currentWidget()).contains(u"Made Meanwhile"_s));
+        QVERIFY(m_window->play().isLaunching()); // the launch goes on with its own instance
+        QTRY_VERIFY_WITH_TIMEOUT(!m_window->play().isLaunching(), 20000);
+        QCOMPARE(m_window->selectedInstance().name, u"Made Meanwhile"_s);
+    }
+
+    // Catches a long old-launcher name that widens its column until the Start fresh cards are
+    // cut off at the smallest window size, and one cut without telling the whole name.
+    void longOldNameStaysInItsColumn()
+    {
+        const QString longName =
+            u"Survival with friends on the big server from last summer, season two"_s;
+        InstanceFixtures::makeInstance(
+            m_fixture->environment.path(u"old/instances"_s), u"Long"_s,
+            "[General]\nname=" + longName.toUtf8() + "\n",
+            InstanceFixtures::pack(u"1.20.1"_s, u"net.fabricmc.fabric-loader"_s, u"0.14.22"_s));
+        m_window->resize(960, 640);
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        m_page->rebuildSources();
+        Pages::HoverRow *row = oldRow(*m_page, longName);
+        QVERIFY(row);
+        QTRY_COMPARE(row->toolTipText(), longName);
+        const QRect page(m_page->mapTo(m_window.get(), QPoint()), m_page->size());
+        QVERIFY(page.right() < m_window->width());
+        const QRect shown(row->mapTo(m_window.get(), QPoint()), row->size());
+        QVERIFY2(page.contains(shown), qPrintable(u"%1 %2"_s.arg(shown.right()).arg(page.right())));
+        for (const QString &title : {u"Halvoran Client"_s, u"Fabric"_s, u"Vanilla"_s}) {
+            QWidget *card = nullptr;
+            for (QLabel *label : m_page->findChildren<QLabel *>()) {
+                if (label->text() == title && label->styleSheet().contains("font-weight: 800"_L1))
+                    card = label->parentWidget();
+            }
+            QVERIFY(card);
+            const QRect cardShown(card->mapTo(m_window.get(), QPoint()), card->size());
+            QVERIFY2(page.contains(cardShown), qPrintable(title));
+        }
+    }
+
+    // Catches Start fresh cards a keyboard player cannot reach or choose.
+    void sourceCardsByKeyboard()
+    {
+        m_window->show();
+        m_window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        QList<Pages::SourceCard *> cards;
+        for (QFrame *frame : m_page->findChildren<QFrame *>()) {
+            if (auto *card = dynamic_cast<Pages::SourceCard *>(frame))
+                cards.append(card);
+        }
+        QCOMPARE(cards.size(), qsizetype(3));
+        cards.first()->setFocus(Qt::TabFocusReason);
+        QTRY_COMPARE(QApplication::focusWidget(), cards.first());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), cards.at(1));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), cards.at(2));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QCOMPARE(m_page->step(), 1);
+        QCOMPARE(m_page->source(), u"vanilla"_s);
+        m_page->showStep(0);
+        for (QFrame *frame : m_page->findChildren<QFrame *>()) {
+            if (auto *card = dynamic_cast<Pages::SourceCard *>(frame);
+                card && card->accessibleName() == "Fabric"_L1)
+                QTest::keyClick(card, Qt::Key_Return);
+        }
+        QCOMPARE(m_page->source(), u"fabric"_s);
+    }
+
     // Catches a copy started while a game runs.
     void copyWaitsForTheGames()
     {
@@ -353,10 +492,16 @@ private Q_SLOTS:
         actions.toast = [&told](const QString &text) { told = text; };
         actions.mainGameVersion = [] { return u"1.21.11"_s; };
         actions.gamesBusy = [] { return false; };
-        actions.select = [](const QString &) {};
+        QString current;
+        actions.select = [&current](const QString &id) { current = id; };
+        actions.currentInstanceId = [&current] { return current; };
         // The copy leaves selected what the store will not rename: the main instance.
-        actions.currentInstanceId = [] { return Instances::mainId(); };
-        actions.copyPendingThen = [](std::function<void()> next) { next(); };
+        actions.copyPendingThen = [&current](std::function<void()> next,
+                                             std::function<void(const QString &)>) {
+            current = Instances::mainId();
+            next();
+        };
+        actions.copyRunning = [] { return false; };
         actions.hideProgress = [] {};
         actions.refreshInstanceViews = [](const QString &) {};
         actions.showPage = [](const QString &) {};

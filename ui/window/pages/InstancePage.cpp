@@ -102,21 +102,38 @@ void InstancePage::rebuild()
 {
     clearLayout(m_contentLayout);
     const Instances::Info instance = m_host.current();
+    m_builtId = instance.id;
+    m_builtRun = m_host.runState(instance.id);
     const InstancePresentation shown =
-        presentInstance(instance, m_host.runState(instance.id), m_host.gameVersion(instance),
+        presentInstance(instance, m_builtRun, m_host.gameVersion(instance),
                         QUrl(BuiltinSettings::makerWebSite()).host());
     buildHeader(instance, shown);
     buildSideColumn(shown);
     buildAddRow();
     buildCopyNotice(shown);
     m_contentLayout->addWidget(m_host.buildContent(m_content));
+    // Below a short list; the header keeps its own height (see buildHeader).
     m_contentLayout->addStretch();
+}
+
+void InstancePage::followRunState()
+{
+    // A page not shown is built when it is shown; another instance's page is built by the
+    // selection.
+    if (!isVisibleTo(window()) || m_host.current().id != m_builtId)
+        return;
+    if (m_host.runState(m_builtId) != m_builtRun)
+        rebuild();
 }
 
 void InstancePage::buildHeader(const Instances::Info &instance, const InstancePresentation &shown)
 {
     auto *card = new Pages::CardFrame(m_content);
     card->selected = true;
+    // The text column's stretches centre the name; they must not make the card take the room
+    // a short content list leaves, which would move the content tabs with every list.
+    card->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+    card->setObjectName(u"instanceHeader"_s);
     auto *row = new QHBoxLayout(card);
     row->setContentsMargins(20, 20, 20, 20);
     row->setSpacing(18);

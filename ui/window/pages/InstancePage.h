@@ -43,6 +43,10 @@ public:
     ~InstancePage() override;
 
     void rebuild();
+    // Builds the page again when the runs changed what it shows of its instance (a launch began
+    // or ended, a game started or exited, a copy began or ended); any other change is left to
+    // the callers of rebuild(). Cheap when nothing changed.
+    void followRunState();
 
 private:
     void buildHeader(const Instances::Info &instance, const InstancePresentation &shown);
@@ -53,6 +57,9 @@ private:
     void openModsFolder();
 
     Host m_host;
+    // The instance and the run state the page was last built from.
+    QString m_builtId;
+    InstanceRunState m_builtRun;
     QWidget *m_content = nullptr;
     QVBoxLayout *m_contentLayout = nullptr;
     QVBoxLayout *m_sideLayout = nullptr;

@@ -244,6 +244,10 @@ QWidget *NewInstancePage::buildNameStep()
     cardLayout->addLayout(column, 1);
 
     auto *row = new QHBoxLayout;
+    m_createNote = makePlainLabel(copyWaitReason(), u"color: #8c8d97; font-size: 12px;"_s, page);
+    m_createNote->setWordWrap(true);
+    m_createNote->hide();
+    row->addWidget(m_createNote, 1);
     row->addStretch();
     QPushButton *back =
         makeButton(windowText("Back"), "halvoranSecondary", page, u"arrow-left"_s, 40);
@@ -271,13 +275,24 @@ void NewInstancePage::rebuildSources()
         m_actions.showPage(u"library"_s);
     };
     fillNewInstanceSources(m_sourceLayout, m_sourceColumn, m_actions.mainGameVersion(),
-                           Instances::list(), picks);
+                           Instances::list(), m_actions.copyRunning(), picks);
 }
 
 void NewInstancePage::refreshShown()
 {
     if (step() == SourceStep)
         rebuildSources();
+}
+
+void NewInstancePage::followCopying()
+{
+    if (step() == SourceStep)
+        rebuildSources();
+    // One copy at a time: the button that would start a second one says why it waits.
+    const bool waits = m_source == importSource && m_actions.copyRunning();
+    m_createButton->setEnabled(!waits);
+    m_createButton->setToolTip(waits ? copyWaitReason() : QString());
+    m_createNote->setVisible(waits);
 }
 
 int NewInstancePage::step() const
@@ -390,6 +405,7 @@ void NewInstancePage::enterNameStep()
     m_createButton->setText(finishButtonText(m_source));
     // The name is what this step asks for, also after a mouse click on Continue.
     m_nameEdit->setFocus();
+    followCopying();
 }
 
 void NewInstancePage::chooseIcon(const QString &key)
@@ -447,24 +463,42 @@ void NewInstancePage::copyChosen(const QString &name)
         m_actions.toast(windowText("Close Minecraft first."));
         return;
     }
+    if (m_actions.copyRunning()) {
+        m_actions.toast(copyWaitReason());
+        return;
+    }
+    const QString oldName = m_import.name;
+    const auto tellFailure = [toast = m_actions.toast, oldName](const QString &error) {
+        toast(windowText("Couldn't copy %1: %2").arg(oldName, error));
+    };
+    // The copy works on the selected instance. One chosen that is gone since (copied or removed
+    // meanwhile) cannot be selected, and the selection would fall back to another instance.
+    Instances::Info chosen;
+    if (!Instances::find(m_import.id, &chosen) || !chosen.pending) {
+        tellFailure(windowText("The old instance folder is gone."));
+        showStep(SourceStep);
+        return;
+    }
     m_actions.select(m_import.id);
     // The name and icon of this moment, whatever the page shows by the time the copy is done.
     const QString iconKey = m_iconKey;
-    m_actions.copyPendingThen([page = QPointer<NewInstancePage>(this), name, iconKey] {
-        if (!page)
-            return;
-        const NewInstancePageActions &actions = page->m_actions;
-        actions.hideProgress();
-        const QString id = actions.currentInstanceId();
-        QString error;
-        const bool renamed = Instances::setNameAndIcon(id, name, iconKey, &error);
-        actions.refreshInstanceViews(id);
-        // Back to the start: the copied instance is no longer there to be copied again.
-        page->showStep(SourceStep);
-        actions.showPage(u"library"_s);
-        actions.toast(
-            renamed
-                ? windowText("Copied %1 into Halvoran").arg(name)
-                : windowText("Copied into Halvoran, but the new name wasn't saved: %1").arg(error));
-    });
+    m_actions.copyPendingThen(
+        [page = QPointer<NewInstancePage>(this), name, iconKey] {
+            if (!page)
+                return;
+            const NewInstancePageActions &actions = page->m_actions;
+            actions.hideProgress();
+            const QString id = actions.currentInstanceId();
+            QString error;
+            const bool renamed = Instances::setNameAndIcon(id, name, iconKey, &error);
+            actions.refreshInstanceViews(id);
+            // Back to the start: the copied instance is no longer there to be copied again.
+            page->showStep(SourceStep);
+            actions.showPage(u"library"_s);
+            actions.toast(
+                renamed ? windowText("Copied %1 into Halvoran").arg(name)
+                        : windowText("Copied into Halvoran, but the new name wasn't saved: %1")
+                              .arg(error));
+        },
+        tellFailure);
 }

@@ -28,8 +28,11 @@ struct NewInstancePageActions {
     std::function<void(const QString &id)> select; // selects an instance without announcing it
     std::function<QString()> currentInstanceId;
     // Copies the selected instance from the previous launcher, selects the copy, then runs next;
-    // a refused or failed copy is told by the window and next does not run.
-    std::function<void(std::function<void()> next)> copyPendingThen;
+    // a refused or failed copy runs failed with the reason instead.
+    std::function<void(std::function<void()> next,
+                       std::function<void(const QString &error)> failed)>
+        copyPendingThen;
+    std::function<bool()> copyRunning; // a copy from the previous launcher runs
     std::function<void()> hideProgress;
     // Every instance view again (this page's sources too), selecting id when not empty.
     std::function<void(const QString &id)> refreshInstanceViews;
@@ -53,6 +56,8 @@ public:
     void rebuildSources();
     // What a showing of the page refreshes: the sources, only while they are the step shown.
     void refreshShown();
+    // A copy from the previous launcher began or ended: what starts another copy waits for it.
+    void followCopying();
     // Switches to a step (0 Source, 1 Version, 2 Name & icon) and refreshes what it shows.
     void showStep(int step);
     int step() const;
@@ -103,4 +108,5 @@ private:
     QList<QPushButton *> m_iconButtons;
     QLabel *m_summary = nullptr;
     QPushButton *m_createButton = nullptr;
+    QLabel *m_createNote = nullptr; // why the last button waits
 };

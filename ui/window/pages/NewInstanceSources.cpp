@@ -6,6 +6,7 @@
 #include "ui/theme/IconCache.h"
 #include "ui/theme/Palette.h"
 #include "ui/widgets/Badges.h"
+#include "ui/widgets/ElidingLabel.h"
 #include "ui/widgets/HoverRow.h"
 #include "ui/widgets/InstanceIcons.h"
 #include "ui/widgets/LayoutHelpers.h"
@@ -15,6 +16,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QStringList>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -70,11 +72,13 @@ QLabel *makeChip(OldInstanceChip chip, QWidget *parent)
 }
 
 Pages::HoverRow *makeOldInstanceRow(const Instances::Info &instance, QWidget *parent,
-                                    const NewInstanceSourcePicks &picks)
+                                    bool copyRunning, const NewInstanceSourcePicks &picks)
 {
     auto *row = new Pages::HoverRow(parent);
     row->setFixedHeight(76);
-    row->setEnabled(NewInstanceChoice::isSupported(instance));
+    // A row that would start a second copy waits for the one under way.
+    const bool waits = copyRunning && instance.pending;
+    row->setEnabled(NewInstanceChoice::isSupported(instance) && !waits);
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(12, 10, 14, 10);
     layout->setSpacing(12);
@@ -84,11 +88,19 @@ Pages::HoverRow *makeOldInstanceRow(const Instances::Info &instance, QWidget *pa
     layout->addWidget(icon);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(1);
-    texts->addWidget(makePlainLabel(instance.name,
-                                    u"font-size: 14px; font-weight: 700; color: #ffffff;"_s, row));
-    texts->addWidget(makePlainLabel(Instances::displayVersion(instance),
-                                    u"color: #8c8d97; font-size: 11px;"_s, row));
+    // A long name is cut rather than widen its column past the page.
+    texts->addWidget(makeElidingLabel(
+        instance.name, u"font-size: 14px; font-weight: 700; color: #ffffff;"_s, row));
+    texts->addWidget(makeElidingLabel(Instances::displayVersion(instance),
+                                      u"color: #8c8d97; font-size: 11px;"_s, row));
     layout->addLayout(texts, 1);
+    row->toolTipText = [row, waits] {
+        QStringList lines{Pages::elidedTextsIn(*row)};
+        if (waits)
+            lines.append(NewInstanceChoice::copyWaitReason());
+        lines.removeAll(QString());
+        return lines.join(u'\n');
+    };
     layout->addWidget(makeChip(NewInstanceChoice::chipFor(instance), row), 0, Qt::AlignVCenter);
     for (QLabel *label : row->findChildren<QLabel *>())
         label->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -102,7 +114,7 @@ Pages::HoverRow *makeOldInstanceRow(const Instances::Info &instance, QWidget *pa
 } // namespace
 
 void fillNewInstanceSources(QVBoxLayout *layout, QWidget *column, const QString &mainVersion,
-                            const QList<Instances::Info> &instances,
+                            const QList<Instances::Info> &instances, bool copyRunning,
                             const NewInstanceSourcePicks &picks)
 {
     clearLayout(layout);
@@ -128,10 +140,13 @@ void fillNewInstanceSources(QVBoxLayout *layout, QWidget *column, const QString 
     auto *heading = new QHBoxLayout;
     heading->addWidget(
         makeSectionLabel(windowText("From your old launcher"), column, "halvoranSection"));
-    heading->addStretch();
-    heading->addWidget(makePlainLabel(windowText("Copied into Halvoran. The old folder is never "
-                                                 "changed."),
-                                      u"color: #6f707a; font-size: 11px;"_s, column));
+    const QString caption = copyRunning ? NewInstanceChoice::copyWaitReason()
+                                        : windowText("Copied into Halvoran. The old folder is "
+                                                     "never changed.");
+    Pages::ElidingLabel *captionLabel =
+        makeElidingLabel(caption, u"color: #6f707a; font-size: 11px;"_s, column);
+    captionLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    heading->addWidget(captionLabel, 1);
     layout->addLayout(heading);
 
     QList<Instances::Info> old;
@@ -149,7 +164,8 @@ void fillNewInstanceSources(QVBoxLayout *layout, QWidget *column, const QString 
         grid->setColumnStretch(0, 1);
         grid->setColumnStretch(1, 1);
         for (qsizetype k = 0; k < old.size(); ++k)
-            grid->addWidget(makeOldInstanceRow(old.at(k), column, picks), int(k / 2), int(k % 2));
+            grid->addWidget(makeOldInstanceRow(old.at(k), column, copyRunning, picks), int(k / 2),
+                            int(k % 2));
         layout->addLayout(grid);
     }
     layout->addStretch();

@@ -23,7 +23,9 @@ struct NewInstanceSourcePicks {
 };
 
 // Empties layout (the layout of column) and fills it. mainVersion: the game version the main
-// instance plays; instances: the listing to take the previous launcher's instances from.
+// instance plays; instances: the listing to take the previous launcher's instances from;
+// copyRunning: a copy from the previous launcher runs, so the rows that would start another one
+// wait and say why.
 void fillNewInstanceSources(QVBoxLayout *layout, QWidget *column, const QString &mainVersion,
-                            const QList<Instances::Info> &instances,
+                            const QList<Instances::Info> &instances, bool copyRunning,
                             const NewInstanceSourcePicks &picks);
