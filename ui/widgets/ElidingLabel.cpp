@@ -1,5 +1,7 @@
 #include "ui/widgets/ElidingLabel.h"
 
+#include "ui/widgets/PlainToolTip.h"
+
 #include <QHelpEvent>
 #include <QPainter>
 #include <QToolTip>
@@ -36,7 +38,7 @@ bool ElidingLabel::event(QEvent *event)
     if (event->type() == QEvent::ToolTip && toolTip().isEmpty()) {
         const auto *help = static_cast<QHelpEvent *>(event);
         if (isElided())
-            QToolTip::showText(help->globalPos(), text(), this);
+            QToolTip::showText(help->globalPos(), plainToolTip(text()), this);
         else
             QToolTip::hideText();
         return true;

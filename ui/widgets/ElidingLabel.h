@@ -6,7 +6,7 @@ namespace Pages {
 
 // A one-line label that a crowded layout may narrow down to minimumTextWidth: its text is then
 // drawn cut at the right with an ellipsis, while text() keeps the whole of it and the tool tip
-// shows it (a tool tip of the label's own wins). GUI thread only.
+// shows it as plain text (a tool tip of the label's own wins). GUI thread only.
 class ElidingLabel : public QLabel
 {
 public:
