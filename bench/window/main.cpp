@@ -11,7 +11,8 @@
 // and the Library, and of refreshing every instance view, over several rounds. Content: the page
 // of an instance with several hundred mods, first with a cold hash cache (until the files are
 // hashed and the list shows them) and then warm. The instance folders are dated an hour back,
-// as a player's are. `--pages` skips the start-up and idle figures; `--start-up`, `--idle` and
+// as a player's are. The launcher and the window run offscreen on a 1920x1080 screen, as on a
+// player's desktop. `--pages` skips the start-up and idle figures; `--start-up`, `--idle` and
 // `--content` run that part alone.
 #include "bench/BenchFigures.h"
 #include "bench/IsolatedWorld.h"
@@ -103,7 +104,7 @@ double cpuShare(int milliseconds)
 void benchStartUp(const QTemporaryDir &root, const QString &dataDir)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
+    environment.insert(u"QT_QPA_PLATFORM"_s, offscreenDesktopPlatform());
     environment.insert(u"APPDATA"_s, root.filePath(u"appdata"_s));
     environment.insert(u"HOME"_s, root.filePath(u"home"_s));
     environment.insert(u"XDG_CACHE_HOME"_s, root.filePath(u"cache"_s));

@@ -24,13 +24,29 @@ QString LauncherRun::transcript() const
            + QString::fromLocal8Bit(standardError.right(4000));
 }
 
+namespace {
+
+// The screen the launcher's window opens on: the test's own offscreen screen (the SCREEN of
+// halvoran_add_test), or a 1920x1080 desktop when the test was started without one, as the
+// toolkit's default offscreen screen is smaller than the window.
+QString offscreenPlatform(const QProcessEnvironment &environment)
+{
+    const QString own = environment.value(u"QT_QPA_PLATFORM"_s);
+    if (own.startsWith(u"offscreen:"_s) && own.contains(u"configfile="_s))
+        return own;
+    return u"offscreen:configfile="_s + QStringLiteral(HALVORAN_TEST_SCREENS_DIR)
+           + u"/desktop.json"_s;
+}
+
+} // namespace
+
 LauncherRun runLauncher(const TestEnvironment &environment, const QStringList &arguments,
                         const QHash<QString, QString> &extra, int timeoutMs)
 {
     const QString logPath =
         environment.path(u"launcher-"_s + QUuid::createUuid().toString(QUuid::Id128) + u".log"_s);
     QProcessEnvironment processEnvironment = environment.processEnvironment();
-    processEnvironment.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
+    processEnvironment.insert(u"QT_QPA_PLATFORM"_s, offscreenPlatform(processEnvironment));
     processEnvironment.insert(u"HALVORAN_LOG_FILE"_s, logPath);
     // Services go to a closed loopback port unless the test routes them itself: a launcher
     // started by a test never reaches a real service.

@@ -20,8 +20,8 @@ struct LauncherRun {
     QString transcript() const;
 };
 
-// Runs the built halvoran-launcher with arguments inside the test's environment, offscreen,
-// and collects what it logged and printed. extra adds or overrides environment variables; a
-// null value removes one.
+// Runs the built halvoran-launcher with arguments inside the test's environment, offscreen on
+// the test's screen (a 1920x1080 desktop unless the test names another), and collects what it
+// logged and printed. extra adds or overrides environment variables; a null value removes one.
 LauncherRun runLauncher(const TestEnvironment &environment, const QStringList &arguments,
                         const QHash<QString, QString> &extra = {}, int timeoutMs = 60000);

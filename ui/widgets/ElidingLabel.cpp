@@ -1,5 +1,7 @@
 #include "ui/widgets/ElidingLabel.h"
 
+#include "ui/widgets/PlainToolTip.h"
+
 #include <QHelpEvent>
 #include <QPainter>
 #include <QStringList>
@@ -74,7 +76,8 @@ void showToolTipOver(QWidget &over, const QPoint &globalPos, const QString &text
         return;
     }
     QWidget *styled = over.window();
-    QToolTip::showText(globalPos, text, styled, QRect(over.mapTo(styled, QPoint()), over.size()));
+    QToolTip::showText(globalPos, plainToolTip(text), styled,
+                       QRect(over.mapTo(styled, QPoint()), over.size()));
 }
 
 } // namespace Pages

@@ -6,7 +6,7 @@ namespace Pages {
 
 // A one-line label that a crowded layout may narrow down to minimumTextWidth: its text is then
 // drawn cut at the right with an ellipsis, while text() keeps the whole of it and the tool tip
-// shows it (a tool tip of the label's own wins). GUI thread only.
+// shows it as plain text (a tool tip of the label's own wins). GUI thread only.
 class ElidingLabel : public QLabel
 {
 public:
@@ -29,8 +29,9 @@ protected:
 // tip of a row or card whose labels let the mouse through to it.
 QString elidedTextsIn(const QWidget &widget);
 
-// Shows text as the tool tip of over at globalPos, or hides the tool tip when text is empty. The
-// tip takes the window's tool-tip style, not the style sheet of over (a name's large bold font).
+// Shows text, as plain text, as the tool tip of over at globalPos, or hides the tool tip when
+// text is empty. The tip takes the window's tool-tip style, not the style sheet of over (a
+// name's large bold font).
 void showToolTipOver(QWidget &over, const QPoint &globalPos, const QString &text);
 
 } // namespace Pages

@@ -3,6 +3,7 @@
 #include "ui/theme/IconCache.h"
 #include "ui/theme/Palette.h"
 #include "ui/widgets/Badges.h"
+#include "ui/widgets/ElidingLabel.h"
 #include "ui/widgets/Faces.h"
 #include "ui/widgets/WidgetFactories.h"
 
@@ -12,6 +13,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -19,6 +22,9 @@ namespace {
 constexpr int thumbnailSize = 84;
 constexpr double pictureRatio = 2.0;
 constexpr int buttonHeight = 34;
+// A crowded card cuts the title down to this, and a long author's name to the other.
+constexpr int titleMinimumWidth = 80;
+constexpr int bylineMinimumWidth = 200;
 
 QString text(const char *source)
 {
@@ -44,21 +50,7 @@ ResultCard::ResultCard(const Texts &texts, QWidget *parent) : CardFrame(parent)
 
     auto *middle = new QVBoxLayout;
     middle->setSpacing(4);
-    m_title = new QLabel(this);
-    m_title->setTextFormat(Qt::RichText);
-    // Modrinth's texts are the project owners' own: escaped, so no markup of theirs is drawn.
-    // A project without an author gets no "by".
-    const QString byline =
-        texts.author.isEmpty()
-            ? QString()
-            : u"<span style='font-size:12px;color:#8c8d97'>&nbsp;&nbsp;by %1</span>"_s.arg(
-                  texts.author.toHtmlEscaped());
-    m_title->setText(u"<span style='font-size:17px;font-weight:800;color:#ffffff'>%1</span>"_s.arg(
-                         texts.title.toHtmlEscaped())
-                     + byline);
-    // A long title is cut at the card's edge rather than widening every card of the list.
-    m_title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    middle->addWidget(m_title);
+    middle->addLayout(makeTitleRow(texts));
     QLabel *description =
         makePlainLabel(texts.description, u"color: #b8b9c2; font-size: 12px;"_s, this);
     description->setWordWrap(true);
@@ -116,6 +108,36 @@ void ResultCard::setAction(Action action)
 void ResultCard::setPageAvailable(bool available)
 {
     m_pageButton->setEnabled(available);
+}
+
+QLayout *ResultCard::makeTitleRow(const Texts &texts)
+{
+    auto *row = new QHBoxLayout;
+    row->setSpacing(0);
+    // Plain text both: Modrinth's texts are the project owners' own, never drawn as markup.
+    m_title = makeElidingLabel(
+        texts.title, u"color: #ffffff; font-size: 17px; font-weight: 800;"_s, this);
+    m_title->minimumTextWidth = titleMinimumWidth;
+    row->addWidget(m_title);
+    // A project without an author gets no "by".
+    if (!texts.author.isEmpty()) {
+        m_byline = makeElidingLabel(text("by %1").arg(texts.author),
+                                    u"color: #8c8d97; font-size: 12px;"_s, this);
+        m_byline->minimumTextWidth = bylineMinimumWidth;
+        // Both labels are as tall as the row and centre their text; a top margin brings the
+        // smaller byline down onto the title's baseline, two spaces after the title.
+        m_title->ensurePolished();
+        m_byline->ensurePolished();
+        const QFontMetrics titleMetrics = m_title->fontMetrics();
+        const QFontMetrics bylineMetrics = m_byline->fontMetrics();
+        const int baselineDrop = 2 * (titleMetrics.ascent() - bylineMetrics.ascent())
+                                 - (titleMetrics.height() - bylineMetrics.height());
+        m_byline->setContentsMargins(bylineMetrics.horizontalAdvance(QString(2, QChar::Nbsp)),
+                                     std::max(0, baselineDrop), 0, 0);
+        row->addWidget(m_byline);
+    }
+    row->addStretch(1);
+    return row;
 }
 
 void ResultCard::addMetaRow(QLayout *column, const QString &iconName, const QString &text)

@@ -13,9 +13,12 @@ class QPushButton;
 
 namespace Pages {
 
-// One search result of the browse page: an 84 px thumbnail, the title with its author, two
-// lines of description and up to four category chips, and on the right the download, follower
-// and age rows above the project-page and Install buttons. Every text comes from outside and is
+class ElidingLabel;
+
+// One search result of the browse page: an 84 px thumbnail, the title with its author (a long
+// title is cut with an ellipsis and told whole in its tool tip), two lines of description and
+// up to four category chips, and on the right the download, follower and age rows above the
+// project-page and Install buttons. Every text comes from outside and is
 // shown as plain text. The owner sets the Install button's state and answers its clicks.
 // GUI thread only.
 class ResultCard : public CardFrame
@@ -48,7 +51,9 @@ public:
     void setPageAvailable(bool available);
 
     QLabel *thumbnail() const { return m_thumbnail; }
-    QLabel *titleLabel() const { return m_title; }
+    ElidingLabel *titleLabel() const { return m_title; }
+    // "by" and the author; null when the project names no author.
+    ElidingLabel *bylineLabel() const { return m_byline; }
     QPushButton *pageButton() const { return m_pageButton; }
     QPushButton *installButton() const { return m_installButton; }
     Action action() const { return m_action; }
@@ -57,11 +62,13 @@ public:
     std::function<void()> onInstall;
 
 private:
+    QLayout *makeTitleRow(const Texts &texts);
     void addMetaRow(QLayout *column, const QString &iconName, const QString &text);
     void applyInstallLook();
 
     QLabel *m_thumbnail = nullptr;
-    QLabel *m_title = nullptr;
+    ElidingLabel *m_title = nullptr;
+    ElidingLabel *m_byline = nullptr;
     QPushButton *m_pageButton = nullptr;
     QPushButton *m_installButton = nullptr;
     Action m_action = Action::Install;

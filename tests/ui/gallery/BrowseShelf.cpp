@@ -1,6 +1,6 @@
 // Gallery pictures of the browse page: mods and shaders in the window at its opening and its
-// smallest size, a card hovered, the Install, Installed and Create instance states, the empty
-// and error states and the target pop-up.
+// smallest size, a card hovered, the Install, Installed and Create instance states, a long title
+// with and without its author, the empty and error states and the target pop-up.
 #include "FakeModrinth.h"
 #include "FakeServer.h"
 #include "Gallery.h"
@@ -20,6 +20,8 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include <memory>
@@ -260,8 +262,34 @@ QImage longTarget()
     return shotOfShownWindow(*world.window, smallestSize);
 }
 
+// The smallest window scrolled to the end of the list, where a title longer than its card is
+// cut before its author.
+QImage longTitleInList()
+{
+    BrowseWorld world;
+    if (!world.open(1, int(mods.size())))
+        return QImage();
+    HomeWindow &window = *world.window;
+    window.resize(smallestSize);
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window))
+        return QImage();
+    const BrowsePage *page = window.browsePage();
+    QWidget *scroller = page->listWidget();
+    while (scroller && !qobject_cast<QScrollArea *>(scroller))
+        scroller = scroller->parentWidget();
+    if (!scroller)
+        return QImage();
+    // Once the list is laid out at this size, it is scrolled to its end.
+    QScrollBar *bar = static_cast<QScrollArea *>(scroller)->verticalScrollBar();
+    if (!QTest::qWaitFor([bar] { return bar->maximum() > 0; }))
+        return QImage();
+    bar->setValue(bar->maximum());
+    return shotOfShownWindow(window, smallestSize);
+}
+
 // A title longer than the card, from a project that names no author.
-QImage longTitleCard()
+QImage anonymousLongTitleCard()
 {
     const Project &shown = mods.last();
     auto *made = new Pages::ResultCard({.title = shown.title,
@@ -301,7 +329,8 @@ const GalleryShelf shelf({
     {u"browse-error-960"_s, searchFailed},
     {u"browse-target-popup"_s, targetPopup},
     {u"min-size-browse-long-target"_s, longTarget},
-    {u"browse-card-long-title"_s, longTitleCard},
+    {u"browse-card-long-title"_s, longTitleInList},
+    {u"browse-card-no-author"_s, anonymousLongTitleCard},
     {u"browse-card-hover"_s,
      [] {
          return shotOfPointedWidget(card(Pages::ResultCard::Action::Install), Pointer::Hovering,

@@ -1,9 +1,13 @@
 #include "ui/widgets/ResultCard.h"
 
+#include "ui/widgets/ElidingLabel.h"
+
+#include <QHelpEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
 #include <QTextDocument>
+#include <QToolTip>
 
 using namespace Qt::StringLiterals;
 
@@ -29,6 +33,8 @@ class ResultCardTest : public QObject
 private Q_SLOTS:
     void projectTextsAreNeverMarkup();
     void aProjectWithoutAuthorHasNoByline();
+    void aLongTitleIsCutWithTheBylineKept_data();
+    void aLongTitleIsCutWithTheBylineKept();
     void installButtonStates_data();
     void installButtonStates();
     void clicksReachTheOwner();
@@ -38,12 +44,9 @@ private Q_SLOTS:
 void ResultCardTest::projectTextsAreNeverMarkup()
 {
     Pages::ResultCard card(texts(), nullptr);
-    const QString title = card.titleLabel()->text();
-    QVERIFY(title.contains(u"&lt;b&gt;Sodium&lt;/b&gt;"_s));
-    QVERIFY(title.contains(u"by Jelly &amp; &lt;i&gt;co&lt;/i&gt;"_s));
+    QCOMPARE(card.titleLabel()->text(), u"<b>Sodium</b>"_s);
+    QCOMPARE(card.bylineLabel()->text(), u"by Jelly & <i>co</i>"_s);
     for (const QLabel *label : card.findChildren<QLabel *>()) {
-        if (label == card.titleLabel())
-            continue;
         if (label->text().contains(u'<'))
             QCOMPARE(label->textFormat(), Qt::PlainText);
     }
@@ -55,9 +58,75 @@ void ResultCardTest::aProjectWithoutAuthorHasNoByline()
     Pages::ResultCard::Texts anonymous = texts();
     anonymous.author.clear();
     Pages::ResultCard card(anonymous, nullptr);
-    QTextDocument shown;
-    shown.setHtml(card.titleLabel()->text());
-    QCOMPARE(shown.toPlainText(), u"<b>Sodium</b>"_s);
+    QCOMPARE(card.bylineLabel(), nullptr);
+    for (const QLabel *label : card.findChildren<QLabel *>())
+        QVERIFY2(!label->text().contains(u"by"_s), qPrintable(label->text()));
+}
+
+void ResultCardTest::aLongTitleIsCutWithTheBylineKept_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("author");
+    QTest::addColumn<bool>("titleCut");
+    QTest::addColumn<bool>("bylineCut");
+    const QString longTitle =
+        u"An Extraordinarily Long <b>Project</b> Title That Keeps Going Past The Card"_s;
+    QTest::newRow("short title") << u"Sodium"_s << u"jellysquid3"_s << false << false;
+    QTest::newRow("long title") << longTitle << u"someone-with-a-long-name"_s << true << false;
+    QTest::newRow("long title, no author") << longTitle << QString() << true << false;
+    QTest::newRow("long title, very long author")
+        << longTitle << u"someone-with-a-really-rather-long-name-indeed"_s << true << true;
+}
+
+// A title longer than the card ends in "…" and tells itself whole, as typed, in its tool tip,
+// while the author stays readable beside it, inside the card.
+void ResultCardTest::aLongTitleIsCutWithTheBylineKept()
+{
+    QFETCH(QString, title);
+    QFETCH(QString, author);
+    QFETCH(bool, titleCut);
+    QFETCH(bool, bylineCut);
+    Pages::ResultCard::Texts shown = texts();
+    shown.title = title;
+    shown.author = author;
+    Pages::ResultCard card(shown, nullptr);
+    card.resize(760, 124);
+    card.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&card));
+    QCOMPARE(card.width(), 760);
+
+    Pages::ElidingLabel *titleLabel = card.titleLabel();
+    QCOMPARE(titleLabel->text(), title);
+    QCOMPARE(titleLabel->textFormat(), Qt::PlainText);
+    QCOMPARE(titleLabel->isElided(), titleCut);
+    QVERIFY(titleLabel->width() > 0);
+    QVERIFY(titleLabel->geometry().right() < card.installButton()->geometry().left());
+
+    QToolTip::hideText();
+    const QPoint inside(2, titleLabel->height() / 2);
+    QHelpEvent help(QEvent::ToolTip, inside, titleLabel->mapToGlobal(inside));
+    QApplication::sendEvent(titleLabel, &help);
+    if (titleCut) {
+        QTRY_VERIFY(QToolTip::isVisible());
+        QTextDocument tip;
+        tip.setHtml(QToolTip::text());
+        QCOMPARE(tip.toPlainText(), title);
+    } else {
+        QVERIFY(!QToolTip::isVisible());
+    }
+    QToolTip::hideText();
+
+    if (author.isEmpty())
+        return;
+    Pages::ElidingLabel *byline = card.bylineLabel();
+    QVERIFY(byline->isVisible());
+    QCOMPARE(byline->text(), u"by "_s + author);
+    QVERIFY(byline->geometry().left() >= titleLabel->geometry().right());
+    QVERIFY(byline->geometry().right() < card.installButton()->geometry().left());
+    QCOMPARE(byline->isElided(), bylineCut);
+    // Even a name too long for its room keeps a readable start.
+    if (bylineCut)
+        QVERIFY(byline->contentsRect().width() >= 150);
 }
 
 void ResultCardTest::installButtonStates_data()

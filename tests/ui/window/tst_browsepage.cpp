@@ -56,7 +56,7 @@ QStringList shownTitles(const BrowsePage &page)
 {
     QStringList titles;
     for (const Pages::ResultCard *card : shownCards(page))
-        titles.append(card->titleLabel()->text().section(u'>', 1, 1).section(u'<', 0, 0));
+        titles.append(card->titleLabel()->text());
     return titles;
 }
 
@@ -606,7 +606,8 @@ void BrowsePageTest::projectPageOpensOnlyForCleanSlugs()
     QCOMPARE(browser.opened.size(), 1);
     QCOMPARE(browser.opened.first().path(), u"/modrinth-site/mod/sodium"_s);
     QVERIFY(!dirty->pageButton()->isEnabled());
-    QVERIFY(dirty->titleLabel()->text().contains(u"&lt;b&gt;Bold&lt;/b&gt; &amp; &lt;img src=x&gt;"_s));
+    QCOMPARE(dirty->titleLabel()->text(), u"<b>Bold</b> & <img src=x>"_s);
+    QCOMPARE(dirty->titleLabel()->textFormat(), Qt::PlainText);
 }
 
 void BrowsePageTest::installPutsTheProjectIntoTheTarget()
