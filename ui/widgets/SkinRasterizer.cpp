@@ -1,7 +1,9 @@
 #include "ui/widgets/SkinRasterizer.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #if defined(__SSE2__) || defined(_M_X64)
@@ -11,7 +13,10 @@
 
 namespace {
 
-constexpr float emptyDepth = -1e9f;
+// Nothing drawn yet: below every depth, and the same in each of its four bytes, so a clear is
+// a memset rather than a loop of float stores.
+constexpr unsigned char emptyDepthByte = 0xfe;
+constexpr float emptyDepth = std::bit_cast<float>(0xfefefefeu); // about -1.7e38
 constexpr double lastFraction = 0.99999;    // keeps a texture coordinate of 1 on the last texel
 constexpr double baseSeamTolerance = 0.004; // base faces overlap a little so no seams show
 
@@ -97,16 +102,16 @@ void drawRun(const QuadRule &rule, double aRow, double bRow, int first, int last
             _mm_or_si128(texel(bLow, bHigh, down), _mm_slli_epi32(texel(aLow, aHigh, across), 16)),
             widthAndOne);
         const quint32 *texels = rule.texels;
-        const __m128i colours = _mm_set_epi32(int(texels[_mm_extract_epi16(index, 6)]),
-                                              int(texels[_mm_extract_epi16(index, 4)]),
-                                              int(texels[_mm_extract_epi16(index, 2)]),
-                                              int(texels[_mm_extract_epi16(index, 0)]));
+        const __m128i colours = _mm_set_epi32(
+            int(texels[_mm_extract_epi16(index, 6)]), int(texels[_mm_extract_epi16(index, 4)]),
+            int(texels[_mm_extract_epi16(index, 2)]), int(texels[_mm_extract_epi16(index, 0)]));
         // Drawn where nearer and where the quad has a texel.
         const __m128i drawn = _mm_andnot_si128(_mm_cmpeq_epi32(colours, _mm_setzero_si128()),
                                                _mm_castps_si128(_mm_cmpgt_ps(z, stored)));
         auto *pixelsAt = reinterpret_cast<__m128i *>(pixels + column);
-        _mm_storeu_si128(pixelsAt, _mm_or_si128(_mm_and_si128(drawn, colours),
-                                                _mm_andnot_si128(drawn, _mm_loadu_si128(pixelsAt))));
+        _mm_storeu_si128(pixelsAt,
+                         _mm_or_si128(_mm_and_si128(drawn, colours),
+                                      _mm_andnot_si128(drawn, _mm_loadu_si128(pixelsAt))));
         const __m128 drawnDepth = _mm_castsi128_ps(drawn);
         _mm_storeu_ps(depth + column,
                       _mm_or_ps(_mm_and_ps(drawnDepth, z), _mm_andnot_ps(drawnDepth, stored)));
@@ -180,7 +185,8 @@ void SkinRasterizer::prepare(QSize size)
         auto *pixels = reinterpret_cast<quint32 *>(m_frame.scanLine(row));
         std::fill(pixels + span.first, pixels + span.last + 1, 0u);
         float *depth = m_depth.data() + size_t(row) * size_t(width);
-        std::fill(depth + span.first, depth + span.last + 1, emptyDepth);
+        std::memset(depth + span.first, emptyDepthByte,
+                    size_t(span.last - span.first + 1) * sizeof(float));
         span = untouched;
     }
     m_drawn = QRect();
@@ -290,8 +296,7 @@ void SkinRasterizer::drawQuad(const SkinQuad &quad, const QImage &skin,
         span.first = std::min(span.first, first);
         span.last = std::max(span.last, last);
 
-        drawRun(rule, aRow, bRow, first, last,
-                reinterpret_cast<quint32 *>(m_frame.scanLine(row)),
+        drawRun(rule, aRow, bRow, first, last, reinterpret_cast<quint32 *>(m_frame.scanLine(row)),
                 m_depth.data() + size_t(row) * size_t(width));
     }
 }
