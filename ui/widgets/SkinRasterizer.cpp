@@ -10,6 +10,10 @@
 #include <emmintrin.h>
 #define HALVORAN_SKIN_SSE2 1
 #endif
+#if defined(__GNUC__) && defined(__x86_64__)
+#include <immintrin.h>
+#define HALVORAN_SKIN_AVX2 1
+#endif
 
 namespace {
 
@@ -48,6 +52,63 @@ struct QuadRule {
     double texelsDown;
 };
 
+#ifdef HALVORAN_SKIN_AVX2
+// The same four-pixel step in one 256-bit register per quantity, with a gather for the texels:
+// about half the instructions of the SSE2 step. No FMA: a fused multiply-add would round once
+// where the plain loop rounds twice. Returns the first column it left undrawn.
+__attribute__((target("avx2"))) int drawRunAvx2(const QuadRule &rule, double aRow, double bRow,
+                                                int column, int last, quint32 *pixels, float *depth)
+{
+    const __m256d x0 = _mm256_set1_pd(rule.x0);
+    const __m256d aStart = _mm256_set1_pd(aRow);
+    const __m256d bStart = _mm256_set1_pd(bRow);
+    const __m256d aPerX = _mm256_set1_pd(rule.aPerX);
+    const __m256d bPerX = _mm256_set1_pd(rule.bPerX);
+    const __m256d z0 = _mm256_set1_pd(rule.z0);
+    const __m256d zPerA = _mm256_set1_pd(rule.zPerA);
+    const __m256d zPerB = _mm256_set1_pd(rule.zPerB);
+    const __m256d zero = _mm256_setzero_pd();
+    const __m256d highest = _mm256_set1_pd(lastFraction);
+    const __m256d across = _mm256_set1_pd(rule.texelsAcross);
+    const __m256d down = _mm256_set1_pd(rule.texelsDown);
+    const __m256d four = _mm256_set1_pd(4);
+    const __m128i widthAndOne = _mm_set1_epi32(rule.textureWidth | (1 << 16));
+    const auto *texels = reinterpret_cast<const int *>(rule.texels);
+    __m256d centre = _mm256_set_pd(column + 3.5, column + 2.5, column + 1.5, column + 0.5);
+    for (; column + 3 <= last; column += 4) {
+        const __m256d dx = _mm256_sub_pd(centre, x0);
+        centre = _mm256_add_pd(centre, four);
+        const __m256d a = _mm256_add_pd(aStart, _mm256_mul_pd(dx, aPerX));
+        const __m256d b = _mm256_add_pd(bStart, _mm256_mul_pd(dx, bPerX));
+        const __m128 z = _mm256_cvtpd_ps(
+            _mm256_add_pd(_mm256_add_pd(z0, _mm256_mul_pd(a, zPerA)), _mm256_mul_pd(b, zPerB)));
+        const __m128 stored = _mm_loadu_ps(depth + column);
+        const __m128 nearer = _mm_cmpgt_ps(z, stored);
+        if (_mm_movemask_ps(nearer) == 0)
+            continue;
+        const __m128i u = _mm256_cvttpd_epi32(
+            _mm256_mul_pd(_mm256_min_pd(_mm256_max_pd(a, zero), highest), across));
+        const __m128i v = _mm256_cvttpd_epi32(
+            _mm256_mul_pd(_mm256_min_pd(_mm256_max_pd(b, zero), highest), down));
+        // v x width + u in each lane, both below 2^15: one multiply-add of 16-bit halves.
+        const __m128i index = _mm_madd_epi16(_mm_or_si128(v, _mm_slli_epi32(u, 16)), widthAndOne);
+        const __m128i colours = _mm_i32gather_epi32(texels, index, 4);
+        const __m128i drawn = _mm_andnot_si128(_mm_cmpeq_epi32(colours, _mm_setzero_si128()),
+                                               _mm_castps_si128(nearer));
+        auto *pixelsAt = reinterpret_cast<__m128i *>(pixels + column);
+        _mm_storeu_si128(pixelsAt, _mm_blendv_epi8(_mm_loadu_si128(pixelsAt), colours, drawn));
+        _mm_storeu_ps(depth + column, _mm_blendv_ps(stored, z, _mm_castsi128_ps(drawn)));
+    }
+    return column;
+}
+
+bool hasAvx2()
+{
+    static const bool supported = __builtin_cpu_supports("avx2");
+    return supported;
+}
+#endif
+
 // Draws the pixels first to last of a row (aRow, bRow: a and b at dx = 0) where the quad lies
 // nearer than what is there. Four pixels at a time where SSE2 is there: every lane does the
 // same operations in the same order as the plain loop, so the pixels are the same bit for bit.
@@ -55,6 +116,10 @@ void drawRun(const QuadRule &rule, double aRow, double bRow, int first, int last
              float *depth)
 {
     int column = first;
+#ifdef HALVORAN_SKIN_AVX2
+    if (hasAvx2())
+        column = drawRunAvx2(rule, aRow, bRow, column, last, pixels, depth);
+#endif
 #ifdef HALVORAN_SKIN_SSE2
     const __m128d x0 = _mm_set1_pd(rule.x0);
     const __m128d aStart = _mm_set1_pd(aRow);
