@@ -1,6 +1,7 @@
 #include "content/ContentScan.h"
 
 #include "content/ContentKinds.h"
+#include "platform/Platform.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -48,12 +49,20 @@ void scanContentFolder(ContentEntries &out, int kind, const QString &folder, con
         if (!counts)
             continue;
         const bool isFolder = info.isDir();
-        out.append({.path = info.absoluteFilePath(),
+        QString path = info.absoluteFilePath();
+        // One call to the system per file and no trip through the local time zone, which cost a
+        // mods folder of hundreds more time than reading the folder.
+        const Platform::FileStamp stamp =
+            isFolder ? Platform::FileStamp{} : Platform::fileStamp(path);
+        constexpr qint64 nanosecondsPerMs = 1000000;
+        const qint64 modifiedMs = stamp.modifiedNs / nanosecondsPerMs
+                                  - (stamp.modifiedNs % nanosecondsPerMs < 0 ? 1 : 0); // floor
+        out.append({.path = std::move(path),
                     .world = world,
                     .enabled = !disabled,
                     .isFolder = isFolder,
-                    .size = isFolder ? 0 : info.size(),
-                    .modifiedMs = isFolder ? 0 : info.lastModified().toMSecsSinceEpoch()});
+                    .size = stamp.size,
+                    .modifiedMs = modifiedMs});
     }
 }
 

@@ -7,6 +7,7 @@
 #include "content/FileHashCache.h"
 
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -59,22 +60,21 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("names");
         QTest::addColumn<QStringList>("expected");
         QTest::newRow("mods") << ContentKind::mods
-                              << QStringList{u"a.jar"_s, u"B.JAR"_s, u"c.jar.disabled"_s,
+                              << QStringList{u"a.jar"_s,       u"B.JAR"_s,     u"c.jar.disabled"_s,
                                              u".hidden.jar"_s, u"notes.txt"_s, u"d.jar/"_s}
                               << QStringList{u"a.jar"_s, u"B.JAR"_s, u"c.jar.disabled (off)"_s,
                                              u"d.jar"_s};
         QTest::newRow("resource packs")
             << ContentKind::resourcePacks
-            << QStringList{u"Pack.ZIP"_s, u"Faithful/"_s, u"Old.disabled/"_s,
-                           u"x.zip.DISABLED"_s, u"y.zip.disabled"_s}
+            << QStringList{u"Pack.ZIP"_s, u"Faithful/"_s, u"Old.disabled/"_s, u"x.zip.DISABLED"_s,
+                           u"y.zip.disabled"_s}
             << QStringList{u"Faithful"_s, u"Pack.ZIP"_s, u"y.zip.disabled (off)"_s};
         QTest::newRow("data packs by world")
             << ContentKind::dataPacks
             << QStringList{u"Beta/datapacks/tweaks.zip"_s, u"alpha/"_s,
                            u"Beta/datapacks/.cache.zip"_s, u"level.dat"_s}
             << QStringList{u"Beta@tweaks.zip"_s};
-        QTest::newRow("missing folder") << ContentKind::shaders << QStringList{}
-                                        << QStringList{};
+        QTest::newRow("missing folder") << ContentKind::shaders << QStringList{} << QStringList{};
     }
 
     void scanOrder()
@@ -95,6 +95,31 @@ private Q_SLOTS:
         QCOMPARE(entries.size(), 1);
         QCOMPARE(entries.first().size, 1234);
         QCOMPARE(entries.first().path, environment.path(u"mods/a.jar"_s));
+    }
+
+    // The hash cache knows a file by its time to the millisecond: one read differently would
+    // hash the whole folder again.
+    void fileTimesAreRecordedToTheMillisecond_data()
+    {
+        QTest::addColumn<QDateTime>("modified");
+        QTest::newRow("recent") << QDateTime(QDate(2024, 3, 31), QTime(1, 30, 0, 123), Qt::UTC);
+        QTest::newRow("last millisecond of a second")
+            << QDateTime(QDate(2023, 10, 29), QTime(0, 59, 59, 999), Qt::UTC);
+    }
+
+    void fileTimesAreRecordedToTheMillisecond()
+    {
+        QFETCH(QDateTime, modified);
+        TestEnvironment environment;
+        environment.writeFile(u"mods/a.jar"_s, "jar");
+        QFile file(environment.path(u"mods/a.jar"_s));
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(modified, QFileDevice::FileModificationTime));
+        file.close();
+        const ContentEntries entries = scanContent(environment.path(u"mods"_s), ContentKind::mods);
+        QCOMPARE(entries.size(), 1);
+        QCOMPARE(entries.first().modifiedMs, modified.toMSecsSinceEpoch());
+        QCOMPARE(entries.first().modifiedMs, QFileInfo(file).lastModified().toMSecsSinceEpoch());
     }
 
     void displayName_data()
@@ -146,8 +171,8 @@ private Q_SLOTS:
         QTest::newRow("console input") << u"CONIN$.jar"_s << QString();
         QTest::newRow("superscript port") << u"com\u00b3.jar"_s << QString();
         QTest::newRow("three dots leave a parent step") << u"..."_s << QString();
-        QTest::newRow("plus kept") << u"sodium-fabric-0.6.0+mc1.21.jar"_s
-                                   << u"sodium-fabric-0.6.0+mc1.21.jar"_s;
+        QTest::newRow("plus kept")
+            << u"sodium-fabric-0.6.0+mc1.21.jar"_s << u"sodium-fabric-0.6.0+mc1.21.jar"_s;
     }
 
     void sanitize()
@@ -209,8 +234,9 @@ private Q_SLOTS:
         ContentEntries entries = scanContent(environment.path(u"mods"_s), ContentKind::mods);
         QCOMPARE(cache.missing(entries).size(), 1);
         cache.store(FileHashCache::hashFiles(cache.missing(entries)));
-        QCOMPARE(cache.known(entries.first()),
-                 QString::fromLatin1(QCryptographicHash::hash("one", QCryptographicHash::Sha1).toHex()));
+        QCOMPARE(
+            cache.known(entries.first()),
+            QString::fromLatin1(QCryptographicHash::hash("one", QCryptographicHash::Sha1).toHex()));
         QVERIFY(cache.missing(entries).isEmpty());
 
         QFile file(path);
@@ -248,10 +274,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("expected"); // below the test's root; "-" for none
         QTest::newRow("own mods") << false << QString() << ContentKind::mods << u"own/mods"_s;
         QTest::newRow("own data packs") << false << QString() << 7 << u"own/saves"_s;
-        QTest::newRow("pending .minecraft") << true << u".minecraft"_s << ContentKind::shaders
-                                            << u"old/.minecraft/shaderpacks"_s;
-        QTest::newRow("pending without a game folder") << true << QString() << ContentKind::mods
-                                                       << u"-"_s;
+        QTest::newRow("pending .minecraft")
+            << true << u".minecraft"_s << ContentKind::shaders << u"old/.minecraft/shaderpacks"_s;
+        QTest::newRow("pending without a game folder")
+            << true << QString() << ContentKind::mods << u"-"_s;
     }
 
     void contentFolders()

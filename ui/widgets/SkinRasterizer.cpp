@@ -1,17 +1,26 @@
 #include "ui/widgets/SkinRasterizer.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #if defined(__SSE2__) || defined(_M_X64)
 #include <emmintrin.h>
 #define HALVORAN_SKIN_SSE2 1
 #endif
+#if defined(__GNUC__) && defined(__x86_64__)
+#include <immintrin.h>
+#define HALVORAN_SKIN_AVX2 1
+#endif
 
 namespace {
 
-constexpr float emptyDepth = -1e9f;
+// Nothing drawn yet: below every depth, and the same in each of its four bytes, so a clear is
+// a memset rather than a loop of float stores.
+constexpr unsigned char emptyDepthByte = 0xfe;
+constexpr float emptyDepth = std::bit_cast<float>(0xfefefefeu); // about -1.7e38
 constexpr double lastFraction = 0.99999;    // keeps a texture coordinate of 1 on the last texel
 constexpr double baseSeamTolerance = 0.004; // base faces overlap a little so no seams show
 
@@ -43,6 +52,63 @@ struct QuadRule {
     double texelsDown;
 };
 
+#ifdef HALVORAN_SKIN_AVX2
+// The same four-pixel step in one 256-bit register per quantity, with a gather for the texels:
+// about half the instructions of the SSE2 step. No FMA: a fused multiply-add would round once
+// where the plain loop rounds twice. Returns the first column it left undrawn.
+__attribute__((target("avx2"))) int drawRunAvx2(const QuadRule &rule, double aRow, double bRow,
+                                                int column, int last, quint32 *pixels, float *depth)
+{
+    const __m256d x0 = _mm256_set1_pd(rule.x0);
+    const __m256d aStart = _mm256_set1_pd(aRow);
+    const __m256d bStart = _mm256_set1_pd(bRow);
+    const __m256d aPerX = _mm256_set1_pd(rule.aPerX);
+    const __m256d bPerX = _mm256_set1_pd(rule.bPerX);
+    const __m256d z0 = _mm256_set1_pd(rule.z0);
+    const __m256d zPerA = _mm256_set1_pd(rule.zPerA);
+    const __m256d zPerB = _mm256_set1_pd(rule.zPerB);
+    const __m256d zero = _mm256_setzero_pd();
+    const __m256d highest = _mm256_set1_pd(lastFraction);
+    const __m256d across = _mm256_set1_pd(rule.texelsAcross);
+    const __m256d down = _mm256_set1_pd(rule.texelsDown);
+    const __m256d four = _mm256_set1_pd(4);
+    const __m128i widthAndOne = _mm_set1_epi32(rule.textureWidth | (1 << 16));
+    const auto *texels = reinterpret_cast<const int *>(rule.texels);
+    __m256d centre = _mm256_set_pd(column + 3.5, column + 2.5, column + 1.5, column + 0.5);
+    for (; column + 3 <= last; column += 4) {
+        const __m256d dx = _mm256_sub_pd(centre, x0);
+        centre = _mm256_add_pd(centre, four);
+        const __m256d a = _mm256_add_pd(aStart, _mm256_mul_pd(dx, aPerX));
+        const __m256d b = _mm256_add_pd(bStart, _mm256_mul_pd(dx, bPerX));
+        const __m128 z = _mm256_cvtpd_ps(
+            _mm256_add_pd(_mm256_add_pd(z0, _mm256_mul_pd(a, zPerA)), _mm256_mul_pd(b, zPerB)));
+        const __m128 stored = _mm_loadu_ps(depth + column);
+        const __m128 nearer = _mm_cmpgt_ps(z, stored);
+        if (_mm_movemask_ps(nearer) == 0)
+            continue;
+        const __m128i u = _mm256_cvttpd_epi32(
+            _mm256_mul_pd(_mm256_min_pd(_mm256_max_pd(a, zero), highest), across));
+        const __m128i v = _mm256_cvttpd_epi32(
+            _mm256_mul_pd(_mm256_min_pd(_mm256_max_pd(b, zero), highest), down));
+        // v x width + u in each lane, both below 2^15: one multiply-add of 16-bit halves.
+        const __m128i index = _mm_madd_epi16(_mm_or_si128(v, _mm_slli_epi32(u, 16)), widthAndOne);
+        const __m128i colours = _mm_i32gather_epi32(texels, index, 4);
+        const __m128i drawn = _mm_andnot_si128(_mm_cmpeq_epi32(colours, _mm_setzero_si128()),
+                                               _mm_castps_si128(nearer));
+        auto *pixelsAt = reinterpret_cast<__m128i *>(pixels + column);
+        _mm_storeu_si128(pixelsAt, _mm_blendv_epi8(_mm_loadu_si128(pixelsAt), colours, drawn));
+        _mm_storeu_ps(depth + column, _mm_blendv_ps(stored, z, _mm_castsi128_ps(drawn)));
+    }
+    return column;
+}
+
+bool hasAvx2()
+{
+    static const bool supported = __builtin_cpu_supports("avx2");
+    return supported;
+}
+#endif
+
 // Draws the pixels first to last of a row (aRow, bRow: a and b at dx = 0) where the quad lies
 // nearer than what is there. Four pixels at a time where SSE2 is there: every lane does the
 // same operations in the same order as the plain loop, so the pixels are the same bit for bit.
@@ -50,6 +116,10 @@ void drawRun(const QuadRule &rule, double aRow, double bRow, int first, int last
              float *depth)
 {
     int column = first;
+#ifdef HALVORAN_SKIN_AVX2
+    if (hasAvx2())
+        column = drawRunAvx2(rule, aRow, bRow, column, last, pixels, depth);
+#endif
 #ifdef HALVORAN_SKIN_SSE2
     const __m128d x0 = _mm_set1_pd(rule.x0);
     const __m128d aStart = _mm_set1_pd(aRow);
@@ -97,16 +167,16 @@ void drawRun(const QuadRule &rule, double aRow, double bRow, int first, int last
             _mm_or_si128(texel(bLow, bHigh, down), _mm_slli_epi32(texel(aLow, aHigh, across), 16)),
             widthAndOne);
         const quint32 *texels = rule.texels;
-        const __m128i colours = _mm_set_epi32(int(texels[_mm_extract_epi16(index, 6)]),
-                                              int(texels[_mm_extract_epi16(index, 4)]),
-                                              int(texels[_mm_extract_epi16(index, 2)]),
-                                              int(texels[_mm_extract_epi16(index, 0)]));
+        const __m128i colours = _mm_set_epi32(
+            int(texels[_mm_extract_epi16(index, 6)]), int(texels[_mm_extract_epi16(index, 4)]),
+            int(texels[_mm_extract_epi16(index, 2)]), int(texels[_mm_extract_epi16(index, 0)]));
         // Drawn where nearer and where the quad has a texel.
         const __m128i drawn = _mm_andnot_si128(_mm_cmpeq_epi32(colours, _mm_setzero_si128()),
                                                _mm_castps_si128(_mm_cmpgt_ps(z, stored)));
         auto *pixelsAt = reinterpret_cast<__m128i *>(pixels + column);
-        _mm_storeu_si128(pixelsAt, _mm_or_si128(_mm_and_si128(drawn, colours),
-                                                _mm_andnot_si128(drawn, _mm_loadu_si128(pixelsAt))));
+        _mm_storeu_si128(pixelsAt,
+                         _mm_or_si128(_mm_and_si128(drawn, colours),
+                                      _mm_andnot_si128(drawn, _mm_loadu_si128(pixelsAt))));
         const __m128 drawnDepth = _mm_castsi128_ps(drawn);
         _mm_storeu_ps(depth + column,
                       _mm_or_ps(_mm_and_ps(drawnDepth, z), _mm_andnot_ps(drawnDepth, stored)));
@@ -180,7 +250,8 @@ void SkinRasterizer::prepare(QSize size)
         auto *pixels = reinterpret_cast<quint32 *>(m_frame.scanLine(row));
         std::fill(pixels + span.first, pixels + span.last + 1, 0u);
         float *depth = m_depth.data() + size_t(row) * size_t(width);
-        std::fill(depth + span.first, depth + span.last + 1, emptyDepth);
+        std::memset(depth + span.first, emptyDepthByte,
+                    size_t(span.last - span.first + 1) * sizeof(float));
         span = untouched;
     }
     m_drawn = QRect();
@@ -290,8 +361,7 @@ void SkinRasterizer::drawQuad(const SkinQuad &quad, const QImage &skin,
         span.first = std::min(span.first, first);
         span.last = std::max(span.last, last);
 
-        drawRun(rule, aRow, bRow, first, last,
-                reinterpret_cast<quint32 *>(m_frame.scanLine(row)),
+        drawRun(rule, aRow, bRow, first, last, reinterpret_cast<quint32 *>(m_frame.scanLine(row)),
                 m_depth.data() + size_t(row) * size_t(width));
     }
 }
