@@ -75,7 +75,16 @@ void showToolTipOver(QWidget &over, const QPoint &globalPos, const QString &text
         QToolTip::hideText();
         return;
     }
-    QWidget *styled = over.window();
+    // The tip takes the theme's sheet: the window's, else the outermost one below it (the
+    // central widget's), never the sheets nearer to over (a name's large bold font).
+    QWidget *window = over.window();
+    QWidget *styled = window;
+    if (window->styleSheet().isEmpty()) {
+        for (QWidget *widget = over.parentWidget(); widget && widget != window;
+             widget = widget->parentWidget())
+            if (!widget->styleSheet().isEmpty())
+                styled = widget;
+    }
     QToolTip::showText(globalPos, plainToolTip(text), styled,
                        QRect(over.mapTo(styled, QPoint()), over.size()));
 }

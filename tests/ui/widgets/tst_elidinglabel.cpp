@@ -53,12 +53,23 @@ private Q_SLOTS:
 
     // Catches the whole name told in the label's own style sheet (a 26 px bold heading runs off
     // the window as a tool tip) rather than in the window's tool-tip style.
+    void toolTipTakesTheWindowsStyle_data()
+    {
+        QTest::addColumn<bool>("sheetOnWindow");
+        QTest::newRow("the window's sheet") << true;
+        // As in the main window, whose theme sits on its central widget.
+        QTest::newRow("the central widget's sheet") << false;
+    }
+
     void toolTipTakesTheWindowsStyle()
     {
+        QFETCH(bool, sheetOnWindow);
         QWidget host;
-        host.setStyleSheet(u"QToolTip { font-size: 12px; }"_s);
-        auto *row = new QHBoxLayout(&host);
-        auto *label = new ElidingLabel(u"Abcdefghijklmnop"_s, &host);
+        auto *central = new QWidget(&host);
+        (sheetOnWindow ? &host : central)->setStyleSheet(u"QToolTip { font-size: 12px; }"_s);
+        (new QHBoxLayout(&host))->addWidget(central);
+        auto *row = new QHBoxLayout(central);
+        auto *label = new ElidingLabel(u"Abcdefghijklmnop"_s, central);
         label->setStyleSheet(u"font-size: 26px; font-weight: 800;"_s);
         row->addWidget(label);
         host.setFixedWidth(80);
