@@ -37,6 +37,17 @@ QString makeOldFolder(const TestEnvironment &environment)
     return old;
 }
 
+// The same folder with 2,000 more files in "Pack", so that a copy of it runs long enough for
+// something else to happen meanwhile.
+QString makeSlowOldFolder(const TestEnvironment &environment)
+{
+    const QString old = makeOldFolder(environment);
+    for (int i = 0; i < 2000; ++i)
+        writeFile(old + u"/instances/Pack/minecraft/config/"_s + QString::number(i) + u".txt"_s,
+                  "x");
+    return old;
+}
+
 Instances::Info pendingRecord(const QString &old, const QString &id = u"Pack"_s)
 {
     Instances::Info record;
@@ -339,10 +350,7 @@ private Q_SLOTS:
     {
         TestEnvironment environment;
         Paths::setDataDir(environment.dataDir());
-        const QString old = makeOldFolder(environment);
-        for (int i = 0; i < 2000; ++i)
-            writeFile(old + u"/instances/Pack/minecraft/config/"_s + QString::number(i) + u".txt"_s,
-                      "x");
+        const QString old = makeSlowOldFolder(environment);
         const Instances::Info pending = pendingRecord(old);
 
         QObject context;
@@ -376,10 +384,7 @@ private Q_SLOTS:
     {
         TestEnvironment environment;
         Paths::setDataDir(environment.dataDir());
-        const QString old = makeOldFolder(environment);
-        for (int i = 0; i < 2000; ++i)
-            writeFile(old + u"/instances/Pack/minecraft/config/"_s + QString::number(i) + u".txt"_s,
-                      "x");
+        const QString old = makeSlowOldFolder(environment);
         const Instances::Info pending = pendingRecord(old);
 
         QObject context;
