@@ -54,9 +54,6 @@ public:
     void start(const Instances::Info &instance, const ModSetSource &modSets, Done done);
     bool isRunning() const { return m_running; }
 
-    // The choice of the latest run, valid once it got past the mod-set choice.
-    const PlayVersionChoice &choice() const { return m_choice; }
-
 private:
     void resolve();
     void install();

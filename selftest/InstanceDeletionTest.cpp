@@ -163,7 +163,7 @@ void InstanceDeletionTest::running()
     standIn->instanceId = survival;
     standIn->instanceName = survival;
     RunningGame *run = m_window.games().add(std::move(standIn));
-    check("Survival counts as running", m_window.isInstanceRunning(survival));
+    check("Survival counts as running", m_window.play().isInstanceRunning(survival));
 
     DialogAnswerer::Answer refusal(u"OK"_s, u"d6_running_refused.png"_s);
     pressDeleteWithAnswer(refusal);

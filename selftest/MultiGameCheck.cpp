@@ -96,7 +96,7 @@ int MultiGameCheck::run()
     check("instance A starts", waitUntil(
                                    [&] {
                                        return liveCount() == 1 && !window.play().isLaunching()
-                                              && window.isInstanceRunning(m_mainId);
+                                              && window.play().isInstanceRunning(m_mainId);
                                    },
                                    stateLimitMs));
     mockWait(800);
@@ -109,20 +109,20 @@ int MultiGameCheck::run()
 
     window.selectInstance(m_secondId, false);
     mockWait(300);
-    check("A still running after selecting B", liveCount() == 1
-                                                   && window.isInstanceRunning(m_mainId)
-                                                   && !window.isInstanceRunning(m_secondId));
+    check("A still running after selecting B",
+          liveCount() == 1 && window.play().isInstanceRunning(m_mainId)
+              && !window.play().isInstanceRunning(m_secondId));
     check("Play is available for B", playReady());
     shot(u"02-instance-b-selected-play-ready.png"_s);
 
     window.onPlay();
-    check("instance B starts next to A", waitUntil(
-                                             [&] {
-                                                 return liveCount() == 2
-                                                        && !window.play().isLaunching()
-                                                        && window.isInstanceRunning(m_secondId);
-                                             },
-                                             stateLimitMs));
+    check("instance B starts next to A",
+          waitUntil(
+              [&] {
+                  return liveCount() == 2 && !window.play().isLaunching()
+                         && window.play().isInstanceRunning(m_secondId);
+              },
+              stateLimitMs));
     mockWait(800);
     RunningGame *runA = liveRunOf(m_mainId);
     RunningGame *runB = liveRunOf(m_secondId);
@@ -136,7 +136,7 @@ int MultiGameCheck::run()
     window.selectInstance(m_mainId, false);
     mockWait(300);
     check("selecting A again: still Running, both alive",
-          window.isInstanceRunning(m_mainId) && liveCount() == 2 && playShowsRunning());
+          window.play().isInstanceRunning(m_mainId) && liveCount() == 2 && playShowsRunning());
     shot(u"04-both-running-a-selected.png"_s);
 
     window.showPage(u"console"_s);
@@ -145,20 +145,20 @@ int MultiGameCheck::run()
     window.showPage(u"home"_s);
 
     const qint64 processA = processIdOf(runA);
-    window.stopInstanceGames(m_secondId);
+    window.games().stopInstance(m_secondId);
     check("Kill ends only B", waitUntil(
                                   [&] {
                                       return liveCount() == 1
-                                             && !window.isInstanceRunning(m_secondId);
+                                             && !window.play().isInstanceRunning(m_secondId);
                                   },
                                   stateLimitMs)
                                   && processAlive(processA));
     mockWait(400);
     check("B's natives folder is cleaned up", sessionNativesFolders() == 1);
-    check("A is still Running", window.isInstanceRunning(m_mainId) && playShowsRunning());
+    check("A is still Running", window.play().isInstanceRunning(m_mainId) && playShowsRunning());
     shot(u"06-after-killing-b.png"_s);
 
-    window.stopInstanceGames(m_mainId);
+    window.games().stopInstance(m_mainId);
     check("all stopped", waitUntil([&] { return liveCount() == 0; }, stateLimitMs));
     mockWait(600);
     check("natives folders all removed", sessionNativesFolders() == 0);
@@ -207,7 +207,8 @@ void MultiGameCheck::checkBothRuns(RunningGame *runA, RunningGame *runB)
                                             && consoleB.contains(u"tick"_s)
                                             && !consoleB.contains(runA->gameDir));
 
-    m_window.appendGameLine(runA, u"game"_s, u"accessToken=%1"_s.arg(runA->account.accessToken));
+    m_window.games().appendLine(runA, u"game"_s,
+                                u"accessToken=%1"_s.arg(runA->account.accessToken));
     const QString shared = consoleText(m_window.consoleDocument());
     check("tokens are scrubbed", !shared.contains(fakeTokenLead)
                                      && !consoleText(runA->console).contains(fakeTokenLead));

@@ -117,7 +117,7 @@ void runSmoke(HomeWindow &window, bool quitWhenDone)
 
 void runInstallSmoke(HomeWindow &window)
 {
-    window.preparePlay([](bool ok, const PlayPreparation::Result &, const QString &error) {
+    window.play().preparePlay([](bool ok, const PlayPreparation::Result &, const QString &error) {
         qInfo("INSTALL_SMOKE %s %s", ok ? "OK" : "FAIL", qPrintable(ok ? QString() : error));
         quitWith(ok ? Passed : PrepareFailed);
     });
@@ -139,7 +139,7 @@ void runLaunchSmoke(HomeWindow &window)
           qPrintable(current.name), qPrintable(Instances::displayVersion(current)),
           current.pending ? 1 : 0);
     if (current.pending) {
-        window.copyPendingThen(
+        window.play().copyPendingThen(
             [&window] {
                 qInfo("LAUNCH_SMOKE copied to %s", qPrintable(window.selectedInstance().folder));
                 runLaunchSmoke(window);
@@ -150,7 +150,7 @@ void runLaunchSmoke(HomeWindow &window)
             });
         return;
     }
-    window.preparePlay([&window](bool ok, const PlayPreparation::Result &prepared,
+    window.play().preparePlay([&window](bool ok, const PlayPreparation::Result &prepared,
                                  const QString &error) {
         if (!ok) {
             qInfo("LAUNCH_SMOKE FAIL install: %s", qPrintable(error));

@@ -10,19 +10,19 @@
 #include "ui/logic/GameConsoleLog.h"
 #include "ui/theme/Palette.h"
 #include "ui/widgets/InstanceIcons.h"
+#include "services/HalvoranWallet.h"
 #include "ui/window/ChoiceDialog.h"
-#include "ui/window/GameClosedDialog.h"
-#include "ui/window/HomeWindow.h"
+#include "ui/window/ConsoleController.h"
 #include "ui/window/StatusController.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QPlainTextDocumentLayout>
-#include <QStackedWidget>
 #include <QTextDocument>
 #include <QTimer>
 
 #include <algorithm>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -31,15 +31,21 @@ namespace {
 constexpr int runConsoleBlocks = 4000;
 constexpr int closedDialogLines = 20;
 constexpr int drawerCloseDelayMs = 5000;
-constexpr int instancePageIndex = 1;
 // How long a game asked to close may take to save its world before it is ended.
 constexpr int closeGraceMs = 10000;
 
 } // namespace
 
-GamesController::GamesController(HomeWindow &window)
-    : QObject(&window)
-    , m_window(window)
+GamesController::GamesController(HalvoranWallet &wallet, StatusController &status,
+                                 ConsoleController &console,
+                                 std::function<bool()> launching,
+                                 std::function<bool()> selectedInstanceRuns, QObject *parent)
+    : QObject(parent)
+    , m_wallet(wallet)
+    , m_status(status)
+    , m_console(console)
+    , m_launching(std::move(launching))
+    , m_selectedInstanceRuns(std::move(selectedInstanceRuns))
 {
 }
 
@@ -82,7 +88,7 @@ void GamesController::start(const Instances::Info &instance, const Account &acco
     });
     connect(launcher, &GameLauncher::exited, this, [this, number](int code) {
         if (RunningGame *game = m_runs.find(number))
-            m_window.onGameExited(game, code);
+            onExited(game, code);
     });
 
     appendLine(run, u"launcher"_s,
@@ -90,7 +96,7 @@ void GamesController::start(const Instances::Info &instance, const Account &acco
                    .arg(run->instanceName, Instances::displayVersion(instance), run->account.name,
                         gameDir, prepared.modSetDir.isEmpty() ? u"off"_s : u"on"_s));
     listed();
-    m_window.wallet().handOff(run->account, gameDir);
+    m_wallet.handOff(run->account, gameDir);
     const int maxMemoryMb = instance.maxMemoryMb > 0 ? instance.maxMemoryMb : Settings::maxMemoryMb();
     launcher->launchInBackground(
         prepared.version, run->account, prepared.javaPath, prepared.modSetDir,
@@ -122,7 +128,7 @@ void GamesController::recordLaunch(RunningGame *run)
         appendLine(run, u"launcher"_s, u"Couldn't record the launch time: %1"_s.arg(error));
         return;
     }
-    m_window.noteInstanceLaunched(run->instanceId, now);
+    emit launchRecorded(run->instanceId, now);
 }
 
 RunningGame *GamesController::add(std::unique_ptr<RunningGame> run)
@@ -157,7 +163,7 @@ void GamesController::stopInstance(const QString &instanceId)
         stop(number);
 }
 
-bool GamesController::confirmWindowClose()
+bool GamesController::confirmWindowClose(QWidget *dialogParent)
 {
     if (!m_runs.anyAlive())
         return true;
@@ -167,7 +173,7 @@ bool GamesController::confirmWindowClose()
         m_runs.begin(), m_runs.end(), [](const RunningGame *run) { return run->alive; }));
     const bool one = alive == 1;
     const int answer =
-        showChoiceDialog(&m_window,
+        showChoiceDialog(dialogParent,
                          one ? tr("A game is running. Close it?")
                              : tr("%1 games are running. Close them?").arg(alive),
                          one ? tr("Minecraft is asked to close first, so it can save your world.")
@@ -208,12 +214,11 @@ void GamesController::closeAllForWindow()
 
 void GamesController::appendLine(RunningGame *run, const QString &source, const QString &line)
 {
-    const QString redacted = m_window.redactSecrets(line);
+    const QString redacted = m_console.redact(line);
     if (source == "game"_L1)
         run->addLine(redacted);
-    if (m_window.consoleDocument())
-        formatConsoleLine(m_window.consoleDocument(), source, redacted, m_runs.consoleTag(*run),
-                          run->tagColor);
+    formatConsoleLine(m_console.document(), source, redacted, m_runs.consoleTag(*run),
+                      run->tagColor);
     if (run->console)
         formatConsoleLine(run->console, source, redacted, QString(), QColor());
 }
@@ -221,9 +226,8 @@ void GamesController::appendLine(RunningGame *run, const QString &source, const 
 void GamesController::onGameLine(RunningGame *run, const QString &line)
 {
     appendLine(run, u"game"_s, line);
-    if (line.contains("-atlas"_L1) && m_window.console().takeAutoOpened()) {
-        QTimer::singleShot(drawerCloseDelayMs, this,
-                           [this] { m_window.showConsoleDrawer(false, true); });
+    if (line.contains("-atlas"_L1) && m_console.takeAutoOpened()) {
+        QTimer::singleShot(drawerCloseDelayMs, this, [this] { m_console.showDrawer(false, true); });
     }
 }
 
@@ -251,54 +255,51 @@ void GamesController::onExited(RunningGame *run, int exitCode)
     const std::vector<std::unique_ptr<RunningGame>> pruned = m_runs.pruneFinished();
 
     if (m_closingWindow && !m_runs.anyAlive()) {
-        // After this handler: the window's close takes its games and this controller along.
-        QTimer::singleShot(0, &m_window, [this] { m_window.close(); });
+        // Queued by the window: its close takes its games and this controller along.
+        emit closeWindowWanted();
         return;
     }
-    m_window.updatePlayButton();
-    if (m_window.pageStack() && m_window.pageStack()->currentIndex() == instancePageIndex)
-        QTimer::singleShot(0, this, [this] { m_window.rebuildInstancePage(); });
+    emit runEnded(run->instanceId);
 
-    StatusController &status = m_window.status();
     if (m_runs.anyAlive()) {
-        m_window.setConsoleStatus(tr("Running"), successColor);
-        status.setStatus(tr("Game running"), m_window.isInstanceRunning(m_window.selectedInstance().id)
-                                                 ? StatusKind::Running
-                                                 : StatusKind::Info);
+        m_console.setStatus(tr("Running"), successColor);
+        m_status.setStatus(tr("Game running"),
+                           m_selectedInstanceRuns() ? StatusKind::Running : StatusKind::Info);
         if (crashed)
-            m_window.showGameClosedDialog(run, exitCode);
+            emit closedDialogWanted(closedReport(run, exitCode));
         return;
     }
     // The status goes after a while unless a game or a launch has come meanwhile.
-    const auto clearLater = [this, &status] {
-        status.clearStatusLater([this] { return m_runs.anyAlive() || m_window.play().isLaunching(); });
+    const auto clearLater = [this] {
+        m_status.clearStatusLater(
+            [this] { return m_runs.anyAlive() || m_launching(); });
     };
     if (stopped) {
-        m_window.setConsoleStatus(tr("Stopped"), mutedTextColor);
-        m_window.setBusy(false, tr("Stopped"));
-        status.setStatus(tr("Stopped"), StatusKind::Done);
+        m_console.setStatus(tr("Stopped"), mutedTextColor);
+        emit busyWanted(false, tr("Stopped"));
+        m_status.setStatus(tr("Stopped"), StatusKind::Done);
         clearLater();
         return;
     }
     if (crashed) {
-        m_window.setConsoleStatus(tr("Exit %1").arg(exitCode), errorColor);
-        m_window.setBusy(false, tr("Minecraft closed (exit %1)").arg(exitCode));
-        m_window.showConsoleDrawer(true, true);
-        m_window.showGameClosedDialog(run, exitCode);
+        m_console.setStatus(tr("Exit %1").arg(exitCode), errorColor);
+        emit busyWanted(false, tr("Minecraft closed (exit %1)").arg(exitCode));
+        m_console.showDrawer(true, true);
+        emit closedDialogWanted(closedReport(run, exitCode));
         return;
     }
-    m_window.setConsoleStatus(tr("Closed"), mutedTextColor);
-    m_window.setBusy(false, tr("Game closed"));
-    status.setStatus(tr("Game closed"), StatusKind::Done);
+    m_console.setStatus(tr("Closed"), mutedTextColor);
+    emit busyWanted(false, tr("Game closed"));
+    m_status.setStatus(tr("Game closed"), StatusKind::Done);
     clearLater();
 }
 
-void GamesController::showClosedDialog(const RunningGame *run, int exitCode)
+GameClosedReport GamesController::closedReport(const RunningGame *run, int exitCode) const
 {
     GameClosedReport report;
     report.exitCode = exitCode;
     report.tail = run->lines.mid(std::max<qsizetype>(0, run->lines.size() - closedDialogLines));
     report.crashReport = findCrashReport(run->gameDir, run->startedAtMs);
     report.logsDir = run->gameDir + u"/logs"_s;
-    ::showGameClosedDialog(&m_window, report);
+    return report;
 }

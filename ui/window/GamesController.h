@@ -2,6 +2,7 @@
 
 #include "launch/PlayPreparation.h"
 #include "ui/logic/RunningGames.h"
+#include "ui/window/GameClosedDialog.h"
 
 #include <QObject>
 #include <QString>
@@ -10,19 +11,28 @@
 #include <functional>
 #include <memory>
 
-class HomeWindow;
+class ConsoleController;
+class HalvoranWallet;
+class QWidget;
+class StatusController;
 
-// The game runs of this process as the window shows them: the start of a prepared game as a new
-// run, its lines in the consoles, stopping it, and its end with the log files, the status and,
-// after a crash, the closed dialog. Owns the runs and their launchers.
+// The game runs of this process: the start of a prepared game as a new run, its lines in the
+// consoles, stopping it, and its end with the log files, the status and, after a crash, the
+// closed dialog. Owns the runs and their launchers.
 //
-// Owned by the main window, whose console, status and pages it reports to. GUI thread only.
+// Reports through the status and console controllers; what only the window can do (its busy
+// lock, its pages, a dialog, closing itself) it asks for through its signals. None of the
+// objects it is given is owned; all outlive it. GUI thread only.
 class GamesController : public QObject
 {
     Q_OBJECT
 
 public:
-    explicit GamesController(HomeWindow &window);
+    // When a game ends, the status reads of the play flow whether a launch is under way and
+    // whether the selected instance still runs or is being launched.
+    GamesController(HalvoranWallet &wallet, StatusController &status, ConsoleController &console,
+                    std::function<bool()> launching, std::function<bool()> selectedInstanceRuns,
+                    QObject *parent = nullptr);
     ~GamesController() override;
 
     // Starts the prepared instance's game for the account as a new run: listed runs once the
@@ -45,26 +55,44 @@ public:
     // Force-closes the run's game; the run stays alive until its process has ended.
     void stop(int number);
     void stopInstance(const QString &instanceId);
-    // Whether the window may close now. With games running it asks the player first; on yes
-    // every game is asked to close and, after a grace period, ended; the window is closed again
-    // once the last one has ended. Refuses while games are still closing.
-    bool confirmWindowClose();
+    // Whether the window may close now. With games running it asks the player first, in a
+    // dialog over dialogParent; on yes every game is asked to close and, after a grace period,
+    // ended; closeWindowWanted follows once the last one has ended. Refuses while games are
+    // still closing.
+    bool confirmWindowClose(QWidget *dialogParent);
     // The player chose to close the window; its games are closing.
     bool isClosingWindow() const { return m_closingWindow; }
     // A redacted line into the shared console and the run's own; game lines are kept too.
     void appendLine(RunningGame *run, const QString &source, const QString &line);
-    void onExited(RunningGame *run, int exitCode);
-    void showClosedDialog(const RunningGame *run, int exitCode);
+
+Q_SIGNALS:
+    // The window's buttons lock (busy) or unlock; a non-empty status is shown as well.
+    void busyWanted(bool busy, const QString &status);
+    // A run's game has ended and the runs are up to date; the views that show runs follow.
+    void runEnded(const QString &instanceId);
+    // A game of the instance started at whenMs, recorded in the store by then.
+    void launchRecorded(const QString &instanceId, qint64 whenMs);
+    // A game closed unexpectedly: the "Minecraft closed" dialog with this report.
+    void closedDialogWanted(const GameClosedReport &report);
+    // The window was to close once its games had ended, and the last one has.
+    void closeWindowWanted();
 
 private:
+    // The end of a run's game: its logs, its lines, the status and the dialog after a crash.
+    void onExited(RunningGame *run, int exitCode);
     // Stores when the run's instance was last played, for the pages that show it.
     void recordLaunch(RunningGame *run);
     // One output line of a run's game, with the drawer rule of the first "-atlas" line.
     void onGameLine(RunningGame *run, const QString &line);
     // Asks every running game to close, and ends those still running after the grace period.
     void closeAllForWindow();
+    GameClosedReport closedReport(const RunningGame *run, int exitCode) const;
 
-    HomeWindow &m_window;
+    HalvoranWallet &m_wallet;
+    StatusController &m_status;
+    ConsoleController &m_console;
+    std::function<bool()> m_launching;
+    std::function<bool()> m_selectedInstanceRuns;
     RunningGames m_runs;
     // The player chose to close the window with its games; it closes when the last has ended.
     bool m_closingWindow = false;

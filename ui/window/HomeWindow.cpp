@@ -118,18 +118,30 @@ HomeWindow::HomeWindow(QWidget *parent)
       consoleController(
           [this] {
               // A run keeps the token it was started with, which a later account change forgets.
-              return accountsController.secrets() + runningGameSecrets() + m_wallet.secretTokens();
+              return accountsController.secrets() + gamesController->secrets()
+                     + m_wallet.secretTokens();
           },
           this),
       m_rail(std::make_unique<InstanceRail>(
-          [this](const QString &id) { return isInstanceRunning(id); }, nullptr)),
+          [this](const QString &id) { return playController->isInstanceRunning(id); }, nullptr)),
       m_updates(std::make_unique<UpdateController>(
           m_network, [this] { return playController->isLaunching(); },
-          [this] { return anyGameRunning(); }, nullptr)),
+          [this] { return gamesController->anyAlive(); }, nullptr)),
       m_images(std::make_unique<ImageLoader>(&m_network, nullptr)),
       statusController(new StatusController(this)),
-      gamesController(new GamesController(*this)),
-      playController(new PlayController(*this))
+      gamesController(new GamesController(
+          m_wallet, *statusController, consoleController,
+          [this] { return playController->isLaunching(); },
+          [this] { return playController->isInstanceRunning(selectedInstance().id); }, this)),
+      playController(new PlayController(
+          accountsController, m_microsoftAuth,
+          {m_versionResolver, m_gameInstaller, m_javaRuntime,
+           [this] {
+               return PlayPreparation::ModSetSource{true, m_modSync->appSetDir(),
+                                                    m_modSync->dataDir()};
+           }},
+          *gamesController, *statusController, consoleController,
+          [this]() -> const Instances::Info & { return selectedInstance(); }, this))
 {
     // Before any widget is polished: the guard sets the focus policy of the controls it keeps.
     ScrollWheelGuard::install(this);
@@ -195,6 +207,7 @@ HomeWindow::HomeWindow(QWidget *parent)
             [this](const QString &line) { appendConsoleLine(u"launcher"_s, line); });
 
     pageTable = std::make_unique<PageTable>(m_pages, pageRows(newsImage.get()));
+    connectPlay();
 
     connectAccounts();
     connect(&consoleController, &ConsoleController::toastRequested, this, &HomeWindow::showToast);

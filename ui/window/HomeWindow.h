@@ -156,7 +156,6 @@ public:
     // --- Console (HomeWindowConsole.cpp): forwards to the console controller ---
     ConsoleController &console() { return consoleController; }
     void appendConsoleLine(const QString &source, const QString &line);
-    QString redactSecrets(const QString &line) const;
     QWidget *buildConsolePage();
     void setConsoleStatus(const QString &text, const QColor &colour);
     void showConsoleDrawer(bool show, bool animate);
@@ -166,33 +165,6 @@ public:
     void httpPostJson(const QUrl &url, const QByteArray &body,
                       std::function<void(bool ok, const QByteArray &body)> done);
     void loadImage(const QString &url, std::function<void(const QImage &)> done);
-
-    // --- Play flow (PlayController) ---
-    void beginLaunch();
-    // failed, when given, runs after a failed copy has ended the launch.
-    void copyPendingThen(std::function<void()> next,
-                         std::function<void(const QString &error)> failed = {});
-    void launchSelected();
-    void preparePlay(PlayPreparation::Done done);
-    // The mod-set folder the last play preparation chose for the selected instance, else empty.
-    QString syncedModsRootFor() const;
-    void startGame(bool ok, const PlayPreparation::Result &prepared, const QString &error);
-    void finishLaunch(bool ok, const QString &message);
-    void updatePlayButton();
-    QString playSubtitle() const;
-
-    // --- Running games (GamesController) ---
-    bool anyGameRunning() const;
-    int runningCountFor(const QString &instanceId) const;
-    // A live run of the instance, or a launch of it under way.
-    bool isInstanceRunning(const QString &instanceId) const;
-    void stopGame(int number);
-    void stopInstanceGames(const QString &instanceId);
-    void appendGameLine(RunningGame *run, const QString &source, const QString &line);
-    void onGameExited(RunningGame *run, int exitCode);
-    void showGameClosedDialog(RunningGame *run, int exitCode);
-    // The account tokens of the runs, hidden in every console line.
-    QStringList runningGameSecrets() const;
 
     // --- Instance selection and switcher ---
     // The selected instance; a launch under way works on its own (PlayController).
@@ -433,6 +405,9 @@ private:
     void showSkin(const QImage &skin, bool slim);
     QFrame *buildNewsCard(QWidget *parent, const QImage &image);
     void connectServices();
+    // The window's side of the play flow and the game runs: what they ask of it
+    // (HomeWindowPlay.cpp).
+    void connectPlay();
     // The instances are listed when the constructor starts.
     void runStartupActions(const QList<Instances::Info> &instances);
     // selectInstance past its refusals: remembers the instance and shows it everywhere.

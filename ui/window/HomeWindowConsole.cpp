@@ -8,11 +8,6 @@ void HomeWindow::appendConsoleLine(const QString &source, const QString &line)
     consoleController.append(source, line);
 }
 
-QString HomeWindow::redactSecrets(const QString &line) const
-{
-    return consoleController.redact(line);
-}
-
 QWidget *HomeWindow::buildConsolePage()
 {
     return consoleController.buildPage(m_pages);

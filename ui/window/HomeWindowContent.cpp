@@ -25,7 +25,7 @@ QWidget *HomeWindow::buildContentTab(QWidget *parent)
 {
     ContentTab::Host host{
         .currentInstance = [this] { return selectedInstance(); },
-        .isRunning = [this](const QString &id) { return isInstanceRunning(id); },
+        .isRunning = [this](const QString &id) { return play().isInstanceRunning(id); },
         // Until the main instance's version is known, updates are asked for the default one.
         .gameVersion =
             [this](const Instances::Info &instance) {
@@ -73,7 +73,7 @@ ContentInstaller &HomeWindow::installer()
     if (!m_installer) {
         ContentInstaller::Host host{
             .target = [this] { return browseTarget(); },
-            .isRunning = [this](const QString &id) { return isInstanceRunning(id); },
+            .isRunning = [this](const QString &id) { return play().isInstanceRunning(id); },
             .gameVersion = [this](const Instances::Info &instance) { return gameVersionFor(instance); },
             .progress = [this](bool active, const QString &line, int done, int total) {
                 setProgress(active, line, done, total);

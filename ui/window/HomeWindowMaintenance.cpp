@@ -68,7 +68,7 @@ void HomeWindow::onReinstallGame()
     }
     setBusy(true, tr("Re-resolving game…"));
     setProgress(true, tr("Re-resolving game…"), 0, 0);
-    preparePlay([this](bool ok, const PlayPreparation::Result &, const QString &error) {
+    play().preparePlay([this](bool ok, const PlayPreparation::Result &, const QString &error) {
         setProgress(false, QString(), 0, 0);
         if (!ok) {
             setBusy(false, error);
@@ -82,7 +82,7 @@ void HomeWindow::onReinstallGame()
 
 bool HomeWindow::refuseRunningDeletion(const Instances::Info &instance)
 {
-    if (!isInstanceRunning(instance.id))
+    if (!play().isInstanceRunning(instance.id))
         return false;
     const QString name = shownName(instance);
     showInfoDialog(this, tr("%1 is running").arg(name),
@@ -155,7 +155,7 @@ void HomeWindow::onDeleteInstance()
 
 bool HomeWindow::refuseRunningReset(const Instances::Info &instance)
 {
-    if (!isInstanceRunning(instance.id))
+    if (!play().isInstanceRunning(instance.id))
         return false;
     // Files the game holds open could not be removed, and the rest would vanish under it.
     showInfoDialog(this, tr("%1 is running").arg(shownName(instance)),

@@ -25,12 +25,12 @@ QWidget *HomeWindow::buildNewInstancePage()
         const QString version = gameVersionFor(main);
         return version.isEmpty() ? NewInstanceVersions::defaultVersion() : version;
     };
-    actions.gamesBusy = [this] { return play().isLaunching() || anyGameRunning(); };
+    actions.gamesBusy = [this] { return play().isLaunching() || games().anyAlive(); };
     actions.select = [this](const QString &id) { selectInstance(id, false); };
     actions.currentInstanceId = [this] { return selectedInstance().id; };
     actions.copyPendingThen = [this](std::function<void()> next,
                                      std::function<void(const QString &)> failed) {
-        copyPendingThen(std::move(next), std::move(failed));
+        play().copyPendingThen(std::move(next), std::move(failed));
     };
     actions.copyRunning = [this] { return play().isCopyingPending(); };
     actions.hideProgress = [this] { setProgress(false, QString(), 0, 0); };

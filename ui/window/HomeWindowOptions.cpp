@@ -28,10 +28,10 @@ void HomeWindow::showInstanceSettings()
     };
     // A copy from the previous launcher holds every instance until it ends.
     actions.instanceBusy = [this](const QString &id) {
-        return isInstanceRunning(id) || play().isCopyingPending();
+        return play().isInstanceRunning(id) || play().isCopyingPending();
     };
     actions.anyGameBusy = [this] {
-        return anyGameRunning() || play().isLaunching() || play().isCopyingPending();
+        return games().anyAlive() || play().isLaunching() || play().isCopyingPending();
     };
     actions.refreshViews = [this](const QString &id) { refreshInstanceViews(id); };
     auto *dialog = new InstanceOptionsDialog(

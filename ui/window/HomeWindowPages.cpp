@@ -69,12 +69,12 @@ QWidget *HomeWindow::buildInstancePageFrame()
     InstancePage::Host host;
     host.current = [this] { return selectedInstance(); };
     host.runState = [this](const QString &id) {
-        return InstanceRunState{runningCountFor(id), play().attempt().instanceId(),
+        return InstanceRunState{games().aliveCountFor(id), play().attempt().instanceId(),
                                 play().isCopyingPending()};
     };
     host.gameVersion = [this](const Instances::Info &instance) { return gameVersionFor(instance); };
     host.play = [this] { onPlay(); };
-    host.stopGames = [this](const QString &id) { stopInstanceGames(id); };
+    host.stopGames = [this](const QString &id) { games().stopInstance(id); };
     host.showOptions = [this] { showInstanceSettings(); };
     host.openGameFolder = [this] { onOpenInstanceFolder(); };
     host.openBrowse = [this](int tab, const QString &id) { openBrowse(tab, id); };
@@ -113,7 +113,7 @@ QWidget *HomeWindow::buildSettingsPage()
     versions.get = [this](const QUrl &url, std::function<void(bool, const QByteArray &)> done) {
         httpGet(url, std::move(done));
     };
-    versions.isRunning = [this](const QString &id) { return isInstanceRunning(id); };
+    versions.isRunning = [this](const QString &id) { return play().isInstanceRunning(id); };
     versions.gameVersion = [this](const Instances::Info &instance) {
         return gameVersionFor(instance);
     };
@@ -228,7 +228,7 @@ QString HomeWindow::gameVersionFor(const Instances::Info &instance)
 
 void HomeWindow::copyPendingNow()
 {
-    if (play().isLaunching() || anyGameRunning()) {
+    if (play().isLaunching() || games().anyAlive()) {
         showToast(tr("Close Minecraft first."));
         return;
     }

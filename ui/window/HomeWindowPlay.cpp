@@ -1,79 +1,23 @@
-// The play flow and the game runs, as the pages and the self-tests call them on the window.
+// The window's side of the play flow and the game runs: the Play press, the close that waits for
+// the games, and what the two controllers ask of the window.
 #include "ui/window/HomeWindow.h"
 
+#include "ui/window/GameClosedDialog.h"
+#include "ui/window/pages/InstancePage.h"
 #include "ui/window/pages/SettingsPage.h"
 
 #include <QCloseEvent>
+#include <QStackedWidget>
+#include <QTimer>
 
 void HomeWindow::onPlay()
 {
     playController->onPlay();
 }
 
-void HomeWindow::beginLaunch()
-{
-    playController->beginLaunch();
-}
-
-void HomeWindow::copyPendingThen(std::function<void()> next,
-                                 std::function<void(const QString &error)> failed)
-{
-    playController->copyPendingThen(std::move(next), std::move(failed));
-}
-
-void HomeWindow::launchSelected()
-{
-    playController->launchSelected();
-}
-
-void HomeWindow::preparePlay(PlayPreparation::Done done)
-{
-    playController->preparePlay(std::move(done));
-}
-
-QString HomeWindow::syncedModsRootFor() const
-{
-    return playController->syncedModsRootFor();
-}
-
-void HomeWindow::startGame(bool ok, const PlayPreparation::Result &prepared, const QString &error)
-{
-    playController->startGame(ok, prepared, error);
-}
-
-void HomeWindow::finishLaunch(bool ok, const QString &message)
-{
-    playController->finishLaunch(ok, message);
-}
-
-void HomeWindow::updatePlayButton()
-{
-    playController->updatePlayButton();
-}
-
-QString HomeWindow::playSubtitle() const
-{
-    return playController->playSubtitle();
-}
-
-bool HomeWindow::anyGameRunning() const
-{
-    return gamesController->anyAlive();
-}
-
-int HomeWindow::runningCountFor(const QString &instanceId) const
-{
-    return gamesController->aliveCountFor(instanceId);
-}
-
-bool HomeWindow::isInstanceRunning(const QString &instanceId) const
-{
-    return playController->isInstanceRunning(instanceId);
-}
-
 void HomeWindow::closeEvent(QCloseEvent *event)
 {
-    if (!gamesController->confirmWindowClose()) {
+    if (!gamesController->confirmWindowClose(this)) {
         event->ignore();
         return;
     }
@@ -83,32 +27,28 @@ void HomeWindow::closeEvent(QCloseEvent *event)
     event->accept();
 }
 
-void HomeWindow::stopGame(int number)
+void HomeWindow::connectPlay()
 {
-    gamesController->stop(number);
-}
+    playController->setButton(m_playButton);
+    connect(playController, &PlayController::busyWanted, this, &HomeWindow::setBusy);
+    connect(playController, &PlayController::runStateChanged, this, &HomeWindow::syncRailSelection);
+    connect(playController, &PlayController::sessionRefreshed, this, &HomeWindow::refreshAccountUi);
+    connect(playController, &PlayController::instanceCopied, this, [this](const QString &id) {
+        rebuildRailInstances();
+        selectInstance(id, false);
+    });
 
-void HomeWindow::stopInstanceGames(const QString &instanceId)
-{
-    gamesController->stopInstance(instanceId);
-}
-
-void HomeWindow::appendGameLine(RunningGame *run, const QString &source, const QString &line)
-{
-    gamesController->appendLine(run, source, line);
-}
-
-void HomeWindow::onGameExited(RunningGame *run, int exitCode)
-{
-    gamesController->onExited(run, exitCode);
-}
-
-void HomeWindow::showGameClosedDialog(RunningGame *run, int exitCode)
-{
-    gamesController->showClosedDialog(run, exitCode);
-}
-
-QStringList HomeWindow::runningGameSecrets() const
-{
-    return gamesController->secrets();
+    connect(gamesController, &GamesController::busyWanted, this, &HomeWindow::setBusy);
+    connect(gamesController, &GamesController::launchRecorded, this,
+            &HomeWindow::noteInstanceLaunched);
+    connect(gamesController, &GamesController::runEnded, this, [this] {
+        // The instance page shows the runs of its instance; a hidden one is rebuilt when shown.
+        if (m_instancePage && m_instancePage->isVisibleTo(m_pages))
+            QTimer::singleShot(0, this, [this] { rebuildInstancePage(); });
+    });
+    connect(gamesController, &GamesController::closedDialogWanted, this,
+            [this](const GameClosedReport &report) { showGameClosedDialog(this, report); });
+    // After the exit handler that asks: the close takes the games and their controller along.
+    connect(gamesController, &GamesController::closeWindowWanted, this, &QWidget::close,
+            Qt::QueuedConnection);
 }

@@ -53,7 +53,7 @@ void HomeWindow::showSelected(const Instances::Info &found, bool announce)
     const Instances::Info &current = m_rail->selected();
     Instances::setSelected(current.id);
     if (m_playButton && !playController->isLaunching())
-        updatePlayButton();
+        playController->updatePlayButton();
     if (m_playButton)
         m_playButton->setToolTip(plainToolTip(tr("Play %1").arg(current.name)));
     if (m_heroTag)

@@ -17,7 +17,7 @@ void HomeWindow::setStatus(const QString &text, StatusKind kind)
 void HomeWindow::setBusy(bool busy, const QString &status)
 {
     if (m_playButton && !playController->isLaunching())
-        updatePlayButton();
+        playController->updatePlayButton();
     if (m_signInButton)
         m_signInButton->setEnabled(!busy);
     for (QAbstractButton *button : std::as_const(m_navButtons))

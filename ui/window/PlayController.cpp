@@ -5,12 +5,16 @@
 #include "core/Settings.h"
 #include "launch/GameLauncher.h"
 #include "launch/PlayVersionChoice.h"
-#include "mods/HalvoranModSync.h"
+#include "services/MicrosoftAuth.h"
 #include "ui/logic/AccountSelection.h"
 #include "ui/theme/Palette.h"
 #include "ui/widgets/PlayButton.h"
+#include "ui/window/AccountsController.h"
+#include "ui/window/ConsoleController.h"
 #include "ui/window/GamesController.h"
-#include "ui/window/HomeWindow.h"
+#include "ui/window/StatusController.h"
+
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -31,10 +35,22 @@ PlayPreparation::Result fakePreparation(const Instances::Info &instance)
 
 } // namespace
 
-PlayController::PlayController(HomeWindow &window)
-    : QObject(&window)
-    , m_window(window)
+PlayController::PlayController(AccountsController &accounts, MicrosoftAuth &auth,
+                               GameServices services, GamesController &games,
+                               StatusController &status, ConsoleController &console,
+                               std::function<const Instances::Info &()> selectedInstance,
+                               QObject *parent)
+    : QObject(parent)
+    , m_accounts(accounts)
+    , m_auth(auth)
+    , m_services(std::move(services))
+    , m_games(games)
+    , m_status(status)
+    , m_console(console)
+    , m_selectedInstance(std::move(selectedInstance))
 {
+    // A game that ended may have been the selected instance's: the button follows.
+    connect(&m_games, &GamesController::runEnded, this, &PlayController::updatePlayButton);
 }
 
 PlayController::~PlayController() = default;
@@ -43,46 +59,46 @@ void PlayController::onPlay()
 {
     if (isLaunching())
         return;
-    if (!isSignedIn(m_window.account())) {
+    if (!isSignedIn(m_accounts.current())) {
         // The browser is already waiting for this player: a second sign-in would replace it.
-        if (!m_window.microsoftAuth().isSignInWaiting())
-            m_window.onSignIn();
+        if (!m_auth.isSignInWaiting())
+            m_accounts.signIn();
         return;
     }
-    if (isInstanceRunning(m_window.selectedInstance().id))
+    if (isInstanceRunning(m_selectedInstance().id))
         return;
     beginLaunch();
 }
 
 void PlayController::beginLaunch()
 {
-    const Instances::Info &selected = m_window.selectedInstance();
+    const Instances::Info &selected = m_selectedInstance();
     if (isLaunching() || isInstanceRunning(selected.id))
         return;
     // The window closes once its games have ended; a new one would be killed with it.
-    if (m_window.games().isClosingWindow()) {
-        m_window.showToast(tr("The launcher is closing."));
+    if (m_games.isClosingWindow()) {
+        m_status.showToast(tr("The launcher is closing."));
         return;
     }
     // A re-download holds the preparation; its task bar and busy state stay as it set them.
     if (isPreparing()) {
-        m_window.showToast(tr("The game files are being downloaded. Play in a moment."));
+        m_status.showToast(tr("The game files are being downloaded. Play in a moment."));
         return;
     }
     if (m_copying) {
-        m_window.showToast(tr("An instance is being copied from your old launcher. Play in a "
+        m_status.showToast(tr("An instance is being copied from your old launcher. Play in a "
                               "moment."));
         return;
     }
-    m_attempt.begin(selected, m_window.account());
-    m_window.appendConsoleLine(u"launcher"_s, u"Play pressed as %1"_s.arg(m_window.account().name));
-    m_window.setConsoleStatus(tr("Loading…"), warningColor);
+    m_attempt.begin(selected, m_accounts.current());
+    m_console.append(u"launcher"_s, u"Play pressed as %1"_s.arg(m_accounts.current().name));
+    m_console.setStatus(tr("Loading…"), warningColor);
     if (Settings::consoleAutoOpen())
-        m_window.console().autoOpenDrawer();
-    if (m_window.playButton())
-        m_window.playButton()->setRunning(true);
-    m_window.syncRailSelection();
-    m_window.setBusy(true, tr("Preparing…"));
+        m_console.autoOpenDrawer();
+    if (m_button)
+        m_button->setRunning(true);
+    emit runStateChanged();
+    emit busyWanted(true, tr("Preparing…"));
     showLaunchStage(tr("Preparing…"), true);
 
     // Refused before anything is copied or downloaded for it.
@@ -95,8 +111,8 @@ void PlayController::beginLaunch()
         continueLaunch();
         return;
     }
-    m_window.setProgress(true, tr("Refreshing Microsoft session…"), 0, 0);
-    m_window.microsoftAuth().refresh(
+    m_status.setProgress(true, tr("Refreshing Microsoft session…"), 0, 0);
+    m_auth.refresh(
         m_attempt.account(), [this](bool ok, const Account &refreshed, const QString &error) {
             if (!ok) {
                 finishLaunch(false, error.isEmpty() ? tr("Please sign in again.")
@@ -105,9 +121,9 @@ void PlayController::beginLaunch()
             }
             m_attempt.replaceAccount(refreshed);
             // Account changes wait for the attempt, so this is its player.
-            m_window.adoptRefreshedAccount(refreshed);
-            m_window.refreshAccountUi();
-            m_window.loadAccountSkin(true);
+            m_accounts.adoptRefreshed(refreshed);
+            emit sessionRefreshed(refreshed);
+            m_accounts.loadSkin(true);
             continueLaunch();
         });
 }
@@ -122,7 +138,7 @@ void PlayController::continueLaunch()
 
 const Instances::Info &PlayController::attemptInstance() const
 {
-    return m_attempt.active() ? m_attempt.instance() : m_window.selectedInstance();
+    return m_attempt.active() ? m_attempt.instance() : m_selectedInstance();
 }
 
 void PlayController::copyPendingThen(std::function<void()> next,
@@ -140,9 +156,9 @@ void PlayController::copyPendingThen(std::function<void()> next,
     m_copying = true;
     emit copyingChanged(true);
     const Instances::Info snapshot = attemptInstance();
-    m_window.setProgress(true, tr("Copying %1 from your old launcher…").arg(snapshot.name), 0, 0);
+    m_status.setProgress(true, tr("Copying %1 from your old launcher…").arg(snapshot.name), 0, 0);
     setButtonSubtitle(tr("Copying %1…").arg(snapshot.name));
-    m_window.appendConsoleLine(
+    m_console.append(
         u"launcher"_s, u"Copying instance %1 from %2 (the old folder is not changed)"_s.arg(
                            snapshot.name, snapshot.source));
     Instances::copyInBackground(
@@ -153,23 +169,22 @@ void PlayController::copyPendingThen(std::function<void()> next,
             emit copyingChanged(false);
             if (!ok) {
                 const QString message = error.isEmpty() ? tr("Couldn't copy the instance.") : error;
-                m_window.appendConsoleLine(u"launcher"_s, u"Copy failed: %1"_s.arg(message));
+                m_console.append(u"launcher"_s, u"Copy failed: %1"_s.arg(message));
                 // Only a launch reports its end as a failed launch; a copy on its own is told
                 // by its caller.
                 if (isLaunching()) {
                     finishLaunch(false, message);
                 } else {
-                    m_window.setProgress(false, QString(), 0, 0);
+                    m_status.setProgress(false, QString(), 0, 0);
                     updatePlayButton();
                 }
                 if (failed)
                     failed(message);
                 return;
             }
-            m_window.appendConsoleLine(u"launcher"_s, u"Copied to %1"_s.arg(copy.folder));
-            m_window.rebuildRailInstances();
+            m_console.append(u"launcher"_s, u"Copied to %1"_s.arg(copy.folder));
             m_attempt.replaceInstance(copy);
-            m_window.selectInstance(copy.id, false);
+            emit instanceCopied(copy.id);
             next();
         });
 }
@@ -188,8 +203,8 @@ void PlayController::launchSelected()
 PlayPreparation &PlayController::preparation()
 {
     if (!m_preparation) {
-        m_preparation = new PlayPreparation(&m_window.versionResolver(), &m_window.gameInstaller(),
-                                            &m_window.javaRuntime(), this);
+        m_preparation = new PlayPreparation(&m_services.resolver, &m_services.installer,
+                                            &m_services.java, this);
         m_preparation->onStage = [this](const QString &line) {
             // Only the Java check of a launch names itself on the button.
             showLaunchStage(line, isLaunching() && line == tr("Checking Java…"));
@@ -200,24 +215,12 @@ PlayPreparation &PlayController::preparation()
 
 void PlayController::preparePlay(PlayPreparation::Done done)
 {
-    PlayPreparation::ModSetSource modSets;
-    const HalvoranModSync &modSync = m_window.modSync();
-    modSets.available = true;
-    modSets.appSetDir = modSync.appSetDir();
-    modSets.dataDir = modSync.dataDir();
-    preparation().start(attemptInstance(), modSets, std::move(done));
+    preparation().start(attemptInstance(), m_services.modSets(), std::move(done));
 }
 
 bool PlayController::isPreparing() const
 {
     return m_preparation && m_preparation->isRunning();
-}
-
-QString PlayController::syncedModsRootFor() const
-{
-    // The preparation chose and verified the set on the pool; choosing again here would hash
-    // every jar on this thread.
-    return m_preparation ? m_preparation->choice().modSetDir : QString();
 }
 
 void PlayController::startGame(bool ok, const PlayPreparation::Result &prepared,
@@ -229,8 +232,8 @@ void PlayController::startGame(bool ok, const PlayPreparation::Result &prepared,
     }
     if (attemptInstance().isMain && !prepared.version.mcVersion.isEmpty())
         m_mainResolvedVersion = prepared.version.mcVersion;
-    const Account player = m_attempt.active() ? m_attempt.account() : m_window.account();
-    m_window.games().start(
+    const Account player = m_attempt.active() ? m_attempt.account() : m_accounts.current();
+    m_games.start(
         attemptInstance(), player, prepared,
         [this] { showLaunchStage(tr("Starting Minecraft…"), true); },
         [this](bool started, const QString &message) {
@@ -244,7 +247,7 @@ void PlayController::startGame(bool ok, const PlayPreparation::Result &prepared,
 void PlayController::stageLaunch(bool on)
 {
     if (on && !isLaunching()) {
-        m_staged = m_attempt.begin(m_window.selectedInstance(), m_window.account());
+        m_staged = m_attempt.begin(m_selectedInstance(), m_accounts.current());
     } else if (!on && m_staged) {
         m_attempt.end();
         m_staged = false;
@@ -254,27 +257,27 @@ void PlayController::stageLaunch(bool on)
 void PlayController::finishLaunch(bool ok, const QString &message)
 {
     m_attempt.end();
-    m_window.setProgress(false, QString(), 0, 0);
-    m_window.setBusy(false, ok ? message : QString());
+    m_status.setProgress(false, QString(), 0, 0);
+    emit busyWanted(false, ok ? message : QString());
     updatePlayButton();
     if (ok) {
-        m_window.setConsoleStatus(tr("Running"), successColor);
+        m_console.setStatus(tr("Running"), successColor);
     } else {
         // Every failed attempt tells the player why, also when a stage gave no text.
         const QString text = message.isEmpty() ? tr("Couldn't start the game.") : message;
-        m_window.showToast(text);
-        m_window.setConsoleStatus(tr("Failed"), errorColor);
-        m_window.appendConsoleLine(u"launcher"_s, u"Launch failed: %1"_s.arg(text));
-        m_window.setStatus(text.size() <= statusChipTextLimit ? text : tr("Launch failed"),
+        m_status.showToast(text);
+        m_console.setStatus(tr("Failed"), errorColor);
+        m_console.append(u"launcher"_s, u"Launch failed: %1"_s.arg(text));
+        m_status.setStatus(text.size() <= statusChipTextLimit ? text : tr("Launch failed"),
                            StatusKind::Error);
-        m_window.showConsoleDrawer(true, true);
+        m_console.showDrawer(true, true);
     }
     emit attemptEnded();
 }
 
 bool PlayController::isInstanceRunning(const QString &instanceId) const
 {
-    if (m_window.games().aliveCountFor(instanceId) > 0)
+    if (m_games.aliveCountFor(instanceId) > 0)
         return true;
     const QString launching = m_attempt.instanceId();
     return !launching.isEmpty() && launching == instanceId;
@@ -282,22 +285,21 @@ bool PlayController::isInstanceRunning(const QString &instanceId) const
 
 void PlayController::updatePlayButton()
 {
-    PlayButton *button = m_window.playButton();
-    const Instances::Info &selected = m_window.selectedInstance();
-    if (button && !isLaunching()) {
+    const Instances::Info &selected = m_selectedInstance();
+    if (m_button && !isLaunching()) {
         const bool running = isInstanceRunning(selected.id);
-        button->setRunning(running);
+        m_button->setRunning(running);
         if (running)
             setButtonSubtitle(selected.isMain ? QString() : selected.name);
         else
             setButtonSubtitle(playSubtitle());
     }
-    m_window.syncRailSelection();
+    emit runStateChanged();
 }
 
 void PlayController::followAccount()
 {
-    if (!isSignedIn(m_window.account()))
+    if (!isSignedIn(m_accounts.current()))
         setButtonSubtitle(tr("Sign in to play"));
     else if (!isLaunching())
         setButtonSubtitle(playSubtitle());
@@ -305,12 +307,13 @@ void PlayController::followAccount()
 
 QString PlayController::playSubtitle() const
 {
-    const Account &account = m_window.account();
+    const Account &account = m_accounts.current();
     if (!isSignedIn(account))
         return tr("Sign in to play");
-    if (m_window.selectedInstance().isMain)
+    const Instances::Info &selected = m_selectedInstance();
+    if (selected.isMain)
         return account.name;
-    return tr("%1 · %2").arg(m_window.selectedInstance().name, account.name);
+    return tr("%1 · %2").arg(selected.name, account.name);
 }
 
 void PlayController::showInstallProgress(const QString &line, int done, int total)
@@ -323,15 +326,15 @@ void PlayController::showInstallProgress(const QString &line, int done, int tota
 
 void PlayController::showLaunchStage(const QString &line, bool onButton)
 {
-    m_window.setProgress(true, line, 0, 0);
+    m_status.setProgress(true, line, 0, 0);
     if (onButton)
         setButtonSubtitle(line);
 }
 
 void PlayController::setButtonSubtitle(const QString &subtitle)
 {
-    if (PlayButton *button = m_window.playButton()) {
-        button->subtitle = subtitle;
-        button->update();
+    if (m_button) {
+        m_button->subtitle = subtitle;
+        m_button->update();
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/Account.h"
 #include "launch/PlayPreparation.h"
 #include "ui/logic/LaunchAttempt.h"
 
@@ -8,42 +9,63 @@
 
 #include <functional>
 
-class HomeWindow;
+class AccountsController;
+class ConsoleController;
+class GameInstaller;
+class GamesController;
+class JavaRuntime;
+class MicrosoftAuth;
+class PlayButton;
+class StatusController;
+class VersionResolver;
 
 // The road from a Play press to a running game: the guards, the session refresh, the copy of an
 // instance from the previous launcher, the preparation, the start, and the one end of every
 // attempt. It owns the attempt under way (its instance and account) and the Play button's
-// state; the runs it starts belong to the window's GamesController.
+// state; the runs it starts belong to the GamesController it is given.
 //
-// Owned by the main window, whose services, status and console it drives. GUI thread only.
+// Reports through the status and console controllers; what only the window can do (its busy
+// lock, the rail and the pages, the account's place in the top bar, selecting an instance) it
+// asks for through its signals. None of the objects it is given is owned; all outlive it. GUI
+// thread only.
 class PlayController : public QObject
 {
     Q_OBJECT
 
 public:
-    explicit PlayController(HomeWindow &window);
+    // The game services a preparation uses.
+    struct GameServices {
+        VersionResolver &resolver;
+        GameInstaller &installer;
+        JavaRuntime &java;
+        // The mod sets a preparation chooses from, read when it starts.
+        std::function<PlayPreparation::ModSetSource()> modSets;
+    };
+
+    // selectedInstance reads the window's selected instance, which an attempt starts from.
+    PlayController(AccountsController &accounts, MicrosoftAuth &auth, GameServices services,
+                   GamesController &games, StatusController &status, ConsoleController &console,
+                   std::function<const Instances::Info &()> selectedInstance,
+                   QObject *parent = nullptr);
     ~PlayController() override;
+
+    // The Play button the controller keeps up to date; null until the window has built it.
+    void setButton(PlayButton *button) { m_button = button; }
 
     // Ignored during an attempt or while the selected instance runs; asks for a sign-in first.
     void onPlay();
     // Starts an attempt for the selected instance, unless one is under way or it runs.
     void beginLaunch();
-    // Copies the attempt's (else the selected) instance from the previous launcher and selects
-    // the copy, then runs next; failed, when given, runs with the reason after a failed copy
-    // (which ends the attempt, if there is one). One copy at a time: while one runs, another
-    // call fails at once.
+    // Copies the attempt's (else the selected) instance from the previous launcher and has the
+    // copy selected, then runs next; failed, when given, runs with the reason after a failed
+    // copy (which ends the attempt, if there is one). One copy at a time: while one runs,
+    // another call fails at once.
     void copyPendingThen(std::function<void()> next,
                          std::function<void(const QString &error)> failed = {});
     // A copy from the previous launcher runs; Play, Copy now, deletion and the options wait.
     bool isCopyingPending() const { return m_copying; }
-    // Prepares and starts the attempt's instance.
-    void launchSelected();
     // Prepares the attempt's (else the selected) instance for a start.
     void preparePlay(PlayPreparation::Done done);
-    // The continuation of the preparation: with ok the game starts as a new run.
-    void startGame(bool ok, const PlayPreparation::Result &prepared, const QString &error);
-    // The end of every attempt: the task bar goes, the button follows; a failure is told.
-    void finishLaunch(bool ok, const QString &message);
 
     bool isLaunching() const { return m_attempt.active(); }
     // The attempt under way, whose refusals guard selection and account changes.
@@ -52,8 +74,6 @@ public:
     bool isInstanceRunning(const QString &instanceId) const;
     // The game files are being prepared, for an attempt or a re-download.
     bool isPreparing() const;
-    // The mod-set folder the last preparation chose for its instance, else empty.
-    QString syncedModsRootFor() const;
 
     // The Play button for the selected instance: running look, or the subtitle to play it.
     void updatePlayButton();
@@ -73,10 +93,24 @@ Q_SIGNALS:
     void attemptEnded();
     // A copy from the previous launcher began (true) or ended (false).
     void copyingChanged(bool copying);
+    // The window's buttons lock (busy) or unlock; a non-empty status is shown as well.
+    void busyWanted(bool busy, const QString &status);
+    // An attempt began or the Play button changed: the rail and the instance page follow.
+    void runStateChanged();
+    // The attempt refreshed the player's session, which the accounts controller now holds.
+    void sessionRefreshed(const Account &refreshed);
+    // An instance was copied from the previous launcher as instanceId: list and select it.
+    void instanceCopied(const QString &instanceId);
 
 private:
     // After the session check: the copy of a pending instance, then the preparation.
     void continueLaunch();
+    // Prepares and starts the attempt's instance.
+    void launchSelected();
+    // The continuation of the preparation: with ok the game starts as a new run.
+    void startGame(bool ok, const PlayPreparation::Result &prepared, const QString &error);
+    // The end of every attempt: the task bar goes, the button follows; a failure is told.
+    void finishLaunch(bool ok, const QString &message);
     // The instance an attempt works on, else the selected one.
     const Instances::Info &attemptInstance() const;
     // A stage of the attempt on the task bar and, when onButton, as the Play button's subtitle.
@@ -84,7 +118,14 @@ private:
     void setButtonSubtitle(const QString &subtitle);
     PlayPreparation &preparation();
 
-    HomeWindow &m_window;
+    AccountsController &m_accounts;
+    MicrosoftAuth &m_auth;
+    GameServices m_services;
+    GamesController &m_games;
+    StatusController &m_status;
+    ConsoleController &m_console;
+    std::function<const Instances::Info &()> m_selectedInstance;
+    PlayButton *m_button = nullptr; // the window's, which outlives this
     LaunchAttempt m_attempt;
     bool m_copying = false;
     bool m_staged = false; // the attempt is stageLaunch's

@@ -163,7 +163,7 @@ private Q_SLOTS:
         // The session refresh keeps the attempt open until the unreachable service fails it.
         steve.msRefreshToken = u"refresh"_s;
         rig.window->adoptRefreshedAccount(steve);
-        rig.window->beginLaunch();
+        rig.window->play().beginLaunch();
         QVERIFY(rig.window->play().isLaunching());
         rig.window->showUpdateDialog();
         rig.dialog()->updateButton->click();

@@ -73,7 +73,7 @@ private Q_SLOTS:
         QCOMPARE(m_window->status().toast()->text(),
                  u"Old Pack will be copied from your old launcher when you press Play."_s);
         bool nextCalled = false;
-        m_window->copyPendingThen([&nextCalled] { nextCalled = true; });
+        m_window->play().copyPendingThen([&nextCalled] { nextCalled = true; });
         QVERIFY(QTest::qWaitFor([&] { return nextCalled; }, 20000));
         QVERIFY(!m_window->selectedInstance().pending);
         QCOMPARE(QDir::cleanPath(m_window->selectedInstance().folder),
@@ -92,7 +92,7 @@ private Q_SLOTS:
         Account player = m_window->account();
         player.msRefreshToken = u"refresh"_s;
         m_window->adoptRefreshedAccount(player);
-        m_window->beginLaunch();
+        m_window->play().beginLaunch();
         QVERIFY(m_window->play().isLaunching());
         m_window->selectInstance(other, true);
         QCOMPARE(m_window->selectedInstance().id, Instances::mainId());
@@ -101,7 +101,7 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(!m_window->play().isLaunching(), 30000);
         m_window->selectInstance(other, true);
         QCOMPARE(m_window->selectedInstance().id, other);
-        QCOMPARE(m_window->playSubtitle(), u"Other · Steve"_s);
+        QCOMPARE(m_window->play().playSubtitle(), u"Other · Steve"_s);
     }
 
     // Play during a re-download is refused without ending the re-download's task bar and busy
@@ -203,7 +203,7 @@ private Q_SLOTS:
         QVERIFY(!m_window->close());
         QCOMPARE(kept.title, title);
         QVERIFY(m_window->isVisible());
-        QCOMPARE(m_window->runningCountFor(Instances::mainId()), games);
+        QCOMPARE(m_window->games().aliveCountFor(Instances::mainId()), games);
 
         for (RunningGame *run : m_window->games().runs())
             run->alive = false;

@@ -240,7 +240,7 @@ private Q_SLOTS:
         const qint64 before = QDateTime::currentMSecsSinceEpoch();
         m_window->onPlay();
         QTRY_VERIFY_WITH_TIMEOUT(!m_window->play().isLaunching(), 20000);
-        QCOMPARE(m_window->runningCountFor(m_fabricId), 1);
+        QCOMPARE(m_window->games().aliveCountFor(m_fabricId), 1);
         Instances::Info stored;
         QVERIFY(Instances::find(m_fabricId, &stored));
         QVERIFY2(stored.lastLaunchTime >= before, qPrintable(m_window->consoleDocument()->toPlainText()));
@@ -254,7 +254,7 @@ private Q_SLOTS:
         QPushButton *kill = buttonWithText(page, u"Kill"_s);
         QVERIFY(kill->isEnabled());
         kill->click();
-        QTRY_COMPARE_WITH_TIMEOUT(m_window->runningCountFor(m_fabricId), 0, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_window->games().aliveCountFor(m_fabricId), 0, 20000);
         m_fixture->environment.unset("HALVORAN_TEST_FAKE_GAME");
     }
 
@@ -478,7 +478,7 @@ private Q_SLOTS:
         Account player = m_window->account();
         player.msRefreshToken = u"refresh"_s;
         m_window->adoptRefreshedAccount(player);
-        m_window->beginLaunch();
+        m_window->play().beginLaunch();
         QVERIFY(m_window->play().isLaunching());
         m_window->openInstanceTile(u"vanilla"_s);
         QCOMPARE(m_window->status().toast()->text(),

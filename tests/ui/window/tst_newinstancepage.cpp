@@ -391,7 +391,7 @@ private Q_SLOTS:
         chooseVersion(u"1.20.1"_s);
         shownButton(u"Continue"_s)->click();
         nameEdit()->setText(u"Made Meanwhile"_s);
-        m_window->beginLaunch();
+        m_window->play().beginLaunch();
         QVERIFY(m_window->play().isLaunching());
         shownButton(u" Create instance"_s)->click();
         QCOMPARE(toast(), u"Created Made Meanwhile"_s);

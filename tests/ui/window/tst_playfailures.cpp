@@ -98,7 +98,7 @@ private Q_SLOTS:
             QCOMPARE(window.status().chip()->text(), failure);
         QVERIFY(window.status().taskBar()->isHidden());
         QVERIFY(window.games().runs().isEmpty());
-        QVERIFY(!window.isInstanceRunning(selected));
+        QVERIFY(!window.play().isInstanceRunning(selected));
         QCOMPARE(window.account().accessToken, before.accessToken); // a failed refresh changes nothing
         Instances::setLegacyDir(QString());
     }

@@ -70,7 +70,7 @@ private Q_SLOTS:
         window.onPlay();
         QVERIFY(window.play().isLaunching());
         QVERIFY(window.playButton()->isRunning());
-        QVERIFY(window.isInstanceRunning(window.selectedInstance().id));
+        QVERIFY(window.play().isInstanceRunning(window.selectedInstance().id));
         window.onPlay(); // a second press during the attempt changes nothing
         const QString console = u"Play pressed as Player"_s;
 
@@ -88,7 +88,7 @@ private Q_SLOTS:
         QVERIFY(!text.contains(u"#1"_s)); // one game: no tags
 
         QVERIFY(!window.play().isLaunching());
-        QVERIFY(!window.anyGameRunning());
+        QVERIFY(!window.games().anyAlive());
         QVERIFY(window.status().taskBar()->isHidden());
         QVERIFY(!window.playButton()->isRunning());
         QCOMPARE(window.playButton()->subtitle, u"Pack · Player"_s);
@@ -113,8 +113,9 @@ private Q_SLOTS:
         for (const QString &id : {first, second}) {
             window.selectInstance(id, false);
             window.onPlay();
-            QVERIFY(QTest::qWaitFor([&] { return window.runningCountFor(id) == 1 && !window.play().isLaunching(); },
-                                    240000));
+            QVERIFY(QTest::qWaitFor(
+                [&] { return window.games().aliveCountFor(id) == 1 && !window.play().isLaunching(); },
+                240000));
         }
         const int firstNumber = window.games().runs().aliveNumbersFor(first).value(0);
         const int secondNumber = window.games().runs().aliveNumbersFor(second).value(0);
@@ -132,16 +133,16 @@ private Q_SLOTS:
         QVERIFY(!window.play().isLaunching());
         QCOMPARE(window.games().runs().size(), runs);
 
-        window.stopGame(firstNumber);
-        QVERIFY(QTest::qWaitFor([&] { return window.runningCountFor(first) == 0; }, 30000));
-        QCOMPARE(window.runningCountFor(second), 1);
+        window.games().stop(firstNumber);
+        QVERIFY(QTest::qWaitFor([&] { return window.games().aliveCountFor(first) == 0; }, 30000));
+        QCOMPARE(window.games().aliveCountFor(second), 1);
         const QString firstConsole = window.games().runs().find(firstNumber)->console->toPlainText();
         QVERIFY(firstConsole.contains(u"Stop pressed: force-closing #%1 First · Player"_s.arg(firstNumber)));
         QVERIFY(firstConsole.contains(u"Game stopped"_s));
         QVERIFY(!firstConsole.contains(u"Second"_s));
 
-        window.stopInstanceGames(second);
-        QVERIFY(QTest::qWaitFor([&] { return !window.anyGameRunning(); }, 30000));
+        window.games().stopInstance(second);
+        QVERIFY(QTest::qWaitFor([&] { return !window.games().anyAlive(); }, 30000));
         QCOMPARE(window.status().chip()->text(), u"Stopped"_s);
         QVERIFY(!m_log->lines().join(u'\n').contains(u"GAMELOG"_s + u" FAKEGAME sleeping"_s));
     }
@@ -157,7 +158,7 @@ private Q_SLOTS:
         window.show();
         window.onPlay();
         QVERIFY(QTest::qWaitFor(
-            [&] { return window.runningCountFor(id) == 1 && !window.play().isLaunching(); },
+            [&] { return window.games().aliveCountFor(id) == 1 && !window.play().isLaunching(); },
             240000));
 
         DialogAnswer keep;
@@ -166,7 +167,7 @@ private Q_SLOTS:
         QVERIFY(keep.seen);
         QCOMPARE(keep.title, u"A game is running. Close it?"_s);
         QVERIFY(window.isVisible());
-        QCOMPARE(window.runningCountFor(id), 1);
+        QCOMPARE(window.games().aliveCountFor(id), 1);
 
         DialogAnswer close;
         clickWhenOpen(close, u"Close game"_s);
@@ -178,7 +179,7 @@ private Q_SLOTS:
         window.onPlay();
         QVERIFY(!window.play().isLaunching());
         QCOMPARE(window.status().toast()->text(), u"The launcher is closing."_s);
-        QVERIFY(QTest::qWaitFor([&] { return !window.anyGameRunning(); }, 30000));
+        QVERIFY(QTest::qWaitFor([&] { return !window.games().anyAlive(); }, 30000));
         QTRY_VERIFY(!window.isVisible());
         const QString text = window.consoleDocument()->toPlainText();
         QVERIFY(text.contains(u"Closing the launcher: asking "_s));
