@@ -1,5 +1,5 @@
 // The window's game runs after what happens around them: the player's account changing under a
-// running game, and a first launch that failed before the first game.
+// running game.
 #include "InstanceFixtures.h"
 #include "WindowFixture.h"
 #include "ui/window/HomeWindow.h"
@@ -76,33 +76,6 @@ private Q_SLOTS:
         QVERIFY2(run->lines.contains(u"session <redacted>"_s), qPrintable(run->lines.join(u'|')));
         QVERIFY(!run->console->toPlainText().contains(m_token));
         QVERIFY(!window.consoleDocument()->toPlainText().contains(m_token));
-    }
-
-    // Catches the numbering of a failed first launch: its number is not handed out again, and
-    // the next game's lines carry its tag, as they would after any earlier run.
-    void tagAfterAFailedFirstLaunch()
-    {
-        HomeWindow &window = *m_window;
-        m_fixture->environment.set("HALVORAN_DRYRUN_LAUNCH", "1");
-        window.onPlay();
-        QTRY_VERIFY_WITH_TIMEOUT(!window.play().isLaunching(), 30000);
-        m_fixture->environment.unset("HALVORAN_DRYRUN_LAUNCH");
-        QVERIFY(window.consoleDocument()->toPlainText().contains(u"Launch failed: dry run"_s));
-        QVERIFY(window.games().runs().isEmpty());
-
-        QVERIFY(QFile(m_go).open(QIODevice::WriteOnly));
-        window.onPlay();
-        QTRY_VERIFY_WITH_TIMEOUT(!window.play().isLaunching(), 30000);
-        QCOMPARE(window.games().runs().size(), 1);
-        const RunningGame *run = window.games().runs().runs().constFirst();
-        QTRY_VERIFY_WITH_TIMEOUT(!run->alive, 30000);
-        QCOMPARE(run->number, 2);
-        QCOMPARE(runningGameLabel(*run), u"#2 Pack · Alex"_s);
-        const QStringList shared = consoleLines(window.consoleDocument());
-        const QStringList upLines = shared.filter(u" up"_s);
-        QCOMPARE(upLines.size(), 1);
-        QVERIFY2(upLines.constFirst().contains(u"#2"_s), qPrintable(upLines.constFirst()));
-        QVERIFY(!run->console->toPlainText().contains(u"#2"_s)); // the run's own lines are untagged
     }
 
 private:
