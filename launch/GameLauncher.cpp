@@ -57,18 +57,23 @@ QString GameLauncher::refusal(const Account &account) const
     return {};
 }
 
-GameLauncher::PreparedFiles GameLauncher::prepareFiles(const QString &gameFolder,
-                                                       const QString &modSetDir,
-                                                       const QString &nativesDir,
-                                                       const QString &sessionDir)
+GameLauncher::PreparedFiles
+GameLauncher::prepareFiles(const QString &gameFolder, const QString &modSetDir,
+                           const std::optional<ModsManifest> &modSetManifest,
+                           const QString &nativesDir, const QString &sessionDir)
 {
     PreparedFiles files;
     QDir().mkpath(gameFolder);
-    ModsManifest modSet;
-    if (!modSetDir.isEmpty() && ModsManifest::load(modSetDir, &modSet)) {
+    std::optional<ModsManifest> modSet = modSetManifest;
+    if (!modSet && !modSetDir.isEmpty()) {
+        ModsManifest read;
+        if (ModsManifest::load(modSetDir, &read))
+            modSet = std::move(read);
+    }
+    if (!modSetDir.isEmpty() && modSet) {
         const QString modsDir = gameFolder + u"/mods"_s;
         QDir().mkpath(modsDir);
-        const ModPrepResult prepared = prepareGameMods(modsDir, modSet, modSetModsDir(modSetDir));
+        const ModPrepResult prepared = prepareGameMods(modsDir, *modSet, modSetModsDir(modSetDir));
         if (!prepared.ok) {
             files.modsError = prepared.error;
             return files;
@@ -92,7 +97,7 @@ void GameLauncher::launch(const VersionResolver::Result &version, const Account 
         done(false, refused);
         return;
     }
-    const PreparedFiles files = prepareFiles(effectiveGameDir(), modSetDir,
+    const PreparedFiles files = prepareFiles(effectiveGameDir(), modSetDir, modSetManifest,
                                              Paths::nativesDir() + u'/' + version.versionId,
                                              sessionDirFor(version.versionId));
     startPrepared(version, account, javaPath, files, true, std::move(done));
@@ -111,9 +116,11 @@ void GameLauncher::launchInBackground(const VersionResolver::Result &version,
     m_preparing = true;
     QThreadPool::globalInstance()->start(
         [this, handoff = m_handoff, gameFolder = effectiveGameDir(), modSetDir,
+         modSet = modSetManifest,
          nativesDir = QString(Paths::nativesDir() + u'/' + version.versionId),
          sessionDir = sessionDirFor(version.versionId), version, account, javaPath, done] {
-            const PreparedFiles files = prepareFiles(gameFolder, modSetDir, nativesDir, sessionDir);
+            const PreparedFiles files =
+                prepareFiles(gameFolder, modSetDir, modSet, nativesDir, sessionDir);
             handoff->deliver([this, files, version, account, javaPath, done] {
                 m_preparing = false;
                 startPrepared(version, account, javaPath, files, false, done);

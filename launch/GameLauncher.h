@@ -2,12 +2,14 @@
 
 #include "game/GameCommandLine.h"
 #include "game/VersionResolver.h"
+#include "mods/ModsManifest.h"
 
 #include <QObject>
 #include <QString>
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class GameProcess;
 class ThreadHandoff;
@@ -37,6 +39,9 @@ public:
 
     // Tag of the run ("<launcher pid>-<run number>"); when set, the run gets its own natives copy.
     QString sessionTag;
+    // The manifest of the mod set given to the launch, as the caller already read it; the mods
+    // are placed from it. None: the launch reads the set's own.
+    std::optional<ModsManifest> modSetManifest;
 
     // modSetDir: the mod set chosen for the instance, empty for none. A set without a readable
     // manifest is passed over and the game starts without mod preparation.
@@ -86,6 +91,7 @@ private:
     };
     // Any thread: brings the mods folder in line and makes the run's natives copy.
     static PreparedFiles prepareFiles(const QString &gameFolder, const QString &modSetDir,
+                                      const std::optional<ModsManifest> &modSetManifest,
                                       const QString &nativesDir, const QString &sessionDir);
     QString sessionDirFor(const QString &versionId) const;
     // The refusals that need no disk work; empty when the launch may go on.

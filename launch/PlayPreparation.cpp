@@ -3,7 +3,6 @@
 #include "game/GameInstaller.h"
 #include "game/JavaRuntime.h"
 #include "mods/ModSetChoice.h"
-#include "mods/ModsManifest.h"
 #include "net/ThreadHandoff.h"
 
 #include <QJsonObject>
@@ -49,11 +48,13 @@ void PlayPreparation::start(const Instances::Info &instance, const ModSetSource 
             setDir = chooseModSet(modSets.appSetDir, modSets.dataDir, nullptr, &manifest);
         const PlayVersionChoice choice =
             choosePlayVersion(instance, setDir, setDir.isEmpty() ? nullptr : &manifest);
-        handoff->deliver([this, run, choice] {
+        handoff->deliver([this, run, choice, manifest] {
             if (run != m_run)
                 return;
             m_choice = choice;
             m_result.modSetDir = choice.modSetDir;
+            if (!choice.modSetDir.isEmpty())
+                m_result.modSet = manifest;
             if (!choice.supported) {
                 finish(false, choice.refusal);
                 return;

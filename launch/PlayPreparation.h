@@ -3,12 +3,14 @@
 #include "core/InstanceRecord.h"
 #include "game/VersionResolver.h"
 #include "launch/PlayVersionChoice.h"
+#include "mods/ModsManifest.h"
 
 #include <QObject>
 #include <QString>
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class GameInstaller;
 class JavaRuntime;
@@ -33,6 +35,9 @@ public:
         VersionResolver::Result version;
         QString javaPath;
         QString modSetDir; // the mod set the game gets, empty for none
+        // modSetDir's manifest as the choice read and verified it; none without a set. The
+        // start places the mods from it rather than reading the set again.
+        std::optional<ModsManifest> modSet;
     };
     using Done = std::function<void(bool ok, const Result &prepared, const QString &error)>;
 

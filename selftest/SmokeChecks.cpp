@@ -49,6 +49,7 @@ void startLaunchSmokeGame(HomeWindow &window, const PlayPreparation::Result &pre
     gameLauncher.windowHeight = current.windowHeight;
     gameLauncher.fullscreen = current.fullscreen;
     gameLauncher.serverAddress = current.joinServerAddress.trimmed();
+    gameLauncher.modSetManifest = prepared.modSet;
     qInfo("LAUNCH_SMOKE gameDir=%s", qPrintable(gameLauncher.gameDir));
     qInfo("LAUNCH_SMOKE profile=%s modsRoot=%s", qPrintable(prepared.version.versionId),
           modsRoot.isEmpty() ? "<none>" : qPrintable(modsRoot));

@@ -102,6 +102,7 @@ PlayFigures play(QNetworkAccessManager &network, const HalvoranModSync &sync,
         if (!ok)
             return fail(error);
         figures.preparedMs = clock.nsecsElapsed() / 1e6;
+        launcher.modSetManifest = prepared.modSet;
         launcher.launchInBackground(prepared.version, account, prepared.javaPath, prepared.modSetDir,
                                     [&](bool started, const QString &message) {
                                         if (!started)

@@ -323,6 +323,8 @@ private Q_SLOTS:
         QTest::newRow("no mod set") << QString() << false;
         QTest::newRow("unreadable mod set") << u"broken"_s << false;
         QTest::newRow("prepared mod set") << u"<synced>"_s << true;
+        // The caller's manifest is used as it stands: the set's own file is not read again.
+        QTest::newRow("manifest read by the caller") << u"<carried>"_s << true;
     }
 
     void dryRunLogsAMaskedCommandLine()
@@ -333,14 +335,21 @@ private Q_SLOTS:
         m_environment->set("HALVORAN_DRYRUN_LAUNCH", "1");
         GameLauncher launcher;
         launcher.sessionTag = runTag(3);
+        QString modSetDir = modSet == "<synced>"_L1 ? m_modSetDir
+                            : modSet.isEmpty()      ? QString()
+                                                    : m_environment->path(modSet);
+        if (modSet == "<carried>"_L1) {
+            // The synced set's jars under a manifest that no longer reads.
+            ModsManifest read;
+            QVERIFY(ModsManifest::load(m_modSetDir, &read));
+            launcher.modSetManifest = read;
+            copyDirectoryRecursively(m_modSetDir, modSetDir);
+            m_environment->writeFile(u"carried/mods-manifest.json"_s, "{ not json");
+        }
         const qsizetype firstMessage = m_log->lines().size();
         LaunchRecord record;
         launchRecorded(launcher, smallVersion(*m_environment, true), m_account,
-                       u"/opt/java/bin/java"_s,
-                       modSet.isEmpty()          ? QString()
-                       : modSet == "<synced>"_L1 ? m_modSetDir
-                                                 : m_environment->path(modSet),
-                       record);
+                       u"/opt/java/bin/java"_s, modSetDir, record);
         QCOMPARE(record.ok, std::optional(false));
         QCOMPARE(record.message, u"dry run"_s);
         QVERIFY(!launcher.isRunning());

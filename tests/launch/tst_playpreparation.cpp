@@ -8,6 +8,10 @@
 #include "game/JavaRuntime.h"
 #include "launch/PlayPreparation.h"
 
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -29,10 +33,13 @@ struct PreparationRun {
     QStringList stages;
     QString resolvedId;
     QString javaPath;
+    QString modSetDir;
+    std::optional<ModsManifest> modSet;
     Completion done;
 };
 
-void prepare(ServiceWorld &world, const Instances::Info &instance, PreparationRun &run)
+void prepare(ServiceWorld &world, const Instances::Info &instance, PreparationRun &run,
+             const PlayPreparation::ModSetSource &modSets = {})
 {
     VersionResolver resolver(&world.manager);
     GameInstaller installer(&world.manager);
@@ -43,12 +50,30 @@ void prepare(ServiceWorld &world, const Instances::Info &instance, PreparationRu
                              const QString &error) {
         run.resolvedId = prepared.version.versionId;
         run.javaPath = prepared.javaPath;
+        run.modSetDir = prepared.modSetDir;
+        run.modSet = prepared.modSet;
         run.done.record(ok, error);
     };
-    preparation.start(instance, {}, done);
+    preparation.start(instance, modSets, done);
     QVERIFY(preparation.isRunning());
     QVERIFY(run.done.wait(120000));
     QVERIFY(!preparation.isRunning());
+}
+
+// Writes a mod set of one jar made for gameVersion into folder.
+void writeModSet(const QString &folder, const QString &gameVersion)
+{
+    const QByteArray jar = "client jar";
+    QDir().mkpath(folder + u"/mods"_s);
+    QFile jarFile(folder + u"/mods/halvoran-client-1.jar"_s);
+    QVERIFY(jarFile.open(QIODevice::WriteOnly) && jarFile.write(jar) == jar.size());
+    const QByteArray sha256 = QCryptographicHash::hash(jar, QCryptographicHash::Sha256).toHex();
+    QFile manifest(folder + u"/mods-manifest.json"_s);
+    QVERIFY(manifest.open(QIODevice::WriteOnly));
+    manifest.write(R"({"minecraft": ")" + gameVersion.toUtf8()
+                   + R"(", "mods": [{"id": "halvoran", "role": "client",
+                      "file": "halvoran-client-1.jar", "sha256": ")"
+                   + sha256 + R"("}]})");
 }
 
 const QString resolving = u"Resolving game version…"_s;
@@ -74,6 +99,38 @@ private Q_SLOTS:
         QCOMPARE(run.stages, (QStringList{resolving, installing, checkingJava}));
         QCOMPARE(run.resolvedId, u"1.20.1-fabric-0.14.22"_s);
         QVERIFY(run.javaPath.contains("/java-runtime-gamma/"_L1));
+    }
+
+    // The chosen set's manifest comes with the result, so the start need not read it again; an
+    // instance the set is not made for gets neither.
+    void carriesTheModSetManifest_data()
+    {
+        QTest::addColumn<QString>("setVersion");
+        QTest::addColumn<bool>("carried");
+        QTest::newRow("set made for the instance's version") << u"1.20.1"_s << true;
+        QTest::newRow("set made for another version") << u"1.21.11"_s << false;
+    }
+    void carriesTheModSetManifest()
+    {
+        QFETCH(QString, setVersion);
+        QFETCH(bool, carried);
+        ServiceWorld world;
+        QVERIFY(world.listening());
+        ServiceFixtures fixtures(world.server, QStringLiteral(HALVORAN_SERVICE_FIXTURES));
+        QTemporaryDir sets;
+        const QString appSet = sets.filePath(u"app"_s);
+        writeModSet(appSet, setVersion);
+        PreparationRun run;
+        prepare(world, fabricInstance(u"1.20.1"_s), run,
+                {true, appSet, sets.filePath(u"data"_s)});
+        QVERIFY2(run.done.ok, qPrintable(run.done.error));
+        QCOMPARE(run.modSetDir, carried ? appSet : QString());
+        QCOMPARE(run.modSet.has_value(), carried);
+        if (carried) {
+            QCOMPARE(run.modSet->minecraft, u"1.20.1"_s);
+            QCOMPARE(run.modSet->mods.size(), 1);
+            QCOMPARE(run.modSet->mods.constFirst().file, u"halvoran-client-1.jar"_s);
+        }
     }
 
     // Each row breaks one stage; the run ends once, with a readable text, at that stage.

@@ -76,6 +76,7 @@ void GamesController::start(const Instances::Info &instance, const Account &acco
     launcher->fullscreen = instance.fullscreen;
     launcher->serverAddress = instance.joinServerAddress.trimmed();
     launcher->gameDir = gameDir;
+    launcher->modSetManifest = prepared.modSet;
     created->launcher = launcher;
 
     RunningGame *run = m_runs.add(std::move(created));

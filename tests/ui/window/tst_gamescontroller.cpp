@@ -199,6 +199,34 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(!m_rig->games.anyAlive(), 20000);
     }
 
+    // The mods come from the manifest the preparation carried: the set's own file, unreadable
+    // by now, is not read again.
+    void startPlacesTheCarriedModSet()
+    {
+        const QString setDir = m_rig->world.environment.path(u"set"_s);
+        m_rig->world.environment.writeFile(u"set/mods/halvoran-client-1.jar"_s, "client jar");
+        m_rig->world.environment.writeFile(u"set/mods-manifest.json"_s, "{ not json");
+        ModsManifest::Mod client;
+        client.id = u"halvoran"_s;
+        client.role = u"client"_s;
+        client.file = u"halvoran-client-1.jar"_s;
+        client.patterns = {u"halvoran-client-*.jar"_s};
+        PlayPreparation::Result prepared = fakePrepared();
+        prepared.modSetDir = setDir;
+        prepared.modSet = ModsManifest();
+        prepared.modSet->minecraft = u"1.20.1"_s;
+        prepared.modSet->mods = {client};
+
+        bool started = false;
+        m_rig->games.start(m_rig->selected, m_rig->accounts.current(), prepared, [] {},
+                           [&started](bool ok, const QString &) { started = ok; });
+        QTRY_VERIFY_WITH_TIMEOUT(started, 20000);
+        QVERIFY(m_rig->consoleText().contains(u"Halvoran mods on"_s));
+        QCOMPARE(InstanceFixtures::fileContent(Paths::gameDirFor(m_rig->selected.gameDir)
+                                               + u"/mods/halvoran-client-1.jar"_s),
+                 QByteArray("client jar"));
+    }
+
     // A game that does not come up leaves no run behind and says why.
     void refusedStartLeavesNoRun()
     {
