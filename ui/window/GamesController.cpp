@@ -272,8 +272,7 @@ void GamesController::onExited(RunningGame *run, int exitCode)
     }
     // The status goes after a while unless a game or a launch has come meanwhile.
     const auto clearLater = [this] {
-        m_status.clearStatusLater(
-            [this] { return m_runs.anyAlive() || m_launching(); });
+        m_status.clearStatusLater([this] { return m_runs.anyAlive() || m_launching(); });
     };
     if (stopped) {
         m_console.setStatus(tr("Stopped"), mutedTextColor);

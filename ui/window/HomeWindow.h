@@ -6,7 +6,6 @@
 #include "game/JavaRuntime.h"
 #include "game/VersionResolver.h"
 #include "launch/GameLauncher.h"
-#include "launch/PlayPreparation.h"
 #include "net/NetworkAccess.h"
 #include "services/DiscordLink.h"
 #include "services/HalvoranWallet.h"
