@@ -1,5 +1,6 @@
 // The game runs without the window: a shell script stands in for the game, started through
 // start() as the play flow starts it; what the runs ask of the window arrives as its signals.
+#include "DialogAnswer.h"
 #include "InstanceFixtures.h"
 #include "PlayRig.h"
 #include "core/Paths.h"
@@ -225,6 +226,48 @@ private Q_SLOTS:
         QCOMPARE(InstanceFixtures::fileContent(Paths::gameDirFor(m_rig->selected.gameDir)
                                                + u"/mods/halvoran-client-1.jar"_s),
                  QByteArray("client jar"));
+    }
+
+    // Closing the window with a game running asks first, over the window; on yes the game is
+    // asked to close, and once it has ended the window is asked to close in place of the end's
+    // usual intents.
+    void closingTheWindowWaitsForTheGames_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<bool>("closes");
+        QTest::newRow("keep playing") << u"Keep playing"_s << false;
+        QTest::newRow("close game") << u"Close game"_s << true;
+    }
+    void closingTheWindowWaitsForTheGames()
+    {
+        QFETCH(QString, answer);
+        QFETCH(bool, closes);
+        GamesController &games = m_rig->games;
+        QVERIFY(games.confirmWindowClose(&m_rig->window)); // no game: nothing to ask
+        m_rig->window.show();
+        QVERIFY(startSelected().started);
+        QSignalSpy closeWanted(&games, &GamesController::closeWindowWanted);
+        QSignalSpy ended(&games, &GamesController::runEnded);
+        QSignalSpy busy(&games, &GamesController::busyWanted);
+
+        DialogAnswer dialog;
+        clickWhenOpen(dialog, answer);
+        QVERIFY(!games.confirmWindowClose(&m_rig->window));
+        QVERIFY(dialog.seen);
+        QCOMPARE(dialog.title, u"A game is running. Close it?"_s);
+        QCOMPARE(games.isClosingWindow(), closes);
+        if (!closes) {
+            QCOMPARE(games.aliveCountFor(m_pack), 1);
+            QVERIFY(closeWanted.isEmpty());
+            return;
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(closeWanted.size(), 1, 20000);
+        QVERIFY(!games.anyAlive());
+        QVERIFY(ended.isEmpty());
+        QVERIFY(busy.isEmpty());
+        QVERIFY(m_rig->consoleText().contains(u"Closing the launcher: asking "_s));
+        QVERIFY(!m_rig->consoleText().contains(u"force-closing"_s));
+        QVERIFY(games.confirmWindowClose(&m_rig->window));
     }
 
     // A game that does not come up leaves no run behind and says why.
