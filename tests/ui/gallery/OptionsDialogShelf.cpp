@@ -98,7 +98,7 @@ QImage changeCard()
     if (!dialog)
         return QImage();
     buttonWithText(*dialog, u"Change version"_s)->click();
-    auto *loaders = dialog->findChild<QComboBox *>(u"optLoaderVersion"_s);
+    auto *loaders = dialog->findChild<QComboBox *>(u"pickerLoaderVersion"_s);
     if (!QTest::qWaitFor([loaders] { return loaders->isEnabled() && loaders->count() > 1; }, 5000))
         return QImage();
     return picture(dialog);
