@@ -11,10 +11,10 @@
 #include <functional>
 
 // The game and Fabric loader version lists that the version pickers offer (the new-instance
-// page, the options dialog's Platform tab, the settings page's game version card): where each
-// list is asked for, how its reply is read and what in it counts. Every picker shares this one
-// contract; each keeps its own copy of the lists and filters it its own way with the predicates
-// below.
+// page, and the one picker of the options dialog's Platform tab and the settings page's game
+// version card): where each list is asked for, how its reply is read and what in it counts.
+// Every picker shares this one contract; each keeps its own copy of the lists and filters it
+// with the predicates below.
 //
 // The requests go through the caller's GET (the window's, with its retries and console
 // notices), so nothing here owns a network manager. The fetches run on the GUI thread; the rest

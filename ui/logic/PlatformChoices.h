@@ -6,9 +6,8 @@
 #include <QString>
 #include <QStringList>
 
-// What the Platform tab of the instance options offers from the version lists: the game
-// versions for a platform and the Fabric loader entries for one game version. Free functions;
-// any thread.
+// What the version picker offers from the version lists: the game versions for a platform and
+// the Fabric loader entries for one game version. Free functions; any thread.
 
 // The game versions to offer, in list order: for "fabric" the Fabric game list's stable
 // versions (every one with snapshots), for "vanilla" the manifest's releases (and snapshots with

@@ -28,10 +28,11 @@ QString quotedUrl(const QString &path)
 }
 
 // The main window's rules: the shell and shared controls, then the Halvoran account's and
-// Discord's.
+// Discord's, then the game version card's and the options' Platform tab's.
 QString windowSheet()
 {
-    return sheetResource(u"home.qss"_s) + sheetResource(u"linked-accounts.qss"_s);
+    return sheetResource(u"home.qss"_s) + sheetResource(u"linked-accounts.qss"_s)
+           + sheetResource(u"versions.qss"_s);
 }
 
 // The cached chevron, or the built-in copy when the cache cannot be written: a combo box

@@ -91,15 +91,38 @@ QImage tab(bool main, int index)
     return picture(scene.open(main ? Instances::mainId() : scene.ownId, index));
 }
 
-QImage changeCard()
+// The change card once its lists are in, for an own instance or the main one (its loader only).
+QImage changeCard(bool main)
 {
     Scene scene;
+    if (main) {
+        scene.server.serve(u"/fabric-meta/v2/versions/loader/1.21.11"_s,
+                           FakeReply::ok(R"([{"loader": {"version": "0.17.2", "stable": true}},
+                              {"loader": {"version": "0.17.1", "stable": false}}])"));
+    }
+    InstanceOptionsDialog *dialog = scene.open(main ? Instances::mainId() : scene.ownId, 1);
+    if (!dialog)
+        return QImage();
+    buttonWithText(*dialog, u"Change version"_s)->click();
+    auto *loaders = dialog->findChild<QComboBox *>(u"pickerLoaderVersion"_s);
+    if (!QTest::qWaitFor([loaders] { return loaders->isEnabled() && loaders->count() > 1; }, 5000))
+        return QImage();
+    return picture(dialog);
+}
+
+// Both version lists failed: the message, no versions, Apply off.
+QImage changeCardListsFailed()
+{
+    Scene scene;
+    scene.server.serve(u"/mc/game/version_manifest_v2.json"_s, FakeReply::withStatus(404));
+    scene.server.serve(u"/fabric-meta/v2/versions/game"_s, FakeReply::withStatus(404));
     InstanceOptionsDialog *dialog = scene.open(scene.ownId, 1);
     if (!dialog)
         return QImage();
     buttonWithText(*dialog, u"Change version"_s)->click();
-    auto *loaders = dialog->findChild<QComboBox *>(u"optLoaderVersion"_s);
-    if (!QTest::qWaitFor([loaders] { return loaders->isEnabled() && loaders->count() > 1; }, 5000))
+    const QString failed =
+        u"Couldn't load the version lists. Check your connection and try again."_s;
+    if (!QTest::qWaitFor([dialog, failed] { return labelTexts(*dialog).contains(failed); }, 30000))
         return QImage();
     return picture(dialog);
 }
@@ -142,7 +165,9 @@ const GalleryShelf shelf({
     {u"options-fabric-properties"_s, [] { return tab(false, 4); }},
     {u"options-fabric-preferences"_s, [] { return tab(false, 5); }},
     {u"options-fabric-info"_s, [] { return tab(false, 6); }},
-    {u"options-change-card"_s, [] { return changeCard(); }},
+    {u"options-change-card"_s, [] { return changeCard(false); }},
+    {u"options-change-card-main"_s, [] { return changeCard(true); }},
+    {u"options-change-card-lists-failed"_s, [] { return changeCardListsFailed(); }},
     {u"options-armed-repair"_s, [] { return armedButtons(1); }},
     {u"options-armed-reset-launch-settings"_s, [] { return armedButtons(5); }},
     {u"options-other-loader"_s, [] { return otherLoader(); }},

@@ -10,6 +10,7 @@
 #include "ui/window/pages/GameVersionCard.h"
 #include "ui/window/pages/MemoryCard.h"
 #include "ui/window/pages/SettingsPage.h"
+#include "ui/window/pages/VersionPicker.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -53,8 +54,8 @@ public:
             page().versionCard()->showInstance(own);
         window->resize(scene.size);
         window->show();
-        if (!QTest::qWaitFor([this] { return page().versionCard()->loaderBox()->isEnabled(); },
-                             10000))
+        if (!QTest::qWaitFor(
+                [this] { return page().versionCard()->picker()->loaderBox()->isEnabled(); }, 10000))
             qWarning("settings pictures: the version lists did not load");
         if (QTest::qWaitForWindowExposed(window.get()))
             QCoreApplication::processEvents(); // the layouts settle on posted events

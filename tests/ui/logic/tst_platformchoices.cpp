@@ -27,6 +27,7 @@ private slots:
     void gameVersionsForAPlatform();
     void loaderEntries_data();
     void loaderEntries();
+    void noLoaderLeavesTheDefault();
 };
 
 void PlatformChoicesTest::gameVersionsForAPlatform_data()
@@ -48,6 +49,9 @@ void PlatformChoicesTest::gameVersionsForAPlatform_data()
     QTest::newRow("vanilla with snapshots")
         << u"vanilla"_s << true << u"1.20.1"_s
         << QStringList{u"24w14a"_s, u"1.21.4"_s, u"1.21.4-pre1"_s, u"1.20.1"_s};
+    QTest::newRow("vanilla keeps the instance's snapshot")
+        << u"vanilla"_s << false << u"24w14a"_s
+        << QStringList{u"24w14a"_s, u"1.21.4"_s, u"1.20.1"_s};
     QTest::newRow("an old beta only when it is the instance's")
         << u"vanilla"_s << false << u"b1.7.3"_s
         << QStringList{u"1.21.4"_s, u"1.20.1"_s, u"b1.7.3"_s};
@@ -95,6 +99,15 @@ void PlatformChoicesTest::loaderEntries()
     QCOMPARE(choices.entries.at(1).version, u"0.17.0"_s);
     QCOMPARE(choices.entries.at(2).text, u"0.16.9"_s);
     QCOMPARE(choices.selected, selected);
+}
+
+// A game version without a published loader still offers the default entry, preselected.
+void PlatformChoicesTest::noLoaderLeavesTheDefault()
+{
+    const LoaderChoices choices = loaderChoices({}, true, true, u"0.16.9"_s);
+    QCOMPARE(choices.entries.size(), 1);
+    QCOMPARE(choices.entries.first().text, u"Halvoran default"_s);
+    QCOMPARE(choices.selected, 0);
 }
 
 QTEST_GUILESS_MAIN(PlatformChoicesTest)

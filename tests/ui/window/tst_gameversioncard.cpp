@@ -1,13 +1,17 @@
-// The settings page's game version card against the fake services: its two lists asked once,
-// a double failure asked again later, stale loader replies dropped, and Apply read back from
-// the instance files.
+// The settings page's game version card against the fake services, for what the card adds to
+// the version picker: its instance box and lock note, the lists asked once however often the
+// page shows and again at the next showing after both failed, and Apply's wording, refusals and
+// writes read back from the instance files.
 #include "FakeServer.h"
+#include "InstanceFixtures.h"
 #include "ServiceFixtures.h"
 #include "WindowFixture.h"
 #include "core/Instances.h"
+#include "ui/theme/Palette.h"
 #include "ui/window/HomeWindow.h"
 #include "ui/window/pages/GameVersionCard.h"
 #include "ui/window/pages/SettingsPage.h"
+#include "ui/window/pages/VersionPicker.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -66,27 +70,28 @@ private Q_SLOTS:
         m_server.reset();
     }
 
-    // The main instance may change its loader only; the lists are asked once however often
-    // the card is shown.
+    // The main instance shows its lock note; the lists are asked once however often the card
+    // is shown.
     void mainInstanceKeepsItsGameVersion()
     {
         GameVersionCard &card = openCard();
-        QTRY_VERIFY(card.loaderBox()->isEnabled());
-        QVERIFY(!card.platformBox()->isEnabled());
-        QVERIFY(!card.snapshots()->isEnabled());
-        QCOMPARE(itemTexts(card.versionBox()), QStringList{u"1.21.11"_s});
-        QVERIFY(!card.versionBox()->isEnabled());
+        QTRY_VERIFY(card.picker()->loaderBox()->isEnabled());
+        QCOMPARE(card.instanceBox()->currentText(), u"Halvoran Client"_s);
+        QCOMPARE(itemTexts(card.picker()->gameVersionBox()), QStringList{u"1.21.11"_s});
         QCOMPARE(card.lockNote()->text(),
                  u"Minecraft 1.21.11 is locked by Halvoran. You can still pick the Fabric loader "
                  "(0.20+)."_s);
-        QCOMPARE(card.loaderBox()->itemText(0), u"Halvoran default"_s);
-        QCOMPARE(card.loaderBox()->currentIndex(), 0);
-        QVERIFY(card.loaderBox()->findText(u"0.19.5 (latest)"_s) > 0);
         QVERIFY(card.applyButton()->isEnabled());
+        // The theme's small grey print, for the note and the status line alike.
+        for (QLabel *note : {card.lockNote(), card.statusLine()}) {
+            note->ensurePolished();
+            QCOMPARE(note->palette().color(QPalette::WindowText), captionTextColor);
+            QCOMPARE(note->font().pixelSize(), 12);
+        }
 
         m_window->showPage(u"home"_s);
         m_window->showPage(u"settings"_s);
-        QTRY_VERIFY(card.loaderBox()->isEnabled());
+        QTRY_VERIFY(card.picker()->loaderBox()->isEnabled());
         QCOMPARE(m_server->requests(manifestPath).size(), 1);
         QCOMPARE(m_server->requests(fabricGamesPath).size(), 1);
     }
@@ -104,49 +109,15 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(
             card.statusLine()->text(),
             u"Couldn't load the version lists. Check your connection and try again."_s, 30000);
-        QVERIFY(!card.listsLoaded());
+        QVERIFY(!card.picker()->listsLoaded());
         QVERIFY(!card.applyButton()->isEnabled());
 
         failing = false;
         m_window->showPage(u"home"_s);
         m_window->showPage(u"settings"_s);
-        QTRY_VERIFY(card.listsLoaded());
+        QTRY_VERIFY(card.picker()->listsLoaded());
         QTRY_VERIFY(card.applyButton()->isEnabled());
         QCOMPARE(card.statusLine()->text(), QString());
-    }
-
-    // A loader list that comes back after the player chose another game version is ignored.
-    void aStaleLoaderReplyIsDropped()
-    {
-        makeOwnInstance(u"Mine"_s);
-        FakeReply slow = FakeReply::file(QStringLiteral(HALVORAN_SERVICE_FIXTURES)
-                                         + u"/fabric-meta/v2/versions/loader/1.20.1/index.json"_s);
-        slow.delayMs = 1500;
-        m_server->script(u"/fabric-meta/v2/versions/loader/1.20.1"_s, {slow});
-        GameVersionCard &card = openCard();
-        choose(card.instanceBox(), u"Mine"_s);
-        QTRY_COMPARE(itemTexts(card.versionBox()),
-                     (QStringList{u"1.21.11"_s, u"1.21.4"_s, u"1.20.1"_s}));
-        QCOMPARE(card.versionBox()->currentText(), u"1.20.1"_s);
-        QTRY_COMPARE(m_server->requests(u"/fabric-meta/v2/versions/loader/1.20.1"_s).size(), 1);
-        choose(card.versionBox(), u"1.21.11"_s);
-        QTRY_VERIFY(card.loaderBox()->isEnabled());
-        const QStringList newer = itemTexts(card.loaderBox());
-        QVERIFY(newer.contains(u"0.19.5 (latest)"_s));
-        // Past the slow reply's delay, the list is still the one chosen last.
-        QVERIFY(!QTest::qWaitFor([&] { return itemTexts(card.loaderBox()) != newer; }, 2500));
-    }
-
-    void noLoaderPublished()
-    {
-        const QString own = makeOwnInstance(u"Mine"_s);
-        m_server->serve(u"/fabric-meta/v2/versions/loader/1.20.1"_s, FakeReply::ok("[]"));
-        GameVersionCard &card = openCard();
-        card.showInstance(own);
-        QCOMPARE(card.instanceBox()->currentText(), u"Mine"_s);
-        QTRY_VERIFY(card.loaderBox()->isEnabled());
-        QCOMPARE(itemTexts(card.loaderBox()), QStringList{u"Latest (recommended)"_s});
-        QCOMPARE(card.statusLine()->text(), u"No Fabric loader is published for 1.20.1."_s);
     }
 
     // Apply writes the main instance's loader override, and an own instance's platform and
@@ -155,8 +126,8 @@ private Q_SLOTS:
     {
         const QString own = makeOwnInstance(u"Mine"_s, u"0.14.21"_s);
         GameVersionCard &card = openCard();
-        QTRY_VERIFY(card.loaderBox()->isEnabled());
-        choose(card.loaderBox(), u"0.19.5 (latest)"_s);
+        QTRY_VERIFY(card.picker()->loaderBox()->isEnabled());
+        choose(card.picker()->loaderBox(), u"0.19.5 (latest)"_s);
         card.applyButton()->click();
         Instances::Info main;
         QVERIFY(Instances::find(Instances::mainId(), &main));
@@ -166,13 +137,13 @@ private Q_SLOTS:
                  "Play."_s);
 
         choose(card.instanceBox(), u"Mine"_s);
-        QTRY_VERIFY(card.loaderBox()->isEnabled());
+        QTRY_VERIFY(card.picker()->loaderBox()->isEnabled());
         // Its own versions, not those the main instance showed before.
-        QCOMPARE(card.versionBox()->currentText(), u"1.20.1"_s);
-        QCOMPARE(card.loaderBox()->currentData().toString(), u"0.14.21"_s);
-        choose(card.platformBox(), u"Vanilla (no mod loader)"_s);
-        QVERIFY(card.loaderBox()->parentWidget()->isHidden());
-        choose(card.versionBox(), u"1.21.11"_s);
+        QCOMPARE(card.picker()->gameVersionBox()->currentText(), u"1.20.1"_s);
+        QCOMPARE(card.picker()->loaderBox()->currentData().toString(), u"0.14.21"_s);
+        choose(card.picker()->platformBox(), u"Vanilla (no mod loader)"_s);
+        QVERIFY(card.picker()->loaderRow()->isHidden());
+        choose(card.picker()->gameVersionBox(), u"1.21.11"_s);
         card.applyButton()->click();
         Instances::Info changed;
         QVERIFY(Instances::find(own, &changed));
@@ -185,11 +156,32 @@ private Q_SLOTS:
         QCOMPARE(card.instanceBox()->currentText(), u"Mine"_s);
     }
 
+    // An instance made by a tool whose loader this launcher does not write is shown but stays
+    // as it is, also once the lists are in.
+    void anotherToolsInstanceCantChange()
+    {
+        const QString folder = InstanceFixtures::makeInstance(
+            Instances::instancesDir(), u"Forged"_s, "[General]\nname=Forged\n",
+            InstanceFixtures::pack(u"1.20.1"_s, u"net.minecraftforge"_s, u"47.1.0"_s));
+        InstanceFixtures::writeFile(folder + u"/halvoran-instance.json"_s, R"({"source": "new"})");
+        GameVersionCard &card = openCard();
+        choose(card.instanceBox(), u"Forged"_s);
+        QTRY_VERIFY(card.picker()->listsLoaded());
+        QVERIFY(!card.picker()->platformBox()->isEnabled());
+        QVERIFY(!card.picker()->snapshots()->isEnabled());
+        QVERIFY(!card.applyButton()->isEnabled());
+        QCOMPARE(card.statusLine()->text(), u"This instance can't change versions here."_s);
+        const QByteArray before = InstanceFixtures::treeHash(folder);
+        card.apply();
+        QCOMPARE(card.statusLine()->text(), u"This instance can't change versions here."_s);
+        QCOMPARE(InstanceFixtures::treeHash(folder), before);
+    }
+
     // While the instance's game runs the card changes nothing.
     void refusedWhileTheGameRuns()
     {
         GameVersionCard &card = openCard();
-        QTRY_VERIFY(card.loaderBox()->isEnabled());
+        QTRY_VERIFY(card.picker()->loaderBox()->isEnabled());
         addStandInRun(*m_window, Instances::mainId());
         choose(card.instanceBox(), u"Halvoran Client"_s);
         QCOMPARE(card.statusLine()->text(), u"Close Minecraft first, then change the version."_s);

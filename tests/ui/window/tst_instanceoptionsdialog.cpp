@@ -1,6 +1,7 @@
 // The instance options dialog in the window, against a loopback server for the version lists:
 // what it opens on, what each tab writes, what it refuses while a game runs, and that replies
-// coming late change nothing.
+// coming after it closed change nothing. The version picker of its Platform tab and the rule of
+// a version change have tests of their own; here only what the tab adds.
 #include "FakeServer.h"
 #include "InstanceFixtures.h"
 #include "LogCapture.h"
@@ -111,15 +112,15 @@ Control *control(QWidget *dialog, const char *name)
 
 QComboBox *platformBox(QWidget *dialog)
 {
-    return control<QComboBox>(dialog, "optPlatform");
+    return control<QComboBox>(dialog, "pickerPlatform");
 }
 QComboBox *gameVersionBox(QWidget *dialog)
 {
-    return control<QComboBox>(dialog, "optGameVersion");
+    return control<QComboBox>(dialog, "pickerGameVersion");
 }
 QComboBox *loaderBox(QWidget *dialog)
 {
-    return control<QComboBox>(dialog, "optLoaderVersion");
+    return control<QComboBox>(dialog, "pickerLoaderVersion");
 }
 
 // Chooses the entry as a player would: the box then reports its activation.
@@ -163,9 +164,8 @@ private Q_SLOTS:
     void pendingInstanceGetsOnlyAToast();
     void mainInstanceKeepsItsNameAndIcon();
     void listsAreFetchedOncePerDialog();
-    void staleLoaderReplyIsDropped();
-    void failuresSayWhatWentWrong_data();
-    void failuresSayWhatWentWrong();
+    void failedListsAreAskedAgain();
+    void reopenedCardStartsOnTheInstance();
     void applyMovesAnOwnInstance();
     void applyAndResetTheMainInstancesLoader();
     void resetAnOwnInstancesLoader();
@@ -294,6 +294,11 @@ void InstanceOptionsDialogTest::mainInstanceKeepsItsNameAndIcon()
     QCOMPARE(iconButtons, 14);
     QVERIFY(!control<QLineEdit>(dialog, "optName")->isEnabled());
     QVERIFY(labelTexts(*dialog).contains(u"Minecraft 1.21.11 is locked by Halvoran"_s));
+    // The lock card's look comes from the theme.
+    auto *lockTitle = control<QLabel>(dialog, "optLockTitle");
+    lockTitle->ensurePolished();
+    QCOMPARE(lockTitle->palette().color(QPalette::WindowText), QColor(Qt::white));
+    QCOMPARE(lockTitle->font().weight(), QFont::ExtraBold);
 }
 
 // Opening the change card again asks for nothing; the next dialog asks again.
@@ -319,78 +324,48 @@ void InstanceOptionsDialogTest::listsAreFetchedOncePerDialog()
     QCOMPARE(m_server->requests(manifestPath).size(), 2);
 }
 
-// The first game version's loader list fails after another version was chosen: the failure is
-// not shown and the newer list fills the box.
-void InstanceOptionsDialogTest::staleLoaderReplyIsDropped()
+// Both lists failing leaves Apply off; the next Change version asks again.
+void InstanceOptionsDialogTest::failedListsAreAskedAgain()
 {
-    m_server->serve(loadersPath + u"1.20.1"_s, FakeReply::withStatus(404).withDelay(300));
-    m_server->serve(loadersPath + u"1.21.4"_s,
-                    FakeReply::ok(loaders({u"0.16.9"_s})).withDelay(1500));
-    QSignalSpy replies(&m_window->network(), &QNetworkAccessManager::finished);
+    m_server->serve(manifestPath, FakeReply::withStatus(404));
+    m_server->serve(fabricGamesPath, FakeReply::withStatus(404));
     InstanceOptionsDialog *dialog = openDialog();
     QVERIFY(dialog);
     buttonWithText(*dialog, u"Change version"_s)->click();
-    QTRY_COMPARE(m_server->requests(loadersPath + u"1.20.1"_s).size(), 1);
+    QTRY_VERIFY(labelTexts(*dialog).contains(
+        u"Couldn't load the version lists. Check your connection and try again."_s));
+    QVERIFY(!buttonWithText(*dialog, u"Apply"_s)->isEnabled());
+    buttonWithText(*dialog, u"Cancel"_s)->click();
+    m_server->serve(manifestPath, FakeReply::ok(manifest()));
+    m_server->serve(fabricGamesPath, FakeReply::ok(fabricGames()));
+    openChangeCard(dialog);
+    QCOMPARE(m_server->requests(manifestPath).size(), 2);
+    QVERIFY(buttonWithText(*dialog, u"Apply"_s)->isEnabled());
+}
+
+// Opened again after a Cancel, the card starts on the instance's versions, not on what was
+// picked before, and a change chosen then is the one applied.
+void InstanceOptionsDialogTest::reopenedCardStartsOnTheInstance()
+{
+    InstanceOptionsDialog *dialog = openDialog();
+    openChangeCard(dialog);
+    choose(platformBox(dialog), u"Vanilla (no mod loader)"_s);
     choose(gameVersionBox(dialog), u"1.21.4"_s);
+    buttonWithText(*dialog, u"Cancel"_s)->click();
 
-    QTRY_COMPARE(replies.size(), 3); // the two lists and the stale loader list
-    QCOMPARE(entries(loaderBox(dialog)), QStringList{u"Loading…"_s});
-    QVERIFY(
-        !labelTexts(*dialog).contains(u"Couldn't load Fabric versions. Check your connection."_s));
-    QTRY_VERIFY_WITH_TIMEOUT(loaderBox(dialog)->isEnabled(), 5000);
-    QCOMPARE(entries(loaderBox(dialog)),
-             QStringList({u"Latest (recommended)"_s, u"0.16.9 (latest)"_s}));
-    QCOMPARE(loaderBox(dialog)->currentIndex(), 0);
-}
-
-void InstanceOptionsDialogTest::failuresSayWhatWentWrong_data()
-{
-    QTest::addColumn<bool>("listsFail");
-    QTest::addColumn<QByteArray>("loaderBody");
-    QTest::addColumn<QString>("status");
-    QTest::newRow("both lists fail")
-        << true << QByteArray()
-        << u"Couldn't load the version lists. Check your connection and try again."_s;
-    QTest::newRow("loader list fails")
-        << false << QByteArray() << u"Couldn't load Fabric versions. Check your connection."_s;
-    QTest::newRow("no loader published")
-        << false << QByteArray("[]") << u"No Fabric loader is published for 1.20.1."_s;
-}
-
-void InstanceOptionsDialogTest::failuresSayWhatWentWrong()
-{
-    QFETCH(bool, listsFail);
-    QFETCH(QByteArray, loaderBody);
-    QFETCH(QString, status);
-    if (listsFail) {
-        m_server->serve(manifestPath, FakeReply::withStatus(404));
-        m_server->serve(fabricGamesPath, FakeReply::withStatus(404));
-    }
-    m_server->serve(loadersPath + u"1.20.1"_s,
-                    loaderBody.isEmpty() ? FakeReply::withStatus(404) : FakeReply::ok(loaderBody));
-    InstanceOptionsDialog *dialog = openDialog();
-    QVERIFY(dialog);
-    buttonWithText(*dialog, u"Change version"_s)->click();
-    QTRY_VERIFY(labelTexts(*dialog).contains(status));
-    QPushButton *apply = buttonWithText(*dialog, u"Apply"_s);
-    if (listsFail) {
-        QVERIFY(!apply->isEnabled());
-        // The next Change version asks again.
-        buttonWithText(*dialog, u"Cancel"_s)->click();
-        buttonWithText(*dialog, u"Change version"_s)->click();
-        QTRY_COMPARE(m_server->requests(manifestPath).size(), 2);
-        return;
-    }
-    const QByteArray packBefore = InstanceFixtures::fileContent(Instances::instancesDir() + u'/'
-                                                                + m_packId + u"/mmc-pack.json"_s);
-    if (loaderBody.isEmpty()) {
-        QVERIFY(!loaderBox(dialog)->isEnabled());
-        apply->click();
-        QVERIFY(labelTexts(*dialog).contains(u"Pick a game version and a Fabric version first."_s));
-    }
-    QCOMPARE(InstanceFixtures::fileContent(Instances::instancesDir() + u'/' + m_packId
-                                           + u"/mmc-pack.json"_s),
-             packBefore);
+    openChangeCard(dialog);
+    QCOMPARE(platformBox(dialog)->currentText(), u"Fabric"_s);
+    QCOMPARE(entries(gameVersionBox(dialog)),
+             QStringList({u"1.21.11"_s, u"1.21.4"_s, u"1.20.1"_s}));
+    QCOMPARE(gameVersionBox(dialog)->currentText(), u"1.20.1"_s);
+    QVERIFY(!loaderBox(dialog)->parentWidget()->isHidden()); // the loader row
+    QCOMPARE(loaderBox(dialog)->currentData().toString(), u"0.4.8+build.155"_s);
+    buttonWithText(*dialog, u"Apply"_s)->click();
+    Instances::Info stored;
+    QVERIFY(Instances::find(m_packId, &stored));
+    QCOMPARE(stored.loader, u"fabric"_s);
+    QCOMPARE(stored.mcVersion, u"1.20.1"_s);
+    QCOMPARE(stored.loaderVersion, u"0.4.8+build.155"_s);
 }
 
 // To Vanilla on another game version: the pack, the labels and Reset follow, and Repair then

@@ -2,17 +2,17 @@
 
 #include "core/InstanceRecord.h"
 #include "game/VersionLists.h"
+#include "ui/logic/PlatformChange.h"
 #include "ui/window/pages/SettingsCard.h"
 
-#include <QList>
 #include <QString>
 
 #include <functional>
 
-class QCheckBox;
 class QComboBox;
 class QLabel;
 class QPushButton;
+class VersionPicker;
 
 // What the game version card needs from the window.
 struct GameVersionCardServices {
@@ -30,12 +30,10 @@ struct GameVersionCardServices {
     std::function<void(const QString &text)> toast;
 };
 
-// The settings page's Game version card: pick an instance, then its platform (Fabric or plain),
-// game version and Fabric loader, or for the main instance only its loader. The manifest and
-// Fabric's game list are fetched once per card, in parallel; the loader list of the chosen game
-// version on each choice, a reply for an earlier choice being dropped. Boxes are refilled with
-// their signals blocked and react only to the player's choices. Apply writes through the
-// instance store, refused while the instance's game runs. GUI thread.
+// The settings page's Game version card: pick an instance, then change its versions with the
+// version picker (for the main instance only its loader). The picker's lists are asked for when
+// an instance is first shown, and again at the next showing after both failed. Apply follows
+// PlatformChange, refused while the instance's game runs. GUI thread.
 class GameVersionCard : public SettingsCard
 {
 public:
@@ -49,52 +47,26 @@ public:
     void apply();
 
     QComboBox *instanceBox() const { return m_instanceBox; }
-    QComboBox *platformBox() const { return m_platformBox; }
-    QComboBox *versionBox() const { return m_versionBox; }
-    QComboBox *loaderBox() const { return m_loaderBox; }
-    QCheckBox *snapshots() const { return m_snapshots; }
+    VersionPicker *picker() const { return m_picker; }
     QLabel *lockNote() const { return m_lockNote; }
     QLabel *statusLine() const { return m_status; }
     QPushButton *applyButton() const { return m_apply; }
-    bool listsLoaded() const { return m_lists == Lists::Loaded; }
 
 private:
-    enum class Lists { NotLoaded, Loading, Loaded };
-
-    void loadLists();
-    // One of the two list replies is in.
-    void listArrived();
-    void fillVersions();
-    void fillLoaders();
-    bool isEditable() const;
+    PlatformChange::Subject subject() const;
+    // Apply and the status line for the instance shown, its game running or not.
     void showEditability();
-    void showLoaderRow();
     // The main instance's loader version, read afresh for the instance shown.
     void readMainLoaderVersion();
 
     GameVersionCardServices m_services;
     QComboBox *m_instanceBox = nullptr;
     QLabel *m_lockNote = nullptr;
-    QComboBox *m_platformBox = nullptr;
-    QComboBox *m_versionBox = nullptr;
-    QCheckBox *m_snapshots = nullptr;
-    QWidget *m_loaderRow = nullptr;
-    QComboBox *m_loaderBox = nullptr;
+    VersionPicker *m_picker = nullptr;
     QLabel *m_status = nullptr;
     QPushButton *m_apply = nullptr;
 
-    QList<VersionLists::GameVersion> m_manifest;
-    QList<VersionLists::FabricVersion> m_fabricGames;
-    Lists m_lists = Lists::NotLoaded;
-    int m_pendingLists = 0;
-    // The instance shown and its versions as the card treats them.
-    QString m_instanceId;
-    bool m_isMain = false;
-    bool m_changeable = false;
-    QString m_gameVersion;
-    QString m_loader;
-    QString m_loaderVersion;
-    // Number the main loader reads and the loader requests, so only the latest one lands.
+    QString m_instanceId; // the instance shown
+    // Numbers the main loader reads, so only the latest one lands.
     quint64 m_mainRead = 0;
-    quint64 m_loaderRequest = 0;
 };

@@ -1,37 +1,28 @@
 #include "ui/window/pages/OptionsPlatformTab.h"
 
-#include "core/InstanceEdits.h"
 #include "core/Paths.h"
 #include "ui/logic/VersionRepair.h"
 #include "ui/logic/WindowText.h"
 #include "ui/widgets/WidgetFactories.h"
 #include "ui/window/pages/OptionsBuilders.h"
+#include "ui/window/pages/VersionPicker.h"
 
-#include <QCheckBox>
-#include <QComboBox>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QUrl>
 #include <QVBoxLayout>
-
-#include <algorithm>
-#include <memory>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
 constexpr int boxWidth = 240;
-constexpr int visibleItems = 14;
 
-QComboBox *makeVersionBox(QWidget *parent)
+QWidget *makeRow(const QString &title, const QString &hint, QWidget *control, QWidget *parent)
 {
-    auto *box = new QComboBox(parent);
-    box->setFixedWidth(boxWidth);
-    box->setMaxVisibleItems(visibleItems);
-    return box;
+    control->setFixedWidth(boxWidth);
+    return makeOptRow(title, hint, control, parent);
 }
 
 } // namespace
@@ -99,15 +90,13 @@ QFrame *OptionsPlatformTab::buildInfoCard()
 QFrame *OptionsPlatformTab::buildLockCard()
 {
     QFrame *card = makeOptCard(this);
-    card->setStyleSheet(u"QFrame#optCard { background: rgba(118,102,232,24); border: 1px solid "
-                        u"rgba(157,146,242,70); border-radius: 14px; }"_s);
+    card->setObjectName(u"optLockCard"_s);
     auto *layout = new QVBoxLayout(card);
     layout->setContentsMargins(16, 12, 16, 12);
     auto *title = new QLabel(
         windowText("Minecraft %1 is locked by Halvoran").arg(m_current.gameVersion), card);
+    title->setObjectName(u"optLockTitle"_s);
     title->setTextFormat(Qt::PlainText);
-    title->setStyleSheet(
-        u"color: #ffffff; font-size: 13px; font-weight: 800; background: transparent;"_s);
     layout->addWidget(title);
     layout->addWidget(makeOptHint(
         windowText("Halvoran Client is built for Minecraft %1, so the game version stays put. The "
@@ -126,29 +115,11 @@ QFrame *OptionsPlatformTab::buildChangeCard()
     layout->setContentsMargins(18, 14, 18, 16);
     layout->setSpacing(8);
     layout->addWidget(makeOptCardTitle(windowText("Change version"), m_changeCard));
-
-    m_platformBox = new QComboBox(m_changeCard);
-    m_platformBox->setObjectName(u"optPlatform"_s);
-    m_platformBox->setFixedWidth(boxWidth);
-    m_platformBox->addItem(windowText("Fabric"), u"fabric"_s);
-    m_platformBox->addItem(windowText("Vanilla (no mod loader)"), u"vanilla"_s);
-    layout->addWidget(makeOptRow(windowText("Platform"),
-                                 windowText("Fabric loads mods; Vanilla doesn't."), m_platformBox,
-                                 m_changeCard));
-    m_gameVersionBox = makeVersionBox(m_changeCard);
-    m_gameVersionBox->setObjectName(u"optGameVersion"_s);
-    layout->addWidget(makeOptRow(windowText("Game version"),
-                                 windowText("Real list from Mojang's version manifest."),
-                                 m_gameVersionBox, m_changeCard));
-    m_snapshots = new QCheckBox(windowText("Show snapshots and pre-releases"), m_changeCard);
-    layout->addWidget(m_snapshots, 0, Qt::AlignRight);
-    m_loaderBox = makeVersionBox(m_changeCard);
-    m_loaderBox->setObjectName(u"optLoaderVersion"_s);
-    m_loaderBox->setEnabled(false); // until a game version's loaders are in
-    m_loaderRow = makeOptRow(windowText("Fabric version"),
-                             windowText("Real list from Fabric meta for that game version."),
-                             m_loaderBox, m_changeCard);
-    layout->addWidget(m_loaderRow);
+    m_picker = new VersionPicker(
+        m_actions.get,
+        {windowText("Game version"), windowText("Fabric version"), &makeRow, layout->spacing()},
+        m_changeCard);
+    layout->addWidget(m_picker);
     layout->addWidget(makeOptHint(windowText("Mods built for another game version may not load "
                                              "after a change. Worlds and settings are kept."),
                                   m_changeCard, true));
@@ -163,19 +134,11 @@ QFrame *OptionsPlatformTab::buildChangeCard()
     buttons->addWidget(cancel);
     buttons->addWidget(m_applyButton);
     layout->addLayout(buttons);
+    m_picker->setStatusLine(m_status);
     m_changeCard->hide();
 
-    connect(m_platformBox, &QComboBox::activated, this, [this] {
-        if (!m_listsRequested)
-            return;
-        fillGameVersions();
-        m_loaderRow->setVisible(chosenPlatform() == "fabric"_L1);
-    });
-    connect(m_snapshots, &QCheckBox::toggled, this, [this] {
-        if (m_listsRequested)
-            fillGameVersions();
-    });
-    connect(m_gameVersionBox, &QComboBox::activated, this, [this] { fillLoaders(); });
+    connect(m_picker, &VersionPicker::listsChanged, this,
+            [this] { m_applyButton->setEnabled(m_picker->listsLoaded()); });
     connect(cancel, &QPushButton::clicked, this, [this] { showChangeCard(false); });
     connect(m_applyButton, &QPushButton::clicked, this, [this] { apply(); });
     return m_changeCard;
@@ -183,8 +146,7 @@ QFrame *OptionsPlatformTab::buildChangeCard()
 
 bool OptionsPlatformTab::supported() const
 {
-    return m_instance.isMain || m_instance.loader == "fabric"_L1
-           || m_instance.loader == "vanilla"_L1;
+    return PlatformChange::isChangeable(m_instance);
 }
 
 bool OptionsPlatformTab::resetAllowed() const
@@ -206,155 +168,37 @@ void OptionsPlatformTab::changeVersion()
         return;
     }
     showChangeCard(true);
-    m_platformBox->setCurrentIndex(m_current.loader == "vanilla"_L1 ? 1 : 0);
-    if (!m_listsRequested)
-        requestLists();
+    // The card starts on what the instance has now, whatever was picked before a Cancel.
+    m_picker->showVersions({m_instance.isMain, supported(), m_current.gameVersion, m_current.loader,
+                            m_current.loaderVersion});
+    m_picker->loadLists();
 }
 
-void OptionsPlatformTab::requestLists()
+PlatformChange::Subject OptionsPlatformTab::subject() const
 {
-    m_listsRequested = true;
-    m_status->setText(windowText("Loading versions…"));
-    m_applyButton->setEnabled(false);
-    // The second of the two replies fills the boxes.
-    auto replies = std::make_shared<int>(0);
-    VersionLists::fetchManifest(
-        m_actions.get, this,
-        [this, replies](bool, const QList<VersionLists::GameVersion> &list, const QString &) {
-            m_manifest.append(list);
-            if ((*replies)++ > 0)
-                listsArrived();
-        });
-    VersionLists::fetchFabricGames(
-        m_actions.get, this,
-        [this, replies](bool, const QList<VersionLists::FabricVersion> &list, const QString &) {
-            m_fabricGames.append(list);
-            if ((*replies)++ > 0)
-                listsArrived();
-        });
-}
-
-void OptionsPlatformTab::listsArrived()
-{
-    if (m_manifest.isEmpty() && m_fabricGames.isEmpty()) {
-        m_listsRequested = false;
-        m_status->setText(
-            windowText("Couldn't load the version lists. Check your connection and try again."));
-        return;
-    }
-    m_status->clear();
-    m_applyButton->setEnabled(true);
-    fillGameVersions();
-}
-
-QString OptionsPlatformTab::chosenPlatform() const
-{
-    return m_platformBox->currentData().toString();
-}
-
-void OptionsPlatformTab::fillGameVersions()
-{
-    const QSignalBlocker blocker(m_gameVersionBox);
-    if (m_instance.isMain) {
-        m_gameVersionBox->clear();
-        m_gameVersionBox->addItem(m_current.gameVersion);
-        m_gameVersionBox->setEnabled(false);
-        m_platformBox->setEnabled(false);
-        m_snapshots->setEnabled(false);
-        fillLoaders();
-        return;
-    }
-    const QString keep =
-        m_gameVersionBox->count() > 0 ? m_gameVersionBox->currentText() : m_current.gameVersion;
-    m_gameVersionBox->clear();
-    m_gameVersionBox->addItems(gameVersionChoices(chosenPlatform(), m_manifest, m_fabricGames,
-                                                  m_snapshots->isChecked(), m_current.gameVersion));
-    m_gameVersionBox->setCurrentIndex(
-        std::max(0, m_gameVersionBox->findText(keep, Qt::MatchExactly | Qt::MatchCaseSensitive)));
-    fillLoaders();
-}
-
-void OptionsPlatformTab::fillLoaders()
-{
-    m_loaderBox->clear();
-    m_loaderBox->setEnabled(false);
-    const QString gameVersion = m_gameVersionBox->currentText();
-    if (chosenPlatform() != "fabric"_L1 || gameVersion.isEmpty())
-        return;
-    if (!VersionLists::isSafeGameVersion(gameVersion)) {
-        m_status->setText(VersionLists::refusedGameVersionText());
-        return;
-    }
-    m_loaderBox->addItem(windowText("Loading…"));
-    VersionLists::fetchFabricLoadersFor(
-        m_actions.get, gameVersion, this,
-        [this, gameVersion](bool ok, const QList<VersionLists::FabricVersion> &list,
-                            const QString &) { loadersArrived(gameVersion, ok, list); });
-}
-
-void OptionsPlatformTab::loadersArrived(const QString &gameVersion, bool ok,
-                                        const QList<VersionLists::FabricVersion> &loaders)
-{
-    if (m_gameVersionBox->currentText() != gameVersion)
-        return; // a later choice replaced this request
-    m_loaderBox->clear();
-    if (!ok) {
-        m_status->setText(windowText("Couldn't load Fabric versions. Check your connection."));
-        return;
-    }
-    const LoaderChoices choices = loaderChoices(
-        loaders, m_instance.isMain, gameVersion == m_current.gameVersion, m_current.loaderVersion);
-    for (const LoaderEntry &entry : choices.entries)
-        m_loaderBox->addItem(entry.text, entry.version);
-    m_loaderBox->setCurrentIndex(int(choices.selected));
-    m_loaderBox->setEnabled(true);
-    m_status->setText(m_loaderBox->count() > 1
-                          ? QString()
-                          : windowText("No Fabric loader is published for %1.").arg(gameVersion));
+    return {m_instance.id, m_instance.name, m_instance.isMain, supported(),
+            m_actions.instanceBusy(m_instance.id)};
 }
 
 void OptionsPlatformTab::apply()
 {
-    if (m_actions.instanceBusy(m_instance.id)) {
-        m_actions.toast(windowText("Close Minecraft first."));
+    const PlatformChange::Outcome outcome = PlatformChange::apply(
+        subject(), m_picker->choice(), PlatformChange::Wording::OptionsDialog);
+    if (!outcome.status.isEmpty())
+        m_status->setText(outcome.status);
+    if (!outcome.written) {
+        if (!outcome.toast.isEmpty())
+            m_actions.toast(outcome.toast);
         return;
     }
-    const QString platform = chosenPlatform();
-    const QString gameVersion = m_gameVersionBox->currentText();
-    const bool fabric = platform == "fabric"_L1;
-    if (gameVersion.isEmpty() || (fabric && !m_loaderBox->isEnabled())) {
-        m_status->setText(windowText("Pick a game version and a Fabric version first."));
-        return;
-    }
-    const QString loaderVersion = fabric ? m_loaderBox->currentData().toString() : QString();
-    QString error;
-    const bool written =
-        m_instance.isMain
-            ? Instances::writeCfgValues(m_instance.id, {{u"FabricLoaderOverride"_s, loaderVersion}},
-                                        &error)
-            : Instances::setPlatform(m_instance.id, platform, gameVersion, loaderVersion, &error);
-    if (!written) {
-        m_status->setText(error);
-        return;
-    }
-    m_current = {gameVersion, platform, loaderVersion};
-    m_loaderOverride = loaderVersion;
-    m_gameVersionValue->setText(gameVersion);
-    m_platformValue->setText(platformLabel(m_instance.isMain, platform));
+    const PlatformChange::Choice &applied = outcome.applied;
+    m_current = {applied.gameVersion, applied.platform, applied.loaderVersion};
+    m_loaderOverride = applied.loaderVersion;
+    m_gameVersionValue->setText(applied.gameVersion);
+    m_platformValue->setText(platformLabel(m_instance.isMain, applied.platform));
     showCurrentLoader();
     showChangeCard(false);
-    if (m_instance.isMain) {
-        m_actions.toast(
-            windowText("Halvoran Client will use Fabric loader %1 next time you press "
-                       "Play.")
-                .arg(loaderVersion.isEmpty() ? windowText("(default)") : loaderVersion));
-    } else {
-        m_actions.toast(windowText("%1 now uses %2 %3. Game files download the next time you "
-                                   "press Play.")
-                            .arg(m_instance.name,
-                                 fabric ? windowText("Fabric") : windowText("Vanilla"),
-                                 gameVersion));
-    }
+    m_actions.toast(outcome.toast);
     m_actions.refreshViews(m_instance.id);
 }
 
@@ -395,12 +239,8 @@ void OptionsPlatformTab::reset()
         return;
     }
     QString error;
-    const bool written = m_instance.isMain
-                             ? Instances::writeCfgValues(
-                                 m_instance.id, {{u"FabricLoaderOverride"_s, QString()}}, &error)
-                             : Instances::setPlatform(m_instance.id, u"fabric"_s,
-                                                      m_current.gameVersion, QString(), &error);
-    if (!written) {
+    if (!PlatformChange::write(subject(), {u"fabric"_s, m_current.gameVersion, QString(), true},
+                               &error)) {
         m_actions.toast(error);
         return;
     }
