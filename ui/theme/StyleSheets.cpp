@@ -27,11 +27,12 @@ QString quotedUrl(const QString &path)
     return u'"' + escaped + u'"';
 }
 
-// The main window's rules: the shell and shared controls, then the Halvoran account's and
-// Discord's.
+// The main window's rules: the shell and shared controls, the card kit and text looks, the
+// pages' and widgets' own rules, then the Halvoran account's and Discord's.
 QString windowSheet()
 {
-    return sheetResource(u"home.qss"_s) + sheetResource(u"linked-accounts.qss"_s);
+    return sheetResource(u"home.qss"_s) + sheetResource(u"kit.qss"_s)
+           + sheetResource(u"pages.qss"_s) + sheetResource(u"linked-accounts.qss"_s);
 }
 
 // The cached chevron, or the built-in copy when the cache cannot be written: a combo box

@@ -5,6 +5,7 @@
 #include "ui/logic/PlatformChoices.h"
 #include "ui/logic/SettingsVersionChoice.h"
 #include "ui/logic/WindowText.h"
+#include "ui/widgets/CardKit.h"
 #include "ui/widgets/WidgetFactories.h"
 
 #include <QCheckBox>
@@ -52,30 +53,30 @@ GameVersionCard::GameVersionCard(GameVersionCardServices services, QWidget *pare
 {
     setObjectName(u"settingsGameVersionCard"_s);
     m_instanceBox = makeBox(this);
-    body()->addWidget(makeSettingsRow(this, windowText("Instance"),
-                                      windowText("Defaults to Halvoran Client. Custom instances "
-                                                 "can change Minecraft too."),
-                                      m_instanceBox));
+    body()->addWidget(makeCardRow(windowText("Instance"),
+                                  windowText("Defaults to Halvoran Client. Custom instances can "
+                                             "change Minecraft too."),
+                                  m_instanceBox, this));
     m_lockNote = makeNote(this);
     m_lockNote->hide();
     body()->addWidget(m_lockNote);
     m_platformBox = makeBox(this);
     m_platformBox->addItem(windowText("Fabric"), u"fabric"_s);
     m_platformBox->addItem(windowText("Vanilla (no mod loader)"), u"vanilla"_s);
-    body()->addWidget(makeSettingsRow(this, windowText("Platform"),
-                                      windowText("Fabric loads mods; Vanilla doesn't."),
-                                      m_platformBox));
+    body()->addWidget(makeCardRow(windowText("Platform"),
+                                  windowText("Fabric loads mods; Vanilla doesn't."), m_platformBox,
+                                  this));
     m_versionBox = makeBox(this, 14);
-    body()->addWidget(makeSettingsRow(this, windowText("Minecraft version"),
-                                      windowText("Real list from Mojang's version manifest."),
-                                      m_versionBox));
+    body()->addWidget(makeCardRow(windowText("Minecraft version"),
+                                  windowText("Real list from Mojang's version manifest."),
+                                  m_versionBox, this));
     m_snapshots = new QCheckBox(windowText("Show snapshots and pre-releases"), this);
     body()->addWidget(m_snapshots, 0, Qt::AlignRight);
     m_loaderBox = makeBox(this, 14);
     m_loaderBox->setEnabled(false); // until a list for the chosen game version is in
-    m_loaderRow = makeSettingsRow(this, windowText("Fabric loader"),
-                                  windowText("Real list from Fabric meta for that game version."),
-                                  m_loaderBox);
+    m_loaderRow = makeCardRow(windowText("Fabric loader"),
+                              windowText("Real list from Fabric meta for that game version."),
+                              m_loaderBox, this);
     body()->addWidget(m_loaderRow);
     auto *foot = new QHBoxLayout;
     foot->setSpacing(12);

@@ -4,6 +4,7 @@
 #include "core/Paths.h"
 #include "ui/logic/VersionRepair.h"
 #include "ui/logic/WindowText.h"
+#include "ui/widgets/CardKit.h"
 #include "ui/widgets/WidgetFactories.h"
 #include "ui/window/pages/OptionsBuilders.h"
 
@@ -49,9 +50,9 @@ OptionsPlatformTab::OptionsPlatformTab(const Instances::Info &instance, const In
     if (m_instance.isMain) {
         page->addWidget(buildLockCard());
     } else if (!supported()) {
-        page->addWidget(makeOptHint(windowText("This instance uses a loader Halvoran can't launch "
+        page->addWidget(makeHint(windowText("This instance uses a loader Halvoran can't launch "
                                                "yet, so its version can't be changed here."),
-                                    this, true));
+                                 this, true));
     }
     page->addWidget(buildChangeCard());
     page->addStretch();
@@ -59,21 +60,21 @@ OptionsPlatformTab::OptionsPlatformTab(const Instances::Info &instance, const In
 
 QFrame *OptionsPlatformTab::buildInfoCard()
 {
-    m_infoCard = makeOptCard(this);
+    m_infoCard = makeCard(this);
     auto *layout = new QVBoxLayout(m_infoCard);
     layout->setContentsMargins(18, 14, 18, 16);
     layout->setSpacing(2);
-    layout->addWidget(makeOptCardTitle(windowText("Installation info"), m_infoCard));
+    layout->addWidget(makeCardTitle(windowText("Installation info"), m_infoCard));
     layout->addSpacing(6);
-    layout->addWidget(makeOptInfoRow(windowText("Platform"),
-                                     platformLabel(m_instance.isMain, m_current.loader), m_infoCard,
-                                     &m_platformValue));
-    layout->addWidget(makeOptInfoRow(windowText("Game version"), m_current.gameVersion, m_infoCard,
-                                     &m_gameVersionValue));
-    layout->addWidget(makeOptInfoRow(windowText("Fabric version"),
-                                     fabricVersionText(m_current.loader, m_current.loaderVersion,
+    layout->addWidget(makeInfoRow(windowText("Platform"),
+                                  platformLabel(m_instance.isMain, m_current.loader), m_infoCard,
+                                  &m_platformValue));
+    layout->addWidget(makeInfoRow(windowText("Game version"), m_current.gameVersion, m_infoCard,
+                                  &m_gameVersionValue));
+    layout->addWidget(makeInfoRow(windowText("Fabric version"),
+                                  fabricVersionText(m_current.loader, m_current.loaderVersion,
                                                        windowText("Latest (automatic)")),
-                                     m_infoCard, &m_loaderValue));
+                                  m_infoCard, &m_loaderValue));
     layout->addSpacing(10);
     auto *buttons = new QHBoxLayout;
     buttons->setSpacing(8);
@@ -98,9 +99,9 @@ QFrame *OptionsPlatformTab::buildInfoCard()
 
 QFrame *OptionsPlatformTab::buildLockCard()
 {
-    QFrame *card = makeOptCard(this);
-    card->setStyleSheet(u"QFrame#optCard { background: rgba(118,102,232,24); border: 1px solid "
-                        u"rgba(157,146,242,70); border-radius: 14px; }"_s);
+    QFrame *card = makeCard(this);
+    card->setStyleSheet(u"QFrame#halvoranFilledCard { background: rgba(118,102,232,24); border: "
+                        u"1px solid rgba(157,146,242,70); border-radius: 14px; }"_s);
     auto *layout = new QVBoxLayout(card);
     layout->setContentsMargins(16, 12, 16, 12);
     auto *title = new QLabel(
@@ -109,7 +110,7 @@ QFrame *OptionsPlatformTab::buildLockCard()
     title->setStyleSheet(
         u"color: #ffffff; font-size: 13px; font-weight: 800; background: transparent;"_s);
     layout->addWidget(title);
-    layout->addWidget(makeOptHint(
+    layout->addWidget(makeHint(
         windowText("Halvoran Client is built for Minecraft %1, so the game version stays put. The "
                    "Fabric loader can be changed: use Change version to pick a 0.20+ loader. To "
                    "try another Minecraft version, create a new Fabric instance (+ in the "
@@ -121,38 +122,38 @@ QFrame *OptionsPlatformTab::buildLockCard()
 
 QFrame *OptionsPlatformTab::buildChangeCard()
 {
-    m_changeCard = makeOptCard(this);
+    m_changeCard = makeCard(this);
     auto *layout = new QVBoxLayout(m_changeCard);
     layout->setContentsMargins(18, 14, 18, 16);
     layout->setSpacing(8);
-    layout->addWidget(makeOptCardTitle(windowText("Change version"), m_changeCard));
+    layout->addWidget(makeCardTitle(windowText("Change version"), m_changeCard));
 
     m_platformBox = new QComboBox(m_changeCard);
     m_platformBox->setObjectName(u"optPlatform"_s);
     m_platformBox->setFixedWidth(boxWidth);
     m_platformBox->addItem(windowText("Fabric"), u"fabric"_s);
     m_platformBox->addItem(windowText("Vanilla (no mod loader)"), u"vanilla"_s);
-    layout->addWidget(makeOptRow(windowText("Platform"),
-                                 windowText("Fabric loads mods; Vanilla doesn't."), m_platformBox,
-                                 m_changeCard));
+    layout->addWidget(makeCardRow(windowText("Platform"),
+                                  windowText("Fabric loads mods; Vanilla doesn't."), m_platformBox,
+                                  m_changeCard));
     m_gameVersionBox = makeVersionBox(m_changeCard);
     m_gameVersionBox->setObjectName(u"optGameVersion"_s);
-    layout->addWidget(makeOptRow(windowText("Game version"),
-                                 windowText("Real list from Mojang's version manifest."),
-                                 m_gameVersionBox, m_changeCard));
+    layout->addWidget(makeCardRow(windowText("Game version"),
+                                  windowText("Real list from Mojang's version manifest."),
+                                  m_gameVersionBox, m_changeCard));
     m_snapshots = new QCheckBox(windowText("Show snapshots and pre-releases"), m_changeCard);
     layout->addWidget(m_snapshots, 0, Qt::AlignRight);
     m_loaderBox = makeVersionBox(m_changeCard);
     m_loaderBox->setObjectName(u"optLoaderVersion"_s);
     m_loaderBox->setEnabled(false); // until a game version's loaders are in
-    m_loaderRow = makeOptRow(windowText("Fabric version"),
-                             windowText("Real list from Fabric meta for that game version."),
-                             m_loaderBox, m_changeCard);
+    m_loaderRow = makeCardRow(windowText("Fabric version"),
+                              windowText("Real list from Fabric meta for that game version."),
+                              m_loaderBox, m_changeCard);
     layout->addWidget(m_loaderRow);
-    layout->addWidget(makeOptHint(windowText("Mods built for another game version may not load "
+    layout->addWidget(makeHint(windowText("Mods built for another game version may not load "
                                              "after a change. Worlds and settings are kept."),
-                                  m_changeCard, true));
-    m_status = makeOptHint(QString(), m_changeCard, true);
+                               m_changeCard, true));
+    m_status = makeHint(QString(), m_changeCard, true);
     layout->addWidget(m_status);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
