@@ -1,6 +1,5 @@
 #include "ui/widgets/ConsoleView.h"
 
-#include "ui/theme/Palette.h"
 #include "ui/widgets/Fonts.h"
 
 #include <QScrollBar>

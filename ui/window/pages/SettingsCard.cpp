@@ -6,8 +6,6 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-using namespace Qt::StringLiterals;
-
 SettingsCard::SettingsCard(const QString &iconName, const QString &title, const QString &subtitle,
                            QWidget *parent, const QColor &iconColour, const QColor &iconBackground)
     : Pages::CardFrame(parent)
