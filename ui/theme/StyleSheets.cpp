@@ -27,11 +27,13 @@ QString quotedUrl(const QString &path)
     return u'"' + escaped + u'"';
 }
 
-// The main window's rules: the shell and shared controls, then the Halvoran account's and
-// Discord's, then the game version card's and the options' Platform tab's.
+// The main window's rules: the shell and shared controls, the card kit and text looks, the
+// pages' and widgets' own rules, then the Halvoran account's and Discord's, then the game
+// version picker's.
 QString windowSheet()
 {
-    return sheetResource(u"home.qss"_s) + sheetResource(u"linked-accounts.qss"_s)
+    return sheetResource(u"home.qss"_s) + sheetResource(u"kit.qss"_s)
+           + sheetResource(u"pages.qss"_s) + sheetResource(u"linked-accounts.qss"_s)
            + sheetResource(u"versions.qss"_s);
 }
 

@@ -28,8 +28,7 @@ void AccountPopup::setEntries(const QList<SwitcherEntry> &entries)
         auto *face = new QLabel;
         face->setFixedSize(36, 36);
         face->setPixmap(entry.face);
-        HoverRow *row = addEntryRow(face, entry.name, u"font-size: 14px; font-weight: 700; color: #ffffff;"_s,
-                                    entry.subtitle, entry.active);
+        HoverRow *row = addEntryRow(face, entry.name, entry.subtitle, entry.active);
         row->onClick = [this, id = entry.id] { closeThenCall(onPick, id); };
     }
 

@@ -52,8 +52,8 @@ ConsolePanel::ConsolePanel(QWidget *parent, int mode, QTextDocument *sharedDocum
     auto *header = new QHBoxLayout;
     header->setSpacing(10);
     header->addWidget(makeIconBadge(u"terminal"_s, accentLightColor, withAlpha(accentColor, 40), this, 32, 16));
-    header->addWidget(makePlainLabel(QObject::tr("Console"), u"font-size: 15px; font-weight: 800; color: #ffffff;"_s, this));
-    stateChip = makePlainLabel(QString(), QString(), this);
+    header->addWidget(makePlainLabel(QObject::tr("Console"), TextLook::PanelTitle, this));
+    stateChip = makePlainLabel(QString(), this);
     header->addWidget(stateChip, 0, Qt::AlignVCenter); // a pill, not the header's height
     header->addStretch();
 

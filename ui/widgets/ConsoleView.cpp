@@ -1,6 +1,5 @@
 #include "ui/widgets/ConsoleView.h"
 
-#include "ui/theme/Palette.h"
 #include "ui/widgets/Fonts.h"
 
 #include <QScrollBar>
@@ -23,10 +22,6 @@ ConsoleView::ConsoleView(QWidget *parent)
     font.setPixelSize(12);
     setFont(font);
     setFrameShape(QFrame::NoFrame);
-    setStyleSheet(
-        u"QPlainTextEdit#halvoranConsole { background: #0c0d10; border: 1px solid #23242a; "
-        "border-radius: 12px; padding: 10px 12px; selection-background-color: %1; }"_s.arg(
-            styleSheetColour(accentColor)));
 
     QScrollBar *bar = verticalScrollBar();
     connect(bar, &QScrollBar::valueChanged, this, [this, bar](int value) {

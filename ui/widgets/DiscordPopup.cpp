@@ -21,7 +21,7 @@ namespace {
 // Plain text, styled by the window's style sheet through the object name.
 QLabel *namedPlainLabel(const QString &text, const char *objectName, QWidget *parent)
 {
-    QLabel *label = makePlainLabel(text, QString(), parent);
+    QLabel *label = makePlainLabel(text, parent);
     label->setObjectName(QLatin1StringView(objectName));
     return label;
 }

@@ -20,9 +20,8 @@ QWidget *makeEmptyState(const QString &iconName, const QString &title, const QSt
                                     56, 26),
                       0, Qt::AlignHCenter);
     column->addWidget(
-        makePlainLabel(title, u"font-size: 16px; font-weight: 800; color: #ffffff;"_s, block), 0,
-        Qt::AlignHCenter);
-    QLabel *line = makePlainLabel(text, u"color: #8c8d97; font-size: 12px;"_s, block);
+        makePlainLabel(title, TextLook::CardTitle, block), 0, Qt::AlignHCenter);
+    QLabel *line = makePlainLabel(text, TextLook::Hint, block);
     line->setAlignment(Qt::AlignHCenter);
     line->setWordWrap(true);
     column->addWidget(line);

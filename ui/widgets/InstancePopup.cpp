@@ -112,9 +112,8 @@ void InstancePopup::scrollToEntry(int index)
 
 HoverRow *InstancePopup::makeRow(const InstanceEntry &entry)
 {
-    const QString nameStyle = entry.supported ? u"font-size: 14px; font-weight: 700; color: #ffffff;"_s
-                                              : u"font-size: 14px; font-weight: 700; color: #6c6d77;"_s;
-    HoverRow *row = makeEntryRow(entryPicture(entry), entry.name, nameStyle, entry.subtitle, entry.current);
+    // Disabled, which also dims the name.
+    HoverRow *row = makeEntryRow(entryPicture(entry), entry.name, entry.subtitle, entry.current);
     row->setEnabled(entry.supported);
     if (entry.supported) {
         row->onClick = [this, id = entry.id] { closeThenCall(onPick, id); };

@@ -37,15 +37,9 @@ InstanceTile::InstanceTile(const Instances::Info &info, bool selected, QWidget *
 
     auto *text = new QVBoxLayout;
     text->setSpacing(1);
-    text->addWidget(makeElidingLabel(
-        name, u"font-size: 14px; font-weight: 800; color: #ffffff; background: transparent;"_s,
-        this));
-    text->addWidget(makeElidingLabel(Instances::displayVersion(info),
-                                     u"font-size: 12px; color: #a0a1aa; background: transparent;"_s,
-                                     this));
-    text->addWidget(makePlainLabel(playedLine(info),
-                                   u"font-size: 11px; color: #6f707a; background: transparent;"_s,
-                                   this));
+    text->addWidget(makeElidingLabel(name, TextLook::ItemTitle, this));
+    text->addWidget(makeElidingLabel(Instances::displayVersion(info), TextLook::Detail, this));
+    text->addWidget(makePlainLabel(playedLine(info), TextLook::Faint, this));
     row->addLayout(text, 1);
 
     // Presses and releases land on the tile, wherever the pointer is.

@@ -1,8 +1,9 @@
 #include "ui/widgets/PopupFrame.h"
 
-#include "ui/theme/Palette.h"
 #include "ui/theme/IconCache.h"
+#include "ui/theme/Palette.h"
 #include "ui/theme/StyleSheets.h"
+#include "ui/widgets/CardKit.h"
 #include "ui/widgets/ElidingLabel.h"
 #include "ui/widgets/HoverRow.h"
 #include "ui/widgets/WidgetFactories.h"
@@ -103,22 +104,21 @@ void PopupFrame::addSectionTitle(const QString &text, const QMargins &margins)
 
 QLabel *PopupFrame::makeSectionTitle(const QString &text, const QMargins &margins)
 {
-    QLabel *title = makeSectionLabel(text, this, "halvoranSection");
-    title->setStyleSheet(u"color: #8c8d97; font-size: 10px; font-weight: 700;"_s);
+    QLabel *title = makeSectionLabel(text, this, "halvoranPopupSection");
     title->setContentsMargins(margins);
     return title;
 }
 
-HoverRow *PopupFrame::addEntryRow(QWidget *picture, const QString &name, const QString &nameStyle,
-                                  const QString &subtitle, bool checked)
+HoverRow *PopupFrame::addEntryRow(QWidget *picture, const QString &name, const QString &subtitle,
+                                  bool checked)
 {
-    HoverRow *row = makeEntryRow(picture, name, nameStyle, subtitle, checked);
+    HoverRow *row = makeEntryRow(picture, name, subtitle, checked);
     layout->addWidget(row);
     return row;
 }
 
-HoverRow *PopupFrame::makeEntryRow(QWidget *picture, const QString &name, const QString &nameStyle,
-                                   const QString &subtitle, bool checked)
+HoverRow *PopupFrame::makeEntryRow(QWidget *picture, const QString &name, const QString &subtitle,
+                                   bool checked)
 {
     auto *row = new HoverRow(this);
     row->setFixedHeight(54);
@@ -131,8 +131,9 @@ HoverRow *PopupFrame::makeEntryRow(QWidget *picture, const QString &name, const 
     auto *text = new QVBoxLayout;
     text->setSpacing(0);
     text->addStretch();
-    ElidingLabel *nameLabel = makeElidingLabel(name, nameStyle, row);
-    ElidingLabel *subtitleLabel = makeElidingLabel(subtitle, u"font-size: 11px; color: #8c8d97;"_s, row);
+    ElidingLabel *nameLabel = makeElidingLabel(name, TextLook::EntryName, row);
+    nameLabel->setObjectName(u"halvoranEntryName"_s);
+    ElidingLabel *subtitleLabel = makeElidingLabel(subtitle, TextLook::Caption, row);
     text->addWidget(nameLabel);
     text->addWidget(subtitleLabel);
     // Rows of many instances may differ only at the end of a long name.
@@ -166,11 +167,7 @@ HoverRow *PopupFrame::addActionRow(const QString &iconName, const QString &text)
     row->setAccessibleName(text);
     QHBoxLayout *box = rowLayout(row);
     box->addWidget(makeIconBadge(iconName, mutedTextColor, QColor(255, 255, 255, 12), row, 28, 15));
-    box->addWidget(makePlainLabel(text,
-                                  u"font-size: 13px; font-weight: 600; color: %1;"_s.arg(
-                                      styleSheetColour(textColor)),
-                                  row),
-                   1);
+    box->addWidget(makePlainLabel(text, TextLook::Strong, row), 1);
     passClicksToRow(row);
     layout->addWidget(row);
     return row;

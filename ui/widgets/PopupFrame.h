@@ -37,14 +37,15 @@ protected:
     // Content builders shared by the pop-ups; each adds to `layout`. Texts show as plain text.
     // A grey capitalised section title.
     void addSectionTitle(const QString &text, const QMargins &margins);
-    // A 54 px row: the picture (36 x 36), the name in nameStyle over the subtitle, and a check
-    // badge when checked. The row is selected when checked.
-    HoverRow *addEntryRow(QWidget *picture, const QString &name, const QString &nameStyle,
-                          const QString &subtitle, bool checked);
+    // A 54 px row: the picture (36 x 36), the name ("halvoranEntryName", dim while the row is
+    // disabled) over the subtitle, and a check badge when checked. The row is selected when
+    // checked.
+    HoverRow *addEntryRow(QWidget *picture, const QString &name, const QString &subtitle,
+                          bool checked);
     // The same two, made without adding them, for content the pop-up lays out itself.
     QLabel *makeSectionTitle(const QString &text, const QMargins &margins);
-    HoverRow *makeEntryRow(QWidget *picture, const QString &name, const QString &nameStyle,
-                           const QString &subtitle, bool checked);
+    HoverRow *makeEntryRow(QWidget *picture, const QString &name, const QString &subtitle,
+                           bool checked);
     // A 42 px row: the icon on a faint square badge and the text.
     HoverRow *addActionRow(const QString &iconName, const QString &text);
     // Spacing, a faint line, spacing.

@@ -51,8 +51,9 @@ ResultCard::ResultCard(const Texts &texts, QWidget *parent) : CardFrame(parent)
     auto *middle = new QVBoxLayout;
     middle->setSpacing(4);
     middle->addLayout(makeTitleRow(texts));
-    QLabel *description =
-        makePlainLabel(texts.description, u"color: #b8b9c2; font-size: 12px;"_s, this);
+    QLabel *description = new QLabel(texts.description, this);
+    description->setTextFormat(Qt::PlainText);
+    description->setObjectName(u"resultDescription"_s);
     description->setWordWrap(true);
     description->setMaximumHeight(36);
     middle->addWidget(description);
@@ -115,29 +116,40 @@ QLayout *ResultCard::makeTitleRow(const Texts &texts)
     auto *row = new QHBoxLayout;
     row->setSpacing(0);
     // Plain text both: Modrinth's texts are the project owners' own, never drawn as markup.
-    m_title = makeElidingLabel(
-        texts.title, u"color: #ffffff; font-size: 17px; font-weight: 800;"_s, this);
+    m_title = makeElidingLabel(texts.title, TextLook::Heading, this);
     m_title->minimumTextWidth = titleMinimumWidth;
     row->addWidget(m_title);
     // A project without an author gets no "by".
     if (!texts.author.isEmpty()) {
-        m_byline = makeElidingLabel(text("by %1").arg(texts.author),
-                                    u"color: #8c8d97; font-size: 12px;"_s, this);
+        m_byline = makeElidingLabel(text("by %1").arg(texts.author), TextLook::Hint, this);
         m_byline->minimumTextWidth = bylineMinimumWidth;
-        // Both labels are as tall as the row and centre their text; a top margin brings the
-        // smaller byline down onto the title's baseline, two spaces after the title.
-        m_title->ensurePolished();
-        m_byline->ensurePolished();
-        const QFontMetrics titleMetrics = m_title->fontMetrics();
-        const QFontMetrics bylineMetrics = m_byline->fontMetrics();
-        const int baselineDrop = 2 * (titleMetrics.ascent() - bylineMetrics.ascent())
-                                 - (titleMetrics.height() - bylineMetrics.height());
-        m_byline->setContentsMargins(bylineMetrics.horizontalAdvance(QString(2, QChar::Nbsp)),
-                                     std::max(0, baselineDrop), 0, 0);
+        alignByline();
+        m_title->installEventFilter(this);
+        m_byline->installEventFilter(this);
         row->addWidget(m_byline);
     }
     row->addStretch(1);
     return row;
+}
+
+bool ResultCard::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::FontChange)
+        alignByline();
+    return CardFrame::eventFilter(watched, event);
+}
+
+void ResultCard::alignByline()
+{
+    if (!m_byline)
+        return;
+    // Both labels are as tall as the row and centre their text; a top margin moves the byline.
+    const QFontMetrics titleMetrics = m_title->fontMetrics();
+    const QFontMetrics bylineMetrics = m_byline->fontMetrics();
+    const int baselineDrop = 2 * (titleMetrics.ascent() - bylineMetrics.ascent())
+                             - (titleMetrics.height() - bylineMetrics.height());
+    m_byline->setContentsMargins(bylineMetrics.horizontalAdvance(QString(2, QChar::Nbsp)),
+                                 std::max(0, baselineDrop), 0, 0);
 }
 
 void ResultCard::addMetaRow(QLayout *column, const QString &iconName, const QString &text)
@@ -148,8 +160,10 @@ void ResultCard::addMetaRow(QLayout *column, const QString &iconName, const QStr
     auto *icon = new QLabel(this);
     icon->setPixmap(iconPixmap(iconName, mutedTextColor, 14, pictureRatio));
     row->addWidget(icon);
-    row->addWidget(
-        makePlainLabel(text, u"color: #ececf1; font-size: 12px; font-weight: 600;"_s, this));
+    auto *label = new QLabel(text, this);
+    label->setTextFormat(Qt::PlainText);
+    label->setObjectName(u"resultMeta"_s);
+    row->addWidget(label);
     static_cast<QVBoxLayout *>(column)->addLayout(row);
 }
 

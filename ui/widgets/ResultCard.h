@@ -61,8 +61,14 @@ public:
     std::function<void()> onOpenPage;
     std::function<void()> onInstall;
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     QLayout *makeTitleRow(const Texts &texts);
+    // Brings the smaller byline down onto the title's baseline, two spaces after the title, by
+    // the fonts the window's sheet gives both; they change when the card enters the window.
+    void alignByline();
     void addMetaRow(QLayout *column, const QString &iconName, const QString &text);
     void applyInstallLook();
 

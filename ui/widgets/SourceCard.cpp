@@ -2,6 +2,7 @@
 
 #include "ui/theme/Palette.h"
 #include "ui/widgets/Badges.h"
+#include "ui/widgets/WidgetFactories.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -50,8 +51,7 @@ SourceCard::SourceCard(const QPixmap &picture, const QColor &accent, const QStri
     auto *top = new QHBoxLayout;
     auto *titleLabel = new QLabel(title, this);
     titleLabel->setTextFormat(Qt::PlainText);
-    titleLabel->setStyleSheet(
-        u"font-size: 15px; font-weight: 800; color: #ffffff; background: transparent;"_s);
+    setTextLook(titleLabel, TextLook::PanelTitle);
     top->addWidget(titleLabel, 1);
     if (!badge.isEmpty())
         top->addWidget(makeBadge(badge, accentLightColor, this, 30, QPixmap()));
@@ -59,7 +59,7 @@ SourceCard::SourceCard(const QPixmap &picture, const QColor &accent, const QStri
     auto *textLabel = new QLabel(text, this);
     textLabel->setTextFormat(Qt::PlainText);
     textLabel->setWordWrap(true);
-    textLabel->setStyleSheet(u"color: #8c8d97; font-size: 12px; background: transparent;"_s);
+    setTextLook(textLabel, TextLook::Hint);
     layout->addWidget(textLabel);
     layout->addStretch();
     // The card takes every click, wherever it lands.

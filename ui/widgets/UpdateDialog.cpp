@@ -30,8 +30,6 @@ UpdateDialog::UpdateDialog(QWidget *parent)
     card = new QFrame(this);
     card->setObjectName(u"halvoranUpdateCard"_s);
     card->setFixedWidth(420);
-    card->setStyleSheet(u"QFrame#halvoranUpdateCard { background: #1a1b20; border: 1px solid rgba(255, 255, 255, 30); "
-                        "border-radius: 18px; }"_s);
     outer->addWidget(card, 0, Qt::AlignCenter);
 
     auto *cardLayout = new QVBoxLayout(card);
@@ -44,12 +42,13 @@ UpdateDialog::UpdateDialog(QWidget *parent)
                       Qt::AlignTop);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(3);
-    titleLabel = makePlainLabel(QObject::tr("Update ready"),
-                            u"font-size: 19px; font-weight: 800; color: #ffffff; background: transparent;"_s, card);
+    titleLabel = makePlainLabel(QObject::tr("Update ready"), card);
+    titleLabel->setObjectName(u"halvoranUpdateTitle"_s);
     detailLabel = makePlainLabel(
         QObject::tr("A new version of Halvoran is ready. Your accounts, worlds and settings stay "
                     "exactly as they are."),
-        u"font-size: 13px; color: %1; background: transparent;"_s.arg(mutedTextColor.name()), card);
+        card);
+    detailLabel->setObjectName(u"halvoranUpdateDetail"_s);
     detailLabel->setWordWrap(true);
     texts->addWidget(titleLabel);
     texts->addWidget(detailLabel);
@@ -61,11 +60,8 @@ UpdateDialog::UpdateDialog(QWidget *parent)
     auto *progressLayout = new QVBoxLayout(progressArea);
     progressLayout->setContentsMargins(0, 0, 0, 0);
     progressLayout->setSpacing(8);
-    progressLabel = makePlainLabel(
-        QString(),
-        u"font-size: 12px; font-weight: 600; color: %1; background: transparent;"_s.arg(
-            textColor.name()),
-        progressArea);
+    progressLabel = makePlainLabel(QString(), progressArea);
+    progressLabel->setObjectName(u"halvoranUpdateProgress"_s);
     progressLayout->addWidget(progressLabel);
     progressLayout->addWidget(new SlideBar(progressArea));
     progressArea->hide();

@@ -4,10 +4,10 @@
 #include "ui/theme/Palette.h"
 #include "ui/widgets/ElidingLabel.h"
 
-#include <QFrame>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QStyle>
 
 using namespace Qt::StringLiterals;
 
@@ -20,6 +20,37 @@ constexpr int buttonIconSize = 16;
 // The style sets a button's icon a fixed 4 px from its text, which reads as touching; the icon
 // carries the rest of the gap as clear room on its right.
 constexpr int iconTextRoom = 4;
+
+const char *lookName(TextLook look)
+{
+    switch (look) {
+    case TextLook::Heading:
+        return "heading";
+    case TextLook::CardTitle:
+        return "cardTitle";
+    case TextLook::PanelTitle:
+        return "panelTitle";
+    case TextLook::ItemTitle:
+        return "itemTitle";
+    case TextLook::EntryName:
+        return "entryName";
+    case TextLook::RowTitle:
+        return "rowTitle";
+    case TextLook::Strong:
+        return "strong";
+    case TextLook::Quiet:
+        return "quiet";
+    case TextLook::Detail:
+        return "detail";
+    case TextLook::Hint:
+        return "hint";
+    case TextLook::Caption:
+        return "caption";
+    case TextLook::Faint:
+        break;
+    }
+    return "faint";
+}
 
 } // namespace
 
@@ -34,10 +65,51 @@ QLabel *makeSectionLabel(const QString &text, QWidget *parent, const char *objec
     return label;
 }
 
-QLabel *makePlainLabel(const QString &text, const QString &styleSheet, QWidget *parent)
+void setTextLook(QLabel *label, TextLook look)
+{
+    label->setProperty("look", QLatin1StringView(lookName(look)));
+}
+
+void setSheetFlag(QWidget *widget, const char *name, bool on)
+{
+    if (widget->property(name).toBool() == on)
+        return;
+    widget->setProperty(name, on);
+    widget->style()->unpolish(widget);
+    widget->style()->polish(widget);
+}
+
+QLabel *makePlainLabel(const QString &text, QWidget *parent)
 {
     auto *label = new QLabel(text, parent);
     label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
+QLabel *makePlainLabel(const QString &text, TextLook look, QWidget *parent)
+{
+    QLabel *label = makePlainLabel(text, parent);
+    setTextLook(label, look);
+    return label;
+}
+
+Pages::ElidingLabel *makeElidingLabel(const QString &text, QWidget *parent)
+{
+    auto *label = new Pages::ElidingLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
+Pages::ElidingLabel *makeElidingLabel(const QString &text, TextLook look, QWidget *parent)
+{
+    Pages::ElidingLabel *label = makeElidingLabel(text, parent);
+    setTextLook(label, look);
+    return label;
+}
+
+QLabel *makePlainLabel(const QString &text, const QString &styleSheet, QWidget *parent)
+{
+    QLabel *label = makePlainLabel(text, parent);
     label->setStyleSheet(styleSheet);
     return label;
 }
@@ -45,8 +117,7 @@ QLabel *makePlainLabel(const QString &text, const QString &styleSheet, QWidget *
 Pages::ElidingLabel *makeElidingLabel(const QString &text, const QString &styleSheet,
                                       QWidget *parent)
 {
-    auto *label = new Pages::ElidingLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
+    Pages::ElidingLabel *label = makeElidingLabel(text, parent);
     label->setStyleSheet(styleSheet);
     return label;
 }
@@ -80,7 +151,7 @@ QPushButton *makeButton(const QString &text, const char *objectName, QWidget *pa
     if (name == "halvoranPrimary"_L1)
         colour = Qt::white;
     else if (name == "halvoranDanger"_L1)
-        colour = QColor(255, 138, 138);
+        colour = dangerColor;
     setIconBesideText(button, makeIcon(iconName, colour, buttonIconSize), buttonIconSize);
     button->setProperty(iconNameProperty, iconName);
     return button;
@@ -109,12 +180,4 @@ QLabel *makeIconBadge(const QString &iconName, const QColor &iconColour, const Q
                              .arg(background.alpha())
                              .arg(size / 3 + 1));
     return label;
-}
-
-QFrame *makeDivider(QWidget *parent)
-{
-    auto *line = new QFrame(parent);
-    line->setFixedHeight(1);
-    line->setStyleSheet(u"background: rgba(255,255,255,16);"_s);
-    return line;
 }

@@ -22,27 +22,14 @@ namespace {
 
 constexpr int questionIconSize = 40;
 
-const QString dangerStyle =
-    u"QPushButton { color: #ff8a8a; background: #2a1f23; border: 1px solid #4a2f35; "
-    "border-radius: 10px; padding: 0 14px; }QPushButton:hover { background: #3a262b; }"_s;
-const QString secondaryStyle =
-    u"QPushButton { color: %1; background: #232429; border: 1px solid #2f3038; "
-    "border-radius: 10px; padding: 0 14px; }QPushButton:hover { background: #2b2c33; }"_s.arg(
-        styleSheetColour(textColor));
-const QString dialogExtraStyle =
-    u"QDialog { background: #1b1c20; }QPushButton#halvoranSecondary { color: %1; "
-    "background: #232429; border: 1px solid #2f3038; border-radius: 10px; }"
-    "QPushButton#halvoranDanger { color: #ff8a8a; background: #2a1f23; border: 1px solid "
-    "#4a2f35; border-radius: 10px; }"_s.arg(styleSheetColour(textColor));
-
 } // namespace
 
-void applyDialogLook(QWidget *dialog, const QString &extraRules)
+void applyDialogLook(QWidget *dialog)
 {
     // A dialog is a window of its own: it inherits neither the main window's palette nor the
     // sheet of its central widget.
     dialog->setPalette(darkPalette());
-    dialog->setStyleSheet(dialogStyleSheet() + extraRules);
+    dialog->setStyleSheet(dialogStyleSheet());
 }
 
 QMessageBox *makeQuestionBox(QWidget *parent, const QString &title, const QString &text)
@@ -69,13 +56,13 @@ int showChoiceDialog(QWidget *parent, const QString &title, const QString &body,
     QDialog dialog(parent);
     dialog.setWindowTitle(title);
     dialog.setModal(true);
-    applyDialogLook(&dialog, dialogExtraStyle);
+    dialog.setObjectName(u"halvoranChoiceDialog"_s);
+    applyDialogLook(&dialog);
 
     auto *outer = new QHBoxLayout(&dialog);
     outer->setContentsMargins(24, 22, 24, 20);
     outer->setSpacing(18);
     auto *icon = new QLabel(&dialog);
-    icon->setStyleSheet(u"background: transparent;"_s);
     icon->setPixmap(dialog.style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(40, 40));
     outer->addWidget(icon, 0, Qt::AlignTop);
     auto *column = new QVBoxLayout;
@@ -83,13 +70,12 @@ int showChoiceDialog(QWidget *parent, const QString &title, const QString &body,
     outer->addLayout(column, 1);
 
     auto *titleLabel = new QLabel(title, &dialog);
-    titleLabel->setStyleSheet(
-        u"color: #ffffff; font-size: 16px; font-weight: 800; background: transparent;"_s);
+    setTextLook(titleLabel, TextLook::CardTitle);
     column->addWidget(titleLabel);
     auto *bodyLabel = new QLabel(body, &dialog);
     bodyLabel->setWordWrap(true);
     bodyLabel->setMinimumWidth(360);
-    bodyLabel->setStyleSheet(u"color: #c9cad3; font-size: 13px; background: transparent;"_s);
+    bodyLabel->setObjectName(u"halvoranChoiceBody"_s);
     column->addWidget(bodyLabel);
     column->addSpacing(10);
 
@@ -104,7 +90,6 @@ int showChoiceDialog(QWidget *parent, const QString &title, const QString &body,
         QPushButton *button = makeButton(buttonTexts.at(i),
                                          danger ? "halvoranDanger" : "halvoranSecondary",
                                          &dialog, QString(), 34);
-        button->setStyleSheet(danger ? dangerStyle : secondaryStyle);
         button->setAutoDefault(false);
         button->setMinimumWidth(104);
         QObject::connect(button, &QPushButton::clicked, &dialog, [&dialog, &result, i] {

@@ -9,9 +9,8 @@ class QWidget;
 // The window's small modal dialogs that refuse or confirm an action on an instance: a warning
 // icon, a title, a body and a row of buttons on the right. GUI thread; both block until closed.
 
-// Gives a stand-alone dialog the launcher's dark look: the window's palette and the dialog sheet,
-// followed by extraRules.
-void applyDialogLook(QWidget *dialog, const QString &extraRules = QString());
+// Gives a stand-alone dialog the launcher's dark look: the window's palette and the dialog sheet.
+void applyDialogLook(QWidget *dialog);
 
 // A question with the buttons Yes and Cancel, Cancel the default, in the dark look with the
 // theme's trash picture (both questions ask before something goes); not shown.

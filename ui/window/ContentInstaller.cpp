@@ -131,8 +131,6 @@ QMenu *ContentInstaller::makeWorldMenu(QWidget *parent, const QString &title,
     // The style sheet draws a section as a bare line, so the heading is a label of its own.
     auto *heading = new QLabel(tr("Add %1 to which world?").arg(title));
     heading->setObjectName(u"worldMenuHeading"_s);
-    heading->setStyleSheet(u"color: %1; font-weight: 600; padding: 6px 10px 4px 10px;"_s.arg(
-        mutedTextColor.name()));
     auto *headingAction = new QWidgetAction(menu);
     headingAction->setDefaultWidget(heading);
     headingAction->setText(heading->text());

@@ -48,11 +48,6 @@ QPushButton *InstanceRail::buildMoreButton(QScrollArea *area, QWidget *parent)
     m_more->setObjectName(u"halvoranRailMore"_s);
     m_more->setFixedSize(48, 26);
     m_more->setCursor(Qt::PointingHandCursor);
-    m_more->setStyleSheet(
-        u"QPushButton#halvoranRailMore { background: rgba(255,255,255,10); border: 1px solid "
-        "#2a2b31; border-radius: 10px; color: #c4c5cf; font-size: 11px; font-weight: 800; "
-        "padding: 0; } QPushButton#halvoranRailMore:hover { background: rgba(255,255,255,22); "
-        "color: #ffffff; }"_s);
     m_more->hide();
     connect(m_more, &QPushButton::clicked, this, &InstanceRail::moreClicked);
     // The range changes with the buttons and with the area's height while they overflow, the

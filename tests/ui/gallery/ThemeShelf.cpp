@@ -8,6 +8,7 @@
 #include "ui/theme/StyleSheets.h"
 #include "ui/widgets/Badges.h"
 #include "ui/widgets/BrandGlyphs.h"
+#include "ui/widgets/CardKit.h"
 #include "ui/widgets/Faces.h"
 #include "ui/widgets/InstanceIcons.h"
 #include "ui/widgets/WidgetFactories.h"
@@ -118,6 +119,50 @@ QWidget *labels()
                    label(u"Java 17 is ready"_s, "halvoranToast")});
 }
 
+// Every text look of the theme, each saying its name.
+QWidget *textLooks()
+{
+    const struct {
+        QString name;
+        TextLook look;
+    } looks[] = {
+        {u"Heading"_s, TextLook::Heading},     {u"Card title"_s, TextLook::CardTitle},
+        {u"Panel title"_s, TextLook::PanelTitle}, {u"Item title"_s, TextLook::ItemTitle},
+        {u"Entry name"_s, TextLook::EntryName}, {u"Row title"_s, TextLook::RowTitle},
+        {u"Strong"_s, TextLook::Strong},       {u"Quiet"_s, TextLook::Quiet},
+        {u"Detail"_s, TextLook::Detail},       {u"Hint"_s, TextLook::Hint},
+        {u"Caption"_s, TextLook::Caption},     {u"Faint"_s, TextLook::Faint},
+    };
+    auto *all = new QWidget;
+    auto *layout = new QVBoxLayout(all);
+    for (const auto &[name, look] : looks)
+        layout->addWidget(makePlainLabel(name, look, all));
+    return all;
+}
+
+// The card kit: a card with its title, rows, a divider, an info row, a hint and a button.
+QWidget *cardKit()
+{
+    auto *page = new QWidget;
+    auto *column = new QVBoxLayout(page);
+    QFrame *card = makeCard(page);
+    QVBoxLayout *layout = makeCardLayout(card);
+    layout->addWidget(makeCardTitle(u"Change version"_s, card));
+    auto *name = new QLineEdit(u"Sky Islands"_s);
+    name->setFixedWidth(200);
+    layout->addWidget(makeCardRow(u"Name"_s, u"Shown in the sidebar."_s, name, card));
+    layout->addWidget(makeDivider(card));
+    layout->addWidget(makeInfoRow(u"Game version"_s, u"1.20.1"_s, card));
+    layout->addWidget(makeHint(u"Worlds and settings are kept."_s, card, true));
+    addCardButton(layout, u"Open folder"_s, u"folder"_s, Qt::AlignLeft);
+    column->addWidget(card);
+    QVBoxLayout *section = nullptr;
+    column->addWidget(makeSectionCard(u"Community"_s, page, &section));
+    addCardButton(section, u"Join our Discord"_s, u"globe"_s);
+    page->setFixedWidth(460);
+    return page;
+}
+
 QWidget *dialogControls()
 {
     auto *tabs = new QTabWidget;
@@ -161,6 +206,8 @@ const GalleryShelf shelf({
     {u"theme-inputs"_s, [] { return shotOfWidget(inputs(true)); }},
     {u"theme-inputs-disabled"_s, [] { return shotOfWidget(inputs(false)); }},
     {u"theme-labels"_s, [] { return shotOfWidget(labels()); }},
+    {u"theme-text-looks"_s, [] { return shotOfWidget(textLooks()); }},
+    {u"theme-card-kit"_s, [] { return shotOfWidget(cardKit()); }},
     {u"theme-dialog-controls"_s, [] { return shotOfWidget(dialogControls(), QSize(), dialogStyleSheet()); }},
     {u"instance-icons"_s,
      [] {

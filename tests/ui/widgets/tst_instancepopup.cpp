@@ -101,6 +101,14 @@ QLabel *labelIn(HoverRow *row, const QString &text)
     return nullptr;
 }
 
+// The colour the label draws its text in, as its sheet gives it.
+QColor textColourOf(QLabel *label)
+{
+    label->ensurePolished();
+    return label->palette().color(label->isEnabled() ? QPalette::Active : QPalette::Disabled,
+                                  label->foregroundRole());
+}
+
 bool hasCheckBadge(HoverRow *row)
 {
     for (QLabel *label : row->findChildren<QLabel *>())
@@ -191,12 +199,12 @@ void InstancePopupTest::rowsShowSupportAndSelection()
     QVERIFY(main->selected);
     QVERIFY(hasCheckBadge(main));
     QVERIFY(main->isEnabled());
-    QVERIFY(labelIn(main, u"Halvoran"_s)->styleSheet().contains(u"#ffffff"_s));
+    QCOMPARE(textColourOf(labelIn(main, u"Halvoran"_s)), QColor(Qt::white));
 
     QVERIFY(!unsupported->selected);
     QVERIFY(!hasCheckBadge(unsupported));
     QVERIFY(!unsupported->isEnabled());
-    QVERIFY(labelIn(unsupported, u"Instance forge"_s)->styleSheet().contains(u"#6c6d77"_s));
+    QCOMPARE(textColourOf(labelIn(unsupported, u"Instance forge"_s)), QColor(0x6c, 0x6d, 0x77));
     QVERIFY(labelIn(unsupported, u"1.21.1"_s));
 
     // The entry's icon replaces the badge; it is drawn when the row is first painted.

@@ -1,5 +1,6 @@
 #include "ui/widgets/ResultCard.h"
 
+#include "ui/theme/StyleSheets.h"
 #include "ui/widgets/ElidingLabel.h"
 
 #include <QHelpEvent>
@@ -90,6 +91,7 @@ void ResultCardTest::aLongTitleIsCutWithTheBylineKept()
     shown.title = title;
     shown.author = author;
     Pages::ResultCard card(shown, nullptr);
+    card.setStyleSheet(homeStyleSheet()); // the title's size comes from the window's sheet
     card.resize(760, 124);
     card.show();
     QVERIFY(QTest::qWaitForWindowExposed(&card));

@@ -1,5 +1,6 @@
 #include "TestEnvironment.h"
 #include "ui/theme/Palette.h"
+#include "ui/theme/StyleSheets.h"
 #include "ui/widgets/AnimatedValue.h"
 #include "ui/widgets/Badges.h"
 #include "ui/widgets/BrandGlyphs.h"
@@ -42,6 +43,9 @@ private slots:
     void buttonIconColour();
     void buttonIconStandsClearOfItsText();
     void badgesShowTextAsPlainText();
+    void textLooksReachTheSheet_data();
+    void textLooksReachTheSheet();
+    void sheetFlagRestylesAShownWidget();
 
 private:
     TestEnvironment m_environment; // icon cache of the button icons
@@ -247,6 +251,67 @@ void WidgetHelpersTest::badgesShowTextAsPlainText()
     QLabel *section = makeSectionLabel(u"<i>Instances</i>"_s, &parent, "halvoranSection");
     QCOMPARE(section->textFormat(), Qt::PlainText);
     QCOMPARE(section->text(), u"<I>INSTANCES</I>"_s);
+}
+
+// The colour and pixel size a label draws its text in.
+QPair<QColor, int> shownLook(QLabel *label)
+{
+    label->ensurePolished();
+    return {label->palette().color(QPalette::WindowText), label->font().pixelSize()};
+}
+
+void WidgetHelpersTest::textLooksReachTheSheet_data()
+{
+    QTest::addColumn<TextLook>("look");
+    QTest::addColumn<QColor>("colour");
+    QTest::addColumn<int>("pixelSize");
+    QTest::addColumn<int>("weight");
+    const QColor white(Qt::white);
+    QTest::newRow("heading") << TextLook::Heading << white << 17 << 800;
+    QTest::newRow("card title") << TextLook::CardTitle << white << 16 << 800;
+    QTest::newRow("panel title") << TextLook::PanelTitle << white << 15 << 800;
+    QTest::newRow("item title") << TextLook::ItemTitle << white << 14 << 800;
+    QTest::newRow("entry name") << TextLook::EntryName << white << 14 << 700;
+    QTest::newRow("row title") << TextLook::RowTitle << textColor << 13 << 700;
+    QTest::newRow("strong") << TextLook::Strong << textColor << 13 << 600;
+    QTest::newRow("quiet") << TextLook::Quiet << captionTextColor << 13 << 400;
+    QTest::newRow("detail") << TextLook::Detail << mutedTextColor << 12 << 400;
+    QTest::newRow("hint") << TextLook::Hint << captionTextColor << 12 << 400;
+    QTest::newRow("caption") << TextLook::Caption << captionTextColor << 11 << 400;
+    QTest::newRow("faint") << TextLook::Faint << dimTextColor << 11 << 400;
+}
+
+// Catches a look whose name the sheet does not know: its labels would fall back to the
+// window's 13 px text colour without a word.
+void WidgetHelpersTest::textLooksReachTheSheet()
+{
+    QFETCH(TextLook, look);
+    QFETCH(QColor, colour);
+    QFETCH(int, pixelSize);
+    QFETCH(int, weight);
+    QWidget window;
+    window.setStyleSheet(homeStyleSheet());
+    QLabel *label = makePlainLabel(u"<b>Survival</b>"_s, look, &window);
+    QCOMPARE(label->textFormat(), Qt::PlainText);
+    QCOMPARE(shownLook(label), qMakePair(colour, pixelSize));
+    QCOMPARE(label->font().weight(), QFont::Weight(weight));
+}
+
+// Catches a flag that changes no colour once the widget is on screen: the sheet reads
+// properties only when it polishes.
+void WidgetHelpersTest::sheetFlagRestylesAShownWidget()
+{
+    QWidget window;
+    window.setStyleSheet(homeStyleSheet() + u"QLabel#flagged[error=\"true\"] { color: #fca5a5; }"_s);
+    auto *label = new QLabel(u"Couldn't save"_s, &window);
+    label->setObjectName(u"flagged"_s);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const QColor plain = shownLook(label).first;
+    setSheetFlag(label, "error", true);
+    QCOMPARE(shownLook(label).first, errorTextColor);
+    setSheetFlag(label, "error", false);
+    QCOMPARE(shownLook(label).first, plain);
 }
 
 QTEST_MAIN(WidgetHelpersTest)

@@ -103,6 +103,7 @@ private Q_SLOTS:
         QFETCH(QString, linkButton);
         QFETCH(bool, linkEnabled);
 
+        m_host->setStyleSheet(homeStyleSheet()); // the detail's colour comes from the sheet
         fill({accounts, current, discord, QPixmap(), face()}, {});
         QVERIFY(labelTexts(*m_host).contains(section.toUpper()));
         const QList<Pages::CardFrame *> cards = accountCards(m_host.get());
@@ -136,7 +137,9 @@ private Q_SLOTS:
         QVERIFY(discordCard);
         auto *detailLabel = discordCard->findChild<QLabel *>(u"halvoranDiscordDetail"_s);
         QCOMPARE(detailLabel->text(), detail);
-        QCOMPARE(detailLabel->styleSheet().contains(u"#fca5a5"_s), !discord.error.isEmpty());
+        detailLabel->ensurePolished();
+        QCOMPARE(detailLabel->palette().color(QPalette::WindowText),
+                 discord.error.isEmpty() ? captionTextColor : errorTextColor);
         QCOMPARE(buttonWithText(*discordCard, u"Unlink"_s) != nullptr, discord.linked);
         QCOMPARE(hasBadge(discordCard, u"Linked"_s), discord.linked);
         QCOMPARE(hasBadge(discordCard, u"In Halvoran server"_s), discord.linked && discord.inGuild);

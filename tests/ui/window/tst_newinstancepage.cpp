@@ -42,9 +42,9 @@ const QByteArray manifest = R"({"versions": [
 // A "Start fresh" card, found by its title, clicked.
 void clickCard(NewInstancePage &page, const QString &title)
 {
-    for (QLabel *label : page.findChildren<QLabel *>()) {
-        if (label->text() == title && label->styleSheet().contains("font-weight: 800"_L1)) {
-            QTest::mouseClick(label->parentWidget(), Qt::LeftButton, {}, QPoint(20, 20));
+    for (Pages::SourceCard *card : page.findChildren<Pages::SourceCard *>()) {
+        if (card->accessibleName() == title) {
+            QTest::mouseClick(card, Qt::LeftButton, {}, QPoint(20, 20));
             return;
         }
     }
@@ -426,9 +426,9 @@ private Q_SLOTS:
         QVERIFY2(page.contains(shown), qPrintable(u"%1 %2"_s.arg(shown.right()).arg(page.right())));
         for (const QString &title : {u"Halvoran Client"_s, u"Fabric"_s, u"Vanilla"_s}) {
             QWidget *card = nullptr;
-            for (QLabel *label : m_page->findChildren<QLabel *>()) {
-                if (label->text() == title && label->styleSheet().contains("font-weight: 800"_L1))
-                    card = label->parentWidget();
+            for (Pages::SourceCard *source : m_page->findChildren<Pages::SourceCard *>()) {
+                if (source->accessibleName() == title)
+                    card = source;
             }
             QVERIFY(card);
             const QRect cardShown(card->mapTo(m_window.get(), QPoint()), card->size());

@@ -25,36 +25,15 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// A colour as a style sheet writes it.
-QString css(const QColor &colour)
-{
-    if (colour.alpha() == 255)
-        return colour.name();
-    return u"rgba(%1,%2,%3,%4)"_s.arg(colour.red())
-        .arg(colour.green())
-        .arg(colour.blue())
-        .arg(colour.alpha());
-}
-
-QString textStyle(int pixels, int weight, const QColor &colour)
-{
-    return u"font-size: %1px; %2color: %3;"_s.arg(pixels)
-        .arg(weight > 0 ? u"font-weight: %1; "_s.arg(weight) : QString())
-        .arg(css(colour));
-}
-
-const QString titleStyle = textStyle(17, 800, Qt::white);
-const QString captionStyle = textStyle(12, 0, captionTextColor);
-
 QColor discordLight()
 {
     return discordColor.lighter(135);
 }
 
-QLabel *styledLabel(const QString &text, const QString &style, QWidget *parent)
+QLabel *styledLabel(const QString &text, TextLook look, QWidget *parent)
 {
     auto *label = new QLabel(text, parent);
-    label->setStyleSheet(style);
+    setTextLook(label, look);
     return label;
 }
 
@@ -101,9 +80,10 @@ QWidget *emptyCard(QWidget *list, const AccountsPageActions &actions)
     column->addWidget(makeIconBadge(u"user"_s, accentLightColor, withAlpha(accentColor, 40), card,
                                     52, 24),
                       0, Qt::AlignHCenter);
-    column->addWidget(styledLabel(windowText("No account yet"), titleStyle, card), 0, Qt::AlignHCenter);
+    column->addWidget(styledLabel(windowText("No account yet"), TextLook::Heading, card), 0, Qt::AlignHCenter);
     QLabel *hint = styledLabel(
-        windowText("Sign in with the Microsoft account that owns Minecraft: Java Edition."), captionStyle, card);
+        windowText("Sign in with the Microsoft account that owns Minecraft: Java Edition."),
+        TextLook::Hint, card);
     hint->setWordWrap(true);
     hint->setAlignment(Qt::AlignHCenter);
     column->addWidget(hint);
@@ -144,7 +124,7 @@ QWidget *accountCard(const Account &account, const AccountsPageState &state, QWi
     auto *texts = new QVBoxLayout;
     texts->setSpacing(6);
     texts->addStretch();
-    texts->addWidget(makeElidingLabel(account.name, titleStyle, card));
+    texts->addWidget(makeElidingLabel(account.name, TextLook::Heading, card));
     auto *badges = new WrapRow(6);
     badges->addWidget(makeBadge(windowText("Microsoft"), microsoftBadgeColor, card, 16,
                                 microsoftLogoPixmap(12, 2.0)));
@@ -160,8 +140,9 @@ QWidget *accountCard(const Account &account, const AccountsPageState &state, QWi
 
     const QString uuid = account.uuid;
     if (current) {
-        row->addWidget(styledLabel(windowText("Playing as"),
-                                   textStyle(12, 700, accentPaleColor), card));
+        auto *playing = new QLabel(windowText("Playing as"), card);
+        playing->setObjectName(u"accountPlayingAs"_s);
+        row->addWidget(playing);
     } else {
         QPushButton *switchButton = makeButton(windowText("Switch"), "halvoranSecondary", card, {}, 34);
         makeHot(switchButton);
@@ -209,7 +190,7 @@ QWidget *discordCard(const AccountsPageState &state, QWidget *list,
     middle->setSpacing(4);
     auto *titleRow = new WrapRow(8);
     titleRow->addWidget(makeElidingLabel(discord.linked ? shownName : windowText("Discord"),
-                                         textStyle(16, 800, Qt::white), card));
+                                         TextLook::CardTitle, card));
     if (discord.linked) {
         titleRow->addWidget(makeBadge(windowText("Linked"), successColor, card, 26, QPixmap()));
         if (discord.inGuild)
@@ -222,9 +203,9 @@ QWidget *discordCard(const AccountsPageState &state, QWidget *list,
     middle->addLayout(titleRow);
     const DiscordDetail detail =
         discordCardDetail(discord, hasAccount ? state.current.name : QString());
-    QLabel *detailLabel = styledLabel(
-        detail.text, detail.isError ? textStyle(12, 0, errorTextColor) : captionStyle, card);
+    QLabel *detailLabel = styledLabel(detail.text, TextLook::Hint, card);
     detailLabel->setObjectName(u"halvoranDiscordDetail"_s);
+    detailLabel->setProperty("error", detail.isError);
     detailLabel->setWordWrap(true);
     middle->addWidget(detailLabel);
     middle->addStretch(); // keeps the rows at their height beside a taller button column
@@ -240,18 +221,12 @@ QWidget *discordCard(const AccountsPageState &state, QWidget *list,
     } else {
         auto *link = new QPushButton(
             discord.busy ? windowText("Waiting for browser…") : windowText("Link Discord"), card);
+        link->setObjectName(u"accountsDiscordLink"_s);
         link->setCursor(Qt::PointingHandCursor);
         link->setMinimumHeight(38);
         link->setEnabled(hasAccount && !discord.busy && discord.unavailable.isEmpty());
         link->setToolTip(discord.unavailable);
         setIconBesideText(link, QIcon(discordLogoPixmap(18, Qt::white, 2.0)), 18);
-        const QColor white(Qt::white);
-        link->setStyleSheet(
-            u"QPushButton { background: %1; color: %2; border: 1px solid %3; border-radius: "
-            u"10px; padding: 0 18px; font-weight: 700; } QPushButton:hover { background: %4; } "
-            u"QPushButton:disabled { background: %5; color: %6; }"_s.arg(
-                css(discordColor), css(white), css(withAlpha(white, 40)), css(discordHoverColor),
-                css(withAlpha(discordColor, 70)), css(withAlpha(white, 140))));
         QObject::connect(link, &QPushButton::clicked, link,
                          [action = actions.linkDiscord] { call(action); });
         right->addWidget(link);

@@ -10,6 +10,7 @@
 #include "ui/theme/IconCache.h"
 #include "ui/theme/Palette.h"
 #include "ui/widgets/Badges.h"
+#include "ui/widgets/CardKit.h"
 #include "ui/widgets/ElidingLabel.h"
 #include "ui/widgets/EmptyState.h"
 #include "ui/widgets/Faces.h"

@@ -2,6 +2,7 @@
 
 #include "core/Instances.h"
 #include "ui/logic/WindowText.h"
+#include "ui/widgets/CardKit.h"
 #include "ui/widgets/WidgetFactories.h"
 #include "ui/window/pages/VersionPicker.h"
 
@@ -33,7 +34,7 @@ QLabel *makeNote(const QString &objectName, QWidget *parent)
 QWidget *makeRow(const QString &title, const QString &hint, QWidget *control, QWidget *parent)
 {
     control->setMinimumWidth(boxWidth);
-    return makeSettingsRow(parent, title, hint, control);
+    return makeCardRow(title, hint, control, parent);
 }
 
 } // namespace

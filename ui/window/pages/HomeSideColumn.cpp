@@ -4,8 +4,8 @@
 #include "platform/Platform.h"
 #include "ui/theme/IconCache.h"
 #include "ui/theme/Palette.h"
+#include "ui/widgets/CardKit.h"
 #include "ui/widgets/ElidingLabel.h"
-#include "ui/widgets/SectionCard.h"
 #include "ui/widgets/WidgetFactories.h"
 
 #include <QFrame>
@@ -16,18 +16,6 @@
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-QPushButton *addCardButton(QVBoxLayout *card, const QString &text, const QString &iconName)
-{
-    QPushButton *button =
-        makeButton(text, "halvoranSecondary", card->parentWidget(), iconName, 34);
-    card->addWidget(button);
-    return button;
-}
-
-} // namespace
 
 HomeSideColumn::HomeSideColumn(Host host, QWidget *parent)
     : QScrollArea(parent)
@@ -60,10 +48,10 @@ HomeSideColumn::HomeSideColumn(Host host, QWidget *parent)
     auto *names = new QVBoxLayout;
     names->setSpacing(0);
     // A long player name is cut with an ellipsis rather than widen the card past the column.
-    m_accountName = makeElidingLabel(QString(), QString(), content);
+    m_accountName = makeElidingLabel(QString(), content);
     m_accountName->setObjectName(u"halvoranRowName"_s);
     names->addWidget(m_accountName);
-    m_accountCaption = makePlainLabel(QString(), QString(), content);
+    m_accountCaption = makePlainLabel(QString(), content);
     m_accountCaption->setObjectName(u"halvoranRowCaption"_s);
     names->addWidget(m_accountCaption);
     who->addLayout(names, 1);
@@ -79,11 +67,9 @@ HomeSideColumn::HomeSideColumn(Host host, QWidget *parent)
     column->addWidget(m_host.buildWebAccountCard(content));
 
     column->addWidget(makeSectionCard(tr("Updates"), content, &card));
-    card->addWidget(makePlainLabel(
-        u"Halvoran %1"_s.arg(u"Build 3.3"_s),
-        u"font-size: 14px; font-weight: 800; color: #ffffff; background: transparent;"_s,
-        content));
-    m_updateCaption = makePlainLabel(QString(), QString(), content);
+    card->addWidget(makePlainLabel(u"Halvoran %1"_s.arg(u"Build 3.3"_s), TextLook::ItemTitle,
+                                   content));
+    m_updateCaption = makePlainLabel(QString(), content);
     m_updateCaption->setObjectName(u"halvoranRowCaption"_s);
     m_updateCaption->setWordWrap(true);
     card->addWidget(m_updateCaption);
@@ -100,7 +86,10 @@ HomeSideColumn::HomeSideColumn(Host host, QWidget *parent)
         Platform::openUrl(root);
     });
 
-    column->addWidget(makeSectionCard(tr("Shortcuts"), content, &card));
+    QFrame *shortcutsCard = makeSectionCard(tr("Shortcuts"), content, &card);
+    // Its buttons read as a list: text on the left (the sheet's rule on this name).
+    shortcutsCard->setObjectName(u"homeShortcuts"_s);
+    column->addWidget(shortcutsCard);
     const struct {
         QString text;
         QString iconName;
@@ -113,7 +102,6 @@ HomeSideColumn::HomeSideColumn(Host host, QWidget *parent)
     };
     for (const auto &shortcut : shortcuts) {
         QPushButton *button = addCardButton(card, shortcut.text, shortcut.iconName);
-        button->setStyleSheet(u"QPushButton { text-align: left; padding-left: 12px; }"_s);
         connect(button, &QPushButton::clicked, this, [action = shortcut.action] { action(); });
     }
     column->addStretch(1);

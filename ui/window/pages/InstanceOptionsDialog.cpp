@@ -7,7 +7,9 @@
 #include "ui/logic/OptionsStartTab.h"
 #include "ui/logic/WindowText.h"
 #include "ui/theme/IconCache.h"
+#include "ui/theme/Palette.h"
 #include "ui/theme/StyleSheets.h"
+#include "ui/widgets/CardKit.h"
 #include "ui/widgets/InstanceIcons.h"
 #include "ui/widgets/WidgetFactories.h"
 #include "ui/window/pages/LaunchSettingsTabs.h"
@@ -29,8 +31,8 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr char tabIconProperty[] = "optIcon";
-const QColor tabIconColour(0xa0, 0xa1, 0xaa);
-const QColor checkedTabIconColour(0x9d, 0x92, 0xf2);
+const QColor tabIconColour = mutedTextColor;
+const QColor checkedTabIconColour = accentLightColor;
 
 QString displayName(const Instances::Info &instance)
 {
@@ -49,7 +51,7 @@ InstanceOptionsDialog::InstanceOptionsDialog(const Instances::Info &instance,
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(windowText("Instance options"));
     setObjectName(u"halvoranHome"_s);
-    setStyleSheet(homeStyleSheet() + u"QDialog { background: #16171a; }"_s);
+    setStyleSheet(homeStyleSheet());
     setFixedSize(860, 600);
 
     auto *root = new QVBoxLayout(this);
@@ -61,9 +63,7 @@ InstanceOptionsDialog::InstanceOptionsDialog(const Instances::Info &instance,
     root->addLayout(content, 1);
     QWidget *side = buildSideColumn();
     m_stack = new QStackedWidget(this);
-    // Scoped to the stack: a rule without a selector would reach every control of the pages
-    // and take the fill of their buttons and boxes.
-    m_stack->setStyleSheet(u"QStackedWidget { background: transparent; }"_s);
+    m_stack->setObjectName(u"optStack"_s);
 
     m_general = new OptionsGeneralTab(instance, this);
     m_general->onIconPicked = [this](const QString &key) {
@@ -102,26 +102,18 @@ QWidget *InstanceOptionsDialog::buildSideColumn()
     auto *side = new QWidget(this);
     side->setFixedWidth(230);
     side->setObjectName(u"optSide"_s);
-    side->setStyleSheet(
-        u"QWidget#optSide { background: #111214; border-right: 1px solid #2a2b31; }"_s);
     m_sideLayout = new QVBoxLayout(side);
     m_sideLayout->setContentsMargins(14, 18, 14, 14);
     m_sideLayout->setSpacing(4);
     auto *header = new QHBoxLayout;
     m_headerIcon = new QLabel(side);
-    m_headerIcon->setStyleSheet(u"background: transparent; border: none;"_s);
     m_headerIcon->setPixmap(renderInstanceIcon(resolveIconKey(m_instance), m_instance.name, 40,
                                                m_instance.folder, 2.0));
     header->addWidget(m_headerIcon);
     auto *titles = new QVBoxLayout;
     titles->setSpacing(0);
-    titles->addWidget(makePlainLabel(displayName(m_instance),
-                                     u"color: #ffffff; font-size: 14px; font-weight: 800; "
-                                     u"background: transparent; border: none;"_s,
-                                     side));
-    titles->addWidget(makePlainLabel(
-        windowText("Options"),
-        u"color: #8c8d97; font-size: 12px; background: transparent; border: none;"_s, side));
+    titles->addWidget(makePlainLabel(displayName(m_instance), TextLook::ItemTitle, side));
+    titles->addWidget(makeHint(windowText("Options"), side, false));
     header->addLayout(titles, 1);
     m_sideLayout->addLayout(header);
     m_sideLayout->addSpacing(14);
@@ -132,13 +124,11 @@ QWidget *InstanceOptionsDialog::buildFooter()
 {
     auto *footer = new QWidget(this);
     footer->setObjectName(u"optFoot"_s);
-    footer->setStyleSheet(
-        u"QWidget#optFoot { background: #111214; border-top: 1px solid #2a2b31; }"_s);
     auto *layout = new QHBoxLayout(footer);
     layout->setContentsMargins(24, 12, 24, 12);
-    layout->addWidget(makeOptHint(windowText("Version changes in Platform apply right away. The "
+    layout->addWidget(makeHint(windowText("Version changes in Platform apply right away. The "
                                              "other tabs apply with Save."),
-                                  footer, true));
+                               footer, true));
     layout->addStretch();
     QPushButton *close =
         makeButton(windowText("Close"), "halvoranSecondary", footer, QString(), 36);
@@ -159,10 +149,10 @@ QWidget *InstanceOptionsDialog::buildFooter()
 QWidget *InstanceOptionsDialog::buildInfoPage(const InstanceFacts &facts)
 {
     QWidget *page = makeOptPage(windowText("Info"), QString(), this);
-    QFrame *card = makeOptCard(page);
-    QVBoxLayout *layout = makeOptCardLayout(card);
+    QFrame *card = makeCard(page);
+    QVBoxLayout *layout = makeCardLayout(card);
     for (const auto &[key, value] : instanceInfoRows(m_instance, facts))
-        layout->addWidget(makeOptInfoRow(key, value, card));
+        layout->addWidget(makeInfoRow(key, value, card));
     auto *pageLayout = static_cast<QVBoxLayout *>(page->layout());
     pageLayout->addWidget(card);
     pageLayout->addStretch();
@@ -177,19 +167,11 @@ void InstanceOptionsDialog::addTab(const QString &label, const QString &iconName
     button->setFixedHeight(38);
     button->setIcon(makeIcon(iconName, tabIconColour, 16));
     button->setIconSize(QSize(16, 16));
-    button->setStyleSheet(
-        u"QPushButton { text-align: left; padding: 0 12px; border: 1px solid transparent; "
-        u"border-radius: 10px; color: #a0a1aa; font-size: 13px; font-weight: 600; background: "
-        u"transparent; }QPushButton:hover { background: rgba(255,255,255,10); color: #ececf1; "
-        u"}QPushButton:checked { background: rgba(118,102,232,46); border-color: "
-        u"rgba(157,146,242,90); color: #ffffff; }"_s);
+    button->setObjectName(u"optTab"_s);
     const int index = m_stack->count();
     auto *scroll = new QScrollArea(m_stack);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setStyleSheet(u"QScrollArea { background: transparent; border: none; } QScrollArea > "
-                          u"QWidget > QWidget { background: transparent; }"_s);
-    page->setStyleSheet(page->styleSheet() + u"QWidget#optPage { background: transparent; }"_s);
     page->setObjectName(u"optPage"_s);
     scroll->setWidget(page);
     m_stack->addWidget(scroll);

@@ -8,6 +8,7 @@
 #include "ui/theme/Palette.h"
 #include "ui/widgets/Badges.h"
 #include "ui/widgets/CardFrame.h"
+#include "ui/widgets/CardKit.h"
 #include "ui/widgets/ElidingLabel.h"
 #include "ui/widgets/InstanceIconView.h"
 #include "ui/widgets/InstanceIcons.h"
@@ -32,8 +33,6 @@ namespace {
 constexpr int browseModsTab = 1;
 constexpr int browseResourcePacksTab = 2;
 constexpr int browseShadersTab = 4;
-
-const QString statusLineStyle = u"color: #8c8d97; font-size: 12px;"_s;
 
 struct BadgeLook {
     QColor colour;
@@ -89,6 +88,7 @@ InstancePage::InstancePage(Host host, QWidget *parent)
 
     // Outside the scroll area, so the actions stay in place while the content scrolls.
     auto *side = new QWidget(this);
+    side->setObjectName(u"instanceSide"_s);
     side->setFixedWidth(224);
     m_sideLayout = new QVBoxLayout(side);
     m_sideLayout->setContentsMargins(4, 12, 28, 28);
@@ -144,8 +144,7 @@ void InstancePage::buildHeader(const Instances::Info &instance, const InstancePr
     auto *text = new QVBoxLayout;
     text->setSpacing(6);
     text->addStretch(1);
-    QLabel *name = makeElidingLabel(
-        instance.name, u"font-size: 26px; font-weight: 800; color: #ffffff;"_s, card);
+    QLabel *name = makeElidingLabel(instance.name, card);
     name->setObjectName(u"instanceName"_s);
     text->addWidget(name);
     // In a narrow window the badges continue on a second line rather than run under the side
@@ -162,9 +161,8 @@ void InstancePage::buildHeader(const Instances::Info &instance, const InstancePr
         badges->addWidget(shown);
     }
     text->addLayout(badges);
-    QLabel *status = makePlainLabel(shown.statusLine, statusLineStyle, card);
+    QLabel *status = makeHint(shown.statusLine, card, true);
     status->setObjectName(u"instanceStatusLine"_s);
-    status->setWordWrap(true);
     text->addWidget(status);
     text->addStretch(1);
     row->addLayout(text, 1);
@@ -174,7 +172,6 @@ void InstancePage::buildHeader(const Instances::Info &instance, const InstancePr
 QPushButton *InstancePage::addSideAction(const QString &text, const QString &iconName)
 {
     QPushButton *button = makeSecondary(text, iconName, m_sideLayout->parentWidget(), 40);
-    button->setStyleSheet(u"QPushButton { text-align: left; padding-left: 14px; }"_s);
     m_sideLayout->addWidget(button);
     return button;
 }
@@ -192,8 +189,6 @@ void InstancePage::buildSideColumn(const InstancePresentation &shown)
     launch->setIcon(makeIcon(u"play"_s, Qt::white, 18));
     launch->setIconSize(QSize(18, 18));
     launch->setFixedHeight(48);
-    launch->setStyleSheet(
-        u"QPushButton { font-size: 15px; font-weight: 800; border-radius: 14px; }"_s);
     launch->setEnabled(shown.launchEnabled);
     connect(launch, &QPushButton::clicked, this, [this] { m_host.play(); });
     m_sideLayout->addWidget(launch);
@@ -203,10 +198,7 @@ void InstancePage::buildSideColumn(const InstancePresentation &shown)
     connect(kill, &QPushButton::clicked, this, [this] { m_host.stopGames(m_host.current().id); });
 
     m_sideLayout->addSpacing(6);
-    auto *divider = new QFrame(side);
-    divider->setFixedHeight(1);
-    divider->setStyleSheet(u"background: #2a2b31; border: none;"_s);
-    m_sideLayout->addWidget(divider);
+    m_sideLayout->addWidget(makeDivider(side));
     m_sideLayout->addSpacing(6);
 
     QPushButton *options = addSideAction(tr("Options"), u"settings"_s);
@@ -262,10 +254,9 @@ void InstancePage::buildCopyNotice(const InstancePresentation &shown)
     row->setSpacing(12);
     row->addWidget(
         makeIconBadge(u"copy"_s, warningColor, withAlpha(warningColor, 30), card, 34, 16));
-    QLabel *notice = makePlainLabel(tr("This instance still lives in your old launcher. Content "
-                                       "below is read-only until it's copied into Halvoran."),
-                                    statusLineStyle, card);
-    notice->setWordWrap(true);
+    QLabel *notice = makeHint(tr("This instance still lives in your old launcher. Content below "
+                                 "is read-only until it's copied into Halvoran."),
+                              card, true);
     row->addWidget(notice, 1);
     QPushButton *copy = makeSecondary(tr("Copy now"), u"copy"_s, card, 34);
     copy->setEnabled(shown.copyEnabled);

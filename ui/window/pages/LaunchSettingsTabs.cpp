@@ -1,6 +1,7 @@
 #include "ui/window/pages/LaunchSettingsTabs.h"
 
 #include "ui/logic/WindowText.h"
+#include "ui/widgets/CardKit.h"
 #include "ui/widgets/ToggleSwitch.h"
 #include "ui/window/pages/OptionsBuilders.h"
 
@@ -41,10 +42,10 @@ QWidget *makePairRow(const QString &first, QSpinBox *firstBox, const QString &se
     auto *row = new QWidget(parent);
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(margins);
-    layout->addWidget(makeOptHint(first, row, false));
+    layout->addWidget(makeHint(first, row, false));
     layout->addWidget(firstBox);
     layout->addSpacing(spacing);
-    layout->addWidget(makeOptHint(second, row, false));
+    layout->addWidget(makeHint(second, row, false));
     layout->addWidget(secondBox);
     layout->addStretch();
     return row;
@@ -53,9 +54,9 @@ QWidget *makePairRow(const QString &first, QSpinBox *firstBox, const QString &se
 // A page with one card; returns the card's layout.
 QVBoxLayout *addCard(QWidget *page)
 {
-    QFrame *card = makeOptCard(page);
+    QFrame *card = makeCard(page);
     page->layout()->addWidget(card);
-    return makeOptCardLayout(card);
+    return makeCardLayout(card);
 }
 
 void endPage(QWidget *page)
@@ -111,10 +112,10 @@ QWidget *LaunchSettingsTabs::buildStartupPage(QWidget *parent)
     card->addWidget(m_customMemory);
     card->addWidget(makePairRow(windowText("Minimum"), m_minMemory, windowText("Maximum"),
                                 m_maxMemory, 12, QMargins(0, 4, 0, 4), cardWidget));
-    card->addWidget(makeOptDivider(cardWidget));
-    card->addWidget(makeOptRow(windowText("Java arguments"),
-                               windowText("Added to the start of the Java command line."),
-                               m_javaArguments, cardWidget));
+    card->addWidget(makeDivider(cardWidget));
+    card->addWidget(makeCardRow(windowText("Java arguments"),
+                                windowText("Added to the start of the Java command line."),
+                                m_javaArguments, cardWidget));
     endPage(page);
     return page;
 }
@@ -124,15 +125,15 @@ QWidget *LaunchSettingsTabs::buildNetworkPage(QWidget *parent)
     QWidget *page = makeOptPage(windowText("Network"), QString(), parent);
     QVBoxLayout *card = addCard(page);
     QWidget *cardWidget = card->parentWidget();
-    card->addWidget(makeOptRow(windowText("Join a server on launch"),
-                               windowText("The game connects to this server as soon as it "
+    card->addWidget(makeCardRow(windowText("Join a server on launch"),
+                                windowText("The game connects to this server as soon as it "
                                           "starts, skipping the title screen."),
-                               m_joinServer, cardWidget));
-    card->addWidget(makeOptDivider(cardWidget));
-    card->addWidget(makeOptRow(windowText("Server address"),
-                               windowText("Minecraft 1.20 and newer use Quick Play; older "
+                                m_joinServer, cardWidget));
+    card->addWidget(makeDivider(cardWidget));
+    card->addWidget(makeCardRow(windowText("Server address"),
+                                windowText("Minecraft 1.20 and newer use Quick Play; older "
                                           "versions use the server and port options."),
-                               m_serverAddress, cardWidget));
+                                m_serverAddress, cardWidget));
     endPage(page);
     return page;
 }
@@ -143,16 +144,16 @@ QWidget *LaunchSettingsTabs::buildPropertiesPage(QWidget *parent)
         makeOptPage(windowText("Properties"), windowText("How the game window opens."), parent);
     QVBoxLayout *card = addCard(page);
     QWidget *cardWidget = card->parentWidget();
-    card->addWidget(makeOptRow(windowText("Custom window size"),
-                               windowText("Open Minecraft at a fixed size instead of its "
+    card->addWidget(makeCardRow(windowText("Custom window size"),
+                                windowText("Open Minecraft at a fixed size instead of its "
                                           "default."),
-                               m_customWindow, cardWidget));
+                                m_customWindow, cardWidget));
     card->addWidget(makePairRow(windowText("Width"), m_width, windowText("Height"), m_height, 10,
                                 QMargins(0, 2, 0, 6), cardWidget));
-    card->addWidget(makeOptDivider(cardWidget));
-    card->addWidget(makeOptRow(windowText("Start fullscreen"),
-                               windowText("Open Minecraft in fullscreen."), m_fullscreen,
-                               cardWidget));
+    card->addWidget(makeDivider(cardWidget));
+    card->addWidget(makeCardRow(windowText("Start fullscreen"),
+                                windowText("Open Minecraft in fullscreen."), m_fullscreen,
+                                cardWidget));
     endPage(page);
     return page;
 }

@@ -113,8 +113,9 @@ void LibraryPage::showListed()
     m_shown = std::move(shown);
     if (m_shown.isEmpty()) {
         m_grid->setItems({emptyMessageHeight}, 0, [this](int) {
-            return makePlainLabel(tr("No instances match."),
-                                  u"color: #8c8d97; font-size: 13px; padding: 24px;"_s, nullptr);
+            QLabel *label = makePlainLabel(tr("No instances match."), nullptr);
+            label->setObjectName(u"libraryNoMatch"_s);
+            return label;
         });
         return;
     }

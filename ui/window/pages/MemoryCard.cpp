@@ -3,7 +3,9 @@
 #include "core/Settings.h"
 #include "ui/logic/MemoryLimits.h"
 #include "ui/logic/WindowText.h"
+#include "ui/theme/Palette.h"
 #include "ui/widgets/Badges.h"
+#include "ui/widgets/CardKit.h"
 #include "ui/widgets/WidgetFactories.h"
 
 #include <QHBoxLayout>
@@ -11,7 +13,6 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QSlider>
-#include <QStyle>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -22,7 +23,7 @@ namespace {
 QLabel *makeScaleLabel(const QString &text, QWidget *parent)
 {
     auto *label = new QLabel(text, parent);
-    label->setStyleSheet(u"font-size: 11px; color: #6f707a;"_s);
+    setTextLook(label, TextLook::Faint);
     return label;
 }
 
@@ -64,11 +65,11 @@ void MemoryCard::addMaximum(int ceiling, qint64 totalRamMb)
     auto *header = new QHBoxLayout;
     header->setSpacing(16);
     auto *title = new QLabel(windowText("Maximum memory"), this);
-    title->setStyleSheet(u"font-size: 13px; font-weight: 700; color: #f4f4f8;"_s);
+    setTextLook(title, TextLook::RowTitle);
     header->addWidget(title);
     header->addStretch();
     m_maximumLabel = new QLabel(this);
-    m_maximumLabel->setStyleSheet(u"font-size: 24px; font-weight: 800; color: #b9b1f7;"_s);
+    m_maximumLabel->setObjectName(u"settingsMaxMemoryText"_s);
     header->addWidget(m_maximumLabel);
     body()->addLayout(header);
 
@@ -84,7 +85,7 @@ void MemoryCard::addMaximum(int ceiling, qint64 totalRamMb)
     auto *scale = new QHBoxLayout;
     scale->addWidget(makeScaleLabel(u"%1 GB"_s.arg(1), this));
     scale->addStretch();
-    scale->addWidget(makeBadge(windowText("Recommended 4 to 6 GB"), QColor(0x4a, 0xde, 0x80), this,
+    scale->addWidget(makeBadge(windowText("Recommended 4 to 6 GB"), successColor, this,
                                18, QPixmap()));
     scale->addStretch();
     scale->addWidget(makeScaleLabel(MemoryLimits::memoryText(ceiling), this));
@@ -109,7 +110,7 @@ void MemoryCard::addMaximum(int ceiling, qint64 totalRamMb)
                                                     .arg(MemoryLimits::memoryText(int(totalRamMb)))
                                               : QString(),
                                this);
-    machine->setStyleSheet(u"font-size: 11px; color: #8c8d97;"_s);
+    setTextLook(machine, TextLook::Caption);
     presets->addWidget(machine);
     body()->addLayout(presets);
 }
@@ -129,15 +130,14 @@ void MemoryCard::addMinimum(int ceiling)
     m_minimum->setValue(MemoryLimits::initialMinimum(Settings::minMemoryMb(), m_maximum->value()));
     layout->addWidget(m_minimum);
     m_minimumLabel = new QLabel(control);
-    m_minimumLabel->setStyleSheet(u"font-size: 13px; font-weight: 800; color: #b9b1f7;"_s);
+    m_minimumLabel->setObjectName(u"settingsMinMemoryText"_s);
     m_minimumLabel->setMinimumWidth(64);
     m_minimumLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     layout->addWidget(m_minimumLabel);
     body()->addWidget(
-        makeSettingsRow(this, windowText("Starting memory"),
-                        windowText("Advanced. Memory Java grabs up front. The default is "
-                                   "fine."),
-                        control));
+        makeCardRow(windowText("Starting memory"),
+                    windowText("Advanced. Memory Java grabs up front. The default is fine."),
+                    control, this));
 }
 
 void MemoryCard::onMaximumChanged(int value)
@@ -176,12 +176,6 @@ void MemoryCard::updateLabels()
 {
     m_maximumLabel->setText(MemoryLimits::memoryText(m_maximum->value()));
     m_minimumLabel->setText(MemoryLimits::memoryText(m_minimum->value()));
-    for (QPushButton *preset : std::as_const(m_presets)) {
-        const bool hot = preset->property("mb").toInt() == m_maximum->value();
-        if (preset->property("hot").toBool() == hot)
-            continue;
-        preset->setProperty("hot", hot);
-        preset->style()->unpolish(preset);
-        preset->style()->polish(preset);
-    }
+    for (QPushButton *preset : std::as_const(m_presets))
+        setSheetFlag(preset, "hot", preset->property("mb").toInt() == m_maximum->value());
 }

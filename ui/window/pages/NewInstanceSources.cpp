@@ -6,6 +6,7 @@
 #include "ui/theme/IconCache.h"
 #include "ui/theme/Palette.h"
 #include "ui/widgets/Badges.h"
+#include "ui/widgets/CardKit.h"
 #include "ui/widgets/ElidingLabel.h"
 #include "ui/widgets/HoverRow.h"
 #include "ui/widgets/InstanceIcons.h"
@@ -89,10 +90,8 @@ Pages::HoverRow *makeOldInstanceRow(const Instances::Info &instance, QWidget *pa
     auto *texts = new QVBoxLayout;
     texts->setSpacing(1);
     // A long name is cut rather than widen its column past the page.
-    texts->addWidget(makeElidingLabel(
-        instance.name, u"font-size: 14px; font-weight: 700; color: #ffffff;"_s, row));
-    texts->addWidget(makeElidingLabel(Instances::displayVersion(instance),
-                                      u"color: #8c8d97; font-size: 11px;"_s, row));
+    texts->addWidget(makeElidingLabel(instance.name, TextLook::EntryName, row));
+    texts->addWidget(makeElidingLabel(Instances::displayVersion(instance), TextLook::Caption, row));
     layout->addLayout(texts, 1);
     row->toolTipText = [row, waits] {
         QStringList lines{Pages::elidedTextsIn(*row)};
@@ -143,8 +142,7 @@ void fillNewInstanceSources(QVBoxLayout *layout, QWidget *column, const QString 
     const QString caption = copyRunning ? NewInstanceChoice::copyWaitReason()
                                         : windowText("Copied into Halvoran. The old folder is "
                                                      "never changed.");
-    Pages::ElidingLabel *captionLabel =
-        makeElidingLabel(caption, u"color: #6f707a; font-size: 11px;"_s, column);
+    Pages::ElidingLabel *captionLabel = makeElidingLabel(caption, TextLook::Faint, column);
     captionLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     heading->addWidget(captionLabel, 1);
     layout->addLayout(heading);
@@ -156,8 +154,8 @@ void fillNewInstanceSources(QVBoxLayout *layout, QWidget *column, const QString 
     }
     if (old.isEmpty()) {
         layout->addWidget(
-            makePlainLabel(windowText("No other instances found in your old launcher folder."),
-                           u"color: #8c8d97; font-size: 12px;"_s, column));
+            makeHint(windowText("No other instances found in your old launcher folder."), column,
+                     false));
     } else {
         auto *grid = new QGridLayout;
         grid->setSpacing(12);

@@ -1,7 +1,9 @@
 #include "ui/window/pages/OptionsGeneralTab.h"
 
 #include "ui/logic/WindowText.h"
+#include "ui/widgets/CardKit.h"
 #include "ui/widgets/InstanceIcons.h"
+#include "ui/widgets/WidgetFactories.h"
 #include "ui/window/pages/OptionsBuilders.h"
 
 #include <QFrame>
@@ -31,20 +33,16 @@ OptionsGeneralTab::OptionsGeneralTab(const Instances::Info &instance, QWidget *p
         this, windowText("General"),
         instance.isMain ? windowText("Halvoran Client's name and icon are managed for you.")
                         : QString());
-    QFrame *card = makeOptCard(this);
-    QVBoxLayout *layout = makeOptCardLayout(card);
-    layout->addWidget(makeOptRow(windowText("Name"),
-                                 windowText("Shown in the sidebar and on the Play button."), m_name,
-                                 card));
-    layout->addWidget(makeOptDivider(card));
+    QFrame *card = makeCard(this);
+    QVBoxLayout *layout = makeCardLayout(card);
+    layout->addWidget(makeCardRow(windowText("Name"),
+                                  windowText("Shown in the sidebar and on the Play button."),
+                                  m_name, card));
+    layout->addWidget(makeDivider(card));
     layout->addSpacing(4);
-    auto *iconTitle = new QLabel(windowText("Icon"), card);
-    iconTitle->setStyleSheet(
-        u"color: #ececf1; font-size: 13px; font-weight: 700; background: transparent;"_s);
-    layout->addWidget(iconTitle);
+    layout->addWidget(makePlainLabel(windowText("Icon"), TextLook::RowTitle, card));
 
     auto *iconGrid = new QWidget(card);
-    iconGrid->setStyleSheet(u"background: transparent;"_s);
     auto *grid = new QGridLayout(iconGrid);
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setSpacing(6);
@@ -59,11 +57,7 @@ OptionsGeneralTab::OptionsGeneralTab(const Instances::Info &instance, QWidget *p
         button->setChecked(key == m_iconKey);
         button->setEnabled(!instance.isMain);
         button->setCursor(Qt::PointingHandCursor);
-        button->setStyleSheet(
-            u"QPushButton { background: transparent; border: 2px solid transparent; "
-            u"border-radius: 12px; padding: 0; }QPushButton:hover { background: "
-            u"rgba(255,255,255,12); } QPushButton:checked { border-color: #9d92f2; background: "
-            u"rgba(118,102,232,50); }"_s);
+        button->setObjectName(u"optIconChoice"_s);
         grid->addWidget(button, n / gridColumns, n % gridColumns);
         connect(button, &QPushButton::clicked, this, [this, key] { pickIcon(key); });
         m_iconButtons.append(button);

@@ -3,6 +3,7 @@
 #include "core/Paths.h"
 #include "ui/logic/VersionRepair.h"
 #include "ui/logic/WindowText.h"
+#include "ui/widgets/CardKit.h"
 #include "ui/widgets/WidgetFactories.h"
 #include "ui/window/pages/OptionsBuilders.h"
 #include "ui/window/pages/VersionPicker.h"
@@ -22,7 +23,7 @@ constexpr int boxWidth = 240;
 QWidget *makeRow(const QString &title, const QString &hint, QWidget *control, QWidget *parent)
 {
     control->setFixedWidth(boxWidth);
-    return makeOptRow(title, hint, control, parent);
+    return makeCardRow(title, hint, control, parent);
 }
 
 } // namespace
@@ -40,9 +41,9 @@ OptionsPlatformTab::OptionsPlatformTab(const Instances::Info &instance, const In
     if (m_instance.isMain) {
         page->addWidget(buildLockCard());
     } else if (!supported()) {
-        page->addWidget(makeOptHint(windowText("This instance uses a loader Halvoran can't launch "
+        page->addWidget(makeHint(windowText("This instance uses a loader Halvoran can't launch "
                                                "yet, so its version can't be changed here."),
-                                    this, true));
+                                 this, true));
     }
     page->addWidget(buildChangeCard());
     page->addStretch();
@@ -50,21 +51,21 @@ OptionsPlatformTab::OptionsPlatformTab(const Instances::Info &instance, const In
 
 QFrame *OptionsPlatformTab::buildInfoCard()
 {
-    m_infoCard = makeOptCard(this);
+    m_infoCard = makeCard(this);
     auto *layout = new QVBoxLayout(m_infoCard);
     layout->setContentsMargins(18, 14, 18, 16);
     layout->setSpacing(2);
-    layout->addWidget(makeOptCardTitle(windowText("Installation info"), m_infoCard));
+    layout->addWidget(makeCardTitle(windowText("Installation info"), m_infoCard));
     layout->addSpacing(6);
-    layout->addWidget(makeOptInfoRow(windowText("Platform"),
-                                     platformLabel(m_instance.isMain, m_current.loader), m_infoCard,
-                                     &m_platformValue));
-    layout->addWidget(makeOptInfoRow(windowText("Game version"), m_current.gameVersion, m_infoCard,
-                                     &m_gameVersionValue));
-    layout->addWidget(makeOptInfoRow(windowText("Fabric version"),
-                                     fabricVersionText(m_current.loader, m_current.loaderVersion,
+    layout->addWidget(makeInfoRow(windowText("Platform"),
+                                  platformLabel(m_instance.isMain, m_current.loader), m_infoCard,
+                                  &m_platformValue));
+    layout->addWidget(makeInfoRow(windowText("Game version"), m_current.gameVersion, m_infoCard,
+                                  &m_gameVersionValue));
+    layout->addWidget(makeInfoRow(windowText("Fabric version"),
+                                  fabricVersionText(m_current.loader, m_current.loaderVersion,
                                                        windowText("Latest (automatic)")),
-                                     m_infoCard, &m_loaderValue));
+                                  m_infoCard, &m_loaderValue));
     layout->addSpacing(10);
     auto *buttons = new QHBoxLayout;
     buttons->setSpacing(8);
@@ -89,7 +90,7 @@ QFrame *OptionsPlatformTab::buildInfoCard()
 
 QFrame *OptionsPlatformTab::buildLockCard()
 {
-    QFrame *card = makeOptCard(this);
+    QFrame *card = makeCard(this);
     card->setObjectName(u"optLockCard"_s);
     auto *layout = new QVBoxLayout(card);
     layout->setContentsMargins(16, 12, 16, 12);
@@ -98,7 +99,7 @@ QFrame *OptionsPlatformTab::buildLockCard()
     title->setObjectName(u"optLockTitle"_s);
     title->setTextFormat(Qt::PlainText);
     layout->addWidget(title);
-    layout->addWidget(makeOptHint(
+    layout->addWidget(makeHint(
         windowText("Halvoran Client is built for Minecraft %1, so the game version stays put. The "
                    "Fabric loader can be changed: use Change version to pick a 0.20+ loader. To "
                    "try another Minecraft version, create a new Fabric instance (+ in the "
@@ -110,20 +111,20 @@ QFrame *OptionsPlatformTab::buildLockCard()
 
 QFrame *OptionsPlatformTab::buildChangeCard()
 {
-    m_changeCard = makeOptCard(this);
+    m_changeCard = makeCard(this);
     auto *layout = new QVBoxLayout(m_changeCard);
     layout->setContentsMargins(18, 14, 18, 16);
     layout->setSpacing(8);
-    layout->addWidget(makeOptCardTitle(windowText("Change version"), m_changeCard));
+    layout->addWidget(makeCardTitle(windowText("Change version"), m_changeCard));
     m_picker = new VersionPicker(
         m_actions.get,
         {windowText("Game version"), windowText("Fabric version"), &makeRow, layout->spacing()},
         m_changeCard);
     layout->addWidget(m_picker);
-    layout->addWidget(makeOptHint(windowText("Mods built for another game version may not load "
+    layout->addWidget(makeHint(windowText("Mods built for another game version may not load "
                                              "after a change. Worlds and settings are kept."),
-                                  m_changeCard, true));
-    m_status = makeOptHint(QString(), m_changeCard, true);
+                               m_changeCard, true));
+    m_status = makeHint(QString(), m_changeCard, true);
     layout->addWidget(m_status);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();

@@ -3,6 +3,7 @@
 #include "core/InstanceEdits.h"
 #include "core/Paths.h"
 #include "ui/logic/WindowText.h"
+#include "ui/widgets/CardKit.h"
 #include "ui/widgets/WidgetFactories.h"
 #include "ui/window/FolderOpening.h"
 #include "ui/window/pages/OptionsBuilders.h"
@@ -26,8 +27,8 @@ OptionsPreferencesTab::OptionsPreferencesTab(const Instances::Info &instance,
 {
     const QString gameDir = instance.gameDir.isEmpty() ? Paths::defaultGameDir() : instance.gameDir;
     QVBoxLayout *page = makeOptPageLayout(this, windowText("Preferences"), QString());
-    QFrame *card = makeOptCard(this);
-    QVBoxLayout *layout = makeOptCardLayout(card);
+    QFrame *card = makeCard(this);
+    QVBoxLayout *layout = makeCardLayout(card);
 
     auto *folders = new QWidget(card);
     auto *folderButtons = new QHBoxLayout(folders);
@@ -42,15 +43,15 @@ OptionsPreferencesTab::OptionsPreferencesTab(const Instances::Info &instance,
     connect(folderButton, &QPushButton::clicked, this, [gameDir] { openFolder(gameDir); });
     connect(modsButton, &QPushButton::clicked, this,
             [gameDir] { openFolder(gameDir + u"/mods"_s); });
-    layout->addWidget(makeOptRow(windowText("Instance folder"),
-                                 windowText("Worlds, mods, resource packs and settings live here."),
-                                 folders, card));
-    layout->addWidget(makeOptDivider(card));
-    layout->addWidget(makeOptRow(windowText("Reset launch settings"),
-                                 windowText("Memory, Java arguments, window size, fullscreen and "
+    layout->addWidget(makeCardRow(windowText("Instance folder"),
+                                  windowText("Worlds, mods, resource packs and settings live here."),
+                                  folders, card));
+    layout->addWidget(makeDivider(card));
+    layout->addWidget(makeCardRow(windowText("Reset launch settings"),
+                                  windowText("Memory, Java arguments, window size, fullscreen and "
                                             "the join-server option go back to the launcher "
                                             "defaults. Your worlds and mods are not touched."),
-                                 m_resetButton, card));
+                                  m_resetButton, card));
     connect(m_resetButton, &QPushButton::clicked, this, [this] { resetLaunchSettings(); });
     page->addWidget(card);
     page->addStretch();

@@ -24,8 +24,3 @@ public:
 private:
     QVBoxLayout *m_body;
 };
-
-// A row of a settings card: the title and, when not empty, the subtitle on the left, the control
-// on the right. The row becomes the control's parent.
-QWidget *makeSettingsRow(QWidget *parent, const QString &title, const QString &subtitle,
-                         QWidget *control);

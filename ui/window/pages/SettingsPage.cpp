@@ -7,6 +7,7 @@
 #include "ui/logic/AccountSelection.h"
 #include "ui/logic/WindowText.h"
 #include "ui/theme/Palette.h"
+#include "ui/widgets/CardKit.h"
 #include "ui/widgets/Fonts.h"
 #include "ui/widgets/PlainToolTip.h"
 #include "ui/widgets/ToggleSwitch.h"
@@ -32,8 +33,6 @@ namespace {
 
 constexpr int pathWidth = 560;
 
-const QString captionStyle = u"color: #8c8d97; font-size: 12px; background: transparent;"_s;
-
 QString shownName(const Instances::Info &instance)
 {
     return instance.name.isEmpty() ? windowText("Halvoran Client") : instance.name;
@@ -52,11 +51,9 @@ QGridLayout *makeCardPair(QWidget *left, QWidget *right)
 }
 
 // One left-aligned button under a card's rows, with the card's closing stretch.
-QPushButton *addCardButton(SettingsCard *card, const QString &text, const char *objectName,
-                           const QString &iconName)
+QPushButton *addClosingButton(SettingsCard *card, const QString &text, const QString &iconName)
 {
-    QPushButton *button = makeButton(text, objectName, card, iconName, 34);
-    card->body()->addWidget(button, 0, Qt::AlignLeft);
+    QPushButton *button = addCardButton(card->body(), text, iconName, Qt::AlignLeft);
     card->body()->addStretch();
     return button;
 }
@@ -73,23 +70,21 @@ QLabel *addFolderRow(SettingsCard *card, const QString &title, const QString &pa
                      std::function<void()> open)
 {
     auto *row = new QFrame(card);
-    row->setStyleSheet(u"QFrame { background: rgba(255,255,255,5); border: 1px solid "
-                       "rgba(255,255,255,14); border-radius: 12px; } QLabel { border: none; "
-                       "background: transparent; }"_s);
+    row->setObjectName(u"settingsFolderRow"_s);
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(14, 10, 10, 10);
     layout->setSpacing(12);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(1);
     auto *titleLabel = new QLabel(title, row);
-    titleLabel->setStyleSheet(u"font-size: 13px; font-weight: 700; color: #f4f4f8;"_s);
+    setTextLook(titleLabel, TextLook::RowTitle);
     texts->addWidget(titleLabel);
     auto *pathLabel = new QLabel(row);
+    pathLabel->setObjectName(u"settingsFolderPath"_s);
     pathLabel->setTextFormat(Qt::PlainText);
     QFont font = monospaceFont();
     font.setPixelSize(11);
     pathLabel->setFont(font);
-    pathLabel->setStyleSheet(u"color: #8c8d97;"_s);
     showPath(pathLabel, path);
     texts->addWidget(pathLabel);
     layout->addLayout(texts, 1);
@@ -98,15 +93,6 @@ QLabel *addFolderRow(SettingsCard *card, const QString &title, const QString &pa
     layout->addWidget(button);
     card->body()->addWidget(row);
     return pathLabel;
-}
-
-QLabel *makeCaption(const QString &text, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    label->setWordWrap(true);
-    label->setTextFormat(Qt::PlainText);
-    label->setStyleSheet(captionStyle);
-    return label;
 }
 
 } // namespace
@@ -187,11 +173,11 @@ QWidget *SettingsPage::buildUpdatesCard(QWidget *parent)
                                   parent);
     m_updatesToggle =
         makeSettingSwitch(card, Settings::checkUpdatesOnStart(), &Settings::setCheckUpdatesOnStart);
-    card->body()->addWidget(makeSettingsRow(card, windowText("Check when Halvoran opens"),
-                                            windowText("Looks for a newer launcher at startup."),
-                                            m_updatesToggle));
+    card->body()->addWidget(makeCardRow(windowText("Check when Halvoran opens"),
+                                        windowText("Looks for a newer launcher at startup."),
+                                        m_updatesToggle, card));
     QPushButton *check =
-        addCardButton(card, windowText("Check now"), "halvoranSecondary", u"refresh"_s);
+        addClosingButton(card, windowText("Check now"), u"refresh"_s);
     connect(check, &QPushButton::clicked, this, [this] { m_actions.checkForUpdates(); });
     return card;
 }
@@ -203,12 +189,12 @@ QWidget *SettingsPage::buildConsoleCard(QWidget *parent)
                          windowText("Live launcher and game output, with tokens removed."), parent);
     m_consoleToggle =
         makeSettingSwitch(card, Settings::consoleAutoOpen(), &Settings::setConsoleAutoOpen);
-    card->body()->addWidget(makeSettingsRow(card, windowText("Show while the game loads"),
-                                            windowText("Slides up from the bottom when you press "
-                                                       "Play."),
-                                            m_consoleToggle));
+    card->body()->addWidget(makeCardRow(windowText("Show while the game loads"),
+                                        windowText("Slides up from the bottom when you press "
+                                                   "Play."),
+                                        m_consoleToggle, card));
     QPushButton *open =
-        addCardButton(card, windowText("Open console"), "halvoranSecondary", u"terminal"_s);
+        addClosingButton(card, windowText("Open console"), u"terminal"_s);
     connect(open, &QPushButton::clicked, this, [this] { m_actions.showPage(u"console"_s); });
     return card;
 }
@@ -234,10 +220,10 @@ QWidget *SettingsPage::buildAccountCard(QWidget *parent)
     auto *card = new SettingsCard(
         u"user"_s, windowText("Account"),
         windowText("Sign-in, skins and Discord now live on the Accounts page."), parent);
-    m_accountLine = makeCaption(QString(), card);
+    m_accountLine = makeHint(QString(), card, true);
     card->body()->addWidget(m_accountLine);
     QPushButton *open =
-        addCardButton(card, windowText("Open Accounts"), "halvoranSecondary", u"arrow-up-right"_s);
+        addClosingButton(card, windowText("Open Accounts"), u"arrow-up-right"_s);
     connect(open, &QPushButton::clicked, this, [this] { m_actions.showPage(u"accounts"_s); });
     return card;
 }
@@ -247,7 +233,7 @@ QWidget *SettingsPage::buildRepairCard(QWidget *parent)
     auto *card =
         new SettingsCard(u"wrench"_s, windowText("Repair"),
                          windowText("If something looks broken, these fix most problems."), parent);
-    m_repairTarget = makeCaption(QString(), card);
+    m_repairTarget = makeHint(QString(), card, true);
     card->body()->addWidget(m_repairTarget);
     auto *row = new QHBoxLayout;
     row->setSpacing(8);
@@ -273,7 +259,7 @@ QWidget *SettingsPage::buildDangerZone(QWidget *parent)
                                   parent, dangerColor, withAlpha(dangerColor, 36));
     auto *row = new QHBoxLayout;
     row->setSpacing(12);
-    m_deleteInfo = makeCaption(QString(), card);
+    m_deleteInfo = makeHint(QString(), card, true);
     row->addWidget(m_deleteInfo, 1);
     m_deleteButton =
         makeButton(windowText("Delete instance"), "halvoranDanger", card, u"trash"_s, 34);
@@ -332,13 +318,13 @@ void SettingsPage::showSaved(bool ok, const QString &savedText, const QString &e
         if (!savedText.isEmpty() || m_showsFailure)
             m_status->setText(savedText.isEmpty() ? windowText("Changes save automatically.")
                                                   : savedText);
-        m_status->setStyleSheet(QString());
         m_showsFailure = false;
+        setSheetFlag(m_status, "error", false);
         return;
     }
     m_showsFailure = true;
+    setSheetFlag(m_status, "error", true);
     const QString text = windowText("Couldn't save your settings: %1").arg(error);
-    m_status->setStyleSheet(u"color: %1;"_s.arg(styleSheetColour(errorTextColor)));
     m_status->setText(text);
     m_actions.toast(text);
 }
