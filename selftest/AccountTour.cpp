@@ -5,6 +5,7 @@
 #include "selftest/ShotRun.h"
 #include "ui/window/HalvoranAccountController.h"
 #include "ui/window/HomeWindow.h"
+#include "ui/window/PageKeys.h"
 #include "ui/window/pages/HalvoranAccountSheet.h"
 
 #include <QPushButton>
@@ -45,7 +46,7 @@ void saveSideColumn(ShotRun &shots, HomeWindow &window, const QString &windowNam
 int runAccountTour(HomeWindow &window, const QString &outDir)
 {
     ShotRun shots(outDir);
-    window.showPage(u"home"_s);
+    window.showPage(PageKey::home);
 
     showCardSignedIn(window, false);
     hideSheet(window);

@@ -18,6 +18,7 @@
 #include "ui/widgets/SkinView.h"
 #include "ui/widgets/UpdateDialog.h"
 #include "ui/window/HomeWindow.h"
+#include "ui/window/PageKeys.h"
 #include "ui/window/UpdateController.h"
 #include "ui/window/pages/MemoryCard.h"
 #include "ui/window/pages/SettingsPage.h"
@@ -112,7 +113,7 @@ void Tour::prepare(const QString &skinPng)
     m_window.applySkinImage(skin, false);
     freezeSkinViews();
     m_window.updateGreeting();
-    m_window.showPage(u"home"_s);
+    m_window.showPage(PageKey::home);
     m_window.show();
     m_window.resize(tourSize);
     mockWait(500);
@@ -162,7 +163,7 @@ void Tour::takeShots()
 
 void Tour::takeHomeShots()
 {
-    m_window.showPage(u"home"_s);
+    m_window.showPage(PageKey::home);
     showPlayRunning(QString());
     m_window.setStatus(windowText("Game running"), StatusKind::Running);
     m_window.setConsoleStatus(windowText("Running"), successColor);
@@ -177,11 +178,11 @@ void Tour::takeHomeShots()
 
 void Tour::takeAccountShots()
 {
-    m_window.showPage(u"accounts"_s);
+    m_window.showPage(PageKey::accounts);
     freezeSkinViews(); // the accounts page is built when first shown
     mockWait(500);
     saveWindow(u"03-accounts-discord-unlinked.png"_s);
-    m_window.showPage(u"instances"_s);
+    m_window.showPage(PageKey::library);
     mockWait(500);
     saveWindow(u"03b-library.png"_s);
 
@@ -192,7 +193,7 @@ void Tour::takeAccountShots()
     saveWindowAndTopBar(u"04-accounts-discord-linked.png"_s,
                         u"04b-topbar-accounts-discord-linked.png"_s);
 
-    m_window.showPage(u"home"_s);
+    m_window.showPage(PageKey::home);
     clearChip();
     showPlayIdle();
     mockWait(400);
@@ -206,7 +207,7 @@ void Tour::takeAccountShots()
 
 void Tour::takeSettingsShots()
 {
-    m_window.showPage(u"settings"_s);
+    m_window.showPage(PageKey::settings);
     setReady();
     m_window.resize(tallSettingsSize);
     if (SettingsPage *settings = m_window.settingsPage(); settings && settings->memoryCard()) {
@@ -225,7 +226,7 @@ void Tour::takeSettingsShots()
 void Tour::takeConsoleShots()
 {
     m_window.resize(tourSize);
-    m_window.showPage(u"home"_s);
+    m_window.showPage(PageKey::home);
     showPlayRunning(windowText("Libraries 62%"));
     m_window.consoleDocument()->clear();
     for (const QString &line :
@@ -246,7 +247,7 @@ void Tour::takeConsoleShots()
     m_window.setProgress(false, QString(), 0, 0);
     m_window.setConsoleStatus(windowText("Running"), successColor);
     m_window.setStatus(windowText("Game running"), StatusKind::Running);
-    m_window.showPage(u"console"_s);
+    m_window.showPage(PageKey::console);
     mockWait(500);
     followTail(m_window.console().pagePanel());
     mockWait(300);
@@ -264,7 +265,7 @@ void Tour::replayMockLog()
 
 void Tour::takeDiscordShots()
 {
-    m_window.showPage(u"home"_s);
+    m_window.showPage(PageKey::home);
     setReady();
     showPlayIdle();
     mockWait(400);
@@ -281,7 +282,7 @@ void Tour::takeDiscordShots()
 void Tour::takeUpdateShots()
 {
     clearChip();
-    m_window.showPage(u"home"_s);
+    m_window.showPage(PageKey::home);
     m_window.setUpdateAvailable(true);
     mockWait(300);
     saveWindow(u"12-home-update-pill.png"_s);
@@ -306,7 +307,7 @@ void Tour::takeUpdateShots()
 void Tour::takeInstanceShots()
 {
     clearChip();
-    m_window.showPage(u"home"_s);
+    m_window.showPage(PageKey::home);
     m_window.selectInstance(Instances::mainId(), false);
     if (PlayButton *play = m_window.playButton())
         play->setRunning(false);
@@ -320,7 +321,7 @@ void Tour::takeInstanceShots()
     TourPopups::saveInstanceSwitcher(m_window, m_shots,
                                      u"17-instance-switcher-devmod-selected.png"_s);
 
-    m_window.showPage(u"create"_s);
+    m_window.showPage(PageKey::newInstance);
     mockWait(500);
     saveWindow(u"18-create-page.png"_s);
 }

@@ -13,6 +13,7 @@
 #include "ui/theme/PngFile.h"
 #include "ui/widgets/PlayButton.h"
 #include "ui/window/HomeWindow.h"
+#include "ui/window/PageKeys.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -139,10 +140,10 @@ int MultiGameCheck::run()
           window.isInstanceRunning(m_mainId) && liveCount() == 2 && playShowsRunning());
     shot(u"04-both-running-a-selected.png"_s);
 
-    window.showPage(u"console"_s);
+    window.showPage(PageKey::console);
     mockWait(400);
     shot(u"05-console-both-tagged.png"_s);
-    window.showPage(u"home"_s);
+    window.showPage(PageKey::home);
 
     const qint64 processA = processIdOf(runA);
     window.stopInstanceGames(m_secondId);
@@ -185,7 +186,7 @@ void MultiGameCheck::prepare()
 
     window.rebuildRailInstances();
     window.selectInstance(m_mainId, false);
-    window.showPage(u"home"_s);
+    window.showPage(PageKey::home);
     window.show();
     window.resize(1200, 760);
     mockWait(500);

@@ -11,6 +11,7 @@
 #include "ui/widgets/PlayButton.h"
 #include "ui/widgets/RailInstance.h"
 #include "ui/window/HomeWindow.h"
+#include "ui/window/PageKeys.h"
 #include "ui/window/pages/BrowsePage.h"
 #include "ui/window/pages/NewInstancePage.h"
 
@@ -45,8 +46,7 @@ enum BrowseTab { ModpacksTab = 0, ModsTab = 1, ResourcePacksTab = 2, DataPacksTa
 // The options dialog's tabs.
 constexpr int platformTab = 1;
 constexpr int lastOptionsTab = 6;
-// The page stack's index of the instance page, which a created modpack instance ends on.
-constexpr int instancePageIndex = 1;
+// How long a created modpack instance may take to land on its page.
 constexpr int modpackLimitMs = 120000;
 
 // The first push button below list, in child order, that reads text.
@@ -127,7 +127,7 @@ int Tour::runMainSeries()
     prepareMockInstance();
     m_window.rebuildRailInstances();
     m_window.selectInstance(Instances::mainId(), false);
-    m_window.showPage(u"home"_s);
+    m_window.showPage(PageKey::home);
     stageStartingGame();
     takeRailShots();
     takeInstancePageShots();
@@ -136,7 +136,7 @@ int Tour::runMainSeries()
     takeBrowseShots();
     takeInstallShots();
     m_window.selectInstance(Instances::mainId(), false);
-    m_window.showPage(u"home"_s);
+    m_window.showPage(PageKey::home);
     return m_shots.allSaved() ? 0 : tourFailed;
 }
 
@@ -207,7 +207,7 @@ void Tour::showInstancePage(const QString &id, int contentKind)
 {
     m_window.selectInstance(id, false);
     m_window.setContentKind(contentKind);
-    m_window.showPage(u"library"_s);
+    m_window.showPage(PageKey::instance);
     m_window.rebuildInstancePage();
 }
 
@@ -288,7 +288,7 @@ void Tour::takeNewInstanceShots()
 {
     m_window.selectInstance(m_mockId, false);
     qunsetenv(EnvironmentVariables::optionsTab);
-    m_window.showPage(u"create"_s);
+    m_window.showPage(PageKey::newInstance);
     m_window.showNewInstanceStep(0);
     mockWait(500);
     saveWindow(u"24-new-instance-library.png"_s);
@@ -377,7 +377,7 @@ void Tour::takeInstallShots()
             waitUntil(
                 [this] {
                     return !m_window.installBusy()
-                           && m_window.pageStack()->currentIndex() == instancePageIndex;
+                           && m_window.pages().isShowing(PageKey::instance);
                 },
                 modpackLimitMs);
             mockWait(m_networkMs);

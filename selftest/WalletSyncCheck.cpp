@@ -9,6 +9,7 @@
 #include "services/HalvoranWallet.h"
 #include "ui/window/HalvoranAccountController.h"
 #include "ui/window/HomeWindow.h"
+#include "ui/window/PageKeys.h"
 #include "ui/window/pages/HalvoranAccountSheet.h"
 
 #include <QDateTime>
@@ -66,7 +67,7 @@ int WalletSyncCheck::run()
     m_window.useAccountForThisRun(player);
     m_window.refreshAccountUi();
 
-    m_window.showPage(u"home"_s);
+    m_window.showPage(PageKey::home);
     m_window.show();
     m_window.resize(1200, 760);
     mockWait(800);

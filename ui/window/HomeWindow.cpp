@@ -41,6 +41,7 @@
 #include "ui/window/FolderOpening.h"
 #include "ui/window/HalvoranAccountController.h"
 #include "ui/window/ImageLoader.h"
+#include "ui/window/PageKeys.h"
 #include "ui/window/pages/BrowsePage.h"
 #include "ui/window/InstanceRail.h"
 #include "ui/window/UpdateController.h"
@@ -199,7 +200,7 @@ HomeWindow::HomeWindow(QWidget *parent)
     connectAccounts();
     connect(&consoleController, &ConsoleController::toastRequested, this, &HomeWindow::showToast);
     connect(&consoleController, &ConsoleController::pageRequested, this,
-            [this] { showPage(u"console"_s); });
+            [this] { showPage(PageKey::console); });
     connect(&consoleController, &ConsoleController::openLogsRequested, this,
             [this] { openFolder(selectedGameDir() + "/logs"_L1); });
     connectServices();
@@ -241,18 +242,18 @@ void HomeWindow::buildSidebar(QWidget *central)
     logo->setFixedSize(48, 48);
     logo->setCursor(Qt::PointingHandCursor);
     logo->setToolTip(u"Halvoran Client"_s);
-    connect(logo, &QToolButton::clicked, this, [this] { showPage(u"home"_s); });
+    connect(logo, &QToolButton::clicked, this, [this] { showPage(PageKey::home); });
     layout->addWidget(logo, 0, Qt::AlignHCenter);
 
     layout->addSpacing(14);
-    layout->addWidget(addNavButton(tr("Home"), u"home"_s, u"home"_s), 0, Qt::AlignHCenter);
-    layout->addWidget(addNavButton(tr("Library"), u"library"_s, u"instances"_s), 0,
+    layout->addWidget(addNavButton(tr("Home"), u"home"_s, PageKey::home), 0, Qt::AlignHCenter);
+    layout->addWidget(addNavButton(tr("Library"), u"library"_s, PageKey::library), 0,
                       Qt::AlignHCenter);
-    layout->addWidget(addNavButton(tr("Browse Modrinth"), u"compass"_s, u"browse"_s), 0,
+    layout->addWidget(addNavButton(tr("Browse Modrinth"), u"compass"_s, PageKey::browse), 0,
                       Qt::AlignHCenter);
-    layout->addWidget(addNavButton(tr("Accounts & skin"), u"user"_s, u"accounts"_s), 0,
+    layout->addWidget(addNavButton(tr("Accounts & skin"), u"user"_s, PageKey::accounts), 0,
                       Qt::AlignHCenter);
-    layout->addWidget(addNavButton(tr("Console"), u"terminal"_s, u"console"_s), 0,
+    layout->addWidget(addNavButton(tr("Console"), u"terminal"_s, PageKey::console), 0,
                       Qt::AlignHCenter);
     layout->addSpacing(8);
     layout->addWidget(makeSeparator(sidebar), 0, Qt::AlignHCenter);
@@ -270,16 +271,16 @@ void HomeWindow::buildSidebar(QWidget *central)
     layout->addWidget(rail, 1, Qt::AlignHCenter);
     // The rail says how many instances it cannot show; the Library lists them all.
     layout->addWidget(m_rail->buildMoreButton(rail, sidebar), 0, Qt::AlignHCenter);
-    connect(m_rail.get(), &InstanceRail::moreClicked, this, [this] { showPage(u"instances"_s); });
+    connect(m_rail.get(), &InstanceRail::moreClicked, this, [this] { showPage(PageKey::library); });
 
     layout->addSpacing(6);
-    QAbstractButton *newInstance = addNavButton(tr("New instance"), u"plus"_s, u"create"_s);
+    QAbstractButton *newInstance = addNavButton(tr("New instance"), u"plus"_s, PageKey::newInstance);
     newInstance->setProperty("role", u"newInstance"_s);
     layout->addWidget(newInstance, 0, Qt::AlignHCenter);
     layout->addSpacing(6);
     layout->addWidget(makeSeparator(sidebar), 0, Qt::AlignHCenter);
     layout->addSpacing(6);
-    layout->addWidget(addNavButton(tr("Settings"), u"settings"_s, u"settings"_s), 0,
+    layout->addWidget(addNavButton(tr("Settings"), u"settings"_s, PageKey::settings), 0,
                       Qt::AlignHCenter);
 
     central->layout()->addWidget(sidebar);
@@ -347,7 +348,7 @@ QWidget *HomeWindow::buildTopBar(QWidget *parent)
     row->addWidget(m_discord->buildButton(topBar));
 
     QToolButton *addInstance = addTopBarButton(topBar, tr("Add instance"), u"plus"_s, nullptr,
-                                               [this] { showPage(u"create"_s); });
+                                               [this] { showPage(PageKey::newInstance); });
 
     auto *folders = new QMenu(topBar);
     folders->addAction(tr("Instances"), this,
@@ -358,11 +359,11 @@ QWidget *HomeWindow::buildTopBar(QWidget *parent)
     QToolButton *folderButton = addTopBarButton(topBar, tr("Folders"), u"folder"_s, folders, {});
 
     QToolButton *settings = addTopBarButton(topBar, tr("Settings"), u"settings"_s, nullptr,
-                                            [this] { showPage(u"settings"_s); });
+                                            [this] { showPage(PageKey::settings); });
 
     auto *help = new QMenu(topBar);
     help->addAction(QUrl(BuiltinSettings::makerWebSite()).host(), this, &openMakerWebSite);
-    help->addAction(tr("Open console"), this, [this] { showPage(u"console"_s); });
+    help->addAction(tr("Open console"), this, [this] { showPage(PageKey::console); });
     QToolButton *helpButton = addTopBarButton(topBar, tr("Help"), u"globe"_s, help, {});
     // When the bar runs short these four give up their texts first; then the greeting, the
     // status chip and the account's name shorten.
@@ -422,7 +423,7 @@ QWidget *HomeWindow::buildHomePage(const QImage &newsImage)
     left->addSpacing(2);
     QPushButton *newInstance =
         makeButton(tr("New instance"), "halvoranSecondary", sky, u"plus"_s, 36);
-    connect(newInstance, &QPushButton::clicked, this, [this] { showPage(u"create"_s); });
+    connect(newInstance, &QPushButton::clicked, this, [this] { showPage(PageKey::newInstance); });
     left->addWidget(newInstance, 0, Qt::AlignLeft);
     left->addStretch();
     hero->addLayout(left, 1);
@@ -453,7 +454,7 @@ QWidget *HomeWindow::buildHomePage(const QImage &newsImage)
     header->addStretch();
     QPushButton *viewLibrary =
         makeButton(tr("View library"), "halvoranSecondary", content, u"library"_s, 30);
-    connect(viewLibrary, &QPushButton::clicked, this, [this] { showPage(u"instances"_s); });
+    connect(viewLibrary, &QPushButton::clicked, this, [this] { showPage(PageKey::library); });
     header->addWidget(viewLibrary);
     column->addLayout(header);
 
@@ -559,33 +560,31 @@ void HomeWindow::runStartupActions(const QList<Instances::Info> &instances)
     appendConsoleLine(u"launcher"_s, u"Halvoran Launcher %1 (build %2) ready"_s.arg(
                                          QCoreApplication::applicationVersion())
                                          .arg(BuiltinSettings::buildNumber()));
-    showPage(u"home"_s);
+    showPage(PageKey::home);
 }
 
 QList<PageTable::Page> HomeWindow::pageRows(const QImage &newsImage)
 {
-    // The keys are the ones every caller names: "library" is the instance page and "instances"
-    // the Library page.
     return {
-        {u"home"_s, [this, newsImage] { return buildHomePage(newsImage); },
+        {PageKey::home, [this, newsImage] { return buildHomePage(newsImage); },
          [this] { refreshHomeInstances(); }},
-        {u"library"_s, [this] { return buildInstancePageFrame(); },
+        {PageKey::instance, [this] { return buildInstancePageFrame(); },
          [this] { rebuildInstancePage(); }},
-        {u"browse"_s, [this] { return buildBrowsePage(); },
+        {PageKey::browse, [this] { return buildBrowsePage(); },
          [this] {
              if (m_browsePage->isListEmpty())
                  runBrowseSearch(false);
          }},
-        {u"create"_s, [this] { return buildNewInstancePage(); },
+        {PageKey::newInstance, [this] { return buildNewInstancePage(); },
          [this] { newInstancePageWidget->refreshShown(); }},
-        {u"settings"_s, [this] { return buildSettingsPage(); },
+        {PageKey::settings, [this] { return buildSettingsPage(); },
          [this] {
              syncSettingsInstance();
              refreshDeleteInstanceUi();
          }},
-        {u"accounts"_s, [this] { return buildAccountsPage(); }, {}},
-        {u"console"_s, [this] { return buildConsolePage(); }, {}},
-        {u"instances"_s, [this] { return buildLibraryPage(); }, [this] { rebuildLibraryGrid(); }},
+        {PageKey::accounts, [this] { return buildAccountsPage(); }, {}},
+        {PageKey::console, [this] { return buildConsolePage(); }, {}},
+        {PageKey::library, [this] { return buildLibraryPage(); }, [this] { rebuildLibraryGrid(); }},
     };
 }
 

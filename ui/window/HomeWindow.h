@@ -356,6 +356,8 @@ public:
 
     // --- Parts of the shell; null until the constructor or their builder made them ---
     QStackedWidget *pageStack() const { return m_pages; }
+    // Which page shows.
+    const PageTable &pages() const { return *pageTable; }
     // The sidebar's page buttons by page key.
     const QMap<QString, QAbstractButton *> &navButtons() const { return m_navButtons; }
     QLabel *greetingLabel() const { return m_greetingLabel; }

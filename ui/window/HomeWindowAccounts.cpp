@@ -11,6 +11,7 @@
 #include "ui/widgets/PlayButton.h"
 #include "ui/widgets/SkinView.h"
 #include "ui/window/ChoiceDialog.h"
+#include "ui/window/PageKeys.h"
 #include "ui/window/pages/AccountsPage.h"
 #include "ui/window/pages/SettingsPage.h"
 
@@ -38,7 +39,7 @@ void HomeWindow::connectAccounts()
         if (!mock && isSignedIn(account()))
             m_discordLink.refreshStatus(account());
     });
-    connect(accounts, &AccountsController::signedIn, this, [this] { showPage(u"accounts"_s); });
+    connect(accounts, &AccountsController::signedIn, this, [this] { showPage(PageKey::accounts); });
     connect(accounts, &AccountsController::skinShown, this, &HomeWindow::showSkin);
     connect(accounts, &AccountsController::facesChanged, this, &HomeWindow::rebuildAccountsPage);
 }
@@ -155,7 +156,7 @@ void HomeWindow::showAccountSwitcher()
     popup->setEntries(accountEntries());
     popup->onPick = [this](const QString &uuid) { switchAccount(uuid); };
     popup->onAdd = [this] { onSignIn(); };
-    popup->onManage = [this] { showPage(u"accounts"_s); };
+    popup->onManage = [this] { showPage(PageKey::accounts); };
     popup->adjustSize();
     const QPoint corner = m_accountRow->mapToGlobal(QPoint(0, m_accountRow->height()));
     popup->move(corner + QPoint(-18, -12));

@@ -12,6 +12,7 @@
 #include "ui/logic/Updater.h"
 #include "ui/window/FolderOpening.h"
 #include "ui/window/InstanceRail.h"
+#include "ui/window/PageKeys.h"
 #include "ui/window/UpdateController.h"
 #include "ui/window/pages/HomeInstanceGrid.h"
 #include "ui/window/pages/HomeSideColumn.h"
@@ -25,14 +26,6 @@
 #include <utility>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-// The page keys of the instance page and the Library page.
-const QString instancePageKey = u"library"_s;
-const QString libraryPageKey = u"instances"_s;
-
-} // namespace
 
 QWidget *HomeWindow::buildHomeSide(QWidget *parent)
 {
@@ -95,7 +88,7 @@ QWidget *HomeWindow::buildInstancePageFrame()
 
 InstancePage *HomeWindow::instancePage()
 {
-    pageTable->ensure(instancePageKey);
+    pageTable->ensure(PageKey::instance);
     return m_instancePage;
 }
 
@@ -142,14 +135,14 @@ QWidget *HomeWindow::buildLibraryPage()
     LibraryPage::Host host;
     host.currentId = [this] { return selectedInstance().id; };
     host.openInstance = [this](const QString &id) { openInstanceTile(id); };
-    host.newInstance = [this] { showPage(u"create"_s); };
+    host.newInstance = [this] { showPage(PageKey::newInstance); };
     m_libraryPage = new LibraryPage(std::move(host), m_pages);
     return m_libraryPage;
 }
 
 LibraryPage *HomeWindow::libraryPage()
 {
-    pageTable->ensure(libraryPageKey);
+    pageTable->ensure(PageKey::library);
     return m_libraryPage;
 }
 
@@ -160,7 +153,7 @@ void HomeWindow::openInstanceTile(const QString &id)
         return;
     }
     selectInstance(id, false);
-    showPage(instancePageKey);
+    showPage(PageKey::instance);
 }
 
 void HomeWindow::refreshHomeInstances()

@@ -2,6 +2,7 @@
 #include "ui/window/HomeWindow.h"
 
 #include "ui/window/InstanceRail.h"
+#include "ui/window/PageKeys.h"
 #include "ui/window/pages/InstancePage.h"
 
 #include "core/Instances.h"
@@ -39,5 +40,5 @@ void HomeWindow::onRailClicked(const QString &id)
     } else if (id != selectedInstance().id) {
         selectInstance(id, false);
     }
-    showPage(u"library"_s);
+    showPage(PageKey::instance);
 }

@@ -7,6 +7,7 @@
 #include "ui/widgets/InstancePopup.h"
 #include "ui/widgets/PlainToolTip.h"
 #include "ui/widgets/PlayButton.h"
+#include "ui/window/PageKeys.h"
 
 #include <QLabel>
 #include <QScreen>
@@ -19,7 +20,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int instancePageIndex = 1;
 // Room for the title, a few rows and the folder row, even with the Play button near the bottom
 // of the screen.
 constexpr int minimumSwitcherHeight = 360;
@@ -58,7 +58,7 @@ void HomeWindow::showSelected(const Instances::Info &found, bool announce)
         m_playButton->setToolTip(plainToolTip(tr("Play %1").arg(current.name)));
     if (m_heroTag)
         m_heroTag->setText(current.name.toUpper());
-    if (m_pages && m_pages->currentIndex() == instancePageIndex)
+    if (pageTable && pageTable->isShowing(PageKey::instance))
         rebuildInstancePage();
     refreshBrowseTarget();
     refreshDeleteInstanceUi();

@@ -11,6 +11,7 @@
 #include "ui/widgets/PillTabs.h"
 #include "ui/widgets/ResultCard.h"
 #include "ui/window/HomeWindow.h"
+#include "ui/window/PageKeys.h"
 #include "ui/window/pages/BrowsePage.h"
 
 #include <QComboBox>
@@ -189,7 +190,7 @@ void BrowsePageTest::longTargetIsCutClearOfTheTabs()
     const QString name = u"Survival with Friends and Family over the Long Winter Holidays"_s;
     m_window->selectInstance(makeOwnInstance(name), false);
     m_window->resize(960, 640);
-    m_window->showPage(u"browse"_s);
+    m_window->showPage(PageKey::browse);
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
     BrowsePage &browse = page();
@@ -265,7 +266,7 @@ void BrowsePageTest::searchAsksForTheTabAndSort()
 void BrowsePageTest::fortyFiveHitsComeInThreePages()
 {
     addMods(45);
-    m_window->showPage(u"browse"_s);
+    m_window->showPage(PageKey::browse);
     BrowsePage &browse = page();
     QTRY_COMPARE(shownCards(browse).size(), 20);
     QVERIFY(!browse.moreButton()->isHidden());
@@ -403,10 +404,10 @@ void BrowsePageTest::emptyAndUnreadableRepliesShowNothingFound()
 void BrowsePageTest::showingThePageSearchesOnlyWhenEmpty()
 {
     addMods(3);
-    m_window->showPage(u"browse"_s);
+    m_window->showPage(PageKey::browse);
     QTRY_COMPARE(shownCards(page()).size(), 3);
-    m_window->showPage(u"home"_s);
-    m_window->showPage(u"browse"_s);
+    m_window->showPage(PageKey::home);
+    m_window->showPage(PageKey::browse);
     QCoreApplication::processEvents();
     QCOMPARE(m_modrinth->calls(u"/search"_s).size(), 1);
 }

@@ -10,6 +10,7 @@
 #include "game/FabricProfile.h"
 #include "ui/window/ContentInstaller.h"
 #include "ui/window/HomeWindow.h"
+#include "ui/window/PageKeys.h"
 #include "ui/window/StatusController.h"
 
 #include <QCryptographicHash>
@@ -182,7 +183,7 @@ private Q_SLOTS:
         QCOMPARE(m_window->status().toast()->text(), u"Created Adventure"_s);
         const Instances::Info &shown = m_window->selectedInstance();
         QCOMPARE(shown.name, u"Adventure"_s);
-        QCOMPARE(m_window->pageStack()->currentIndex(), 1);
+        QCOMPARE(m_window->pages().currentKey(), PageKey::instance);
         QCOMPARE(InstanceFixtures::filesBelow(shown.gameDir),
                  (QStringList{u"mods/m.jar"_s, u"options.txt"_s}));
         QCOMPARE(QDir(Instances::instancesDir()).entryList({u".mrpack-*"_s}, QDir::Dirs | QDir::Hidden),

@@ -6,6 +6,7 @@
 #include "WindowFixture.h"
 #include "core/Instances.h"
 #include "ui/window/HomeWindow.h"
+#include "ui/window/PageKeys.h"
 #include "ui/window/pages/GameVersionCard.h"
 #include "ui/window/pages/SettingsPage.h"
 
@@ -84,8 +85,8 @@ private Q_SLOTS:
         QVERIFY(card.loaderBox()->findText(u"0.19.5 (latest)"_s) > 0);
         QVERIFY(card.applyButton()->isEnabled());
 
-        m_window->showPage(u"home"_s);
-        m_window->showPage(u"settings"_s);
+        m_window->showPage(PageKey::home);
+        m_window->showPage(PageKey::settings);
         QTRY_VERIFY(card.loaderBox()->isEnabled());
         QCOMPARE(m_server->requests(manifestPath).size(), 1);
         QCOMPARE(m_server->requests(fabricGamesPath).size(), 1);
@@ -108,8 +109,8 @@ private Q_SLOTS:
         QVERIFY(!card.applyButton()->isEnabled());
 
         failing = false;
-        m_window->showPage(u"home"_s);
-        m_window->showPage(u"settings"_s);
+        m_window->showPage(PageKey::home);
+        m_window->showPage(PageKey::settings);
         QTRY_VERIFY(card.listsLoaded());
         QTRY_VERIFY(card.applyButton()->isEnabled());
         QCOMPARE(card.statusLine()->text(), QString());
@@ -205,7 +206,7 @@ private:
     GameVersionCard &openCard()
     {
         m_window = std::make_unique<HomeWindow>();
-        m_window->showPage(u"settings"_s);
+        m_window->showPage(PageKey::settings);
         return *m_window->settingsPage()->versionCard();
     }
 

@@ -10,6 +10,7 @@
 #include "ui/widgets/SkinView.h"
 #include "ui/widgets/StatusChip.h"
 #include "ui/window/HomeWindow.h"
+#include "ui/window/PageKeys.h"
 #include "ui/window/pages/AccountsPage.h"
 
 #include <QAbstractButton>
@@ -71,30 +72,30 @@ void HomeWindowTest::opensAtItsSizeAndKeepsItsMinimum()
 void HomeWindowTest::showPageSwitchesAndChecks_data()
 {
     QTest::addColumn<QString>("page");
-    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("shownKey");
     QTest::addColumn<QString>("checkedKey"); // empty: no page button checked
-    QTest::newRow("home") << u"home"_s << 0 << u"home"_s;
-    QTest::newRow("library is the instance page") << u"library"_s << 1 << QString();
-    QTest::newRow("browse") << u"browse"_s << 2 << u"browse"_s;
-    QTest::newRow("create") << u"create"_s << 3 << u"create"_s;
-    QTest::newRow("settings") << u"settings"_s << 4 << u"settings"_s;
-    QTest::newRow("accounts") << u"accounts"_s << 5 << u"accounts"_s;
-    QTest::newRow("console") << u"console"_s << 6 << u"console"_s;
-    QTest::newRow("instances is the Library grid") << u"instances"_s << 7 << u"instances"_s;
-    QTest::newRow("unknown shows home, nothing checked") << u"nowhere"_s << 0 << QString();
-    QTest::newRow("keys are case-sensitive") << u"Console"_s << 0 << QString();
+    const QString home = PageKey::home;
+    QTest::newRow("home") << home << home << home;
+    QTest::newRow("the instance page has no button")
+        << QString(PageKey::instance) << QString(PageKey::instance) << QString();
+    for (const QString key : {PageKey::browse, PageKey::newInstance, PageKey::settings,
+                              PageKey::accounts, PageKey::console, PageKey::library})
+        QTest::newRow(qPrintable(key)) << key << key << key;
+    QTest::newRow("unknown shows home, nothing checked") << u"nowhere"_s << home << QString();
+    QTest::newRow("keys are case-sensitive") << u"Console"_s << home << QString();
 }
 
 void HomeWindowTest::showPageSwitchesAndChecks()
 {
     QFETCH(QString, page);
-    QFETCH(int, index);
+    QFETCH(QString, shownKey);
     QFETCH(QString, checkedKey);
     WindowFixture fixture;
     HomeWindow window;
-    window.showPage(u"console"_s);
+    window.showPage(PageKey::console);
     window.showPage(page);
-    QCOMPARE(window.pageStack()->currentIndex(), index);
+    QCOMPARE(window.pages().currentKey(), shownKey);
+    QVERIFY(window.pages().isShowing(shownKey));
     // Pages wait as empty stand-ins until first shown; catches one shown still empty.
     QVERIFY(window.pageStack()->currentWidget()->layout());
     QCOMPARE(window.navButtons().size(), 7);
@@ -112,7 +113,7 @@ void HomeWindowTest::startUpEndsWithTheReadyLine()
                  u"LAUNCHER  Halvoran Launcher %1 (build 323) ready"_s.arg(
                      QCoreApplication::applicationVersion())),
              qPrintable(lines.constLast()));
-    QCOMPARE(window.pageStack()->currentIndex(), 0);
+    QCOMPARE(window.pages().currentKey(), PageKey::home);
 }
 
 // The picture is decoded off the GUI thread while the window is built; catches a decode that
@@ -166,7 +167,7 @@ void HomeWindowTest::consoleCopyFillsTheClipboardAndSaysSo()
     HomeWindow window;
     window.show();
     window.appendConsoleLine(u"launcher"_s, u"something to copy"_s);
-    window.showPage(u"console"_s);
+    window.showPage(PageKey::console);
     window.console().pagePanel()->onCopy();
     QCOMPARE(QGuiApplication::clipboard()->text(), window.consoleDocument()->toPlainText());
     QVERIFY(QGuiApplication::clipboard()->text().contains("something to copy"_L1));
@@ -185,7 +186,7 @@ void HomeWindowTest::consoleBuiltLaterShowsWhatCameBefore()
     window.setConsoleStatus(u"Running"_s, QColor(0x4a, 0xde, 0x80));
 
     QVERIFY(!window.console().pagePanel());
-    window.showPage(u"console"_s);
+    window.showPage(PageKey::console);
     Pages::ConsolePanel *pagePanel = window.console().pagePanel();
     QVERIFY(pagePanel);
     QVERIFY(window.pageStack()->currentWidget()->isAncestorOf(pagePanel));
@@ -237,7 +238,7 @@ void HomeWindowTest::accountsPageBuiltLaterShowsTheSkinShown()
 
     window.show();
     QVERIFY(!window.accountsPage());
-    window.showPage(u"accounts"_s);
+    window.showPage(PageKey::accounts);
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     AccountsPage *page = window.accountsPage();
     QVERIFY(page);

@@ -19,6 +19,7 @@
 #include "ui/widgets/Faces.h"
 #include "ui/widgets/StatusChip.h"
 #include "ui/window/HomeWindow.h"
+#include "ui/window/PageKeys.h"
 #include "ui/window/pages/AccountsPage.h"
 
 #include <QApplication>
@@ -44,7 +45,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int accountsPage = 5;
 
 Account storedAccount(const QString &uuid, const QString &name)
 {
@@ -116,7 +116,7 @@ private Q_SLOTS:
     {
         openWindow();
         m_window->onSignIn();
-        QTRY_COMPARE_WITH_TIMEOUT(m_window->pageStack()->currentIndex(), accountsPage, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_window->pages().currentKey(), PageKey::accounts, 30000);
 
         const FakeIdentityLedger &ledger = m_fakes->ledger;
         QCOMPARE(m_window->account().uuid, ledger.player.uuid);
@@ -212,7 +212,7 @@ private Q_SLOTS:
         const Account brook = storedAccount(u"b2b2b2b2b2b2b2b2b2b2b2b2b2b2b2b2"_s, u"Brook"_s);
         Settings::setActiveAccount(brook.uuid);
         openWindow();
-        m_window->showPage(u"accounts"_s);
+        m_window->showPage(PageKey::accounts);
         QCOMPARE(m_window->account().uuid, brook.uuid);
 
         m_window->switchAccount(alex.uuid);
@@ -261,7 +261,7 @@ private Q_SLOTS:
         openWindowAs(u"Alex"_s);
         setDataFolderWritable(false);
         m_window->onSignIn();
-        QTRY_COMPARE_WITH_TIMEOUT(m_window->pageStack()->currentIndex(), accountsPage, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_window->pages().currentKey(), PageKey::accounts, 30000);
         setDataFolderWritable(true);
 
         const QString name = m_fakes->ledger.player.name;
@@ -347,7 +347,7 @@ private Q_SLOTS:
         useQuietFakeGame();
         openWindow();
         m_window->onPlay(); // signed out: Play asks for a sign-in first
-        QTRY_COMPARE_WITH_TIMEOUT(m_window->pageStack()->currentIndex(), accountsPage, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_window->pages().currentKey(), PageKey::accounts, 30000);
         const Account signedIn = m_window->account();
         QVERIFY(signedIn.hasValidMinecraftToken());
 
@@ -372,11 +372,11 @@ private Q_SLOTS:
         openWindow();
         m_window->onDiscordClicked();
         QCOMPARE(m_window->status().toast()->text(), u"Add an account first, then link Discord."_s);
-        QCOMPARE(m_window->pageStack()->currentIndex(), accountsPage);
+        QCOMPARE(m_window->pages().currentKey(), PageKey::accounts);
 
-        m_window->showPage(u"home"_s);
+        m_window->showPage(PageKey::home);
         m_window->onSignIn();
-        QTRY_COMPARE_WITH_TIMEOUT(m_window->pageStack()->currentIndex(), accountsPage, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_window->pages().currentKey(), PageKey::accounts, 30000);
         m_server->clearRequests();
         m_window->onDiscordClicked();
         QCOMPARE(m_window->status().toast()->text(), u"Finish linking Discord in your browser."_s);
@@ -423,7 +423,7 @@ private Q_SLOTS:
         QVERIFY(!topBarButton->isEnabled());
         QCOMPARE(topBarButton->toolTip(), reason);
 
-        m_window->showPage(u"accounts"_s);
+        m_window->showPage(PageKey::accounts);
         QPushButton *link = buttonWithText(*m_window->pageStack()->currentWidget(), u"Link Discord"_s);
         QVERIFY(link);
         QVERIFY(!link->isEnabled());

@@ -13,6 +13,7 @@
 #include "ui/widgets/RailInstance.h"
 #include "ui/window/HomeWindow.h"
 #include "ui/window/InstanceRail.h"
+#include "ui/window/PageKeys.h"
 #include "ui/window/pages/ContentTab.h"
 #include "ui/window/pages/HomeSideColumn.h"
 #include "ui/window/pages/InstancePage.h"
@@ -141,7 +142,7 @@ private Q_SLOTS:
         QCOMPARE(railIds, (QStringList{u"halvoran"_s, m_fabricId, u"vanilla"_s, u"quilted"_s,
                                        u"Forged"_s, u"Pack"_s}));
         m_window->selectInstance(u"vanilla"_s, false);
-        m_window->showPage(u"library"_s);
+        m_window->showPage(PageKey::instance);
         m_window->refreshInstanceViews(QString());
         QCOMPARE(m_window->selectedInstance().id, u"vanilla"_s);
         QCOMPARE(m_window->pageStack()->currentWidget(), m_window->instancePage());
@@ -192,7 +193,7 @@ private Q_SLOTS:
         if (id == "fabric-fun"_L1)
             id = m_fabricId;
         m_window->selectInstance(id, false);
-        m_window->showPage(u"library"_s);
+        m_window->showPage(PageKey::instance);
         InstancePage &page = *m_window->instancePage();
         QCOMPARE(m_window->pageStack()->currentWidget(), &page);
         QCOMPARE(badgeTexts(page), badges);
@@ -209,7 +210,7 @@ private Q_SLOTS:
     // another instance.
     void contentTabIsKept()
     {
-        m_window->showPage(u"library"_s);
+        m_window->showPage(PageKey::instance);
         InstancePage &page = *m_window->instancePage();
         QPointer<ContentTab> content = page.findChild<ContentTab *>();
         QVERIFY(content);
@@ -236,7 +237,7 @@ private Q_SLOTS:
         player.accessTokenExpiry = QDateTime::currentDateTimeUtc().addSecs(3600);
         m_window->adoptRefreshedAccount(player);
         m_window->selectInstance(m_fabricId, false);
-        m_window->showPage(u"library"_s);
+        m_window->showPage(PageKey::instance);
         const qint64 before = QDateTime::currentMSecsSinceEpoch();
         m_window->onPlay();
         QTRY_VERIFY_WITH_TIMEOUT(!m_window->play().isLaunching(), 20000);
@@ -270,7 +271,7 @@ private Q_SLOTS:
         player.accessTokenExpiry = QDateTime::currentDateTimeUtc().addSecs(3600);
         m_window->adoptRefreshedAccount(player);
         m_window->selectInstance(m_fabricId, false);
-        m_window->showPage(u"library"_s);
+        m_window->showPage(PageKey::instance);
         InstancePage &page = *m_window->instancePage();
         QCOMPARE(launchButton(page)->text(), u"  Launch"_s);
 
@@ -303,7 +304,7 @@ private Q_SLOTS:
         m_window->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
         m_window->selectInstance(m_fabricId, false);
-        m_window->showPage(u"library"_s);
+        m_window->showPage(PageKey::instance);
         InstancePage &page = *m_window->instancePage();
         QWidget *header = page.findChild<QWidget *>(u"instanceHeader"_s);
         QVERIFY(header);
@@ -332,7 +333,7 @@ private Q_SLOTS:
         m_window->resize(960, 640);
         m_window->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
-        m_window->showPage(u"instances"_s);
+        m_window->showPage(PageKey::library);
         LibraryPage &page = *m_window->libraryPage();
         const auto tileNamed = [&page](const QString &name) -> InstanceTile * {
             for (InstanceTile *tile : tilesBelow(page))
@@ -359,7 +360,7 @@ private Q_SLOTS:
         m_window->show();
         m_window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
-        m_window->showPage(u"instances"_s);
+        m_window->showPage(PageKey::library);
         LibraryPage &page = *m_window->libraryPage();
         QTRY_COMPARE(tilesBelow(page).size(), 6);
         const QList<InstanceTile *> tiles = tilesBelow(page);
@@ -374,7 +375,7 @@ private Q_SLOTS:
         QCOMPARE(m_window->selectedInstance().name, last);
         QCOMPARE(m_window->pageStack()->currentWidget(), m_window->instancePage());
 
-        m_window->showPage(u"home"_s);
+        m_window->showPage(PageKey::home);
         QWidget *home = m_window->pageStack()->widget(0);
         QTRY_COMPARE(tilesBelow(*home).size(), 4);
         InstanceTile *second = tilesBelow(*home).at(1);
@@ -391,7 +392,7 @@ private Q_SLOTS:
         const QString oldPack = m_fixture->environment.path(u"old/instances/Pack"_s);
         const QByteArray before = InstanceFixtures::treeHash(oldPack);
         m_window->selectInstance(u"Pack"_s, false);
-        m_window->showPage(u"library"_s);
+        m_window->showPage(PageKey::instance);
         InstancePage &page = *m_window->instancePage();
         buttonWithText(page, u"Copy now"_s)->click();
         QVERIFY(m_window->play().isCopyingPending());
@@ -425,7 +426,7 @@ private Q_SLOTS:
     void copyNowFailure()
     {
         m_window->selectInstance(u"Pack"_s, false);
-        m_window->showPage(u"library"_s);
+        m_window->showPage(PageKey::instance);
         QVERIFY(QDir(m_fixture->environment.path(u"old/instances/Pack"_s)).removeRecursively());
         InstancePage &page = *m_window->instancePage();
         buttonWithText(page, u"Copy now"_s)->click();
@@ -453,7 +454,7 @@ private Q_SLOTS:
     // button, inside the tile only.
     void homeGrid()
     {
-        m_window->showPage(u"home"_s);
+        m_window->showPage(PageKey::home);
         QWidget *host = m_window->pageStack()->widget(0); // the home page
         QTRY_COMPARE(tileNames(*host), (QStringList{u"Halvoran Client"_s, u"Fabric Fun"_s,
                                                 u"Plain"_s, u"Quilted"_s}));
@@ -493,7 +494,7 @@ private Q_SLOTS:
     // their instance.
     void library()
     {
-        m_window->showPage(u"instances"_s);
+        m_window->showPage(PageKey::library);
         LibraryPage &page = *m_window->libraryPage();
         QTRY_COMPARE(page.shown().size(), 6);
         page.filter()->setCurrentIndex(2); // Fabric

@@ -12,6 +12,7 @@
 #include "ui/widgets/ToggleSwitch.h"
 #include "ui/widgets/WidgetFactories.h"
 #include "ui/window/FolderOpening.h"
+#include "ui/window/PageKeys.h"
 #include "ui/window/pages/MemoryCard.h"
 #include "ui/window/pages/SettingsCard.h"
 
@@ -209,7 +210,7 @@ QWidget *SettingsPage::buildConsoleCard(QWidget *parent)
                                             m_consoleToggle));
     QPushButton *open =
         addCardButton(card, windowText("Open console"), "halvoranSecondary", u"terminal"_s);
-    connect(open, &QPushButton::clicked, this, [this] { m_actions.showPage(u"console"_s); });
+    connect(open, &QPushButton::clicked, this, [this] { m_actions.showPage(PageKey::console); });
     return card;
 }
 
@@ -238,7 +239,7 @@ QWidget *SettingsPage::buildAccountCard(QWidget *parent)
     card->body()->addWidget(m_accountLine);
     QPushButton *open =
         addCardButton(card, windowText("Open Accounts"), "halvoranSecondary", u"arrow-up-right"_s);
-    connect(open, &QPushButton::clicked, this, [this] { m_actions.showPage(u"accounts"_s); });
+    connect(open, &QPushButton::clicked, this, [this] { m_actions.showPage(PageKey::accounts); });
     return card;
 }
 
