@@ -38,9 +38,7 @@
 
 class AccountsPage;
 class BrowsePage;
-class ClickRow;
-class HomeSideColumn;
-class BackgroundInstanceList;
+class HomePage;
 class InstancePage;
 class LibraryPage;
 class ModSetGameVersion;
@@ -66,7 +64,7 @@ class QTextDocument;
 class QUrl;
 class QVBoxLayout;
 class SettingsPage;
-class SkinView;
+class TopBar;
 class UpdateController;
 class Updater;
 class WindowSelfTests;
@@ -268,8 +266,6 @@ public:
     void onUpdateChosen();
 
     // --- Pages of the instances, library, settings and content (HomeWindowPages.cpp) ---
-    QWidget *buildHomeSide(QWidget *parent);
-    void refreshSideColumn();
     QWidget *buildInstancePageFrame();
     QWidget *buildBrowsePage();
     QWidget *buildNewInstancePage();
@@ -278,8 +274,6 @@ public:
     // The pages, built now if they were waiting.
     InstancePage *instancePage();
     LibraryPage *libraryPage();
-    HomeSideColumn *homeSide() const { return m_homeSide; }
-    void refreshHomeInstances();
     void refreshInstanceViews(const QString &id);
     void rebuildInstancePage();
     void rebuildLibraryGrid();
@@ -360,13 +354,10 @@ public:
     const PageTable &pages() const { return *pageTable; }
     // The sidebar's page buttons by page key.
     const QMap<QString, QAbstractButton *> &navButtons() const { return m_navButtons; }
-    QLabel *greetingLabel() const { return m_greetingLabel; }
-    ClickRow *accountRow() const { return m_accountRow; }
-    QLabel *accountNameLabel() const { return m_accountNameLabel; }
-    QLabel *accountAvatarLabel() const { return m_accountAvatarLabel; }
-    QPushButton *signInButton() const { return m_signInButton; }
-    PlayButton *playButton() const { return m_playButton; }
-    SkinView *skinView() const { return m_skinView; }
+    TopBar *topBar() const { return m_topBar; }
+    HomePage *homePage() const { return m_homePage; }
+    // The home page's Play button.
+    PlayButton *playButton() const;
 
 
 protected:
@@ -397,25 +388,15 @@ private:
     // Widgets belong to the Qt parent chain and stay null until their builder sets them.
     QMap<QString, QAbstractButton *> m_navButtons;
     QStackedWidget *m_pages = nullptr;
-    QLabel *m_greetingLabel = nullptr;
-    ClickRow *m_accountRow = nullptr;
-    QLabel *m_accountNameLabel = nullptr;
-    QLabel *m_accountAvatarLabel = nullptr;
-    QPushButton *m_signInButton = nullptr;
-    PlayButton *m_playButton = nullptr;
-    SkinView *m_skinView = nullptr;
-    QLabel *m_heroTag = nullptr;
-    QWidget *m_homeGridHost = nullptr;
-    QVBoxLayout *m_homeGridLayout = nullptr;
+    TopBar *m_topBar = nullptr;
 
     // Every page by key, with its builder and its refresh.
     std::unique_ptr<PageTable> pageTable;
+    HomePage *m_homePage = nullptr;
     AccountsPage *accountsPageWidget = nullptr;
     InstancePage *m_instancePage = nullptr;
     LibraryPage *m_libraryPage = nullptr;
-    HomeSideColumn *m_homeSide = nullptr;
     ModSetGameVersion *m_modSetGameVersion = nullptr;
-    BackgroundInstanceList *m_homeListing = nullptr;
     NewInstancePage *newInstancePageWidget = nullptr;
     SettingsPage *settingsPageWidget = nullptr;
     BrowsePage *m_browsePage = nullptr;
@@ -426,6 +407,7 @@ private:
                                   const QString &page);
     QWidget *buildTopBar(QWidget *parent);
     QWidget *buildHomePage(const QImage &newsImage);
+    void refreshSideColumn();
     // The page table's rows in the order of the stack.
     QList<PageTable::Page> pageRows(const QImage &newsImage);
     // The window's side of the accounts: the controller's announcements and questions.
@@ -433,7 +415,6 @@ private:
     bool confirmAccountRemoval(const QString &name);
     // Both skin views and the top bar's avatar show the skin.
     void showSkin(const QImage &skin, bool slim);
-    QFrame *buildNewsCard(QWidget *parent, const QImage &image);
     void connectServices();
     // The instances are listed when the constructor starts.
     void runStartupActions(const QList<Instances::Info> &instances);

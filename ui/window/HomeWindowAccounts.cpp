@@ -7,16 +7,14 @@
 #include "ui/widgets/ClickRow.h"
 #include "ui/window/DiscordController.h"
 #include "ui/widgets/Faces.h"
-#include "ui/widgets/PlainToolTip.h"
-#include "ui/widgets/PlayButton.h"
 #include "ui/widgets/SkinView.h"
 #include "ui/window/ChoiceDialog.h"
 #include "ui/window/PageKeys.h"
+#include "ui/window/TopBar.h"
 #include "ui/window/pages/AccountsPage.h"
+#include "ui/window/pages/HomePage.h"
 #include "ui/window/pages/SettingsPage.h"
 
-#include <QLabel>
-#include <QPushButton>
 #include <QStackedWidget>
 
 using namespace Qt::StringLiterals;
@@ -110,14 +108,8 @@ void HomeWindow::refreshAccountUi()
 {
     refreshSideColumn();
     const bool signedIn = isSignedIn(account());
-    m_accountRow->setVisible(signedIn);
-    m_signInButton->setVisible(!signedIn);
-    if (signedIn) {
-        m_accountNameLabel->setText(account().name);
-        m_accountRow->setToolTip(plainToolTip(account().name)); // the name may be cut short in a crowded bar
-        if (m_accountAvatarLabel)
-            m_accountAvatarLabel->setPixmap(faceIcon(account(), 26));
-    }
+    m_topBar->showAccount(signedIn ? account().name : QString(),
+                          signedIn ? faceIcon(account(), 26) : QPixmap());
     play().followAccount();
     m_discord->updateButton();
     updateGreeting();
@@ -128,14 +120,14 @@ void HomeWindow::refreshAccountUi()
 
 void HomeWindow::showSkin(const QImage &skin, bool slim)
 {
-    if (m_skinView)
-        m_skinView->setSkin(skin, slim);
+    if (m_homePage)
+        m_homePage->skinView()->setSkin(skin, slim);
     if (accountsPageWidget)
         accountsPageWidget->showSkin(skin, slim);
     // The player's own face once their skin is known; the shown skin's face until then.
     const bool ownSkin = isSignedIn(account()) && accountsController.hasSkin(account().uuid);
-    if (m_accountAvatarLabel)
-        m_accountAvatarLabel->setPixmap(ownSkin ? faceIcon(account(), 26) : renderFaceAvatar(skin, 26));
+    if (m_topBar)
+        m_topBar->showFace(ownSkin ? faceIcon(account(), 26) : renderFaceAvatar(skin, 26));
     if (ownSkin)
         rebuildAccountsPage();
 }
@@ -158,7 +150,8 @@ void HomeWindow::showAccountSwitcher()
     popup->onAdd = [this] { onSignIn(); };
     popup->onManage = [this] { showPage(PageKey::accounts); };
     popup->adjustSize();
-    const QPoint corner = m_accountRow->mapToGlobal(QPoint(0, m_accountRow->height()));
+    const QWidget *row = m_topBar->accountRow();
+    const QPoint corner = row->mapToGlobal(QPoint(0, row->height()));
     popup->move(corner + QPoint(-18, -12));
     popup->show();
 }

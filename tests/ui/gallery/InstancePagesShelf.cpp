@@ -10,6 +10,7 @@
 #include "ui/widgets/LazyRowList.h"
 #include "ui/window/HomeWindow.h"
 #include "ui/window/PageKeys.h"
+#include "ui/window/pages/HomePage.h"
 #include "ui/window/pages/HomeSideColumn.h"
 #include "ui/window/pages/LibraryPage.h"
 
@@ -142,7 +143,7 @@ QImage sideColumn(bool signedIn)
     window.showPage(PageKey::home);
     if (shotOfShownWindow(window, openingSize).isNull())
         return QImage();
-    HomeSideColumn *side = window.homeSide();
+    HomeSideColumn *side = window.homePage()->sideColumn();
     QImage image(side->size() * 2, QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(2);
     image.fill(QColor(0x11, 0x12, 0x14));

@@ -12,6 +12,7 @@
 #include "ui/window/HomeWindow.h"
 #include "ui/window/PageKeys.h"
 #include "ui/window/pages/AccountsPage.h"
+#include "ui/window/pages/HomePage.h"
 
 #include <QAbstractButton>
 #include <QAbstractTextDocumentLayout>
@@ -155,7 +156,7 @@ void HomeWindowTest::homeSectionsShareOneLeftEdge()
     const auto news = std::find_if(homeWidgets.cbegin(), homeWidgets.cend(),
                                    [](QWidget *widget) { return dynamic_cast<NewsCard *>(widget); });
     QVERIFY(news != homeWidgets.cend());
-    const int edge = left(window.skinView()->parentWidget());
+    const int edge = left(window.homePage()->skinView()->parentWidget());
     QCOMPARE(left(titles.at(0)), edge);
     QCOMPARE(left(titles.at(1)), edge);
     QCOMPARE(left(*news), edge);

@@ -20,6 +20,7 @@
 #include "ui/widgets/StatusChip.h"
 #include "ui/window/HomeWindow.h"
 #include "ui/window/PageKeys.h"
+#include "ui/window/TopBar.h"
 #include "ui/window/pages/AccountsPage.h"
 
 #include <QApplication>
@@ -122,9 +123,9 @@ private Q_SLOTS:
         QCOMPARE(m_window->account().uuid, ledger.player.uuid);
         QVERIFY(m_window->account().hasValidMinecraftToken());
         QVERIFY(consoleText().contains(u"Signed in as "_s + ledger.player.name));
-        QCOMPARE(m_window->accountNameLabel()->text(), ledger.player.name);
-        QVERIFY(m_window->accountRow()->isVisibleTo(m_window.get()));
-        QVERIFY(!m_window->signInButton()->isVisibleTo(m_window.get()));
+        QCOMPARE(m_window->topBar()->accountNameLabel()->text(), ledger.player.name);
+        QVERIFY(m_window->topBar()->accountRow()->isVisibleTo(m_window.get()));
+        QVERIFY(!m_window->topBar()->signInButton()->isVisibleTo(m_window.get()));
 
         const QJsonObject settings = QJsonDocument::fromJson(InstanceFixtures::fileContent(
                                                                  Paths::dataFile(u"settings.json"_s)))
@@ -201,7 +202,7 @@ private Q_SLOTS:
         QVERIFY2(consoleLines(m_window->consoleDocument()).constLast().endsWith(said),
                  qPrintable(consoleText()));
         QVERIFY(m_window->account().uuid.isEmpty());
-        QVERIFY(m_window->signInButton()->isEnabled());
+        QVERIFY(m_window->topBar()->signInButton()->isEnabled());
     }
 
     // Catches a removal that leaves the removed account current, a wrong fallback, and a last
@@ -218,7 +219,7 @@ private Q_SLOTS:
         m_window->switchAccount(alex.uuid);
         QCOMPARE(m_window->account().uuid, alex.uuid);
         QCOMPARE(Settings::activeAccount(), alex.uuid);
-        QCOMPARE(m_window->accountNameLabel()->text(), u"Alex"_s);
+        QCOMPARE(m_window->topBar()->accountNameLabel()->text(), u"Alex"_s);
 
         answerYesToNextQuestion();
         m_window->removeAccount(alex.uuid);
@@ -231,10 +232,10 @@ private Q_SLOTS:
         m_window->removeAccount(brook.uuid);
         QVERIFY(m_window->account().uuid.isEmpty());
         QVERIFY(Accounts::load().isEmpty());
-        QVERIFY(!m_window->accountRow()->isVisibleTo(m_window.get()));
-        QVERIFY(m_window->signInButton()->isVisibleTo(m_window.get()));
+        QVERIFY(!m_window->topBar()->accountRow()->isVisibleTo(m_window.get()));
+        QVERIFY(m_window->topBar()->signInButton()->isVisibleTo(m_window.get()));
         QCOMPARE(m_window->accountsPage()->heroTitle(), u"Steve"_s);
-        QCOMPARE(pixmapImage(m_window->accountAvatarLabel()),
+        QCOMPARE(pixmapImage(m_window->topBar()->accountAvatarLabel()),
                  renderFaceAvatar(QImage(u":/halvoran/steve.png"_s), 26).toImage());
         QCOMPARE(m_window->discordLink().status, DiscordLinkStatus());
         QCOMPARE(m_window->status().toast()->text(), u"Removed Brook"_s);
@@ -266,7 +267,7 @@ private Q_SLOTS:
 
         const QString name = m_fakes->ledger.player.name;
         QCOMPARE(m_window->account().uuid, m_fakes->ledger.player.uuid);
-        QCOMPARE(m_window->accountNameLabel()->text(), name);
+        QCOMPARE(m_window->topBar()->accountNameLabel()->text(), name);
         QCOMPARE(m_window->accounts().size(), 2);
         QCOMPARE(m_window->status().toast()->text(),
                  u"Signed in as %1, but the account couldn't be saved for next time"_s.arg(name));
@@ -311,7 +312,7 @@ private Q_SLOTS:
         QCOMPARE(m_window->account().uuid, second.uuid);
         QVERIFY(m_window->account().hasValidMinecraftToken());
         QCOMPARE(Settings::activeAccount(), second.uuid);
-        QCOMPARE(m_window->accountNameLabel()->text(), u"Brook"_s);
+        QCOMPARE(m_window->topBar()->accountNameLabel()->text(), u"Brook"_s);
         QCOMPARE(m_window->accounts().size(), 2);
         // The refreshed session of the first player was kept beside the new one.
         const auto firstListed = std::find_if(m_window->accounts().cbegin(), m_window->accounts().cend(),
@@ -396,7 +397,7 @@ private Q_SLOTS:
         m_window->onSignIn();
         QTRY_COMPARE_WITH_TIMEOUT(m_window->account().uuid, second.uuid, 30000);
         QCOMPARE(m_window->accounts().size(), 2);
-        QCOMPARE(m_window->accountNameLabel()->text(), u"Brook"_s);
+        QCOMPARE(m_window->topBar()->accountNameLabel()->text(), u"Brook"_s);
         QCOMPARE(Accounts::load().size(), 2);
         QVERIFY2(m_fakes->ledger.violations().isEmpty(),
                  qPrintable(m_fakes->ledger.violations().join(u'\n')));

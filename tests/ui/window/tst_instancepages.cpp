@@ -15,6 +15,7 @@
 #include "ui/window/InstanceRail.h"
 #include "ui/window/PageKeys.h"
 #include "ui/window/pages/ContentTab.h"
+#include "ui/window/pages/HomePage.h"
 #include "ui/window/pages/HomeSideColumn.h"
 #include "ui/window/pages/InstancePage.h"
 #include "ui/window/pages/LibraryPage.h"
@@ -518,7 +519,7 @@ private Q_SLOTS:
     void sideColumn()
     {
         m_window->refreshAccountUi();
-        HomeSideColumn *side = m_window->homeSide();
+        HomeSideColumn *side = m_window->homePage()->sideColumn();
         QCOMPARE(side->accountName()->text(), u"Steve"_s);
         QCOMPARE(side->accountCaption()->text(), u"Microsoft account"_s);
         QCOMPARE(side->accountButton()->text(), u"Manage accounts"_s);

@@ -2,6 +2,7 @@
 #include "ui/widgets/ClickRow.h"
 #include "ui/widgets/StatusChip.h"
 #include "ui/window/HomeWindow.h"
+#include "ui/window/TopBar.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -46,8 +47,8 @@ void TopBarTest::chipAndGreetingKeepTheirTexts()
     const QWidget *chip = window.status().chip();
     QTRY_VERIFY(chip->isVisible());
     QTRY_VERIFY(chip->width() >= chip->sizeHint().width());
-    QVERIFY(window.greetingLabel()->width() >= window.greetingLabel()->sizeHint().width());
-    QVERIFY(window.accountNameLabel()->width() >= window.accountNameLabel()->sizeHint().width());
+    QVERIFY(window.topBar()->greetingLabel()->width() >= window.topBar()->greetingLabel()->sizeHint().width());
+    QVERIFY(window.topBar()->accountNameLabel()->width() >= window.topBar()->accountNameLabel()->sizeHint().width());
 }
 
 void TopBarTest::nothingIsCut_data()
@@ -93,9 +94,9 @@ void TopBarTest::nothingIsCut()
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
 
-    QWidget *bar = window.signInButton()->parentWidget();
-    QWidget *account = player.isEmpty() ? static_cast<QWidget *>(window.signInButton())
-                                        : window.accountRow();
+    QWidget *bar = window.topBar()->signInButton()->parentWidget();
+    QWidget *account = player.isEmpty() ? static_cast<QWidget *>(window.topBar()->signInButton())
+                                        : window.topBar()->accountRow();
     QTRY_VERIFY(account->isVisible());
     const QList<QToolButton *> tools = bar->findChildren<QToolButton *>(
         u"halvoranSecondary"_s, Qt::FindDirectChildrenOnly);

@@ -9,6 +9,7 @@
 #include "ui/widgets/SkinView.h"
 #include "ui/window/HomeWindow.h"
 #include "ui/window/PageKeys.h"
+#include "ui/window/TopBar.h"
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
@@ -134,7 +135,7 @@ private Q_SLOTS:
         QCOMPARE(window.size(), size);
         QCoreApplication::processEvents(); // the layouts settle on posted events
         QWidget *shown = window.pageStack()->currentWidget();
-        const QList<QWidget *> parts = namedParts(shown) + namedParts(window.signInButton()->parentWidget())
+        const QList<QWidget *> parts = namedParts(shown) + namedParts(window.topBar()->signInButton()->parentWidget())
                                        + namedParts(window.findChild<QWidget *>(u"halvoranSidebar"_s));
         QVERIFY(parts.size() > 5);
         for (const QWidget *part : parts) {
