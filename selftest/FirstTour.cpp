@@ -43,8 +43,8 @@ const QString mockInstanceDefault = u"DevMod"_s;
 // The roads that run alone after the common preparation, in the order they are looked for.
 std::optional<int> runAloneRoad(HomeWindow &window, const QString &outDir)
 {
-    if (qEnvironmentVariableIsSet(EnvironmentVariables::mock314Only))
-        return window.runMockShots314(outDir);
+    if (qEnvironmentVariableIsSet(EnvironmentVariables::secondTourOnly))
+        return window.runSecondTour(outDir);
     if (qEnvironmentVariableIsSet(EnvironmentVariables::mockMultiOnly))
         return window.runMockShotsMulti(outDir);
     if (qEnvironmentVariableIsSet(EnvironmentVariables::mockSyncOnly))
@@ -338,7 +338,7 @@ int run(HomeWindow &window, const QString &outDir, const QString &skinPng)
         return *alone;
     tour.takeShots();
     window.selectInstance(Instances::mainId(), false);
-    const int second = window.runMockShots314(outDir);
+    const int second = window.runSecondTour(outDir);
     return tour.allSaved() && second == 0 ? 0 : tourFailed;
 }
 

@@ -107,7 +107,7 @@ public Q_SLOTS:
     void debugCaptureState(bool running, QString subtitle, QString skinPng, double spin);
     int runMockShots(QString outDir, QString skinPng);
     int runDeleteInstanceTest(QString scenario, QString outDir);
-    int runMockShots314(QString outDir);
+    int runSecondTour(QString outDir);
     int runMockShotsAccount(QString outDir);
     int runMockShotsMulti(QString outDir);
     int runSyncTest(QString outDir);
@@ -122,7 +122,7 @@ public Q_SLOTS:
     void onOpenInstanceFolder();
     void onOpenModsFolder();
     void onReinstallGame();
-    void onClearInstance();
+    void onResetInstance();
     void onDeleteInstance();
     void refreshDeleteInstanceUi();
 
@@ -220,6 +220,8 @@ public:
     void switchAccount(const QString &uuid);
     // The account joins the list and becomes current for this run only; nothing is saved.
     void useAccountForThisRun(const Account &account);
+    // The current account and its list entries take the fields of a refreshed session.
+    void adoptRefreshedAccount(const Account &refreshed);
     void removeAccount(const QString &uuid);
     // The account switcher's rows: every account, the current one checked.
     QList<Pages::SwitcherEntry> accountEntries() const;
@@ -243,8 +245,6 @@ public:
     DiscordView discordView() const;
     // A change of the current account starts from an empty link status, announced at once.
     void resetDiscordState();
-    // The current account and its list entries take the fields of a refreshed session.
-    void adoptRefreshedAccount(const Account &refreshed);
 
     // --- Halvoran account (HalvoranAccountController; HomeWindowHalvoranAccount.cpp) ---
     HalvoranAccountController &halvoranAccountController() const { return *m_halvoranAccount; }

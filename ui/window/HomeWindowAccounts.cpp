@@ -73,6 +73,11 @@ void HomeWindow::useAccountForThisRun(const Account &account)
     accountsController.useForThisRun(account);
 }
 
+void HomeWindow::adoptRefreshedAccount(const Account &refreshed)
+{
+    accountsController.adoptRefreshed(refreshed);
+}
+
 void HomeWindow::loadAccountSkin(bool fetch)
 {
     accountsController.loadSkin(fetch);

@@ -23,11 +23,6 @@ void HomeWindow::startDiscordLink()
     m_discord->startLink();
 }
 
-void HomeWindow::adoptRefreshedAccount(const Account &refreshed)
-{
-    accountsController.adoptRefreshed(refreshed);
-}
-
 void HomeWindow::showDiscordPopup()
 {
     m_discord->showPopup(this);

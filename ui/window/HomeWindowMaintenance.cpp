@@ -164,7 +164,7 @@ bool HomeWindow::refuseRunningReset(const Instances::Info &instance)
     return true;
 }
 
-void HomeWindow::onClearInstance()
+void HomeWindow::onResetInstance()
 {
     const Instances::Info instance = selectedInstance();
     const QString name = shownName(instance);

@@ -108,7 +108,7 @@ QWidget *HomeWindow::buildSettingsPage()
     actions.checkForUpdates = [this] { onCheckUpdates(); };
     actions.showPage = [this](const QString &key) { showPage(key); };
     actions.redownloadGame = [this] { onReinstallGame(); };
-    actions.resetInstance = [this] { onClearInstance(); };
+    actions.resetInstance = [this] { onResetInstance(); };
     actions.deleteInstance = [this] { onDeleteInstance(); };
     actions.toast = [this](const QString &text) { showToast(text); };
     actions.selectedGameDir = [this] { return selectedGameDir(); };

@@ -218,7 +218,7 @@ private Q_SLOTS:
         addStandInRun(*m_window, Instances::mainId());
         DialogAnswer answer;
         clickWhenOpen(answer, u"OK"_s);
-        m_window->onClearInstance();
+        m_window->onResetInstance();
         QVERIFY(answer.seen);
         QVERIFY(answer.text.contains(u"Close Minecraft first."_s));
         QVERIFY(QFileInfo::exists(kept));
@@ -226,7 +226,7 @@ private Q_SLOTS:
         m_window->games().runs().find(1)->alive = false;
         DialogAnswer confirmed;
         clickWhenOpen(confirmed, u"Yes"_s);
-        m_window->onClearInstance();
+        m_window->onResetInstance();
         QCOMPARE(confirmed.title, u"Reset instance?"_s);
         QVERIFY(!QFileInfo::exists(kept));
         QVERIFY(QDir(Paths::defaultGameDir()).isEmpty());
