@@ -60,7 +60,7 @@ int runAccountTour(HomeWindow &window, const QString &outDir)
                    u"02b-sidebar-signed-in-full-column.png"_s);
 
     showCardSignedIn(window, false);
-    window.showHalvoranSheet(false);
+    window.halvoranAccountController().showSheet(false);
     mockWait(400);
     shots.saveMockShot(ShotGrabs::grabWhole(window), u"03-signin-sheet.png"_s);
 
@@ -74,7 +74,7 @@ int runAccountTour(HomeWindow &window, const QString &outDir)
         signIn->hide();
     }
 
-    window.showHalvoranSheet(true);
+    window.halvoranAccountController().showSheet(true);
     mockWait(400);
     shots.saveMockShot(ShotGrabs::grabWhole(window), u"04-signup-sheet.png"_s);
     hideSheet(window);

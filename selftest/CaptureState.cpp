@@ -23,7 +23,7 @@ void applyCaptureState(HomeWindow &window, bool running, const QString &subtitle
         window.playButton()->update();
     }
     if (!skinPng.isEmpty())
-        window.applySkinImage(QImage(skinPng).convertToFormat(QImage::Format_ARGB32), false);
+        window.accountsController().applySkin(QImage(skinPng).convertToFormat(QImage::Format_ARGB32), false);
     if (spin > spinLeftAlone)
         window.homePage()->skinView()->freezeAt(spin);
 }

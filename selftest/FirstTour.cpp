@@ -78,8 +78,8 @@ public:
     bool allSaved() const { return m_shots.allSaved(); }
 
 private:
-    void clearChip() { m_window.setStatus(QString()); }
-    void setReady() { m_window.setStatus(windowText("Ready"), StatusKind::Hidden); }
+    void clearChip() { m_window.status().setStatus(QString()); }
+    void setReady() { m_window.status().setStatus(windowText("Ready"), StatusKind::Hidden); }
     void showPlayRunning(const QString &subtitle);
     void showPlayIdle();
     void freezeSkinViews();
@@ -106,13 +106,13 @@ void Tour::prepare(const QString &skinPng)
     if (skin.isNull())
         skin = readPngFile(u":/halvoran/steve.png"_s);
     const QList<Account> accounts = MockScene::accounts();
-    m_window.showMockAccounts(accounts, MockScene::skins(skin));
+    m_window.accountsController().showMockAccounts(accounts, MockScene::skins(skin));
     m_accountName = accounts.first().name;
     MockScene::announceDiscord(m_window, DiscordLinkStatus());
     m_window.refreshAccountUi();
-    m_window.applySkinImage(skin, false);
+    m_window.accountsController().applySkin(skin, false);
     freezeSkinViews();
-    m_window.updateGreeting();
+    m_window.refreshAccountUi();
     m_window.showPage(PageKey::home);
     m_window.show();
     m_window.resize(tourSize);
@@ -165,8 +165,8 @@ void Tour::takeHomeShots()
 {
     m_window.showPage(PageKey::home);
     showPlayRunning(QString());
-    m_window.setStatus(windowText("Game running"), StatusKind::Running);
-    m_window.setConsoleStatus(windowText("Running"), successColor);
+    m_window.status().setStatus(windowText("Game running"), StatusKind::Running);
+    m_window.console().setStatus(windowText("Running"), successColor);
     mockWait(500);
     saveWindowAndTopBar(u"01-home-status-chip-discord.png"_s, u"01b-topbar-game-running.png"_s);
 
@@ -228,25 +228,25 @@ void Tour::takeConsoleShots()
     m_window.resize(tourSize);
     m_window.showPage(PageKey::home);
     showPlayRunning(windowText("Libraries 62%"));
-    m_window.consoleDocument()->clear();
+    m_window.console().document()->clear();
     for (const QString &line :
          {u"Play pressed as %1"_s.arg(m_accountName), u"Resolving game version…"_s,
           u"Installing game files…"_s, u"Libraries 100%"_s, u"Checking Java…"_s})
-        m_window.appendConsoleLine(u"launcher"_s, line);
+        m_window.console().append(u"launcher"_s, line);
     replayMockLog();
-    m_window.setConsoleStatus(windowText("Loading…"), warningColor);
-    m_window.setStatus(windowText("Starting Minecraft…"), StatusKind::Working);
-    m_window.setProgress(true, windowText("Starting Minecraft…"), 0, 0);
-    m_window.showConsoleDrawer(true, false);
+    m_window.console().setStatus(windowText("Loading…"), warningColor);
+    m_window.status().setStatus(windowText("Starting Minecraft…"), StatusKind::Working);
+    m_window.status().setProgress(true, windowText("Starting Minecraft…"), 0, 0);
+    m_window.console().showDrawer(true, false);
     mockWait(700);
     followTail(m_window.console().drawerPanel());
     mockWait(300);
     saveWindow(u"06-console-launching.png"_s);
 
-    m_window.showConsoleDrawer(false, false);
-    m_window.setProgress(false, QString(), 0, 0);
-    m_window.setConsoleStatus(windowText("Running"), successColor);
-    m_window.setStatus(windowText("Game running"), StatusKind::Running);
+    m_window.console().showDrawer(false, false);
+    m_window.status().setProgress(false, QString(), 0, 0);
+    m_window.console().setStatus(windowText("Running"), successColor);
+    m_window.status().setStatus(windowText("Game running"), StatusKind::Running);
     m_window.showPage(PageKey::console);
     mockWait(500);
     followTail(m_window.console().pagePanel());
@@ -260,7 +260,7 @@ void Tour::replayMockLog()
     if (log.fileName().isEmpty() || !log.open(QIODevice::ReadOnly | QIODevice::Text))
         return;
     for (const QString &line : replayedGameLines(log, m_accountName))
-        m_window.appendConsoleLine(u"game"_s, line);
+        m_window.console().append(u"game"_s, line);
 }
 
 void Tour::takeDiscordShots()

@@ -177,14 +177,14 @@ void MultiGameCheck::prepare()
     m_player.name = SamplePlayer::name();
     m_player.accessToken = fakeToken;
     m_player.accessTokenExpiry = QDateTime::currentDateTimeUtc().addSecs(3600);
-    window.useAccountForThisRun(m_player);
+    window.accountsController().useForThisRun(m_player);
     window.refreshAccountUi();
-    window.applySkinImage(readPngFile(u":/halvoran/steve.png"_s), false);
+    window.accountsController().applySkin(readPngFile(u":/halvoran/steve.png"_s), false);
 
     createInstance(u"Survival"_s, u"grass"_s, &m_secondId);
     createInstance(u"Creative Build"_s, u"diamond"_s, nullptr);
 
-    window.rebuildRailInstances();
+    window.rail().rebuild(Instances::list(), -1);
     window.selectInstance(m_mainId, false);
     window.showPage(PageKey::home);
     window.show();
@@ -209,7 +209,7 @@ void MultiGameCheck::checkBothRuns(RunningGame *runA, RunningGame *runB)
                                             && !consoleB.contains(runA->gameDir));
 
     m_window.appendGameLine(runA, u"game"_s, u"accessToken=%1"_s.arg(runA->account.accessToken));
-    const QString shared = consoleText(m_window.consoleDocument());
+    const QString shared = consoleText(m_window.console().document());
     check("tokens are scrubbed", !shared.contains(fakeTokenLead)
                                      && !consoleText(runA->console).contains(fakeTokenLead));
     check("combined console is tagged per game",

@@ -10,9 +10,11 @@
 #include "ui/logic/WindowText.h"
 #include "ui/widgets/PlayButton.h"
 #include "ui/widgets/RailInstance.h"
+#include "ui/window/ContentInstaller.h"
 #include "ui/window/HomeWindow.h"
 #include "ui/window/PageKeys.h"
 #include "ui/window/pages/BrowsePage.h"
+#include "ui/window/pages/InstancePage.h"
 #include "ui/window/pages/NewInstancePage.h"
 
 #include <QApplication>
@@ -99,7 +101,7 @@ private:
 
 void Tour::resetWindowState()
 {
-    m_window.setStatus(QString());
+    m_window.status().setStatus(QString());
     m_window.setUpdateAvailable(false);
     if (PlayButton *play = m_window.playButton())
         play->setRunning(false);
@@ -125,7 +127,7 @@ int Tour::runInstalledOnly()
 int Tour::runMainSeries()
 {
     prepareMockInstance();
-    m_window.rebuildRailInstances();
+    m_window.rail().rebuild(Instances::list(), -1);
     m_window.selectInstance(Instances::mainId(), false);
     m_window.showPage(PageKey::home);
     stageStartingGame();
@@ -167,13 +169,13 @@ void Tour::prepareMockInstance()
 void Tour::stageStartingGame()
 {
     m_window.play().stageLaunch(true);
-    m_window.syncRailSelection();
+    m_window.rail().syncSelection();
     if (PlayButton *play = m_window.playButton()) {
         play->setRunning(true);
         play->subtitle.clear();
         play->update();
     }
-    m_window.setStatus(windowText("Game running"), StatusKind::Running);
+    m_window.status().setStatus(windowText("Game running"), StatusKind::Running);
     mockWait(500);
     for (Pages::RailInstance *button : m_window.rail().buttons()) {
         if (button->instanceId != m_mockId)
@@ -197,10 +199,10 @@ void Tour::takeRailShots()
         QApplication::sendEvent(m_hovered.data(), &leave);
     }
     m_window.play().stageLaunch(false);
-    m_window.syncRailSelection();
+    m_window.rail().syncSelection();
     if (PlayButton *play = m_window.playButton())
         play->setRunning(false);
-    m_window.setStatus(QString());
+    m_window.status().setStatus(QString());
 }
 
 void Tour::showInstancePage(const QString &id, int contentKind)
@@ -208,7 +210,7 @@ void Tour::showInstancePage(const QString &id, int contentKind)
     m_window.selectInstance(id, false);
     m_window.setContentKind(contentKind);
     m_window.showPage(PageKey::instance);
-    m_window.rebuildInstancePage();
+    m_window.instancePage()->rebuild();
 }
 
 void Tour::takeInstancePageShots()
@@ -289,7 +291,7 @@ void Tour::takeNewInstanceShots()
     m_window.selectInstance(m_mockId, false);
     qunsetenv(EnvironmentVariables::optionsTab);
     m_window.showPage(PageKey::newInstance);
-    m_window.showNewInstanceStep(0);
+    m_window.newInstancePage()->showStep(0);
     mockWait(500);
     saveWindow(u"24-new-instance-library.png"_s);
 
@@ -316,7 +318,7 @@ void Tour::takeNewInstanceShots()
     mockWait(300);
     saveWindow(u"26-new-instance-name-icon.png"_s);
 
-    m_window.finishNewInstance();
+    m_window.newInstancePage()->finish();
     mockWait(900);
     saveWindow(u"27-new-instance-created.png"_s);
 }
@@ -325,13 +327,13 @@ void Tour::searchBrowse(int tab, const QString &text)
 {
     BrowsePage *browse = m_window.browsePage();
     browse->aim(tab, QString());
-    m_window.refreshBrowseTarget();
+    m_window.browsePage()->refreshTarget();
     if (!text.isNull()) {
         // Typing would start the page's own delayed search as well.
         const QSignalBlocker blocker(browse->queryField());
         browse->queryField()->setText(text);
     }
-    m_window.runBrowseSearch(false);
+    m_window.browsePage()->search(false);
 }
 
 void Tour::takeBrowseShots()
@@ -376,7 +378,7 @@ void Tour::takeInstallShots()
             button->click();
             waitUntil(
                 [this] {
-                    return !m_window.installBusy()
+                    return !m_window.installer().isBusy()
                            && m_window.pages().isShowing(PageKey::instance);
                 },
                 modpackLimitMs);

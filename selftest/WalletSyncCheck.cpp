@@ -64,7 +64,7 @@ int WalletSyncCheck::run()
     if (player.uuid.isEmpty())
         player.uuid = SamplePlayer::uuid();
     player.name = SamplePlayer::name();
-    m_window.useAccountForThisRun(player);
+    m_window.accountsController().useForThisRun(player);
     m_window.refreshAccountUi();
 
     m_window.showPage(PageKey::home);
@@ -140,10 +140,10 @@ void WalletSyncCheck::connectWallet()
 
 bool WalletSyncCheck::signIn()
 {
-    m_window.showHalvoranSheet(false);
+    m_window.halvoranAccountController().showSheet(false);
     mockWait(600);
     saveShot(u"L01b-launcher-sign-in-sheet.png"_s);
-    m_window.startWebSignIn(environmentText(EnvironmentVariables::syncVia),
+    m_window.halvoranAccountController().startSignIn(environmentText(EnvironmentVariables::syncVia),
                             environmentText(EnvironmentVariables::syncEmail));
     waitUntil([this] { return !m_signInCode.isEmpty(); }, codeLimitMs);
     mockWait(400);

@@ -53,7 +53,7 @@ private Q_SLOTS:
         window.resize(1200, 760);
         window.show();
         if (withoutGoogleButton) {
-            window.showHalvoranSheet(false);
+            window.halvoranAccountController().showSheet(false);
             delete window.halvoranAccountController().sheet()->findChild<QPushButton *>(
                 u"halvoranGoogle"_s);
         }

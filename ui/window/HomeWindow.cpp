@@ -82,11 +82,11 @@ HomeWindow::HomeWindow(QWidget *parent)
       m_discordLink(&m_network),
       m_wallet(&m_network),
       mock(qEnvironmentVariableIsSet(EnvironmentVariables::mock)),
-      accountsController(m_microsoftAuth, m_skinService, mock, this),
+      m_accounts(m_microsoftAuth, m_skinService, mock, this),
       consoleController(
           [this] {
               // A run keeps the token it was started with, which a later account change forgets.
-              return accountsController.secrets() + runningGameSecrets() + m_wallet.secretTokens();
+              return m_accounts.secrets() + runningGameSecrets() + m_wallet.secretTokens();
           },
           this),
       m_rail(std::make_unique<InstanceRail>(
@@ -323,7 +323,7 @@ void HomeWindow::runStartupActions(const QList<Instances::Info> &instances)
         reloadAccounts();
     // One listing serves the rail and the selection. The rail shows what fits on the screen in
     // the first frame and fills up after it.
-    rebuildRailInstances(instances, railButtonsOnScreen());
+    rebuildRailInstances(instances, InstanceRail::buttonsOnScreen(screen()));
     afterFirstFrame(centralWidget(), [this] { m_rail->addPendingButtons(); });
     selectInstance(mock ? Instances::mainId() : Instances::selectedIn(instances), false, instances);
     updateGreeting();

@@ -21,7 +21,7 @@ using namespace Qt::StringLiterals;
 
 void HomeWindow::connectAccounts()
 {
-    AccountsController *accounts = &accountsController;
+    AccountsController *accounts = &m_accounts;
     accounts->changeRefusal = [this] { return play().attempt().accountChangeRefusal(); };
     accounts->confirmRemoval = [this](const QString &name) { return confirmAccountRemoval(name); };
     connect(&play(), &PlayController::attemptEnded, accounts, &AccountsController::applyHeldSignIn);
@@ -44,63 +44,47 @@ void HomeWindow::connectAccounts()
 
 void HomeWindow::onSignIn()
 {
-    accountsController.signIn();
+    m_accounts.signIn();
 }
 
 void HomeWindow::switchAccount(const QString &uuid)
 {
-    accountsController.switchTo(uuid);
+    m_accounts.switchTo(uuid);
 }
 
 void HomeWindow::removeAccount(const QString &uuid)
 {
-    accountsController.remove(uuid);
-}
-
-void HomeWindow::showMockAccounts(const QList<Account> &accounts,
-                                  const QHash<QString, QImage> &skins)
-{
-    accountsController.showMockAccounts(accounts, skins);
+    m_accounts.remove(uuid);
 }
 
 void HomeWindow::reloadAccounts()
 {
-    accountsController.reload();
-}
-
-void HomeWindow::useAccountForThisRun(const Account &account)
-{
-    accountsController.useForThisRun(account);
+    m_accounts.reload();
 }
 
 void HomeWindow::adoptRefreshedAccount(const Account &refreshed)
 {
-    accountsController.adoptRefreshed(refreshed);
+    m_accounts.adoptRefreshed(refreshed);
 }
 
 void HomeWindow::loadAccountSkin(bool fetch)
 {
-    accountsController.loadSkin(fetch);
-}
-
-void HomeWindow::applySkinImage(const QImage &skin, bool slim)
-{
-    accountsController.applySkin(skin, slim);
+    m_accounts.loadSkin(fetch);
 }
 
 void HomeWindow::applyDefaultSkin()
 {
-    accountsController.applyDefaultSkin();
+    m_accounts.applyDefaultSkin();
 }
 
 void HomeWindow::fetchFaces()
 {
-    accountsController.fetchFaces();
+    m_accounts.fetchFaces();
 }
 
 QPixmap HomeWindow::faceIcon(const Account &forAccount, int size) const
 {
-    return accountsController.face(forAccount, size);
+    return m_accounts.face(forAccount, size);
 }
 
 bool HomeWindow::confirmAccountRemoval(const QString &name)
@@ -130,7 +114,7 @@ void HomeWindow::showSkin(const QImage &skin, bool slim)
     if (accountsPageWidget)
         accountsPageWidget->showSkin(skin, slim);
     // The player's own face once their skin is known; the shown skin's face until then.
-    const bool ownSkin = isSignedIn(account()) && accountsController.hasSkin(account().uuid);
+    const bool ownSkin = isSignedIn(account()) && m_accounts.hasSkin(account().uuid);
     if (m_topBar)
         m_topBar->showFace(ownSkin ? faceIcon(account(), 26) : renderFaceAvatar(skin, 26));
     if (ownSkin)
@@ -177,8 +161,8 @@ QWidget *HomeWindow::buildAccountsPage()
     };
     accountsPageWidget = new AccountsPage(actions, refreshSkin, m_pages);
     rebuildAccountsPage();
-    if (const QImage &skin = accountsController.shownSkin(); !skin.isNull())
-        accountsPageWidget->showSkin(skin, accountsController.shownSkinSlim());
+    if (const QImage &skin = m_accounts.shownSkin(); !skin.isNull())
+        accountsPageWidget->showSkin(skin, m_accounts.shownSkinSlim());
     return accountsPageWidget;
 }
 
@@ -189,5 +173,5 @@ void HomeWindow::rebuildAccountsPage()
     accountsPageWidget->showAccounts(
         {accounts(), account(), discordView(), m_discord->avatar(),
          [this](const Account &listed, int size) { return faceIcon(listed, size); }},
-        accountsController.isSlim(account().uuid));
+        m_accounts.isSlim(account().uuid));
 }

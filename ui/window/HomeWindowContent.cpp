@@ -104,13 +104,3 @@ void HomeWindow::installProject(const QJsonObject &hit, QPushButton *button)
     installer().installProject(hit, button);
 }
 
-void HomeWindow::installModpack(const QJsonObject &hit, const QJsonObject &version,
-                                QPushButton *button)
-{
-    installer().installModpack(hit, version, button);
-}
-
-bool HomeWindow::installBusy() const
-{
-    return m_installer && m_installer->isBusy();
-}

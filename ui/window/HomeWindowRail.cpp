@@ -19,11 +19,6 @@ void HomeWindow::rebuildRailInstances(const QList<Instances::Info> &instances, q
     m_rail->rebuild(instances, buildNow);
 }
 
-qsizetype HomeWindow::railButtonsOnScreen() const
-{
-    return InstanceRail::buttonsOnScreen(screen());
-}
-
 void HomeWindow::syncRailSelection()
 {
     m_rail->syncSelection();

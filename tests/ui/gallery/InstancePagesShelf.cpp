@@ -12,6 +12,7 @@
 #include "ui/window/PageKeys.h"
 #include "ui/window/pages/HomePage.h"
 #include "ui/window/pages/HomeSideColumn.h"
+#include "ui/window/pages/InstancePage.h"
 #include "ui/window/pages/LibraryPage.h"
 
 #include <QComboBox>
@@ -130,7 +131,7 @@ QImage instancePage(const QString &id, QSize size, bool running = false)
     if (!QTest::qWaitFor(
             [&window] { return !window.gameVersionFor(window.selectedInstance()).isEmpty(); }, 5000))
         return QImage();
-    window.rebuildInstancePage();
+    window.instancePage()->rebuild();
     return shotOfShownWindow(window, size);
 }
 

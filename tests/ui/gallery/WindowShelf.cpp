@@ -55,7 +55,7 @@ QImage updateAndProgress()
     WindowFixture fixture;
     HomeWindow window;
     window.setUpdateAvailable(true);
-    window.setProgress(true, u"Libraries 48/120"_s, 48, 120);
+    window.status().setProgress(true, u"Libraries 48/120"_s, 48, 120);
     return shotOfShownWindow(window, QSize(1180, 740));
 }
 

@@ -10,6 +10,7 @@
 #include "ui/widgets/InstancePopup.h"
 #include "ui/widgets/PillTabs.h"
 #include "ui/widgets/ResultCard.h"
+#include "ui/window/ContentInstaller.h"
 #include "ui/window/HomeWindow.h"
 #include "ui/window/PageKeys.h"
 #include "ui/window/pages/BrowsePage.h"
@@ -249,7 +250,7 @@ void BrowsePageTest::searchAsksForTheTabAndSort()
         browse.queryField()->setText(typed);
     }
     browse.aim(tab, QString());
-    m_window->runBrowseSearch(false);
+    m_window->browsePage()->search(false);
     QTRY_COMPARE(m_modrinth->calls(u"/search"_s).size(), 1);
     const FakeModrinth::Call call = m_modrinth->calls(u"/search"_s).first();
     QCOMPARE(call.query.value(u"query"_s), query);
@@ -626,7 +627,7 @@ void BrowsePageTest::installPutsTheProjectIntoTheTarget()
     install->click();
     QTRY_VERIFY(QFile::exists(own.gameDir + u"/mods/sodium-1.0.jar"_s));
     QTRY_COMPARE(shownCards(browse).first()->action(), Pages::ResultCard::Action::Installed);
-    QVERIFY(!m_window->installBusy());
+    QVERIFY(!m_window->installer().isBusy());
 }
 
 QTEST_MAIN(BrowsePageTest)

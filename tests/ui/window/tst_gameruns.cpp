@@ -45,7 +45,7 @@ private Q_SLOTS:
         m_brook = playerWithToken(u"b2b2b2b2b2b2b2b2b2b2b2b2b2b2b2b2"_s, u"Brook"_s,
                                   u"tok-brook-5678"_s);
         signInAs(*m_window, {m_alex, m_brook});
-        m_window->adoptRefreshedAccount(m_alex);
+        m_window->accountsController().adoptRefreshed(m_alex);
         m_window->selectInstance(makeOwnInstance(u"Pack"_s), false);
     }
 
@@ -66,16 +66,16 @@ private Q_SLOTS:
         const RunningGame *run = window.games().runs().runs().constFirst();
         QTRY_VERIFY_WITH_TIMEOUT(run->lines.contains(u"up"_s), 30000);
 
-        window.switchAccount(m_brook.uuid);
-        window.removeAccount(m_alex.uuid);
+        window.accountsController().switchTo(m_brook.uuid);
+        window.accountsController().remove(m_alex.uuid);
         QCOMPARE(window.account().uuid, m_brook.uuid);
-        QCOMPARE(window.accounts().size(), 1);
+        QCOMPARE(window.accountsController().list().size(), 1);
 
         QVERIFY(QFile(m_go).open(QIODevice::WriteOnly));
         QTRY_VERIFY_WITH_TIMEOUT(!run->alive, 30000);
         QVERIFY2(run->lines.contains(u"session <redacted>"_s), qPrintable(run->lines.join(u'|')));
         QVERIFY(!run->console->toPlainText().contains(m_token));
-        QVERIFY(!window.consoleDocument()->toPlainText().contains(m_token));
+        QVERIFY(!window.console().document()->toPlainText().contains(m_token));
     }
 
     // Catches the numbering of a failed first launch: its number is not handed out again, and
@@ -87,7 +87,7 @@ private Q_SLOTS:
         window.onPlay();
         QTRY_VERIFY_WITH_TIMEOUT(!window.play().isLaunching(), 30000);
         m_fixture->environment.unset("HALVORAN_DRYRUN_LAUNCH");
-        QVERIFY(window.consoleDocument()->toPlainText().contains(u"Launch failed: dry run"_s));
+        QVERIFY(window.console().document()->toPlainText().contains(u"Launch failed: dry run"_s));
         QVERIFY(window.games().runs().isEmpty());
 
         QVERIFY(QFile(m_go).open(QIODevice::WriteOnly));
@@ -98,7 +98,7 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(!run->alive, 30000);
         QCOMPARE(run->number, 2);
         QCOMPARE(runningGameLabel(*run), u"#2 Pack · Alex"_s);
-        const QStringList shared = consoleLines(window.consoleDocument());
+        const QStringList shared = consoleLines(window.console().document());
         const QStringList upLines = shared.filter(u" up"_s);
         QCOMPARE(upLines.size(), 1);
         QVERIFY2(upLines.constFirst().contains(u"#2"_s), qPrintable(upLines.constFirst()));

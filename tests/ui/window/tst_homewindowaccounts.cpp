@@ -18,6 +18,7 @@
 #include "ui/widgets/DiscordButton.h"
 #include "ui/widgets/Faces.h"
 #include "ui/widgets/StatusChip.h"
+#include "ui/window/DiscordController.h"
 #include "ui/window/HomeWindow.h"
 #include "ui/window/PageKeys.h"
 #include "ui/window/TopBar.h"
@@ -199,7 +200,7 @@ private Q_SLOTS:
         QVERIFY(m_window->status().chip()->isVisible());
         QCOMPARE(m_window->status().chip()->text(), said);
         QCOMPARE(m_window->status().chip()->kind(), StatusKind::Error);
-        QVERIFY2(consoleLines(m_window->consoleDocument()).constLast().endsWith(said),
+        QVERIFY2(consoleLines(m_window->console().document()).constLast().endsWith(said),
                  qPrintable(consoleText()));
         QVERIFY(m_window->account().uuid.isEmpty());
         QVERIFY(m_window->topBar()->signInButton()->isEnabled());
@@ -216,20 +217,20 @@ private Q_SLOTS:
         m_window->showPage(PageKey::accounts);
         QCOMPARE(m_window->account().uuid, brook.uuid);
 
-        m_window->switchAccount(alex.uuid);
+        m_window->accountsController().switchTo(alex.uuid);
         QCOMPARE(m_window->account().uuid, alex.uuid);
         QCOMPARE(Settings::activeAccount(), alex.uuid);
         QCOMPARE(m_window->topBar()->accountNameLabel()->text(), u"Alex"_s);
 
         answerYesToNextQuestion();
-        m_window->removeAccount(alex.uuid);
+        m_window->accountsController().remove(alex.uuid);
         QCOMPARE(m_window->account().uuid, brook.uuid);
         QCOMPARE(Settings::activeAccount(), brook.uuid);
         QCOMPARE(m_window->status().toast()->text(), u"Removed Alex"_s);
         QCOMPARE(Accounts::load().size(), 1);
 
         answerYesToNextQuestion();
-        m_window->removeAccount(brook.uuid);
+        m_window->accountsController().remove(brook.uuid);
         QVERIFY(m_window->account().uuid.isEmpty());
         QVERIFY(Accounts::load().isEmpty());
         QVERIFY(!m_window->topBar()->accountRow()->isVisibleTo(m_window.get()));
@@ -248,7 +249,7 @@ private Q_SLOTS:
         const Account alex = openWindowAs(u"Alex"_s);
         setDataFolderWritable(false);
         answerYesToNextQuestion();
-        m_window->removeAccount(alex.uuid);
+        m_window->accountsController().remove(alex.uuid);
         setDataFolderWritable(true);
         QCOMPARE(m_window->status().toast()->text(), u"Couldn't remove Alex"_s);
         QCOMPARE(m_window->account().uuid, alex.uuid);
@@ -268,7 +269,7 @@ private Q_SLOTS:
         const QString name = m_fakes->ledger.player.name;
         QCOMPARE(m_window->account().uuid, m_fakes->ledger.player.uuid);
         QCOMPARE(m_window->topBar()->accountNameLabel()->text(), name);
-        QCOMPARE(m_window->accounts().size(), 2);
+        QCOMPARE(m_window->accountsController().list().size(), 2);
         QCOMPARE(m_window->status().toast()->text(),
                  u"Signed in as %1, but the account couldn't be saved for next time"_s.arg(name));
         QCOMPARE(Accounts::load().size(), 1);
@@ -284,7 +285,7 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(m_window->account().uuid, m_fakes->ledger.player.uuid, 30000);
         Account first = m_window->account();
         first.accessTokenExpiry = QDateTime::currentDateTimeUtc().addSecs(-60);
-        m_window->adoptRefreshedAccount(first);
+        m_window->accountsController().adoptRefreshed(first);
 
         // The launch's refresh is slow at its last step, the game's login; the launch then
         // ends at the version list, which this server does not have.
@@ -303,7 +304,7 @@ private Q_SLOTS:
                                  30000);
         QVERIFY(m_window->play().isLaunching());
         QCOMPARE(m_window->account().uuid, first.uuid);
-        QCOMPARE(m_window->accounts().size(), 2);
+        QCOMPARE(m_window->accountsController().list().size(), 2);
         QCOMPARE(m_window->status().toast()->text(),
                  u"Signed in as Brook. A game is still starting; Brook takes over once it has."_s);
 
@@ -313,11 +314,11 @@ private Q_SLOTS:
         QVERIFY(m_window->account().hasValidMinecraftToken());
         QCOMPARE(Settings::activeAccount(), second.uuid);
         QCOMPARE(m_window->topBar()->accountNameLabel()->text(), u"Brook"_s);
-        QCOMPARE(m_window->accounts().size(), 2);
+        QCOMPARE(m_window->accountsController().list().size(), 2);
         // The refreshed session of the first player was kept beside the new one.
-        const auto firstListed = std::find_if(m_window->accounts().cbegin(), m_window->accounts().cend(),
+        const auto firstListed = std::find_if(m_window->accountsController().list().cbegin(), m_window->accountsController().list().cend(),
                                               [&first](const Account &listed) { return listed.uuid == first.uuid; });
-        QVERIFY(firstListed != m_window->accounts().cend() && firstListed->hasValidMinecraftToken());
+        QVERIFY(firstListed != m_window->accountsController().list().cend() && firstListed->hasValidMinecraftToken());
     }
 
     // Catches a settings write that fails without a word: the choice holds for this run, and
@@ -332,7 +333,7 @@ private Q_SLOTS:
         const QString settingsFile = Paths::dataFile(u"settings.json"_s);
         QVERIFY(QFile::remove(settingsFile) && QDir().mkpath(settingsFile));
 
-        m_window->switchAccount(alex.uuid);
+        m_window->accountsController().switchTo(alex.uuid);
         QCOMPARE(m_window->account().uuid, alex.uuid);
         QCOMPARE(Settings::activeAccount(), alex.uuid);
         const QString said = m_window->status().chip()->text();
@@ -371,7 +372,7 @@ private Q_SLOTS:
     void discordButton()
     {
         openWindow();
-        m_window->onDiscordClicked();
+        m_window->discordController().onButtonClicked();
         QCOMPARE(m_window->status().toast()->text(), u"Add an account first, then link Discord."_s);
         QCOMPARE(m_window->pages().currentKey(), PageKey::accounts);
 
@@ -379,7 +380,7 @@ private Q_SLOTS:
         m_window->onSignIn();
         QTRY_COMPARE_WITH_TIMEOUT(m_window->pages().currentKey(), PageKey::accounts, 30000);
         m_server->clearRequests();
-        m_window->onDiscordClicked();
+        m_window->discordController().onButtonClicked();
         QCOMPARE(m_window->status().toast()->text(), u"Finish linking Discord in your browser."_s);
         QTRY_COMPARE_WITH_TIMEOUT(
             m_server->requests(linkServicePath(BuiltinSettings::linkStartPath())).size(), 1,
@@ -396,7 +397,7 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(m_window->account().uuid, m_fakes->ledger.player.uuid, 30000);
         m_window->onSignIn();
         QTRY_COMPARE_WITH_TIMEOUT(m_window->account().uuid, second.uuid, 30000);
-        QCOMPARE(m_window->accounts().size(), 2);
+        QCOMPARE(m_window->accountsController().list().size(), 2);
         QCOMPARE(m_window->topBar()->accountNameLabel()->text(), u"Brook"_s);
         QCOMPARE(Accounts::load().size(), 2);
         QVERIFY2(m_fakes->ledger.violations().isEmpty(),
@@ -430,11 +431,11 @@ private Q_SLOTS:
         QVERIFY(!link->isEnabled());
         QCOMPARE(link->toolTip(), reason);
 
-        m_window->switchAccount(alex.uuid);
+        m_window->accountsController().switchTo(alex.uuid);
         QCOMPARE(m_window->account().uuid, alex.uuid);
         QVERIFY(m_window->status().toast()->isHidden()
                 || m_window->status().toast()->text() != reason);
-        m_window->startDiscordLink(); // as the accounts page would, were its button enabled
+        m_window->discordController().startLink(); // as the accounts page would, were its button enabled
         QVERIFY(m_server->requests(linkServicePath(BuiltinSettings::linkStartPath())).isEmpty());
     }
 
@@ -470,7 +471,7 @@ private:
                                                                 : QFile::Permissions()));
     }
 
-    QString consoleText() const { return m_window->consoleDocument()->toPlainText(); }
+    QString consoleText() const { return m_window->console().document()->toPlainText(); }
 
     std::optional<WindowFixture> m_fixture;
     std::unique_ptr<FakeServer> m_server;

@@ -122,7 +122,7 @@ private Q_SLOTS:
         Account steve;
         steve.uuid = u"0123456789abcdef0123456789abcdef"_s;
         steve.name = u"Steve"_s;
-        m_window->adoptRefreshedAccount(steve);
+        m_window->accountsController().adoptRefreshed(steve);
     }
 
     void cleanup()
@@ -236,7 +236,7 @@ private Q_SLOTS:
         Account player = m_window->account();
         player.accessToken = u"token"_s;
         player.accessTokenExpiry = QDateTime::currentDateTimeUtc().addSecs(3600);
-        m_window->adoptRefreshedAccount(player);
+        m_window->accountsController().adoptRefreshed(player);
         m_window->selectInstance(m_fabricId, false);
         m_window->showPage(PageKey::instance);
         const qint64 before = QDateTime::currentMSecsSinceEpoch();
@@ -245,9 +245,9 @@ private Q_SLOTS:
         QCOMPARE(m_window->runningCountFor(m_fabricId), 1);
         Instances::Info stored;
         QVERIFY(Instances::find(m_fabricId, &stored));
-        QVERIFY2(stored.lastLaunchTime >= before, qPrintable(m_window->consoleDocument()->toPlainText()));
+        QVERIFY2(stored.lastLaunchTime >= before, qPrintable(m_window->console().document()->toPlainText()));
 
-        m_window->rebuildInstancePage();
+        m_window->instancePage()->rebuild();
         InstancePage &page = *m_window->instancePage();
         QCOMPARE(launchButton(page)->text(), u"  Running"_s);
         QVERIFY(!launchButton(page)->isEnabled());
@@ -270,7 +270,7 @@ private Q_SLOTS:
         Account player = m_window->account();
         player.accessToken = u"token"_s;
         player.accessTokenExpiry = QDateTime::currentDateTimeUtc().addSecs(3600);
-        m_window->adoptRefreshedAccount(player);
+        m_window->accountsController().adoptRefreshed(player);
         m_window->selectInstance(m_fabricId, false);
         m_window->showPage(PageKey::instance);
         InstancePage &page = *m_window->instancePage();
@@ -434,7 +434,7 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(!m_window->play().isCopyingPending(), 20000);
         QCOMPARE(m_window->status().toast()->text(),
                  u"Couldn't copy Old Pack: The old instance folder is gone."_s);
-        QVERIFY(!m_window->consoleDocument()->toPlainText().contains(u"Launch failed"_s));
+        QVERIFY(!m_window->console().document()->toPlainText().contains(u"Launch failed"_s));
         QVERIFY(buttonWithText(page, u"Copy now"_s)->isEnabled());
         QVERIFY(m_window->selectedInstance().pending);
     }
@@ -479,7 +479,7 @@ private Q_SLOTS:
     {
         Account player = m_window->account();
         player.msRefreshToken = u"refresh"_s;
-        m_window->adoptRefreshedAccount(player);
+        m_window->accountsController().adoptRefreshed(player);
         m_window->beginLaunch();
         QVERIFY(m_window->play().isLaunching());
         m_window->openInstanceTile(u"vanilla"_s);
@@ -540,7 +540,7 @@ private Q_SLOTS:
         // A uuid without a name is no signed-in player here.
         Account nameless = m_window->account();
         nameless.name.clear();
-        m_window->adoptRefreshedAccount(nameless);
+        m_window->accountsController().adoptRefreshed(nameless);
         m_window->refreshAccountUi();
         QCOMPARE(side->accountName()->text(), u"Not signed in"_s);
         QCOMPARE(side->accountCaption()->text(), u"Sign in to play"_s);

@@ -229,7 +229,7 @@ private Q_SLOTS:
         QCOMPARE(nameEdit()->text(), u"Halvoran Client 2"_s);
 
         nameEdit()->setText(u"   "_s);
-        m_window->finishNewInstance();
+        m_window->newInstancePage()->finish();
         QCOMPARE(toast(), u"Give the instance a name."_s);
         QCOMPARE(m_page->step(), 2);
         shownButton(u"Back"_s)->click();
@@ -387,7 +387,7 @@ private Q_SLOTS:
         player.uuid = u"0123456789abcdef0123456789abcdef"_s;
         player.name = u"Steve"_s;
         player.msRefreshToken = u"refresh"_s;
-        m_window->adoptRefreshedAccount(player);
+        m_window->accountsController().adoptRefreshed(player);
         openVersionStep(u"Vanilla"_s);
         chooseVersion(u"1.20.1"_s);
         shownButton(u"Continue"_s)->click();

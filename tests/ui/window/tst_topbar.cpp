@@ -39,8 +39,8 @@ void TopBarTest::chipAndGreetingKeepTheirTexts()
     WindowFixture fixture;
     HomeWindow window;
     signInAs(window, {{u"0123456789abcdef0123456789abcdef"_s, u"Halvorsen_Nora"_s, {}, {}, {}}});
-    window.updateGreeting();
-    window.setStatus(status, StatusKind::Done);
+    window.refreshAccountUi();
+    window.status().setStatus(status, StatusKind::Done);
     window.resize(1180, 740);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -85,11 +85,11 @@ void TopBarTest::nothingIsCut()
         Account signedIn;
         signedIn.uuid = u"0123456789abcdef0123456789abcdef"_s;
         signedIn.name = player;
-        window.adoptRefreshedAccount(signedIn);
+        window.accountsController().adoptRefreshed(signedIn);
         window.refreshAccountUi();
-        window.updateGreeting();
+        window.refreshAccountUi();
     }
-    window.setStatus(status);
+    window.status().setStatus(status);
     window.resize(size);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
