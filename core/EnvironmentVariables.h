@@ -55,7 +55,7 @@ inline constexpr char syncEmail[] = "HALVORAN_SYNC_EMAIL";          // its web s
 inline constexpr char syncGameDir[] = "HALVORAN_SYNC_GAMEDIR";      // game folder it hands off
 
 // The screenshot tours.
-inline constexpr char mock314Only[] = "HALVORAN_MOCK_314_ONLY";         // second tour alone
+inline constexpr char secondTourOnly[] = "HALVORAN_MOCK_314_ONLY";       // second tour alone
 inline constexpr char mockMultiOnly[] = "HALVORAN_MOCK_MULTI_ONLY";     // multi-game test alone
 inline constexpr char mockSyncOnly[] = "HALVORAN_MOCK_SYNC_ONLY";       // wallet sync test alone
 inline constexpr char mockAccountOnly[] = "HALVORAN_MOCK_ACCOUNT_ONLY"; // account tour alone

@@ -5,6 +5,7 @@
 #include "selftest/ShotRun.h"
 #include "ui/window/HalvoranAccountController.h"
 #include "ui/window/HomeWindow.h"
+#include "ui/window/PageKeys.h"
 #include "ui/window/pages/HalvoranAccountSheet.h"
 
 #include <QPushButton>
@@ -45,7 +46,7 @@ void saveSideColumn(ShotRun &shots, HomeWindow &window, const QString &windowNam
 int runAccountTour(HomeWindow &window, const QString &outDir)
 {
     ShotRun shots(outDir);
-    window.showPage(u"home"_s);
+    window.showPage(PageKey::home);
 
     showCardSignedIn(window, false);
     hideSheet(window);
@@ -59,7 +60,7 @@ int runAccountTour(HomeWindow &window, const QString &outDir)
                    u"02b-sidebar-signed-in-full-column.png"_s);
 
     showCardSignedIn(window, false);
-    window.showHalvoranSheet(false);
+    window.halvoranAccountController().showSheet(false);
     mockWait(400);
     shots.saveMockShot(ShotGrabs::grabWhole(window), u"03-signin-sheet.png"_s);
 
@@ -73,7 +74,7 @@ int runAccountTour(HomeWindow &window, const QString &outDir)
         signIn->hide();
     }
 
-    window.showHalvoranSheet(true);
+    window.halvoranAccountController().showSheet(true);
     mockWait(400);
     shots.saveMockShot(ShotGrabs::grabWhole(window), u"04-signup-sheet.png"_s);
     hideSheet(window);

@@ -3,6 +3,7 @@
 #include "ui/widgets/PlayButton.h"
 #include "ui/widgets/SkinView.h"
 #include "ui/window/HomeWindow.h"
+#include "ui/window/pages/HomePage.h"
 
 #include <QImage>
 
@@ -22,7 +23,7 @@ void applyCaptureState(HomeWindow &window, bool running, const QString &subtitle
         window.playButton()->update();
     }
     if (!skinPng.isEmpty())
-        window.applySkinImage(QImage(skinPng).convertToFormat(QImage::Format_ARGB32), false);
-    if (spin > spinLeftAlone && window.skinView())
-        window.skinView()->freezeAt(spin);
+        window.accountsController().applySkin(QImage(skinPng).convertToFormat(QImage::Format_ARGB32), false);
+    if (spin > spinLeftAlone)
+        window.homePage()->skinView()->freezeAt(spin);
 }

@@ -18,6 +18,7 @@
 #include "ui/widgets/SkinView.h"
 #include "ui/widgets/UpdateDialog.h"
 #include "ui/window/HomeWindow.h"
+#include "ui/window/PageKeys.h"
 #include "ui/window/UpdateController.h"
 #include "ui/window/pages/MemoryCard.h"
 #include "ui/window/pages/SettingsPage.h"
@@ -42,8 +43,8 @@ const QString mockInstanceDefault = u"DevMod"_s;
 // The roads that run alone after the common preparation, in the order they are looked for.
 std::optional<int> runAloneRoad(HomeWindow &window, const QString &outDir)
 {
-    if (qEnvironmentVariableIsSet(EnvironmentVariables::mock314Only))
-        return window.runMockShots314(outDir);
+    if (qEnvironmentVariableIsSet(EnvironmentVariables::secondTourOnly))
+        return window.runSecondTour(outDir);
     if (qEnvironmentVariableIsSet(EnvironmentVariables::mockMultiOnly))
         return window.runMockShotsMulti(outDir);
     if (qEnvironmentVariableIsSet(EnvironmentVariables::mockSyncOnly))
@@ -77,8 +78,8 @@ public:
     bool allSaved() const { return m_shots.allSaved(); }
 
 private:
-    void clearChip() { m_window.setStatus(QString()); }
-    void setReady() { m_window.setStatus(windowText("Ready"), StatusKind::Hidden); }
+    void clearChip() { m_window.status().setStatus(QString()); }
+    void setReady() { m_window.status().setStatus(windowText("Ready"), StatusKind::Hidden); }
     void showPlayRunning(const QString &subtitle);
     void showPlayIdle();
     void freezeSkinViews();
@@ -105,14 +106,14 @@ void Tour::prepare(const QString &skinPng)
     if (skin.isNull())
         skin = readPngFile(u":/halvoran/steve.png"_s);
     const QList<Account> accounts = MockScene::accounts();
-    m_window.showMockAccounts(accounts, MockScene::skins(skin));
+    m_window.accountsController().showMockAccounts(accounts, MockScene::skins(skin));
     m_accountName = accounts.first().name;
     MockScene::announceDiscord(m_window, DiscordLinkStatus());
     m_window.refreshAccountUi();
-    m_window.applySkinImage(skin, false);
+    m_window.accountsController().applySkin(skin, false);
     freezeSkinViews();
-    m_window.updateGreeting();
-    m_window.showPage(u"home"_s);
+    m_window.refreshAccountUi();
+    m_window.showPage(PageKey::home);
     m_window.show();
     m_window.resize(tourSize);
     mockWait(500);
@@ -162,10 +163,10 @@ void Tour::takeShots()
 
 void Tour::takeHomeShots()
 {
-    m_window.showPage(u"home"_s);
+    m_window.showPage(PageKey::home);
     showPlayRunning(QString());
-    m_window.setStatus(windowText("Game running"), StatusKind::Running);
-    m_window.setConsoleStatus(windowText("Running"), successColor);
+    m_window.status().setStatus(windowText("Game running"), StatusKind::Running);
+    m_window.console().setStatus(windowText("Running"), successColor);
     mockWait(500);
     saveWindowAndTopBar(u"01-home-status-chip-discord.png"_s, u"01b-topbar-game-running.png"_s);
 
@@ -177,11 +178,11 @@ void Tour::takeHomeShots()
 
 void Tour::takeAccountShots()
 {
-    m_window.showPage(u"accounts"_s);
+    m_window.showPage(PageKey::accounts);
     freezeSkinViews(); // the accounts page is built when first shown
     mockWait(500);
     saveWindow(u"03-accounts-discord-unlinked.png"_s);
-    m_window.showPage(u"instances"_s);
+    m_window.showPage(PageKey::library);
     mockWait(500);
     saveWindow(u"03b-library.png"_s);
 
@@ -192,7 +193,7 @@ void Tour::takeAccountShots()
     saveWindowAndTopBar(u"04-accounts-discord-linked.png"_s,
                         u"04b-topbar-accounts-discord-linked.png"_s);
 
-    m_window.showPage(u"home"_s);
+    m_window.showPage(PageKey::home);
     clearChip();
     showPlayIdle();
     mockWait(400);
@@ -206,7 +207,7 @@ void Tour::takeAccountShots()
 
 void Tour::takeSettingsShots()
 {
-    m_window.showPage(u"settings"_s);
+    m_window.showPage(PageKey::settings);
     setReady();
     m_window.resize(tallSettingsSize);
     if (SettingsPage *settings = m_window.settingsPage(); settings && settings->memoryCard()) {
@@ -225,28 +226,28 @@ void Tour::takeSettingsShots()
 void Tour::takeConsoleShots()
 {
     m_window.resize(tourSize);
-    m_window.showPage(u"home"_s);
+    m_window.showPage(PageKey::home);
     showPlayRunning(windowText("Libraries 62%"));
-    m_window.consoleDocument()->clear();
+    m_window.console().document()->clear();
     for (const QString &line :
          {u"Play pressed as %1"_s.arg(m_accountName), u"Resolving game version…"_s,
           u"Installing game files…"_s, u"Libraries 100%"_s, u"Checking Java…"_s})
-        m_window.appendConsoleLine(u"launcher"_s, line);
+        m_window.console().append(u"launcher"_s, line);
     replayMockLog();
-    m_window.setConsoleStatus(windowText("Loading…"), warningColor);
-    m_window.setStatus(windowText("Starting Minecraft…"), StatusKind::Working);
-    m_window.setProgress(true, windowText("Starting Minecraft…"), 0, 0);
-    m_window.showConsoleDrawer(true, false);
+    m_window.console().setStatus(windowText("Loading…"), warningColor);
+    m_window.status().setStatus(windowText("Starting Minecraft…"), StatusKind::Working);
+    m_window.status().setProgress(true, windowText("Starting Minecraft…"), 0, 0);
+    m_window.console().showDrawer(true, false);
     mockWait(700);
     followTail(m_window.console().drawerPanel());
     mockWait(300);
     saveWindow(u"06-console-launching.png"_s);
 
-    m_window.showConsoleDrawer(false, false);
-    m_window.setProgress(false, QString(), 0, 0);
-    m_window.setConsoleStatus(windowText("Running"), successColor);
-    m_window.setStatus(windowText("Game running"), StatusKind::Running);
-    m_window.showPage(u"console"_s);
+    m_window.console().showDrawer(false, false);
+    m_window.status().setProgress(false, QString(), 0, 0);
+    m_window.console().setStatus(windowText("Running"), successColor);
+    m_window.status().setStatus(windowText("Game running"), StatusKind::Running);
+    m_window.showPage(PageKey::console);
     mockWait(500);
     followTail(m_window.console().pagePanel());
     mockWait(300);
@@ -259,12 +260,12 @@ void Tour::replayMockLog()
     if (log.fileName().isEmpty() || !log.open(QIODevice::ReadOnly | QIODevice::Text))
         return;
     for (const QString &line : replayedGameLines(log, m_accountName))
-        m_window.appendConsoleLine(u"game"_s, line);
+        m_window.console().append(u"game"_s, line);
 }
 
 void Tour::takeDiscordShots()
 {
-    m_window.showPage(u"home"_s);
+    m_window.showPage(PageKey::home);
     setReady();
     showPlayIdle();
     mockWait(400);
@@ -281,7 +282,7 @@ void Tour::takeDiscordShots()
 void Tour::takeUpdateShots()
 {
     clearChip();
-    m_window.showPage(u"home"_s);
+    m_window.showPage(PageKey::home);
     m_window.setUpdateAvailable(true);
     mockWait(300);
     saveWindow(u"12-home-update-pill.png"_s);
@@ -306,7 +307,7 @@ void Tour::takeUpdateShots()
 void Tour::takeInstanceShots()
 {
     clearChip();
-    m_window.showPage(u"home"_s);
+    m_window.showPage(PageKey::home);
     m_window.selectInstance(Instances::mainId(), false);
     if (PlayButton *play = m_window.playButton())
         play->setRunning(false);
@@ -320,7 +321,7 @@ void Tour::takeInstanceShots()
     TourPopups::saveInstanceSwitcher(m_window, m_shots,
                                      u"17-instance-switcher-devmod-selected.png"_s);
 
-    m_window.showPage(u"create"_s);
+    m_window.showPage(PageKey::newInstance);
     mockWait(500);
     saveWindow(u"18-create-page.png"_s);
 }
@@ -337,7 +338,7 @@ int run(HomeWindow &window, const QString &outDir, const QString &skinPng)
         return *alone;
     tour.takeShots();
     window.selectInstance(Instances::mainId(), false);
-    const int second = window.runMockShots314(outDir);
+    const int second = window.runSecondTour(outDir);
     return tour.allSaved() && second == 0 ? 0 : tourFailed;
 }
 

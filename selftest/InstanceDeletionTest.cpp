@@ -8,6 +8,7 @@
 #include "ui/logic/RunningGame.h"
 #include "ui/window/GamesController.h"
 #include "ui/window/HomeWindow.h"
+#include "ui/window/PageKeys.h"
 #include "ui/window/pages/SettingsPage.h"
 
 #include <QFileInfo>
@@ -123,7 +124,7 @@ void InstanceDeletionTest::nonSelected()
 void InstanceDeletionTest::nonSelectedThroughWindow()
 {
     m_window.selectInstance(survival, false);
-    m_window.showPage(u"settings"_s);
+    m_window.showPage(PageKey::settings);
     m_window.selectInstance(devMod, false);
     scrollDeleteButtonIntoView();
 
@@ -216,7 +217,7 @@ void InstanceDeletionTest::prepareSettingsPage(const QStringList &ids)
 {
     for (const QString &id : ids)
         m_window.selectInstance(id, false);
-    m_window.showPage(u"settings"_s);
+    m_window.showPage(PageKey::settings);
     scrollDeleteButtonIntoView();
 }
 

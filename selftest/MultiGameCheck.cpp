@@ -13,6 +13,7 @@
 #include "ui/theme/PngFile.h"
 #include "ui/widgets/PlayButton.h"
 #include "ui/window/HomeWindow.h"
+#include "ui/window/PageKeys.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -139,10 +140,10 @@ int MultiGameCheck::run()
           window.play().isInstanceRunning(m_mainId) && liveCount() == 2 && playShowsRunning());
     shot(u"04-both-running-a-selected.png"_s);
 
-    window.showPage(u"console"_s);
+    window.showPage(PageKey::console);
     mockWait(400);
     shot(u"05-console-both-tagged.png"_s);
-    window.showPage(u"home"_s);
+    window.showPage(PageKey::home);
 
     const qint64 processA = processIdOf(runA);
     window.games().stopInstance(m_secondId);
@@ -176,16 +177,16 @@ void MultiGameCheck::prepare()
     m_player.name = SamplePlayer::name();
     m_player.accessToken = fakeToken;
     m_player.accessTokenExpiry = QDateTime::currentDateTimeUtc().addSecs(3600);
-    window.useAccountForThisRun(m_player);
+    window.accountsController().useForThisRun(m_player);
     window.refreshAccountUi();
-    window.applySkinImage(readPngFile(u":/halvoran/steve.png"_s), false);
+    window.accountsController().applySkin(readPngFile(u":/halvoran/steve.png"_s), false);
 
     createInstance(u"Survival"_s, u"grass"_s, &m_secondId);
     createInstance(u"Creative Build"_s, u"diamond"_s, nullptr);
 
-    window.rebuildRailInstances();
+    window.rail().rebuild(Instances::list(), -1);
     window.selectInstance(m_mainId, false);
-    window.showPage(u"home"_s);
+    window.showPage(PageKey::home);
     window.show();
     window.resize(1200, 760);
     mockWait(500);
@@ -209,7 +210,7 @@ void MultiGameCheck::checkBothRuns(RunningGame *runA, RunningGame *runB)
 
     m_window.games().appendLine(runA, u"game"_s,
                                 u"accessToken=%1"_s.arg(runA->account.accessToken));
-    const QString shared = consoleText(m_window.consoleDocument());
+    const QString shared = consoleText(m_window.console().document());
     check("tokens are scrubbed", !shared.contains(fakeTokenLead)
                                      && !consoleText(runA->console).contains(fakeTokenLead));
     check("combined console is tagged per game",

@@ -10,8 +10,11 @@
 #include "ui/logic/WindowText.h"
 #include "ui/widgets/PlayButton.h"
 #include "ui/widgets/RailInstance.h"
+#include "ui/window/ContentInstaller.h"
 #include "ui/window/HomeWindow.h"
+#include "ui/window/PageKeys.h"
 #include "ui/window/pages/BrowsePage.h"
+#include "ui/window/pages/InstancePage.h"
 #include "ui/window/pages/NewInstancePage.h"
 
 #include <QApplication>
@@ -45,8 +48,7 @@ enum BrowseTab { ModpacksTab = 0, ModsTab = 1, ResourcePacksTab = 2, DataPacksTa
 // The options dialog's tabs.
 constexpr int platformTab = 1;
 constexpr int lastOptionsTab = 6;
-// The page stack's index of the instance page, which a created modpack instance ends on.
-constexpr int instancePageIndex = 1;
+// How long a created modpack instance may take to land on its page.
 constexpr int modpackLimitMs = 120000;
 
 // The first push button below list, in child order, that reads text.
@@ -99,7 +101,7 @@ private:
 
 void Tour::resetWindowState()
 {
-    m_window.setStatus(QString());
+    m_window.status().setStatus(QString());
     m_window.setUpdateAvailable(false);
     if (PlayButton *play = m_window.playButton())
         play->setRunning(false);
@@ -125,9 +127,9 @@ int Tour::runInstalledOnly()
 int Tour::runMainSeries()
 {
     prepareMockInstance();
-    m_window.rebuildRailInstances();
+    m_window.rail().rebuild(Instances::list(), -1);
     m_window.selectInstance(Instances::mainId(), false);
-    m_window.showPage(u"home"_s);
+    m_window.showPage(PageKey::home);
     stageStartingGame();
     takeRailShots();
     takeInstancePageShots();
@@ -136,7 +138,7 @@ int Tour::runMainSeries()
     takeBrowseShots();
     takeInstallShots();
     m_window.selectInstance(Instances::mainId(), false);
-    m_window.showPage(u"home"_s);
+    m_window.showPage(PageKey::home);
     return m_shots.allSaved() ? 0 : tourFailed;
 }
 
@@ -167,13 +169,13 @@ void Tour::prepareMockInstance()
 void Tour::stageStartingGame()
 {
     m_window.play().stageLaunch(true);
-    m_window.syncRailSelection();
+    m_window.rail().syncSelection();
     if (PlayButton *play = m_window.playButton()) {
         play->setRunning(true);
         play->subtitle.clear();
         play->update();
     }
-    m_window.setStatus(windowText("Game running"), StatusKind::Running);
+    m_window.status().setStatus(windowText("Game running"), StatusKind::Running);
     mockWait(500);
     for (Pages::RailInstance *button : m_window.rail().buttons()) {
         if (button->instanceId != m_mockId)
@@ -197,18 +199,18 @@ void Tour::takeRailShots()
         QApplication::sendEvent(m_hovered.data(), &leave);
     }
     m_window.play().stageLaunch(false);
-    m_window.syncRailSelection();
+    m_window.rail().syncSelection();
     if (PlayButton *play = m_window.playButton())
         play->setRunning(false);
-    m_window.setStatus(QString());
+    m_window.status().setStatus(QString());
 }
 
 void Tour::showInstancePage(const QString &id, int contentKind)
 {
     m_window.selectInstance(id, false);
     m_window.setContentKind(contentKind);
-    m_window.showPage(u"library"_s);
-    m_window.rebuildInstancePage();
+    m_window.showPage(PageKey::instance);
+    m_window.instancePage()->rebuild();
 }
 
 void Tour::takeInstancePageShots()
@@ -288,8 +290,8 @@ void Tour::takeNewInstanceShots()
 {
     m_window.selectInstance(m_mockId, false);
     qunsetenv(EnvironmentVariables::optionsTab);
-    m_window.showPage(u"create"_s);
-    m_window.showNewInstanceStep(0);
+    m_window.showPage(PageKey::newInstance);
+    m_window.newInstancePage()->showStep(0);
     mockWait(500);
     saveWindow(u"24-new-instance-library.png"_s);
 
@@ -316,7 +318,7 @@ void Tour::takeNewInstanceShots()
     mockWait(300);
     saveWindow(u"26-new-instance-name-icon.png"_s);
 
-    m_window.finishNewInstance();
+    m_window.newInstancePage()->finish();
     mockWait(900);
     saveWindow(u"27-new-instance-created.png"_s);
 }
@@ -325,13 +327,13 @@ void Tour::searchBrowse(int tab, const QString &text)
 {
     BrowsePage *browse = m_window.browsePage();
     browse->aim(tab, QString());
-    m_window.refreshBrowseTarget();
+    m_window.browsePage()->refreshTarget();
     if (!text.isNull()) {
         // Typing would start the page's own delayed search as well.
         const QSignalBlocker blocker(browse->queryField());
         browse->queryField()->setText(text);
     }
-    m_window.runBrowseSearch(false);
+    m_window.browsePage()->search(false);
 }
 
 void Tour::takeBrowseShots()
@@ -376,8 +378,8 @@ void Tour::takeInstallShots()
             button->click();
             waitUntil(
                 [this] {
-                    return !m_window.installBusy()
-                           && m_window.pageStack()->currentIndex() == instancePageIndex;
+                    return !m_window.installer().isBusy()
+                           && m_window.pages().isShowing(PageKey::instance);
                 },
                 modpackLimitMs);
             mockWait(m_networkMs);

@@ -41,7 +41,7 @@ int SelfTests::runDeleteInstanceTest(HomeWindow &window, const QString &scenario
     return InstanceDeletionTest(window, outDir).run(scenario);
 }
 
-int SelfTests::runMockShots314(HomeWindow &window, const QString &outDir)
+int SelfTests::runSecondTour(HomeWindow &window, const QString &outDir)
 {
     return SecondTour::run(window, outDir);
 }

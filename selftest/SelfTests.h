@@ -15,7 +15,7 @@ public:
     int runMockShots(HomeWindow &window, const QString &outDir, const QString &skinPng) override;
     int runDeleteInstanceTest(HomeWindow &window, const QString &scenario,
                               const QString &outDir) override;
-    int runMockShots314(HomeWindow &window, const QString &outDir) override;
+    int runSecondTour(HomeWindow &window, const QString &outDir) override;
     int runMockShotsAccount(HomeWindow &window, const QString &outDir) override;
     int runMockShotsMulti(HomeWindow &window, const QString &outDir) override;
     int runSyncTest(HomeWindow &window, const QString &outDir) override;

@@ -88,7 +88,7 @@ namespace SmokeChecks {
 
 void runSmoke(HomeWindow &window, bool quitWhenDone)
 {
-    window.setProgress(true, HomeWindow::tr("Smoke: resolving…"), 0, 0);
+    window.status().setProgress(true, HomeWindow::tr("Smoke: resolving…"), 0, 0);
     window.versionResolver().resolve(
         QString(), QString(),
         [&window, quitWhenDone](bool ok, const VersionResolver::Result &result,
@@ -96,21 +96,21 @@ void runSmoke(HomeWindow &window, bool quitWhenDone)
             if (!ok) {
                 Q_EMIT window.smokeFinished(false, error);
                 // Without the exit the busy bar would stay for good.
-                window.setProgress(false, QString(), 0, 0);
-                window.setStatus(error);
+                window.status().setProgress(false, QString(), 0, 0);
+                window.status().setStatus(error);
                 if (quitWhenDone)
                     quitWith(ResolveFailed);
                 return;
             }
-            window.setProgress(true, HomeWindow::tr("Smoke: profile %1").arg(result.versionId), 0,
+            window.status().setProgress(true, HomeWindow::tr("Smoke: profile %1").arg(result.versionId), 0,
                                0);
             const bool exists = QFileInfo(result.profilePath).isFile();
             const QString detail =
                 exists ? u"profile=%1 path=%2"_s.arg(result.versionId, result.profilePath)
                        : u"missing profile file"_s;
             Q_EMIT window.smokeFinished(exists, detail);
-            window.setProgress(false, QString(), 0, 0);
-            window.setStatus(detail);
+            window.status().setProgress(false, QString(), 0, 0);
+            window.status().setStatus(detail);
             if (quitWhenDone)
                 quitWith(exists ? Passed : ProfileMissing);
         });

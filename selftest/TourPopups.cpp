@@ -13,6 +13,7 @@
 #include "ui/widgets/StatusChip.h"
 #include "ui/logic/WindowText.h"
 #include "ui/window/HomeWindow.h"
+#include "ui/window/TopBar.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -55,7 +56,7 @@ void saveAccountSwitcher(HomeWindow &window, ShotRun &shots, const QString &name
 {
     auto popup = std::make_unique<Pages::AccountPopup>(nullptr);
     popup->setEntries(window.accountEntries());
-    ClickRow *row = window.accountRow();
+    ClickRow *row = window.topBar()->accountRow();
     const QPoint anchor = row ? row->mapTo(&window, QPoint(0, row->height())) : QPoint();
     shots.saveMockShot(ShotGrabs::grabPopupOver(window, *popup, anchor + popupOffset, ShotGrabs::PopupCanvas::OverWindow),
                name);

@@ -9,6 +9,7 @@
 #include "services/HalvoranWallet.h"
 #include "ui/window/HalvoranAccountController.h"
 #include "ui/window/HomeWindow.h"
+#include "ui/window/PageKeys.h"
 #include "ui/window/pages/HalvoranAccountSheet.h"
 
 #include <QDateTime>
@@ -63,10 +64,10 @@ int WalletSyncCheck::run()
     if (player.uuid.isEmpty())
         player.uuid = SamplePlayer::uuid();
     player.name = SamplePlayer::name();
-    m_window.useAccountForThisRun(player);
+    m_window.accountsController().useForThisRun(player);
     m_window.refreshAccountUi();
 
-    m_window.showPage(u"home"_s);
+    m_window.showPage(PageKey::home);
     m_window.show();
     m_window.resize(1200, 760);
     mockWait(800);
@@ -139,10 +140,10 @@ void WalletSyncCheck::connectWallet()
 
 bool WalletSyncCheck::signIn()
 {
-    m_window.showHalvoranSheet(false);
+    m_window.halvoranAccountController().showSheet(false);
     mockWait(600);
     saveShot(u"L01b-launcher-sign-in-sheet.png"_s);
-    m_window.startWebSignIn(environmentText(EnvironmentVariables::syncVia),
+    m_window.halvoranAccountController().startSignIn(environmentText(EnvironmentVariables::syncVia),
                             environmentText(EnvironmentVariables::syncEmail));
     waitUntil([this] { return !m_signInCode.isEmpty(); }, codeLimitMs);
     mockWait(400);

@@ -8,6 +8,7 @@
 #include "core/Paths.h"
 #include "core/Settings.h"
 #include "ui/widgets/InstancePopup.h"
+#include "ui/widgets/PlayButton.h"
 #include "ui/window/HomeWindow.h"
 
 #include <QApplication>
@@ -94,7 +95,7 @@ int main(int argc, char **argv)
         const double cpuBefore = processCpuSeconds();
         PaintWatch watch;
         application.installEventFilter(&watch);
-        window.showInstanceSwitcher();
+        window.playButton()->onChevron();
         QPointer<Pages::InstancePopup> popup = openPopup(window);
         if (!popup) {
             printLine(u"the switcher did not open"_s);

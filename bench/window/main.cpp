@@ -22,6 +22,7 @@
 #include "core/Paths.h"
 #include "core/Settings.h"
 #include "ui/window/HomeWindow.h"
+#include "ui/window/PageKeys.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -207,13 +208,13 @@ void benchPageSwitches(const QString &dataDir)
     runEventLoopFor(2000); // the rail fills, the start-up work ends
     const QString someId = u"pack-250"_s;
     const QList<std::pair<QString, std::function<void()>>> steps = {
-        {u"to the Library"_s, [&window] { window.showPage(u"instances"_s); }},
+        {u"to the Library"_s, [&window] { window.showPage(PageKey::library); }},
         {u"to an instance's page"_s,
          [&window, someId] {
              window.selectInstance(someId, false);
-             window.showPage(u"library"_s);
+             window.showPage(PageKey::instance);
          }},
-        {u"to the home page"_s, [&window] { window.showPage(u"home"_s); }},
+        {u"to the home page"_s, [&window] { window.showPage(PageKey::home); }},
         {u"refreshInstanceViews(\"\")"_s, [&window] { window.refreshInstanceViews(QString()); }},
         {u"refreshInstanceViews(id)"_s, [&window, someId] { window.refreshInstanceViews(someId); }},
     };
@@ -247,13 +248,13 @@ void benchContentTab(const QString &dataDir)
     runEventLoopFor(2000);
     const auto openModded = [&window] {
         window.selectInstance(moddedId, false);
-        window.showPage(u"library"_s);
+        window.showPage(PageKey::instance);
     };
     const QString what = u"content tab, %1 mods"_s.arg(modCount);
     printStall(what + u", cold hash cache, opening and hashing"_s, stallOf(openModded, 4000));
     double warm = 0;
     for (int round = 0; round < runs; ++round) {
-        stallOf([&window] { window.showPage(u"home"_s); });
+        stallOf([&window] { window.showPage(PageKey::home); });
         warm = std::max(warm, stallOf(openModded));
     }
     printStall(what + u", warm, opening over %1 runs"_s.arg(runs), warm);

@@ -6,6 +6,7 @@
 #include "ui/window/HalvoranAccountController.h"
 #include "ui/window/HomeWindow.h"
 #include "ui/window/pages/HalvoranAccountSheet.h"
+#include "ui/window/pages/HomePage.h"
 #include "ui/window/pages/HomeSideColumn.h"
 
 #include <QFile>
@@ -52,7 +53,7 @@ private Q_SLOTS:
         window.resize(1200, 760);
         window.show();
         if (withoutGoogleButton) {
-            window.showHalvoranSheet(false);
+            window.halvoranAccountController().showSheet(false);
             delete window.halvoranAccountController().sheet()->findChild<QPushButton *>(
                 u"halvoranGoogle"_s);
         }
@@ -81,11 +82,11 @@ private Q_SLOTS:
 
         // The full column is twice its logical size, also what the window's height cuts off.
         // The tour ends signed out, as the first column picture was taken.
-        const QSize column = window.homeSide()->widget()->size();
-        QVERIFY(column.height() > window.homeSide()->viewport()->height());
+        const QSize column = window.homePage()->sideColumn()->widget()->size();
+        QVERIFY(column.height() > window.homePage()->sideColumn()->viewport()->height());
         QCOMPARE(QImage(out + u'/' + pictures.at(1)).size(), column * 2);
         QVERIFY(QImage(out + u'/' + pictures.at(3)).height()
-                > window.homeSide()->viewport()->height() * 2);
+                > window.homePage()->sideColumn()->viewport()->height() * 2);
         QCOMPARE(QImage(out + u'/' + pictures.at(0)).size(), QSize(1200, 760));
         // Each picture shows a different state.
         for (qsizetype i = 1; i < pictures.size(); ++i) {

@@ -9,6 +9,7 @@
 #include "ui/widgets/DiscordButton.h"
 #include "ui/widgets/DiscordPopup.h"
 #include "ui/widgets/PlainToolTip.h"
+#include "ui/window/PageKeys.h"
 
 #include <QPointer>
 #include <QUrl>
@@ -84,7 +85,7 @@ void DiscordController::onButtonClicked()
         return;
     case DiscordClick::AddAccountFirst:
         Q_EMIT toastWanted(windowText("Add an account first, then link Discord."));
-        Q_EMIT pageWanted(u"accounts"_s);
+        Q_EMIT pageWanted(PageKey::accounts);
         return;
     case DiscordClick::ShowPopup:
         if (m_button)
@@ -102,7 +103,7 @@ void DiscordController::startLink()
         return;
     const Account account = m_currentAccount();
     if (!isSignedIn(account)) {
-        Q_EMIT pageWanted(u"accounts"_s);
+        Q_EMIT pageWanted(PageKey::accounts);
         return;
     }
     if (account.hasValidMinecraftToken()) {
@@ -151,7 +152,7 @@ void DiscordController::showPopup(QWidget *window)
     popup->setState(state);
     popup->onLink = [this] { startLink(); };
     popup->onUnlink = [this] { unlink(); };
-    popup->onOpenAccounts = [this] { Q_EMIT pageWanted(u"accounts"_s); };
+    popup->onOpenAccounts = [this] { Q_EMIT pageWanted(PageKey::accounts); };
     popup->adjustSize();
     if (m_button) {
         const QPoint corner =

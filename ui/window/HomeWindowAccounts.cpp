@@ -7,22 +7,21 @@
 #include "ui/widgets/ClickRow.h"
 #include "ui/window/DiscordController.h"
 #include "ui/widgets/Faces.h"
-#include "ui/widgets/PlainToolTip.h"
-#include "ui/widgets/PlayButton.h"
 #include "ui/widgets/SkinView.h"
 #include "ui/window/ChoiceDialog.h"
+#include "ui/window/PageKeys.h"
+#include "ui/window/TopBar.h"
 #include "ui/window/pages/AccountsPage.h"
+#include "ui/window/pages/HomePage.h"
 #include "ui/window/pages/SettingsPage.h"
 
-#include <QLabel>
-#include <QPushButton>
 #include <QStackedWidget>
 
 using namespace Qt::StringLiterals;
 
 void HomeWindow::connectAccounts()
 {
-    AccountsController *accounts = &accountsController;
+    AccountsController *accounts = &m_accounts;
     accounts->changeRefusal = [this] { return play().attempt().accountChangeRefusal(); };
     accounts->confirmRemoval = [this](const QString &name) { return confirmAccountRemoval(name); };
     connect(&play(), &PlayController::attemptEnded, accounts, &AccountsController::applyHeldSignIn);
@@ -38,65 +37,54 @@ void HomeWindow::connectAccounts()
         if (!mock && isSignedIn(account()))
             m_discordLink.refreshStatus(account());
     });
-    connect(accounts, &AccountsController::signedIn, this, [this] { showPage(u"accounts"_s); });
+    connect(accounts, &AccountsController::signedIn, this, [this] { showPage(PageKey::accounts); });
     connect(accounts, &AccountsController::skinShown, this, &HomeWindow::showSkin);
     connect(accounts, &AccountsController::facesChanged, this, &HomeWindow::rebuildAccountsPage);
 }
 
 void HomeWindow::onSignIn()
 {
-    accountsController.signIn();
+    m_accounts.signIn();
 }
 
 void HomeWindow::switchAccount(const QString &uuid)
 {
-    accountsController.switchTo(uuid);
+    m_accounts.switchTo(uuid);
 }
 
 void HomeWindow::removeAccount(const QString &uuid)
 {
-    accountsController.remove(uuid);
-}
-
-void HomeWindow::showMockAccounts(const QList<Account> &accounts,
-                                  const QHash<QString, QImage> &skins)
-{
-    accountsController.showMockAccounts(accounts, skins);
+    m_accounts.remove(uuid);
 }
 
 void HomeWindow::reloadAccounts()
 {
-    accountsController.reload();
+    m_accounts.reload();
 }
 
-void HomeWindow::useAccountForThisRun(const Account &account)
+void HomeWindow::adoptRefreshedAccount(const Account &refreshed)
 {
-    accountsController.useForThisRun(account);
+    m_accounts.adoptRefreshed(refreshed);
 }
 
 void HomeWindow::loadAccountSkin(bool fetch)
 {
-    accountsController.loadSkin(fetch);
-}
-
-void HomeWindow::applySkinImage(const QImage &skin, bool slim)
-{
-    accountsController.applySkin(skin, slim);
+    m_accounts.loadSkin(fetch);
 }
 
 void HomeWindow::applyDefaultSkin()
 {
-    accountsController.applyDefaultSkin();
+    m_accounts.applyDefaultSkin();
 }
 
 void HomeWindow::fetchFaces()
 {
-    accountsController.fetchFaces();
+    m_accounts.fetchFaces();
 }
 
 QPixmap HomeWindow::faceIcon(const Account &forAccount, int size) const
 {
-    return accountsController.face(forAccount, size);
+    return m_accounts.face(forAccount, size);
 }
 
 bool HomeWindow::confirmAccountRemoval(const QString &name)
@@ -109,14 +97,8 @@ void HomeWindow::refreshAccountUi()
 {
     refreshSideColumn();
     const bool signedIn = isSignedIn(account());
-    m_accountRow->setVisible(signedIn);
-    m_signInButton->setVisible(!signedIn);
-    if (signedIn) {
-        m_accountNameLabel->setText(account().name);
-        m_accountRow->setToolTip(plainToolTip(account().name)); // the name may be cut short in a crowded bar
-        if (m_accountAvatarLabel)
-            m_accountAvatarLabel->setPixmap(faceIcon(account(), 26));
-    }
+    m_topBar->showAccount(signedIn ? account().name : QString(),
+                          signedIn ? faceIcon(account(), 26) : QPixmap());
     play().followAccount();
     m_discord->updateButton();
     updateGreeting();
@@ -127,14 +109,14 @@ void HomeWindow::refreshAccountUi()
 
 void HomeWindow::showSkin(const QImage &skin, bool slim)
 {
-    if (m_skinView)
-        m_skinView->setSkin(skin, slim);
+    if (m_homePage)
+        m_homePage->skinView()->setSkin(skin, slim);
     if (accountsPageWidget)
         accountsPageWidget->showSkin(skin, slim);
     // The player's own face once their skin is known; the shown skin's face until then.
-    const bool ownSkin = isSignedIn(account()) && accountsController.hasSkin(account().uuid);
-    if (m_accountAvatarLabel)
-        m_accountAvatarLabel->setPixmap(ownSkin ? faceIcon(account(), 26) : renderFaceAvatar(skin, 26));
+    const bool ownSkin = isSignedIn(account()) && m_accounts.hasSkin(account().uuid);
+    if (m_topBar)
+        m_topBar->showFace(ownSkin ? faceIcon(account(), 26) : renderFaceAvatar(skin, 26));
     if (ownSkin)
         rebuildAccountsPage();
 }
@@ -155,9 +137,10 @@ void HomeWindow::showAccountSwitcher()
     popup->setEntries(accountEntries());
     popup->onPick = [this](const QString &uuid) { switchAccount(uuid); };
     popup->onAdd = [this] { onSignIn(); };
-    popup->onManage = [this] { showPage(u"accounts"_s); };
+    popup->onManage = [this] { showPage(PageKey::accounts); };
     popup->adjustSize();
-    const QPoint corner = m_accountRow->mapToGlobal(QPoint(0, m_accountRow->height()));
+    const QWidget *row = m_topBar->accountRow();
+    const QPoint corner = row->mapToGlobal(QPoint(0, row->height()));
     popup->move(corner + QPoint(-18, -12));
     popup->show();
 }
@@ -178,8 +161,8 @@ QWidget *HomeWindow::buildAccountsPage()
     };
     accountsPageWidget = new AccountsPage(actions, refreshSkin, m_pages);
     rebuildAccountsPage();
-    if (const QImage &skin = accountsController.shownSkin(); !skin.isNull())
-        accountsPageWidget->showSkin(skin, accountsController.shownSkinSlim());
+    if (const QImage &skin = m_accounts.shownSkin(); !skin.isNull())
+        accountsPageWidget->showSkin(skin, m_accounts.shownSkinSlim());
     return accountsPageWidget;
 }
 
@@ -190,5 +173,5 @@ void HomeWindow::rebuildAccountsPage()
     accountsPageWidget->showAccounts(
         {accounts(), account(), discordView(), m_discord->avatar(),
          [this](const Account &listed, int size) { return faceIcon(listed, size); }},
-        accountsController.isSlim(account().uuid));
+        m_accounts.isSlim(account().uuid));
 }

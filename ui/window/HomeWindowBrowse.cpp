@@ -4,6 +4,7 @@
 
 #include "content/ContentServices.h"
 #include "core/EnvironmentVariables.h"
+#include "ui/window/PageKeys.h"
 #include "ui/window/PageTable.h"
 #include "ui/window/pages/BrowsePage.h"
 #include "ui/widgets/InstancePopup.h"
@@ -11,12 +12,6 @@
 #include <QStackedWidget>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-const QString browsePageKey = u"browse"_s;
-
-} // namespace
 
 QWidget *HomeWindow::buildBrowsePage()
 {
@@ -38,14 +33,14 @@ QWidget *HomeWindow::buildBrowsePage()
 
 BrowsePage *HomeWindow::browsePage()
 {
-    pageTable->ensure(browsePageKey);
+    pageTable->ensure(PageKey::browse);
     return m_browsePage;
 }
 
 void HomeWindow::openBrowse(int tab, const QString &instanceId)
 {
     browsePage()->aim(tab, instanceId);
-    showPage(browsePageKey);
+    showPage(PageKey::browse);
     refreshBrowseTarget();
     runBrowseSearch(false);
 }

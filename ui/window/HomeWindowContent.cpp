@@ -8,6 +8,7 @@
 #include "mods/ModSetChoice.h"
 #include "mods/ModsManifest.h"
 #include "ui/window/ContentInstaller.h"
+#include "ui/window/PageKeys.h"
 #include "ui/window/pages/BrowsePage.h"
 #include "ui/window/pages/ContentTab.h"
 
@@ -90,7 +91,7 @@ ContentInstaller &HomeWindow::installer()
             .instanceCreated =
                 [this](const QString &id) {
                     refreshInstanceViews(id);
-                    showPage(u"library"_s);
+                    showPage(PageKey::instance);
                 },
         };
         m_installer = std::make_unique<ContentInstaller>(content(), &m_network, std::move(host), this);
@@ -103,13 +104,3 @@ void HomeWindow::installProject(const QJsonObject &hit, QPushButton *button)
     installer().installProject(hit, button);
 }
 
-void HomeWindow::installModpack(const QJsonObject &hit, const QJsonObject &version,
-                                QPushButton *button)
-{
-    installer().installModpack(hit, version, button);
-}
-
-bool HomeWindow::installBusy() const
-{
-    return m_installer && m_installer->isBusy();
-}

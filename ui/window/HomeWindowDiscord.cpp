@@ -1,4 +1,4 @@
-// The Discord link, as the window's callers name it.
+// The Discord link, as the window's accounts page and side column reach it.
 #include "ui/window/HomeWindow.h"
 
 #include "ui/window/DiscordController.h"
@@ -23,17 +23,3 @@ void HomeWindow::startDiscordLink()
     m_discord->startLink();
 }
 
-void HomeWindow::adoptRefreshedAccount(const Account &refreshed)
-{
-    accountsController.adoptRefreshed(refreshed);
-}
-
-void HomeWindow::showDiscordPopup()
-{
-    m_discord->showPopup(this);
-}
-
-void HomeWindow::updateDiscordUi()
-{
-    m_discord->updateUi();
-}

@@ -9,6 +9,7 @@
 #include "core/Paths.h"
 #include "ui/window/ChoiceDialog.h"
 #include "ui/window/FolderOpening.h"
+#include "ui/window/pages/HomePage.h"
 #include "ui/window/pages/SettingsPage.h"
 
 #include <QCoreApplication>
@@ -149,7 +150,7 @@ void HomeWindow::onDeleteInstance()
         refreshInstanceViews(QString());
     }
     rebuildLibraryGrid();
-    refreshHomeInstances();
+    m_homePage->refreshInstances();
     refreshDeleteInstanceUi();
 }
 
@@ -163,7 +164,7 @@ bool HomeWindow::refuseRunningReset(const Instances::Info &instance)
     return true;
 }
 
-void HomeWindow::onClearInstance()
+void HomeWindow::onResetInstance()
 {
     const Instances::Info instance = selectedInstance();
     const QString name = shownName(instance);

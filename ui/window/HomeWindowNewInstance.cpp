@@ -49,14 +49,3 @@ void HomeWindow::rebuildNewSources()
         newInstancePageWidget->rebuildSources();
 }
 
-void HomeWindow::showNewInstanceStep(int step)
-{
-    if (newInstancePageWidget)
-        newInstancePageWidget->showStep(step);
-}
-
-void HomeWindow::finishNewInstance()
-{
-    if (newInstancePageWidget)
-        newInstancePageWidget->finish();
-}

@@ -6,15 +6,14 @@
 #include "core/Instances.h"
 #include "game/PlatformRules.h"
 #include "mods/HalvoranModSync.h"
-#include "ui/logic/BackgroundInstanceList.h"
 #include "ui/logic/MainInstanceVersions.h"
 #include "ui/logic/ModSetGameVersion.h"
 #include "ui/logic/Updater.h"
 #include "ui/window/FolderOpening.h"
 #include "ui/window/InstanceRail.h"
+#include "ui/window/PageKeys.h"
 #include "ui/window/UpdateController.h"
-#include "ui/window/pages/HomeInstanceGrid.h"
-#include "ui/window/pages/HomeSideColumn.h"
+#include "ui/window/pages/HomePage.h"
 #include "ui/window/pages/InstancePage.h"
 #include "ui/window/pages/LibraryPage.h"
 #include "ui/window/pages/SettingsPage.h"
@@ -26,42 +25,46 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-// The page keys of the instance page and the Library page.
-const QString instancePageKey = u"library"_s;
-const QString libraryPageKey = u"instances"_s;
-
-} // namespace
-
-QWidget *HomeWindow::buildHomeSide(QWidget *parent)
+QWidget *HomeWindow::buildHomePage(const QImage &newsImage)
 {
-    HomeSideColumn::Host host;
-    host.account = [this] { return account(); };
-    host.face = [this](const Account &shown, int size) { return faceIcon(shown, size); };
-    host.updateState = [this] {
+    HomePage::Host host{
+        .play = [this] { onPlay(); },
+        .showInstanceSwitcher = [this] { showInstanceSwitcher(); },
+        .showPage = [this](const QString &page) { showPage(page); },
+        .openInstance = [this](const QString &id) { openInstanceTile(id); },
+        .currentId = [this] { return selectedInstance().id; },
+    };
+    HomeSideColumn::Host side;
+    side.account = [this] { return account(); };
+    side.face = [this](const Account &shown, int size) { return faceIcon(shown, size); };
+    side.updateState = [this] {
         const Updater *handedOver = updater();
         if (m_updates->isForced() || (handedOver && handedOver->isUpdateAvailable()))
             return HomeSideColumn::UpdateState::Ready;
         return handedOver && handedOver->isKnownUpToDate() ? HomeSideColumn::UpdateState::UpToDate
                                                            : HomeSideColumn::UpdateState::Unknown;
     };
-    host.buildWebAccountCard = [this](QWidget *cardParent) {
+    side.buildWebAccountCard = [this](QWidget *cardParent) {
         return buildHalvoranAccountCard(cardParent);
     };
-    host.signIn = [this] { onSignIn(); };
-    host.showPage = [this](const QString &page) { showPage(page); };
-    host.checkUpdates = [this] { onCheckUpdates(); };
-    host.discord = [this] { onDiscordClicked(); };
-    host.openInstanceFolder = [this] { onOpenInstanceFolder(); };
-    m_homeSide = new HomeSideColumn(std::move(host), parent);
-    return m_homeSide;
+    side.signIn = [this] { onSignIn(); };
+    side.showPage = [this](const QString &page) { showPage(page); };
+    side.checkUpdates = [this] { onCheckUpdates(); };
+    side.discord = [this] { onDiscordClicked(); };
+    side.openInstanceFolder = [this] { onOpenInstanceFolder(); };
+    m_homePage = new HomePage(std::move(host), std::move(side), newsImage, m_pages);
+    return m_homePage;
+}
+
+PlayButton *HomeWindow::playButton() const
+{
+    return m_homePage ? m_homePage->playButton() : nullptr;
 }
 
 void HomeWindow::refreshSideColumn()
 {
-    if (m_homeSide)
-        m_homeSide->refresh();
+    if (m_homePage)
+        m_homePage->sideColumn()->refresh();
 }
 
 QWidget *HomeWindow::buildInstancePageFrame()
@@ -95,7 +98,7 @@ QWidget *HomeWindow::buildInstancePageFrame()
 
 InstancePage *HomeWindow::instancePage()
 {
-    pageTable->ensure(instancePageKey);
+    pageTable->ensure(PageKey::instance);
     return m_instancePage;
 }
 
@@ -105,7 +108,7 @@ QWidget *HomeWindow::buildSettingsPage()
     actions.checkForUpdates = [this] { onCheckUpdates(); };
     actions.showPage = [this](const QString &key) { showPage(key); };
     actions.redownloadGame = [this] { onReinstallGame(); };
-    actions.resetInstance = [this] { onClearInstance(); };
+    actions.resetInstance = [this] { onResetInstance(); };
     actions.deleteInstance = [this] { onDeleteInstance(); };
     actions.toast = [this](const QString &text) { showToast(text); };
     actions.selectedGameDir = [this] { return selectedGameDir(); };
@@ -142,14 +145,14 @@ QWidget *HomeWindow::buildLibraryPage()
     LibraryPage::Host host;
     host.currentId = [this] { return selectedInstance().id; };
     host.openInstance = [this](const QString &id) { openInstanceTile(id); };
-    host.newInstance = [this] { showPage(u"create"_s); };
+    host.newInstance = [this] { showPage(PageKey::newInstance); };
     m_libraryPage = new LibraryPage(std::move(host), m_pages);
     return m_libraryPage;
 }
 
 LibraryPage *HomeWindow::libraryPage()
 {
-    pageTable->ensure(libraryPageKey);
+    pageTable->ensure(PageKey::library);
     return m_libraryPage;
 }
 
@@ -160,23 +163,7 @@ void HomeWindow::openInstanceTile(const QString &id)
         return;
     }
     selectInstance(id, false);
-    showPage(instancePageKey);
-}
-
-void HomeWindow::refreshHomeInstances()
-{
-    if (!m_homeGridLayout)
-        return;
-    // Listed in the background: the home page shows the grid it has until the listing is in.
-    if (!m_homeListing) {
-        m_homeListing = new BackgroundInstanceList(
-            [this](const QList<Instances::Info> &listed) {
-                fillHomeInstanceGrid(m_homeGridLayout, listed, selectedInstance().id,
-                                     [this](const QString &id) { openInstanceTile(id); });
-            },
-            this);
-    }
-    m_homeListing->request();
+    showPage(PageKey::instance);
 }
 
 void HomeWindow::refreshInstanceViews(const QString &id)

@@ -29,7 +29,7 @@ void HomeWindow::closeEvent(QCloseEvent *event)
 
 void HomeWindow::connectPlay()
 {
-    playController->setButton(m_playButton);
+    playController->setButton(playButton());
     connect(playController, &PlayController::busyWanted, this, &HomeWindow::setBusy);
     connect(playController, &PlayController::runStateChanged, this, &HomeWindow::syncRailSelection);
     connect(playController, &PlayController::sessionRefreshed, this, &HomeWindow::refreshAccountUi);
@@ -43,7 +43,7 @@ void HomeWindow::connectPlay()
             &HomeWindow::noteInstanceLaunched);
     connect(gamesController, &GamesController::runEnded, this, [this] {
         // The instance page shows the runs of its instance; a hidden one is rebuilt when shown.
-        if (m_instancePage && m_instancePage->isVisibleTo(m_pages))
+        if (pageTable->isShowing(PageKey::instance))
             QTimer::singleShot(0, this, [this] { rebuildInstancePage(); });
     });
     connect(gamesController, &GamesController::closedDialogWanted, this,

@@ -2,6 +2,7 @@
 #include "ui/window/HomeWindow.h"
 
 #include "ui/window/InstanceRail.h"
+#include "ui/window/PageKeys.h"
 #include "ui/window/pages/InstancePage.h"
 
 #include "core/Instances.h"
@@ -16,11 +17,6 @@ void HomeWindow::rebuildRailInstances()
 void HomeWindow::rebuildRailInstances(const QList<Instances::Info> &instances, qsizetype buildNow)
 {
     m_rail->rebuild(instances, buildNow);
-}
-
-qsizetype HomeWindow::railButtonsOnScreen() const
-{
-    return InstanceRail::buttonsOnScreen(screen());
 }
 
 void HomeWindow::syncRailSelection()
@@ -39,5 +35,5 @@ void HomeWindow::onRailClicked(const QString &id)
     } else if (id != selectedInstance().id) {
         selectInstance(id, false);
     }
-    showPage(u"library"_s);
+    showPage(PageKey::instance);
 }

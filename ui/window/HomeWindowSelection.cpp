@@ -5,13 +5,13 @@
 #include "core/Paths.h"
 #include "ui/widgets/InstanceIcons.h"
 #include "ui/widgets/InstancePopup.h"
-#include "ui/widgets/PlainToolTip.h"
 #include "ui/widgets/PlayButton.h"
+#include "ui/window/PageKeys.h"
+#include "ui/window/TopBar.h"
+#include "ui/window/pages/HomePage.h"
 
-#include <QLabel>
 #include <QScreen>
 #include <QStackedWidget>
-#include <QTime>
 
 #include <algorithm>
 
@@ -19,7 +19,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int instancePageIndex = 1;
 // Room for the title, a few rows and the folder row, even with the Play button near the bottom
 // of the screen.
 constexpr int minimumSwitcherHeight = 360;
@@ -52,13 +51,12 @@ void HomeWindow::showSelected(const Instances::Info &found, bool announce)
     m_rail->setSelected(found);
     const Instances::Info &current = m_rail->selected();
     Instances::setSelected(current.id);
-    if (m_playButton && !playController->isLaunching())
-        playController->updatePlayButton();
-    if (m_playButton)
-        m_playButton->setToolTip(plainToolTip(tr("Play %1").arg(current.name)));
-    if (m_heroTag)
-        m_heroTag->setText(current.name.toUpper());
-    if (m_pages && m_pages->currentIndex() == instancePageIndex)
+    if (m_homePage) {
+        if (!playController->isLaunching())
+            playController->updatePlayButton();
+        m_homePage->showSelected(current);
+    }
+    if (pageTable && pageTable->isShowing(PageKey::instance))
         rebuildInstancePage();
     refreshBrowseTarget();
     refreshDeleteInstanceUi();
@@ -81,14 +79,10 @@ QString HomeWindow::selectedGameDir() const
 
 void HomeWindow::updateGreeting()
 {
-    if (!m_greetingLabel)
+    if (!m_topBar)
         return;
-    const int hour = QTime::currentTime().hour();
-    const QString greeting = hour < 12   ? tr("Good morning")
-                             : hour < 18 ? tr("Good afternoon")
-                                         : tr("Good evening");
     const bool signedIn = !account().uuid.isEmpty() && !account().name.isEmpty();
-    m_greetingLabel->setText(signedIn ? greeting + u", "_s + account().name : greeting);
+    m_topBar->showGreeting(signedIn ? account().name : QString());
 }
 
 QList<Pages::InstanceEntry> HomeWindow::instanceEntries() const
@@ -118,11 +112,11 @@ void HomeWindow::showInstanceSwitcher()
     auto *popup = new Pages::InstancePopup(this);
     popup->setAttribute(Qt::WA_DeleteOnClose);
     popup->setFixedWidth(392);
+    const PlayButton *play = playButton();
     const QPoint topLeft =
-        m_playButton ? m_playButton->mapToGlobal(m_playButton->rect().bottomLeft()) + QPoint(-18, -12)
-                   : QPoint();
+        play ? play->mapToGlobal(play->rect().bottomLeft()) + QPoint(-18, -12) : QPoint();
     // A long list scrolls inside the pop-up rather than running off the screen.
-    if (const QScreen *screen = m_playButton ? m_playButton->screen() : nullptr)
+    if (const QScreen *screen = play ? play->screen() : nullptr)
         popup->setMaximumHeight(std::max(screen->availableGeometry().bottom() + 1 - topLeft.y(),
                                          minimumSwitcherHeight));
     popup->setEntries(instanceEntries());
@@ -135,7 +129,7 @@ void HomeWindow::showInstanceSwitcher()
     };
     popup->onOpenFolder = [this] { onOpenInstanceFolder(); };
     popup->adjustSize();
-    if (m_playButton)
+    if (play)
         popup->move(topLeft);
     popup->show();
 }

@@ -72,10 +72,10 @@ int HomeWindow::runDeleteInstanceTest(QString scenario, QString outDir)
     });
 }
 
-int HomeWindow::runMockShots314(QString outDir)
+int HomeWindow::runSecondTour(QString outDir)
 {
-    return runSelfTest(m_selfTests.get(), "runMockShots314", [&](WindowSelfTests &tests) {
-        return tests.runMockShots314(*this, outDir);
+    return runSelfTest(m_selfTests.get(), "runSecondTour", [&](WindowSelfTests &tests) {
+        return tests.runSecondTour(*this, outDir);
     });
 }
 

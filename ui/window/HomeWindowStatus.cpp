@@ -1,6 +1,8 @@
 // The window's status channels (StatusController) and the busy state that locks its buttons.
 #include "ui/window/HomeWindow.h"
 
+#include "ui/window/TopBar.h"
+
 #include <QAbstractButton>
 #include <QPushButton>
 
@@ -16,10 +18,10 @@ void HomeWindow::setStatus(const QString &text, StatusKind kind)
 
 void HomeWindow::setBusy(bool busy, const QString &status)
 {
-    if (m_playButton && !playController->isLaunching())
+    if (m_homePage && !playController->isLaunching())
         playController->updatePlayButton();
-    if (m_signInButton)
-        m_signInButton->setEnabled(!busy);
+    if (m_topBar)
+        m_topBar->signInButton()->setEnabled(!busy);
     for (QAbstractButton *button : std::as_const(m_navButtons))
         button->setEnabled(!busy);
     if (!status.isEmpty())

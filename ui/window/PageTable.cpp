@@ -47,3 +47,14 @@ void PageTable::show(const QString &key)
     if (const std::function<void()> &refresh = m_pages.at(index).refresh)
         refresh();
 }
+
+QString PageTable::currentKey() const
+{
+    const int index = m_stack->currentIndex();
+    return index >= 0 && index < m_pages.size() ? m_pages.at(index).key : QString();
+}
+
+bool PageTable::isShowing(const QString &key) const
+{
+    return currentKey() == key;
+}

@@ -27,6 +27,9 @@ public:
     QWidget *ensure(const QString &key);
     // Shows the page of key and refreshes it; an unknown key shows the first page as it is.
     void show(const QString &key);
+    // The key of the page the stack shows.
+    QString currentKey() const;
+    bool isShowing(const QString &key) const;
 
 private:
     qsizetype indexOf(const QString &key) const;

@@ -20,7 +20,7 @@ public:
     virtual int runMockShots(HomeWindow &window, const QString &outDir, const QString &skinPng) = 0;
     virtual int runDeleteInstanceTest(HomeWindow &window, const QString &scenario,
                                       const QString &outDir) = 0;
-    virtual int runMockShots314(HomeWindow &window, const QString &outDir) = 0;
+    virtual int runSecondTour(HomeWindow &window, const QString &outDir) = 0;
     virtual int runMockShotsAccount(HomeWindow &window, const QString &outDir) = 0;
     virtual int runMockShotsMulti(HomeWindow &window, const QString &outDir) = 0;
     virtual int runSyncTest(HomeWindow &window, const QString &outDir) = 0;

@@ -9,7 +9,10 @@
 #include "ui/widgets/InstanceTile.h"
 #include "ui/widgets/LazyRowList.h"
 #include "ui/window/HomeWindow.h"
+#include "ui/window/PageKeys.h"
+#include "ui/window/pages/HomePage.h"
 #include "ui/window/pages/HomeSideColumn.h"
+#include "ui/window/pages/InstancePage.h"
 #include "ui/window/pages/LibraryPage.h"
 
 #include <QComboBox>
@@ -79,7 +82,7 @@ QImage homePage(QSize size)
     InstanceWorld world;
     HomeWindow window;
     signIn(window);
-    window.showPage(u"home"_s);
+    window.showPage(PageKey::home);
     // The grid fills once the instances are listed in the background.
     if (!QTest::qWaitFor([&window] { return tilesShown(window); }))
         return QImage();
@@ -90,7 +93,7 @@ QImage libraryPage(QSize size)
 {
     InstanceWorld world;
     HomeWindow window;
-    window.showPage(u"instances"_s);
+    window.showPage(PageKey::library);
     LibraryPage *page = window.libraryPage();
     page->search()->setText(u"1.2"_s);
     page->filter()->setCurrentIndex(0);
@@ -104,7 +107,7 @@ QImage emptyLibrary()
 {
     InstanceWorld world;
     HomeWindow window;
-    window.showPage(u"instances"_s);
+    window.showPage(PageKey::library);
     window.libraryPage()->search()->setText(u"nothing like it"_s);
     if (!listed(*window.libraryPage()))
         return QImage();
@@ -123,12 +126,12 @@ QImage instancePage(const QString &id, QSize size, bool running = false)
         run->alive = true;
         window.games().add(std::move(run));
     }
-    window.showPage(u"library"_s);
+    window.showPage(PageKey::instance);
     // The main instance's game version comes from the mod set, looked up in the background.
     if (!QTest::qWaitFor(
             [&window] { return !window.gameVersionFor(window.selectedInstance()).isEmpty(); }, 5000))
         return QImage();
-    window.rebuildInstancePage();
+    window.instancePage()->rebuild();
     return shotOfShownWindow(window, size);
 }
 
@@ -138,10 +141,10 @@ QImage sideColumn(bool signedIn)
     HomeWindow window;
     if (signedIn)
         signIn(window);
-    window.showPage(u"home"_s);
+    window.showPage(PageKey::home);
     if (shotOfShownWindow(window, openingSize).isNull())
         return QImage();
-    HomeSideColumn *side = window.homeSide();
+    HomeSideColumn *side = window.homePage()->sideColumn();
     QImage image(side->size() * 2, QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(2);
     image.fill(QColor(0x11, 0x12, 0x14));

@@ -8,6 +8,7 @@
 #include "core/Instances.h"
 #include "ui/widgets/InstanceTile.h"
 #include "ui/window/HomeWindow.h"
+#include "ui/window/PageKeys.h"
 #include "ui/window/pages/LibraryPage.h"
 
 #include <QApplication>
@@ -61,7 +62,7 @@ QImage libraryTileToolTip()
 {
     World world(3);
     HomeWindow window;
-    window.showPage(u"instances"_s);
+    window.showPage(PageKey::library);
     QImage image = shotOfShownWindow(window, smallestSize);
     InstanceTile *tile = nullptr;
     const bool listed = QTest::qWaitFor([&] {
@@ -95,7 +96,7 @@ QImage libraryFiltered()
 {
     World world(6);
     HomeWindow window;
-    window.showPage(u"instances"_s);
+    window.showPage(PageKey::library);
     window.libraryPage()->filter()->setCurrentIndex(2); // Fabric
     window.libraryPage()->sort()->setCurrentIndex(1);   // Name
     window.libraryPage()->search()->setText(u"pack"_s);
@@ -112,7 +113,7 @@ QImage instancePageShortList()
         if (info.name == longName && !info.pending)
             own = info;
     window.selectInstance(own.id, false);
-    window.showPage(u"library"_s);
+    window.showPage(PageKey::instance);
     return shotOfShownWindow(window, openingSize);
 }
 
@@ -121,7 +122,7 @@ QImage homeSideLowerCards()
 {
     World world(3);
     HomeWindow window;
-    window.showPage(u"home"_s);
+    window.showPage(PageKey::home);
     shotOfShownWindow(window, smallestSize);
     auto *side = window.findChild<QScrollArea *>(u"halvoranHomeSide"_s);
     if (!side)
@@ -131,11 +132,11 @@ QImage homeSideLowerCards()
 }
 
 const GalleryShelf shelf({
-    {u"min-size-new-instance-long-name"_s, [] { return pageAt(u"create"_s, smallestSize, 0); }},
+    {u"min-size-new-instance-long-name"_s, [] { return pageAt(PageKey::newInstance, smallestSize, 0); }},
     {u"instance-page-short-list"_s, [] { return instancePageShortList(); }},
     {u"library-tile-tooltip"_s, [] { return libraryTileToolTip(); }},
-    {u"rail-more-instances"_s, [] { return pageAt(u"home"_s, smallestSize, 12); }},
-    {u"rail-more-instances-large"_s, [] { return pageAt(u"home"_s, QSize(1920, 1080), 40); }},
+    {u"rail-more-instances"_s, [] { return pageAt(PageKey::home, smallestSize, 12); }},
+    {u"rail-more-instances-large"_s, [] { return pageAt(PageKey::home, QSize(1920, 1080), 40); }},
     {u"library-filtered"_s, [] { return libraryFiltered(); }},
     {u"home-side-lower-cards"_s, [] { return homeSideLowerCards(); }},
 });

@@ -11,6 +11,7 @@
 #include "ui/widgets/InstanceIcons.h"
 #include "ui/widgets/SourceCard.h"
 #include "ui/window/HomeWindow.h"
+#include "ui/window/PageKeys.h"
 #include "ui/window/pages/NewInstancePage.h"
 
 #include <QCoreApplication>
@@ -48,7 +49,7 @@ QImage newInstanceWindow(QSize size, const std::function<void(NewInstancePage &)
     QImage image;
     {
         HomeWindow window;
-        window.showPage(u"create"_s);
+        window.showPage(PageKey::newInstance);
         arrange(*window.newInstancePage());
         window.resize(size);
         window.show();

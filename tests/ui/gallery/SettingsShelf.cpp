@@ -7,6 +7,7 @@
 #include "WindowFixture.h"
 #include "ui/theme/Palette.h"
 #include "ui/window/HomeWindow.h"
+#include "ui/window/PageKeys.h"
 #include "ui/window/pages/GameVersionCard.h"
 #include "ui/window/pages/MemoryCard.h"
 #include "ui/window/pages/SettingsPage.h"
@@ -49,7 +50,7 @@ public:
         const QString own = scene.ownInstance ? makeOwnInstance(u"Skyblock Nights"_s) : QString();
         if (!own.isEmpty())
             window->selectInstance(own, false);
-        window->showPage(u"settings"_s);
+        window->showPage(PageKey::settings);
         if (!own.isEmpty())
             page().versionCard()->showInstance(own);
         window->resize(scene.size);

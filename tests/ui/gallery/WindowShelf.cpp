@@ -6,6 +6,7 @@
 #include "ui/window/GameClosedDialog.h"
 #include "ui/widgets/PlayButton.h"
 #include "ui/window/HomeWindow.h"
+#include "ui/window/PageKeys.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -54,7 +55,7 @@ QImage updateAndProgress()
     WindowFixture fixture;
     HomeWindow window;
     window.setUpdateAvailable(true);
-    window.setProgress(true, u"Libraries 48/120"_s, 48, 120);
+    window.status().setProgress(true, u"Libraries 48/120"_s, 48, 120);
     return shotOfShownWindow(window, QSize(1180, 740));
 }
 
@@ -116,25 +117,25 @@ QImage removeAccountDialog()
 }
 
 const GalleryShelf shelf({
-    {u"min-size-home-signed-out"_s, [] { return minimumSizeWindow(u"home"_s, false); }},
-    {u"min-size-home-signed-in"_s, [] { return minimumSizeWindow(u"home"_s, true); }},
-    {u"min-size-accounts-signed-out"_s, [] { return minimumSizeWindow(u"accounts"_s, false); }},
-    {u"min-size-accounts-signed-in"_s, [] { return minimumSizeWindow(u"accounts"_s, true); }},
+    {u"min-size-home-signed-out"_s, [] { return minimumSizeWindow(PageKey::home, false); }},
+    {u"min-size-home-signed-in"_s, [] { return minimumSizeWindow(PageKey::home, true); }},
+    {u"min-size-accounts-signed-out"_s, [] { return minimumSizeWindow(PageKey::accounts, false); }},
+    {u"min-size-accounts-signed-in"_s, [] { return minimumSizeWindow(PageKey::accounts, true); }},
     {u"window-update-pill-and-task-bar"_s, [] { return updateAndProgress(); }},
     {u"focus-ring-play"_s,
-     [] { return keyboardFocusOn(u"home"_s, [](HomeWindow &window) -> QWidget * { return window.playButton(); }); }},
+     [] { return keyboardFocusOn(PageKey::home, [](HomeWindow &window) -> QWidget * { return window.playButton(); }); }},
     {u"focus-ring-rail"_s, [] {
-         return keyboardFocusOn(u"home"_s, [](HomeWindow &window) {
+         return keyboardFocusOn(PageKey::home, [](HomeWindow &window) {
              return firstShown<QPushButton>(window, u"halvoranNav"_s);
          });
      }},
     {u"focus-ring-top-bar-icon"_s, [] {
-         return keyboardFocusOn(u"home"_s, [](HomeWindow &window) {
+         return keyboardFocusOn(PageKey::home, [](HomeWindow &window) {
              return firstShown<QToolButton>(window, u"halvoranIconBtn"_s);
          });
      }},
     {u"focus-ring-settings-slider"_s, [] {
-         return keyboardFocusOn(u"settings"_s,
+         return keyboardFocusOn(PageKey::settings,
                                 [](HomeWindow &window) { return firstShown<QSlider>(window); });
      }},
     {u"crash-dialog-long-lines"_s, [] { return crashDialog(); }},

@@ -35,7 +35,7 @@ void signInAs(HomeWindow &window, const QList<Account> &accounts)
     QString error;
     if (!Accounts::save(accounts, &error) || !Settings::setActiveAccount(accounts.first().uuid, &error))
         qFatal("signInAs: %s", qPrintable(error));
-    window.reloadAccounts();
+    window.accountsController().reload();
     window.refreshAccountUi();
 }
 

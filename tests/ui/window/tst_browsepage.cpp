@@ -10,7 +10,9 @@
 #include "ui/widgets/InstancePopup.h"
 #include "ui/widgets/PillTabs.h"
 #include "ui/widgets/ResultCard.h"
+#include "ui/window/ContentInstaller.h"
 #include "ui/window/HomeWindow.h"
+#include "ui/window/PageKeys.h"
 #include "ui/window/pages/BrowsePage.h"
 
 #include <QComboBox>
@@ -189,7 +191,7 @@ void BrowsePageTest::longTargetIsCutClearOfTheTabs()
     const QString name = u"Survival with Friends and Family over the Long Winter Holidays"_s;
     m_window->selectInstance(makeOwnInstance(name), false);
     m_window->resize(960, 640);
-    m_window->showPage(u"browse"_s);
+    m_window->showPage(PageKey::browse);
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
     BrowsePage &browse = page();
@@ -248,7 +250,7 @@ void BrowsePageTest::searchAsksForTheTabAndSort()
         browse.queryField()->setText(typed);
     }
     browse.aim(tab, QString());
-    m_window->runBrowseSearch(false);
+    m_window->browsePage()->search(false);
     QTRY_COMPARE(m_modrinth->calls(u"/search"_s).size(), 1);
     const FakeModrinth::Call call = m_modrinth->calls(u"/search"_s).first();
     QCOMPARE(call.query.value(u"query"_s), query);
@@ -265,7 +267,7 @@ void BrowsePageTest::searchAsksForTheTabAndSort()
 void BrowsePageTest::fortyFiveHitsComeInThreePages()
 {
     addMods(45);
-    m_window->showPage(u"browse"_s);
+    m_window->showPage(PageKey::browse);
     BrowsePage &browse = page();
     QTRY_COMPARE(shownCards(browse).size(), 20);
     QVERIFY(!browse.moreButton()->isHidden());
@@ -403,10 +405,10 @@ void BrowsePageTest::emptyAndUnreadableRepliesShowNothingFound()
 void BrowsePageTest::showingThePageSearchesOnlyWhenEmpty()
 {
     addMods(3);
-    m_window->showPage(u"browse"_s);
+    m_window->showPage(PageKey::browse);
     QTRY_COMPARE(shownCards(page()).size(), 3);
-    m_window->showPage(u"home"_s);
-    m_window->showPage(u"browse"_s);
+    m_window->showPage(PageKey::home);
+    m_window->showPage(PageKey::browse);
     QCoreApplication::processEvents();
     QCOMPARE(m_modrinth->calls(u"/search"_s).size(), 1);
 }
@@ -625,7 +627,7 @@ void BrowsePageTest::installPutsTheProjectIntoTheTarget()
     install->click();
     QTRY_VERIFY(QFile::exists(own.gameDir + u"/mods/sodium-1.0.jar"_s));
     QTRY_COMPARE(shownCards(browse).first()->action(), Pages::ResultCard::Action::Installed);
-    QVERIFY(!m_window->installBusy());
+    QVERIFY(!m_window->installer().isBusy());
 }
 
 QTEST_MAIN(BrowsePageTest)

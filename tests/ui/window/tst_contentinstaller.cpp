@@ -10,6 +10,7 @@
 #include "game/FabricProfile.h"
 #include "ui/window/ContentInstaller.h"
 #include "ui/window/HomeWindow.h"
+#include "ui/window/PageKeys.h"
 #include "ui/window/StatusController.h"
 
 #include <QCryptographicHash>
@@ -76,14 +77,14 @@ private Q_SLOTS:
     {
         m_modrinth->addVersion(u"P1"_s, u"v1"_s, u"1.0"_s, u"sodium-1.0.jar"_s, "sodium",
                                {u"fabric"_s}, {u"1.20.1"_s});
-        m_window->installProject(hit(u"mod"_s, u"P1"_s, u"Sodium"_s), m_button.get());
-        QVERIFY(m_window->installBusy());
+        m_window->installer().installProject(hit(u"mod"_s, u"P1"_s, u"Sodium"_s), m_button.get());
+        QVERIFY(m_window->installer().isBusy());
         QCOMPARE(m_button->text(), u"Installing…"_s);
         QVERIFY(!m_button->isEnabled());
         QPushButton other;
-        m_window->installProject(hit(u"modpack"_s, u"P2"_s, u"Pack"_s), &other);
+        m_window->installer().installProject(hit(u"modpack"_s, u"P2"_s, u"Pack"_s), &other);
         QCOMPARE(m_window->status().toast()->text(), u"Another install is still running."_s);
-        QTRY_VERIFY(!m_window->installBusy());
+        QTRY_VERIFY(!m_window->installer().isBusy());
         QCOMPARE(m_button->text(), u"Installed"_s);
         QVERIFY(!m_button->isEnabled());
         QCOMPARE(m_window->status().toast()->text(), u"Installed Sodium into Survival"_s);
@@ -120,11 +121,11 @@ private Q_SLOTS:
             QVERIFY(Instances::create(vanilla, &made));
             m_window->refreshInstanceViews(made.id);
         }
-        m_window->installProject(hit(u"mod"_s, u"P1"_s, u"Sodium"_s), m_button.get());
+        m_window->installer().installProject(hit(u"mod"_s, u"P1"_s, u"Sodium"_s), m_button.get());
         QCOMPARE(m_window->status().toast()->text(), toast);
         QCOMPARE(m_button->text(), u"Install"_s);
         QVERIFY(m_button->isEnabled());
-        QVERIFY(!m_window->installBusy());
+        QVERIFY(!m_window->installer().isBusy());
         QVERIFY(m_modrinth->calls().isEmpty());
     }
 
@@ -143,7 +144,7 @@ private Q_SLOTS:
         QDir().mkpath(game + u"/saves/Castle"_s);
         m_modrinth->addVersion(u"D1"_s, u"v1"_s, u"1.0"_s, u"tweaks.zip"_s, "tweaks",
                                {u"datapack"_s}, {u"1.20.1"_s});
-        m_window->installProject(hit(u"datapack"_s, u"D1"_s, u"Tweaks"_s), m_button.get());
+        m_window->installer().installProject(hit(u"datapack"_s, u"D1"_s, u"Tweaks"_s), m_button.get());
         QTRY_VERIFY(m_window->installer().worldMenu());
         QMenu *menu = m_window->installer().worldMenu();
         const QList<QAction *> actions = menu->actions();
@@ -157,7 +158,7 @@ private Q_SLOTS:
         } else {
             QTest::keyClick(menu, Qt::Key_Escape);
         }
-        QTRY_VERIFY(!m_window->installBusy());
+        QTRY_VERIFY(!m_window->installer().isBusy());
         QCOMPARE(QFileInfo::exists(game + u"/saves/Castle/datapacks/tweaks.zip"_s), pick);
         QCOMPARE(m_button->text(), pick ? u"Installed"_s : u"Install"_s);
         QCOMPARE(m_button->isEnabled(), !pick);
@@ -176,13 +177,13 @@ private Q_SLOTS:
             u"PK"_s, u"v1"_s, u"pack.mrpack"_s,
             PackArchive().index(PackArchive::fabricIndex(files)).add(u"overrides/options.txt"_s, "o").build());
         m_button->setText(u"Create instance"_s);
-        m_window->installProject(hit(u"modpack"_s, u"PK"_s, u"Adventure"_s), m_button.get());
+        m_window->installer().installProject(hit(u"modpack"_s, u"PK"_s, u"Adventure"_s), m_button.get());
         QTRY_VERIFY_WITH_TIMEOUT(m_button->text() == u"Created"_s, 20000);
-        QVERIFY(!m_window->installBusy());
+        QVERIFY(!m_window->installer().isBusy());
         QCOMPARE(m_window->status().toast()->text(), u"Created Adventure"_s);
         const Instances::Info &shown = m_window->selectedInstance();
         QCOMPARE(shown.name, u"Adventure"_s);
-        QCOMPARE(m_window->pageStack()->currentIndex(), 1);
+        QCOMPARE(m_window->pages().currentKey(), PageKey::instance);
         QCOMPARE(InstanceFixtures::filesBelow(shown.gameDir),
                  (QStringList{u"mods/m.jar"_s, u"options.txt"_s}));
         QCOMPARE(QDir(Instances::instancesDir()).entryList({u".mrpack-*"_s}, QDir::Dirs | QDir::Hidden),
@@ -241,13 +242,13 @@ private Q_SLOTS:
         HomeWindow window;
         window.selectInstance(fresh.id, false);
         QPushButton button;
-        window.installProject(hit(u"mod"_s, u"AANobbMI"_s, u"Sodium"_s), &button);
-        QTRY_VERIFY_WITH_TIMEOUT(!window.installBusy(), 20000);
+        window.installer().installProject(hit(u"mod"_s, u"AANobbMI"_s, u"Sodium"_s), &button);
+        QTRY_VERIFY_WITH_TIMEOUT(!window.installer().isBusy(), 20000);
         QCOMPARE(window.status().toast()->text(), u"Installed Sodium into Fresh"_s);
         QCOMPARE(InstanceFixtures::filesBelow(fresh.gameDir + u"/mods"_s),
                  QStringList{u"sodium-1.0.0.jar"_s});
-        window.installProject(hit(u"modpack"_s, u"genpack1"_s, u"Generated Pack"_s), &button);
-        QTRY_VERIFY_WITH_TIMEOUT(!window.installBusy(), 20000);
+        window.installer().installProject(hit(u"modpack"_s, u"genpack1"_s, u"Generated Pack"_s), &button);
+        QTRY_VERIFY_WITH_TIMEOUT(!window.installer().isBusy(), 20000);
         QCOMPARE(window.status().toast()->text(), u"Created Generated Pack"_s);
         QCOMPARE(InstanceFixtures::filesBelow(window.selectedInstance().gameDir),
                  (QStringList{u"mods/pack-mod.jar"_s, u"options.txt"_s}));

@@ -45,7 +45,7 @@ private Q_SLOTS:
         m_brook = playerWithToken(u"b2b2b2b2b2b2b2b2b2b2b2b2b2b2b2b2"_s, u"Brook"_s,
                                   u"tok-brook-5678"_s);
         signInAs(*m_window, {m_alex, m_brook});
-        m_window->adoptRefreshedAccount(m_alex);
+        m_window->accountsController().adoptRefreshed(m_alex);
         m_window->selectInstance(makeOwnInstance(u"Pack"_s), false);
     }
 
@@ -66,16 +66,16 @@ private Q_SLOTS:
         const RunningGame *run = window.games().runs().runs().constFirst();
         QTRY_VERIFY_WITH_TIMEOUT(run->lines.contains(u"up"_s), 30000);
 
-        window.switchAccount(m_brook.uuid);
-        window.removeAccount(m_alex.uuid);
+        window.accountsController().switchTo(m_brook.uuid);
+        window.accountsController().remove(m_alex.uuid);
         QCOMPARE(window.account().uuid, m_brook.uuid);
-        QCOMPARE(window.accounts().size(), 1);
+        QCOMPARE(window.accountsController().list().size(), 1);
 
         QVERIFY(QFile(m_go).open(QIODevice::WriteOnly));
         QTRY_VERIFY_WITH_TIMEOUT(!run->alive, 30000);
         QVERIFY2(run->lines.contains(u"session <redacted>"_s), qPrintable(run->lines.join(u'|')));
         QVERIFY(!run->console->toPlainText().contains(m_token));
-        QVERIFY(!window.consoleDocument()->toPlainText().contains(m_token));
+        QVERIFY(!window.console().document()->toPlainText().contains(m_token));
     }
 
 private:

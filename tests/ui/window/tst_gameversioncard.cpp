@@ -9,6 +9,7 @@
 #include "core/Instances.h"
 #include "ui/theme/Palette.h"
 #include "ui/window/HomeWindow.h"
+#include "ui/window/PageKeys.h"
 #include "ui/window/pages/GameVersionCard.h"
 #include "ui/window/pages/SettingsPage.h"
 #include "ui/window/pages/VersionPicker.h"
@@ -89,8 +90,8 @@ private Q_SLOTS:
             QCOMPARE(note->font().pixelSize(), 12);
         }
 
-        m_window->showPage(u"home"_s);
-        m_window->showPage(u"settings"_s);
+        m_window->showPage(PageKey::home);
+        m_window->showPage(PageKey::settings);
         QTRY_VERIFY(card.picker()->loaderBox()->isEnabled());
         QCOMPARE(m_server->requests(manifestPath).size(), 1);
         QCOMPARE(m_server->requests(fabricGamesPath).size(), 1);
@@ -113,8 +114,8 @@ private Q_SLOTS:
         QVERIFY(!card.applyButton()->isEnabled());
 
         failing = false;
-        m_window->showPage(u"home"_s);
-        m_window->showPage(u"settings"_s);
+        m_window->showPage(PageKey::home);
+        m_window->showPage(PageKey::settings);
         QTRY_VERIFY(card.picker()->listsLoaded());
         QTRY_VERIFY(card.applyButton()->isEnabled());
         QCOMPARE(card.statusLine()->text(), QString());
@@ -197,7 +198,7 @@ private:
     GameVersionCard &openCard()
     {
         m_window = std::make_unique<HomeWindow>();
-        m_window->showPage(u"settings"_s);
+        m_window->showPage(PageKey::settings);
         return *m_window->settingsPage()->versionCard();
     }
 

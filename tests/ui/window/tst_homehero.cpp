@@ -3,6 +3,7 @@
 #include "ui/widgets/NightSky.h"
 #include "ui/widgets/SkinView.h"
 #include "ui/window/HomeWindow.h"
+#include "ui/window/pages/HomePage.h"
 
 #include <QLabel>
 #include <QTest>
@@ -33,11 +34,11 @@ private Q_SLOTS:
         QCOMPARE(window.size(), size);
         auto *hint = window.findChild<QLabel *>(u"halvoranHint"_s);
         QVERIFY(hint);
-        QWidget *sky = window.skinView()->parentWidget();
+        QWidget *sky = window.homePage()->skinView()->parentWidget();
         QCOMPARE(hint->parentWidget(), sky);
         QVERIFY(hint->isVisible());
 
-        const QRect view = window.skinView()->geometry();
+        const QRect view = window.homePage()->skinView()->geometry();
         const QRectF rings = NightSky::floorRingBounds(view);
         const QRect text = hint->geometry();
         QVERIFY2(!rings.intersects(QRectF(text)),

@@ -10,7 +10,9 @@
 #include "ui/widgets/SkinView.h"
 #include "ui/widgets/StatusChip.h"
 #include "ui/window/HomeWindow.h"
+#include "ui/window/PageKeys.h"
 #include "ui/window/pages/AccountsPage.h"
+#include "ui/window/pages/HomePage.h"
 
 #include <QAbstractButton>
 #include <QAbstractTextDocumentLayout>
@@ -71,30 +73,30 @@ void HomeWindowTest::opensAtItsSizeAndKeepsItsMinimum()
 void HomeWindowTest::showPageSwitchesAndChecks_data()
 {
     QTest::addColumn<QString>("page");
-    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("shownKey");
     QTest::addColumn<QString>("checkedKey"); // empty: no page button checked
-    QTest::newRow("home") << u"home"_s << 0 << u"home"_s;
-    QTest::newRow("library is the instance page") << u"library"_s << 1 << QString();
-    QTest::newRow("browse") << u"browse"_s << 2 << u"browse"_s;
-    QTest::newRow("create") << u"create"_s << 3 << u"create"_s;
-    QTest::newRow("settings") << u"settings"_s << 4 << u"settings"_s;
-    QTest::newRow("accounts") << u"accounts"_s << 5 << u"accounts"_s;
-    QTest::newRow("console") << u"console"_s << 6 << u"console"_s;
-    QTest::newRow("instances is the Library grid") << u"instances"_s << 7 << u"instances"_s;
-    QTest::newRow("unknown shows home, nothing checked") << u"nowhere"_s << 0 << QString();
-    QTest::newRow("keys are case-sensitive") << u"Console"_s << 0 << QString();
+    const QString home = PageKey::home;
+    QTest::newRow("home") << home << home << home;
+    QTest::newRow("the instance page has no button")
+        << QString(PageKey::instance) << QString(PageKey::instance) << QString();
+    for (const QString key : {PageKey::browse, PageKey::newInstance, PageKey::settings,
+                              PageKey::accounts, PageKey::console, PageKey::library})
+        QTest::newRow(qPrintable(key)) << key << key << key;
+    QTest::newRow("unknown shows home, nothing checked") << u"nowhere"_s << home << QString();
+    QTest::newRow("keys are case-sensitive") << u"Console"_s << home << QString();
 }
 
 void HomeWindowTest::showPageSwitchesAndChecks()
 {
     QFETCH(QString, page);
-    QFETCH(int, index);
+    QFETCH(QString, shownKey);
     QFETCH(QString, checkedKey);
     WindowFixture fixture;
     HomeWindow window;
-    window.showPage(u"console"_s);
+    window.showPage(PageKey::console);
     window.showPage(page);
-    QCOMPARE(window.pageStack()->currentIndex(), index);
+    QCOMPARE(window.pages().currentKey(), shownKey);
+    QVERIFY(window.pages().isShowing(shownKey));
     // Pages wait as empty stand-ins until first shown; catches one shown still empty.
     QVERIFY(window.pageStack()->currentWidget()->layout());
     QCOMPARE(window.navButtons().size(), 7);
@@ -106,13 +108,13 @@ void HomeWindowTest::startUpEndsWithTheReadyLine()
 {
     WindowFixture fixture;
     HomeWindow window;
-    const QStringList lines = consoleLines(window.consoleDocument());
+    const QStringList lines = consoleLines(window.console().document());
     QVERIFY(!lines.isEmpty());
     QVERIFY2(lines.constLast().endsWith(
                  u"LAUNCHER  Halvoran Launcher %1 (build 323) ready"_s.arg(
                      QCoreApplication::applicationVersion())),
              qPrintable(lines.constLast()));
-    QCOMPARE(window.pageStack()->currentIndex(), 0);
+    QCOMPARE(window.pages().currentKey(), PageKey::home);
 }
 
 // The picture is decoded off the GUI thread while the window is built; catches a decode that
@@ -154,7 +156,7 @@ void HomeWindowTest::homeSectionsShareOneLeftEdge()
     const auto news = std::find_if(homeWidgets.cbegin(), homeWidgets.cend(),
                                    [](QWidget *widget) { return dynamic_cast<NewsCard *>(widget); });
     QVERIFY(news != homeWidgets.cend());
-    const int edge = left(window.skinView()->parentWidget());
+    const int edge = left(window.homePage()->skinView()->parentWidget());
     QCOMPARE(left(titles.at(0)), edge);
     QCOMPARE(left(titles.at(1)), edge);
     QCOMPARE(left(*news), edge);
@@ -165,10 +167,10 @@ void HomeWindowTest::consoleCopyFillsTheClipboardAndSaysSo()
     WindowFixture fixture;
     HomeWindow window;
     window.show();
-    window.appendConsoleLine(u"launcher"_s, u"something to copy"_s);
-    window.showPage(u"console"_s);
+    window.console().append(u"launcher"_s, u"something to copy"_s);
+    window.showPage(PageKey::console);
     window.console().pagePanel()->onCopy();
-    QCOMPARE(QGuiApplication::clipboard()->text(), window.consoleDocument()->toPlainText());
+    QCOMPARE(QGuiApplication::clipboard()->text(), window.console().document()->toPlainText());
     QVERIFY(QGuiApplication::clipboard()->text().contains("something to copy"_L1));
     QVERIFY(window.status().toast()->isVisible());
     QCOMPARE(window.status().toast()->text(), u"Console copied"_s);
@@ -181,32 +183,32 @@ void HomeWindowTest::consoleBuiltLaterShowsWhatCameBefore()
     WindowFixture fixture;
     HomeWindow window;
     window.show();
-    window.appendConsoleLine(u"launcher"_s, u"said before the console was built"_s);
-    window.setConsoleStatus(u"Running"_s, QColor(0x4a, 0xde, 0x80));
+    window.console().append(u"launcher"_s, u"said before the console was built"_s);
+    window.console().setStatus(u"Running"_s, QColor(0x4a, 0xde, 0x80));
 
     QVERIFY(!window.console().pagePanel());
-    window.showPage(u"console"_s);
+    window.showPage(PageKey::console);
     Pages::ConsolePanel *pagePanel = window.console().pagePanel();
     QVERIFY(pagePanel);
     QVERIFY(window.pageStack()->currentWidget()->isAncestorOf(pagePanel));
     QVERIFY(pagePanel->isVisible());
-    QCOMPARE(pagePanel->view->document(), window.consoleDocument());
+    QCOMPARE(pagePanel->view->document(), window.console().document());
     QVERIFY(pagePanel->view->document()->toPlainText().contains(
         "said before the console was built"_L1));
     // Written before any view existed, each line still takes its row (the view scrolls to it).
-    QCOMPARE(window.consoleDocument()->documentLayout()->documentSize().height(),
-             qreal(window.consoleDocument()->blockCount()));
+    QCOMPARE(window.console().document()->documentLayout()->documentSize().height(),
+             qreal(window.console().document()->blockCount()));
     QCOMPARE(pagePanel->stateChip->text(), u"Running"_s);
     QVERIFY(pagePanel->onCopy);
     QCOMPARE(window.pageStack()->count(), 8);
 
-    window.setConsoleStatus(u"Closed"_s, QColor(0xa0, 0xa1, 0xaa));
+    window.console().setStatus(u"Closed"_s, QColor(0xa0, 0xa1, 0xaa));
     QVERIFY(!window.console().drawer());
-    window.showConsoleDrawer(true, false);
+    window.console().showDrawer(true, false);
     QWidget *drawer = window.console().drawer();
     Pages::ConsolePanel *drawerPanel = window.console().drawerPanel();
     QVERIFY(drawer->isVisible());
-    QCOMPARE(drawerPanel->view->document(), window.consoleDocument());
+    QCOMPARE(drawerPanel->view->document(), window.console().document());
     QCOMPARE(drawerPanel->stateChip->text(), u"Closed"_s);
     QCOMPARE(pagePanel->stateChip->text(), u"Closed"_s);
     QVERIFY(drawerPanel->onHide);
@@ -223,7 +225,7 @@ void HomeWindowTest::accountsPageBuiltLaterShowsTheSkinShown()
     HomeWindow window;
     QImage skin(64, 64, QImage::Format_ARGB32);
     skin.fill(QColor(200, 30, 40));
-    window.applySkinImage(skin, false);
+    window.accountsController().applySkin(skin, false);
     const auto still = [](SkinView &view) {
         view.resize(300, 420);
         view.freezeAt(0);
@@ -237,7 +239,7 @@ void HomeWindowTest::accountsPageBuiltLaterShowsTheSkinShown()
 
     window.show();
     QVERIFY(!window.accountsPage());
-    window.showPage(u"accounts"_s);
+    window.showPage(PageKey::accounts);
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     AccountsPage *page = window.accountsPage();
     QVERIFY(page);
@@ -255,23 +257,23 @@ void HomeWindowTest::consoleIsBoundedAndRedacted()
 {
     WindowFixture fixture;
     HomeWindow window;
-    QCOMPARE(window.consoleDocument()->maximumBlockCount(), 20000);
+    QCOMPARE(window.console().document()->maximumBlockCount(), 20000);
     Account other;
     other.uuid = u"u2"_s;
     other.name = u"Other"_s;
     other.msRefreshToken = u"M.R3!other*refresh$"_s;
     QVERIFY(Accounts::upsert(other));
-    window.reloadAccounts();
+    window.accountsController().reload();
     Account current;
     current.uuid = u"u1"_s;
     current.name = u"Current"_s;
     current.accessToken = u"current-access-token"_s;
-    window.adoptRefreshedAccount(current);
-    window.appendConsoleLine(u"game"_s, u"a current-access-token b M.R3!other*refresh$ c"_s);
-    QVERIFY2(consoleLines(window.consoleDocument())
+    window.accountsController().adoptRefreshed(current);
+    window.console().append(u"game"_s, u"a current-access-token b M.R3!other*refresh$ c"_s);
+    QVERIFY2(consoleLines(window.console().document())
                  .constLast()
                  .endsWith(u"a <redacted> b <redacted> c"_s),
-             qPrintable(window.consoleDocument()->toPlainText()));
+             qPrintable(window.console().document()->toPlainText()));
 }
 
 // The toast of the second call must not vanish when the first call's time runs out.
@@ -282,9 +284,9 @@ void HomeWindowTest::everyToastStaysItsFullTime()
     window.show();
     QElapsedTimer clock;
     clock.start();
-    window.showToast(u"first"_s);
+    window.status().showToast(u"first"_s);
     QVERIFY(QTest::qWaitFor([&clock] { return clock.elapsed() >= 1000; }));
-    window.showToast(u"second"_s);
+    window.status().showToast(u"second"_s);
     const qint64 secondShownAt = clock.elapsed();
     QVERIFY(window.status().toast()->isVisible());
     QTRY_VERIFY_WITH_TIMEOUT(!window.status().toast()->isVisible(), 8000);
@@ -303,9 +305,9 @@ void HomeWindowTest::toastHidesNetworkWording()
     WindowFixture fixture;
     HomeWindow window;
     window.show();
-    window.showToast(u"Error transferring https://x.example/y - server replied: Gone"_s);
+    window.status().showToast(u"Error transferring https://x.example/y - server replied: Gone"_s);
     QCOMPARE(window.status().toast()->text(), u"Something went wrong. Try again."_s);
-    window.showToast(u"server replied: Forbidden"_s);
+    window.status().showToast(u"server replied: Forbidden"_s);
     QCOMPARE(window.status().toast()->text(), u"server replied: Forbidden"_s);
 }
 
@@ -341,11 +343,11 @@ void HomeWindowTest::outsideTextShowsAsPlainText()
     QCOMPARE(created.name, name);
     HomeWindow window;
     window.show();
-    window.rebuildRailInstances();
+    window.rail().rebuild(Instances::list(), -1);
     window.selectInstance(created.id, false);
     QCOMPARE(window.selectedInstance().id, created.id);
     QCOMPARE(shownAs(window.playButton()->toolTip(), Qt::AutoText), u"Play "_s + name);
-    window.showToast(u"Created "_s + name);
+    window.status().showToast(u"Created "_s + name);
     const QLabel *toast = window.status().toast();
     QCOMPARE(shownAs(toast->text(), toast->textFormat()), u"Created "_s + name);
 }
@@ -381,11 +383,11 @@ void HomeWindowTest::statusChipShowsClassifiedTexts()
     HomeWindow window;
     window.show();
     QVERIFY(window.status().chip());
-    window.setStatus(u"Working on it…"_s);
+    window.status().setStatus(u"Working on it…"_s);
     if (kind)
-        window.setStatus(text, *kind);
+        window.status().setStatus(text, *kind);
     else
-        window.setStatus(text);
+        window.status().setStatus(text);
     QCOMPARE(window.status().chip()->text(), shown);
     QCOMPARE(window.status().chip()->kind(), shownKind);
     QCOMPARE(window.status().chip()->isVisible(), !shown.isEmpty());
@@ -396,17 +398,17 @@ void HomeWindowTest::inactiveProgressClearsOnlyAWorkingStatus()
     WindowFixture fixture;
     HomeWindow window;
     window.show();
-    window.setProgress(true, u"Libraries 12/340"_s, 12, 340);
+    window.status().setProgress(true, u"Libraries 12/340"_s, 12, 340);
     QVERIFY(window.status().taskBar()->isVisible());
     QCOMPARE(window.status().taskProgress()->maximum(), 340);
     QCOMPARE(window.status().chip()->text(), u"Libraries 3%"_s);
     QCOMPARE(window.status().chip()->kind(), StatusKind::Working);
-    window.setProgress(false, QString(), 0, 0);
+    window.status().setProgress(false, QString(), 0, 0);
     QVERIFY(!window.status().taskBar()->isVisible());
     QVERIFY(!window.status().chip()->isVisible());
 
-    window.setStatus(u"Mods updated"_s);
-    window.setProgress(false, QString(), 0, 0);
+    window.status().setStatus(u"Mods updated"_s);
+    window.status().setProgress(false, QString(), 0, 0);
     QVERIFY(window.status().chip()->isVisible());
     QCOMPARE(window.status().chip()->kind(), StatusKind::Done);
 }
@@ -423,7 +425,7 @@ void HomeWindowTest::startUpCheckRetriesStayOffTheChip()
             [&] { chipTexts << window.status().chip()->text(); });
     QSignalSpy checked(&window.modSync(), &HalvoranModSync::finished);
     QVERIFY(checked.wait(60000));
-    QVERIFY(!consoleLines(window.consoleDocument()).filter(u"retrying… mods manifest"_s).isEmpty());
+    QVERIFY(!consoleLines(window.console().document()).filter(u"retrying… mods manifest"_s).isEmpty());
     QVERIFY(!chipTexts.isEmpty());
     for (const QString &text : std::as_const(chipTexts))
         QVERIFY2(!text.contains(u"retrying"_s), qPrintable(text));
@@ -435,15 +437,15 @@ void HomeWindowTest::progressStepsReachTheConsoleOnce()
 {
     WindowFixture fixture;
     HomeWindow window;
-    const int before = consoleLines(window.consoleDocument()).size();
-    window.setProgress(true, u"Libraries 12/340"_s, 12, 340);
-    window.setProgress(true, u"Libraries 20/340"_s, 20, 340);
-    window.setProgress(true, u"Libraries 35/340"_s, 35, 340);
-    window.setProgress(true, u"Assets 17/100"_s, 17, 100);
-    window.setProgress(true, u"Checking Java"_s, 0, 0);
-    window.setProgress(true, u"Checking Java"_s, 0, 0);
+    const int before = consoleLines(window.console().document()).size();
+    window.status().setProgress(true, u"Libraries 12/340"_s, 12, 340);
+    window.status().setProgress(true, u"Libraries 20/340"_s, 20, 340);
+    window.status().setProgress(true, u"Libraries 35/340"_s, 35, 340);
+    window.status().setProgress(true, u"Assets 17/100"_s, 17, 100);
+    window.status().setProgress(true, u"Checking Java"_s, 0, 0);
+    window.status().setProgress(true, u"Checking Java"_s, 0, 0);
     QCOMPARE(window.status().taskProgress()->maximum(), 0);
-    const QStringList added = consoleLines(window.consoleDocument()).mid(before);
+    const QStringList added = consoleLines(window.console().document()).mid(before);
     QCOMPARE(added.size(), 4);
     const QStringList expected = {u"Libraries 3%"_s, u"Libraries 10%"_s, u"Assets 17%"_s,
                                   u"Checking Java"_s};

@@ -18,7 +18,10 @@
 #include "ui/widgets/DiscordButton.h"
 #include "ui/widgets/Faces.h"
 #include "ui/widgets/StatusChip.h"
+#include "ui/window/DiscordController.h"
 #include "ui/window/HomeWindow.h"
+#include "ui/window/PageKeys.h"
+#include "ui/window/TopBar.h"
 #include "ui/window/pages/AccountsPage.h"
 
 #include <QApplication>
@@ -44,7 +47,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int accountsPage = 5;
 
 Account storedAccount(const QString &uuid, const QString &name)
 {
@@ -116,15 +118,15 @@ private Q_SLOTS:
     {
         openWindow();
         m_window->onSignIn();
-        QTRY_COMPARE_WITH_TIMEOUT(m_window->pageStack()->currentIndex(), accountsPage, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_window->pages().currentKey(), PageKey::accounts, 30000);
 
         const FakeIdentityLedger &ledger = m_fakes->ledger;
         QCOMPARE(m_window->account().uuid, ledger.player.uuid);
         QVERIFY(m_window->account().hasValidMinecraftToken());
         QVERIFY(consoleText().contains(u"Signed in as "_s + ledger.player.name));
-        QCOMPARE(m_window->accountNameLabel()->text(), ledger.player.name);
-        QVERIFY(m_window->accountRow()->isVisibleTo(m_window.get()));
-        QVERIFY(!m_window->signInButton()->isVisibleTo(m_window.get()));
+        QCOMPARE(m_window->topBar()->accountNameLabel()->text(), ledger.player.name);
+        QVERIFY(m_window->topBar()->accountRow()->isVisibleTo(m_window.get()));
+        QVERIFY(!m_window->topBar()->signInButton()->isVisibleTo(m_window.get()));
 
         const QJsonObject settings = QJsonDocument::fromJson(InstanceFixtures::fileContent(
                                                                  Paths::dataFile(u"settings.json"_s)))
@@ -198,10 +200,10 @@ private Q_SLOTS:
         QVERIFY(m_window->status().chip()->isVisible());
         QCOMPARE(m_window->status().chip()->text(), said);
         QCOMPARE(m_window->status().chip()->kind(), StatusKind::Error);
-        QVERIFY2(consoleLines(m_window->consoleDocument()).constLast().endsWith(said),
+        QVERIFY2(consoleLines(m_window->console().document()).constLast().endsWith(said),
                  qPrintable(consoleText()));
         QVERIFY(m_window->account().uuid.isEmpty());
-        QVERIFY(m_window->signInButton()->isEnabled());
+        QVERIFY(m_window->topBar()->signInButton()->isEnabled());
     }
 
     // Catches a removal that leaves the removed account current, a wrong fallback, and a last
@@ -212,29 +214,29 @@ private Q_SLOTS:
         const Account brook = storedAccount(u"b2b2b2b2b2b2b2b2b2b2b2b2b2b2b2b2"_s, u"Brook"_s);
         Settings::setActiveAccount(brook.uuid);
         openWindow();
-        m_window->showPage(u"accounts"_s);
+        m_window->showPage(PageKey::accounts);
         QCOMPARE(m_window->account().uuid, brook.uuid);
 
-        m_window->switchAccount(alex.uuid);
+        m_window->accountsController().switchTo(alex.uuid);
         QCOMPARE(m_window->account().uuid, alex.uuid);
         QCOMPARE(Settings::activeAccount(), alex.uuid);
-        QCOMPARE(m_window->accountNameLabel()->text(), u"Alex"_s);
+        QCOMPARE(m_window->topBar()->accountNameLabel()->text(), u"Alex"_s);
 
         answerYesToNextQuestion();
-        m_window->removeAccount(alex.uuid);
+        m_window->accountsController().remove(alex.uuid);
         QCOMPARE(m_window->account().uuid, brook.uuid);
         QCOMPARE(Settings::activeAccount(), brook.uuid);
         QCOMPARE(m_window->status().toast()->text(), u"Removed Alex"_s);
         QCOMPARE(Accounts::load().size(), 1);
 
         answerYesToNextQuestion();
-        m_window->removeAccount(brook.uuid);
+        m_window->accountsController().remove(brook.uuid);
         QVERIFY(m_window->account().uuid.isEmpty());
         QVERIFY(Accounts::load().isEmpty());
-        QVERIFY(!m_window->accountRow()->isVisibleTo(m_window.get()));
-        QVERIFY(m_window->signInButton()->isVisibleTo(m_window.get()));
+        QVERIFY(!m_window->topBar()->accountRow()->isVisibleTo(m_window.get()));
+        QVERIFY(m_window->topBar()->signInButton()->isVisibleTo(m_window.get()));
         QCOMPARE(m_window->accountsPage()->heroTitle(), u"Steve"_s);
-        QCOMPARE(pixmapImage(m_window->accountAvatarLabel()),
+        QCOMPARE(pixmapImage(m_window->topBar()->accountAvatarLabel()),
                  renderFaceAvatar(QImage(u":/halvoran/steve.png"_s), 26).toImage());
         QCOMPARE(m_window->discordLink().status, DiscordLinkStatus());
         QCOMPARE(m_window->status().toast()->text(), u"Removed Brook"_s);
@@ -247,7 +249,7 @@ private Q_SLOTS:
         const Account alex = openWindowAs(u"Alex"_s);
         setDataFolderWritable(false);
         answerYesToNextQuestion();
-        m_window->removeAccount(alex.uuid);
+        m_window->accountsController().remove(alex.uuid);
         setDataFolderWritable(true);
         QCOMPARE(m_window->status().toast()->text(), u"Couldn't remove Alex"_s);
         QCOMPARE(m_window->account().uuid, alex.uuid);
@@ -261,13 +263,13 @@ private Q_SLOTS:
         openWindowAs(u"Alex"_s);
         setDataFolderWritable(false);
         m_window->onSignIn();
-        QTRY_COMPARE_WITH_TIMEOUT(m_window->pageStack()->currentIndex(), accountsPage, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_window->pages().currentKey(), PageKey::accounts, 30000);
         setDataFolderWritable(true);
 
         const QString name = m_fakes->ledger.player.name;
         QCOMPARE(m_window->account().uuid, m_fakes->ledger.player.uuid);
-        QCOMPARE(m_window->accountNameLabel()->text(), name);
-        QCOMPARE(m_window->accounts().size(), 2);
+        QCOMPARE(m_window->topBar()->accountNameLabel()->text(), name);
+        QCOMPARE(m_window->accountsController().list().size(), 2);
         QCOMPARE(m_window->status().toast()->text(),
                  u"Signed in as %1, but the account couldn't be saved for next time"_s.arg(name));
         QCOMPARE(Accounts::load().size(), 1);
@@ -283,7 +285,7 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(m_window->account().uuid, m_fakes->ledger.player.uuid, 30000);
         Account first = m_window->account();
         first.accessTokenExpiry = QDateTime::currentDateTimeUtc().addSecs(-60);
-        m_window->adoptRefreshedAccount(first);
+        m_window->accountsController().adoptRefreshed(first);
 
         // The launch's refresh is slow at its last step, the game's login; the launch then
         // ends at the version list, which this server does not have.
@@ -302,7 +304,7 @@ private Q_SLOTS:
                                  30000);
         QVERIFY(m_window->play().isLaunching());
         QCOMPARE(m_window->account().uuid, first.uuid);
-        QCOMPARE(m_window->accounts().size(), 2);
+        QCOMPARE(m_window->accountsController().list().size(), 2);
         QCOMPARE(m_window->status().toast()->text(),
                  u"Signed in as Brook. A game is still starting; Brook takes over once it has."_s);
 
@@ -311,12 +313,12 @@ private Q_SLOTS:
         QCOMPARE(m_window->account().uuid, second.uuid);
         QVERIFY(m_window->account().hasValidMinecraftToken());
         QCOMPARE(Settings::activeAccount(), second.uuid);
-        QCOMPARE(m_window->accountNameLabel()->text(), u"Brook"_s);
-        QCOMPARE(m_window->accounts().size(), 2);
+        QCOMPARE(m_window->topBar()->accountNameLabel()->text(), u"Brook"_s);
+        QCOMPARE(m_window->accountsController().list().size(), 2);
         // The refreshed session of the first player was kept beside the new one.
-        const auto firstListed = std::find_if(m_window->accounts().cbegin(), m_window->accounts().cend(),
+        const auto firstListed = std::find_if(m_window->accountsController().list().cbegin(), m_window->accountsController().list().cend(),
                                               [&first](const Account &listed) { return listed.uuid == first.uuid; });
-        QVERIFY(firstListed != m_window->accounts().cend() && firstListed->hasValidMinecraftToken());
+        QVERIFY(firstListed != m_window->accountsController().list().cend() && firstListed->hasValidMinecraftToken());
     }
 
     // Catches a settings write that fails without a word: the choice holds for this run, and
@@ -331,7 +333,7 @@ private Q_SLOTS:
         const QString settingsFile = Paths::dataFile(u"settings.json"_s);
         QVERIFY(QFile::remove(settingsFile) && QDir().mkpath(settingsFile));
 
-        m_window->switchAccount(alex.uuid);
+        m_window->accountsController().switchTo(alex.uuid);
         QCOMPARE(m_window->account().uuid, alex.uuid);
         QCOMPARE(Settings::activeAccount(), alex.uuid);
         const QString said = m_window->status().chip()->text();
@@ -347,7 +349,7 @@ private Q_SLOTS:
         useQuietFakeGame();
         openWindow();
         m_window->onPlay(); // signed out: Play asks for a sign-in first
-        QTRY_COMPARE_WITH_TIMEOUT(m_window->pageStack()->currentIndex(), accountsPage, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_window->pages().currentKey(), PageKey::accounts, 30000);
         const Account signedIn = m_window->account();
         QVERIFY(signedIn.hasValidMinecraftToken());
 
@@ -370,15 +372,15 @@ private Q_SLOTS:
     void discordButton()
     {
         openWindow();
-        m_window->onDiscordClicked();
+        m_window->discordController().onButtonClicked();
         QCOMPARE(m_window->status().toast()->text(), u"Add an account first, then link Discord."_s);
-        QCOMPARE(m_window->pageStack()->currentIndex(), accountsPage);
+        QCOMPARE(m_window->pages().currentKey(), PageKey::accounts);
 
-        m_window->showPage(u"home"_s);
+        m_window->showPage(PageKey::home);
         m_window->onSignIn();
-        QTRY_COMPARE_WITH_TIMEOUT(m_window->pageStack()->currentIndex(), accountsPage, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_window->pages().currentKey(), PageKey::accounts, 30000);
         m_server->clearRequests();
-        m_window->onDiscordClicked();
+        m_window->discordController().onButtonClicked();
         QCOMPARE(m_window->status().toast()->text(), u"Finish linking Discord in your browser."_s);
         QTRY_COMPARE_WITH_TIMEOUT(
             m_server->requests(linkServicePath(BuiltinSettings::linkStartPath())).size(), 1,
@@ -395,8 +397,8 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(m_window->account().uuid, m_fakes->ledger.player.uuid, 30000);
         m_window->onSignIn();
         QTRY_COMPARE_WITH_TIMEOUT(m_window->account().uuid, second.uuid, 30000);
-        QCOMPARE(m_window->accounts().size(), 2);
-        QCOMPARE(m_window->accountNameLabel()->text(), u"Brook"_s);
+        QCOMPARE(m_window->accountsController().list().size(), 2);
+        QCOMPARE(m_window->topBar()->accountNameLabel()->text(), u"Brook"_s);
         QCOMPARE(Accounts::load().size(), 2);
         QVERIFY2(m_fakes->ledger.violations().isEmpty(),
                  qPrintable(m_fakes->ledger.violations().join(u'\n')));
@@ -423,17 +425,17 @@ private Q_SLOTS:
         QVERIFY(!topBarButton->isEnabled());
         QCOMPARE(topBarButton->toolTip(), reason);
 
-        m_window->showPage(u"accounts"_s);
+        m_window->showPage(PageKey::accounts);
         QPushButton *link = buttonWithText(*m_window->pageStack()->currentWidget(), u"Link Discord"_s);
         QVERIFY(link);
         QVERIFY(!link->isEnabled());
         QCOMPARE(link->toolTip(), reason);
 
-        m_window->switchAccount(alex.uuid);
+        m_window->accountsController().switchTo(alex.uuid);
         QCOMPARE(m_window->account().uuid, alex.uuid);
         QVERIFY(m_window->status().toast()->isHidden()
                 || m_window->status().toast()->text() != reason);
-        m_window->startDiscordLink(); // as the accounts page would, were its button enabled
+        m_window->discordController().startLink(); // as the accounts page would, were its button enabled
         QVERIFY(m_server->requests(linkServicePath(BuiltinSettings::linkStartPath())).isEmpty());
     }
 
@@ -469,7 +471,7 @@ private:
                                                                 : QFile::Permissions()));
     }
 
-    QString consoleText() const { return m_window->consoleDocument()->toPlainText(); }
+    QString consoleText() const { return m_window->console().document()->toPlainText(); }
 
     std::optional<WindowFixture> m_fixture;
     std::unique_ptr<FakeServer> m_server;

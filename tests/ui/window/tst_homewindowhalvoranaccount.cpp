@@ -93,7 +93,7 @@ bool HomeWindowHalvoranAccountTest::signIn(HomeWindow &window)
 {
     m_store->setApproveAfterPolls(1);
     QSignalSpy signedIn(&window.wallet(), &HalvoranWallet::signedInChanged);
-    window.startWebSignIn(QString(), QString());
+    window.halvoranAccountController().startSignIn(QString(), QString());
     return signedIn.wait(10000) && window.wallet().isSignedIn();
 }
 
@@ -185,7 +185,7 @@ void HomeWindowHalvoranAccountTest::cardFollowsSnapshots()
     QVERIFY(signIn(*window));
 
     WalletSnapshot snapshot = WalletSnapshot::fromJson(walletJson(name, coins, via, plus), 4321);
-    window->applyWalletSnapshot(snapshot);
+    window->halvoranAccountController().applyWalletSnapshot(snapshot);
     Pages::HalvoranAccountCard *card = window->halvoranAccountController().card();
     QCOMPARE(card->nameLabel->text(), shownName);
     QCOMPARE(card->captionLabel->text(), caption);
@@ -232,7 +232,7 @@ void HomeWindowHalvoranAccountTest::sheetShowsFailuresEscapedAndIgnoresCodesWhen
     QVERIFY(!window->halvoranAccountController().sheet());
     QVERIFY(window->halvoranAccountController().card()->signedOutBox->isVisible());
 
-    window->showHalvoranSheet(true);
+    window->halvoranAccountController().showSheet(true);
     Pages::HalvoranAccountSheet *sheet = window->halvoranAccountController().sheet();
     QVERIFY(sheet->isVisible());
     QCOMPARE(sheet->titleLabel->text(), u"Create an account"_s);
@@ -258,7 +258,7 @@ void HomeWindowHalvoranAccountTest::mockModeShowsSamplesAndPreviewNotices()
     QCOMPARE(window->halvoranAccountController().cardState().name, u"YourName"_s);
     QCOMPARE(window->halvoranAccountController().cardState().coinText(), QLocale().toString(1240));
 
-    window->showHalvoranSheet(false);
+    window->halvoranAccountController().showSheet(false);
     window->halvoranAccountController().sheet()->googleButton->click();
     QCOMPARE(window->halvoranAccountController().sheet()->messageLabel->text(),
              u"Google sign-in isn't live yet. This is a preview of the layout."_s);

@@ -4,6 +4,7 @@
 #include "ui/widgets/FirstFrame.h"
 #include "ui/widgets/RailInstance.h"
 #include "ui/window/HomeWindow.h"
+#include "ui/window/InstanceRail.h"
 #include "ui/window/pages/LibraryPage.h"
 
 #include <QDir>
@@ -83,8 +84,8 @@ void HomeWindowRailTest::railFillsAfterStartUp()
     Instances::setSelected(selected);
 
     HomeWindow window;
-    QVERIFY(window.railButtonsOnScreen() < expected.size());
-    QCOMPARE(window.rail().buttons().size(), window.railButtonsOnScreen());
+    QVERIFY(InstanceRail::buttonsOnScreen(window.screen()) < expected.size());
+    QCOMPARE(window.rail().buttons().size(), InstanceRail::buttonsOnScreen(window.screen()));
     QCOMPARE(window.selectedInstance().id, selected);
     if (shown) {
         window.show();
@@ -103,7 +104,7 @@ void HomeWindowRailTest::rebuildBeforeTheFillListsEachInstanceOnce()
     const QStringList expected = listedIds();
 
     HomeWindow window;
-    window.rebuildRailInstances();
+    window.rail().rebuild(Instances::list(), -1);
     QCOMPARE(railIds(window), expected);
     // Runs after the window's own fill-in, which has nothing left to add.
     bool filled = false;
@@ -124,14 +125,14 @@ void HomeWindowRailTest::refreshMovesMarksWithTheirInstances()
     for (int i = 0; i < 6; ++i)
         own.append(makeOwnInstance(u"Pack %1"_s.arg(i)));
     HomeWindow window;
-    window.rebuildRailInstances();
+    window.rail().rebuild(Instances::list(), -1);
     const QString removed = own.at(1);
     const QString renamed = own.at(2);
     const QString running = own.at(3);
     const QString selected = own.at(4);
     window.selectInstance(selected, false);
     addStandInRun(window, running);
-    window.syncRailSelection();
+    window.rail().syncSelection();
     const Pages::RailInstance *firstButton = window.rail().buttons().first();
 
     QVERIFY(QDir(Instances::instancesDir() + u'/' + removed).removeRecursively());

@@ -162,7 +162,7 @@ private Q_SLOTS:
         steve.name = u"Steve"_s;
         // The session refresh keeps the attempt open until the unreachable service fails it.
         steve.msRefreshToken = u"refresh"_s;
-        rig.window->adoptRefreshedAccount(steve);
+        rig.window->accountsController().adoptRefreshed(steve);
         rig.window->play().beginLaunch();
         QVERIFY(rig.window->play().isLaunching());
         rig.window->showUpdateDialog();

@@ -34,7 +34,7 @@ private Q_SLOTS:
         Account steve;
         steve.uuid = u"0123456789abcdef0123456789abcdef"_s;
         steve.name = u"Steve"_s;
-        m_window->adoptRefreshedAccount(steve);
+        m_window->accountsController().adoptRefreshed(steve);
     }
 
     void cleanup()
@@ -81,7 +81,7 @@ private Q_SLOTS:
         QVERIFY(QFileInfo::exists(m_window->selectedInstance().gameDir + u"/saves/World/level.dat"_s));
         QCOMPARE(m_window->selectedGameDir(), m_window->selectedInstance().gameDir);
         QCOMPARE(InstanceFixtures::treeHash(oldPack), before);
-        QVERIFY(m_window->consoleDocument()->toPlainText().contains(u"Copied to "_s));
+        QVERIFY(m_window->console().document()->toPlainText().contains(u"Copied to "_s));
     }
 
     // While an attempt is under way only its own instance may be picked.
@@ -91,7 +91,7 @@ private Q_SLOTS:
         // The session refresh keeps the attempt open until the unreachable service fails it.
         Account player = m_window->account();
         player.msRefreshToken = u"refresh"_s;
-        m_window->adoptRefreshedAccount(player);
+        m_window->accountsController().adoptRefreshed(player);
         m_window->play().beginLaunch();
         QVERIFY(m_window->play().isLaunching());
         m_window->selectInstance(other, true);
@@ -111,7 +111,7 @@ private Q_SLOTS:
         Account player = m_window->account();
         player.accessToken = u"token"_s;
         player.accessTokenExpiry = QDateTime::currentDateTimeUtc().addSecs(3600);
-        m_window->adoptRefreshedAccount(player);
+        m_window->accountsController().adoptRefreshed(player);
         m_window->onReinstallGame();
         QVERIFY(m_window->play().isPreparing());
         m_window->onPlay();
@@ -178,7 +178,7 @@ private Q_SLOTS:
         QVERIFY(m_window->navButtons().first()->isEnabled());
         QCOMPARE(InstanceFixtures::entryNames(Instances::instancesDir()).filter(u"Doomed"_s),
                  QStringList());
-        QVERIFY(m_window->consoleDocument()->toPlainText().contains(u"Deleted instance Doomed"_s));
+        QVERIFY(m_window->console().document()->toPlainText().contains(u"Deleted instance Doomed"_s));
     }
 
     // A close with games running names how many and, on no or Escape, leaves window and games
@@ -218,7 +218,7 @@ private Q_SLOTS:
         addStandInRun(*m_window, Instances::mainId());
         DialogAnswer answer;
         clickWhenOpen(answer, u"OK"_s);
-        m_window->onClearInstance();
+        m_window->onResetInstance();
         QVERIFY(answer.seen);
         QVERIFY(answer.text.contains(u"Close Minecraft first."_s));
         QVERIFY(QFileInfo::exists(kept));
@@ -226,7 +226,7 @@ private Q_SLOTS:
         m_window->games().runs().find(1)->alive = false;
         DialogAnswer confirmed;
         clickWhenOpen(confirmed, u"Yes"_s);
-        m_window->onClearInstance();
+        m_window->onResetInstance();
         QCOMPARE(confirmed.title, u"Reset instance?"_s);
         QVERIFY(!QFileInfo::exists(kept));
         QVERIFY(QDir(Paths::defaultGameDir()).isEmpty());

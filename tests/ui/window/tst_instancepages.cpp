@@ -13,7 +13,9 @@
 #include "ui/widgets/RailInstance.h"
 #include "ui/window/HomeWindow.h"
 #include "ui/window/InstanceRail.h"
+#include "ui/window/PageKeys.h"
 #include "ui/window/pages/ContentTab.h"
+#include "ui/window/pages/HomePage.h"
 #include "ui/window/pages/HomeSideColumn.h"
 #include "ui/window/pages/InstancePage.h"
 #include "ui/window/pages/LibraryPage.h"
@@ -120,7 +122,7 @@ private Q_SLOTS:
         Account steve;
         steve.uuid = u"0123456789abcdef0123456789abcdef"_s;
         steve.name = u"Steve"_s;
-        m_window->adoptRefreshedAccount(steve);
+        m_window->accountsController().adoptRefreshed(steve);
     }
 
     void cleanup()
@@ -141,7 +143,7 @@ private Q_SLOTS:
         QCOMPARE(railIds, (QStringList{u"halvoran"_s, m_fabricId, u"vanilla"_s, u"quilted"_s,
                                        u"Forged"_s, u"Pack"_s}));
         m_window->selectInstance(u"vanilla"_s, false);
-        m_window->showPage(u"library"_s);
+        m_window->showPage(PageKey::instance);
         m_window->refreshInstanceViews(QString());
         QCOMPARE(m_window->selectedInstance().id, u"vanilla"_s);
         QCOMPARE(m_window->pageStack()->currentWidget(), m_window->instancePage());
@@ -192,7 +194,7 @@ private Q_SLOTS:
         if (id == "fabric-fun"_L1)
             id = m_fabricId;
         m_window->selectInstance(id, false);
-        m_window->showPage(u"library"_s);
+        m_window->showPage(PageKey::instance);
         InstancePage &page = *m_window->instancePage();
         QCOMPARE(m_window->pageStack()->currentWidget(), &page);
         QCOMPARE(badgeTexts(page), badges);
@@ -209,7 +211,7 @@ private Q_SLOTS:
     // another instance.
     void contentTabIsKept()
     {
-        m_window->showPage(u"library"_s);
+        m_window->showPage(PageKey::instance);
         InstancePage &page = *m_window->instancePage();
         QPointer<ContentTab> content = page.findChild<ContentTab *>();
         QVERIFY(content);
@@ -234,18 +236,18 @@ private Q_SLOTS:
         Account player = m_window->account();
         player.accessToken = u"token"_s;
         player.accessTokenExpiry = QDateTime::currentDateTimeUtc().addSecs(3600);
-        m_window->adoptRefreshedAccount(player);
+        m_window->accountsController().adoptRefreshed(player);
         m_window->selectInstance(m_fabricId, false);
-        m_window->showPage(u"library"_s);
+        m_window->showPage(PageKey::instance);
         const qint64 before = QDateTime::currentMSecsSinceEpoch();
         m_window->onPlay();
         QTRY_VERIFY_WITH_TIMEOUT(!m_window->play().isLaunching(), 20000);
         QCOMPARE(m_window->games().aliveCountFor(m_fabricId), 1);
         Instances::Info stored;
         QVERIFY(Instances::find(m_fabricId, &stored));
-        QVERIFY2(stored.lastLaunchTime >= before, qPrintable(m_window->consoleDocument()->toPlainText()));
+        QVERIFY2(stored.lastLaunchTime >= before, qPrintable(m_window->console().document()->toPlainText()));
 
-        m_window->rebuildInstancePage();
+        m_window->instancePage()->rebuild();
         InstancePage &page = *m_window->instancePage();
         QCOMPARE(launchButton(page)->text(), u"  Running"_s);
         QVERIFY(!launchButton(page)->isEnabled());
@@ -268,9 +270,9 @@ private Q_SLOTS:
         Account player = m_window->account();
         player.accessToken = u"token"_s;
         player.accessTokenExpiry = QDateTime::currentDateTimeUtc().addSecs(3600);
-        m_window->adoptRefreshedAccount(player);
+        m_window->accountsController().adoptRefreshed(player);
         m_window->selectInstance(m_fabricId, false);
-        m_window->showPage(u"library"_s);
+        m_window->showPage(PageKey::instance);
         InstancePage &page = *m_window->instancePage();
         QCOMPARE(launchButton(page)->text(), u"  Launch"_s);
 
@@ -303,7 +305,7 @@ private Q_SLOTS:
         m_window->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
         m_window->selectInstance(m_fabricId, false);
-        m_window->showPage(u"library"_s);
+        m_window->showPage(PageKey::instance);
         InstancePage &page = *m_window->instancePage();
         QWidget *header = page.findChild<QWidget *>(u"instanceHeader"_s);
         QVERIFY(header);
@@ -332,7 +334,7 @@ private Q_SLOTS:
         m_window->resize(960, 640);
         m_window->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
-        m_window->showPage(u"instances"_s);
+        m_window->showPage(PageKey::library);
         LibraryPage &page = *m_window->libraryPage();
         const auto tileNamed = [&page](const QString &name) -> InstanceTile * {
             for (InstanceTile *tile : tilesBelow(page))
@@ -359,7 +361,7 @@ private Q_SLOTS:
         m_window->show();
         m_window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
-        m_window->showPage(u"instances"_s);
+        m_window->showPage(PageKey::library);
         LibraryPage &page = *m_window->libraryPage();
         QTRY_COMPARE(tilesBelow(page).size(), 6);
         const QList<InstanceTile *> tiles = tilesBelow(page);
@@ -374,7 +376,7 @@ private Q_SLOTS:
         QCOMPARE(m_window->selectedInstance().name, last);
         QCOMPARE(m_window->pageStack()->currentWidget(), m_window->instancePage());
 
-        m_window->showPage(u"home"_s);
+        m_window->showPage(PageKey::home);
         QWidget *home = m_window->pageStack()->widget(0);
         QTRY_COMPARE(tilesBelow(*home).size(), 4);
         InstanceTile *second = tilesBelow(*home).at(1);
@@ -391,7 +393,7 @@ private Q_SLOTS:
         const QString oldPack = m_fixture->environment.path(u"old/instances/Pack"_s);
         const QByteArray before = InstanceFixtures::treeHash(oldPack);
         m_window->selectInstance(u"Pack"_s, false);
-        m_window->showPage(u"library"_s);
+        m_window->showPage(PageKey::instance);
         InstancePage &page = *m_window->instancePage();
         buttonWithText(page, u"Copy now"_s)->click();
         QVERIFY(m_window->play().isCopyingPending());
@@ -425,14 +427,14 @@ private Q_SLOTS:
     void copyNowFailure()
     {
         m_window->selectInstance(u"Pack"_s, false);
-        m_window->showPage(u"library"_s);
+        m_window->showPage(PageKey::instance);
         QVERIFY(QDir(m_fixture->environment.path(u"old/instances/Pack"_s)).removeRecursively());
         InstancePage &page = *m_window->instancePage();
         buttonWithText(page, u"Copy now"_s)->click();
         QTRY_VERIFY_WITH_TIMEOUT(!m_window->play().isCopyingPending(), 20000);
         QCOMPARE(m_window->status().toast()->text(),
                  u"Couldn't copy Old Pack: The old instance folder is gone."_s);
-        QVERIFY(!m_window->consoleDocument()->toPlainText().contains(u"Launch failed"_s));
+        QVERIFY(!m_window->console().document()->toPlainText().contains(u"Launch failed"_s));
         QVERIFY(buttonWithText(page, u"Copy now"_s)->isEnabled());
         QVERIFY(m_window->selectedInstance().pending);
     }
@@ -453,7 +455,7 @@ private Q_SLOTS:
     // button, inside the tile only.
     void homeGrid()
     {
-        m_window->showPage(u"home"_s);
+        m_window->showPage(PageKey::home);
         QWidget *host = m_window->pageStack()->widget(0); // the home page
         QTRY_COMPARE(tileNames(*host), (QStringList{u"Halvoran Client"_s, u"Fabric Fun"_s,
                                                 u"Plain"_s, u"Quilted"_s}));
@@ -477,7 +479,7 @@ private Q_SLOTS:
     {
         Account player = m_window->account();
         player.msRefreshToken = u"refresh"_s;
-        m_window->adoptRefreshedAccount(player);
+        m_window->accountsController().adoptRefreshed(player);
         m_window->play().beginLaunch();
         QVERIFY(m_window->play().isLaunching());
         m_window->openInstanceTile(u"vanilla"_s);
@@ -493,7 +495,7 @@ private Q_SLOTS:
     // their instance.
     void library()
     {
-        m_window->showPage(u"instances"_s);
+        m_window->showPage(PageKey::library);
         LibraryPage &page = *m_window->libraryPage();
         QTRY_COMPARE(page.shown().size(), 6);
         page.filter()->setCurrentIndex(2); // Fabric
@@ -517,7 +519,7 @@ private Q_SLOTS:
     void sideColumn()
     {
         m_window->refreshAccountUi();
-        HomeSideColumn *side = m_window->homeSide();
+        HomeSideColumn *side = m_window->homePage()->sideColumn();
         QCOMPARE(side->accountName()->text(), u"Steve"_s);
         QCOMPARE(side->accountCaption()->text(), u"Microsoft account"_s);
         QCOMPARE(side->accountButton()->text(), u"Manage accounts"_s);
@@ -538,7 +540,7 @@ private Q_SLOTS:
         // A uuid without a name is no signed-in player here.
         Account nameless = m_window->account();
         nameless.name.clear();
-        m_window->adoptRefreshedAccount(nameless);
+        m_window->accountsController().adoptRefreshed(nameless);
         m_window->refreshAccountUi();
         QCOMPARE(side->accountName()->text(), u"Not signed in"_s);
         QCOMPARE(side->accountCaption()->text(), u"Sign in to play"_s);

@@ -5,6 +5,7 @@
 #include "ui/widgets/InstanceIconView.h"
 #include "ui/widgets/InstancePopup.h"
 #include "ui/widgets/LazyRowList.h"
+#include "ui/widgets/PlayButton.h"
 #include "ui/window/HomeWindow.h"
 
 #include <QPointer>
@@ -18,7 +19,7 @@ constexpr int ownInstances = 500;
 
 Pages::InstancePopup *openSwitcher(HomeWindow &window)
 {
-    window.showInstanceSwitcher();
+    window.playButton()->onChevron();
     // The pop-up classes carry no meta-object of their own, so they are told apart by type.
     for (QWidget *widget : window.findChildren<QWidget *>())
         if (auto *popup = dynamic_cast<Pages::InstancePopup *>(widget); popup && popup->isVisible())

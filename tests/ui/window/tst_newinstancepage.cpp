@@ -13,6 +13,7 @@
 #include "ui/widgets/HoverRow.h"
 #include "ui/widgets/SourceCard.h"
 #include "ui/window/HomeWindow.h"
+#include "ui/window/PageKeys.h"
 #include "ui/window/StatusController.h"
 #include "ui/window/pages/NewInstancePage.h"
 
@@ -83,7 +84,7 @@ private:
     QString toast() const { return m_window->status().toast()->text(); }
     QListWidget *versionList() const { return m_page->findChild<QListWidget *>(); }
     QLineEdit *nameEdit() const { return m_page->findChild<QLineEdit *>(u"halvoranNameEdit"_s); }
-    int shownPage() const { return m_window->pageStack()->currentIndex(); }
+    QString shownPage() const { return m_window->pages().currentKey(); }
 
     // The Version step of a source, once its list is filled.
     void openVersionStep(const QString &cardTitle)
@@ -128,7 +129,7 @@ private Q_SLOTS:
         makeOldLauncherFolder(m_fixture->environment.path(u"old"_s));
         Instances::setLegacyDir(m_fixture->environment.path(u"old"_s));
         m_window = std::make_unique<HomeWindow>();
-        m_window->showPage(u"create"_s);
+        m_window->showPage(PageKey::newInstance);
         m_page = m_window->newInstancePage();
         QVERIFY(m_page);
     }
@@ -173,7 +174,7 @@ private Q_SLOTS:
 
         QCOMPARE(toast(), u"Created My World"_s);
         QCOMPARE(m_page->step(), 0);
-        QCOMPARE(shownPage(), 1); // the instance page
+        QCOMPARE(shownPage(), PageKey::instance);
         const Instances::Info &made = m_window->selectedInstance();
         QCOMPARE(made.name, u"My World"_s);
         QCOMPARE(made.loader, loader);
@@ -228,7 +229,7 @@ private Q_SLOTS:
         QCOMPARE(nameEdit()->text(), u"Halvoran Client 2"_s);
 
         nameEdit()->setText(u"   "_s);
-        m_window->finishNewInstance();
+        m_window->newInstancePage()->finish();
         QCOMPARE(toast(), u"Give the instance a name."_s);
         QCOMPARE(m_page->step(), 2);
         shownButton(u"Back"_s)->click();
@@ -263,8 +264,8 @@ private Q_SLOTS:
         openVersionStep(u"Vanilla"_s);
         shownButton(u"Continue"_s)->click();
         nameEdit()->setText(u"Half made"_s);
-        m_window->showPage(u"home"_s);
-        m_window->showPage(u"create"_s);
+        m_window->showPage(PageKey::home);
+        m_window->showPage(PageKey::newInstance);
         QCOMPARE(m_page->step(), 2);
         QCOMPARE(nameEdit()->text(), u"Half made"_s);
         QCOMPARE(m_page->source(), u"vanilla"_s);
@@ -320,7 +321,7 @@ private Q_SLOTS:
 
         QTRY_COMPARE_WITH_TIMEOUT(toast(), u"Copied Renamed Pack into Halvoran"_s, 20000);
         QCOMPARE(m_page->step(), 0);
-        QCOMPARE(shownPage(), 1);
+        QCOMPARE(shownPage(), PageKey::instance);
         QVERIFY(!m_window->selectedInstance().pending);
         QCOMPARE(m_window->selectedInstance().name, u"Renamed Pack"_s);
         QVERIFY(QFile::exists(m_window->selectedInstance().gameDir + u"/saves/World/level.dat"_s));
@@ -386,7 +387,7 @@ private Q_SLOTS:
         player.uuid = u"0123456789abcdef0123456789abcdef"_s;
         player.name = u"Steve"_s;
         player.msRefreshToken = u"refresh"_s;
-        m_window->adoptRefreshedAccount(player);
+        m_window->accountsController().adoptRefreshed(player);
         openVersionStep(u"Vanilla"_s);
         chooseVersion(u"1.20.1"_s);
         shownButton(u"Continue"_s)->click();
@@ -396,7 +397,7 @@ private Q_SLOTS:
         shownButton(u" Create instance"_s)->click();
         QCOMPARE(toast(), u"Created Made Meanwhile"_s);
         QCOMPARE(m_window->selectedInstance().name, u"Made Meanwhile"_s);
-        QCOMPARE(shownPage(), 1); // the instance page
+        QCOMPARE(shownPage(), PageKey::instance);
         QVERIFY(labelTexts(*m_window->pageStack()->currentWidget()).contains(u"Made Meanwhile"_s));
         QVERIFY(m_window->play().isLaunching()); // the launch goes on with its own instance
         QTRY_VERIFY_WITH_TIMEOUT(!m_window->play().isLaunching(), 20000);

@@ -74,7 +74,7 @@ private Q_SLOTS:
                                 [](const FakeRequest &) { return FakeReply::withStatus(404); });
         else if (stage == "dryrun"_L1)
             world.environment.set("HALVORAN_DRYRUN_LAUNCH", "1");
-        window.adoptRefreshedAccount(player);
+        window.accountsController().adoptRefreshed(player);
         window.selectInstance(selected, false);
         QCOMPARE(window.selectedInstance().id, selected);
         if (stage == "copy"_L1)
@@ -83,7 +83,7 @@ private Q_SLOTS:
         const Account before = window.account();
         window.onPlay();
         QVERIFY(QTest::qWaitFor([&] { return !window.play().isLaunching(); }, 120000));
-        const QString text = window.consoleDocument()->toPlainText();
+        const QString text = window.console().document()->toPlainText();
         QCOMPARE(text.count(u"Launch failed: "_s), 1);
         const QString failure =
             text.mid(text.indexOf(u"Launch failed: "_s) + 15).section(u'\n', 0, 0);

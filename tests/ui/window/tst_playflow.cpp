@@ -44,7 +44,7 @@ private Q_SLOTS:
         player.name = u"Player"_s;
         player.accessToken = m_token;
         player.accessTokenExpiry = QDateTime::currentDateTimeUtc().addSecs(3600);
-        m_window->adoptRefreshedAccount(player);
+        m_window->accountsController().adoptRefreshed(player);
     }
 
     void cleanup()
@@ -75,9 +75,9 @@ private Q_SLOTS:
         const QString console = u"Play pressed as Player"_s;
 
         QVERIFY(QTest::qWaitFor(
-            [&] { return window.consoleDocument()->toPlainText().contains(u"Game exited with code 3"_s); },
+            [&] { return window.console().document()->toPlainText().contains(u"Game exited with code 3"_s); },
             240000));
-        const QString text = window.consoleDocument()->toPlainText();
+        const QString text = window.console().document()->toPlainText();
         QCOMPARE(text.count(console), 1);
         for (const QString &expected :
              {u"Instance Pack ("_s, u"as Player, game folder "_s, u"Game started (Xmx"_s,
@@ -122,7 +122,7 @@ private Q_SLOTS:
         QCOMPARE(secondNumber, firstNumber + 1);
         QVERIFY(QTest::qWaitFor(
             [&] {
-                const QString text = window.consoleDocument()->toPlainText();
+                const QString text = window.console().document()->toPlainText();
                 return text.contains(u"#%1"_s.arg(secondNumber)) && text.count(u"FAKEGAME sleeping"_s) == 2;
             },
             60000));
@@ -181,7 +181,7 @@ private Q_SLOTS:
         QCOMPARE(window.status().toast()->text(), u"The launcher is closing."_s);
         QVERIFY(QTest::qWaitFor([&] { return !window.games().anyAlive(); }, 30000));
         QTRY_VERIFY(!window.isVisible());
-        const QString text = window.consoleDocument()->toPlainText();
+        const QString text = window.console().document()->toPlainText();
         QVERIFY(text.contains(u"Closing the launcher: asking "_s));
         QVERIFY(!text.contains(u"force-closing"_s));
     }

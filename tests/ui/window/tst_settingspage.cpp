@@ -11,6 +11,7 @@
 #include "platform/Platform.h"
 #include "ui/widgets/ToggleSwitch.h"
 #include "ui/window/HomeWindow.h"
+#include "ui/window/PageKeys.h"
 #include "ui/window/pages/GameVersionCard.h"
 #include "ui/window/pages/MemoryCard.h"
 #include "ui/window/pages/SettingsPage.h"
@@ -412,7 +413,7 @@ private:
     SettingsPage &openPage()
     {
         m_window = std::make_unique<HomeWindow>();
-        m_window->showPage(u"settings"_s);
+        m_window->showPage(PageKey::settings);
         SettingsPage *page = m_window->settingsPage();
         if (!page)
             qFatal("the settings page was not built");

@@ -2,6 +2,7 @@
 #include "ui/widgets/ClickRow.h"
 #include "ui/widgets/StatusChip.h"
 #include "ui/window/HomeWindow.h"
+#include "ui/window/TopBar.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -38,16 +39,16 @@ void TopBarTest::chipAndGreetingKeepTheirTexts()
     WindowFixture fixture;
     HomeWindow window;
     signInAs(window, {{u"0123456789abcdef0123456789abcdef"_s, u"Halvorsen_Nora"_s, {}, {}, {}}});
-    window.updateGreeting();
-    window.setStatus(status, StatusKind::Done);
+    window.refreshAccountUi();
+    window.status().setStatus(status, StatusKind::Done);
     window.resize(1180, 740);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     const QWidget *chip = window.status().chip();
     QTRY_VERIFY(chip->isVisible());
     QTRY_VERIFY(chip->width() >= chip->sizeHint().width());
-    QVERIFY(window.greetingLabel()->width() >= window.greetingLabel()->sizeHint().width());
-    QVERIFY(window.accountNameLabel()->width() >= window.accountNameLabel()->sizeHint().width());
+    QVERIFY(window.topBar()->greetingLabel()->width() >= window.topBar()->greetingLabel()->sizeHint().width());
+    QVERIFY(window.topBar()->accountNameLabel()->width() >= window.topBar()->accountNameLabel()->sizeHint().width());
 }
 
 void TopBarTest::nothingIsCut_data()
@@ -84,18 +85,18 @@ void TopBarTest::nothingIsCut()
         Account signedIn;
         signedIn.uuid = u"0123456789abcdef0123456789abcdef"_s;
         signedIn.name = player;
-        window.adoptRefreshedAccount(signedIn);
+        window.accountsController().adoptRefreshed(signedIn);
         window.refreshAccountUi();
-        window.updateGreeting();
+        window.refreshAccountUi();
     }
-    window.setStatus(status);
+    window.status().setStatus(status);
     window.resize(size);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
 
-    QWidget *bar = window.signInButton()->parentWidget();
-    QWidget *account = player.isEmpty() ? static_cast<QWidget *>(window.signInButton())
-                                        : window.accountRow();
+    QWidget *bar = window.topBar()->signInButton()->parentWidget();
+    QWidget *account = player.isEmpty() ? static_cast<QWidget *>(window.topBar()->signInButton())
+                                        : window.topBar()->accountRow();
     QTRY_VERIFY(account->isVisible());
     const QList<QToolButton *> tools = bar->findChildren<QToolButton *>(
         u"halvoranSecondary"_s, Qt::FindDirectChildrenOnly);

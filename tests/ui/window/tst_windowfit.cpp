@@ -8,6 +8,8 @@
 #include "ui/widgets/NightSky.h"
 #include "ui/widgets/SkinView.h"
 #include "ui/window/HomeWindow.h"
+#include "ui/window/PageKeys.h"
+#include "ui/window/TopBar.h"
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
@@ -104,7 +106,7 @@ private Q_SLOTS:
         const QSize opening = windowGeometryFor(availableArea()).size;
         for (const QSize &size : {opening, QSize(960, 640), QSize(1040, 680), QSize(1180, 740), QSize(1600, 900)}) {
             const QByteArray at = QByteArray::number(size.width()) + 'x' + QByteArray::number(size.height());
-            for (const QString &page : {u"home"_s, u"accounts"_s, u"instances"_s}) {
+            for (const QString page : {PageKey::home, PageKey::accounts, PageKey::library}) {
                 const QByteArray name = page.toLatin1();
                 QTest::newRow(QByteArray(name + ", signed out, " + at).constData()) << size << page << QString();
                 QTest::newRow(QByteArray(name + ", signed in, " + at).constData()) << size << page << u"Alex"_s;
@@ -133,7 +135,7 @@ private Q_SLOTS:
         QCOMPARE(window.size(), size);
         QCoreApplication::processEvents(); // the layouts settle on posted events
         QWidget *shown = window.pageStack()->currentWidget();
-        const QList<QWidget *> parts = namedParts(shown) + namedParts(window.signInButton()->parentWidget())
+        const QList<QWidget *> parts = namedParts(shown) + namedParts(window.topBar()->signInButton()->parentWidget())
                                        + namedParts(window.findChild<QWidget *>(u"halvoranSidebar"_s));
         QVERIFY(parts.size() > 5);
         for (const QWidget *part : parts) {

@@ -18,9 +18,9 @@ struct Answer {
     QByteArray body;
 };
 
-int retryLineCount(const HomeWindow &window)
+int retryLineCount(HomeWindow &window)
 {
-    return int(consoleLines(window.consoleDocument()).filter(u"retrying… "_s).size());
+    return int(consoleLines(window.console().document()).filter(u"retrying… "_s).size());
 }
 
 } // namespace
@@ -72,7 +72,7 @@ void WindowHttpTest::serverErrorsAreRetriedWithNotices()
     const QList<int> minimumGaps = {500, 1000, 2000, 4000};
     for (int i = 0; i < minimumGaps.size(); ++i)
         QVERIFY(requests.at(i + 1).timeMs - requests.at(i).timeMs >= minimumGaps.at(i) - 50);
-    const QStringList notices = consoleLines(window.consoleDocument()).filter(u"retrying… "_s);
+    const QStringList notices = consoleLines(window.console().document()).filter(u"retrying… "_s);
     QCOMPARE(notices.size(), 4);
     for (int i = 0; i < notices.size(); ++i)
         QVERIFY2(notices.at(i).endsWith(

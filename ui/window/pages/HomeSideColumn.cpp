@@ -7,6 +7,7 @@
 #include "ui/widgets/CardKit.h"
 #include "ui/widgets/ElidingLabel.h"
 #include "ui/widgets/WidgetFactories.h"
+#include "ui/window/PageKeys.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -59,7 +60,7 @@ HomeSideColumn::HomeSideColumn(Host host, QWidget *parent)
     m_accountButton = addCardButton(card, tr("Manage accounts"), u"user"_s);
     connect(m_accountButton, &QPushButton::clicked, this, [this] {
         if (signedIn())
-            m_host.showPage(u"accounts"_s);
+            m_host.showPage(PageKey::accounts);
         else
             m_host.signIn();
     });
@@ -95,10 +96,10 @@ HomeSideColumn::HomeSideColumn(Host host, QWidget *parent)
         QString iconName;
         std::function<void()> action;
     } shortcuts[] = {
-        {tr("New instance"), u"plus"_s, [this] { m_host.showPage(u"create"_s); }},
-        {tr("Discover mods"), u"compass"_s, [this] { m_host.showPage(u"browse"_s); }},
+        {tr("New instance"), u"plus"_s, [this] { m_host.showPage(PageKey::newInstance); }},
+        {tr("Discover mods"), u"compass"_s, [this] { m_host.showPage(PageKey::browse); }},
         {tr("Open instance folder"), u"folder"_s, [this] { m_host.openInstanceFolder(); }},
-        {tr("Console"), u"terminal"_s, [this] { m_host.showPage(u"console"_s); }},
+        {tr("Console"), u"terminal"_s, [this] { m_host.showPage(PageKey::console); }},
     };
     for (const auto &shortcut : shortcuts) {
         QPushButton *button = addCardButton(card, shortcut.text, shortcut.iconName);

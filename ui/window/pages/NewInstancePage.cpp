@@ -12,6 +12,7 @@
 #include "ui/widgets/CardFrame.h"
 #include "ui/widgets/InstanceIcons.h"
 #include "ui/widgets/WidgetFactories.h"
+#include "ui/window/PageKeys.h"
 #include "ui/window/pages/NewInstanceSources.h"
 
 #include <QCheckBox>
@@ -272,7 +273,7 @@ void NewInstancePage::rebuildSources()
             return;
         }
         m_actions.select(instance.id);
-        m_actions.showPage(u"library"_s);
+        m_actions.showPage(PageKey::instance);
     };
     fillNewInstanceSources(m_sourceLayout, m_sourceColumn, m_actions.mainGameVersion(),
                            Instances::list(), m_actions.copyRunning(), picks);
@@ -453,7 +454,7 @@ void NewInstancePage::create(const QString &name)
     }
     m_actions.refreshInstanceViews(created.id);
     showStep(SourceStep);
-    m_actions.showPage(u"library"_s);
+    m_actions.showPage(PageKey::instance);
     m_actions.toast(windowText("Created %1").arg(created.name));
 }
 
@@ -494,7 +495,7 @@ void NewInstancePage::copyChosen(const QString &name)
             actions.refreshInstanceViews(id);
             // Back to the start: the copied instance is no longer there to be copied again.
             page->showStep(SourceStep);
-            actions.showPage(u"library"_s);
+            actions.showPage(PageKey::instance);
             actions.toast(
                 renamed ? windowText("Copied %1 into Halvoran").arg(name)
                         : windowText("Copied into Halvoran, but the new name wasn't saved: %1")

@@ -13,6 +13,7 @@
 #include "ui/widgets/ToggleSwitch.h"
 #include "ui/widgets/WidgetFactories.h"
 #include "ui/window/FolderOpening.h"
+#include "ui/window/PageKeys.h"
 #include "ui/window/pages/MemoryCard.h"
 #include "ui/window/pages/SettingsCard.h"
 
@@ -195,7 +196,7 @@ QWidget *SettingsPage::buildConsoleCard(QWidget *parent)
                                         m_consoleToggle, card));
     QPushButton *open =
         addClosingButton(card, windowText("Open console"), u"terminal"_s);
-    connect(open, &QPushButton::clicked, this, [this] { m_actions.showPage(u"console"_s); });
+    connect(open, &QPushButton::clicked, this, [this] { m_actions.showPage(PageKey::console); });
     return card;
 }
 
@@ -224,7 +225,7 @@ QWidget *SettingsPage::buildAccountCard(QWidget *parent)
     card->body()->addWidget(m_accountLine);
     QPushButton *open =
         addClosingButton(card, windowText("Open Accounts"), u"arrow-up-right"_s);
-    connect(open, &QPushButton::clicked, this, [this] { m_actions.showPage(u"accounts"_s); });
+    connect(open, &QPushButton::clicked, this, [this] { m_actions.showPage(PageKey::accounts); });
     return card;
 }
 
