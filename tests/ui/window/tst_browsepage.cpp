@@ -5,6 +5,7 @@
 #include "content/ContentServices.h"
 #include "core/Instances.h"
 #include "net/RetryPolicy.h"
+#include "platform/Platform.h"
 #include "ui/widgets/ClickRow.h"
 #include "ui/widgets/ElidingLabel.h"
 #include "ui/widgets/InstancePopup.h"
@@ -14,7 +15,6 @@
 #include "ui/window/pages/BrowsePage.h"
 
 #include <QComboBox>
-#include <QDesktopServices>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -68,26 +68,19 @@ bool showsText(const QWidget &parent, const QString &text)
     return false;
 }
 
-// Records the addresses opened in the system's browser.
-class OpenedAddresses : public QObject
-{
-    Q_OBJECT
-
-public:
+// Records the addresses the launcher hands to the system's browser.
+struct OpenedAddresses {
     OpenedAddresses()
     {
-        QDesktopServices::setUrlHandler(u"http"_s, this, "open");
-        QDesktopServices::setUrlHandler(u"https"_s, this, "open");
+        Platform::setOpenUrlHook([this](const QUrl &url) {
+            opened.append(url);
+            return true;
+        });
     }
-    ~OpenedAddresses() override
-    {
-        QDesktopServices::unsetUrlHandler(u"http"_s);
-        QDesktopServices::unsetUrlHandler(u"https"_s);
-    }
-    QList<QUrl> opened;
+    ~OpenedAddresses() { Platform::setOpenUrlHook({}); }
+    Q_DISABLE_COPY_MOVE(OpenedAddresses)
 
-public Q_SLOTS:
-    void open(const QUrl &url) { opened.append(url); }
+    QList<QUrl> opened;
 };
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "content/ContentKinds.h"
 #include "content/ContentServices.h"
 #include "core/BackgroundTask.h"
+#include "platform/Platform.h"
 #include "ui/logic/BrowseSearch.h"
 #include "ui/logic/BrowseTarget.h"
 #include "ui/logic/ResultCardTexts.h"
@@ -23,7 +24,6 @@
 
 #include <QComboBox>
 #include <QDateTime>
-#include <QDesktopServices>
 #include <QHBoxLayout>
 #include <QJsonArray>
 #include <QLabel>
@@ -396,7 +396,7 @@ void BrowsePage::addCard(const QJsonObject &hit, const QString &projectType,
     const QUrl page = ModrinthService::projectPage(hit.value("project_type"_L1).toString(),
                                                    hit.value("slug"_L1).toString());
     card->setPageAvailable(!page.isEmpty());
-    card->onOpenPage = [page] { QDesktopServices::openUrl(page); };
+    card->onOpenPage = [page] { Platform::openUrl(page); };
     QJsonObject installHit = hit;
     // Installs follow the tab the user is on, whatever Modrinth calls the project.
     installHit.insert(u"_type"_s, projectType);
