@@ -198,7 +198,7 @@ void ProjectInstall::download(const QString &folder)
          .sizeCap = ContentDownload::capFor(m_file.value("size"_L1).toInteger()),
          .redirectAllowed = {}},
         [this] { return !m_host.isRunning(m_target.id); },
-        [this, sha1](ContentDownload::Status status, const QString &) {
+        [this, sha1](ContentDownload::Status status, const QString &detail) {
             switch (status) {
             case ContentDownload::Status::Saved:
                 m_services.installed.noteInstalled(m_target.id, m_kind, m_fileName, m_hit, sha1);
@@ -208,10 +208,10 @@ void ProjectInstall::download(const QString &folder)
                 finish(End::Failed, tr("Close Minecraft first."));
                 return;
             case ContentDownload::Status::WriteFailed:
-                finish(End::Failed, tr("Couldn't save %1.").arg(m_title));
+                finish(End::Failed, tr("Couldn't save %1: %2.").arg(m_title, detail));
                 return;
             case ContentDownload::Status::DownloadFailed:
-                finish(End::Failed, tr("Download of %1 failed.").arg(m_title));
+                finish(End::Failed, tr("Download of %1 failed: %2.").arg(m_title, detail));
                 return;
             }
         });

@@ -214,7 +214,12 @@ private Q_SLOTS:
                                              << u"That file can't be downloaded here."_s
                                              << QStringList();
         QTest::newRow("wrong hash") << u"wrongHash"_s << int(End::Failed)
-                                    << u"Download of Sodium failed."_s << QStringList();
+                                    << u"Download of Sodium failed: it didn't match its checksum."_s
+                                    << QStringList();
+        // A folder where the download's ".part" goes: the file can't be written.
+        QTest::newRow("part file blocked") << u"partBlocked"_s << int(End::Failed)
+                                           << u"Couldn't save Sodium: the file can't be created."_s
+                                           << QStringList{u"sodium-b.jar.part"_s};
         QTest::newRow("address off the CDN") << u"offCdn"_s << int(End::Failed)
                                              << u"That file can't be downloaded here."_s
                                              << QStringList();
@@ -250,6 +255,9 @@ private Q_SLOTS:
             rig.addVersion(u"v"_s, {u"fabric"_s}, {file});
         } else if (setup == "wrongHash"_L1) {
             file.insert(u"hashes"_s, QJsonObject{{u"sha1"_s, InstallRig::sha1Of("other")}});
+            rig.addVersion(u"v"_s, {u"fabric"_s}, {file});
+        } else if (setup == "partBlocked"_L1) {
+            QVERIFY(QDir().mkpath(rig.target.gameDir + u"/mods/sodium-b.jar.part"_s));
             rig.addVersion(u"v"_s, {u"fabric"_s}, {file});
         } else if (setup == "offCdn"_L1) {
             file.insert(u"url"_s, rig.server.url(u"/elsewhere/sodium-b.jar"_s).toString());

@@ -21,21 +21,6 @@ StepLook stepLook(int label, int step, const QString &source)
     return label > step || skippedVersion ? StepLook::Dimmed : StepLook::Done;
 }
 
-QString stepStyle(StepLook look)
-{
-    switch (look) {
-    case StepLook::Current:
-        return u"color: #c4bcff; background: rgba(118,102,232,58); border: 1px solid "
-               "rgba(157,146,242,90);border-radius: 13px; padding: 4px 12px; font-size: 12px; "
-               "font-weight: 700;"_s;
-    case StepLook::Dimmed:
-        return u"color: #6f707a; padding: 4px 6px; font-size: 12px; font-weight: 600;"_s;
-    case StepLook::Done:
-        break;
-    }
-    return u"color: #ececf1; padding: 4px 6px; font-size: 12px; font-weight: 600;"_s;
-}
-
 int stepBeforeName(const QString &source)
 {
     return picksVersion(source) ? VersionStep : SourceStep;

@@ -27,8 +27,6 @@ bool picksVersion(const QString &source);
 enum class StepLook { Current, Done, Dimmed };
 // Later steps are dimmed, and so is a Version step the source skipped.
 StepLook stepLook(int label, int step, const QString &source);
-// The style sheet of that look.
-QString stepStyle(StepLook look);
 
 // Where the Name & icon step's Back leads.
 int stepBeforeName(const QString &source);

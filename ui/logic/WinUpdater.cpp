@@ -168,7 +168,7 @@ void WinUpdater::download(const QUrl &installerUrl, const QString &installerSha2
     QString error;
     if (!Platform::createOwnerOnlyFolder(folder, &error)) {
         qInfo("UPDATE_CHECK cannot create %s: %s", qPrintable(folder), qPrintable(error));
-        Q_EMIT installFailed(tr("Couldn't prepare the installer."));
+        Q_EMIT installFailed(tr("Couldn't prepare the installer: %1").arg(error));
         return;
     }
     busy = true;
@@ -208,7 +208,7 @@ void WinUpdater::onDownloaded(bool ok, const QString &error, const QString &inst
     if (!Platform::writeFileAtomically(scriptPath, script, Platform::FileAccess::OwnerOnly,
                                        &writeError)) {
         qInfo("UPDATE_CHECK cannot write %s: %s", qPrintable(scriptPath), qPrintable(writeError));
-        Q_EMIT installFailed(tr("Couldn't prepare the installer."));
+        Q_EMIT installFailed(tr("Couldn't prepare the installer: %1").arg(writeError));
         return;
     }
     if (!handOver.startScript(scriptPath)) {

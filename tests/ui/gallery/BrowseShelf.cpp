@@ -11,6 +11,7 @@
 #include "ui/widgets/ResultCard.h"
 #include "ui/window/HomeWindow.h"
 #include "ui/window/pages/BrowsePage.h"
+#include "ui/window/pages/BrowseTargetRow.h"
 
 #include <QBuffer>
 #include <QComboBox>
@@ -248,7 +249,7 @@ QImage targetPopup()
     Instances::setLegacyDir(world.path(u"old"_s));
     auto *popup = new Pages::InstancePopup(nullptr);
     popup->setFixedWidth(392);
-    popup->setEntries(world.window->browsePage()->targetEntries());
+    popup->setEntries(world.window->browsePage()->targetRow()->entries());
     Instances::setLegacyDir(QString());
     return shotOfWidget(popup);
 }

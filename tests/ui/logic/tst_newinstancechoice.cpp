@@ -45,8 +45,6 @@ private Q_SLOTS:
             looks.append(stepLook(label, step, source));
         QTEST(looks, "looks");
         QCOMPARE(stepBeforeName(source), picksVersion(source) ? 1 : 0);
-        QVERIFY(stepStyle(StepLook::Dimmed).contains("#6f707a"_L1));
-        QVERIFY(stepStyle(StepLook::Current).contains("#c4bcff"_L1));
     }
 
     void lastStep_data()

@@ -223,6 +223,24 @@ private Q_SLOTS:
         QCOMPARE(rig.failed->size(), 2);
     }
 
+    // Catches a failure that hides why: the installer's private folder can't be made when the
+    // temporary folder is a file, and the player is told what the file system said.
+    void unusableTemporaryFolderSaysWhy()
+    {
+        Rig rig;
+        const QByteArray installer = "installer 324";
+        rig.offerLocalInstaller(324, installer, sha256Of(installer));
+        QVERIFY(rig.checkByUser());
+        rig.environment.set("TMPDIR",
+                            QFile::encodeName(rig.environment.writeFile(u"not-a-folder"_s, "x")));
+        QVERIFY(rig.installEnds());
+        QCOMPARE(rig.quits, 0);
+        QCOMPARE(rig.failed->size(), 1);
+        QCOMPARE(rig.failed->first().first().toString(),
+                 u"Couldn't prepare the installer: "_s + qt_error_string(ENOTDIR));
+        QVERIFY(rig.updater->isUpdateAvailable());
+    }
+
     // Catches the folders of earlier installations (a kill mid-download, a failure) piling up
     // in the temporary folder: the next installation clears them first.
     void earlierUpdateFoldersAreRemoved()

@@ -1,10 +1,13 @@
 // The accounts page's list and frame as widget trees: which cards, badges and buttons each
 // state gives, and that every button reaches the window with the right account.
 #include "WidgetLookup.h"
+#include "core/BuiltinSettings.h"
+#include "platform/Platform.h"
 #include "ui/theme/Palette.h"
 #include "ui/theme/StyleSheets.h"
 #include "ui/widgets/CardFrame.h"
 #include "ui/widgets/SkinView.h"
+#include "ui/window/pages/AccountsPage.h"
 #include "ui/window/pages/AccountsPageFrame.h"
 #include "ui/window/pages/AccountsPageList.h"
 
@@ -174,6 +177,25 @@ private Q_SLOTS:
         // The unset actions of an empty page do nothing, and the page still builds.
         fill({{}, Account(), DiscordView(), QPixmap(), {}}, {});
         buttonWithText(*m_host, u"  Sign in with Microsoft"_s)->click();
+    }
+
+    // Change skin opens the skin editor through the platform's door, which tests and the
+    // Windows side can stand in for, and Refresh asks the window for the skin.
+    void skinButtonsAct()
+    {
+        QList<QUrl> opened;
+        Platform::setOpenUrlHook([&opened](const QUrl &url) {
+            opened.append(url);
+            return true;
+        });
+        int refreshes = 0;
+        AccountsPage page({}, [&refreshes] { ++refreshes; }, m_host.get());
+        buttonWithText(page, u"Change skin"_s)->click();
+        buttonWithText(page, u"Refresh"_s)->click();
+        Platform::setOpenUrlHook({});
+        QCOMPARE(opened,
+                 QList<QUrl>{QUrl(BuiltinSettings::address(BuiltinSettings::Role::SkinEditor))});
+        QCOMPARE(refreshes, 1);
     }
 
     // Catches widgets of an earlier build left on the page after a rebuild.

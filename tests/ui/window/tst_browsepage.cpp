@@ -5,6 +5,7 @@
 #include "content/ContentServices.h"
 #include "core/Instances.h"
 #include "net/RetryPolicy.h"
+#include "platform/Platform.h"
 #include "ui/widgets/ClickRow.h"
 #include "ui/widgets/ElidingLabel.h"
 #include "ui/widgets/InstancePopup.h"
@@ -14,9 +15,9 @@
 #include "ui/window/HomeWindow.h"
 #include "ui/window/PageKeys.h"
 #include "ui/window/pages/BrowsePage.h"
+#include "ui/window/pages/BrowseTargetRow.h"
 
 #include <QComboBox>
-#include <QDesktopServices>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -70,26 +71,19 @@ bool showsText(const QWidget &parent, const QString &text)
     return false;
 }
 
-// Records the addresses opened in the system's browser.
-class OpenedAddresses : public QObject
-{
-    Q_OBJECT
-
-public:
+// Records the addresses the launcher hands to the system's browser.
+struct OpenedAddresses {
     OpenedAddresses()
     {
-        QDesktopServices::setUrlHandler(u"http"_s, this, "open");
-        QDesktopServices::setUrlHandler(u"https"_s, this, "open");
+        Platform::setOpenUrlHook([this](const QUrl &url) {
+            opened.append(url);
+            return true;
+        });
     }
-    ~OpenedAddresses() override
-    {
-        QDesktopServices::unsetUrlHandler(u"http"_s);
-        QDesktopServices::unsetUrlHandler(u"https"_s);
-    }
-    QList<QUrl> opened;
+    ~OpenedAddresses() { Platform::setOpenUrlHook({}); }
+    Q_DISABLE_COPY_MOVE(OpenedAddresses)
 
-public Q_SLOTS:
-    void open(const QUrl &url) { opened.append(url); }
+    QList<QUrl> opened;
 };
 
 } // namespace
@@ -179,8 +173,8 @@ void BrowsePageTest::freshPageShowsFourKindsWithModsAndTheTarget()
     QCOMPARE(browse.tabs()->current, 1);
     QCOMPARE(browse.tabs()->labelText(0), QString());
     QCOMPARE(browse.tabs()->tabRect(0).width(), 0.0);
-    QCOMPARE(browse.targetName()->text(), u"Own · 1.20.1"_s);
-    QVERIFY(!browse.targetIcon()->pixmap().isNull());
+    QCOMPARE(browse.targetRow()->nameLabel()->text(), u"Own · 1.20.1"_s);
+    QVERIFY(!browse.targetRow()->iconLabel()->pixmap().isNull());
     QVERIFY(m_modrinth->calls(u"/search"_s).isEmpty());
 }
 
@@ -195,10 +189,9 @@ void BrowsePageTest::longTargetIsCutClearOfTheTabs()
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
     BrowsePage &browse = page();
-    QCOMPARE(browse.targetName()->text(), name + u" · 1.20.1"_s);
-    QCOMPARE(browse.targetRow()->toolTip(), browse.targetName()->text());
-    const auto *shownName = dynamic_cast<const Pages::ElidingLabel *>(browse.targetName());
-    QVERIFY(shownName);
+    QCOMPARE(browse.targetRow()->nameLabel()->text(), name + u" · 1.20.1"_s);
+    QCOMPARE(browse.targetRow()->toolTip(), browse.targetRow()->nameLabel()->text());
+    const Pages::ElidingLabel *shownName = browse.targetRow()->nameLabel();
     QTRY_VERIFY(shownName->isElided());
     const QRect tabs(browse.tabs()->mapTo(&browse, QPoint()), browse.tabs()->size());
     const QRect row(browse.targetRow()->mapTo(&browse, QPoint()), browse.targetRow()->size());
@@ -435,8 +428,8 @@ void BrowsePageTest::openBrowseKeepsTheTabOfANeverShownPage()
     BrowsePage &browse = page();
     QCOMPARE(m_window->pageStack()->currentWidget(), &browse);
     QCOMPARE(browse.tabs()->current, current);
-    QCOMPARE(browse.chosenTargetId(), m_own);
-    QCOMPARE(browse.targetName()->text(), row);
+    QCOMPARE(browse.targetRow()->chosenId(), m_own);
+    QCOMPARE(browse.targetRow()->nameLabel()->text(), row);
     QTRY_COMPARE(shownTitles(browse), QStringList{u"THING"_s});
     for (const FakeModrinth::Call &call : m_modrinth->calls(u"/search"_s))
         QVERIFY(call.query.value(u"facets"_s).contains(u"project_type:"_s + type));
@@ -450,13 +443,13 @@ void BrowsePageTest::pendingTargetIsNeverUsed()
     Instances::setLegacyDir(m_fixture->environment.path(u"old"_s));
     m_window->openBrowse(2, u"Pack"_s);
     BrowsePage &browse = page();
-    QCOMPARE(browse.chosenTargetId(), u"Pack"_s);
+    QCOMPARE(browse.targetRow()->chosenId(), u"Pack"_s);
     QCOMPARE(browse.target().id, m_own);
-    QCOMPARE(browse.targetName()->text(), u"Own · 1.20.1"_s);
+    QCOMPARE(browse.targetRow()->nameLabel()->text(), u"Own · 1.20.1"_s);
     QTRY_VERIFY(!m_modrinth->calls(u"/search"_s).isEmpty());
 
     bool sawPack = false;
-    for (const Pages::InstanceEntry &entry : browse.targetEntries()) {
+    for (const Pages::InstanceEntry &entry : browse.targetRow()->entries()) {
         QCOMPARE(entry.current, entry.id == "Pack"_L1);
         if (entry.id != "Pack"_L1)
             continue;
@@ -465,7 +458,7 @@ void BrowsePageTest::pendingTargetIsNeverUsed()
         QCOMPARE(entry.subtitle, u"Copy it into Halvoran first"_s);
     }
     QVERIFY(sawPack);
-    browse.showTargetPopup();
+    browse.targetRow()->showPopup();
     auto *popup = m_window->findChild<Pages::InstancePopup *>();
     QVERIFY(popup);
     QTRY_VERIFY2(labelTexts(*popup).contains(u"Copy it into Halvoran first"_s),
@@ -480,19 +473,19 @@ void BrowsePageTest::pickedTargetStaysWhenTheSelectionMoves()
     const QString other = makeOwnInstance(u"Other"_s);
     m_window->refreshInstanceViews(QString());
     BrowsePage &browse = page();
-    QCOMPARE(browse.targetName()->text(), u"Own · 1.20.1"_s);
+    QCOMPARE(browse.targetRow()->nameLabel()->text(), u"Own · 1.20.1"_s);
     m_window->selectInstance(other, false);
-    QCOMPARE(browse.targetName()->text(), u"Other · 1.20.1"_s);
+    QCOMPARE(browse.targetRow()->nameLabel()->text(), u"Other · 1.20.1"_s);
 
-    browse.showTargetPopup();
+    browse.targetRow()->showPopup();
     auto *popup = m_window->findChild<Pages::InstancePopup *>();
     QVERIFY(popup);
     popup->onPick(m_own);
-    QCOMPARE(browse.chosenTargetId(), m_own);
-    QCOMPARE(browse.targetName()->text(), u"Own · 1.20.1"_s);
+    QCOMPARE(browse.targetRow()->chosenId(), m_own);
+    QCOMPARE(browse.targetRow()->nameLabel()->text(), u"Own · 1.20.1"_s);
     QTRY_COMPARE(m_modrinth->calls(u"/search"_s).size(), 1);
     m_window->selectInstance(other, false);
-    QCOMPARE(browse.targetName()->text(), u"Own · 1.20.1"_s);
+    QCOMPARE(browse.targetRow()->nameLabel()->text(), u"Own · 1.20.1"_s);
 }
 
 // Offline names and mod ids are enough to mark a card; a near-miss slug is not.

@@ -1,9 +1,10 @@
 // The game runs without the window: a shell script stands in for the game, started through
 // start() as the play flow starts it; what the runs ask of the window arrives as its signals.
-#include "DialogAnswer.h"
 #include "InstanceFixtures.h"
 #include "PlayRig.h"
 #include "core/Paths.h"
+#include "selftest/DialogAnswerer.h"
+#include "selftest/ShotRun.h"
 #include "ui/widgets/StatusChip.h"
 
 #include <QFile>
@@ -250,10 +251,12 @@ private Q_SLOTS:
         QSignalSpy ended(&games, &GamesController::runEnded);
         QSignalSpy busy(&games, &GamesController::busyWanted);
 
-        DialogAnswer dialog;
-        clickWhenOpen(dialog, answer);
+        ShotRun noPictures{QString()};
+        DialogAnswerer answerer(noPictures);
+        DialogAnswerer::Answer dialog(answer);
+        answerer.answerSoon(dialog, 0);
         QVERIFY(!games.confirmWindowClose(&m_rig->window));
-        QVERIFY(dialog.seen);
+        QVERIFY(dialog.found);
         QCOMPARE(dialog.title, u"A game is running. Close it?"_s);
         QCOMPARE(games.isClosingWindow(), closes);
         if (!closes) {

@@ -1,10 +1,11 @@
 // Selection, the copy of an instance from the previous launcher, and the maintenance actions of
 // the window, with their dialogs answered as a player would.
-#include "DialogAnswer.h"
 #include "InstanceFixtures.h"
 #include "WindowFixture.h"
 #include "core/Instances.h"
 #include "core/Paths.h"
+#include "selftest/DialogAnswerer.h"
+#include "selftest/ShotRun.h"
 #include "ui/widgets/InstancePopup.h"
 #include "ui/window/HomeWindow.h"
 
@@ -135,6 +136,8 @@ private Q_SLOTS:
     }
     void deleteRefusals()
     {
+        ShotRun noPictures{QString()};
+        DialogAnswerer answerer(noPictures);
         QFETCH(QString, which);
         QFETCH(QString, title);
         const QString doomed = makeOwnInstance(u"Doomed"_s);
@@ -144,31 +147,34 @@ private Q_SLOTS:
             m_window->selectInstance(doomed, false);
             addStandInRun(*m_window, doomed);
         }
-        DialogAnswer answer;
-        clickWhenOpen(answer, u"OK"_s);
+        DialogAnswerer::Answer answer(u"OK"_s);
+        answerer.answerSoon(answer, 0);
         m_window->onDeleteInstance();
-        QVERIFY(answer.seen);
+        QVERIFY(answer.found);
         QCOMPARE(answer.title, title);
         QVERIFY(QFileInfo::exists(Instances::instancesDir() + u'/' + doomed));
     }
 
     void deleteAsksFirst()
     {
+        ShotRun noPictures{QString()};
+        DialogAnswerer answerer(noPictures);
         const QString doomed = makeOwnInstance(u"Doomed"_s);
         const QString folder = Instances::instancesDir() + u'/' + doomed;
         m_window->selectInstance(doomed, false);
 
-        DialogAnswer escaped;
-        escapeWhenOpen(escaped);
+        // No button has an empty text: the dialog is rejected, as Escape does.
+        DialogAnswerer::Answer escaped{QString()};
+        answerer.answerSoon(escaped, 0);
         m_window->onDeleteInstance();
         QCOMPARE(escaped.title, u"Delete \"Doomed\"?"_s);
         QVERIFY(QFileInfo::exists(folder));
         QCOMPARE(m_window->selectedInstance().id, doomed);
 
-        DialogAnswer confirmed;
-        clickWhenOpen(confirmed, u"Delete"_s);
+        DialogAnswerer::Answer confirmed(u"Delete"_s);
+        answerer.answerSoon(confirmed, 0);
         m_window->onDeleteInstance();
-        QVERIFY(confirmed.seen);
+        QVERIFY(confirmed.found);
         // The instance leaves at once; its files go on a worker while the window shows it busy.
         QVERIFY(!QFileInfo::exists(folder));
         QCOMPARE(m_window->selectedInstance().id, Instances::mainId());
@@ -193,13 +199,16 @@ private Q_SLOTS:
 
     void closeAsksWhileGamesRun()
     {
+        ShotRun noPictures{QString()};
+        DialogAnswerer answerer(noPictures);
         QFETCH(int, games);
         QFETCH(QString, title);
         m_window->show();
         for (int i = 0; i < games; ++i)
             addStandInRun(*m_window, Instances::mainId());
-        DialogAnswer kept;
-        escapeWhenOpen(kept);
+        // No button has an empty text: the dialog is rejected, as Escape does.
+        DialogAnswerer::Answer kept{QString()};
+        answerer.answerSoon(kept, 0);
         QVERIFY(!m_window->close());
         QCOMPARE(kept.title, title);
         QVERIFY(m_window->isVisible());
@@ -213,19 +222,21 @@ private Q_SLOTS:
 
     void resetRefusedWhileMainRuns()
     {
+        ShotRun noPictures{QString()};
+        DialogAnswerer answerer(noPictures);
         const QString kept = InstanceFixtures::writeFile(
             Paths::defaultGameDir() + u"/saves/World/level.dat"_s, "level");
         addStandInRun(*m_window, Instances::mainId());
-        DialogAnswer answer;
-        clickWhenOpen(answer, u"OK"_s);
+        DialogAnswerer::Answer answer(u"OK"_s);
+        answerer.answerSoon(answer, 0);
         m_window->onResetInstance();
-        QVERIFY(answer.seen);
-        QVERIFY(answer.text.contains(u"Close Minecraft first."_s));
+        QVERIFY(answer.found);
+        QVERIFY(answer.labelTexts.contains(u"Close Minecraft first."_s));
         QVERIFY(QFileInfo::exists(kept));
 
         m_window->games().runs().find(1)->alive = false;
-        DialogAnswer confirmed;
-        clickWhenOpen(confirmed, u"Yes"_s);
+        DialogAnswerer::Answer confirmed(u"Yes"_s);
+        answerer.answerSoon(confirmed, 0);
         m_window->onResetInstance();
         QCOMPARE(confirmed.title, u"Reset instance?"_s);
         QVERIFY(!QFileInfo::exists(kept));

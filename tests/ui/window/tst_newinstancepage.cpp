@@ -225,6 +225,12 @@ private Q_SLOTS:
         QCOMPARE(m_page->iconKey(), u"moon"_s);
         const QStringList strip = labelTexts(*m_page).filter(QRegularExpression(u"^\\d  "_s));
         QCOMPARE(strip, (QStringList{u"1  Source"_s, u"2  Version"_s, u"3  Name & icon"_s}));
+        // The theme draws the looks: the pack's skipped Version step dimmed, the shown one a pill.
+        const QList<QLabel *> steps = m_page->findChildren<QLabel *>(u"halvoranStep"_s);
+        QCOMPARE(steps.size(), 3);
+        QCOMPARE(steps.at(0)->palette().color(QPalette::WindowText), QColor(0xec, 0xec, 0xf1));
+        QCOMPARE(steps.at(1)->palette().color(QPalette::WindowText), QColor(0x6f, 0x70, 0x7a));
+        QCOMPARE(steps.at(2)->palette().color(QPalette::WindowText), QColor(0xc4, 0xbc, 0xff));
         m_page->showStep(2); // a second entry keeps the pack's name
         QCOMPARE(nameEdit()->text(), u"Halvoran Client 2"_s);
 

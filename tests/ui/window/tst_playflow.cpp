@@ -1,13 +1,14 @@
 // Play from the button to a running game and back, against fake-services and the fake game on a
 // real JVM: the console's lines, the log files, the status texts and the Play button; then two
 // games at once.
-#include "DialogAnswer.h"
 #include "FakeServicesProcess.h"
 #include "InstanceFixtures.h"
 #include "LogCapture.h"
 #include "WindowFixture.h"
 #include "core/Paths.h"
 #include "launch/NativesSession.h"
+#include "selftest/DialogAnswerer.h"
+#include "selftest/ShotRun.h"
 #include "ui/widgets/PlayButton.h"
 #include "ui/widgets/StatusChip.h"
 #include "ui/window/HomeWindow.h"
@@ -151,6 +152,8 @@ private Q_SLOTS:
     // asks the game to close and the window closes once it has ended.
     void closingAsksFirst()
     {
+        ShotRun noPictures{QString()};
+        DialogAnswerer answerer(noPictures);
         m_fixture->environment.set("HALVORAN_TEST_EXTRA_GAME_ARGS", "--fake-sleep-ms 120000");
         HomeWindow &window = *m_window;
         const QString id = makeOwnInstance(u"Pack"_s);
@@ -161,18 +164,18 @@ private Q_SLOTS:
             [&] { return window.games().aliveCountFor(id) == 1 && !window.play().isLaunching(); },
             240000));
 
-        DialogAnswer keep;
-        clickWhenOpen(keep, u"Keep playing"_s);
+        DialogAnswerer::Answer keep(u"Keep playing"_s);
+        answerer.answerSoon(keep, 0);
         QVERIFY(!window.close());
-        QVERIFY(keep.seen);
+        QVERIFY(keep.found);
         QCOMPARE(keep.title, u"A game is running. Close it?"_s);
         QVERIFY(window.isVisible());
         QCOMPARE(window.games().aliveCountFor(id), 1);
 
-        DialogAnswer close;
-        clickWhenOpen(close, u"Close game"_s);
+        DialogAnswerer::Answer close(u"Close game"_s);
+        answerer.answerSoon(close, 0);
         QVERIFY(!window.close()); // the game first gets its chance to save
-        QVERIFY(close.seen);
+        QVERIFY(close.found);
         QVERIFY(window.isVisible());
         // A game started now would be killed with the window.
         window.selectInstance(makeOwnInstance(u"Other"_s), false);

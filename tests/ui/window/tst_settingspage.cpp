@@ -1,6 +1,5 @@
 // The settings page in the window: memory saved after a pause, the switches, a failed write,
 // and the tools for the selected instance with their refusals.
-#include "DialogAnswer.h"
 #include "InstanceFixtures.h"
 #include "WidgetLookup.h"
 #include "WindowFixture.h"
@@ -9,6 +8,8 @@
 #include "core/Paths.h"
 #include "core/Settings.h"
 #include "platform/Platform.h"
+#include "selftest/DialogAnswerer.h"
+#include "selftest/ShotRun.h"
 #include "ui/widgets/ToggleSwitch.h"
 #include "ui/window/HomeWindow.h"
 #include "ui/window/PageKeys.h"
@@ -316,12 +317,14 @@ private Q_SLOTS:
     // The danger zone's button deletes the selected own instance and falls back to the main one.
     void deleteFromThePage()
     {
+        ShotRun noPictures{QString()};
+        DialogAnswerer answerer(noPictures);
         const QString doomed = makeOwnInstance(u"Doomed"_s);
         const QString folder = Instances::instancesDir() + u'/' + doomed;
         SettingsPage &page = openPage();
         m_window->selectInstance(doomed, false);
-        DialogAnswer confirmed;
-        clickWhenOpen(confirmed, u"Delete"_s);
+        DialogAnswerer::Answer confirmed(u"Delete"_s);
+        answerer.answerSoon(confirmed, 0);
         page.deleteInstanceButton()->click();
         QCOMPARE(confirmed.title, u"Delete \"Doomed\"?"_s);
         QVERIFY(!QFileInfo::exists(folder));
@@ -334,6 +337,8 @@ private Q_SLOTS:
     // game runs, and for an instance not copied yet, nothing is touched.
     void resetsTheSelectedInstance()
     {
+        ShotRun noPictures{QString()};
+        DialogAnswerer answerer(noPictures);
         useOldLauncher();
         const QString own = makeOwnInstance(u"Mine"_s);
         SettingsPage &page = openPage();
@@ -347,19 +352,19 @@ private Q_SLOTS:
             u"Re-download and Reset work on Mine, the instance selected in the sidebar."_s));
 
         addStandInRun(*m_window, own);
-        DialogAnswer refused;
-        clickWhenOpen(refused, u"OK"_s);
+        DialogAnswerer::Answer refused(u"OK"_s);
+        answerer.answerSoon(refused, 0);
         buttonWithText(page, u"Reset instance"_s)->click();
         QCOMPARE(refused.title, u"Mine is running"_s);
-        QVERIFY(refused.text.contains(u"Close Minecraft first."_s));
+        QVERIFY(refused.labelTexts.contains(u"Close Minecraft first."_s));
         QVERIFY(QFileInfo::exists(world));
 
         m_window->games().runs().find(1)->alive = false;
-        DialogAnswer confirmed;
-        clickWhenOpen(confirmed, u"Yes"_s);
+        DialogAnswerer::Answer confirmed(u"Yes"_s);
+        answerer.answerSoon(confirmed, 0);
         buttonWithText(page, u"Reset instance"_s)->click();
         QCOMPARE(confirmed.title, u"Reset instance?"_s);
-        QVERIFY(confirmed.text.contains(u"Mine's game folder"_s));
+        QVERIFY(confirmed.labelTexts.contains(u"Mine's game folder"_s));
         QVERIFY(!QFileInfo::exists(world));
         QVERIFY(QFileInfo::exists(mainWorld));
         QVERIFY(Instances::find(own));
@@ -368,8 +373,8 @@ private Q_SLOTS:
         m_window->selectInstance(u"Pack"_s, false);
         const QString oldWorld =
             m_fixture->environment.path(u"old/instances/Pack/minecraft/saves/World/level.dat"_s);
-        DialogAnswer pending;
-        clickWhenOpen(pending, u"OK"_s);
+        DialogAnswerer::Answer pending(u"OK"_s);
+        answerer.answerSoon(pending, 0);
         buttonWithText(page, u"Reset instance"_s)->click();
         QCOMPARE(pending.title, u"Can't reset this instance"_s);
         QVERIFY(QFileInfo::exists(oldWorld));

@@ -1,11 +1,11 @@
 #include "ui/window/pages/AccountsPage.h"
 
 #include "core/BuiltinSettings.h"
+#include "platform/Platform.h"
 #include "ui/logic/AccountSelection.h"
 #include "ui/logic/WindowText.h"
 #include "ui/widgets/SkinView.h"
 
-#include <QDesktopServices>
 #include <QLabel>
 #include <QPushButton>
 #include <QUrl>
@@ -21,8 +21,7 @@ AccountsPage::AccountsPage(const AccountsPageActions &actions, std::function<voi
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_frame.page);
     connect(m_frame.changeSkinButton, &QPushButton::clicked, this, [] {
-        QDesktopServices::openUrl(
-            QUrl(BuiltinSettings::address(BuiltinSettings::Role::SkinEditor)));
+        Platform::openUrl(QUrl(BuiltinSettings::address(BuiltinSettings::Role::SkinEditor)));
     });
     connect(m_frame.refreshButton, &QPushButton::clicked, this,
             [refreshSkin = std::move(refreshSkin)] {

@@ -4,32 +4,26 @@
 #include "content/ContentKinds.h"
 #include "content/ContentServices.h"
 #include "core/BackgroundTask.h"
+#include "platform/Platform.h"
 #include "ui/logic/BrowseSearch.h"
-#include "ui/logic/BrowseTarget.h"
 #include "ui/logic/ResultCardTexts.h"
 #include "ui/logic/WindowText.h"
 #include "ui/theme/IconCache.h"
 #include "ui/theme/Palette.h"
-#include "ui/widgets/ClickRow.h"
-#include "ui/widgets/ElidingLabel.h"
 #include "ui/widgets/EmptyState.h"
-#include "ui/widgets/Faces.h"
-#include "ui/widgets/InstanceIcons.h"
-#include "ui/widgets/InstancePopup.h"
 #include "ui/widgets/LayoutHelpers.h"
 #include "ui/widgets/PillTabs.h"
 #include "ui/widgets/ResultCard.h"
 #include "ui/widgets/WidgetFactories.h"
+#include "ui/window/pages/BrowseTargetRow.h"
 
 #include <QComboBox>
 #include <QDateTime>
-#include <QDesktopServices>
 #include <QHBoxLayout>
 #include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -43,11 +37,6 @@ namespace {
 constexpr int modsTab = 1;
 constexpr int modpacksTab = 0;
 constexpr int debounceMs = 350;
-constexpr int targetIconSize = 28;
-constexpr int targetRowMaximumWidth = 300;
-constexpr double pictureRatio = 2.0;
-constexpr int popupWidth = 392;
-constexpr int minimumPopupHeight = 240;
 const QString modpackType = u"modpack"_s;
 
 struct SortEntry {
@@ -61,12 +50,6 @@ constexpr std::array<SortEntry, 5> sortEntries{{
     {QT_TRANSLATE_NOOP("HomeWindow", "Sort: Newest"), "newest"_L1},
     {QT_TRANSLATE_NOOP("HomeWindow", "Sort: Updated"), "updated"_L1},
 }};
-
-QLabel *mouseTransparent(QLabel *label)
-{
-    label->setAttribute(Qt::WA_TransparentForMouseEvents);
-    return label;
-}
 
 Pages::ResultCard::Texts cardTexts(const QJsonObject &hit)
 {
@@ -94,7 +77,8 @@ BrowsePage::BrowsePage(ContentServices &services, Host host, QWidget *parent)
     layout->setSpacing(12);
     layout->addWidget(buildTopRow());
     layout->addWidget(buildSearchRow());
-    m_header = makePlainLabel(QString(), u"color: #6f707a; font-size: 11px;"_s, this);
+    m_header = makePlainLabel(QString(), {}, this);
+    m_header->setObjectName(u"halvoranBrowseCount"_s);
     layout->addWidget(m_header);
     layout->addWidget(buildResultArea(), 1);
 
@@ -124,39 +108,17 @@ QWidget *BrowsePage::buildTopRow()
     };
     layout->addWidget(m_tabs);
     layout->addStretch(1);
-    layout->addWidget(buildTargetRow());
+    m_targetRow = new BrowseTargetRow({.currentInstance = m_host.currentInstance,
+                                       .gameVersion = m_host.gameVersion,
+                                       .instanceEntries = m_host.instanceEntries,
+                                       .openInstanceFolder = m_host.openInstanceFolder},
+                                      row);
+    m_targetRow->onPicked = [this] {
+        refreshTarget();
+        search(false);
+    };
+    layout->addWidget(m_targetRow);
     return row;
-}
-
-QWidget *BrowsePage::buildTargetRow()
-{
-    m_targetRow = new ClickRow(this);
-    m_targetRow->setObjectName(u"halvoranAccountRow"_s);
-    m_targetRow->setFixedHeight(40);
-    auto *layout = new QHBoxLayout(m_targetRow);
-    layout->setContentsMargins(6, 4, 10, 4);
-    layout->setSpacing(8);
-    m_targetIcon = mouseTransparent(new QLabel(m_targetRow));
-    m_targetIcon->setFixedSize(targetIconSize, targetIconSize);
-    layout->addWidget(m_targetIcon);
-    auto *lines = new QVBoxLayout;
-    lines->setSpacing(0);
-    lines->addWidget(mouseTransparent(makePlainLabel(
-        windowText("Installing to"), u"color: #8c8d97; font-size: 10px; font-weight: 600;"_s,
-        m_targetRow)));
-    // A long name is cut with an ellipsis (its tool tip shows it whole) before the row would
-    // reach into the tabs.
-    auto *name = makeElidingLabel(QString(), u"color: #ffffff; font-size: 12px; font-weight: 700;"_s,
-                                  m_targetRow);
-    m_targetName = mouseTransparent(name);
-    lines->addWidget(m_targetName);
-    layout->addLayout(lines, 1);
-    auto *chevron = mouseTransparent(new QLabel(m_targetRow));
-    chevron->setPixmap(iconPixmap(u"chevron-down"_s, mutedTextColor, 16, pictureRatio));
-    layout->addWidget(chevron);
-    m_targetRow->onClick = [this] { showTargetPopup(); };
-    m_targetRow->setMaximumWidth(targetRowMaximumWidth);
-    return m_targetRow;
 }
 
 QWidget *BrowsePage::buildSearchRow()
@@ -208,15 +170,14 @@ QWidget *BrowsePage::buildResultArea()
 
 void BrowsePage::aim(int tab, const QString &instanceId)
 {
-    if (!instanceId.isEmpty())
-        m_targetId = instanceId;
+    m_targetRow->choose(instanceId);
     if (tab >= 0 && tab < m_tabs->labels.size())
         m_tabs->setCurrentWithoutAnimation(tab);
 }
 
 Instances::Info BrowsePage::target() const
 {
-    return browseTargetFor(m_targetId, m_host.currentInstance());
+    return m_targetRow->target();
 }
 
 QString BrowsePage::projectType() const
@@ -231,54 +192,7 @@ bool BrowsePage::isListEmpty() const
 
 void BrowsePage::refreshTarget()
 {
-    if (m_tabs->current == modpacksTab) {
-        m_targetIcon->setPixmap(makeIconTile(u"plus"_s, targetIconSize, pictureRatio));
-        m_targetName->setText(windowText("A new instance"));
-        m_targetRow->setToolTip(QString());
-        return;
-    }
-    const Instances::Info shown = target();
-    m_targetIcon->setPixmap(renderInstanceIcon(resolveIconKey(shown), shown.name, targetIconSize,
-                                               shown.folder, pictureRatio));
-    m_targetName->setText(u"%1 · %2"_s.arg(shown.name, m_host.gameVersion(shown)));
-    // The row takes the mouse for its labels, so it carries the whole name a narrow row cuts.
-    m_targetRow->setToolTip(m_targetName->text());
-}
-
-QList<Pages::InstanceEntry> BrowsePage::targetEntries() const
-{
-    // The raw choice, not its fallback: a chosen instance that can't be used yet shows as such.
-    const QString reference = m_targetId.isEmpty() ? m_host.currentInstance().id : m_targetId;
-    QList<Pages::InstanceEntry> entries = m_host.instanceEntries();
-    for (Pages::InstanceEntry &entry : entries) {
-        entry.current = entry.id == reference;
-        entry.supported = entry.supported && !entry.pending;
-        if (entry.pending)
-            entry.subtitle = windowText("Copy it into Halvoran first");
-    }
-    return entries;
-}
-
-void BrowsePage::showTargetPopup()
-{
-    auto *popup = new Pages::InstancePopup(window());
-    popup->setAttribute(Qt::WA_DeleteOnClose);
-    popup->setFixedWidth(popupWidth);
-    const QPoint corner =
-        m_targetRow->mapToGlobal(QPoint(m_targetRow->width(), m_targetRow->height()));
-    if (const QScreen *screen = m_targetRow->screen())
-        popup->setMaximumHeight(std::max(screen->availableGeometry().bottom() + 1 - corner.y(),
-                                         minimumPopupHeight));
-    popup->setEntries(targetEntries());
-    popup->onPick = [this](const QString &id) {
-        m_targetId = id;
-        refreshTarget();
-        search(false);
-    };
-    popup->onOpenFolder = [this] { m_host.openInstanceFolder(); };
-    popup->adjustSize();
-    popup->move(corner.x() - popup->width() + 18, corner.y() - 12);
-    popup->show();
+    m_targetRow->showTarget(m_tabs->current == modpacksTab);
 }
 
 void BrowsePage::search(bool append)
@@ -294,8 +208,8 @@ void BrowsePage::search(bool append)
         keepShownResults();
         m_more->hide();
         if (!m_searching) {
-            m_searching = makePlainLabel(QString(), u"color: #8c8d97; font-size: 12px;"_s,
-                                         m_listWidget);
+            m_searching = makePlainLabel(QString(), {}, m_listWidget);
+            m_searching->setObjectName(u"halvoranPageSub"_s);
             m_list->addWidget(m_searching);
         }
         m_searching->setText(windowText("Searching Modrinth…"));
@@ -396,7 +310,7 @@ void BrowsePage::addCard(const QJsonObject &hit, const QString &projectType,
     const QUrl page = ModrinthService::projectPage(hit.value("project_type"_L1).toString(),
                                                    hit.value("slug"_L1).toString());
     card->setPageAvailable(!page.isEmpty());
-    card->onOpenPage = [page] { QDesktopServices::openUrl(page); };
+    card->onOpenPage = [page] { Platform::openUrl(page); };
     QJsonObject installHit = hit;
     // Installs follow the tab the user is on, whatever Modrinth calls the project.
     installHit.insert(u"_type"_s, projectType);

@@ -13,7 +13,7 @@
 
 #include <functional>
 
-class ClickRow;
+class BrowseTargetRow;
 class QComboBox;
 class QLineEdit;
 class QPushButton;
@@ -28,10 +28,11 @@ class ResultCard;
 
 // The browse page: Modrinth's search for mods, resource packs, data packs and shaders (the
 // Modpacks tab exists but only openBrowse() reaches it), filtered for the game version of the
-// browse target, the instance that installs land in. Its "Installing to" row shows the target
-// and picks another. Typing searches after a pause, tab and sort at once; "Load more" adds the
-// next 20 results. Only the newest request's reply touches the list. A failed search keeps the
-// results shown before it under the error, and "Load more" then asks for the same page again.
+// browse target, the instance that installs land in, which its "Installing to" row
+// (BrowseTargetRow) shows and picks. Typing searches after a pause, tab and sort at once; "Load
+// more" adds the next 20 results. Only the newest request's reply touches the list. A failed
+// search keeps the results shown before it under the error, and "Load more" then asks for the
+// same page again.
 //
 // The cards mark projects the target holds already from the shared installed index, which is
 // rebuilt off the GUI thread for every new list and whenever syncInstalled() is called.
@@ -75,25 +76,17 @@ public:
 
     // The instance installs land in: the chosen one while it is usable, else the selected one.
     Instances::Info target() const;
-    QString chosenTargetId() const { return m_targetId; }
     // The project type of the current tab.
     QString projectType() const;
     // Nothing shown yet: no cards, no "Searching", no empty or error block.
     bool isListEmpty() const;
-    // The rows of the target pop-up: every instance with the chosen one current; those still
-    // in the previous launcher's folder can't be picked.
-    QList<Pages::InstanceEntry> targetEntries() const;
-    // Opens the target pop-up (what a click on the "Installing to" row does).
-    void showTargetPopup();
 
     Pages::PillTabs *tabs() const { return m_tabs; }
     QLineEdit *queryField() const { return m_query; }
     QComboBox *sortBox() const { return m_sort; }
     QLabel *countLine() const { return m_header; }
     QPushButton *moreButton() const { return m_more; }
-    ClickRow *targetRow() const { return m_targetRow; }
-    QLabel *targetIcon() const { return m_targetIcon; }
-    QLabel *targetName() const { return m_targetName; }
+    BrowseTargetRow *targetRow() const { return m_targetRow; }
     QWidget *listWidget() const { return m_listWidget; }
     const QList<Result> &results() const { return m_results; }
 
@@ -106,7 +99,6 @@ private:
     };
 
     QWidget *buildTopRow();
-    QWidget *buildTargetRow();
     QWidget *buildSearchRow();
     QWidget *buildResultArea();
     void onReply(const Request &request, bool ok, const QJsonObject &reply);
@@ -119,7 +111,6 @@ private:
 
     ContentServices &m_services;
     Host m_host;
-    QString m_targetId;
     int m_shown = 0;
     int m_serial = 0;
     int m_scanSerial = 0;
@@ -139,7 +130,5 @@ private:
     QWidget *m_listWidget = nullptr;
     QVBoxLayout *m_list = nullptr;
     QPushButton *m_more = nullptr;
-    ClickRow *m_targetRow = nullptr;
-    QLabel *m_targetIcon = nullptr;
-    QLabel *m_targetName = nullptr;
+    BrowseTargetRow *m_targetRow = nullptr;
 };

@@ -14,22 +14,18 @@
 #include "ui/widgets/ElidingLabel.h"
 #include "ui/widgets/EmptyState.h"
 #include "ui/widgets/Faces.h"
-#include "ui/widgets/HoverRow.h"
 #include "ui/widgets/InstanceIcons.h"
 #include "ui/widgets/LazyColumn.h"
 #include "ui/widgets/LayoutHelpers.h"
 #include "ui/widgets/PillTabs.h"
-#include "ui/widgets/PlainToolTip.h"
-#include "ui/widgets/ToggleSwitch.h"
 #include "ui/widgets/WidgetFactories.h"
+#include "ui/window/pages/ContentRow.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
-#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -41,13 +37,10 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr int iconSize = 40;
-constexpr int rowHeight = 60;
 constexpr int rowSpacing = 4;
 constexpr double pictureRatio = 2.0;
 constexpr int switchSettleMs = 160;
 const QString disabledSuffix = u".disabled"_s;
-const QString titleStyle = u"font-size: 14px; font-weight: 700; color: #ffffff;"_s;
-const QString dimTitleStyle = u"font-size: 14px; font-weight: 700; color: #6f707a;"_s;
 
 // Per kind: the placeholder icon of its rows and the browse page's tab that lists it.
 struct KindLook {
@@ -66,36 +59,12 @@ QString placeholderIcon(int kind)
     return kindLooks.at(std::size_t(kind)).icon;
 }
 
-// A disabled file's icon at half opacity (a label's pixmap takes no opacity from a style sheet).
-QPixmap halfFaded(const QPixmap &picture, bool fade)
-{
-    if (!fade)
-        return picture;
-    QPixmap faded(picture.size());
-    faded.setDevicePixelRatio(picture.devicePixelRatio());
-    faded.fill(Qt::transparent);
-    QPainter painter(&faded);
-    painter.setOpacity(0.5);
-    painter.drawPixmap(0, 0, picture);
-    return faded;
-}
-
 QString fileName(const QString &path)
 {
     return QFileInfo(path).fileName();
 }
 
 } // namespace
-
-struct ContentTab::Row {
-    ContentEntry entry;
-    QJsonObject meta;
-    QJsonObject update;
-    QString title;
-    bool pending = false;
-    bool running = false;
-    QString gameDir;
-};
 
 ContentTab::ContentTab(ContentServices &services, Host host, int kind, QWidget *parent)
     : QWidget(parent)
@@ -168,7 +137,7 @@ void ContentTab::reload()
 
     QStringList unknown;
     QStringList knownWithoutUpdateCheck;
-    QList<Row> rows;
+    QList<ContentRow::Look> rows;
     for (const ContentEntry &entry : entries) {
         const QString hash = m_services.hashes.known(entry);
         const ContentMetaCache &cache = m_services.meta;
@@ -177,7 +146,7 @@ void ContentTab::reload()
         else if (!hash.isEmpty() && !cache.projectId(hash).isEmpty()
                  && !cache.updateAsked(hash, target) && !knownWithoutUpdateCheck.contains(hash))
             knownWithoutUpdateCheck.append(hash);
-        Row row{.entry = entry,
+        ContentRow::Look row{.entry = entry,
                 .meta = hash.isEmpty() ? QJsonObject() : cache.meta(hash),
                 .update = hash.isEmpty() ? QJsonObject() : cache.update(hash, target),
                 .title = {},
@@ -195,8 +164,12 @@ void ContentTab::reload()
     } else {
         // A mods folder of hundreds of files costs only the rows the page shows.
         m_list->addWidget(new Pages::LazyColumn(
-            int(rows.size()), rowHeight, rowSpacing,
-            [this, rows](int index) { return makeRow(rows.at(index)); }, this));
+            int(rows.size()), ContentRow::height, rowSpacing,
+            [this, rows](int index) {
+                const ContentRow::Look &row = rows.at(index);
+                return new ContentRow(row, placeholderTile(!row.entry.enabled), rowActions());
+            },
+            this));
     }
 
     hashInBackground(entries);
@@ -217,88 +190,22 @@ void ContentTab::addModSetHeader(QWidget *list)
     layout->addWidget(icon);
     auto *text = new QVBoxLayout;
     text->setSpacing(1);
-    text->addWidget(makePlainLabel(tr("Halvoran Client mod set"), titleStyle, header));
+    QLabel *title = makePlainLabel(tr("Halvoran Client mod set"), {}, header);
+    title->setObjectName(u"halvoranContentTitle"_s);
+    text->addWidget(title);
     const int count = m_host.managedModCount ? m_host.managedModCount() : 0;
     const QString countText =
         count == 1 ? tr("1 mod, kept in sync by Halvoran")
                    : tr("%1 mods, kept in sync by Halvoran").arg(count);
-    text->addWidget(makePlainLabel(count > 0 ? countText : tr("Kept in sync by Halvoran"),
-                                   u"color: #8c8d97; font-size: 12px;"_s, header));
+    QLabel *subtitle =
+        makePlainLabel(count > 0 ? countText : tr("Kept in sync by Halvoran"), {}, header);
+    subtitle->setObjectName(u"halvoranPageSub"_s);
+    text->addWidget(subtitle);
     layout->addLayout(text, 1);
     layout->addWidget(makeBadge(tr("Managed"), accentLightColor, header, 30, QPixmap()), 0,
                       Qt::AlignVCenter);
     m_list->addWidget(header);
     m_list->addWidget(makeDivider(list));
-}
-
-QWidget *ContentTab::makeRow(const Row &row)
-{
-    const ContentEntry &entry = row.entry;
-    auto *frame = new Pages::HoverRow;
-    frame->setCursor(Qt::ArrowCursor);
-    frame->setFixedHeight(rowHeight);
-    auto *layout = new QHBoxLayout(frame);
-    layout->setContentsMargins(10, 6, 10, 6);
-    layout->setSpacing(12);
-
-    auto *icon = new QLabel(frame);
-    icon->setFixedSize(iconSize, iconSize);
-    const bool dim = !entry.enabled;
-    icon->setPixmap(placeholderTile(dim));
-    const QString iconUrl = row.meta.value("icon_url"_L1).toString();
-    if (!iconUrl.isEmpty() && m_host.loadImage) {
-        m_host.loadImage(iconUrl, [label = QPointer(icon), dim](const QImage &image) {
-            if (label && !image.isNull())
-                label->setPixmap(
-                    halfFaded(makeRoundedThumbnail(image, iconSize, 10, pictureRatio), dim));
-        });
-    }
-    layout->addWidget(icon);
-
-    auto *text = new QVBoxLayout;
-    text->setSpacing(1);
-    text->addWidget(makeElidingLabel(row.title, entry.enabled ? titleStyle : dimTitleStyle, frame));
-    QString subtitle = row.meta.value("version_number"_L1).toString();
-    if (subtitle.isEmpty())
-        subtitle = fileName(entry.path);
-    if (!entry.world.isEmpty())
-        subtitle = tr("%1 · world %2").arg(subtitle, entry.world);
-    if (!entry.enabled)
-        subtitle = tr("Disabled · %1").arg(subtitle);
-    text->addWidget(makeElidingLabel(subtitle, u"color: #8c8d97; font-size: 11px;"_s, frame));
-    layout->addLayout(text, 1);
-
-    const bool locked = row.pending || row.running;
-    if (!row.update.isEmpty() && !row.pending) {
-        QPushButton *updateButton = makeButton(tr("Update"), "halvoranSecondary", frame,
-                                               u"download"_s, 30);
-        updateButton->setToolTip(plainToolTip(
-            tr("Update to %1").arg(row.update.value("version_number"_L1).toString())));
-        // Only while enabled: a disabled one keeps the theme's disabled look.
-        updateButton->setStyleSheet(
-            u"QPushButton:enabled { color: #c4bcff; border-color: rgba(157,146,242,90); }"_s);
-        updateButton->setEnabled(!row.running);
-        connect(updateButton, &QPushButton::clicked, this,
-                [this, path = entry.path, version = row.update] { updateFile(path, version); });
-        layout->addWidget(updateButton);
-    }
-
-    auto *toggle = new Pages::ToggleSwitch(frame);
-    toggle->setCheckedWithoutAnimation(entry.enabled);
-    toggle->setEnabled(!locked && !entry.isFolder);
-    toggle->setToolTip(row.running ? tr("Close Minecraft to change content")
-                                   : entry.enabled ? tr("Disable") : tr("Enable"));
-    connect(toggle, &Pages::ToggleSwitch::toggled, this,
-            [this, path = entry.path](bool on) { switchFile(path, on); });
-    layout->addWidget(toggle, 0, Qt::AlignVCenter);
-
-    QPushButton *removeButton = makeSecondaryIconButton(
-        u"trash"_s, tr("Remove (moved to .halvoran-trash)"), frame, 32, QColor(255, 138, 138));
-    removeButton->setEnabled(!locked);
-    connect(removeButton, &QPushButton::clicked, this,
-            [this, path = entry.path, gameDir = row.gameDir] { removeFile(path, gameDir); });
-    layout->addWidget(removeButton, 0, Qt::AlignVCenter);
-    return frame;
 }
 
 QPixmap ContentTab::placeholderTile(bool disabled)
@@ -307,8 +214,19 @@ QPixmap ContentTab::placeholderTile(bool disabled)
     auto found = m_placeholderTiles.find(key);
     if (found == m_placeholderTiles.end())
         found = m_placeholderTiles.insert(
-            key, halfFaded(makeIconTile(placeholderIcon(m_kind), iconSize, pictureRatio), disabled));
+            key, ContentRow::halfFaded(makeIconTile(placeholderIcon(m_kind), iconSize, pictureRatio),
+                                       disabled));
     return *found;
+}
+
+ContentRow::Actions ContentTab::rowActions()
+{
+    return {.loadImage = m_host.loadImage,
+            .update = [this](const QString &path,
+                             const QJsonObject &version) { updateFile(path, version); },
+            .setEnabled = [this](const QString &path, bool on) { switchFile(path, on); },
+            .remove = [this](const QString &path,
+                             const QString &gameDir) { removeFile(path, gameDir); }};
 }
 
 void ContentTab::addEmptyState(QWidget *list, const Instances::Info &instance, bool filtered)

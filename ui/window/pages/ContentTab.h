@@ -3,6 +3,7 @@
 #include "content/ContentEntry.h"
 #include "content/ContentMetaCache.h"
 #include "core/InstanceRecord.h"
+#include "ui/window/pages/ContentRow.h"
 
 #include <QHash>
 #include <QImage>
@@ -23,8 +24,8 @@ class PillTabs;
 
 // The content tab of the instance page: four pill tabs (mods, resource packs, shaders, data
 // packs) with their counts, a search field, and the list of the shown kind's files of the
-// current instance, each with its Modrinth title and icon when known, a switch to enable or
-// disable it, Update when Modrinth has a newer version, and Remove into the trash. For the main
+// current instance, one ContentRow each, whose switch, Update and Remove act here (Remove moves
+// the file into the trash). For the main
 // instance the mods start with the managed mod set's header. Everything is refused while the
 // instance's game runs; an instance still in the previous launcher's folder is read-only.
 //
@@ -72,10 +73,9 @@ public:
     static QString kindName(int kind);
 
 private:
-    struct Row;
-
     void addModSetHeader(QWidget *list);
-    QWidget *makeRow(const Row &row);
+    // What a row's buttons do: this tab's file actions.
+    ContentRow::Actions rowActions();
     void addEmptyState(QWidget *list, const Instances::Info &instance, bool filtered);
     void hashInBackground(const ContentEntries &entries);
     void switchFile(const QString &path, bool on);

@@ -5,18 +5,16 @@
 #include "core/Instances.h"
 #include "core/Paths.h"
 #include "ui/logic/NewInstanceChoice.h"
-#include "ui/logic/NewInstanceVersions.h"
 #include "ui/logic/WindowText.h"
-#include "ui/theme/IconCache.h"
-#include "ui/theme/Palette.h"
 #include "ui/widgets/CardFrame.h"
 #include "ui/widgets/InstanceIcons.h"
 #include "ui/widgets/WidgetFactories.h"
 #include "ui/window/PageKeys.h"
 #include "ui/window/pages/NewInstanceSources.h"
+#include "ui/window/pages/NewInstanceStepFrame.h"
+#include "ui/window/pages/NewInstanceStepStrip.h"
+#include "ui/window/pages/NewInstanceVersionStep.h"
 
-#include <QCheckBox>
-#include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -25,8 +23,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QShortcut>
-#include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -40,47 +36,12 @@ constexpr int previewSide = 112;
 constexpr int gridIconSide = 34;
 constexpr int iconColumns = 7;
 
-// A step's page: a card that takes the height, with the step's button row to go below it.
-struct StepFrame {
-    QWidget *page;
-    QVBoxLayout *layout;
-    Pages::CardFrame *card;
-};
-
-StepFrame makeStepFrame(QWidget *parent)
-{
-    auto *page = new QWidget(parent);
-    auto *layout = new QVBoxLayout(page);
-    layout->setContentsMargins(0, 4, 0, 0);
-    layout->setSpacing(12);
-    auto *card = new Pages::CardFrame(page);
-    layout->addWidget(card, 1);
-    return {page, layout, card};
-}
-
-// Return and Enter anywhere in the step press its primary button, while it can be pressed.
-void pressOnReturn(QWidget *step, QPushButton *primary)
-{
-    for (const int key : {Qt::Key_Return, Qt::Key_Enter}) {
-        auto *shortcut = new QShortcut(QKeySequence(key), step);
-        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
-        QObject::connect(shortcut, &QShortcut::activated, primary, [primary] {
-            if (primary->isEnabled() && primary->isVisible())
-                primary->click();
-        });
-    }
-}
-
 } // namespace
 
 NewInstancePage::NewInstancePage(NewInstancePageActions actions, bool offlineLists, QWidget *parent)
     : QWidget(parent)
     , m_actions(std::move(actions))
-    , m_versions(new NewInstanceVersions(m_actions.get, offlineLists, this))
 {
-    m_versions->onLoaded = [this] { fillVersionLists(); };
-    m_versions->onFailed = [this](const QString &error) { m_versionStatus->setText(error); };
-
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(28, 12, 28, 20);
     layout->setSpacing(12);
@@ -97,7 +58,10 @@ NewInstancePage::NewInstancePage(NewInstancePageActions actions, bool offlineLis
     m_sourceLayout->setSpacing(12);
     sourceScroll->setWidget(m_sourceColumn);
     m_steps->addWidget(sourceScroll);
-    m_steps->addWidget(buildVersionStep());
+    m_versionStep = new NewInstanceVersionStep(m_actions.get, offlineLists, m_steps);
+    m_versionStep->onBack = [this] { showStep(SourceStep); };
+    m_versionStep->onContinue = [this] { continueToName(); };
+    m_steps->addWidget(m_versionStep);
     m_steps->addWidget(buildNameStep());
     layout->addWidget(m_steps, 1);
 
@@ -126,77 +90,15 @@ QWidget *NewInstancePage::buildHeader()
     titles->addWidget(subtitle);
     row->addLayout(titles, 1);
 
-    auto *strip = new QWidget(header);
-    auto *stripRow = new QHBoxLayout(strip);
-    stripRow->setContentsMargins(0, 0, 0, 0);
-    stripRow->setSpacing(8);
-    const QStringList names{windowText("Source"), windowText("Version"), windowText("Name & icon")};
-    for (qsizetype i = 0; i < names.size(); ++i) {
-        if (i > 0) {
-            auto *chevron = new QLabel(strip);
-            chevron->setPixmap(iconPixmap(u"chevron-right"_s, dimTextColor, 14, iconRatio));
-            stripRow->addWidget(chevron);
-        }
-        auto *label = new QLabel(u"%1  %2"_s.arg(i + 1).arg(names.at(i)), strip);
-        label->setTextFormat(Qt::PlainText);
-        // The current step's pill needs twice its corner radius in height, or it draws square.
-        label->setMinimumHeight(26);
-        m_stepLabels.append(label);
-        stripRow->addWidget(label);
-    }
-    stripRow->addStretch();
-    row->addWidget(strip, 0, Qt::AlignBottom);
+    m_stepStrip = new NewInstanceStepStrip(header);
+    row->addWidget(m_stepStrip, 0, Qt::AlignBottom);
     return header;
-}
-
-QWidget *NewInstancePage::buildVersionStep()
-{
-    const auto [page, layout, card] = makeStepFrame(m_steps);
-    auto *cardLayout = new QVBoxLayout(card);
-    cardLayout->setContentsMargins(18, 16, 18, 16);
-    cardLayout->setSpacing(10);
-    auto *top = new QHBoxLayout;
-    top->addWidget(makeSectionLabel(windowText("Minecraft version"), card, "halvoranSection"));
-    top->addStretch();
-    m_showSnapshots = new QCheckBox(windowText("Show snapshots"), card);
-    connect(m_showSnapshots, &QCheckBox::toggled, this, [this] { fillVersionLists(); });
-    top->addWidget(m_showSnapshots);
-    cardLayout->addLayout(top);
-    m_versionList = new QListWidget(card);
-    m_versionList->setMinimumHeight(240);
-    m_versionList->setStyleSheet(
-        u"QListWidget { background: transparent; border: none; outline: none; }"
-        "QListWidget::item { color: #ececf1; padding: 9px 12px; border-radius: 10px; margin: 1px "
-        "2px; }QListWidget::item:hover { background: rgba(255,255,255,10); }"
-        "QListWidget::item:selected { background: rgba(118,102,232,70); color: #ffffff; }"_s);
-    cardLayout->addWidget(m_versionList, 1);
-    m_versionStatus = makePlainLabel(windowText("Loading versions…"),
-                                     u"color: #8c8d97; font-size: 12px;"_s, card);
-    cardLayout->addWidget(m_versionStatus);
-
-    auto *row = new QHBoxLayout;
-    row->addWidget(makePlainLabel(windowText("Fabric loader"),
-                                  u"color: #ececf1; font-size: 13px; font-weight: 600;"_s, page));
-    m_loaderBox = new QComboBox(page);
-    m_loaderBox->setMinimumWidth(220);
-    row->addWidget(m_loaderBox);
-    row->addStretch();
-    QPushButton *back =
-        makeButton(windowText("Back"), "halvoranSecondary", page, u"arrow-left"_s, 38);
-    connect(back, &QPushButton::clicked, this, [this] { showStep(SourceStep); });
-    row->addWidget(back);
-    QPushButton *next =
-        makeButton(windowText("Continue"), "halvoranPrimary", page, u"chevron-right"_s, 38);
-    connect(next, &QPushButton::clicked, this, [this] { continueToName(); });
-    row->addWidget(next);
-    pressOnReturn(page, next);
-    layout->addLayout(row);
-    return page;
 }
 
 QWidget *NewInstancePage::buildNameStep()
 {
-    const auto [page, layout, card] = makeStepFrame(m_steps);
+    auto *page = new QWidget(m_steps);
+    const auto [layout, card] = layOutNewInstanceStep(page);
     auto *cardLayout = new QHBoxLayout(card);
     cardLayout->setContentsMargins(22, 22, 22, 22);
     cardLayout->setSpacing(24);
@@ -210,7 +112,6 @@ QWidget *NewInstancePage::buildNameStep()
     m_nameEdit = new QLineEdit(card);
     m_nameEdit->setObjectName(u"halvoranNameEdit"_s);
     m_nameEdit->setMaxLength(48);
-    m_nameEdit->setStyleSheet(u"QLineEdit { border: 1px solid #2a2b31; background: #15161a; }"_s);
     connect(m_nameEdit, &QLineEdit::textChanged, this, [this] { redrawIcons(); });
     column->addWidget(m_nameEdit);
     column->addSpacing(4);
@@ -226,11 +127,7 @@ QWidget *NewInstancePage::buildNameStep()
         button->setIconSize(QSize(gridIconSide, gridIconSide));
         button->setCursor(Qt::PointingHandCursor);
         button->setToolTip(key);
-        button->setStyleSheet(
-            u"QPushButton { background: transparent; border: 2px solid transparent; "
-            "border-radius: 13px; padding: 0; }QPushButton:hover { background: "
-            "rgba(255,255,255,12); } QPushButton:checked { border-color: #9d92f2; background: "
-            "rgba(118,102,232,50); }"_s);
+        button->setObjectName(u"halvoranIconChoice"_s);
         connect(button, &QPushButton::clicked, this, [this, key] { chooseIcon(key); });
         grid->addWidget(button, int(i / iconColumns), int(i % iconColumns));
         m_iconButtons.append(button);
@@ -238,14 +135,16 @@ QWidget *NewInstancePage::buildNameStep()
     grid->setColumnStretch(iconColumns, 1);
     column->addLayout(grid);
     column->addSpacing(4);
-    m_summary = makePlainLabel(QString(), u"color: #a0a1aa; font-size: 12px;"_s, card);
+    m_summary = makePlainLabel(QString(), {}, card);
+    m_summary->setObjectName(u"halvoranChoiceSummary"_s);
     m_summary->setWordWrap(true);
     column->addWidget(m_summary);
     column->addStretch();
     cardLayout->addLayout(column, 1);
 
     auto *row = new QHBoxLayout;
-    m_createNote = makePlainLabel(copyWaitReason(), u"color: #8c8d97; font-size: 12px;"_s, page);
+    m_createNote = makePlainLabel(copyWaitReason(), {}, page);
+    m_createNote->setObjectName(u"halvoranPageSub"_s);
     m_createNote->setWordWrap(true);
     m_createNote->hide();
     row->addWidget(m_createNote, 1);
@@ -296,6 +195,11 @@ void NewInstancePage::followCopying()
     m_createNote->setVisible(waits);
 }
 
+QListWidget *NewInstancePage::versionList() const
+{
+    return m_versionStep->versionList();
+}
+
 int NewInstancePage::step() const
 {
     return m_steps->currentIndex();
@@ -304,17 +208,13 @@ int NewInstancePage::step() const
 void NewInstancePage::showStep(int step)
 {
     m_steps->setCurrentIndex(step);
-    for (qsizetype i = 0; i < m_stepLabels.size(); ++i)
-        m_stepLabels.at(i)->setStyleSheet(stepStyle(stepLook(int(i), step, m_source)));
+    m_stepStrip->mark(step, m_source);
     switch (step) {
     case SourceStep:
         rebuildSources();
         break;
     case VersionStep:
-        m_loaderBox->setVisible(m_source == fabricSource);
-        loadVersionList();
-        // The arrows pick a version and Return continues, whatever was clicked to get here.
-        m_versionList->setFocus();
+        m_versionStep->enter(m_source);
         break;
     case NameStep:
         enterNameStep();
@@ -346,46 +246,9 @@ void NewInstancePage::pickOld(const Instances::Info &instance)
     showStep(NameStep);
 }
 
-void NewInstancePage::loadVersionList()
-{
-    if (m_versions->load())
-        fillVersionLists();
-    else
-        m_versionStatus->setText(windowText("Loading versions from Mojang and Fabric…"));
-}
-
-void NewInstancePage::fillVersionLists()
-{
-    const NewInstanceVersions::Offer offer =
-        m_versions->offer(m_source, m_showSnapshots->isChecked(), chosenVersion());
-    {
-        const QSignalBlocker blockList(m_versionList);
-        m_versionList->clear();
-        for (const NewInstanceVersions::Item &item : offer.versions) {
-            auto *row = new QListWidgetItem(item.id, m_versionList);
-            if (item.snapshot)
-                row->setForeground(mutedTextColor);
-        }
-        if (offer.current >= 0)
-            m_versionList->setCurrentRow(offer.current);
-    }
-    {
-        const QSignalBlocker blockBox(m_loaderBox);
-        m_loaderBox->clear();
-        m_loaderBox->addItems(offer.loaders);
-    }
-    m_versionStatus->setText(offer.status);
-}
-
-QString NewInstancePage::chosenVersion() const
-{
-    const QListWidgetItem *item = m_versionList->currentItem();
-    return item ? item->text() : QString();
-}
-
 void NewInstancePage::continueToName()
 {
-    if (!m_versionList->currentItem()) {
+    if (m_versionStep->chosenVersion().isEmpty()) {
         m_actions.toast(windowText("Pick a Minecraft version."));
         return;
     }
@@ -394,14 +257,14 @@ void NewInstancePage::continueToName()
 
 void NewInstancePage::enterNameStep()
 {
-    if (const std::optional<QString> name = defaultName(m_source, chosenVersion()))
+    if (const std::optional<QString> name = defaultName(m_source, m_versionStep->chosenVersion()))
         m_nameEdit->setText(*name);
     redrawIcons();
     m_summary->setText(summary({.source = m_source,
                                 .mainVersion = m_actions.mainGameVersion(),
                                 .importVersion = Instances::displayVersion(m_import),
-                                .version = chosenVersion(),
-                                .loader = m_loaderBox->currentText(),
+                                .version = m_versionStep->chosenVersion(),
+                                .loader = m_versionStep->chosenLoader(),
                                 .dataDir = Paths::dataDir()}));
     m_createButton->setText(finishButtonText(m_source));
     // The name is what this step asks for, also after a mouse click on Continue.
@@ -444,8 +307,8 @@ void NewInstancePage::finish()
 void NewInstancePage::create(const QString &name)
 {
     const Instances::NewInstance wanted =
-        request(m_source, name, m_actions.mainGameVersion(), chosenVersion(),
-                m_loaderBox->currentText(), m_iconKey);
+        request(m_source, name, m_actions.mainGameVersion(), m_versionStep->chosenVersion(),
+                m_versionStep->chosenLoader(), m_iconKey);
     Instances::Info created;
     QString error;
     if (!Instances::create(wanted, &created, &error)) {

@@ -9,9 +9,8 @@
 
 #include <functional>
 
-class NewInstanceVersions;
-class QCheckBox;
-class QComboBox;
+class NewInstanceStepStrip;
+class NewInstanceVersionStep;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -73,36 +72,28 @@ public:
     QString source() const { return m_source; }
     QString iconKey() const { return m_iconKey; }
     // The Version step's list and the Name step's name, for the screenshot tour to fill.
-    QListWidget *versionList() const { return m_versionList; }
+    QListWidget *versionList() const;
     QLineEdit *nameEdit() const { return m_nameEdit; }
 
 private:
     QWidget *buildHeader();
-    QWidget *buildVersionStep();
     QWidget *buildNameStep();
-    void loadVersionList();
-    void fillVersionLists();
     void continueToName();
     void redrawIcons();
     void enterNameStep();
-    QString chosenVersion() const;
     void create(const QString &name);
     void copyChosen(const QString &name);
 
     NewInstancePageActions m_actions;
-    NewInstanceVersions *m_versions;
     QString m_source;
     Instances::Info m_import;
     QString m_iconKey;
 
-    QList<QLabel *> m_stepLabels;
+    NewInstanceStepStrip *m_stepStrip = nullptr;
     QStackedWidget *m_steps = nullptr;
     QWidget *m_sourceColumn = nullptr;
     QVBoxLayout *m_sourceLayout = nullptr;
-    QListWidget *m_versionList = nullptr;
-    QComboBox *m_loaderBox = nullptr;
-    QCheckBox *m_showSnapshots = nullptr;
-    QLabel *m_versionStatus = nullptr;
+    NewInstanceVersionStep *m_versionStep = nullptr;
     QLineEdit *m_nameEdit = nullptr;
     QLabel *m_iconPreview = nullptr;
     QList<QPushButton *> m_iconButtons;
