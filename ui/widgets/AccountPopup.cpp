@@ -9,7 +9,6 @@
 
 using namespace Qt::StringLiterals;
 
-namespace Pages {
 
 AccountPopup::AccountPopup(QWidget *parent)
     : PopupFrame(parent)
@@ -38,4 +37,3 @@ void AccountPopup::setEntries(const QList<SwitcherEntry> &entries)
     adjustSize();
 }
 
-} // namespace Pages

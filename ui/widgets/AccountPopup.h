@@ -8,7 +8,6 @@
 
 #include <functional>
 
-namespace Pages {
 
 // One row of the account switcher.
 struct SwitcherEntry {
@@ -36,4 +35,3 @@ public:
     std::function<void()> onManage;
 };
 
-} // namespace Pages

@@ -6,7 +6,6 @@
 #include <QPainter>
 #include <QPainterPath>
 
-namespace Pages {
 
 CardFrame::CardFrame(QWidget *parent)
     : QFrame(parent)
@@ -61,4 +60,3 @@ void CardFrame::paintEvent(QPaintEvent *)
     painter.strokePath(path, QPen(mixColor(QColor(255, 255, 255, 20), withAlpha(accentLightColor, 70), h), 1));
 }
 
-} // namespace Pages

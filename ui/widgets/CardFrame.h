@@ -4,7 +4,6 @@
 
 #include <QFrame>
 
-namespace Pages {
 
 // The rounded card behind settings groups, account rows and content rows. Owners that want the
 // hover glow set `hoverable` and call setupAnimation(hover, card, 160, OutCubic) right after
@@ -28,4 +27,3 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 };
 
-} // namespace Pages

@@ -16,7 +16,6 @@
 
 using namespace Qt::StringLiterals;
 
-namespace Pages {
 
 namespace {
 
@@ -120,4 +119,3 @@ void ConsolePanel::setState(const QString &text, const QColor &colour)
                                  .arg(height / 2));
 }
 
-} // namespace Pages

@@ -9,7 +9,6 @@ class QComboBox;
 class QLabel;
 class QTextDocument;
 
-namespace Pages {
 
 class ConsoleView;
 
@@ -43,4 +42,3 @@ public:
     ConsoleView *view = nullptr;
 };
 
-} // namespace Pages

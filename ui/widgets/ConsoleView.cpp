@@ -8,7 +8,6 @@
 
 using namespace Qt::StringLiterals;
 
-namespace Pages {
 
 ConsoleView::ConsoleView(QWidget *parent)
     : QPlainTextEdit(parent)
@@ -39,4 +38,3 @@ ConsoleView::ConsoleView(QWidget *parent)
 
 ConsoleView::~ConsoleView() = default;
 
-} // namespace Pages

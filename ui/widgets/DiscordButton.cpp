@@ -5,7 +5,6 @@
 
 #include <QPainter>
 
-namespace Pages {
 
 DiscordButton::DiscordButton(QWidget *parent)
     : QToolButton(parent)
@@ -31,4 +30,3 @@ void DiscordButton::paintEvent(QPaintEvent *event)
     painter.drawEllipse(QPointF(width() - 9, height() - 9), 4.2, 4.2);
 }
 
-} // namespace Pages

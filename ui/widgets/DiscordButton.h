@@ -2,7 +2,6 @@
 
 #include <QToolButton>
 
-namespace Pages {
 
 // The window's 36 px Discord tool button with a status dot: green while linked, amber while a
 // link request is under way (which wins). The owner sets the flags and repaints. GUI thread.
@@ -19,4 +18,3 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 };
 
-} // namespace Pages

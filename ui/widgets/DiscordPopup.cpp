@@ -14,7 +14,6 @@
 
 using namespace Qt::StringLiterals;
 
-namespace Pages {
 
 namespace {
 
@@ -117,4 +116,3 @@ void DiscordPopup::setState(const DiscordPopupState &state)
     adjustSize();
 }
 
-} // namespace Pages

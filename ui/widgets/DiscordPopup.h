@@ -7,7 +7,6 @@
 
 #include <functional>
 
-namespace Pages {
 
 // What the Discord pop-up shows.
 struct DiscordPopupState {
@@ -43,4 +42,3 @@ public:
     std::function<void()> onOpenAccounts;
 };
 
-} // namespace Pages

@@ -9,7 +9,6 @@
 
 #include <algorithm>
 
-namespace Pages {
 
 ElidingLabel::ElidingLabel(QWidget *parent)
     : QLabel(parent)
@@ -89,4 +88,3 @@ void showToolTipOver(QWidget &over, const QPoint &globalPos, const QString &text
                        QRect(over.mapTo(styled, QPoint()), over.size()));
 }
 
-} // namespace Pages

@@ -2,7 +2,6 @@
 
 #include <QLabel>
 
-namespace Pages {
 
 // A one-line label that a crowded layout may narrow down to minimumTextWidth: its text is then
 // drawn cut at the right with an ellipsis, while text() keeps the whole of it and the tool tip
@@ -34,4 +33,3 @@ QString elidedTextsIn(const QWidget &widget);
 // name's large bold font).
 void showToolTipOver(QWidget &over, const QPoint &globalPos, const QString &text);
 
-} // namespace Pages

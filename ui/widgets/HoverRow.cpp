@@ -9,7 +9,6 @@
 #include <QPointer>
 #include <QToolTip>
 
-namespace Pages {
 
 HoverRow::HoverRow(QWidget *parent)
     : QFrame(parent)
@@ -62,4 +61,3 @@ void HoverRow::paintEvent(QPaintEvent *)
     painter.fillPath(path, QColor(255, 255, 255, int(13 * mouse.hover.value)));
 }
 
-} // namespace Pages

@@ -6,7 +6,6 @@
 
 #include <functional>
 
-namespace Pages {
 
 // A clickable row of the pop-ups and some pages: a rounded highlight that fades in on hover, and
 // an accent tint with a light outline while selected. Lay the row's content into its own layout
@@ -30,4 +29,3 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 };
 
-} // namespace Pages

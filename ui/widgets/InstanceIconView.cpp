@@ -5,7 +5,6 @@
 
 #include <QPainter>
 
-namespace Pages {
 
 InstanceIconView::InstanceIconView(const QString &iconKey, const QString &instanceName,
                                    const QString &instanceFolder, int size, QWidget *parent)
@@ -35,4 +34,3 @@ void InstanceIconView::paintEvent(QPaintEvent *)
     painter.drawPixmap(rect(), m_pixmap);
 }
 
-} // namespace Pages

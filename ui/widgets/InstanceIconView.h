@@ -4,7 +4,6 @@
 #include <QString>
 #include <QWidget>
 
-namespace Pages {
 
 // An instance icon of fixed size that is drawn the first time it is painted, so a list of
 // hundreds of instances pays only for the icons that come into view, and again when the
@@ -31,4 +30,3 @@ private:
     QPixmap m_pixmap; // null until painted
 };
 
-} // namespace Pages

@@ -15,7 +15,6 @@
 
 using namespace Qt::StringLiterals;
 
-namespace Pages {
 
 namespace {
 
@@ -131,4 +130,3 @@ void InstancePopup::showEvent(QShowEvent *event)
         scrollToEntry(int(current - m_entries.cbegin()));
 }
 
-} // namespace Pages

@@ -7,7 +7,6 @@
 
 #include <functional>
 
-namespace Pages {
 
 class LazyRowList;
 
@@ -61,4 +60,3 @@ private:
     LazyRowList *m_list = nullptr;
 };
 
-} // namespace Pages

@@ -10,7 +10,6 @@
 
 #include <algorithm>
 
-namespace Pages {
 
 namespace {
 
@@ -122,4 +121,3 @@ void LazyColumn::watchScrollAreas()
     }
 }
 
-} // namespace Pages

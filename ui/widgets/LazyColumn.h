@@ -7,7 +7,6 @@
 
 #include <functional>
 
-namespace Pages {
 
 // A column of items of one height that lives inside a page's scroll area and makes an item's
 // widget only when the item first comes into that area's view, so a list of hundreds of rows on
@@ -48,4 +47,3 @@ private:
     QTimer m_nextSlice;
 };
 
-} // namespace Pages

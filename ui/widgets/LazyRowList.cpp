@@ -3,7 +3,6 @@
 #include <QEvent>
 #include <QScrollBar>
 
-namespace Pages {
 
 LazyRowList::LazyRowList(QWidget *parent)
     : QScrollArea(parent)
@@ -101,4 +100,3 @@ void LazyRowList::place(int index)
         widget->setGeometry(0, m_tops.at(index), m_content->width(), m_heights.at(index));
 }
 
-} // namespace Pages

@@ -5,7 +5,6 @@
 
 #include <functional>
 
-namespace Pages {
 
 // A scrolling column of items of known heights whose widgets are made only when they first come
 // into view, so a list of hundreds of rows opens at the cost of a screenful. A made item keeps its
@@ -45,4 +44,3 @@ private:
     ItemMaker m_make;
 };
 
-} // namespace Pages

@@ -5,7 +5,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-namespace Pages {
 
 PillTabs::PillTabs(const QStringList &labels, QWidget *parent)
     : QWidget(parent)
@@ -149,4 +148,3 @@ void PillTabs::paintEvent(QPaintEvent *)
     }
 }
 
-} // namespace Pages

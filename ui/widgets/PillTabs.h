@@ -9,7 +9,6 @@
 
 #include <functional>
 
-namespace Pages {
 
 // A segmented tab bar: the labels side by side on a rounded track and a pill that slides to the
 // picked tab in 260 ms. Owners change `labels`, `counts` or `hidden` and then call relayout()
@@ -54,4 +53,3 @@ private:
     AnimatedValue m_slide;
 };
 
-} // namespace Pages

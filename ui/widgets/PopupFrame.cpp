@@ -17,7 +17,6 @@
 
 using namespace Qt::StringLiterals;
 
-namespace Pages {
 
 namespace {
 
@@ -93,9 +92,7 @@ void PopupFrame::paintEvent(QPaintEvent *)
     painter.strokePath(path, QPen(QColor(255, 255, 255, 30), 1));
 }
 
-} // namespace Pages
 
-namespace Pages {
 
 void PopupFrame::addSectionTitle(const QString &text, const QMargins &margins)
 {
@@ -180,4 +177,3 @@ void PopupFrame::addDivider()
     layout->addSpacing(4);
 }
 
-} // namespace Pages

@@ -8,7 +8,6 @@ class QLabel;
 class QMargins;
 class QVBoxLayout;
 
-namespace Pages {
 
 class HoverRow;
 
@@ -54,4 +53,3 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 };
 
-} // namespace Pages

@@ -9,7 +9,6 @@
 
 #include <QPainter>
 
-namespace Pages {
 
 RailInstance::RailInstance(const Instances::Info &info, QWidget *parent)
     : QAbstractButton(parent)
@@ -95,4 +94,3 @@ void RailInstance::paintEvent(QPaintEvent *)
     }
 }
 
-} // namespace Pages

@@ -9,7 +9,6 @@ namespace Instances {
 struct Info;
 }
 
-namespace Pages {
 
 // One square, checkable button of the instance rail: the instance's icon, dimmed for instances
 // the launcher cannot run, and a green dot while a game of it runs. GUI thread only.
@@ -45,4 +44,3 @@ private:
     HoverPress m_mouse;
 };
 
-} // namespace Pages

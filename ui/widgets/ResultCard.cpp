@@ -33,7 +33,6 @@ QString text(const char *source)
 
 } // namespace
 
-namespace Pages {
 
 ResultCard::ResultCard(const Texts &texts, QWidget *parent) : CardFrame(parent)
 {
@@ -189,4 +188,3 @@ void ResultCard::applyInstallLook()
     button->setCursor(enabled ? Qt::PointingHandCursor : Qt::ArrowCursor);
 }
 
-} // namespace Pages

@@ -11,7 +11,6 @@
 class QLabel;
 class QPushButton;
 
-namespace Pages {
 
 class ElidingLabel;
 
@@ -80,4 +79,3 @@ private:
     Action m_action = Action::Install;
 };
 
-} // namespace Pages

@@ -5,7 +5,6 @@
 #include <QPainter>
 #include <QPainterPath>
 
-namespace Pages {
 
 SlideBar::SlideBar(QWidget *parent)
     : QWidget(parent)
@@ -70,4 +69,3 @@ void SlideBar::hideEvent(QHideEvent *event)
     QWidget::hideEvent(event);
 }
 
-} // namespace Pages

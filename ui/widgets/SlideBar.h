@@ -6,7 +6,6 @@
 
 class QPainter;
 
-namespace Pages {
 
 // An indeterminate progress bar: a faint track with a coloured segment that sweeps from beyond
 // the left edge to beyond the right edge every sweepMs, for as long as the bar can be seen.
@@ -38,4 +37,3 @@ private:
     AnimatedValue m_sweep;
 };
 
-} // namespace Pages

@@ -15,7 +15,6 @@
 
 using namespace Qt::StringLiterals;
 
-namespace Pages {
 
 namespace {
 
@@ -161,4 +160,3 @@ void SourceCard::paintEvent(QPaintEvent *event)
     painter.drawPixmap(picture, m_picture, QRectF(m_picture.rect()));
 }
 
-} // namespace Pages

@@ -11,7 +11,6 @@
 
 #include <functional>
 
-namespace Pages {
 
 // The large clickable card of the new-instance page's "Start fresh" row: a banner in the card's
 // accent with a field of small stars and the source's picture glowing in its middle, and below
@@ -57,4 +56,3 @@ private:
     AnimatedValue m_glow;
 };
 
-} // namespace Pages

@@ -8,7 +8,6 @@
 
 #include <algorithm>
 
-namespace Pages {
 
 namespace {
 
@@ -172,4 +171,3 @@ void StatusChip::paintEvent(QPaintEvent *)
                      QFontMetrics(font).elidedText(m_text, Qt::ElideRight, int(textRect.width())));
 }
 
-} // namespace Pages

@@ -9,7 +9,6 @@
 
 #include <functional>
 
-namespace Pages {
 
 // A status pill: a coloured dot (pulsing while something is under way) and a short text. Hidden
 // until it gets a kind and a text. GUI thread only.
@@ -58,4 +57,3 @@ private:
     QPointer<QWidget> m_watchedWindow;
 };
 
-} // namespace Pages

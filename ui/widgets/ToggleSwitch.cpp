@@ -5,7 +5,6 @@
 #include <QPainter>
 #include <QSignalBlocker>
 
-namespace Pages {
 
 ToggleSwitch::ToggleSwitch(QWidget *parent)
     : QAbstractButton(parent)
@@ -87,4 +86,3 @@ void ToggleSwitch::paintEvent(QPaintEvent *)
     painter.drawEllipse(QRectF(x, r.top() + 3, d, d));
 }
 
-} // namespace Pages

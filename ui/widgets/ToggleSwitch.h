@@ -4,7 +4,6 @@
 
 #include <QAbstractButton>
 
-namespace Pages {
 
 // The 42 x 24 on/off switch of the settings pages, used through the checkable-button interface;
 // its knob slides for 150 ms on every toggle. GUI thread only.
@@ -27,4 +26,3 @@ private:
     AnimatedValue m_slide;
 };
 
-} // namespace Pages

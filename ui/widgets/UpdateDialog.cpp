@@ -15,7 +15,6 @@
 
 using namespace Qt::StringLiterals;
 
-namespace Pages {
 
 UpdateDialog::UpdateDialog(QWidget *parent)
     : QWidget(parent)
@@ -147,4 +146,3 @@ void UpdateDialog::paintEvent(QPaintEvent *)
     painter.fillRect(rect(), QColor(8, 8, 10, 165));
 }
 
-} // namespace Pages

@@ -8,7 +8,6 @@ class QFrame;
 class QLabel;
 class QPushButton;
 
-namespace Pages {
 
 // The in-window offer of a new launcher build: a dimmed overlay over its parent (the window's
 // central widget) with a centred card, "Later" and "Update". While an update runs the owner swaps
@@ -47,4 +46,3 @@ private:
     void later();
 };
 
-} // namespace Pages

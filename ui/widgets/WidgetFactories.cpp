@@ -93,16 +93,16 @@ QLabel *makePlainLabel(const QString &text, TextLook look, QWidget *parent)
     return label;
 }
 
-Pages::ElidingLabel *makeElidingLabel(const QString &text, QWidget *parent)
+ElidingLabel *makeElidingLabel(const QString &text, QWidget *parent)
 {
-    auto *label = new Pages::ElidingLabel(text, parent);
+    auto *label = new ElidingLabel(text, parent);
     label->setTextFormat(Qt::PlainText);
     return label;
 }
 
-Pages::ElidingLabel *makeElidingLabel(const QString &text, TextLook look, QWidget *parent)
+ElidingLabel *makeElidingLabel(const QString &text, TextLook look, QWidget *parent)
 {
-    Pages::ElidingLabel *label = makeElidingLabel(text, parent);
+    ElidingLabel *label = makeElidingLabel(text, parent);
     setTextLook(label, look);
     return label;
 }
@@ -114,10 +114,10 @@ QLabel *makePlainLabel(const QString &text, const QString &styleSheet, QWidget *
     return label;
 }
 
-Pages::ElidingLabel *makeElidingLabel(const QString &text, const QString &styleSheet,
+ElidingLabel *makeElidingLabel(const QString &text, const QString &styleSheet,
                                       QWidget *parent)
 {
-    Pages::ElidingLabel *label = makeElidingLabel(text, parent);
+    ElidingLabel *label = makeElidingLabel(text, parent);
     label->setStyleSheet(styleSheet);
     return label;
 }

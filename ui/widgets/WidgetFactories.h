@@ -8,9 +8,7 @@ class QLabel;
 class QPushButton;
 class QWidget;
 
-namespace Pages {
 class ElidingLabel;
-} // namespace Pages
 
 // Factories every page builds its labels, buttons and badges with; the looks come from the home
 // style sheet through the object names and text looks. Each result is owned by its parent. GUI thread.
@@ -50,13 +48,13 @@ QLabel *makePlainLabel(const QString &text, QWidget *parent);
 
 // The same for a name that may be long: a crowded row cuts it with an ellipsis, and the label's
 // tool tip tells it whole.
-Pages::ElidingLabel *makeElidingLabel(const QString &text, TextLook look, QWidget *parent);
-Pages::ElidingLabel *makeElidingLabel(const QString &text, QWidget *parent);
+ElidingLabel *makeElidingLabel(const QString &text, TextLook look, QWidget *parent);
+ElidingLabel *makeElidingLabel(const QString &text, QWidget *parent);
 
 // The two above styled by a sheet of the label's own, for the pages whose looks have not moved
 // into the theme yet.
 QLabel *makePlainLabel(const QString &text, const QString &styleSheet, QWidget *parent);
-Pages::ElidingLabel *makeElidingLabel(const QString &text, const QString &styleSheet, QWidget *parent);
+ElidingLabel *makeElidingLabel(const QString &text, const QString &styleSheet, QWidget *parent);
 
 // Puts the icon (size x size) on a button that has text, with clear room on its right: the
 // style alone sets the two nearly touching.

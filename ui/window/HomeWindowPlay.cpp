@@ -3,6 +3,7 @@
 #include "ui/window/HomeWindow.h"
 
 #include "ui/window/GameClosedDialog.h"
+#include "ui/window/PageKeys.h"
 #include "ui/window/pages/InstancePage.h"
 #include "ui/window/pages/SettingsPage.h"
 
@@ -12,43 +13,43 @@
 
 void HomeWindow::onPlay()
 {
-    playController->onPlay();
+    m_play->onPlay();
 }
 
 void HomeWindow::closeEvent(QCloseEvent *event)
 {
-    if (!gamesController->confirmWindowClose(this)) {
+    if (!m_games->confirmWindowClose(this)) {
         event->ignore();
         return;
     }
     // A change still waiting for its pause would be lost with the window.
-    if (settingsPageWidget)
-        settingsPageWidget->savePendingChanges();
+    if (m_settingsPage)
+        m_settingsPage->savePendingChanges();
     event->accept();
 }
 
 void HomeWindow::connectPlay()
 {
-    playController->setButton(playButton());
-    connect(playController, &PlayController::busyWanted, this, &HomeWindow::setBusy);
-    connect(playController, &PlayController::runStateChanged, this, &HomeWindow::syncRailSelection);
-    connect(playController, &PlayController::sessionRefreshed, this, &HomeWindow::refreshAccountUi);
-    connect(playController, &PlayController::instanceCopied, this, [this](const QString &id) {
+    m_play->setButton(playButton());
+    connect(m_play, &PlayController::busyWanted, this, &HomeWindow::setBusy);
+    connect(m_play, &PlayController::runStateChanged, this, &HomeWindow::syncRailSelection);
+    connect(m_play, &PlayController::sessionRefreshed, this, &HomeWindow::refreshAccountUi);
+    connect(m_play, &PlayController::instanceCopied, this, [this](const QString &id) {
         rebuildRailInstances();
         selectInstance(id, false);
     });
 
-    connect(gamesController, &GamesController::busyWanted, this, &HomeWindow::setBusy);
-    connect(gamesController, &GamesController::launchRecorded, this,
+    connect(m_games, &GamesController::busyWanted, this, &HomeWindow::setBusy);
+    connect(m_games, &GamesController::launchRecorded, this,
             &HomeWindow::noteInstanceLaunched);
-    connect(gamesController, &GamesController::runEnded, this, [this] {
+    connect(m_games, &GamesController::runEnded, this, [this] {
         // The instance page shows the runs of its instance; a hidden one is rebuilt when shown.
-        if (pageTable->isShowing(PageKey::instance))
+        if (m_pageTable->isShowing(PageKey::instance))
             QTimer::singleShot(0, this, [this] { rebuildInstancePage(); });
     });
-    connect(gamesController, &GamesController::closedDialogWanted, this,
+    connect(m_games, &GamesController::closedDialogWanted, this,
             [this](const GameClosedReport &report) { showGameClosedDialog(this, report); });
     // After the exit handler that asks: the close takes the games and their controller along.
-    connect(gamesController, &GamesController::closeWindowWanted, this, &QWidget::close,
+    connect(m_games, &GamesController::closeWindowWanted, this, &QWidget::close,
             Qt::QueuedConnection);
 }

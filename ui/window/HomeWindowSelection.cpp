@@ -38,7 +38,7 @@ void HomeWindow::selectInstance(const QString &id, bool announce,
         picked = Instances::findIn(listed, Instances::mainId());
     const Instances::Info found = picked ? *picked : Instances::Info();
     // A launch works on the instance of its Play press; another pick waits for its end.
-    if (const QString refusal = playController->attempt().selectionRefusal(found.id);
+    if (const QString refusal = m_play->attempt().selectionRefusal(found.id);
         !refusal.isEmpty()) {
         showToast(refusal);
         return;
@@ -52,11 +52,11 @@ void HomeWindow::showSelected(const Instances::Info &found, bool announce)
     const Instances::Info &current = m_rail->selected();
     Instances::setSelected(current.id);
     if (m_homePage) {
-        if (!playController->isLaunching())
-            playController->updatePlayButton();
+        if (!m_play->isLaunching())
+            m_play->updatePlayButton();
         m_homePage->showSelected(current);
     }
-    if (pageTable && pageTable->isShowing(PageKey::instance))
+    if (m_pageTable && m_pageTable->isShowing(PageKey::instance))
         rebuildInstancePage();
     refreshBrowseTarget();
     refreshDeleteInstanceUi();
@@ -85,11 +85,11 @@ void HomeWindow::updateGreeting()
     m_topBar->showGreeting(signedIn ? account().name : QString());
 }
 
-QList<Pages::InstanceEntry> HomeWindow::instanceEntries() const
+QList<InstanceEntry> HomeWindow::instanceEntries() const
 {
-    QList<Pages::InstanceEntry> entries;
+    QList<InstanceEntry> entries;
     for (const Instances::Info &instance : Instances::list()) {
-        Pages::InstanceEntry entry;
+        InstanceEntry entry;
         entry.id = instance.id;
         entry.name = instance.name;
         entry.main = instance.isMain;
@@ -109,7 +109,7 @@ QList<Pages::InstanceEntry> HomeWindow::instanceEntries() const
 
 void HomeWindow::showInstanceSwitcher()
 {
-    auto *popup = new Pages::InstancePopup(this);
+    auto *popup = new InstancePopup(this);
     popup->setAttribute(Qt::WA_DeleteOnClose);
     popup->setFixedWidth(392);
     const PlayButton *play = playButton();
@@ -121,7 +121,7 @@ void HomeWindow::showInstanceSwitcher()
                                          minimumSwitcherHeight));
     popup->setEntries(instanceEntries());
     popup->onPick = [this](const QString &id) {
-        if (playController->isLaunching() && id != selectedInstance().id) {
+        if (m_play->isLaunching() && id != selectedInstance().id) {
             showToast(tr("A game is still starting. Pick another instance in a moment."));
             return;
         }

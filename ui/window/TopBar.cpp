@@ -61,7 +61,7 @@ TopBar::TopBar(Host host, QWidget *parent)
     row->setSpacing(10);
 
     // In a crowded bar it keeps about "Good evening" and elides the rest.
-    auto *greeting = new Pages::ElidingLabel(this);
+    auto *greeting = new ElidingLabel(this);
     greeting->minimumTextWidth = 120;
     m_greeting = greeting;
     m_greeting->setObjectName(u"halvoranGreeting"_s);
@@ -123,7 +123,7 @@ void TopBar::buildAccountRow()
     m_accountAvatar = new QLabel(m_accountRow);
     m_accountAvatar->setFixedSize(26, 26);
     layout->addWidget(m_accountAvatar);
-    auto *name = new Pages::ElidingLabel(m_accountRow);
+    auto *name = new ElidingLabel(m_accountRow);
     name->setTextFormat(Qt::PlainText);
     name->minimumTextWidth = 64;
     m_accountName = name;

@@ -6,7 +6,6 @@
 #include <QImage>
 #include <QTest>
 
-using Pages::CardFrame;
 
 class CardFrameTest : public QObject
 {

@@ -4,7 +4,6 @@
 #include <QImage>
 #include <QTest>
 
-using Pages::PillTabs;
 
 namespace {
 

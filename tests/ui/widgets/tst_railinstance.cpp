@@ -6,7 +6,6 @@
 #include <QImage>
 #include <QTest>
 
-using Pages::RailInstance;
 
 namespace {
 

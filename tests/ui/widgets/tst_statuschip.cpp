@@ -5,7 +5,6 @@
 #include <QImage>
 #include <QTest>
 
-using Pages::StatusChip;
 
 namespace {
 

@@ -8,8 +8,6 @@
 
 using namespace Qt::StringLiterals;
 
-using Pages::SlideBar;
-using Pages::UpdateDialog;
 
 namespace {
 

@@ -188,7 +188,7 @@ void HomeWindowTest::consoleBuiltLaterShowsWhatCameBefore()
 
     QVERIFY(!window.console().pagePanel());
     window.showPage(PageKey::console);
-    Pages::ConsolePanel *pagePanel = window.console().pagePanel();
+    ConsolePanel *pagePanel = window.console().pagePanel();
     QVERIFY(pagePanel);
     QVERIFY(window.pageStack()->currentWidget()->isAncestorOf(pagePanel));
     QVERIFY(pagePanel->isVisible());
@@ -206,7 +206,7 @@ void HomeWindowTest::consoleBuiltLaterShowsWhatCameBefore()
     QVERIFY(!window.console().drawer());
     window.console().showDrawer(true, false);
     QWidget *drawer = window.console().drawer();
-    Pages::ConsolePanel *drawerPanel = window.console().drawerPanel();
+    ConsolePanel *drawerPanel = window.console().drawerPanel();
     QVERIFY(drawer->isVisible());
     QCOMPARE(drawerPanel->view->document(), window.console().document());
     QCOMPARE(drawerPanel->stateChip->text(), u"Closed"_s);

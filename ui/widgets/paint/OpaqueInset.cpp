@@ -2,7 +2,6 @@
 
 #include <QPainter>
 
-namespace Pages {
 
 OpaqueInset::OpaqueInset(QWidget *owner, Paint paint)
     : QWidget(owner)
@@ -41,4 +40,3 @@ void OpaqueInset::paintEvent(QPaintEvent *)
     m_paint(painter, -pos(), rect());
 }
 
-} // namespace Pages

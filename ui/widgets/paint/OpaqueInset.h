@@ -4,7 +4,6 @@
 
 #include <functional>
 
-namespace Pages {
 
 // The opaque middle of a widget whose rim is translucent (a card with rounded corners). Qt
 // repaints everything beneath a translucent widget on each of its updates, so a card animated in
@@ -30,4 +29,3 @@ private:
     Paint m_paint;
 };
 
-} // namespace Pages

@@ -13,7 +13,6 @@
 
 using namespace Qt::StringLiterals;
 
-namespace Pages {
 
 namespace {
 
@@ -208,4 +207,3 @@ void HalvoranAccountCard::showCoinHighlight(bool highlighted)
     coinLabel->style()->polish(coinLabel);
 }
 
-} // namespace Pages

@@ -7,7 +7,6 @@
 
 class QLabel;
 
-namespace Pages {
 
 // The home column's card for the Halvoran account (the maker's web account): signed out, the
 // sign-in offer (Google, Discord, sign up); signed in, avatar, name, providers, the coin balance
@@ -62,4 +61,3 @@ private:
     bool m_showsSignedIn = false; // built with the sign-in offer showing
 };
 
-} // namespace Pages

@@ -25,7 +25,6 @@
 
 using namespace Qt::StringLiterals;
 
-namespace Pages {
 
 namespace {
 
@@ -303,4 +302,3 @@ void HalvoranAccountSheet::emailPressed()
         setMessage(QObject::tr("Email sign-in isn't live yet. This is a preview of the layout."));
 }
 
-} // namespace Pages

@@ -12,7 +12,6 @@ class QPushButton;
 class QScrollArea;
 class QVBoxLayout;
 
-namespace Pages {
 
 // The in-window sheet for signing in to, or creating, the Halvoran account. It covers its
 // parent (the window's central widget), dims it and shows a centred, scrolling card. It signs in
@@ -63,4 +62,3 @@ private:
     void emailPressed();
 };
 
-} // namespace Pages
