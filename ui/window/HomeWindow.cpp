@@ -81,9 +81,9 @@ HomeWindow::HomeWindow(QWidget *parent)
       m_javaRuntime(&m_network),
       m_discordLink(&m_network),
       m_wallet(&m_network),
-      mock(qEnvironmentVariableIsSet(EnvironmentVariables::mock)),
-      m_accounts(m_microsoftAuth, m_skinService, mock, this),
-      consoleController(
+      m_mock(qEnvironmentVariableIsSet(EnvironmentVariables::mock)),
+      m_accounts(m_microsoftAuth, m_skinService, m_mock, this),
+      m_console(
           [this] {
               // A run keeps the token it was started with, which a later account change forgets.
               return m_accounts.secrets() + runningGameSecrets() + m_wallet.secretTokens();
@@ -92,12 +92,12 @@ HomeWindow::HomeWindow(QWidget *parent)
       m_rail(std::make_unique<InstanceRail>(
           [this](const QString &id) { return isInstanceRunning(id); }, nullptr)),
       m_updates(std::make_unique<UpdateController>(
-          m_network, [this] { return playController->isLaunching(); },
+          m_network, [this] { return m_play->isLaunching(); },
           [this] { return anyGameRunning(); }, nullptr)),
       m_images(std::make_unique<ImageLoader>(&m_network, nullptr)),
-      statusController(new StatusController(this)),
-      gamesController(new GamesController(*this)),
-      playController(new PlayController(*this))
+      m_status(new StatusController(this)),
+      m_games(new GamesController(*this)),
+      m_play(new PlayController(*this))
 {
     // Before any widget is polished: the guard sets the focus policy of the controls it keeps.
     ScrollWheelGuard::install(this);
@@ -107,13 +107,13 @@ HomeWindow::HomeWindow(QWidget *parent)
     // The news picture is a large JPEG; it is decoded meanwhile as well.
     std::future<QImage> newsImage =
         std::async(std::launch::async, [] { return QImage(u":/halvoran/news-mac.jpg"_s); });
-    m_halvoranAccount = std::make_unique<HalvoranAccountController>(m_wallet, &m_network, mock);
+    m_halvoranAccount = std::make_unique<HalvoranAccountController>(m_wallet, &m_network, m_mock);
     connect(m_rail.get(), &InstanceRail::instanceClicked, this, &HomeWindow::onRailClicked);
     connect(m_updates.get(), &UpdateController::toastWanted, this, &HomeWindow::showToast);
     connect(m_updates.get(), &UpdateController::pillToggled, this, &HomeWindow::refreshSideColumn);
     connect(m_halvoranAccount.get(), &HalvoranAccountController::toastWanted, this,
             &HomeWindow::showToast);
-    m_discord = std::make_unique<DiscordController>(m_discordLink, m_microsoftAuth, &m_network, mock,
+    m_discord = std::make_unique<DiscordController>(m_discordLink, m_microsoftAuth, &m_network, m_mock,
                                                     [this] { return account(); });
     connect(m_discord.get(), &DiscordController::toastWanted, this, &HomeWindow::showToast);
     connect(m_discord.get(), &DiscordController::pageWanted, this, &HomeWindow::showPage);
@@ -155,20 +155,20 @@ HomeWindow::HomeWindow(QWidget *parent)
     m_pages = new QStackedWidget(mainColumn);
     column->addWidget(m_pages, 1);
     // The console drawer comes between the pages and the task bar when it first opens.
-    QFrame *taskBar = statusController->buildTaskBar(mainColumn);
+    QFrame *taskBar = m_status->buildTaskBar(mainColumn);
     column->addWidget(taskBar);
-    consoleController.setDrawerAnchor(taskBar);
-    statusController->buildToast(central);
-    connect(statusController, &StatusController::progressStep, this,
+    m_console.setDrawerAnchor(taskBar);
+    m_status->buildToast(central);
+    connect(m_status, &StatusController::progressStep, this,
             [this](const QString &line) { appendConsoleLine(u"launcher"_s, line); });
 
-    pageTable = std::make_unique<PageTable>(m_pages, pageRows(newsImage.get()));
+    m_pageTable = std::make_unique<PageTable>(m_pages, pageRows(newsImage.get()));
 
     connectAccounts();
-    connect(&consoleController, &ConsoleController::toastRequested, this, &HomeWindow::showToast);
-    connect(&consoleController, &ConsoleController::pageRequested, this,
+    connect(&m_console, &ConsoleController::toastRequested, this, &HomeWindow::showToast);
+    connect(&m_console, &ConsoleController::pageRequested, this,
             [this] { showPage(PageKey::console); });
-    connect(&consoleController, &ConsoleController::openLogsRequested, this,
+    connect(&m_console, &ConsoleController::openLogsRequested, this,
             [this] { openFolder(selectedGameDir() + "/logs"_L1); });
     connectServices();
     runStartupActions(listing.get());
@@ -260,7 +260,7 @@ QWidget *HomeWindow::buildTopBar(QWidget *parent)
         .showAccountSwitcher = [this] { showAccountSwitcher(); },
         .showPage = [this](const QString &page) { showPage(page); },
         .selectedGameDir = [this] { return selectedGameDir(); },
-        .buildStatusChip = [this](QWidget *bar) { return statusController->buildChip(bar); },
+        .buildStatusChip = [this](QWidget *bar) { return m_status->buildChip(bar); },
         .buildUpdatePill = [this](QWidget *bar) -> QWidget * { return m_updates->buildPill(bar); },
         .buildDiscordButton =
             [this](QWidget *bar) -> QWidget * { return m_discord->buildButton(bar); },
@@ -290,7 +290,7 @@ void HomeWindow::connectServices()
                     modCheckEndStatus(ok, changed, summary, std::exchange(*modCheckRetried, false));
                 setStatus(shown.text, shown.kind);
             });
-    if (!mock)
+    if (!m_mock)
         m_modSync->check();
 
     connect(&m_gameInstaller, &GameInstaller::notice, this,
@@ -302,7 +302,7 @@ void HomeWindow::connectServices()
     connect(&m_gameInstaller, &GameInstaller::progress, this,
             [this](const QString &line, int done, int total) {
                 setProgress(true, tr("%1 %2/%3").arg(line).arg(done).arg(total), done, total);
-                playController->showInstallProgress(line, done, total);
+                m_play->showInstallProgress(line, done, total);
             });
 }
 
@@ -319,17 +319,17 @@ void HomeWindow::runStartupActions(const QList<Instances::Info> &instances)
             for (const Instances::Info &instance : instances)
                 ContentDownload::removeLeftovers(downloadFolders(instance));
         });
-    if (!mock)
+    if (!m_mock)
         reloadAccounts();
     // One listing serves the rail and the selection. The rail shows what fits on the screen in
     // the first frame and fills up after it.
     rebuildRailInstances(instances, InstanceRail::buttonsOnScreen(screen()));
     afterFirstFrame(centralWidget(), [this] { m_rail->addPendingButtons(); });
-    selectInstance(mock ? Instances::mainId() : Instances::selectedIn(instances), false, instances);
+    selectInstance(m_mock ? Instances::mainId() : Instances::selectedIn(instances), false, instances);
     updateGreeting();
     refreshAccountUi();
     applyDefaultSkin();
-    if (!mock) {
+    if (!m_mock) {
         loadAccountSkin(true);
         fetchFaces();
         if (!account().uuid.isEmpty() && !account().name.isEmpty())
@@ -354,7 +354,7 @@ QList<PageTable::Page> HomeWindow::pageRows(const QImage &newsImage)
                  runBrowseSearch(false);
          }},
         {PageKey::newInstance, [this] { return buildNewInstancePage(); },
-         [this] { newInstancePageWidget->refreshShown(); }},
+         [this] { m_newInstancePage->refreshShown(); }},
         {PageKey::settings, [this] { return buildSettingsPage(); },
          [this] {
              syncSettingsInstance();
@@ -368,7 +368,7 @@ QList<PageTable::Page> HomeWindow::pageRows(const QImage &newsImage)
 
 void HomeWindow::showPage(QString page)
 {
-    pageTable->show(page);
+    m_pageTable->show(page);
     for (auto it = m_navButtons.cbegin(); it != m_navButtons.cend(); ++it)
         it.value()->setChecked(it.key() == page);
     syncRailSelection();

@@ -137,10 +137,10 @@ public:
     void setUpdater(Updater *updater);
 
     // --- The controllers, each owning its part of the window's state ---
-    PlayController &play() { return *playController; }
-    GamesController &games() { return *gamesController; }
-    StatusController &status() { return *statusController; }
-    ConsoleController &console() { return consoleController; }
+    PlayController &play() { return *m_play; }
+    GamesController &games() { return *m_games; }
+    StatusController &status() { return *m_status; }
+    ConsoleController &console() { return m_console; }
     AccountsController &accountsController() { return m_accounts; }
     DiscordController &discordController() const { return *m_discord; }
     HalvoranAccountController &halvoranAccountController() const { return *m_halvoranAccount; }
@@ -198,7 +198,7 @@ public:
 
     // --- Pages ---
     // Which page shows.
-    const PageTable &pages() const { return *pageTable; }
+    const PageTable &pages() const { return *m_pageTable; }
     QStackedWidget *pageStack() const { return m_pages; }
     // The sidebar's page buttons by page key.
     const QMap<QString, QAbstractButton *> &navButtons() const { return m_navButtons; }
@@ -211,9 +211,9 @@ public:
     LibraryPage *libraryPage();
     BrowsePage *browsePage();
     // The pages once built, else null.
-    NewInstancePage *newInstancePage() const { return newInstancePageWidget; }
-    SettingsPage *settingsPage() const { return settingsPageWidget; }
-    AccountsPage *accountsPage() const { return accountsPageWidget; }
+    NewInstancePage *newInstancePage() const { return m_newInstancePage; }
+    SettingsPage *settingsPage() const { return m_settingsPage; }
+    AccountsPage *accountsPage() const { return m_accountsPage; }
     // Every view of the instances lists them again; the instance of id, when given, is selected.
     void refreshInstanceViews(const QString &id);
     // Copies the selected instance from the previous launcher, then shows the copy.
@@ -346,7 +346,7 @@ private:
     MicrosoftAuth &microsoftAuth() { return m_microsoftAuth; }
     GameInstaller &gameInstaller() { return m_gameInstaller; }
     JavaRuntime &javaRuntime() { return m_javaRuntime; }
-    QTextDocument *consoleDocument() const { return consoleController.document(); }
+    QTextDocument *consoleDocument() const { return m_console.document(); }
 
     // Services first: the controllers below hold references to them.
     NetworkAccess m_network; // refuses hosts off this machine while the services are redirected
@@ -359,10 +359,10 @@ private:
     HalvoranModSync *m_modSync = nullptr; // a child, made by connectServices
     DiscordLink m_discordLink;
     HalvoranWallet m_wallet;
-    const bool mock;
+    const bool m_mock;
 
     AccountsController m_accounts;
-    ConsoleController consoleController;
+    ConsoleController m_console;
     std::unique_ptr<InstanceRail> m_rail;
     std::unique_ptr<UpdateController> m_updates;
     std::unique_ptr<ImageLoader> m_images;
@@ -373,14 +373,14 @@ private:
     TopBar *m_topBar = nullptr;
 
     // Every page by key, with its builder and its refresh.
-    std::unique_ptr<PageTable> pageTable;
+    std::unique_ptr<PageTable> m_pageTable;
     HomePage *m_homePage = nullptr;
-    AccountsPage *accountsPageWidget = nullptr;
+    AccountsPage *m_accountsPage = nullptr;
     InstancePage *m_instancePage = nullptr;
     LibraryPage *m_libraryPage = nullptr;
     ModSetGameVersion *m_modSetGameVersion = nullptr;
-    NewInstancePage *newInstancePageWidget = nullptr;
-    SettingsPage *settingsPageWidget = nullptr;
+    NewInstancePage *m_newInstancePage = nullptr;
+    SettingsPage *m_settingsPage = nullptr;
     BrowsePage *m_browsePage = nullptr;
 
     void buildSidebar(QWidget *central);
@@ -404,9 +404,9 @@ private:
     void showSelected(const Instances::Info &found, bool announce);
 
     // Made first, so every builder and service connection finds them; owned as children.
-    StatusController *statusController;
-    GamesController *gamesController;
-    PlayController *playController;
+    StatusController *m_status;
+    GamesController *m_games;
+    PlayController *m_play;
     // Last, so they go before the services they hold references to.
     std::unique_ptr<HalvoranAccountController> m_halvoranAccount;
     std::unique_ptr<DiscordController> m_discord;

@@ -34,7 +34,7 @@ void HomeWindow::connectAccounts()
     connect(accounts, &AccountsController::accountsChanged, this, &HomeWindow::refreshAccountUi);
     connect(accounts, &AccountsController::playerChanged, this, [this] {
         resetDiscordState();
-        if (!mock && isSignedIn(account()))
+        if (!m_mock && isSignedIn(account()))
             m_discordLink.refreshStatus(account());
     });
     connect(accounts, &AccountsController::signedIn, this, [this] { showPage(PageKey::accounts); });
@@ -103,16 +103,16 @@ void HomeWindow::refreshAccountUi()
     m_discord->updateButton();
     updateGreeting();
     rebuildAccountsPage();
-    if (settingsPageWidget)
-        settingsPageWidget->showAccount(account());
+    if (m_settingsPage)
+        m_settingsPage->showAccount(account());
 }
 
 void HomeWindow::showSkin(const QImage &skin, bool slim)
 {
     if (m_homePage)
         m_homePage->skinView()->setSkin(skin, slim);
-    if (accountsPageWidget)
-        accountsPageWidget->showSkin(skin, slim);
+    if (m_accountsPage)
+        m_accountsPage->showSkin(skin, slim);
     // The player's own face once their skin is known; the shown skin's face until then.
     const bool ownSkin = isSignedIn(account()) && m_accounts.hasSkin(account().uuid);
     if (m_topBar)
@@ -154,23 +154,23 @@ QWidget *HomeWindow::buildAccountsPage()
     actions.linkDiscord = [this] { startDiscordLink(); };
     actions.unlinkDiscord = [this] { m_discord->unlink(); };
     const auto refreshSkin = [this] {
-        if (mock || !isSignedIn(account()))
+        if (m_mock || !isSignedIn(account()))
             return;
         loadAccountSkin(true);
         showToast(tr("Refreshing skin…"));
     };
-    accountsPageWidget = new AccountsPage(actions, refreshSkin, m_pages);
+    m_accountsPage = new AccountsPage(actions, refreshSkin, m_pages);
     rebuildAccountsPage();
     if (const QImage &skin = m_accounts.shownSkin(); !skin.isNull())
-        accountsPageWidget->showSkin(skin, m_accounts.shownSkinSlim());
-    return accountsPageWidget;
+        m_accountsPage->showSkin(skin, m_accounts.shownSkinSlim());
+    return m_accountsPage;
 }
 
 void HomeWindow::rebuildAccountsPage()
 {
-    if (!accountsPageWidget)
+    if (!m_accountsPage)
         return;
-    accountsPageWidget->showAccounts(
+    m_accountsPage->showAccounts(
         {accounts(), account(), discordView(), m_discord->avatar(),
          [this](const Account &listed, int size) { return faceIcon(listed, size); }},
         m_accounts.isSlim(account().uuid));

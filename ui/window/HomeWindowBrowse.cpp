@@ -24,7 +24,7 @@ QWidget *HomeWindow::buildBrowsePage()
                             std::function<void(const QImage &)> done) { loadImage(url, done); },
         .install = [this](const QJsonObject &hit,
                           QPushButton *button) { installProject(hit, button); },
-        .offline = mock && qEnvironmentVariableIsSet(EnvironmentVariables::mockOffline),
+        .offline = m_mock && qEnvironmentVariableIsSet(EnvironmentVariables::mockOffline),
     };
     m_browsePage = new BrowsePage(content(), std::move(host), m_pages);
     m_browsePage->refreshTarget();
@@ -33,7 +33,7 @@ QWidget *HomeWindow::buildBrowsePage()
 
 BrowsePage *HomeWindow::browsePage()
 {
-    pageTable->ensure(PageKey::browse);
+    m_pageTable->ensure(PageKey::browse);
     return m_browsePage;
 }
 

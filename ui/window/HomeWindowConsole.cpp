@@ -5,25 +5,25 @@
 
 void HomeWindow::appendConsoleLine(const QString &source, const QString &line)
 {
-    consoleController.append(source, line);
+    m_console.append(source, line);
 }
 
 QString HomeWindow::redactSecrets(const QString &line) const
 {
-    return consoleController.redact(line);
+    return m_console.redact(line);
 }
 
 QWidget *HomeWindow::buildConsolePage()
 {
-    return consoleController.buildPage(m_pages);
+    return m_console.buildPage(m_pages);
 }
 
 void HomeWindow::setConsoleStatus(const QString &text, const QColor &colour)
 {
-    consoleController.setStatus(text, colour);
+    m_console.setStatus(text, colour);
 }
 
 void HomeWindow::showConsoleDrawer(bool show, bool animate)
 {
-    consoleController.showDrawer(show, animate);
+    m_console.showDrawer(show, animate);
 }

@@ -56,7 +56,7 @@ QWidget *HomeWindow::buildContentTab(QWidget *parent)
                 content().installed.learnProjects(projectBySha1);
                 refreshInstallButtons();
             },
-        .offline = mock && qEnvironmentVariableIsSet(EnvironmentVariables::mockOffline),
+        .offline = m_mock && qEnvironmentVariableIsSet(EnvironmentVariables::mockOffline),
     };
     m_contentTab = new ContentTab(content(), std::move(host), m_contentKind, parent);
     m_contentTab->reload();

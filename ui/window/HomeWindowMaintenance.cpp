@@ -32,8 +32,8 @@ QString shownName(const Instances::Info &instance)
 
 void HomeWindow::refreshDeleteInstanceUi()
 {
-    if (settingsPageWidget)
-        settingsPageWidget->showSelectedInstance(selectedInstance());
+    if (m_settingsPage)
+        m_settingsPage->showSelectedInstance(selectedInstance());
 }
 
 void HomeWindow::onOpenDataFolder()
@@ -59,11 +59,11 @@ void HomeWindow::onOpenModsFolder()
 void HomeWindow::onReinstallGame()
 {
     // The attempt reads the version state this would rewrite.
-    if (playController->isLaunching()) {
+    if (m_play->isLaunching()) {
         showToast(tr("A game is still starting. Re-download it in a moment."));
         return;
     }
-    if (playController->isPreparing()) {
+    if (m_play->isPreparing()) {
         showToast(tr("The game files are already being downloaded."));
         return;
     }
@@ -94,7 +94,7 @@ bool HomeWindow::refuseRunningDeletion(const Instances::Info &instance)
 void HomeWindow::onDeleteInstance()
 {
     // The copy ends by listing and selecting instances; a removal under it could be undone.
-    if (playController->isCopyingPending()) {
+    if (m_play->isCopyingPending()) {
         showToast(tr("An instance is being copied from your old launcher. Try again in a moment."));
         return;
     }

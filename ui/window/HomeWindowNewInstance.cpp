@@ -36,16 +36,16 @@ QWidget *HomeWindow::buildNewInstancePage()
     actions.hideProgress = [this] { setProgress(false, QString(), 0, 0); };
     actions.refreshInstanceViews = [this](const QString &id) { refreshInstanceViews(id); };
     actions.showPage = [this](const QString &key) { showPage(key); };
-    const bool offlineLists = mock && qEnvironmentVariableIsSet(EnvironmentVariables::mockOffline);
-    newInstancePageWidget = new NewInstancePage(std::move(actions), offlineLists, m_pages);
-    connect(playController, &PlayController::copyingChanged, newInstancePageWidget,
-            [page = newInstancePageWidget] { page->followCopying(); });
-    return newInstancePageWidget;
+    const bool offlineLists = m_mock && qEnvironmentVariableIsSet(EnvironmentVariables::mockOffline);
+    m_newInstancePage = new NewInstancePage(std::move(actions), offlineLists, m_pages);
+    connect(m_play, &PlayController::copyingChanged, m_newInstancePage,
+            [page = m_newInstancePage] { page->followCopying(); });
+    return m_newInstancePage;
 }
 
 void HomeWindow::rebuildNewSources()
 {
-    if (newInstancePageWidget)
-        newInstancePageWidget->rebuildSources();
+    if (m_newInstancePage)
+        m_newInstancePage->rebuildSources();
 }
 

@@ -91,14 +91,14 @@ QWidget *HomeWindow::buildInstancePageFrame()
     host.copyNow = [this] { copyPendingNow(); };
     host.buildContent = [this](QWidget *parent) { return buildContentTab(parent); };
     m_instancePage = new InstancePage(std::move(host), m_pages);
-    connect(playController, &PlayController::copyingChanged, m_instancePage,
+    connect(m_play, &PlayController::copyingChanged, m_instancePage,
             &InstancePage::followRunState);
     return m_instancePage;
 }
 
 InstancePage *HomeWindow::instancePage()
 {
-    pageTable->ensure(PageKey::instance);
+    m_pageTable->ensure(PageKey::instance);
     return m_instancePage;
 }
 
@@ -132,12 +132,12 @@ QWidget *HomeWindow::buildSettingsPage()
         refreshInstanceViews(id == selectedInstance().id ? id : QString());
     };
     versions.toast = [this](const QString &text) { showToast(text); };
-    settingsPageWidget =
+    m_settingsPage =
         new SettingsPage(std::move(actions), std::move(versions), totalRamMb(), m_pages);
-    settingsPageWidget->showAccount(account());
+    m_settingsPage->showAccount(account());
     syncSettingsInstance();
     refreshDeleteInstanceUi();
-    return settingsPageWidget;
+    return m_settingsPage;
 }
 
 QWidget *HomeWindow::buildLibraryPage()
@@ -152,7 +152,7 @@ QWidget *HomeWindow::buildLibraryPage()
 
 LibraryPage *HomeWindow::libraryPage()
 {
-    pageTable->ensure(PageKey::library);
+    m_pageTable->ensure(PageKey::library);
     return m_libraryPage;
 }
 
@@ -244,6 +244,6 @@ void HomeWindow::noteInstanceLaunched(const QString &id, qint64 whenMs)
 
 void HomeWindow::syncSettingsInstance()
 {
-    if (settingsPageWidget)
-        settingsPageWidget->versionCard()->syncInstances();
+    if (m_settingsPage)
+        m_settingsPage->versionCard()->syncInstances();
 }

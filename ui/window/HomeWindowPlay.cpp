@@ -7,108 +7,108 @@
 
 void HomeWindow::onPlay()
 {
-    playController->onPlay();
+    m_play->onPlay();
 }
 
 void HomeWindow::beginLaunch()
 {
-    playController->beginLaunch();
+    m_play->beginLaunch();
 }
 
 void HomeWindow::copyPendingThen(std::function<void()> next,
                                  std::function<void(const QString &error)> failed)
 {
-    playController->copyPendingThen(std::move(next), std::move(failed));
+    m_play->copyPendingThen(std::move(next), std::move(failed));
 }
 
 void HomeWindow::launchSelected()
 {
-    playController->launchSelected();
+    m_play->launchSelected();
 }
 
 void HomeWindow::preparePlay(PlayPreparation::Done done)
 {
-    playController->preparePlay(std::move(done));
+    m_play->preparePlay(std::move(done));
 }
 
 QString HomeWindow::syncedModsRootFor() const
 {
-    return playController->syncedModsRootFor();
+    return m_play->syncedModsRootFor();
 }
 
 void HomeWindow::startGame(bool ok, const PlayPreparation::Result &prepared, const QString &error)
 {
-    playController->startGame(ok, prepared, error);
+    m_play->startGame(ok, prepared, error);
 }
 
 void HomeWindow::finishLaunch(bool ok, const QString &message)
 {
-    playController->finishLaunch(ok, message);
+    m_play->finishLaunch(ok, message);
 }
 
 void HomeWindow::updatePlayButton()
 {
-    playController->updatePlayButton();
+    m_play->updatePlayButton();
 }
 
 QString HomeWindow::playSubtitle() const
 {
-    return playController->playSubtitle();
+    return m_play->playSubtitle();
 }
 
 bool HomeWindow::anyGameRunning() const
 {
-    return gamesController->anyAlive();
+    return m_games->anyAlive();
 }
 
 int HomeWindow::runningCountFor(const QString &instanceId) const
 {
-    return gamesController->aliveCountFor(instanceId);
+    return m_games->aliveCountFor(instanceId);
 }
 
 bool HomeWindow::isInstanceRunning(const QString &instanceId) const
 {
-    return playController->isInstanceRunning(instanceId);
+    return m_play->isInstanceRunning(instanceId);
 }
 
 void HomeWindow::closeEvent(QCloseEvent *event)
 {
-    if (!gamesController->confirmWindowClose()) {
+    if (!m_games->confirmWindowClose()) {
         event->ignore();
         return;
     }
     // A change still waiting for its pause would be lost with the window.
-    if (settingsPageWidget)
-        settingsPageWidget->savePendingChanges();
+    if (m_settingsPage)
+        m_settingsPage->savePendingChanges();
     event->accept();
 }
 
 void HomeWindow::stopGame(int number)
 {
-    gamesController->stop(number);
+    m_games->stop(number);
 }
 
 void HomeWindow::stopInstanceGames(const QString &instanceId)
 {
-    gamesController->stopInstance(instanceId);
+    m_games->stopInstance(instanceId);
 }
 
 void HomeWindow::appendGameLine(RunningGame *run, const QString &source, const QString &line)
 {
-    gamesController->appendLine(run, source, line);
+    m_games->appendLine(run, source, line);
 }
 
 void HomeWindow::onGameExited(RunningGame *run, int exitCode)
 {
-    gamesController->onExited(run, exitCode);
+    m_games->onExited(run, exitCode);
 }
 
 void HomeWindow::showGameClosedDialog(RunningGame *run, int exitCode)
 {
-    gamesController->showClosedDialog(run, exitCode);
+    m_games->showClosedDialog(run, exitCode);
 }
 
 QStringList HomeWindow::runningGameSecrets() const
 {
-    return gamesController->secrets();
+    return m_games->secrets();
 }

@@ -38,7 +38,7 @@ void HomeWindow::selectInstance(const QString &id, bool announce,
         picked = Instances::findIn(listed, Instances::mainId());
     const Instances::Info found = picked ? *picked : Instances::Info();
     // A launch works on the instance of its Play press; another pick waits for its end.
-    if (const QString refusal = playController->attempt().selectionRefusal(found.id);
+    if (const QString refusal = m_play->attempt().selectionRefusal(found.id);
         !refusal.isEmpty()) {
         showToast(refusal);
         return;
@@ -52,11 +52,11 @@ void HomeWindow::showSelected(const Instances::Info &found, bool announce)
     const Instances::Info &current = m_rail->selected();
     Instances::setSelected(current.id);
     if (m_homePage) {
-        if (!playController->isLaunching())
+        if (!m_play->isLaunching())
             updatePlayButton();
         m_homePage->showSelected(current);
     }
-    if (pageTable && pageTable->isShowing(PageKey::instance))
+    if (m_pageTable && m_pageTable->isShowing(PageKey::instance))
         rebuildInstancePage();
     refreshBrowseTarget();
     refreshDeleteInstanceUi();
@@ -121,7 +121,7 @@ void HomeWindow::showInstanceSwitcher()
                                          minimumSwitcherHeight));
     popup->setEntries(instanceEntries());
     popup->onPick = [this](const QString &id) {
-        if (playController->isLaunching() && id != selectedInstance().id) {
+        if (m_play->isLaunching() && id != selectedInstance().id) {
             showToast(tr("A game is still starting. Pick another instance in a moment."));
             return;
         }

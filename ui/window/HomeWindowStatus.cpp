@@ -8,17 +8,17 @@
 
 void HomeWindow::setStatus(const QString &text)
 {
-    statusController->setStatus(text);
+    m_status->setStatus(text);
 }
 
 void HomeWindow::setStatus(const QString &text, StatusKind kind)
 {
-    statusController->setStatus(text, kind);
+    m_status->setStatus(text, kind);
 }
 
 void HomeWindow::setBusy(bool busy, const QString &status)
 {
-    if (m_homePage && !playController->isLaunching())
+    if (m_homePage && !m_play->isLaunching())
         updatePlayButton();
     if (m_topBar)
         m_topBar->signInButton()->setEnabled(!busy);
@@ -30,10 +30,10 @@ void HomeWindow::setBusy(bool busy, const QString &status)
 
 void HomeWindow::setProgress(bool active, const QString &line, int done, int total)
 {
-    statusController->setProgress(active, line, done, total);
+    m_status->setProgress(active, line, done, total);
 }
 
 void HomeWindow::showToast(const QString &text)
 {
-    statusController->showToast(text);
+    m_status->showToast(text);
 }
