@@ -54,7 +54,7 @@ std::optional<int> runAloneRoad(HomeWindow &window, const QString &outDir)
 }
 
 // The panel's view follows its newest line again, from the end.
-void followTail(Pages::ConsolePanel *panel)
+void followTail(ConsolePanel *panel)
 {
     if (!panel || !panel->view)
         return;
@@ -290,7 +290,7 @@ void Tour::takeUpdateShots()
     mockWait(300);
     saveWindow(u"13-update-dialog.png"_s);
 
-    Pages::UpdateDialog *dialog = m_window.updates().dialog();
+    UpdateDialog *dialog = m_window.updates().dialog();
     if (dialog) {
         dialog->progressLabel->setText(windowText("Downloading update…"));
         dialog->buttonRow->hide();

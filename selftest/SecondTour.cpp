@@ -94,7 +94,7 @@ private:
     ShotRun m_shots;
     const int m_networkMs;
     QString m_mockId;
-    QPointer<Pages::RailInstance> m_hovered;
+    QPointer<RailInstance> m_hovered;
 };
 
 void Tour::resetWindowState()
@@ -175,7 +175,7 @@ void Tour::stageStartingGame()
     }
     m_window.setStatus(windowText("Game running"), StatusKind::Running);
     mockWait(500);
-    for (Pages::RailInstance *button : m_window.rail().buttons()) {
+    for (RailInstance *button : m_window.rail().buttons()) {
         if (button->instanceId != m_mockId)
             continue;
         m_hovered = button;

@@ -32,10 +32,10 @@ constexpr int sheetWidth = 560;
 constexpr int sheetSettleMs = 300;
 
 // The button has no meta-object of its own, so findChild would take any tool button.
-const Pages::DiscordButton *discordButton(const HomeWindow &window)
+const DiscordButton *discordButton(const HomeWindow &window)
 {
     for (const QToolButton *button : window.findChildren<QToolButton *>()) {
-        if (const auto *discord = dynamic_cast<const Pages::DiscordButton *>(button))
+        if (const auto *discord = dynamic_cast<const DiscordButton *>(button))
             return discord;
     }
     return nullptr;
@@ -53,7 +53,7 @@ namespace TourPopups {
 
 void saveAccountSwitcher(HomeWindow &window, ShotRun &shots, const QString &name)
 {
-    auto popup = std::make_unique<Pages::AccountPopup>(nullptr);
+    auto popup = std::make_unique<AccountPopup>(nullptr);
     popup->setEntries(window.accountEntries());
     ClickRow *row = window.accountRow();
     const QPoint anchor = row ? row->mapTo(&window, QPoint(0, row->height())) : QPoint();
@@ -63,7 +63,7 @@ void saveAccountSwitcher(HomeWindow &window, ShotRun &shots, const QString &name
 
 void saveDiscordPopup(HomeWindow &window, ShotRun &shots, const QString &name, bool linked)
 {
-    Pages::DiscordPopupState state;
+    DiscordPopupState state;
     state.accountName = window.account().name;
     if (linked) {
         const DiscordLinkStatus &link = window.discordLink().status;
@@ -73,10 +73,10 @@ void saveDiscordPopup(HomeWindow &window, ShotRun &shots, const QString &name, b
         state.displayName = link.globalName.isEmpty() ? link.username : link.globalName;
         state.username = link.username;
     }
-    auto popup = std::make_unique<Pages::DiscordPopup>(&window);
+    auto popup = std::make_unique<DiscordPopup>(&window);
     popup->setState(state);
     QPoint at;
-    if (const Pages::DiscordButton *button = discordButton(window)) {
+    if (const DiscordButton *button = discordButton(window)) {
         const QPoint corner = button->mapTo(&window, QPoint(button->width(), button->height()));
         popup->adjustSize();
         at = QPoint(corner.x() - popup->width() - popupOffset.x(), corner.y() + popupOffset.y());
@@ -86,7 +86,7 @@ void saveDiscordPopup(HomeWindow &window, ShotRun &shots, const QString &name, b
 
 void saveInstanceSwitcher(HomeWindow &window, ShotRun &shots, const QString &name)
 {
-    auto popup = std::make_unique<Pages::InstancePopup>(nullptr);
+    auto popup = std::make_unique<InstancePopup>(nullptr);
     popup->setFixedWidth(instanceSwitcherWidth);
     popup->setEntries(window.instanceEntries());
     PlayButton *play = window.playButton();
@@ -112,7 +112,7 @@ QPixmap statusChipSheet(const QString &accountName)
     grid->setHorizontalSpacing(18);
     grid->setVerticalSpacing(14);
     for (int index = 0; index < rows.size(); ++index) {
-        auto *chip = new Pages::StatusChip(&sheet);
+        auto *chip = new StatusChip(&sheet);
         chip->setState(rows.at(index).kind, rows.at(index).text);
         grid->addWidget(chip, index, 0, Qt::AlignLeft);
         auto *caption = new QLabel(rows.at(index).caption, &sheet);

@@ -78,7 +78,7 @@ int WalletSyncCheck::run()
     }
 
     mockWait(1200);
-    Pages::HalvoranAccountSheet *sheet = m_window.halvoranAccountController().sheet();
+    HalvoranAccountSheet *sheet = m_window.halvoranAccountController().sheet();
     if (sheet && sheet->isVisible())
         sheet->hide();
     mockWait(1500);

@@ -32,18 +32,18 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::Paint && dynamic_cast<Pages::InstancePopup *>(watched))
+        if (event->type() == QEvent::Paint && dynamic_cast<InstancePopup *>(watched))
             painted = true;
         return QObject::eventFilter(watched, event);
     }
 };
 
 // The pop-up the window opened last; closed ones are gone once deferred deletes have run.
-Pages::InstancePopup *openPopup(HomeWindow &window)
+InstancePopup *openPopup(HomeWindow &window)
 {
     // The pop-up classes carry no meta-object of their own, so they are told apart by type.
     for (QWidget *widget : window.findChildren<QWidget *>())
-        if (auto *popup = dynamic_cast<Pages::InstancePopup *>(widget); popup && popup->isVisible())
+        if (auto *popup = dynamic_cast<InstancePopup *>(widget); popup && popup->isVisible())
             return popup;
     return nullptr;
 }
@@ -79,7 +79,7 @@ int main(int argc, char **argv)
     Samples listingMs;
     for (int i = 0; i < 5; ++i) {
         const double cpuBefore = processCpuSeconds();
-        const QList<Pages::InstanceEntry> entries = window.instanceEntries();
+        const QList<InstanceEntry> entries = window.instanceEntries();
         listingMs.add((processCpuSeconds() - cpuBefore) * 1000);
     }
     printLine(u"entries of %1 instances: CPU best %2 ms, median %3 ms"_s.arg(instanceCount)
@@ -95,7 +95,7 @@ int main(int argc, char **argv)
         PaintWatch watch;
         application.installEventFilter(&watch);
         window.showInstanceSwitcher();
-        QPointer<Pages::InstancePopup> popup = openPopup(window);
+        QPointer<InstancePopup> popup = openPopup(window);
         if (!popup) {
             printLine(u"the switcher did not open"_s);
             return 1;

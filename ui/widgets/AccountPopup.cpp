@@ -9,8 +9,6 @@
 
 using namespace Qt::StringLiterals;
 
-namespace Pages {
-
 AccountPopup::AccountPopup(QWidget *parent)
     : PopupFrame(parent)
 {
@@ -38,5 +36,3 @@ void AccountPopup::setEntries(const QList<SwitcherEntry> &entries)
     addActionRow(u"user"_s, QObject::tr("Manage accounts"))->onClick = [this] { closeThenCall(onManage); };
     adjustSize();
 }
-
-} // namespace Pages

@@ -8,8 +8,6 @@
 
 #include <functional>
 
-namespace Pages {
-
 // One row of the account switcher.
 struct SwitcherEntry {
     QString id;       // handed to onPick
@@ -35,5 +33,3 @@ public:
     std::function<void()> onAdd;
     std::function<void()> onManage;
 };
-
-} // namespace Pages

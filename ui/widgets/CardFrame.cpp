@@ -6,8 +6,6 @@
 #include <QPainter>
 #include <QPainterPath>
 
-namespace Pages {
-
 CardFrame::CardFrame(QWidget *parent)
     : QFrame(parent)
 {
@@ -60,5 +58,3 @@ void CardFrame::paintEvent(QPaintEvent *)
     painter.fillPath(path, mixColor(QColor(255, 255, 255, 7), QColor(255, 255, 255, 12), h));
     painter.strokePath(path, QPen(mixColor(QColor(255, 255, 255, 20), withAlpha(accentLightColor, 70), h), 1));
 }
-
-} // namespace Pages

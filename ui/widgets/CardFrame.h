@@ -4,8 +4,6 @@
 
 #include <QFrame>
 
-namespace Pages {
-
 // The rounded card behind settings groups, account rows and content rows. Owners that want the
 // hover glow set `hoverable` and call setupAnimation(hover, card, 160, OutCubic) right after
 // construction. Subclasses keep the enter, leave and paint handlers and paint on top. GUI thread.
@@ -27,5 +25,3 @@ protected:
     void leaveEvent(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 };
-
-} // namespace Pages

@@ -16,8 +16,6 @@
 
 using namespace Qt::StringLiterals;
 
-namespace Pages {
-
 namespace {
 
 // Calls the callback only when the owner has set it; read at click time, so owners may set or
@@ -119,5 +117,3 @@ void ConsolePanel::setState(const QString &text, const QColor &colour)
                                  .arg(colour.blue())
                                  .arg(height / 2));
 }
-
-} // namespace Pages

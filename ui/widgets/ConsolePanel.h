@@ -9,8 +9,6 @@ class QComboBox;
 class QLabel;
 class QTextDocument;
 
-namespace Pages {
-
 class ConsoleView;
 
 // The console block: a header (terminal badge, "Console", a state chip, a session picker the
@@ -42,5 +40,3 @@ public:
     QComboBox *sessionPicker = nullptr;
     ConsoleView *view = nullptr;
 };
-
-} // namespace Pages

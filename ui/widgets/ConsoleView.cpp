@@ -9,8 +9,6 @@
 
 using namespace Qt::StringLiterals;
 
-namespace Pages {
-
 ConsoleView::ConsoleView(QWidget *parent)
     : QPlainTextEdit(parent)
 {
@@ -43,5 +41,3 @@ ConsoleView::ConsoleView(QWidget *parent)
 }
 
 ConsoleView::~ConsoleView() = default;
-
-} // namespace Pages

@@ -2,8 +2,6 @@
 
 #include <QPlainTextEdit>
 
-namespace Pages {
-
 // The console's read-only monospace text view. It keeps the newest line in sight while the user
 // stays at the bottom, and leaves the view alone once they scroll up. GUI thread only.
 class ConsoleView : public QPlainTextEdit
@@ -19,5 +17,3 @@ public:
     static constexpr int followSlack = 6;
     static constexpr int ownBlockLimit = 4000;
 };
-
-} // namespace Pages

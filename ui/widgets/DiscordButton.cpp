@@ -5,8 +5,6 @@
 
 #include <QPainter>
 
-namespace Pages {
-
 DiscordButton::DiscordButton(QWidget *parent)
     : QToolButton(parent)
 {
@@ -30,5 +28,3 @@ void DiscordButton::paintEvent(QPaintEvent *event)
     painter.setBrush(pending ? warningColor : successColor);
     painter.drawEllipse(QPointF(width() - 9, height() - 9), 4.2, 4.2);
 }
-
-} // namespace Pages

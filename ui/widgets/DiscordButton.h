@@ -2,8 +2,6 @@
 
 #include <QToolButton>
 
-namespace Pages {
-
 // The window's 36 px Discord tool button with a status dot: green while linked, amber while a
 // link request is under way (which wins). The owner sets the flags and repaints. GUI thread.
 class DiscordButton : public QToolButton
@@ -18,5 +16,3 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override;
 };
-
-} // namespace Pages

@@ -14,8 +14,6 @@
 
 using namespace Qt::StringLiterals;
 
-namespace Pages {
-
 namespace {
 
 // Plain text, styled by the window's style sheet through the object name.
@@ -116,5 +114,3 @@ void DiscordPopup::setState(const DiscordPopupState &state)
     layout->addLayout(buttons);
     adjustSize();
 }
-
-} // namespace Pages

@@ -7,8 +7,6 @@
 
 #include <functional>
 
-namespace Pages {
-
 // What the Discord pop-up shows.
 struct DiscordPopupState {
     bool linked = false;
@@ -42,5 +40,3 @@ public:
     std::function<void()> onUnlink;
     std::function<void()> onOpenAccounts;
 };
-
-} // namespace Pages

@@ -9,8 +9,6 @@
 
 #include <algorithm>
 
-namespace Pages {
-
 ElidingLabel::ElidingLabel(QWidget *parent)
     : QLabel(parent)
 {
@@ -88,5 +86,3 @@ void showToolTipOver(QWidget &over, const QPoint &globalPos, const QString &text
     QToolTip::showText(globalPos, plainToolTip(text), styled,
                        QRect(over.mapTo(styled, QPoint()), over.size()));
 }
-
-} // namespace Pages

@@ -2,8 +2,6 @@
 
 #include <QLabel>
 
-namespace Pages {
-
 // A one-line label that a crowded layout may narrow down to minimumTextWidth: its text is then
 // drawn cut at the right with an ellipsis, while text() keeps the whole of it and the tool tip
 // shows it as plain text (a tool tip of the label's own wins). GUI thread only.
@@ -33,5 +31,3 @@ QString elidedTextsIn(const QWidget &widget);
 // text is empty. The tip takes the window's tool-tip style, not the style sheet of over (a
 // name's large bold font).
 void showToolTipOver(QWidget &over, const QPoint &globalPos, const QString &text);
-
-} // namespace Pages

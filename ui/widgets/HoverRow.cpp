@@ -9,8 +9,6 @@
 #include <QPointer>
 #include <QToolTip>
 
-namespace Pages {
-
 HoverRow::HoverRow(QWidget *parent)
     : QFrame(parent)
     , mouse(this, {.hoverMs = 130})
@@ -61,5 +59,3 @@ void HoverRow::paintEvent(QPaintEvent *)
     }
     painter.fillPath(path, QColor(255, 255, 255, int(13 * mouse.hover.value)));
 }
-
-} // namespace Pages

@@ -6,8 +6,6 @@
 
 #include <functional>
 
-namespace Pages {
-
 // A clickable row of the pop-ups and some pages: a rounded highlight that fades in on hover, and
 // an accent tint with a light outline while selected. Lay the row's content into its own layout
 // and make the content transparent for mouse events so clicks reach the row. GUI thread only.
@@ -29,5 +27,3 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 };
-
-} // namespace Pages

@@ -5,8 +5,6 @@
 
 #include <QPainter>
 
-namespace Pages {
-
 InstanceIconView::InstanceIconView(const QString &iconKey, const QString &instanceName,
                                    const QString &instanceFolder, int size, QWidget *parent)
     : QWidget(parent)
@@ -34,5 +32,3 @@ void InstanceIconView::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.drawPixmap(rect(), m_pixmap);
 }
-
-} // namespace Pages

@@ -4,8 +4,6 @@
 #include <QString>
 #include <QWidget>
 
-namespace Pages {
-
 // An instance icon of fixed size that is drawn the first time it is painted, so a list of
 // hundreds of instances pays only for the icons that come into view, and again when the
 // instance's own picture has been decoded. GUI thread only.
@@ -30,5 +28,3 @@ private:
     QString m_folder;
     QPixmap m_pixmap; // null until painted
 };
-
-} // namespace Pages

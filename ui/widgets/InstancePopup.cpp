@@ -15,8 +15,6 @@
 
 using namespace Qt::StringLiterals;
 
-namespace Pages {
-
 namespace {
 
 constexpr int rowHeight = 54;
@@ -131,5 +129,3 @@ void InstancePopup::showEvent(QShowEvent *event)
     if (current != m_entries.cend())
         scrollToEntry(int(current - m_entries.cbegin()));
 }
-
-} // namespace Pages

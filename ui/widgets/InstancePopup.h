@@ -7,8 +7,6 @@
 
 #include <functional>
 
-namespace Pages {
-
 class LazyRowList;
 
 // One row of the instance switcher.
@@ -60,5 +58,3 @@ private:
     QList<int> m_rowItems; // the list item of each entry's row
     LazyRowList *m_list = nullptr;
 };
-
-} // namespace Pages

@@ -20,7 +20,7 @@
 using namespace Qt::StringLiterals;
 
 InstanceTile::InstanceTile(const Instances::Info &info, bool selected, QWidget *parent)
-    : Pages::CardFrame(parent)
+    : CardFrame(parent)
 {
     hoverable = true;
     setupAnimation(hover, this, 160, QEasingCurve::OutCubic);
@@ -33,7 +33,7 @@ InstanceTile::InstanceTile(const Instances::Info &info, bool selected, QWidget *
     row->setSpacing(12);
     const QString name = info.name.isEmpty() ? QObject::tr("Halvoran Client") : info.name;
     setAccessibleName(name);
-    row->addWidget(new Pages::InstanceIconView(resolveIconKey(info), name, info.folder, 48, this));
+    row->addWidget(new InstanceIconView(resolveIconKey(info), name, info.folder, 48, this));
 
     auto *text = new QVBoxLayout;
     text->setSpacing(1);
@@ -76,16 +76,16 @@ void InstanceTile::keyPressEvent(QKeyEvent *event)
         onClick();
         return;
     }
-    Pages::CardFrame::keyPressEvent(event);
+    CardFrame::keyPressEvent(event);
 }
 
 bool InstanceTile::event(QEvent *event)
 {
     // The labels let the mouse through to the tile, so their own tool tips never come.
     if (event->type() == QEvent::ToolTip) {
-        Pages::showToolTipOver(*this, static_cast<QHelpEvent *>(event)->globalPos(),
-                               Pages::elidedTextsIn(*this));
+        showToolTipOver(*this, static_cast<QHelpEvent *>(event)->globalPos(),
+                               elidedTextsIn(*this));
         return true;
     }
-    return Pages::CardFrame::event(event);
+    return CardFrame::event(event);
 }

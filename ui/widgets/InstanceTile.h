@@ -10,7 +10,7 @@ struct Info;
 
 // One instance as a clickable card of the home grid and the Library page: its icon, its name,
 // its version line and when it was last played. GUI thread only.
-class InstanceTile : public Pages::CardFrame
+class InstanceTile : public CardFrame
 {
 public:
     InstanceTile(const Instances::Info &info, bool selected, QWidget *parent = nullptr);

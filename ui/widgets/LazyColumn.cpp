@@ -10,8 +10,6 @@
 
 #include <algorithm>
 
-namespace Pages {
-
 namespace {
 
 // Rows are made a slice per turn of the event loop, so a page full of them never holds the GUI
@@ -121,5 +119,3 @@ void LazyColumn::watchScrollAreas()
         }
     }
 }
-
-} // namespace Pages

@@ -7,8 +7,6 @@
 
 #include <functional>
 
-namespace Pages {
-
 // A column of items of one height that lives inside a page's scroll area and makes an item's
 // widget only when the item first comes into that area's view, so a list of hundreds of rows on
 // a scrolling page costs a screenful. It scrolls with the page rather than on its own; until it
@@ -47,5 +45,3 @@ private:
     QList<QMetaObject::Connection> m_scrollWatches;
     QTimer m_nextSlice;
 };
-
-} // namespace Pages

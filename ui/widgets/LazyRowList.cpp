@@ -3,8 +3,6 @@
 #include <QEvent>
 #include <QScrollBar>
 
-namespace Pages {
-
 LazyRowList::LazyRowList(QWidget *parent)
     : QScrollArea(parent)
     , m_content(new QWidget(this))
@@ -100,5 +98,3 @@ void LazyRowList::place(int index)
     if (QWidget *widget = m_widgets.at(index))
         widget->setGeometry(0, m_tops.at(index), m_content->width(), m_heights.at(index));
 }
-
-} // namespace Pages

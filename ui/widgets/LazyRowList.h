@@ -5,8 +5,6 @@
 
 #include <functional>
 
-namespace Pages {
-
 // A scrolling column of items of known heights whose widgets are made only when they first come
 // into view, so a list of hundreds of rows opens at the cost of a screenful. A made item keeps its
 // widget until the items are replaced. GUI thread only.
@@ -44,5 +42,3 @@ private:
     int m_spacing = 0;
     ItemMaker m_make;
 };
-
-} // namespace Pages

@@ -86,7 +86,7 @@ NightSky::NightSky(QWidget *parent)
         {radialGlowSprite(accentLightColor, 128), 0.50, 0.58, 0.34, 0.16, 17, 4.2},
     };
     m_anchorSprite = radialGlowSprite(accentColor, 96);
-    m_inset = new Pages::OpaqueInset(this, [this](QPainter &painter, QPoint origin, QRect area) {
+    m_inset = new OpaqueInset(this, [this](QPainter &painter, QPoint origin, QRect area) {
         drawCanvas(painter, origin, area);
     });
 }

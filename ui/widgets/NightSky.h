@@ -14,9 +14,7 @@
 
 #include <optional>
 
-namespace Pages {
 class OpaqueInset;
-}
 
 // The animated backdrop of the hero card and the skin card: a dark gradient with three drifting
 // glows, a bobbing sickle moon, 72 twinkling stars in fixed places, an occasional shooting star
@@ -177,7 +175,7 @@ private:
     QRegion m_rimChanged;
     PreparedPicture<CanvasKey, Canvas> m_firstCanvas;
     // With rounded corners the sky is translucent; its opaque middle repaints on its own.
-    Pages::OpaqueInset *m_inset = nullptr;
+    OpaqueInset *m_inset = nullptr;
 };
 
 // A size x size premultiplied image of a soft round glow in the colour, fading to nothing.

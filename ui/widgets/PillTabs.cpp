@@ -5,8 +5,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-namespace Pages {
-
 PillTabs::PillTabs(const QStringList &labels, QWidget *parent)
     : QWidget(parent)
     , labels(labels)
@@ -148,5 +146,3 @@ void PillTabs::paintEvent(QPaintEvent *)
         painter.drawText(tabRect(i), Qt::AlignCenter, labelText(i));
     }
 }
-
-} // namespace Pages

@@ -9,8 +9,6 @@
 
 #include <functional>
 
-namespace Pages {
-
 // A segmented tab bar: the labels side by side on a rounded track and a pill that slides to the
 // picked tab in 260 ms. Owners change `labels`, `counts` or `hidden` and then call relayout()
 // and repaint. GUI thread only.
@@ -53,5 +51,3 @@ private:
     QRectF m_from; // the pill when the last switch began
     AnimatedValue m_slide;
 };
-
-} // namespace Pages

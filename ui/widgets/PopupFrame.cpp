@@ -16,8 +16,6 @@
 
 using namespace Qt::StringLiterals;
 
-namespace Pages {
-
 namespace {
 
 // The row itself takes every click, wherever on it the pointer is.
@@ -91,10 +89,6 @@ void PopupFrame::paintEvent(QPaintEvent *)
     painter.fillPath(path, wash);
     painter.strokePath(path, QPen(QColor(255, 255, 255, 30), 1));
 }
-
-} // namespace Pages
-
-namespace Pages {
 
 void PopupFrame::addSectionTitle(const QString &text, const QMargins &margins)
 {
@@ -182,5 +176,3 @@ void PopupFrame::addDivider()
     layout->addWidget(makeDivider(this));
     layout->addSpacing(4);
 }
-
-} // namespace Pages

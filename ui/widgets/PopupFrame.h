@@ -8,8 +8,6 @@ class QLabel;
 class QMargins;
 class QVBoxLayout;
 
-namespace Pages {
-
 class HoverRow;
 
 // The frameless, translucent pop-up window behind the window's pop-ups: a soft drop shadow and a
@@ -52,5 +50,3 @@ protected:
 
     void paintEvent(QPaintEvent *event) override;
 };
-
-} // namespace Pages

@@ -9,8 +9,6 @@
 
 #include <QPainter>
 
-namespace Pages {
-
 RailInstance::RailInstance(const Instances::Info &info, QWidget *parent)
     : QAbstractButton(parent)
     , instanceId(info.id)
@@ -94,5 +92,3 @@ void RailInstance::paintEvent(QPaintEvent *)
         painter.drawEllipse(QRectF(w - 15, ht - 15, 11, 11));
     }
 }
-
-} // namespace Pages

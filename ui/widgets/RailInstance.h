@@ -9,8 +9,6 @@ namespace Instances {
 struct Info;
 }
 
-namespace Pages {
-
 // One square, checkable button of the instance rail: the instance's icon, dimmed for instances
 // the launcher cannot run, and a green dot while a game of it runs. GUI thread only.
 class RailInstance : public QAbstractButton
@@ -44,5 +42,3 @@ private:
     bool m_unsupported = false;
     HoverPress m_mouse;
 };
-
-} // namespace Pages

@@ -33,8 +33,6 @@ QString text(const char *source)
 
 } // namespace
 
-namespace Pages {
-
 ResultCard::ResultCard(const Texts &texts, QWidget *parent) : CardFrame(parent)
 {
     hoverable = true;
@@ -174,5 +172,3 @@ void ResultCard::applyInstallLook()
     button->setEnabled(enabled);
     button->setCursor(enabled ? Qt::PointingHandCursor : Qt::ArrowCursor);
 }
-
-} // namespace Pages

@@ -11,8 +11,6 @@
 class QLabel;
 class QPushButton;
 
-namespace Pages {
-
 class ElidingLabel;
 
 // One search result of the browse page: an 84 px thumbnail, the title with its author (a long
@@ -73,5 +71,3 @@ private:
     QPushButton *m_installButton = nullptr;
     Action m_action = Action::Install;
 };
-
-} // namespace Pages

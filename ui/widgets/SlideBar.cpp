@@ -5,8 +5,6 @@
 #include <QPainter>
 #include <QPainterPath>
 
-namespace Pages {
-
 SlideBar::SlideBar(QWidget *parent)
     : QWidget(parent)
 {
@@ -69,5 +67,3 @@ void SlideBar::hideEvent(QHideEvent *event)
     m_sweep.animation.stop();
     QWidget::hideEvent(event);
 }
-
-} // namespace Pages

@@ -6,8 +6,6 @@
 
 class QPainter;
 
-namespace Pages {
-
 // An indeterminate progress bar: a faint track with a coloured segment that sweeps from beyond
 // the left edge to beyond the right edge every sweepMs, for as long as the bar can be seen.
 // GUI thread only.
@@ -37,5 +35,3 @@ protected:
 private:
     AnimatedValue m_sweep;
 };
-
-} // namespace Pages

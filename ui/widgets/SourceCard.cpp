@@ -14,8 +14,6 @@
 
 using namespace Qt::StringLiterals;
 
-namespace Pages {
-
 namespace {
 
     constexpr int starCount = 22;
@@ -160,5 +158,3 @@ void SourceCard::paintEvent(QPaintEvent *event)
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.drawPixmap(picture, m_picture, QRectF(m_picture.rect()));
 }
-
-} // namespace Pages

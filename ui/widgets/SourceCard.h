@@ -11,8 +11,6 @@
 
 #include <functional>
 
-namespace Pages {
-
 // The large clickable card of the new-instance page's "Start fresh" row: a banner in the card's
 // accent with a field of small stars and the source's picture glowing in its middle, and below
 // it a title, an optional badge and a short text. The picture grows and the glow brightens
@@ -56,5 +54,3 @@ private:
     QColor m_accent;
     AnimatedValue m_glow;
 };
-
-} // namespace Pages

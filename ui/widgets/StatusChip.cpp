@@ -8,8 +8,6 @@
 
 #include <algorithm>
 
-namespace Pages {
-
 namespace {
 
 bool pulses(StatusKind kind)
@@ -171,5 +169,3 @@ void StatusChip::paintEvent(QPaintEvent *)
     painter.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter,
                      QFontMetrics(font).elidedText(m_text, Qt::ElideRight, int(textRect.width())));
 }
-
-} // namespace Pages

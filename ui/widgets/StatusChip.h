@@ -9,8 +9,6 @@
 
 #include <functional>
 
-namespace Pages {
-
 // A status pill: a coloured dot (pulsing while something is under way) and a short text. Hidden
 // until it gets a kind and a text. GUI thread only.
 class StatusChip : public QWidget
@@ -57,5 +55,3 @@ private:
     HoverPress m_mouse;
     QPointer<QWidget> m_watchedWindow;
 };
-
-} // namespace Pages

@@ -5,8 +5,6 @@
 #include <QPainter>
 #include <QSignalBlocker>
 
-namespace Pages {
-
 ToggleSwitch::ToggleSwitch(QWidget *parent)
     : QAbstractButton(parent)
 {
@@ -86,5 +84,3 @@ void ToggleSwitch::paintEvent(QPaintEvent *)
     painter.setBrush(colours.knob);
     painter.drawEllipse(QRectF(x, r.top() + 3, d, d));
 }
-
-} // namespace Pages

@@ -4,8 +4,6 @@
 
 #include <QAbstractButton>
 
-namespace Pages {
-
 // The 42 x 24 on/off switch of the settings pages, used through the checkable-button interface;
 // its knob slides for 150 ms on every toggle. GUI thread only.
 class ToggleSwitch : public QAbstractButton
@@ -26,5 +24,3 @@ protected:
 private:
     AnimatedValue m_slide;
 };
-
-} // namespace Pages

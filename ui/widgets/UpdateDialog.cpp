@@ -15,8 +15,6 @@
 
 using namespace Qt::StringLiterals;
 
-namespace Pages {
-
 UpdateDialog::UpdateDialog(QWidget *parent)
     : QWidget(parent)
 {
@@ -150,5 +148,3 @@ void UpdateDialog::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.fillRect(rect(), QColor(8, 8, 10, 165));
 }
-
-} // namespace Pages

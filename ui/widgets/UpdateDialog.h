@@ -8,8 +8,6 @@ class QFrame;
 class QLabel;
 class QPushButton;
 
-namespace Pages {
-
 // The in-window offer of a new launcher build: a dimmed overlay over its parent (the window's
 // central widget) with a centred card, "Later" and "Update". While an update runs the owner swaps
 // the buttons for the progress area; the dialog then cannot be dismissed. The overlay takes every
@@ -46,5 +44,3 @@ protected:
 private:
     void later();
 };
-
-} // namespace Pages

@@ -42,10 +42,10 @@ QLabel *makePlainLabel(const QString &text, const QString &styleSheet, QWidget *
     return label;
 }
 
-Pages::ElidingLabel *makeElidingLabel(const QString &text, const QString &styleSheet,
+ElidingLabel *makeElidingLabel(const QString &text, const QString &styleSheet,
                                       QWidget *parent)
 {
-    auto *label = new Pages::ElidingLabel(text, parent);
+    auto *label = new ElidingLabel(text, parent);
     label->setTextFormat(Qt::PlainText);
     label->setStyleSheet(styleSheet);
     return label;

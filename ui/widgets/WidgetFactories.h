@@ -9,9 +9,7 @@ class QLabel;
 class QPushButton;
 class QWidget;
 
-namespace Pages {
 class ElidingLabel;
-} // namespace Pages
 
 // Factories every page builds its labels, buttons, badges and dividers with; the looks come from
 // the home style sheet through the object names. Each result is owned by its parent. GUI thread.
@@ -25,7 +23,7 @@ QLabel *makePlainLabel(const QString &text, const QString &styleSheet, QWidget *
 
 // The same for a name that may be long: a crowded row cuts it with an ellipsis, and the label's
 // tool tip tells it whole.
-Pages::ElidingLabel *makeElidingLabel(const QString &text, const QString &styleSheet, QWidget *parent);
+ElidingLabel *makeElidingLabel(const QString &text, const QString &styleSheet, QWidget *parent);
 
 // Puts the icon (size x size) on a button that has text, with clear room on its right: the
 // style alone sets the two nearly touching.

@@ -58,7 +58,7 @@ QWidget *ConsoleController::buildPage(QWidget *parent)
     sub->setObjectName(u"halvoranPageSub"_s);
     layout->addWidget(sub);
     layout->addSpacing(4);
-    m_pagePanel = new Pages::ConsolePanel(page, Pages::ConsolePanel::PageMode, m_document);
+    m_pagePanel = new ConsolePanel(page, ConsolePanel::PageMode, m_document);
     layout->addWidget(m_pagePanel, 1);
     wireActions(m_pagePanel);
     if (m_statusColour.isValid())
@@ -72,7 +72,7 @@ void ConsoleController::buildDrawer()
     m_drawer = new QWidget(column);
     auto *layout = new QVBoxLayout(m_drawer);
     layout->setContentsMargins(0, 0, 0, 0);
-    m_drawerPanel = new Pages::ConsolePanel(m_drawer, Pages::ConsolePanel::DrawerMode, m_document);
+    m_drawerPanel = new ConsolePanel(m_drawer, ConsolePanel::DrawerMode, m_document);
     layout->addWidget(m_drawerPanel);
     const auto closeDrawer = [this] {
         m_autoOpened = false;
@@ -92,7 +92,7 @@ void ConsoleController::buildDrawer()
         m_drawerPanel->setState(m_statusText, m_statusColour);
 }
 
-void ConsoleController::wireActions(Pages::ConsolePanel *panel)
+void ConsoleController::wireActions(ConsolePanel *panel)
 {
     panel->onCopy = [this] {
         QGuiApplication::clipboard()->setText(m_document->toPlainText());
@@ -106,7 +106,7 @@ void ConsoleController::setStatus(const QString &text, const QColor &colour)
 {
     m_statusText = text;
     m_statusColour = colour;
-    for (Pages::ConsolePanel *panel : {m_pagePanel, m_drawerPanel}) {
+    for (ConsolePanel *panel : {m_pagePanel, m_drawerPanel}) {
         if (panel)
             panel->setState(text, colour);
     }

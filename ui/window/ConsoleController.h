@@ -10,9 +10,7 @@
 class QTextDocument;
 class QWidget;
 
-namespace Pages {
 class ConsolePanel;
-} // namespace Pages
 
 // The window's console: one bounded document of launcher and game lines, shown by the console
 // page and the bottom drawer, which are built when first needed and start from the lines and
@@ -47,8 +45,8 @@ public:
     void setStatus(const QString &text, const QColor &colour);
 
     // The panels and the drawer once built, else null.
-    Pages::ConsolePanel *pagePanel() const { return m_pagePanel; }
-    Pages::ConsolePanel *drawerPanel() const { return m_drawerPanel; }
+    ConsolePanel *pagePanel() const { return m_pagePanel; }
+    ConsolePanel *drawerPanel() const { return m_drawerPanel; }
     QWidget *drawer() const { return m_drawer; }
 
 Q_SIGNALS:
@@ -59,13 +57,13 @@ Q_SIGNALS:
 
 private:
     void buildDrawer();
-    void wireActions(Pages::ConsolePanel *panel);
+    void wireActions(ConsolePanel *panel);
 
     std::function<QStringList()> m_knownSecrets;
     QTextDocument *m_document = nullptr;
     // Widgets of the window, which outlives this.
-    Pages::ConsolePanel *m_pagePanel = nullptr;
-    Pages::ConsolePanel *m_drawerPanel = nullptr;
+    ConsolePanel *m_pagePanel = nullptr;
+    ConsolePanel *m_drawerPanel = nullptr;
     QWidget *m_drawer = nullptr;
     QWidget *m_drawerAnchor = nullptr;
     bool m_autoOpened = false;

@@ -43,9 +43,9 @@ DiscordController::DiscordController(DiscordLink &link, MicrosoftAuth &auth,
 
 DiscordController::~DiscordController() = default;
 
-Pages::DiscordButton *DiscordController::buildButton(QWidget *parent)
+DiscordButton *DiscordController::buildButton(QWidget *parent)
 {
-    m_button = new Pages::DiscordButton(parent);
+    m_button = new DiscordButton(parent);
     connect(m_button, &QToolButton::clicked, this, [this] { onButtonClicked(); });
     updateButton();
     return m_button;
@@ -135,10 +135,10 @@ void DiscordController::unlink()
 
 void DiscordController::showPopup(QWidget *window)
 {
-    auto *popup = new Pages::DiscordPopup(window);
+    auto *popup = new DiscordPopup(window);
     popup->setAttribute(Qt::WA_DeleteOnClose);
     const DiscordView shown = view();
-    Pages::DiscordPopupState state;
+    DiscordPopupState state;
     state.linked = shown.linked;
     state.waiting = shown.busy;
     state.inServer = shown.inGuild;

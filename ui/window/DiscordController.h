@@ -15,9 +15,7 @@ class MicrosoftAuth;
 class QNetworkAccessManager;
 class QWidget;
 
-namespace Pages {
 class DiscordButton;
-} // namespace Pages
 
 // The window's side of the Discord link: the top bar's Discord button, its pop-up, starting a
 // link (refreshing the Microsoft session first when the game token has expired) and the linked
@@ -38,7 +36,7 @@ public:
                       QObject *parent = nullptr);
     ~DiscordController() override;
 
-    Pages::DiscordButton *buildButton(QWidget *parent);
+    DiscordButton *buildButton(QWidget *parent);
 
     // A click on the top-bar button: a pop-up, a link, or a nudge to add an account first.
     void onButtonClicked();
@@ -74,7 +72,7 @@ private:
     QNetworkAccessManager *m_network;
     bool m_mock;
     std::function<Account()> m_currentAccount;
-    Pages::DiscordButton *m_button = nullptr; // lives as long as the window
+    DiscordButton *m_button = nullptr; // lives as long as the window
     QPixmap m_avatar;
     QString m_avatarUrl; // the avatar address fetched last
 };

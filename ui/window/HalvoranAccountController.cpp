@@ -26,9 +26,9 @@ HalvoranAccountController::HalvoranAccountController(HalvoranWallet &wallet,
 
 HalvoranAccountController::~HalvoranAccountController() = default;
 
-Pages::HalvoranAccountCard *HalvoranAccountController::buildCard(QWidget *parent)
+HalvoranAccountCard *HalvoranAccountController::buildCard(QWidget *parent)
 {
-    m_card = new Pages::HalvoranAccountCard(parent);
+    m_card = new HalvoranAccountCard(parent);
     m_card->onGoogle = [this] { startSignIn(QString(), QString()); };
     m_card->onDiscord = [this] { startSignIn(u"discord"_s, QString()); };
     m_card->onSignUp = [this] { showSheet(true); };
@@ -152,7 +152,7 @@ void HalvoranAccountController::startSignIn(const QString &provider, const QStri
 void HalvoranAccountController::showSheet(bool signUp)
 {
     if (!m_sheet) {
-        m_sheet = new Pages::HalvoranAccountSheet(m_sheetParent);
+        m_sheet = new HalvoranAccountSheet(m_sheetParent);
         // The screenshot tours show the sheet's preview notices instead of signing in.
         if (!m_mock) {
             m_sheet->onGoogle = [this] { startSignIn(QString(), QString()); };

@@ -10,10 +10,8 @@
 class QNetworkAccessManager;
 class QWidget;
 
-namespace Pages {
 class HalvoranAccountCard;
 class HalvoranAccountSheet;
-} // namespace Pages
 
 // The window's side of the Halvoran account: the home column's card, the sign-in sheet over the
 // window, and what the card shows, kept in step with the wallet's signals. The window owns the
@@ -31,7 +29,7 @@ public:
     ~HalvoranAccountController() override;
 
     // Builds the card once, follows the wallet from then on and fills the card from it.
-    Pages::HalvoranAccountCard *buildCard(QWidget *parent);
+    HalvoranAccountCard *buildCard(QWidget *parent);
 
     // Copies what the card shows from a snapshot and refreshes the card.
     void applyWalletSnapshot(const HalvoranWallet::Snapshot &snapshot);
@@ -52,8 +50,8 @@ public:
 
     const HalvoranAccountCardState &cardState() const { return m_state; }
     // Null until built.
-    Pages::HalvoranAccountCard *card() const { return m_card; }
-    Pages::HalvoranAccountSheet *sheet() const { return m_sheet; }
+    HalvoranAccountCard *card() const { return m_card; }
+    HalvoranAccountSheet *sheet() const { return m_sheet; }
 
 Q_SIGNALS:
     void toastWanted(const QString &text);
@@ -67,6 +65,6 @@ private:
     bool m_mock;
     HalvoranAccountCardState m_state;
     QPointer<QWidget> m_sheetParent;
-    Pages::HalvoranAccountCard *m_card = nullptr; // both live as long as the window
-    Pages::HalvoranAccountSheet *m_sheet = nullptr;
+    HalvoranAccountCard *m_card = nullptr; // both live as long as the window
+    HalvoranAccountSheet *m_sheet = nullptr;
 };

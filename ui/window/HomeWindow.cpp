@@ -294,7 +294,7 @@ QWidget *HomeWindow::buildTopBar(QWidget *parent)
     row->setSpacing(10);
 
     // In a crowded bar it keeps about "Good evening" and elides the rest.
-    auto *greeting = new Pages::ElidingLabel(topBar);
+    auto *greeting = new ElidingLabel(topBar);
     greeting->minimumTextWidth = 120;
     m_greetingLabel = greeting;
     m_greetingLabel->setObjectName(u"halvoranGreeting"_s);
@@ -309,7 +309,7 @@ QWidget *HomeWindow::buildTopBar(QWidget *parent)
     m_accountAvatarLabel = new QLabel(m_accountRow);
     m_accountAvatarLabel->setFixedSize(26, 26);
     accountLayout->addWidget(m_accountAvatarLabel);
-    auto *accountName = new Pages::ElidingLabel(m_accountRow);
+    auto *accountName = new ElidingLabel(m_accountRow);
     accountName->setTextFormat(Qt::PlainText);
     accountName->minimumTextWidth = 64;
     m_accountNameLabel = accountName;

@@ -71,10 +71,8 @@ class UpdateController;
 class Updater;
 class WindowSelfTests;
 
-namespace Pages {
 struct InstanceEntry;
 struct SwitcherEntry;
-} // namespace Pages
 
 // The launcher's one main window and the hub of the program: it owns the network manager and
 // every service, builds the sidebar, top bar, page stack, console drawer, task bar and toast,
@@ -203,7 +201,7 @@ public:
     // The selected instance's game folder, created.
     QString selectedGameDir() const;
     void updateGreeting();
-    QList<Pages::InstanceEntry> instanceEntries() const;
+    QList<InstanceEntry> instanceEntries() const;
     void showInstanceSwitcher();
 
     // --- Instance maintenance ---
@@ -224,7 +222,7 @@ public:
     void useAccountForThisRun(const Account &account);
     void removeAccount(const QString &uuid);
     // The account switcher's rows: every account, the current one checked.
-    QList<Pages::SwitcherEntry> accountEntries() const;
+    QList<SwitcherEntry> accountEntries() const;
     void showAccountSwitcher();
     // Mock mode only: made-up accounts and their skins replace the list in memory (the first
     // becomes current) until the process ends; nothing is stored or announced.

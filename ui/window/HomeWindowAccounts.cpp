@@ -139,9 +139,9 @@ void HomeWindow::showSkin(const QImage &skin, bool slim)
         rebuildAccountsPage();
 }
 
-QList<Pages::SwitcherEntry> HomeWindow::accountEntries() const
+QList<SwitcherEntry> HomeWindow::accountEntries() const
 {
-    QList<Pages::SwitcherEntry> entries;
+    QList<SwitcherEntry> entries;
     for (const Account &listed : std::as_const(accounts()))
         entries.append({listed.uuid, listed.name, tr("Microsoft account"), faceIcon(listed, 36),
                         listed.uuid == account().uuid});
@@ -150,7 +150,7 @@ QList<Pages::SwitcherEntry> HomeWindow::accountEntries() const
 
 void HomeWindow::showAccountSwitcher()
 {
-    auto *popup = new Pages::AccountPopup(this);
+    auto *popup = new AccountPopup(this);
     popup->setAttribute(Qt::WA_DeleteOnClose);
     popup->setEntries(accountEntries());
     popup->onPick = [this](const QString &uuid) { switchAccount(uuid); };

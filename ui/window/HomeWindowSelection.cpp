@@ -91,11 +91,11 @@ void HomeWindow::updateGreeting()
     m_greetingLabel->setText(signedIn ? greeting + u", "_s + account().name : greeting);
 }
 
-QList<Pages::InstanceEntry> HomeWindow::instanceEntries() const
+QList<InstanceEntry> HomeWindow::instanceEntries() const
 {
-    QList<Pages::InstanceEntry> entries;
+    QList<InstanceEntry> entries;
     for (const Instances::Info &instance : Instances::list()) {
-        Pages::InstanceEntry entry;
+        InstanceEntry entry;
         entry.id = instance.id;
         entry.name = instance.name;
         entry.main = instance.isMain;
@@ -115,7 +115,7 @@ QList<Pages::InstanceEntry> HomeWindow::instanceEntries() const
 
 void HomeWindow::showInstanceSwitcher()
 {
-    auto *popup = new Pages::InstancePopup(this);
+    auto *popup = new InstancePopup(this);
     popup->setAttribute(Qt::WA_DeleteOnClose);
     popup->setFixedWidth(392);
     const QPoint topLeft =

@@ -73,7 +73,7 @@ qsizetype InstanceRail::hiddenCount() const
         return hidden + m_buttons.size();
     const int top = m_area->verticalScrollBar()->value();
     const int bottom = top + m_area->viewport()->height();
-    for (const Pages::RailInstance *button : m_buttons) {
+    for (const RailInstance *button : m_buttons) {
         const QRect shown = button->geometry();
         if (shown.top() < top || shown.top() + shown.height() > bottom)
             ++hidden;
@@ -126,7 +126,7 @@ void InstanceRail::rebuild(const QList<Instances::Info> &instances, qsizetype bu
     // Surplus buttons leave at once; one of them may be the one whose click led here, so it is
     // deleted on the next pass of the event loop.
     while (m_buttons.size() > kept) {
-        Pages::RailInstance *button = m_buttons.takeLast();
+        RailInstance *button = m_buttons.takeLast();
         m_shown.removeLast();
         m_layout->removeWidget(button);
         button->hide();
@@ -140,7 +140,7 @@ void InstanceRail::showOnButton(qsizetype index, const Instances::Info &info)
 {
     if (looksAlike(m_shown.at(index), info))
         return;
-    Pages::RailInstance *button = m_buttons.at(index);
+    RailInstance *button = m_buttons.at(index);
     button->instanceId = info.id;
     button->applyInfo(info);
     m_shown[index] = info;
@@ -157,7 +157,7 @@ void InstanceRail::addButtons(qsizetype count)
     count = std::min(count, m_pending.size());
     for (qsizetype i = 0; i < count; ++i) {
         const Instances::Info &info = m_pending.at(i);
-        auto *button = new Pages::RailInstance(info, m_host);
+        auto *button = new RailInstance(info, m_host);
         // The button may show another instance after a rebuild: the click names the one it
         // shows then.
         connect(button, &QAbstractButton::clicked, this,
@@ -182,7 +182,7 @@ void InstanceRail::syncSelection()
 {
     // Only the buttons whose marks change are touched: with hundreds of them, repainting every
     // one on each selection would hold the GUI thread.
-    for (Pages::RailInstance *button : std::as_const(m_buttons)) {
+    for (RailInstance *button : std::as_const(m_buttons)) {
         const bool checked = button->instanceId == m_selected.id;
         const double checkValue = checked ? 1.0 : 0.0;
         const bool running = m_isRunning(button->instanceId);

@@ -14,9 +14,7 @@ class QScrollArea;
 class QVBoxLayout;
 class QWidget;
 
-namespace Pages {
 class RailInstance;
-} // namespace Pages
 
 // The sidebar's instance rail and the selected instance: one button per instance, the selected
 // one checked and the running ones marked. After start-up the rail shows what fits on the screen
@@ -56,7 +54,7 @@ public:
     void syncSelection();
 
     // The buttons built so far, top to bottom.
-    const QList<Pages::RailInstance *> &buttons() const { return m_buttons; }
+    const QList<RailInstance *> &buttons() const { return m_buttons; }
     QVBoxLayout *layout() const { return m_layout; }
 
     // The instances the rail's scroll area does not show whole: scrolled away or still to come.
@@ -82,7 +80,7 @@ private:
     QScrollArea *m_area = nullptr;
     QPushButton *m_more = nullptr;
     bool m_moreUpdateQueued = false;
-    QList<Pages::RailInstance *> m_buttons;
+    QList<RailInstance *> m_buttons;
     QList<Instances::Info> m_shown;   // what each built button shows, in the same order
     QList<Instances::Info> m_pending; // instances whose button is still to come
 };

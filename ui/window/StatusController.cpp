@@ -36,7 +36,7 @@ StatusController::~StatusController() = default;
 
 QWidget *StatusController::buildChip(QWidget *topBar)
 {
-    m_chip = new Pages::StatusChip(topBar);
+    m_chip = new StatusChip(topBar);
     m_chip->hide();
     return m_chip;
 }

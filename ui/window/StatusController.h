@@ -13,9 +13,7 @@ class QLabel;
 class QProgressBar;
 class QWidget;
 
-namespace Pages {
 class StatusChip;
-} // namespace Pages
 
 // The window's status channels: the status chip of the top bar, the task bar with its progress
 // and the toast. Every feature reports through the window's forwards to this one object; texts
@@ -49,7 +47,7 @@ public:
     void clearStatusLater(std::function<bool()> stillWanted);
 
     // What the channels show, read-only.
-    const Pages::StatusChip *chip() const { return m_chip; }
+    const StatusChip *chip() const { return m_chip; }
     const QFrame *taskBar() const { return m_taskBar; }
     const QProgressBar *taskProgress() const { return m_taskProgress; }
     const QLabel *toast() const { return m_toast; }
@@ -63,7 +61,7 @@ private:
     void placeToast();
 
     QWidget *m_window;
-    Pages::StatusChip *m_chip = nullptr;
+    StatusChip *m_chip = nullptr;
     QFrame *m_taskBar = nullptr;
     QLabel *m_taskLabel = nullptr;
     QProgressBar *m_taskProgress = nullptr;

@@ -102,7 +102,7 @@ void UpdateController::checkNow()
 void UpdateController::showDialog()
 {
     if (!m_dialog) {
-        m_dialog = new Pages::UpdateDialog(m_dialogParent);
+        m_dialog = new UpdateDialog(m_dialogParent);
         m_dialog->onUpdate = [this] { onUpdateChosen(); };
     }
     // The texts stay as the last state left them: after a failure it still offers "Try again".

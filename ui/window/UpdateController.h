@@ -10,9 +10,7 @@ class QPushButton;
 class QWidget;
 class Updater;
 
-namespace Pages {
 class UpdateDialog;
-} // namespace Pages
 
 // The window's side of launcher updates: the top bar's update pill, the update dialog and the
 // check-for-updates action, driven by the updater start-up hands over. A forced update (a test
@@ -46,7 +44,7 @@ public:
 
     QPushButton *pill() const { return m_pill; }
     // Null until first shown.
-    Pages::UpdateDialog *dialog() const { return m_dialog; }
+    UpdateDialog *dialog() const { return m_dialog; }
     bool isForced() const { return m_forced; }
 
 Q_SIGNALS:
@@ -63,6 +61,6 @@ private:
     Updater *m_updater = nullptr;
     QWidget *m_dialogParent = nullptr;
     QPushButton *m_pill = nullptr;
-    Pages::UpdateDialog *m_dialog = nullptr;
+    UpdateDialog *m_dialog = nullptr;
     bool m_forced = false;
 };

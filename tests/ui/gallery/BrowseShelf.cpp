@@ -199,7 +199,7 @@ QImage modsPage(QSize size)
         return QImage();
     BrowsePage *page = world.window->browsePage();
     if (!QTest::qWaitFor([page] {
-            return page->results().at(1).card->action() == Pages::ResultCard::Action::Installed;
+            return page->results().at(1).card->action() == ResultCard::Action::Installed;
         }))
         return QImage();
     return shotOfShownWindow(*world.window, size);
@@ -247,7 +247,7 @@ QImage targetPopup()
     // The previous launcher's instances are listed but can't take installs yet.
     makeOldLauncherFolder(world.path(u"old"_s));
     Instances::setLegacyDir(world.path(u"old"_s));
-    auto *popup = new Pages::InstancePopup(nullptr);
+    auto *popup = new InstancePopup(nullptr);
     popup->setFixedWidth(392);
     popup->setEntries(world.window->browsePage()->targetRow()->entries());
     Instances::setLegacyDir(QString());
@@ -293,7 +293,7 @@ QImage longTitleInList()
 QImage anonymousLongTitleCard()
 {
     const Project &shown = mods.last();
-    auto *made = new Pages::ResultCard({.title = shown.title,
+    auto *made = new ResultCard({.title = shown.title,
                                         .author = QString(),
                                         .description = shown.description,
                                         .chips = {u"Storage"_s},
@@ -301,14 +301,14 @@ QImage anonymousLongTitleCard()
                                         .follows = u"7"_s,
                                         .age = u"2 years ago"_s},
                                        nullptr);
-    made->setAction(Pages::ResultCard::Action::Install);
+    made->setAction(ResultCard::Action::Install);
     return shotOfWidget(made, QSize(560, 124));
 }
 
-Pages::ResultCard *card(Pages::ResultCard::Action action)
+ResultCard *card(ResultCard::Action action)
 {
     const Project &shown = mods.at(1);
-    auto *made = new Pages::ResultCard({.title = shown.title,
+    auto *made = new ResultCard({.title = shown.title,
                                         .author = shown.author,
                                         .description = shown.description,
                                         .chips = {u"Optimization"_s, u"Game mechanics"_s},
@@ -334,15 +334,15 @@ const GalleryShelf shelf({
     {u"browse-card-no-author"_s, anonymousLongTitleCard},
     {u"browse-card-hover"_s,
      [] {
-         return shotOfPointedWidget(card(Pages::ResultCard::Action::Install), Pointer::Hovering,
+         return shotOfPointedWidget(card(ResultCard::Action::Install), Pointer::Hovering,
                                     QPointF(0.4, 0.5), cardSize);
      }},
     {u"browse-card-install"_s,
-     [] { return shotOfWidget(card(Pages::ResultCard::Action::Install), cardSize); }},
+     [] { return shotOfWidget(card(ResultCard::Action::Install), cardSize); }},
     {u"browse-card-installed"_s,
-     [] { return shotOfWidget(card(Pages::ResultCard::Action::Installed), cardSize); }},
+     [] { return shotOfWidget(card(ResultCard::Action::Installed), cardSize); }},
     {u"browse-card-modpack"_s,
-     [] { return shotOfWidget(card(Pages::ResultCard::Action::CreateInstance), cardSize); }},
+     [] { return shotOfWidget(card(ResultCard::Action::CreateInstance), cardSize); }},
 });
 
 } // namespace

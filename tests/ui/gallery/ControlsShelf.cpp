@@ -58,7 +58,7 @@ QWidget *chips()
     };
     QList<QWidget *> widgets;
     for (const auto &[kind, text] : states) {
-        auto *chip = new Pages::StatusChip;
+        auto *chip = new StatusChip;
         chip->setState(kind, text);
         chip->pulseAnimation().setCurrentTime(500); // a halo half grown
         // At their natural width: only a crowded top bar squeezes a chip below it.
@@ -72,7 +72,7 @@ QWidget *toggles()
 {
     QList<QWidget *> widgets;
     for (double t : {0.0, 0.5, 1.0}) {
-        auto *toggle = new Pages::ToggleSwitch;
+        auto *toggle = new ToggleSwitch;
         toggle->setKnobPosition(t);
         widgets.append(toggle);
     }
@@ -81,16 +81,16 @@ QWidget *toggles()
 
 QWidget *card(bool selected, double hover)
 {
-    auto *frame = new Pages::CardFrame;
+    auto *frame = new CardFrame;
     frame->selected = selected;
     frame->hoverable = true;
     frame->hover.value = hover;
     return frame;
 }
 
-Pages::PillTabs *tabs(int current, int hidden)
+PillTabs *tabs(int current, int hidden)
 {
-    auto *bar = new Pages::PillTabs({u"Installed"_s, u"Browse"_s, u"Updates"_s});
+    auto *bar = new PillTabs({u"Installed"_s, u"Browse"_s, u"Updates"_s});
     bar->counts = {12, -1, 3};
     bar->hidden = hidden;
     bar->relayout();
@@ -116,26 +116,26 @@ QWidget *railButtons()
     sky.loader = u"vanilla"_s;
     sky.iconKey = u"grass"_s;
 
-    auto *checked = new Pages::RailInstance(main);
+    auto *checked = new RailInstance(main);
     checked->setChecked(true);
-    auto *running = new Pages::RailInstance(sky);
+    auto *running = new RailInstance(sky);
     running->running = true;
-    return rowOf({checked, new Pages::RailInstance(forge), running});
+    return rowOf({checked, new RailInstance(forge), running});
 }
 
-Pages::RailInstance *railInstance()
+RailInstance *railInstance()
 {
     Instances::Info sky;
     sky.id = u"sky"_s;
     sky.name = u"Skyblock"_s;
     sky.loader = u"vanilla"_s;
     sky.iconKey = u"grass"_s;
-    return new Pages::RailInstance(sky);
+    return new RailInstance(sky);
 }
 
-Pages::StatusChip *chip()
+StatusChip *chip()
 {
-    auto *chip = new Pages::StatusChip;
+    auto *chip = new StatusChip;
     chip->setState(StatusKind::Done, u"Installed"_s);
     return chip;
 }
@@ -160,7 +160,7 @@ QWidget *discordButtons()
 {
     QList<QWidget *> widgets;
     for (const auto &[linked, pending] : {std::pair{false, false}, std::pair{true, false}, std::pair{true, true}}) {
-        auto *button = new Pages::DiscordButton;
+        auto *button = new DiscordButton;
         button->linked = linked;
         button->pending = pending;
         widgets.append(button);

@@ -12,8 +12,6 @@
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
-using Pages::HalvoranAccountCard;
-using Pages::HalvoranAccountSheet;
 
 namespace {
 

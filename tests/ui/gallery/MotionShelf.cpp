@@ -42,7 +42,7 @@ QWidget *skinView(double yaw)
 
 QWidget *pulsingChip()
 {
-    auto *chip = new Pages::StatusChip;
+    auto *chip = new StatusChip;
     chip->setState(StatusKind::Working, u"Downloading assets"_s);
     chip->pulseAnimation().setCurrentTime(700); // half of the 1400 ms cycle
     chip->setMinimumWidth(chip->sizeHint().width());
@@ -63,18 +63,18 @@ QWidget *skyWithShootingStar()
 
 QWidget *scrolledSwitcher()
 {
-    auto *popup = new Pages::InstancePopup(nullptr);
+    auto *popup = new InstancePopup(nullptr);
     popup->setFixedWidth(392);
     popup->setMaximumHeight(460);
-    QList<Pages::InstanceEntry> entries;
-    Pages::InstanceEntry main;
+    QList<InstanceEntry> entries;
+    InstanceEntry main;
     main.id = u"halvoran"_s;
     main.name = u"Halvoran Client"_s;
     main.subtitle = u"Fabric 0.16.9 · 1.21.1"_s;
     main.main = main.supported = true;
     entries.append(main);
     for (int i = 1; i <= 24; ++i) {
-        Pages::InstanceEntry entry;
+        InstanceEntry entry;
         entry.id = QString::number(i);
         entry.name = u"Survival with friends on the big server, season %1"_s.arg(i);
         entry.subtitle = u"Fabric 0.15.11 · 1.20.1 · copied on first Play with every mod kept"_s;
@@ -183,7 +183,7 @@ QImage comboListOpen()
 
 QWidget *formattedConsole()
 {
-    auto *panel = new Pages::ConsolePanel(nullptr, Pages::ConsolePanel::PageMode, nullptr);
+    auto *panel = new ConsolePanel(nullptr, ConsolePanel::PageMode, nullptr);
     QTextDocument *document = panel->view->document();
     const QList<std::pair<QString, QString>> lines = {
         {u"launcher"_s, u"Halvoran Launcher 3.3 (build 323) ready"_s},

@@ -93,9 +93,9 @@ void copyStep(NewInstancePage &page)
         page.pickOld(classic);
 }
 
-Pages::SourceCard *fabricCard()
+SourceCard *fabricCard()
 {
-    return new Pages::SourceCard(renderInstanceIcon(u"grass"_s, u"Fabric"_s, 64, QString(), ratio),
+    return new SourceCard(renderInstanceIcon(u"grass"_s, u"Fabric"_s, 64, QString(), ratio),
                                  QColor(0x10, 0xb9, 0x81), u"Fabric"_s,
                                  u"Pick any Minecraft version. Add mods from Browse afterwards."_s,
                                  u"Modded"_s, nullptr);
@@ -118,7 +118,7 @@ const GalleryShelf shelf({
     {u"source-card-vanilla-no-badge"_s,
      [] {
          return shotOfWidget(
-             new Pages::SourceCard(
+             new SourceCard(
                  renderInstanceIcon(u"stone"_s, u"Vanilla"_s, 64, QString(), ratio),
                  QColor(0x94, 0xa3, 0xb8), u"Vanilla"_s,
                  u"Plain Minecraft, no mod loader. Resource packs and data packs still work."_s,

@@ -22,10 +22,10 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-Pages::InstanceEntry instance(const QString &name, const QString &subtitle, bool main, bool supported,
+InstanceEntry instance(const QString &name, const QString &subtitle, bool main, bool supported,
                               bool current, bool pending, const QString &iconKey = QString())
 {
-    Pages::InstanceEntry entry;
+    InstanceEntry entry;
     entry.id = name.toLower();
     entry.name = name;
     entry.subtitle = subtitle;
@@ -37,9 +37,9 @@ Pages::InstanceEntry instance(const QString &name, const QString &subtitle, bool
     return entry;
 }
 
-QWidget *instancePopup(const QList<Pages::InstanceEntry> &entries)
+QWidget *instancePopup(const QList<InstanceEntry> &entries)
 {
-    auto *popup = new Pages::InstancePopup(nullptr);
+    auto *popup = new InstancePopup(nullptr);
     popup->setFixedWidth(392);
     popup->setEntries(entries);
     return popup;
@@ -71,8 +71,8 @@ QPixmap face(const QColor &skin, const QColor &hair)
 
 QWidget *accountPopup(bool withAccounts)
 {
-    auto *popup = new Pages::AccountPopup(nullptr);
-    QList<Pages::SwitcherEntry> entries;
+    auto *popup = new AccountPopup(nullptr);
+    QList<SwitcherEntry> entries;
     if (withAccounts) {
         entries = {
             {u"1"_s, u"Alexandra"_s, u"Microsoft account"_s, face(QColor(0xc6, 0x8e, 0x6b), QColor(0x6b, 0x3e, 0x1f)), true},
@@ -86,8 +86,8 @@ QWidget *accountPopup(bool withAccounts)
 QWidget *discordPopup(bool linked, bool waiting, const QString &error, bool inServer, bool booster,
                       const QPixmap &avatar = QPixmap())
 {
-    auto *popup = new Pages::DiscordPopup(nullptr);
-    Pages::DiscordPopupState state;
+    auto *popup = new DiscordPopup(nullptr);
+    DiscordPopupState state;
     state.linked = linked;
     state.waiting = waiting;
     state.error = error;
@@ -103,7 +103,7 @@ QWidget *discordPopup(bool linked, bool waiting, const QString &error, bool inSe
 
 QWidget *consolePanel(int mode)
 {
-    auto *panel = new Pages::ConsolePanel(nullptr, mode, nullptr);
+    auto *panel = new ConsolePanel(nullptr, mode, nullptr);
     QTextDocument *document = panel->view->document();
     QTextCursor cursor(document);
     const QList<std::pair<QString, QColor>> lines = {
@@ -121,7 +121,7 @@ QWidget *consolePanel(int mode)
         format.setForeground(colour);
         cursor.insertText(text, format);
     }
-    if (mode == Pages::ConsolePanel::DrawerMode) {
+    if (mode == ConsolePanel::DrawerMode) {
         panel->sessionPicker->addItem(u"Halvoran · running"_s);
         panel->sessionPicker->show();
     }
@@ -135,14 +135,14 @@ QWidget *updateOverlay(UpdateState state)
 {
     auto *central = new QWidget;
     central->setFixedSize(760, 440);
-    auto *dialog = new Pages::UpdateDialog(central);
+    auto *dialog = new UpdateDialog(central);
     dialog->setGeometry(central->rect());
     if (state == UpdateState::Progress) {
         dialog->progressLabel->setText(u"Downloading update…"_s);
         dialog->buttonRow->hide();
         dialog->progressArea->show();
         for (QObject *child : dialog->progressArea->children())
-            if (auto *bar = dynamic_cast<Pages::SlideBar *>(child))
+            if (auto *bar = dynamic_cast<SlideBar *>(child))
                 bar->sweepAnimation().setCurrentTime(600); // the segment mid-way
     }
     if (state == UpdateState::Error)
@@ -153,7 +153,7 @@ QWidget *updateOverlay(UpdateState state)
 
 QWidget *hoverRow(bool selected, double hover)
 {
-    auto *row = new Pages::HoverRow;
+    auto *row = new HoverRow;
     row->selected = selected;
     row->mouse.hover.value = hover;
     auto *label = new QLabel(selected ? u"Selected row"_s : u"Row"_s, row);
@@ -183,8 +183,8 @@ const GalleryShelf shelf({
     {u"discord-popup-linked-badges"_s, [] { return shotOfWidget(discordPopup(true, false, QString(), true, true)); }},
     {u"discord-popup-error"_s,
      [] { return shotOfWidget(discordPopup(false, false, u"Discord did not answer. Try again in a minute."_s, false, false)); }},
-    {u"console-panel-page"_s, [] { return shotOfWidget(consolePanel(Pages::ConsolePanel::PageMode), QSize(900, 300)); }},
-    {u"console-panel-drawer"_s, [] { return shotOfWidget(consolePanel(Pages::ConsolePanel::DrawerMode), QSize(1000, 300)); }},
+    {u"console-panel-page"_s, [] { return shotOfWidget(consolePanel(ConsolePanel::PageMode), QSize(900, 300)); }},
+    {u"console-panel-drawer"_s, [] { return shotOfWidget(consolePanel(ConsolePanel::DrawerMode), QSize(1000, 300)); }},
     {u"update-dialog-offer"_s, [] { return shotOfWidget(updateOverlay(UpdateState::Offer)); }},
     {u"update-dialog-progress"_s, [] { return shotOfWidget(updateOverlay(UpdateState::Progress)); }},
     {u"update-dialog-error"_s, [] { return shotOfWidget(updateOverlay(UpdateState::Error)); }},

@@ -17,7 +17,7 @@ QWidget *enabledAndDisabledToggles()
     const double positions[] = {0.0, 0.5, 1.0};
     for (int row = 0; row < 2; ++row) {
         for (int column = 0; column < 3; ++column) {
-            auto *toggle = new Pages::ToggleSwitch;
+            auto *toggle = new ToggleSwitch;
             toggle->setKnobPosition(positions[column]);
             toggle->setEnabled(row == 0);
             layout->addWidget(toggle, row, column);

@@ -10,12 +10,6 @@
 
 using namespace Qt::StringLiterals;
 
-using Pages::AccountPopup;
-using Pages::DiscordPopup;
-using Pages::DiscordPopupState;
-using Pages::HoverRow;
-using Pages::SwitcherEntry;
-
 Q_DECLARE_METATYPE(DiscordPopupState)
 
 namespace {

@@ -6,8 +6,6 @@
 #include <QImage>
 #include <QTest>
 
-using Pages::CardFrame;
-
 class CardFrameTest : public QObject
 {
     Q_OBJECT

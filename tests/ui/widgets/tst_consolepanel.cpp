@@ -16,8 +16,6 @@
 
 using namespace Qt::StringLiterals;
 
-using Pages::ConsolePanel;
-
 namespace {
 
 QToolButton *closeButton(const ConsolePanel &panel)
@@ -251,7 +249,7 @@ void ConsolePanelTest::viewFollowsTheTailUntilTheUserScrollsUp()
     window.resize(700, 400);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    Pages::ConsoleView *view = panel->view;
+    ConsoleView *view = panel->view;
     QScrollBar *bar = view->verticalScrollBar();
 
     appendLines(*document, 200);
@@ -259,7 +257,7 @@ void ConsolePanelTest::viewFollowsTheTailUntilTheUserScrollsUp()
     QCOMPARE(bar->value(), bar->maximum());
 
     // Scrolled up by more than the slack: new lines leave the view where the user put it.
-    const int readingAt = bar->maximum() - Pages::ConsoleView::followSlack - 20;
+    const int readingAt = bar->maximum() - ConsoleView::followSlack - 20;
     bar->setValue(readingAt);
     QVERIFY(!view->followTail);
     appendLines(*document, 50, u"more"_s);
@@ -267,9 +265,9 @@ void ConsolePanelTest::viewFollowsTheTailUntilTheUserScrollsUp()
     QVERIFY(bar->maximum() > readingAt + 60);
 
     // Just outside the slack still reads; within it following resumes.
-    bar->setValue(bar->maximum() - Pages::ConsoleView::followSlack - 1);
+    bar->setValue(bar->maximum() - ConsoleView::followSlack - 1);
     QVERIFY(!view->followTail);
-    bar->setValue(bar->maximum() - Pages::ConsoleView::followSlack);
+    bar->setValue(bar->maximum() - ConsoleView::followSlack);
     QVERIFY(view->followTail);
     appendLines(*document, 50, u"again"_s);
     QCOMPARE(bar->value(), bar->maximum());
@@ -286,14 +284,14 @@ void ConsolePanelTest::viewFollowsTheTailUntilTheUserScrollsUp()
 void ConsolePanelTest::ownDocumentIsBoundedSharedOneKeepsItsLimit()
 {
     ConsolePanel alone(nullptr, ConsolePanel::PageMode, nullptr);
-    QCOMPARE(alone.view->document()->maximumBlockCount(), Pages::ConsoleView::ownBlockLimit);
+    QCOMPARE(alone.view->document()->maximumBlockCount(), ConsoleView::ownBlockLimit);
 
     QObject owner;
     QTextDocument *document = sharedDocument(&owner);
     ConsolePanel shared(nullptr, ConsolePanel::PageMode, document);
     QCOMPARE(document->maximumBlockCount(), 0);
-    appendLines(*document, Pages::ConsoleView::ownBlockLimit + 10);
-    QCOMPARE(document->blockCount(), Pages::ConsoleView::ownBlockLimit + 10);
+    appendLines(*document, ConsoleView::ownBlockLimit + 10);
+    QCOMPARE(document->blockCount(), ConsoleView::ownBlockLimit + 10);
 }
 
 QTEST_MAIN(ConsolePanelTest)

@@ -6,8 +6,6 @@
 #include <QImage>
 #include <QTest>
 
-using Pages::DiscordButton;
-
 class DiscordButtonTest : public QObject
 {
     Q_OBJECT

@@ -8,7 +8,6 @@
 #include <QToolTip>
 
 using namespace Qt::StringLiterals;
-using Pages::ElidingLabel;
 
 class ElidingLabelTest : public QObject
 {

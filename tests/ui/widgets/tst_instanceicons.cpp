@@ -231,7 +231,7 @@ void InstanceIconsTest::viewShowsThePlainTileWhileThePictureDecodes()
     const QString folder = m_environment.path(u"arriving"_s);
     QVERIFY(QDir().mkpath(folder));
     QVERIFY(picture.save(folder + u"/icon.png"_s));
-    Pages::InstanceIconView view(u"file"_s, u"x"_s, folder, 40);
+    InstanceIconView view(u"file"_s, u"x"_s, folder, 40);
     QCOMPARE(view.grab().toImage().pixelColor(20, 20).rgb(), plainTile);
     QTRY_COMPARE(view.grab().toImage().pixelColor(20, 20).rgb(), qRgb(255, 0, 0));
 }

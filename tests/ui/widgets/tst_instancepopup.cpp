@@ -13,11 +13,6 @@
 
 using namespace Qt::StringLiterals;
 
-using Pages::HoverRow;
-using Pages::InstanceEntry;
-using Pages::InstanceIconView;
-using Pages::InstancePopup;
-
 Q_DECLARE_METATYPE(QList<InstanceEntry>)
 
 namespace {
@@ -394,7 +389,7 @@ void InstancePopupTest::frameShowsCardWashAndShadowBelow()
     popup.setEntries({entry(u"main"_s, true, true)});
     popup.resize(392, 300);
     const QImage image = paintedAlone(popup);
-    const int inset = Pages::PopupFrame::cardInset;
+    const int inset = PopupFrame::cardInset;
 
     // The card: #1a1b20, washed with the accent towards its top-left corner and plain past the
     // middle.

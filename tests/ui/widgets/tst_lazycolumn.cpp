@@ -20,7 +20,7 @@ constexpr int spacing = 4;
 // content list.
 struct Page {
     QScrollArea area;
-    Pages::LazyColumn *column = nullptr;
+    LazyColumn *column = nullptr;
     QList<int> made;
 
     Page()
@@ -30,7 +30,7 @@ struct Page {
         auto *heading = new QLabel(u"Heading"_s, content);
         heading->setFixedHeight(200);
         layout->addWidget(heading);
-        column = new Pages::LazyColumn(
+        column = new LazyColumn(
             itemCount, itemHeight, spacing,
             [this](int index) {
                 made.append(index);
@@ -85,7 +85,7 @@ private Q_SLOTS:
     {
         QList<int> made;
         QWidget page;
-        auto *column = new Pages::LazyColumn(
+        auto *column = new LazyColumn(
             itemCount, itemHeight, spacing,
             [&made](int index) {
                 made.append(index);

@@ -4,8 +4,6 @@
 #include <QImage>
 #include <QTest>
 
-using Pages::PillTabs;
-
 namespace {
 
 double advance(const PillTabs &tabs, const QString &text)

@@ -6,8 +6,6 @@
 #include <QImage>
 #include <QTest>
 
-using Pages::RailInstance;
-
 namespace {
 
 Instances::Info instance(const QString &name, const QString &loader, bool isMain = false)

@@ -13,7 +13,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-Pages::ResultCard::Texts texts()
+ResultCard::Texts texts()
 {
     return {.title = u"<b>Sodium</b>"_s,
             .author = u"Jelly & <i>co</i>"_s,
@@ -43,7 +43,7 @@ private Q_SLOTS:
 // Titles, authors, descriptions and chips come from strangers on Modrinth.
 void ResultCardTest::projectTextsAreNeverMarkup()
 {
-    Pages::ResultCard card(texts(), nullptr);
+    ResultCard card(texts(), nullptr);
     QCOMPARE(card.titleLabel()->text(), u"<b>Sodium</b>"_s);
     QCOMPARE(card.bylineLabel()->text(), u"by Jelly & <i>co</i>"_s);
     for (const QLabel *label : card.findChildren<QLabel *>()) {
@@ -55,9 +55,9 @@ void ResultCardTest::projectTextsAreNeverMarkup()
 // Modrinth leaves the author out of some hits: the title then stands alone.
 void ResultCardTest::aProjectWithoutAuthorHasNoByline()
 {
-    Pages::ResultCard::Texts anonymous = texts();
+    ResultCard::Texts anonymous = texts();
     anonymous.author.clear();
-    Pages::ResultCard card(anonymous, nullptr);
+    ResultCard card(anonymous, nullptr);
     QCOMPARE(card.bylineLabel(), nullptr);
     for (const QLabel *label : card.findChildren<QLabel *>())
         QVERIFY2(!label->text().contains(u"by"_s), qPrintable(label->text()));
@@ -86,16 +86,16 @@ void ResultCardTest::aLongTitleIsCutWithTheBylineKept()
     QFETCH(QString, author);
     QFETCH(bool, titleCut);
     QFETCH(bool, bylineCut);
-    Pages::ResultCard::Texts shown = texts();
+    ResultCard::Texts shown = texts();
     shown.title = title;
     shown.author = author;
-    Pages::ResultCard card(shown, nullptr);
+    ResultCard card(shown, nullptr);
     card.resize(760, 124);
     card.show();
     QVERIFY(QTest::qWaitForWindowExposed(&card));
     QCOMPARE(card.width(), 760);
 
-    Pages::ElidingLabel *titleLabel = card.titleLabel();
+    ElidingLabel *titleLabel = card.titleLabel();
     QCOMPARE(titleLabel->text(), title);
     QCOMPARE(titleLabel->textFormat(), Qt::PlainText);
     QCOMPARE(titleLabel->isElided(), titleCut);
@@ -118,7 +118,7 @@ void ResultCardTest::aLongTitleIsCutWithTheBylineKept()
 
     if (author.isEmpty())
         return;
-    Pages::ElidingLabel *byline = card.bylineLabel();
+    ElidingLabel *byline = card.bylineLabel();
     QVERIFY(byline->isVisible());
     QCOMPARE(byline->text(), u"by "_s + author);
     QVERIFY(byline->geometry().left() >= titleLabel->geometry().right());
@@ -131,10 +131,10 @@ void ResultCardTest::aLongTitleIsCutWithTheBylineKept()
 
 void ResultCardTest::installButtonStates_data()
 {
-    QTest::addColumn<Pages::ResultCard::Action>("action");
+    QTest::addColumn<ResultCard::Action>("action");
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("enabled");
-    using Action = Pages::ResultCard::Action;
+    using Action = ResultCard::Action;
     QTest::newRow("install") << Action::Install << u"Install"_s << true;
     QTest::newRow("installed") << Action::Installed << u"Installed"_s << false;
     QTest::newRow("modpack") << Action::CreateInstance << u"Create instance"_s << true;
@@ -142,10 +142,10 @@ void ResultCardTest::installButtonStates_data()
 
 void ResultCardTest::installButtonStates()
 {
-    QFETCH(Pages::ResultCard::Action, action);
+    QFETCH(ResultCard::Action, action);
     QFETCH(QString, text);
     QFETCH(bool, enabled);
-    Pages::ResultCard card(texts(), nullptr);
+    ResultCard card(texts(), nullptr);
     card.setAction(action);
     QPushButton *button = card.installButton();
     QCOMPARE(button->text(), text);
@@ -156,7 +156,7 @@ void ResultCardTest::installButtonStates()
 
 void ResultCardTest::clicksReachTheOwner()
 {
-    Pages::ResultCard card(texts(), nullptr);
+    ResultCard card(texts(), nullptr);
     int pages = 0;
     int installs = 0;
     card.onOpenPage = [&pages] { ++pages; };

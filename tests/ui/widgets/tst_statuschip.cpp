@@ -5,8 +5,6 @@
 #include <QImage>
 #include <QTest>
 
-using Pages::StatusChip;
-
 namespace {
 
 QFont chipFont(const QWidget &chip)

@@ -6,8 +6,6 @@
 #include <QSignalSpy>
 #include <QTest>
 
-using Pages::ToggleSwitch;
-
 class ToggleSwitchTest : public QObject
 {
     Q_OBJECT

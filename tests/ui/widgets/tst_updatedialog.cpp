@@ -8,9 +8,6 @@
 
 using namespace Qt::StringLiterals;
 
-using Pages::SlideBar;
-using Pages::UpdateDialog;
-
 namespace {
 
 // The central widget with a button under the overlay and the dialog shown over all of it.

@@ -30,10 +30,10 @@ namespace {
 const Account alex{u"a1"_s, u"Alex"_s, {}, {}, {}};
 const Account brook{u"b2"_s, u"Brook"_s, {}, {}, {}};
 
-QList<Pages::CardFrame *> accountCards(QWidget *list)
+QList<CardFrame *> accountCards(QWidget *list)
 {
-    QList<Pages::CardFrame *> cards;
-    for (auto *card : list->findChildren<Pages::CardFrame *>(u"halvoranAccountCard"_s))
+    QList<CardFrame *> cards;
+    for (auto *card : list->findChildren<CardFrame *>(u"halvoranAccountCard"_s))
         cards.append(card);
     return cards;
 }
@@ -108,11 +108,11 @@ private Q_SLOTS:
 
         fill({accounts, current, discord, QPixmap(), face()}, {});
         QVERIFY(labelTexts(*m_host).contains(section.toUpper()));
-        const QList<Pages::CardFrame *> cards = accountCards(m_host.get());
+        const QList<CardFrame *> cards = accountCards(m_host.get());
         QCOMPARE(cards.size(), accounts.size());
         QCOMPARE(labelTexts(*m_host).contains(u"No account yet"_s), accounts.isEmpty());
         for (int i = 0; i < cards.size(); ++i) {
-            Pages::CardFrame *card = cards.at(i);
+            CardFrame *card = cards.at(i);
             const bool isCurrent = accounts.at(i).uuid == current.uuid;
             QCOMPARE(card->property("uuid").toString(), accounts.at(i).uuid);
             QCOMPARE(card->selected, isCurrent);
@@ -125,7 +125,7 @@ private Q_SLOTS:
             QCOMPARE(removes.constFirst()->toolTip(), u"Remove "_s + accounts.at(i).name);
         }
         // The "Discord linked" badge is painted with its glyph: count picture badges instead.
-        for (Pages::CardFrame *card : cards) {
+        for (CardFrame *card : cards) {
             const bool isCurrent = card->property("uuid").toString() == current.uuid;
             int pictureBadges = 0;
             for (const QLabel *label : card->findChildren<QLabel *>())
@@ -135,7 +135,7 @@ private Q_SLOTS:
             QCOMPARE(pictureBadges, 1 + (isCurrent && discord.linked ? 1 : 0));
         }
 
-        auto *discordCard = m_host->findChild<Pages::CardFrame *>(u"halvoranDiscordCard"_s);
+        auto *discordCard = m_host->findChild<CardFrame *>(u"halvoranDiscordCard"_s);
         QVERIFY(discordCard);
         auto *detailLabel = discordCard->findChild<QLabel *>(u"halvoranDiscordDetail"_s);
         QCOMPARE(detailLabel->text(), detail);
@@ -162,7 +162,7 @@ private Q_SLOTS:
         actions.unlinkDiscord = [&calls] { calls << u"unlink"_s; };
         fill({{alex, brook}, alex, DiscordView(), QPixmap(), face()}, actions);
 
-        const QList<Pages::CardFrame *> cards = accountCards(m_host.get());
+        const QList<CardFrame *> cards = accountCards(m_host.get());
         buttonWithText(*cards.at(1), u"Switch"_s)->click();
         cards.at(0)->findChild<QToolButton *>(u"halvoranIconBtn"_s)->click();
         cards.at(1)->findChild<QToolButton *>(u"halvoranIconBtn"_s)->click();
@@ -199,7 +199,7 @@ private Q_SLOTS:
     void rebuildReplacesEverything()
     {
         fill({{alex, brook}, alex, DiscordView(), QPixmap(), face()}, {});
-        QPointer<Pages::CardFrame> first = accountCards(m_host.get()).constFirst();
+        QPointer<CardFrame> first = accountCards(m_host.get()).constFirst();
         fill({{brook}, brook, DiscordView(), QPixmap(), face()}, {});
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(first.isNull());

@@ -44,9 +44,9 @@ QJsonObject project(const QString &slug, const QString &type = u"mod"_s)
 }
 
 // The cards the player sees, top to bottom.
-QList<Pages::ResultCard *> shownCards(const BrowsePage &page)
+QList<ResultCard *> shownCards(const BrowsePage &page)
 {
-    QList<Pages::ResultCard *> cards;
+    QList<ResultCard *> cards;
     for (const BrowsePage::Result &result : page.results())
         if (result.card && !result.card->isHidden())
             cards.append(result.card);
@@ -56,7 +56,7 @@ QList<Pages::ResultCard *> shownCards(const BrowsePage &page)
 QStringList shownTitles(const BrowsePage &page)
 {
     QStringList titles;
-    for (const Pages::ResultCard *card : shownCards(page))
+    for (const ResultCard *card : shownCards(page))
         titles.append(card->titleLabel()->text());
     return titles;
 }
@@ -189,7 +189,7 @@ void BrowsePageTest::longTargetIsCutClearOfTheTabs()
     BrowsePage &browse = page();
     QCOMPARE(browse.targetRow()->nameLabel()->text(), name + u" · 1.20.1"_s);
     QCOMPARE(browse.targetRow()->toolTip(), browse.targetRow()->nameLabel()->text());
-    const Pages::ElidingLabel *shownName = browse.targetRow()->nameLabel();
+    const ElidingLabel *shownName = browse.targetRow()->nameLabel();
     QTRY_VERIFY(shownName->isElided());
     const QRect tabs(browse.tabs()->mapTo(&browse, QPoint()), browse.tabs()->size());
     const QRect row(browse.targetRow()->mapTo(&browse, QPoint()), browse.targetRow()->size());
@@ -447,7 +447,7 @@ void BrowsePageTest::pendingTargetIsNeverUsed()
     QTRY_VERIFY(!m_modrinth->calls(u"/search"_s).isEmpty());
 
     bool sawPack = false;
-    for (const Pages::InstanceEntry &entry : browse.targetRow()->entries()) {
+    for (const InstanceEntry &entry : browse.targetRow()->entries()) {
         QCOMPARE(entry.current, entry.id == "Pack"_L1);
         if (entry.id != "Pack"_L1)
             continue;
@@ -457,7 +457,7 @@ void BrowsePageTest::pendingTargetIsNeverUsed()
     }
     QVERIFY(sawPack);
     browse.targetRow()->showPopup();
-    auto *popup = m_window->findChild<Pages::InstancePopup *>();
+    auto *popup = m_window->findChild<InstancePopup *>();
     QVERIFY(popup);
     QTRY_VERIFY2(labelTexts(*popup).contains(u"Copy it into Halvoran first"_s),
                  qPrintable(labelTexts(*popup).join(u'|')));
@@ -476,7 +476,7 @@ void BrowsePageTest::pickedTargetStaysWhenTheSelectionMoves()
     QCOMPARE(browse.targetRow()->nameLabel()->text(), u"Other · 1.20.1"_s);
 
     browse.targetRow()->showPopup();
-    auto *popup = m_window->findChild<Pages::InstancePopup *>();
+    auto *popup = m_window->findChild<InstancePopup *>();
     QVERIFY(popup);
     popup->onPick(m_own);
     QCOMPARE(browse.targetRow()->chosenId(), m_own);
@@ -504,21 +504,21 @@ void BrowsePageTest::countAndMarksBelongToTheCurrentSearch()
     BrowsePage &browse = page();
     browse.search(false);
     QTRY_COMPARE(shownCards(browse).size(), 1);
-    Pages::ResultCard *sodium = shownCards(browse).first();
-    QTRY_COMPARE(sodium->action(), Pages::ResultCard::Action::Installed);
+    ResultCard *sodium = shownCards(browse).first();
+    QTRY_COMPARE(sodium->action(), ResultCard::Action::Installed);
     QVERIFY(!browse.countLine()->text().isEmpty());
 
     // Other holds no Sodium; the index still describes Own.
     browse.aim(-1, other);
     browse.refreshInstallButtons();
-    QCOMPARE(sodium->action(), Pages::ResultCard::Action::Install);
+    QCOMPARE(sodium->action(), ResultCard::Action::Install);
 
     m_server->script(searchPath, {FakeReply::withStatus(404, "gone")});
     browse.search(false);
     QTRY_VERIFY(showsText(*browse.listWidget(), u"Couldn't reach Modrinth"_s));
     QCOMPARE(browse.countLine()->text(), QString());
     QCOMPARE(shownCards(browse).size(), 1);
-    QCOMPARE(sodium->action(), Pages::ResultCard::Action::Install);
+    QCOMPARE(sodium->action(), ResultCard::Action::Install);
 }
 
 void BrowsePageTest::installedStatesFollowTheTargetFolder()
@@ -548,7 +548,7 @@ void BrowsePageTest::installedStatesFollowTheTargetFolder()
     QCOMPARE(states.value(u"lithium"_s), u"Install"_s);
     for (const BrowsePage::Result &result : browse.results()) {
         const bool installed = result.hit.value("slug"_L1).toString() == "sodium"_L1;
-        QCOMPARE(result.card->action() == Pages::ResultCard::Action::Installed, installed);
+        QCOMPARE(result.card->action() == ResultCard::Action::Installed, installed);
     }
 }
 
@@ -566,7 +566,7 @@ void BrowsePageTest::cardsFollowRemovalsInTheContentTab()
     BrowsePage &browse = page();
     browse.search(false);
     QTRY_COMPARE(shownCards(browse).size(), 1);
-    QTRY_COMPARE(shownCards(browse).first()->action(), Pages::ResultCard::Action::Installed);
+    QTRY_COMPARE(shownCards(browse).first()->action(), ResultCard::Action::Installed);
 
     QWidget holder;
     QWidget *tab = m_window->buildContentTab(&holder);
@@ -577,7 +577,7 @@ void BrowsePageTest::cardsFollowRemovalsInTheContentTab()
     QVERIFY(remove);
     remove->click();
     QTRY_VERIFY(!QFile::exists(jar.fileName()));
-    QTRY_COMPARE(shownCards(browse).first()->action(), Pages::ResultCard::Action::Install);
+    QTRY_COMPARE(shownCards(browse).first()->action(), ResultCard::Action::Install);
 }
 
 // Slugs come from outside: one that could leave the project's page is never opened.
@@ -592,8 +592,8 @@ void BrowsePageTest::projectPageOpensOnlyForCleanSlugs()
     BrowsePage &browse = page();
     browse.search(false);
     QTRY_COMPARE(shownCards(browse).size(), 2);
-    Pages::ResultCard *clean = shownCards(browse).at(0);
-    Pages::ResultCard *dirty = shownCards(browse).at(1);
+    ResultCard *clean = shownCards(browse).at(0);
+    ResultCard *dirty = shownCards(browse).at(1);
     QVERIFY(clean->pageButton()->isEnabled());
     clean->pageButton()->click();
     QCOMPARE(browser.opened.size(), 1);
@@ -617,7 +617,7 @@ void BrowsePageTest::installPutsTheProjectIntoTheTarget()
     QVERIFY(install->isEnabled());
     install->click();
     QTRY_VERIFY(QFile::exists(own.gameDir + u"/mods/sodium-1.0.jar"_s));
-    QTRY_COMPARE(shownCards(browse).first()->action(), Pages::ResultCard::Action::Installed);
+    QTRY_COMPARE(shownCards(browse).first()->action(), ResultCard::Action::Installed);
     QVERIFY(!m_window->installBusy());
 }
 

@@ -23,11 +23,11 @@ namespace {
 
 // The switches of the rows, top to bottom. The switch has no meta-object of its own, so a
 // plain findChildren would take every button for one.
-QList<Pages::ToggleSwitch *> switches(const ContentTab &tab)
+QList<ToggleSwitch *> switches(const ContentTab &tab)
 {
-    QList<Pages::ToggleSwitch *> found;
+    QList<ToggleSwitch *> found;
     for (QAbstractButton *button : tab.findChildren<QAbstractButton *>())
-        if (auto *toggle = dynamic_cast<Pages::ToggleSwitch *>(button))
+        if (auto *toggle = dynamic_cast<ToggleSwitch *>(button))
             found.append(toggle);
     return found;
 }
@@ -232,7 +232,7 @@ private Q_SLOTS:
             QCOMPARE(rig.browseOpened.size(), 1);
             QCOMPARE(rig.browseOpened.first().second, rig.instance.id);
         }
-        for (Pages::ToggleSwitch *toggle : switches(tab))
+        for (ToggleSwitch *toggle : switches(tab))
             QCOMPARE(toggle->isEnabled(), switchesUsable);
         if (setup == "own"_L1 && search.isEmpty())
             QCOMPARE(tab.tabs()->counts, (QList<int>{1, 1, 0, 2}));

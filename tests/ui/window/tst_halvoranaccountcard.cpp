@@ -9,7 +9,6 @@
 #include <QTest>
 
 using namespace Qt::StringLiterals;
-using Pages::HalvoranAccountCard;
 
 namespace {
 
@@ -127,7 +126,6 @@ void HalvoranAccountCardTest::noHighlightWhileThePanelIsHidden()
     QCOMPARE(coinColour(*card), u"#ffffff"_s);
 }
 
-
 // Catches a long name cut mid-letter with nothing to read the rest by.
 void HalvoranAccountCardTest::longNameIsElided()
 {
@@ -140,7 +138,7 @@ void HalvoranAccountCardTest::longNameIsElided()
     card->setFixedWidth(260);
     host.show();
     QVERIFY(QTest::qWaitForWindowExposed(&host));
-    auto *label = dynamic_cast<Pages::ElidingLabel *>(card->nameLabel);
+    auto *label = dynamic_cast<ElidingLabel *>(card->nameLabel);
     QVERIFY(label);
     QCOMPARE(label->text(), name);
     QVERIFY(label->isElided());

@@ -10,7 +10,6 @@
 #include <QTest>
 
 using namespace Qt::StringLiterals;
-using Pages::HalvoranAccountSheet;
 
 namespace {
 

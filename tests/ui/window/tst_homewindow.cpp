@@ -186,7 +186,7 @@ void HomeWindowTest::consoleBuiltLaterShowsWhatCameBefore()
 
     QVERIFY(!window.console().pagePanel());
     window.showPage(u"console"_s);
-    Pages::ConsolePanel *pagePanel = window.console().pagePanel();
+    ConsolePanel *pagePanel = window.console().pagePanel();
     QVERIFY(pagePanel);
     QVERIFY(window.pageStack()->currentWidget()->isAncestorOf(pagePanel));
     QVERIFY(pagePanel->isVisible());
@@ -204,7 +204,7 @@ void HomeWindowTest::consoleBuiltLaterShowsWhatCameBefore()
     QVERIFY(!window.console().drawer());
     window.showConsoleDrawer(true, false);
     QWidget *drawer = window.console().drawer();
-    Pages::ConsolePanel *drawerPanel = window.console().drawerPanel();
+    ConsolePanel *drawerPanel = window.console().drawerPanel();
     QVERIFY(drawer->isVisible());
     QCOMPARE(drawerPanel->view->document(), window.consoleDocument());
     QCOMPARE(drawerPanel->stateChip->text(), u"Closed"_s);

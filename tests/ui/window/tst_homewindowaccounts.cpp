@@ -150,7 +150,7 @@ private Q_SLOTS:
         QCOMPARE(cards.size(), 1);
         QVERIFY(labelTexts(*cards.constFirst()).contains(ledger.player.name));
         // The switcher lists the account as the page does, checked.
-        const QList<Pages::SwitcherEntry> switcher = m_window->accountEntries();
+        const QList<SwitcherEntry> switcher = m_window->accountEntries();
         QCOMPARE(switcher.size(), 1);
         QCOMPARE(switcher.first().subtitle, u"Microsoft account"_s);
         QVERIFY(switcher.first().active);
@@ -415,9 +415,9 @@ private Q_SLOTS:
         const QString reason = DiscordLink::unavailableText();
 
         // The button has no meta-object of its own: findChild would take any tool button.
-        Pages::DiscordButton *topBarButton = nullptr;
+        DiscordButton *topBarButton = nullptr;
         for (QToolButton *button : m_window->findChildren<QToolButton *>())
-            if (auto *discord = dynamic_cast<Pages::DiscordButton *>(button))
+            if (auto *discord = dynamic_cast<DiscordButton *>(button))
                 topBarButton = discord;
         QVERIFY(topBarButton);
         QVERIFY(!topBarButton->isEnabled());

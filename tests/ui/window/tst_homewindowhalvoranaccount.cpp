@@ -104,7 +104,7 @@ void HomeWindowHalvoranAccountTest::wholeSignInThroughTheStore()
     m_store->setUserCode(u"<b>AB&CD</b>"_s);
     m_store->setPollHoldMs(150); // pending polls answer "not yet" until approve()
     auto window = openWindow();
-    Pages::HalvoranAccountCard *card = window->halvoranAccountController().card();
+    HalvoranAccountCard *card = window->halvoranAccountController().card();
     QVERIFY(card);
     QVERIFY(card->isVisible());
     QVERIFY(card->signedOutBox->isVisible());
@@ -112,7 +112,7 @@ void HomeWindowHalvoranAccountTest::wholeSignInThroughTheStore()
     QVERIFY(!card->coinLabel || card->coinLabel->text().isEmpty());
 
     buttonWithText(*card, u"Continue with Google"_s)->click();
-    Pages::HalvoranAccountSheet *sheet = window->halvoranAccountController().sheet();
+    HalvoranAccountSheet *sheet = window->halvoranAccountController().sheet();
     QVERIFY(sheet && sheet->isVisible());
     QCOMPARE(sheet->messageLabel->text(), webSignInOpeningMessage(QString()));
 
@@ -186,7 +186,7 @@ void HomeWindowHalvoranAccountTest::cardFollowsSnapshots()
 
     WalletSnapshot snapshot = WalletSnapshot::fromJson(walletJson(name, coins, via, plus), 4321);
     window->applyWalletSnapshot(snapshot);
-    Pages::HalvoranAccountCard *card = window->halvoranAccountController().card();
+    HalvoranAccountCard *card = window->halvoranAccountController().card();
     QCOMPARE(card->nameLabel->text(), shownName);
     QCOMPARE(card->captionLabel->text(), caption);
     QCOMPARE(card->coinLabel->text(), QLocale().toString(coins));
@@ -197,7 +197,7 @@ void HomeWindowHalvoranAccountTest::signOutKeepsTheLastName()
 {
     auto window = openWindow();
     QVERIFY(signIn(*window));
-    Pages::HalvoranAccountCard *card = window->halvoranAccountController().card();
+    HalvoranAccountCard *card = window->halvoranAccountController().card();
     buttonWithText(*card, u"Sign out"_s)->click();
     QVERIFY(!window->wallet().isSignedIn());
     QVERIFY(card->signedOutBox->isVisible());
@@ -213,7 +213,7 @@ void HomeWindowHalvoranAccountTest::restartShowsTheProvidersTheStoreReports()
     QVERIFY(signIn(*openWindow()));
 
     auto window = openWindow();
-    Pages::HalvoranAccountCard *card = window->halvoranAccountController().card();
+    HalvoranAccountCard *card = window->halvoranAccountController().card();
     QVERIFY(window->wallet().isSignedIn());
     QVERIFY(card->signedInBox->isVisible());
     QVERIFY2(!card->captionLabel->text().contains(u"Google"_s),
@@ -233,7 +233,7 @@ void HomeWindowHalvoranAccountTest::sheetShowsFailuresEscapedAndIgnoresCodesWhen
     QVERIFY(window->halvoranAccountController().card()->signedOutBox->isVisible());
 
     window->showHalvoranSheet(true);
-    Pages::HalvoranAccountSheet *sheet = window->halvoranAccountController().sheet();
+    HalvoranAccountSheet *sheet = window->halvoranAccountController().sheet();
     QVERIFY(sheet->isVisible());
     QCOMPARE(sheet->titleLabel->text(), u"Create an account"_s);
     QCOMPARE(sheet->geometry(), window->centralWidget()->rect());

@@ -31,7 +31,7 @@ QStringList railIds(HomeWindow &window)
 {
     QStringList ids;
     for (int i = 0; i < window.rail().layout()->count(); ++i) {
-        if (auto *button = dynamic_cast<Pages::RailInstance *>(window.rail().layout()->itemAt(i)->widget()))
+        if (auto *button = dynamic_cast<RailInstance *>(window.rail().layout()->itemAt(i)->widget()))
             ids.append(button->instanceId);
     }
     return ids;
@@ -40,7 +40,7 @@ QStringList railIds(HomeWindow &window)
 QStringList checkedIds(HomeWindow &window)
 {
     QStringList ids;
-    for (const Pages::RailInstance *button : window.rail().buttons()) {
+    for (const RailInstance *button : window.rail().buttons()) {
         if (button->isChecked())
             ids.append(button->instanceId);
     }
@@ -132,7 +132,7 @@ void HomeWindowRailTest::refreshMovesMarksWithTheirInstances()
     window.selectInstance(selected, false);
     addStandInRun(window, running);
     window.syncRailSelection();
-    const Pages::RailInstance *firstButton = window.rail().buttons().first();
+    const RailInstance *firstButton = window.rail().buttons().first();
 
     QVERIFY(QDir(Instances::instancesDir() + u'/' + removed).removeRecursively());
     QVERIFY(Instances::setNameAndIcon(renamed, u"Renamed"_s, QString()));
@@ -146,13 +146,13 @@ void HomeWindowRailTest::refreshMovesMarksWithTheirInstances()
     QCOMPARE(window.rail().buttons().size(), expected.size());
     QCOMPARE(window.rail().buttons().first(), firstButton);
     QCOMPARE(checkedIds(window), QStringList{selected});
-    for (const Pages::RailInstance *button : window.rail().buttons()) {
+    for (const RailInstance *button : window.rail().buttons()) {
         QCOMPARE(button->running, button->instanceId == running);
         if (button->instanceId == renamed)
             QCOMPARE(button->accessibleName(), u"Renamed"_s);
     }
     // The button now at the removed instance's place picks what it shows now.
-    Pages::RailInstance *shifted = window.rail().buttons().at(expected.indexOf(renamed));
+    RailInstance *shifted = window.rail().buttons().at(expected.indexOf(renamed));
     shifted->click();
     QCOMPARE(window.selectedInstance().id, renamed);
     QCOMPARE(checkedIds(window), QStringList{renamed});
@@ -189,7 +189,7 @@ void HomeWindowRailTest::railTellsOfMoreInstances()
     // What the player sees whole in the rail's scroll area.
     const auto hiddenNow = [&window] {
         qsizetype hidden = 0;
-        for (const Pages::RailInstance *button : window.rail().buttons()) {
+        for (const RailInstance *button : window.rail().buttons()) {
             const QWidget *viewport = button->parentWidget()->parentWidget();
             const QRect shown(button->mapTo(viewport, QPoint()), button->size());
             if (!viewport->rect().contains(shown))

@@ -52,7 +52,7 @@ struct WindowRig {
     {
         return window->status().toast()->isVisible() ? window->status().toast()->text() : QString();
     }
-    Pages::UpdateDialog *dialog() const { return window->updates().dialog(); }
+    UpdateDialog *dialog() const { return window->updates().dialog(); }
     bool inProgressState() const
     {
         return dialog()->progressArea->isVisible() && !dialog()->buttonRow->isVisible();

@@ -47,11 +47,11 @@ private Q_SLOTS:
 
     void switcherListsInstances()
     {
-        const QList<Pages::InstanceEntry> entries = m_window->instanceEntries();
+        const QList<InstanceEntry> entries = m_window->instanceEntries();
         QCOMPARE(entries.size(), 3);
         QVERIFY(entries.first().main);
         QVERIFY(entries.first().current);
-        for (const Pages::InstanceEntry &entry : entries) {
+        for (const InstanceEntry &entry : entries) {
             if (entry.id == "Pack"_L1) {
                 QVERIFY(entry.pending);
                 QVERIFY(entry.supported);

@@ -136,7 +136,7 @@ private Q_SLOTS:
     {
         m_window->rail().addPendingButtons();
         QStringList railIds;
-        for (const Pages::RailInstance *button : m_window->rail().buttons())
+        for (const RailInstance *button : m_window->rail().buttons())
             railIds.append(button->instanceId);
         QCOMPARE(railIds, (QStringList{u"halvoran"_s, m_fabricId, u"vanilla"_s, u"quilted"_s,
                                        u"Forged"_s, u"Pack"_s}));
@@ -146,7 +146,7 @@ private Q_SLOTS:
         QCOMPARE(m_window->selectedInstance().id, u"vanilla"_s);
         QCOMPARE(m_window->pageStack()->currentWidget(), m_window->instancePage());
         QVERIFY(labelTexts(*m_window->instancePage()).contains(u"Plain"_s));
-        for (const Pages::RailInstance *button : m_window->rail().buttons())
+        for (const RailInstance *button : m_window->rail().buttons())
             QCOMPARE(button->isChecked(), button->instanceId == "vanilla"_L1);
     }
 
@@ -213,7 +213,7 @@ private Q_SLOTS:
         InstancePage &page = *m_window->instancePage();
         QPointer<ContentTab> content = page.findChild<ContentTab *>();
         QVERIFY(content);
-        Pages::PillTabs *tabs = content->tabs();
+        PillTabs *tabs = content->tabs();
         QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(2).center().toPoint());
         QCOMPARE(content->kind(), 2);
         m_window->selectInstance(m_fabricId, false);

@@ -16,12 +16,12 @@ namespace {
 
 constexpr int ownInstances = 500;
 
-Pages::InstancePopup *openSwitcher(HomeWindow &window)
+InstancePopup *openSwitcher(HomeWindow &window)
 {
     window.showInstanceSwitcher();
     // The pop-up classes carry no meta-object of their own, so they are told apart by type.
     for (QWidget *widget : window.findChildren<QWidget *>())
-        if (auto *popup = dynamic_cast<Pages::InstancePopup *>(widget); popup && popup->isVisible())
+        if (auto *popup = dynamic_cast<InstancePopup *>(widget); popup && popup->isVisible())
             return popup;
     return nullptr;
 }
@@ -48,26 +48,26 @@ private Q_SLOTS:
         const int selected = 321;
         window.selectInstance(listed.at(selected).id, false);
 
-        QPointer<Pages::InstancePopup> popup = openSwitcher(window);
+        QPointer<InstancePopup> popup = openSwitcher(window);
         QVERIFY(popup);
         QVERIFY(QTest::qWaitForWindowExposed(popup));
         QVERIFY(popup);
-        Pages::HoverRow *current = popup->rowOf(selected);
+        HoverRow *current = popup->rowOf(selected);
         QVERIFY(current);
-        auto *icon = current->findChild<Pages::InstanceIconView *>();
+        auto *icon = current->findChild<InstanceIconView *>();
         QVERIFY(icon);
         QTRY_VERIFY(icon->isRendered());
 
         for (int i = 0; i < listed.size(); ++i) {
             popup->scrollToEntry(i);
-            Pages::HoverRow *row = popup->rowOf(i);
+            HoverRow *row = popup->rowOf(i);
             QVERIFY2(row, qPrintable(QString::number(i)));
             QCOMPARE(row->accessibleName(), listed.at(i).name);
             QCOMPARE(row->selected, i == selected);
         }
         int madeRows = 0;
         for (QWidget *widget : popup->list()->widget()->findChildren<QWidget *>())
-            madeRows += dynamic_cast<Pages::HoverRow *>(widget) ? 1 : 0;
+            madeRows += dynamic_cast<HoverRow *>(widget) ? 1 : 0;
         QCOMPARE(madeRows, listed.size());
         popup->close();
     }

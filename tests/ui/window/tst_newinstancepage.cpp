@@ -52,11 +52,11 @@ void clickCard(NewInstancePage &page, const QString &title)
 }
 
 // The old-launcher row that shows name.
-Pages::HoverRow *oldRow(NewInstancePage &page, const QString &name)
+HoverRow *oldRow(NewInstancePage &page, const QString &name)
 {
     // The row class has no meta-object of its own, so the search goes by its base.
     for (QFrame *frame : page.findChildren<QFrame *>()) {
-        auto *row = dynamic_cast<Pages::HoverRow *>(frame);
+        auto *row = dynamic_cast<HoverRow *>(frame);
         if (row && labelTexts(*row).contains(name))
             return row;
     }
@@ -302,10 +302,10 @@ private Q_SLOTS:
     {
         const QString oldPack = m_fixture->environment.path(u"old/instances/Pack"_s);
         const QByteArray before = InstanceFixtures::treeHash(oldPack);
-        Pages::HoverRow *forged = oldRow(*m_page, u"Forged"_s);
+        HoverRow *forged = oldRow(*m_page, u"Forged"_s);
         QVERIFY(forged && !forged->isEnabled());
         QVERIFY(labelTexts(*forged).contains(u"Not supported"_s));
-        Pages::HoverRow *pack = oldRow(*m_page, u"Old Pack"_s);
+        HoverRow *pack = oldRow(*m_page, u"Old Pack"_s);
         QVERIFY(pack && pack->isEnabled());
         QTest::mouseClick(pack, Qt::LeftButton, {}, QPoint(30, 30));
         QCOMPARE(m_page->step(), 2);
@@ -331,7 +331,7 @@ private Q_SLOTS:
         QCOMPARE(m_window->selectedInstance().name, u"Renamed Pack"_s);
         QVERIFY(QFile::exists(m_window->selectedInstance().gameDir + u"/saves/World/level.dat"_s));
         QCOMPARE(InstanceFixtures::treeHash(oldPack), before);
-        Pages::HoverRow *copied = oldRow(*m_page, u"Renamed Pack"_s);
+        HoverRow *copied = oldRow(*m_page, u"Renamed Pack"_s);
         QVERIFY(copied && copied->isEnabled()); // its chip ("In Halvoran") is a picture
     }
 
@@ -372,13 +372,13 @@ private Q_SLOTS:
 
         shownButton(u"Back"_s)->click();
         QCOMPARE(m_page->step(), 0);
-        Pages::HoverRow *pack = oldRow(*m_page, u"Old Pack"_s);
+        HoverRow *pack = oldRow(*m_page, u"Old Pack"_s);
         QVERIFY(pack && !pack->isEnabled());
         QCOMPARE(pack->toolTipText(), reason);
         QVERIFY(labelTexts(*m_page).contains(reason));
 
         QTRY_VERIFY_WITH_TIMEOUT(!m_window->play().isCopyingPending(), 20000);
-        Pages::HoverRow *copied = oldRow(*m_page, u"Old Pack"_s);
+        HoverRow *copied = oldRow(*m_page, u"Old Pack"_s);
         QVERIFY(copied && copied->isEnabled());
         for (const QLabel *label : m_page->findChildren<QLabel *>())
             QVERIFY(label->text() != reason || !label->isVisibleTo(m_page));
@@ -423,7 +423,7 @@ private Q_SLOTS:
         m_window->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
         m_page->rebuildSources();
-        Pages::HoverRow *row = oldRow(*m_page, longName);
+        HoverRow *row = oldRow(*m_page, longName);
         QVERIFY(row);
         QTRY_COMPARE(row->toolTipText(), longName);
         const QRect page(m_page->mapTo(m_window.get(), QPoint()), m_page->size());
@@ -448,9 +448,9 @@ private Q_SLOTS:
         m_window->show();
         m_window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
-        QList<Pages::SourceCard *> cards;
+        QList<SourceCard *> cards;
         for (QFrame *frame : m_page->findChildren<QFrame *>()) {
-            if (auto *card = dynamic_cast<Pages::SourceCard *>(frame))
+            if (auto *card = dynamic_cast<SourceCard *>(frame))
                 cards.append(card);
         }
         QCOMPARE(cards.size(), qsizetype(3));
@@ -465,7 +465,7 @@ private Q_SLOTS:
         QCOMPARE(m_page->source(), u"vanilla"_s);
         m_page->showStep(0);
         for (QFrame *frame : m_page->findChildren<QFrame *>()) {
-            if (auto *card = dynamic_cast<Pages::SourceCard *>(frame);
+            if (auto *card = dynamic_cast<SourceCard *>(frame);
                 card && card->accessibleName() == "Fabric"_L1)
                 QTest::keyClick(card, Qt::Key_Return);
         }

@@ -2,8 +2,6 @@
 
 #include <QPainter>
 
-namespace Pages {
-
 OpaqueInset::OpaqueInset(QWidget *owner, Paint paint)
     : QWidget(owner)
     , m_paint(std::move(paint))
@@ -40,5 +38,3 @@ void OpaqueInset::paintEvent(QPaintEvent *)
     painter.setCompositionMode(QPainter::CompositionMode_Source);
     m_paint(painter, -pos(), rect());
 }
-
-} // namespace Pages

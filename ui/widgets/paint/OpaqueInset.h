@@ -4,8 +4,6 @@
 
 #include <functional>
 
-namespace Pages {
-
 // The opaque middle of a widget whose rim is translucent (a card with rounded corners). Qt
 // repaints everything beneath a translucent widget on each of its updates, so a card animated in
 // full would drag the window's background and every ancestor along on each frame. This child
@@ -29,5 +27,3 @@ protected:
 private:
     Paint m_paint;
 };
-
-} // namespace Pages

@@ -55,7 +55,7 @@ AccountsPageFrame buildAccountsPageFrame(QWidget *parent)
     heading->setContentsMargins(0, 0, 0, 0);
     heroLayout->addWidget(headingBox);
     heading->addWidget(makeSectionLabel(windowText("Skin preview"), headingBox, "halvoranHeroTag"));
-    auto *title = new Pages::ElidingLabel(headingBox);
+    auto *title = new ElidingLabel(headingBox);
     title->setTextFormat(Qt::PlainText);
     frame.heroTitle = title;
     frame.heroTitle->setObjectName(u"halvoranHeroTitle"_s);

@@ -93,7 +93,7 @@ void addHeader(QVBoxLayout *layout, QWidget *list, const AccountsPageActions &ac
 
 QWidget *emptyCard(QWidget *list, const AccountsPageActions &actions)
 {
-    auto *card = new Pages::CardFrame(list);
+    auto *card = new CardFrame(list);
     auto *column = new QVBoxLayout(card);
     column->setContentsMargins(26, 26, 26, 26);
     column->setSpacing(10);
@@ -124,7 +124,7 @@ QWidget *accountCard(const Account &account, const AccountsPageState &state, QWi
                      const AccountsPageActions &actions)
 {
     const bool current = account.uuid == state.current.uuid;
-    auto *card = new Pages::CardFrame(list);
+    auto *card = new CardFrame(list);
     card->setObjectName(u"halvoranAccountCard"_s);
     card->setProperty("uuid", account.uuid);
     card->selected = current;
@@ -189,7 +189,7 @@ QWidget *discordCard(const AccountsPageState &state, QWidget *list,
 {
     const DiscordView &discord = state.discord;
     const bool hasAccount = isSignedIn(state.current);
-    auto *card = new Pages::CardFrame(list);
+    auto *card = new CardFrame(list);
     card->setObjectName(u"halvoranDiscordCard"_s);
     auto *row = new QHBoxLayout(card);
     row->setContentsMargins(18, 16, 18, 16);

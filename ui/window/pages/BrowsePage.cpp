@@ -51,7 +51,7 @@ constexpr std::array<SortEntry, 5> sortEntries{{
     {QT_TRANSLATE_NOOP("HomeWindow", "Sort: Updated"), "updated"_L1},
 }};
 
-Pages::ResultCard::Texts cardTexts(const QJsonObject &hit)
+ResultCard::Texts cardTexts(const QJsonObject &hit)
 {
     return {
         .title = hit.value("title"_L1).toString(),
@@ -95,7 +95,7 @@ QWidget *BrowsePage::buildTopRow()
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(10);
-    m_tabs = new Pages::PillTabs(
+    m_tabs = new PillTabs(
         {windowText("Modpacks"), windowText("Mods"), windowText("Resource Packs"), windowText("Data Packs"), windowText("Shaders")},
         row);
     m_tabs->setCurrentWithoutAnimation(modsTab);
@@ -301,7 +301,7 @@ void BrowsePage::showFailure(const Request &request)
 void BrowsePage::addCard(const QJsonObject &hit, const QString &projectType,
                          const QString &targetId)
 {
-    auto *card = new Pages::ResultCard(cardTexts(hit), m_listWidget);
+    auto *card = new ResultCard(cardTexts(hit), m_listWidget);
     m_host.loadImage(hit.value("icon_url"_L1).toString(),
                      [card = QPointer(card)](const QImage &image) {
                          if (card)
@@ -329,7 +329,7 @@ void BrowsePage::updateInstallButton(const Result &result, const QString &target
     if (!result.card)
         return;
     if (result.projectType == modpackType) {
-        result.card->setAction(Pages::ResultCard::Action::CreateInstance);
+        result.card->setAction(ResultCard::Action::CreateInstance);
         return;
     }
     // Only an index of the target shown decides: right after a target change the shared one
@@ -337,8 +337,8 @@ void BrowsePage::updateInstallButton(const Result &result, const QString &target
     const InstalledIndex &index = m_services.installed;
     const bool installed = index.describes(targetId, result.projectType)
                            && index.isInstalled(result.hit, result.projectType);
-    result.card->setAction(installed ? Pages::ResultCard::Action::Installed
-                                     : Pages::ResultCard::Action::Install);
+    result.card->setAction(installed ? ResultCard::Action::Installed
+                                     : ResultCard::Action::Install);
 }
 
 void BrowsePage::refreshInstallButtons()

@@ -20,11 +20,9 @@ class QPushButton;
 class QVBoxLayout;
 struct ContentServices;
 
-namespace Pages {
 struct InstanceEntry;
 class PillTabs;
 class ResultCard;
-} // namespace Pages
 
 // The browse page: Modrinth's search for mods, resource packs, data packs and shaders (the
 // Modpacks tab exists but only openBrowse() reaches it), filtered for the game version of the
@@ -44,7 +42,7 @@ public:
     struct Host {
         std::function<Instances::Info()> currentInstance; // the selected instance
         std::function<QString(const Instances::Info &)> gameVersion;
-        std::function<QList<Pages::InstanceEntry>()> instanceEntries;
+        std::function<QList<InstanceEntry>()> instanceEntries;
         std::function<void()> openInstanceFolder; // the selected instance's, not the target's
         std::function<void(const QString &url, std::function<void(const QImage &)> done)> loadImage;
         // Installs a hit (with "_type" set to the tab's project type).
@@ -54,7 +52,7 @@ public:
 
     // One card of the list with the hit it shows.
     struct Result {
-        QPointer<Pages::ResultCard> card;
+        QPointer<ResultCard> card;
         QJsonObject hit;
         QString projectType; // the tab's type when it was asked for
     };
@@ -81,7 +79,7 @@ public:
     // Nothing shown yet: no cards, no "Searching", no empty or error block.
     bool isListEmpty() const;
 
-    Pages::PillTabs *tabs() const { return m_tabs; }
+    PillTabs *tabs() const { return m_tabs; }
     QLineEdit *queryField() const { return m_query; }
     QComboBox *sortBox() const { return m_sort; }
     QLabel *countLine() const { return m_header; }
@@ -123,7 +121,7 @@ private:
     QPointer<QLabel> m_searching;
     QPointer<QWidget> m_failure;
 
-    Pages::PillTabs *m_tabs = nullptr;
+    PillTabs *m_tabs = nullptr;
     QLineEdit *m_query = nullptr;
     QComboBox *m_sort = nullptr;
     QLabel *m_header = nullptr;

@@ -95,12 +95,12 @@ void BrowseTargetRow::showTarget(bool newInstance)
     setToolTip(m_name->text());
 }
 
-QList<Pages::InstanceEntry> BrowseTargetRow::entries() const
+QList<InstanceEntry> BrowseTargetRow::entries() const
 {
     // The raw choice, not its fallback: a chosen instance that can't be used yet shows as such.
     const QString reference = m_chosenId.isEmpty() ? m_host.currentInstance().id : m_chosenId;
-    QList<Pages::InstanceEntry> entries = m_host.instanceEntries();
-    for (Pages::InstanceEntry &entry : entries) {
+    QList<InstanceEntry> entries = m_host.instanceEntries();
+    for (InstanceEntry &entry : entries) {
         entry.current = entry.id == reference;
         entry.supported = entry.supported && !entry.pending;
         if (entry.pending)
@@ -111,7 +111,7 @@ QList<Pages::InstanceEntry> BrowseTargetRow::entries() const
 
 void BrowseTargetRow::showPopup()
 {
-    auto *popup = new Pages::InstancePopup(window());
+    auto *popup = new InstancePopup(window());
     popup->setAttribute(Qt::WA_DeleteOnClose);
     popup->setFixedWidth(popupWidth);
     const QPoint corner = mapToGlobal(QPoint(width(), height()));

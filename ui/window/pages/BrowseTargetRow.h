@@ -10,10 +10,8 @@
 
 class QLabel;
 
-namespace Pages {
 class ElidingLabel;
 struct InstanceEntry;
-} // namespace Pages
 
 // The browse page's "Installing to" row: the instance installs land in, with its icon and game
 // version, and the pop-up a click opens to pick another. It keeps the player's choice; while
@@ -25,7 +23,7 @@ public:
     struct Host {
         std::function<Instances::Info()> currentInstance; // the selected instance
         std::function<QString(const Instances::Info &)> gameVersion;
-        std::function<QList<Pages::InstanceEntry>()> instanceEntries;
+        std::function<QList<InstanceEntry>()> instanceEntries;
         std::function<void()> openInstanceFolder; // the selected instance's, not the target's
     };
 
@@ -45,16 +43,16 @@ public:
 
     // The rows of the pop-up: every instance with the chosen one current; those still in the
     // previous launcher's folder can't be picked.
-    QList<Pages::InstanceEntry> entries() const;
+    QList<InstanceEntry> entries() const;
     // Opens the pop-up below the row's right edge (what a click does).
     void showPopup();
 
     QLabel *iconLabel() const { return m_icon; }
-    Pages::ElidingLabel *nameLabel() const { return m_name; }
+    ElidingLabel *nameLabel() const { return m_name; }
 
 private:
     Host m_host;
     QString m_chosenId;
     QLabel *m_icon = nullptr;
-    Pages::ElidingLabel *m_name = nullptr;
+    ElidingLabel *m_name = nullptr;
 };

@@ -56,7 +56,7 @@ ContentRow::ContentRow(const Look &look, const QPixmap &placeholder, const Actio
 
     auto *text = new QVBoxLayout;
     text->setSpacing(1);
-    Pages::ElidingLabel *title = makeElidingLabel(look.title, {}, this);
+    ElidingLabel *title = makeElidingLabel(look.title, {}, this);
     title->setObjectName(entry.enabled ? u"halvoranContentTitle"_s : u"halvoranContentTitleDim"_s);
     text->addWidget(title);
     QString subtitle = look.meta.value("version_number"_L1).toString();
@@ -66,7 +66,7 @@ ContentRow::ContentRow(const Look &look, const QPixmap &placeholder, const Actio
         subtitle = tabText("%1 · world %2").arg(subtitle, entry.world);
     if (!entry.enabled)
         subtitle = tabText("Disabled · %1").arg(subtitle);
-    Pages::ElidingLabel *caption = makeElidingLabel(subtitle, {}, this);
+    ElidingLabel *caption = makeElidingLabel(subtitle, {}, this);
     caption->setObjectName(u"halvoranRowCaption"_s);
     text->addWidget(caption);
     layout->addLayout(text, 1);
@@ -88,13 +88,13 @@ ContentRow::ContentRow(const Look &look, const QPixmap &placeholder, const Actio
         layout->addWidget(updateButton);
     }
 
-    auto *toggle = new Pages::ToggleSwitch(this);
+    auto *toggle = new ToggleSwitch(this);
     toggle->setCheckedWithoutAnimation(entry.enabled);
     toggle->setEnabled(!locked && !entry.isFolder);
     toggle->setToolTip(look.running   ? tabText("Close Minecraft to change content")
                        : entry.enabled ? tabText("Disable")
                                        : tabText("Enable"));
-    QObject::connect(toggle, &Pages::ToggleSwitch::toggled, this,
+    QObject::connect(toggle, &ToggleSwitch::toggled, this,
                      [setEnabled = actions.setEnabled, path = entry.path](bool on) {
                          if (setEnabled)
                              setEnabled(path, on);

@@ -15,7 +15,7 @@
 // or disables it, and Remove. A disabled file is dimmed; while the game runs, or while the
 // instance is still in the previous launcher's folder, nothing can be changed. The row only
 // shows and asks: its actions are the tab's. GUI thread.
-class ContentRow : public Pages::HoverRow
+class ContentRow : public HoverRow
 {
 public:
     // What a row shows.

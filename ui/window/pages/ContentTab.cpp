@@ -73,7 +73,7 @@ ContentTab::ContentTab(ContentServices &services, Host host, int kind, QWidget *
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(12);
-    m_tabs = new Pages::PillTabs({tr("Mods"), tr("Resource Packs"), tr("Shaders"), tr("Data Packs")},
+    m_tabs = new PillTabs({tr("Mods"), tr("Resource Packs"), tr("Shaders"), tr("Data Packs")},
                                  this);
     m_tabs->setCurrentWithoutAnimation(m_kind);
     m_tabs->onChanged = [this](int index) {
@@ -161,7 +161,7 @@ void ContentTab::reload()
         addEmptyState(this, instance, !filter.isEmpty());
     } else {
         // A mods folder of hundreds of files costs only the rows the page shows.
-        m_list->addWidget(new Pages::LazyColumn(
+        m_list->addWidget(new LazyColumn(
             int(rows.size()), ContentRow::height, rowSpacing,
             [this, rows](int index) {
                 const ContentRow::Look &row = rows.at(index);

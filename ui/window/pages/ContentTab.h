@@ -18,9 +18,7 @@ class QLineEdit;
 class QVBoxLayout;
 struct ContentServices;
 
-namespace Pages {
 class PillTabs;
-} // namespace Pages
 
 // The content tab of the instance page: four pill tabs (mods, resource packs, shaders, data
 // packs) with their counts, a search field, and the list of the shown kind's files of the
@@ -66,7 +64,7 @@ public:
     void reload();
 
     int kind() const { return m_kind; }
-    Pages::PillTabs *tabs() const { return m_tabs; }
+    PillTabs *tabs() const { return m_tabs; }
     QLineEdit *searchField() const { return m_search; }
 
     // The plural name of a kind ("mods", ...), translated.
@@ -88,7 +86,7 @@ private:
     ContentServices &m_services;
     Host m_host;
     int m_kind;
-    Pages::PillTabs *m_tabs = nullptr;
+    PillTabs *m_tabs = nullptr;
     QLineEdit *m_search = nullptr;
     QVBoxLayout *m_list = nullptr;
     bool m_hashing = false;

@@ -13,8 +13,6 @@
 
 using namespace Qt::StringLiterals;
 
-namespace Pages {
-
 namespace {
 
 QString homeTr(const char *text)
@@ -207,5 +205,3 @@ void HalvoranAccountCard::showCoinHighlight(bool highlighted)
     coinLabel->style()->unpolish(coinLabel);
     coinLabel->style()->polish(coinLabel);
 }
-
-} // namespace Pages

@@ -7,8 +7,6 @@
 
 class QLabel;
 
-namespace Pages {
-
 // The home column's card for the Halvoran account (the maker's web account): signed out, the
 // sign-in offer (Google, Discord, sign up); signed in, avatar, name, providers, the coin balance
 // with a live/syncing line, and the store and sign-out buttons. It holds no account state: the
@@ -61,5 +59,3 @@ private:
     QTimer m_coinHighlight;
     bool m_showsSignedIn = false; // built with the sign-in offer showing
 };
-
-} // namespace Pages

@@ -25,8 +25,6 @@
 
 using namespace Qt::StringLiterals;
 
-namespace Pages {
-
 namespace {
 
 // A label styled by the window's style sheet through its object name.
@@ -302,5 +300,3 @@ void HalvoranAccountSheet::emailPressed()
     else
         setMessage(QObject::tr("Email sign-in isn't live yet. This is a preview of the layout."));
 }
-
-} // namespace Pages

@@ -12,8 +12,6 @@ class QPushButton;
 class QScrollArea;
 class QVBoxLayout;
 
-namespace Pages {
-
 // The in-window sheet for signing in to, or creating, the Halvoran account. It covers its
 // parent (the window's central widget), dims it and shows a centred, scrolling card. It signs in
 // nobody itself: the buttons call the callbacks, and the owner writes progress into the message
@@ -62,5 +60,3 @@ private:
     void providerPressed(const std::function<void()> &callback, const QString &notice);
     void emailPressed();
 };
-
-} // namespace Pages

@@ -128,7 +128,7 @@ void InstancePage::followRunState()
 
 void InstancePage::buildHeader(const Instances::Info &instance, const InstancePresentation &shown)
 {
-    auto *card = new Pages::CardFrame(m_content);
+    auto *card = new CardFrame(m_content);
     card->selected = true;
     // The text column's stretches centre the name; they must not make the card take the room
     // a short content list leaves, which would move the content tabs with every list.
@@ -137,7 +137,7 @@ void InstancePage::buildHeader(const Instances::Info &instance, const InstancePr
     auto *row = new QHBoxLayout(card);
     row->setContentsMargins(20, 20, 20, 20);
     row->setSpacing(18);
-    row->addWidget(new Pages::InstanceIconView(resolveIconKey(instance), instance.name,
+    row->addWidget(new InstanceIconView(resolveIconKey(instance), instance.name,
                                                instance.folder, 88, card),
                    0, Qt::AlignTop);
 
@@ -256,7 +256,7 @@ void InstancePage::buildCopyNotice(const InstancePresentation &shown)
 {
     if (!shown.copyNoticeShown)
         return;
-    auto *card = new Pages::CardFrame(m_content);
+    auto *card = new CardFrame(m_content);
     auto *row = new QHBoxLayout(card);
     row->setContentsMargins(16, 12, 16, 12);
     row->setSpacing(12);

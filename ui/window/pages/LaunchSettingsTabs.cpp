@@ -70,12 +70,12 @@ LaunchSettingsTabs::LaunchSettingsTabs(const LaunchSettingsForm &form, QWidget *
     , m_minMemory(makeMemoryBox(dialog))
     , m_maxMemory(makeMemoryBox(dialog))
     , m_javaArguments(new QLineEdit(dialog))
-    , m_joinServer(new Pages::ToggleSwitch(dialog))
+    , m_joinServer(new ToggleSwitch(dialog))
     , m_serverAddress(new QLineEdit(dialog))
-    , m_customWindow(new Pages::ToggleSwitch(dialog))
+    , m_customWindow(new ToggleSwitch(dialog))
     , m_width(makeSizeBox(320, dialog))
     , m_height(makeSizeBox(240, dialog))
-    , m_fullscreen(new Pages::ToggleSwitch(dialog))
+    , m_fullscreen(new ToggleSwitch(dialog))
 {
     // Named for the window's tests and tours, which set them as a player would.
     m_customMemory->setObjectName(u"optCustomMemory"_s);

@@ -7,9 +7,7 @@ class QLineEdit;
 class QSpinBox;
 class QWidget;
 
-namespace Pages {
 class ToggleSwitch;
-}
 
 // The Startup, Network and Properties tabs of the instance options: the controls of an
 // instance's launch settings, which Save reads and "Reset launch settings" sets back. The
@@ -35,10 +33,10 @@ private:
     QSpinBox *m_minMemory;
     QSpinBox *m_maxMemory;
     QLineEdit *m_javaArguments;
-    Pages::ToggleSwitch *m_joinServer;
+    ToggleSwitch *m_joinServer;
     QLineEdit *m_serverAddress;
-    Pages::ToggleSwitch *m_customWindow;
+    ToggleSwitch *m_customWindow;
     QSpinBox *m_width;
     QSpinBox *m_height;
-    Pages::ToggleSwitch *m_fullscreen;
+    ToggleSwitch *m_fullscreen;
 };

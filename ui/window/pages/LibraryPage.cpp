@@ -77,7 +77,7 @@ LibraryPage::LibraryPage(Host host, QWidget *parent)
     header->addWidget(create);
     column->addLayout(header);
 
-    m_grid = new Pages::LazyRowList(this);
+    m_grid = new LazyRowList(this);
     column->addWidget(m_grid, 1);
 
     m_listing = new BackgroundInstanceList(

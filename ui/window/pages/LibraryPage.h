@@ -11,9 +11,7 @@ class BackgroundInstanceList;
 class QComboBox;
 class QLineEdit;
 
-namespace Pages {
 class LazyRowList;
-}
 
 // The Library page: every instance as a tile, three to a row, with a search field, a sort box
 // and a filter box. The instances are listed in the background and rows are made as they scroll
@@ -42,7 +40,7 @@ public:
     QLineEdit *search() const { return m_search; }
     QComboBox *sort() const { return m_sort; }
     QComboBox *filter() const { return m_filter; }
-    Pages::LazyRowList *grid() const { return m_grid; }
+    LazyRowList *grid() const { return m_grid; }
     // The instances the grid shows, in order.
     const QList<Instances::Info> &shown() const { return m_shown; }
 
@@ -57,7 +55,7 @@ private:
     QLineEdit *m_search = nullptr;
     QComboBox *m_sort = nullptr;
     QComboBox *m_filter = nullptr;
-    Pages::LazyRowList *m_grid = nullptr;
+    LazyRowList *m_grid = nullptr;
     QList<Instances::Info> m_shown;
     QString m_currentId; // as it was at the last rebuild: tiles show it highlighted
 };

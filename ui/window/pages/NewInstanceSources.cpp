@@ -71,10 +71,10 @@ QLabel *makeChip(OldInstanceChip chip, QWidget *parent)
     return makeBadge(windowText("Not supported"), errorColor, parent, 24, QPixmap());
 }
 
-Pages::HoverRow *makeOldInstanceRow(const Instances::Info &instance, QWidget *parent,
+HoverRow *makeOldInstanceRow(const Instances::Info &instance, QWidget *parent,
                                     bool copyRunning, const NewInstanceSourcePicks &picks)
 {
-    auto *row = new Pages::HoverRow(parent);
+    auto *row = new HoverRow(parent);
     row->setFixedHeight(76);
     // A row that would start a second copy waits for the one under way.
     const bool waits = copyRunning && instance.pending;
@@ -95,7 +95,7 @@ Pages::HoverRow *makeOldInstanceRow(const Instances::Info &instance, QWidget *pa
                                       u"color: #8c8d97; font-size: 11px;"_s, row));
     layout->addLayout(texts, 1);
     row->toolTipText = [row, waits] {
-        QStringList lines{Pages::elidedTextsIn(*row)};
+        QStringList lines{elidedTextsIn(*row)};
         if (waits)
             lines.append(NewInstanceChoice::copyWaitReason());
         lines.removeAll(QString());
@@ -123,7 +123,7 @@ void fillNewInstanceSources(QVBoxLayout *layout, QWidget *column, const QString 
     cards->setSpacing(12);
     int columnIndex = 0;
     for (const FreshSource &fresh : freshSources(mainVersion)) {
-        auto *card = new Pages::SourceCard(
+        auto *card = new SourceCard(
             renderInstanceIcon(fresh.iconKey, fresh.pictureName, 64, QString(), pictureRatio),
             fresh.accent, fresh.title, fresh.text, fresh.badge, column);
         card->onClick = [pick = picks.fresh, source = fresh.source] {
@@ -143,7 +143,7 @@ void fillNewInstanceSources(QVBoxLayout *layout, QWidget *column, const QString 
     const QString caption = copyRunning ? NewInstanceChoice::copyWaitReason()
                                         : windowText("Copied into Halvoran. The old folder is "
                                                      "never changed.");
-    Pages::ElidingLabel *captionLabel =
+    ElidingLabel *captionLabel =
         makeElidingLabel(caption, u"color: #6f707a; font-size: 11px;"_s, column);
     captionLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     heading->addWidget(captionLabel, 1);

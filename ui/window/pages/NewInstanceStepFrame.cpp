@@ -12,7 +12,7 @@ NewInstanceStepFrame layOutNewInstanceStep(QWidget *step)
     auto *layout = new QVBoxLayout(step);
     layout->setContentsMargins(0, 4, 0, 0);
     layout->setSpacing(12);
-    auto *card = new Pages::CardFrame(step);
+    auto *card = new CardFrame(step);
     layout->addWidget(card, 1);
     return {layout, card};
 }

@@ -4,15 +4,13 @@ class QPushButton;
 class QVBoxLayout;
 class QWidget;
 
-namespace Pages {
 class CardFrame;
-} // namespace Pages
 
 // How a step of the new-instance page is laid out: a card that takes the height, with the
 // step's button row to go below it in layout.
 struct NewInstanceStepFrame {
     QVBoxLayout *layout;
-    Pages::CardFrame *card;
+    CardFrame *card;
 };
 
 // Lays step out so and returns its layout and card.

@@ -10,7 +10,7 @@ using namespace Qt::StringLiterals;
 
 SettingsCard::SettingsCard(const QString &iconName, const QString &title, const QString &subtitle,
                            QWidget *parent, const QColor &iconColour, const QColor &iconBackground)
-    : Pages::CardFrame(parent)
+    : CardFrame(parent)
     , m_body(new QVBoxLayout(this))
 {
     m_body->setContentsMargins(22, 20, 22, 20);

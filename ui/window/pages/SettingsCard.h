@@ -11,7 +11,7 @@ class QWidget;
 
 // One card of the settings page: a header of an icon badge, a title and a subtitle, and a body
 // below it that the owner fills. GUI thread.
-class SettingsCard : public Pages::CardFrame
+class SettingsCard : public CardFrame
 {
 public:
     SettingsCard(const QString &iconName, const QString &title, const QString &subtitle,

@@ -164,13 +164,13 @@ SettingsPage::SettingsPage(SettingsPageActions actions, GameVersionCardServices 
     column->addStretch(1);
 }
 
-Pages::ToggleSwitch *
+ToggleSwitch *
 SettingsPage::makeSettingSwitch(QWidget *parent, bool stored,
                                 std::function<bool(bool on, QString *error)> store)
 {
-    auto *toggle = new Pages::ToggleSwitch(parent);
+    auto *toggle = new ToggleSwitch(parent);
     toggle->setCheckedWithoutAnimation(stored);
-    connect(toggle, &Pages::ToggleSwitch::toggled, this, [this, store = std::move(store)](bool on) {
+    connect(toggle, &ToggleSwitch::toggled, this, [this, store = std::move(store)](bool on) {
         QString error;
         const bool ok = store(on, &error);
         showSaved(ok, QString(), error);

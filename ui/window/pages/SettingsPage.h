@@ -12,9 +12,7 @@ class QLabel;
 class QPushButton;
 struct Account;
 
-namespace Pages {
 class ToggleSwitch;
-} // namespace Pages
 
 // What the settings page asks the window to do.
 struct SettingsPageActions {
@@ -47,8 +45,8 @@ public:
 
     MemoryCard *memoryCard() const { return m_memory; }
     GameVersionCard *versionCard() const { return m_versionCard; }
-    Pages::ToggleSwitch *updatesToggle() const { return m_updatesToggle; }
-    Pages::ToggleSwitch *consoleToggle() const { return m_consoleToggle; }
+    ToggleSwitch *updatesToggle() const { return m_updatesToggle; }
+    ToggleSwitch *consoleToggle() const { return m_consoleToggle; }
     QLabel *deleteInstanceInfo() const { return m_deleteInfo; }
     QPushButton *deleteInstanceButton() const { return m_deleteButton; }
     QLabel *statusCaption() const { return m_status; }
@@ -61,7 +59,7 @@ private:
     QWidget *buildRepairCard(QWidget *parent);
     QWidget *buildDangerZone(QWidget *parent);
     // A switch set from the stored flag without a slide or a signal, saving each toggle.
-    Pages::ToggleSwitch *makeSettingSwitch(QWidget *parent, bool stored,
+    ToggleSwitch *makeSettingSwitch(QWidget *parent, bool stored,
                                            std::function<bool(bool on, QString *error)> store);
     // The caption after a save: savedText on success (an empty one keeps the caption unless it
     // shows a failure), the store's reason, also as a toast, on failure.
@@ -70,8 +68,8 @@ private:
     SettingsPageActions m_actions;
     MemoryCard *m_memory = nullptr;
     GameVersionCard *m_versionCard = nullptr;
-    Pages::ToggleSwitch *m_updatesToggle = nullptr;
-    Pages::ToggleSwitch *m_consoleToggle = nullptr;
+    ToggleSwitch *m_updatesToggle = nullptr;
+    ToggleSwitch *m_consoleToggle = nullptr;
     QLabel *m_gameFolderPath = nullptr;
     QLabel *m_logsPath = nullptr;
     QLabel *m_accountLine = nullptr;
