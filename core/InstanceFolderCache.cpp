@@ -11,6 +11,10 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <future>
+#include <system_error>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -20,6 +24,9 @@ namespace {
 constexpr qint64 settleNs = 3'000'000'000;
 // Enough for every folder of a large data folder and of the previous launcher's folder.
 constexpr qsizetype maxFolders = 8192;
+// A thread is worth starting for this many folders, up to this many threads.
+constexpr qsizetype foldersPerThread = 64;
+constexpr qsizetype maxThreads = 4;
 
 // The folder itself changes when an entry is added, removed or replaced by a rename, which is
 // how the store writes; the files change when they are written in place.
@@ -79,6 +86,30 @@ Folder read(const QString &folder)
             entries.clear();
         entries.insert(folder, {stamps, read});
     }
+    return read;
+}
+
+QList<Folder> readAll(const QStringList &folders)
+{
+    QList<Folder> read(folders.size());
+    Folder *const out = read.data();
+    std::atomic<qsizetype> next = 0;
+    const auto work = [&] {
+        for (qsizetype i = next++; i < folders.size(); i = next++)
+            out[i] = InstanceFolderCache::read(folders[i]);
+    };
+    const qsizetype threads = std::clamp(folders.size() / foldersPerThread, qsizetype(1), maxThreads);
+    std::vector<std::future<void>> helpers;
+    for (qsizetype i = 1; i < threads; ++i) {
+        try {
+            helpers.push_back(std::async(std::launch::async, work));
+        } catch (const std::system_error &) {
+            break; // the threads that did start share the rest
+        }
+    }
+    work();
+    for (const std::future<void> &helper : helpers)
+        helper.wait();
     return read;
 }
 

@@ -3,7 +3,9 @@
 #include "core/InstanceRecord.h"
 
 #include <QJsonObject>
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -21,5 +23,9 @@ struct Folder {
 };
 
 Folder read(const QString &folder);
+
+// read for every folder, in the same order. A large listing is read on a few threads at once:
+// most of its time is spent waiting for the file system.
+QList<Folder> readAll(const QStringList &folders);
 
 } // namespace InstanceFolderCache

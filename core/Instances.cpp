@@ -60,18 +60,24 @@ Instances::Info mainRecord()
 QList<Instances::Info> ownInstances(CopiedSources &copied)
 {
     const QString root = Instances::instancesDir();
-    QList<Instances::Info> own;
+    QStringList names;
+    QStringList folders;
     for (const QString &name :
          QDir(root).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
         if (name.startsWith(u'.') || name == Instances::mainId())
             continue;
-        const QString folder = root + u'/' + name;
-        const InstanceFolderCache::Folder read = InstanceFolderCache::read(folder);
+        names.append(name);
+        folders.append(root + u'/' + name);
+    }
+    const QList<InstanceFolderCache::Folder> reads = InstanceFolderCache::readAll(folders);
+    QList<Instances::Info> own;
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        const InstanceFolderCache::Folder &read = reads[i];
         if (!read.marker || read.gameDir.isEmpty())
             continue;
         Instances::Info record = read.record;
-        record.id = name;
-        record.folder = folder;
+        record.id = names[i];
+        record.folder = folders[i];
         record.gameDir = read.gameDir;
         record.source = read.marker->value("source"_L1).toString();
 
@@ -132,18 +138,23 @@ QList<Instances::Info> pendingInstances(const QString &legacyDir, const CopiedSo
     if (!QFileInfo(legacyDir).isDir() || QDir(legacyDir) == QDir(Paths::dataDir()))
         return {};
     const QString mainName = oldMainInstance(legacyDir);
-    QList<Instances::Info> pending;
+    QStringList names;
+    QStringList oldFolders;
     for (const QString &name : LegacyImport::listOldInstances(legacyDir)) {
-        if (name == mainName)
-            continue;
         const QString oldFolder = QDir::cleanPath(legacyDir + u"/instances/"_s + name);
-        if (copied.contains(oldFolder, name))
-            continue;
-        const InstanceFolderCache::Folder read = InstanceFolderCache::read(oldFolder);
+        if (name != mainName && !copied.contains(oldFolder, name)) {
+            names.append(name);
+            oldFolders.append(oldFolder);
+        }
+    }
+    const QList<InstanceFolderCache::Folder> reads = InstanceFolderCache::readAll(oldFolders);
+    QList<Instances::Info> pending;
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        const InstanceFolderCache::Folder &read = reads[i];
         Instances::Info record = read.record;
-        record.id = pendingId(name, taken);
+        record.id = pendingId(names[i], taken);
         taken.insert(record.id);
-        record.source = oldFolder;
+        record.source = oldFolders[i];
         record.pending = true;
         record.folder = Instances::instancesDir() + u'/' + record.id;
         record.gameDir = record.folder + u'/' + QFileInfo(read.gameDir).fileName();

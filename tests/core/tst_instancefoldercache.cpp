@@ -82,6 +82,32 @@ private Q_SLOTS:
         QCOMPARE(after.gameDir,
                  folder + (change == "game folder"_L1 ? u"/.minecraft"_s : u"/minecraft"_s));
     }
+
+    // Enough folders to be read on several threads; each answer stays with its own folder,
+    // whether read from disk or kept, and a folder that is not an instance stays one.
+    void manyFoldersKeepTheirOrder()
+    {
+        TestEnvironment environment;
+        const QString instances = environment.path(u"instances"_s);
+        QStringList folders;
+        for (int i = 0; i < 300; ++i) {
+            const QString name = u"pack-%1"_s.arg(i);
+            folders.append(i % 7 == 3 ? InstanceFixtures::makeDir(instances + u'/' + name)
+                                      : makeOwnInstance(instances, name,
+                                                        "name=Pack " + QByteArray::number(i) + '\n'));
+        }
+        InstanceFixtures::ageTree(instances);
+        for (const char *pass : {"from disk", "kept"}) {
+            const QList<InstanceFolderCache::Folder> read = InstanceFolderCache::readAll(folders);
+            QCOMPARE(read.size(), folders.size());
+            for (int i = 0; i < folders.size(); ++i) {
+                const bool plain = i % 7 == 3;
+                QVERIFY2(read[i].marker.has_value() != plain, pass);
+                QCOMPARE(read[i].record.name, (plain ? u"pack-%1"_s : u"Pack %1"_s).arg(i));
+            }
+        }
+        QVERIFY(InstanceFolderCache::readAll({}).isEmpty());
+    }
 };
 
 QTEST_GUILESS_MAIN(InstanceFolderCacheTest)
