@@ -15,6 +15,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <numbers>
@@ -28,20 +29,38 @@ constexpr int starCount = 72;
 constexpr int rimWidth = 2;
 const QColor rimColour(255, 255, 255, 22);
 
+// The glow's opacity at a fraction of its radius: full at the centre, nothing at the rim.
+double glowAlpha(double fraction)
+{
+    static constexpr std::array<std::pair<double, double>, 4> stops{
+        {{0, 255}, {0.3, 150}, {0.65, 40}, {1, 0}}};
+    for (std::size_t i = 1; i < stops.size(); ++i) {
+        if (fraction <= stops[i].first) {
+            const auto [from, fromAlpha] = stops[i - 1];
+            const auto [to, toAlpha] = stops[i];
+            return fromAlpha + (toAlpha - fromAlpha) * (fraction - from) / (to - from);
+        }
+    }
+    return 0;
+}
+
+// Worked out pixel by pixel: the same radial gradient through QPainter took milliseconds per
+// sprite at start-up, most of it in the painter's set-up.
 QImage paintGlowSprite(const QColor &colour, int size)
 {
     QImage sprite(size, size, QImage::Format_ARGB32_Premultiplied);
-    sprite.fill(Qt::transparent);
-    QPainter painter(&sprite);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QRadialGradient gradient(QPointF(size / 2.0, size / 2.0), size / 2.0);
-    gradient.setColorAt(0, withAlpha(colour, 255));
-    gradient.setColorAt(0.3, withAlpha(colour, 150));
-    gradient.setColorAt(0.65, withAlpha(colour, 40));
-    gradient.setColorAt(1, withAlpha(colour, 0));
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(gradient);
-    painter.drawEllipse(QRectF(0, 0, size, size));
+    const double radius = size / 2.0;
+    const QRgb rgb = colour.rgb();
+    for (int y = 0; y < size; ++y) {
+        auto *line = reinterpret_cast<QRgb *>(sprite.scanLine(y));
+        const double dy = y + 0.5 - radius;
+        for (int x = 0; x < size; ++x) {
+            const double dx = x + 0.5 - radius;
+            const double fraction = std::sqrt(dx * dx + dy * dy) / radius;
+            const int alpha = qRound(glowAlpha(fraction));
+            line[x] = qPremultiply(qRgba(qRed(rgb), qGreen(rgb), qBlue(rgb), alpha));
+        }
+    }
     return sprite;
 }
 
