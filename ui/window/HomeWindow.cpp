@@ -147,6 +147,9 @@ HomeWindow::HomeWindow(QWidget *parent)
     central->setObjectName(u"halvoranHome"_s);
     central->setStyleSheet(homeStyleSheet());
     setPalette(darkPalette());
+    // The home widget's own background covers the whole window; filling the window beneath it
+    // first doubled the work of every full repaint.
+    setAttribute(Qt::WA_NoSystemBackground);
     setCentralWidget(central);
     m_halvoranAccount->setSheetParent(central);
     m_updates->setDialogParent(central);
@@ -302,8 +305,10 @@ void HomeWindow::connectServices()
                     modCheckEndStatus(ok, changed, summary, std::exchange(*modCheckRetried, false));
                 setStatus(shown.text, shown.kind);
             });
+    // Nothing of the check shows in the first frame; it and the network set-up it starts wait
+    // for that frame.
     if (!m_mock)
-        m_modSync->check();
+        afterFirstFrame(centralWidget(), [this] { m_modSync->check(); });
 
     connect(&m_gameInstaller, &GameInstaller::notice, this,
             [this](const QString &line) { appendConsoleLine(u"launcher"_s, line); });
