@@ -5,6 +5,7 @@
 #include "ui/theme/Palette.h"
 #include "ui/theme/PixmapCanvas.h"
 #include "ui/theme/PngFile.h"
+#include "ui/theme/RasterCopy.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>
@@ -73,9 +74,17 @@ QByteArray readAll(const QString &path)
 
 QString ensureSvgFile(const IconFile &icon)
 {
+    // What each file looked like when this run last found it right; one look at the stamp
+    // then tells whether it has to be read again.
+    static QHash<QString, Platform::FileStamp> checked;
     const QString path = iconCacheDir() + u'/' + icon.stem + u".svg"_s;
+    const Platform::FileStamp stamp = Platform::fileStamp(path);
+    const auto found = checked.constFind(path);
+    if (stamp.exists && found != checked.cend() && *found == stamp)
+        return path;
     if (readAll(path) != icon.svg)
         Platform::writeCacheFileAtomically(path, icon.svg);
+    checked.insert(path, Platform::fileStamp(path));
     return path;
 }
 
@@ -91,27 +100,38 @@ QPixmap renderSvg(const QByteArray &svg, int size, double dpr)
     return pixmap;
 }
 
-// The icon as a raster copy at path, a PNG of size x dpr pixels a side: read back when the file
-// holds an image of that size, else rendered and written again (the SVG file with it). Decoding
-// the small PNG costs a fraction of parsing and drawing the SVG, which every start would otherwise
-// do for every icon.
+// The icon as a raster copy at path, of size x dpr pixels a side: read back when the file holds
+// a whole copy of that size, else rendered and written again (the SVG file with it). Reading the
+// copy costs a fraction of parsing and drawing the SVG, which every start would otherwise do for
+// every icon.
 QImage rasterCopy(const IconFile &icon, const QString &path, int size, double dpr)
 {
     const int pixels = int(size * dpr);
-    QImage image = readPngFile(path);
-    if (image.isNull() || image.size() != QSize(pixels, pixels)) {
+    QImage image = RasterCopy::read(path, QSize(pixels, pixels));
+    if (image.isNull()) {
         ensureSvgFile(icon);
         image = renderSvg(icon.svg, size, dpr).toImage();
         if (image.isNull())
             return image;
-        QByteArray png;
-        QBuffer buffer(&png);
-        buffer.open(QIODevice::WriteOnly);
-        image.save(&buffer, "PNG");
-        Platform::writeCacheFileAtomically(path, png);
+        Platform::writeCacheFileAtomically(path, RasterCopy::encode(image));
     }
     image.setDevicePixelRatio(dpr);
     return image;
+}
+
+// The style sheets' PNG copy at path, read back or rendered and written again as rasterCopy
+// does.
+void ensurePngCopy(const IconFile &icon, const QString &path)
+{
+    const QImage image = readPngFile(path);
+    if (!image.isNull() && image.size() == QSize(pngSize, pngSize))
+        return;
+    ensureSvgFile(icon);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    renderSvg(icon.svg, pngSize, 1.0).toImage().save(&buffer, "PNG");
+    Platform::writeCacheFileAtomically(path, png);
 }
 
 } // namespace
@@ -144,7 +164,7 @@ QPixmap iconPixmap(const QString &name, const QColor &colour, int size, double d
     // Drawn from the text the file was checked against when the raster copy is missing, so an
     // unwritable cache loses no icon.
     const QString rasterPath =
-        u"%1/%2-%3@%4x.png"_s.arg(iconCacheDir(), icon.stem).arg(size).arg(dpr);
+        u"%1/%2-%3@%4x.raster"_s.arg(iconCacheDir(), icon.stem).arg(size).arg(dpr);
     pixmap = QPixmap::fromImage(rasterCopy(icon, rasterPath, size, dpr));
     QPixmapCache::insert(key, pixmap);
     return pixmap;
@@ -164,6 +184,6 @@ QString iconPngPath(const QString &name, const QColor &colour)
 {
     const IconFile icon = iconFile(name, colour);
     const QString path = iconCacheDir() + u'/' + icon.stem + u"-%1.png"_s.arg(pngSize);
-    rasterCopy(icon, path, pngSize, 1.0);
+    ensurePngCopy(icon, path);
     return path;
 }

@@ -7,11 +7,12 @@
 
 // The icon set rendered on request. The first request for a name and colour writes the filled
 // SVG into the cache folder; the style sheets take 32-pixel PNG copies from beside it, and every
-// size and ratio drawn keeps a PNG copy there too, so later starts decode instead of drawing.
-// Every file name carries a short hash of its content, every write is atomic, and a file that
-// does not hold what it should (cut short, edited, unreadable, the wrong size) is written again,
-// so a stale or broken file never shows. Shared by every launcher process of the user. GUI thread
-// only.
+// size and ratio drawn keeps a raster copy there too (RasterCopy), so later starts read pixels
+// instead of drawing. Every file name carries a short hash of its content, every write is
+// atomic, and a file that does not hold what it should (cut short, edited, unreadable, the wrong
+// size) is written again, so a stale or broken file never shows; an SVG file this run found
+// right is read again only when its size or time changed. Shared by every launcher process of
+// the user. GUI thread only.
 
 // The cache folder: "halvoran-icons" in the user's cache location, created on first use.
 QString iconCacheDir();
@@ -20,8 +21,8 @@ QString iconCacheDir();
 // missing or wrong. An unknown name gives a valid, empty icon.
 QString iconSvgFile(const QString &name, const QColor &colour);
 
-// The named icon as a size x size pixmap (logical pixels) at ratio dpr, read from its PNG copy
-// ("<name>-<aarrggbb>-<hash>-<size>@<dpr>x.png") or drawn and copied there. Drawn even when the
+// The named icon as a size x size pixmap (logical pixels) at ratio dpr, read from its raster copy
+// ("<name>-<aarrggbb>-<hash>-<size>@<dpr>x.raster") or drawn and copied there. Drawn even when the
 // cache folder cannot be written.
 QPixmap iconPixmap(const QString &name, const QColor &colour, int size, double dpr);
 

@@ -49,11 +49,12 @@ QImage pixmapOfAFreshStart(const QString &name, const QColor &colour, int size, 
         QImage::Format_ARGB32_Premultiplied);
 }
 
-// The path of the icon's PNG copy at a size and ratio, once the icon has been asked for.
+// The path of the icon's raster copy at a size and ratio, once the icon has been asked for.
 QString rasterCopyPath(const QString &name, const QColor &colour, int size, double dpr)
 {
-    const QString pattern =
-        u"%1-%2-*-%3@%4x.png"_s.arg(name, colour.name(QColor::HexArgb).mid(1)).arg(size).arg(dpr);
+    const QString pattern = u"%1-%2-*-%3@%4x.raster"_s.arg(name, colour.name(QColor::HexArgb).mid(1))
+                                .arg(size)
+                                .arg(dpr);
     const QStringList found = QDir(iconCacheDir()).entryList({pattern}, QDir::Files);
     return found.size() == 1 ? QDir(iconCacheDir()).filePath(found.first()) : QString();
 }
@@ -214,8 +215,8 @@ void IconCacheTest::brokenPngFileIsWrittenAgain()
     QCOMPARE(QImage(path), good);
 }
 
-// Later starts read the icons from their PNG copies; catches a copy that looks different from
-// the drawing, for any icon.
+// Later starts read the icons from their raster copies; catches a copy that looks different
+// from the drawing, for any icon.
 void IconCacheTest::rasterCopyHoldsTheDrawnPixels()
 {
     for (const QString &name : iconNames()) {
@@ -235,7 +236,10 @@ void IconCacheTest::damagedRasterCopyIsWrittenAgain_data()
     const QByteArray good = readFileBytes(rasterCopyPath(u"plus"_s, Qt::white, 24, 2.0));
     QTest::newRow("cut to nothing") << QByteArray();
     QTest::newRow("cut half way") << good.left(good.size() / 2);
-    QTest::newRow("not a PNG") << QByteArray("<svg/>");
+    QTest::newRow("not a copy") << QByteArray("<svg/>");
+    QByteArray flipped = good;
+    flipped[flipped.size() - 5] = char(flipped[flipped.size() - 5] ^ 0x40);
+    QTest::newRow("one pixel edited") << flipped;
     iconPixmap(u"plus"_s, Qt::white, 16, 2.0);
     QTest::newRow("another size") << readFileBytes(rasterCopyPath(u"plus"_s, Qt::white, 16, 2.0));
 }
