@@ -3,6 +3,7 @@
 #include "ui/theme/IconCache.h"
 #include "ui/theme/Palette.h"
 #include "ui/theme/PixmapCanvas.h"
+#include "ui/widgets/paint/PaintBands.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -20,10 +21,13 @@ QPixmap faceFromSkin(const QImage &skin, int size, double cornerRadius)
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
     QPainterPath clip;
     clip.addRoundedRect(QRectF(0, 0, size, size), cornerRadius, cornerRadius);
-    painter.setClipPath(clip);
     const QRectF target(0, 0, size, size);
-    painter.drawImage(target, skin, QRectF(8, 8, 8, 8));
-    painter.drawImage(target, skin, QRectF(40, 8, 8, 8)); // hat layer
+    // A large face has rows enough for the raster engine to hand its fills to the thread pool.
+    paintInBands(painter, target, [&] {
+        painter.setClipPath(clip, Qt::IntersectClip);
+        painter.drawImage(target, skin, QRectF(8, 8, 8, 8));
+        painter.drawImage(target, skin, QRectF(40, 8, 8, 8)); // hat layer
+    });
     return pixmap;
 }
 

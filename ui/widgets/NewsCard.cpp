@@ -71,26 +71,30 @@ void NewsCard::paintEvent(QPaintEvent *)
     QPainterPath outline;
     outline.addRoundedRect(card, 14, 14);
 
-    painter.setClipPath(outline);
-    painter.fillPath(outline, QColor(0x1b, 0x1c, 0x20));
-    if (!m_image.isNull() && hover > 0) {
-        drawPicture(painter, m_image, size(), hover);
-    } else if (!m_image.isNull()) {
+    const bool zoomed = !m_image.isNull() && hover > 0;
+    if (!m_image.isNull() && !zoomed) {
         const CoverKey key{size(), paintedDeviceRatio(painter)};
         if (m_coverKey != key) {
             m_coverKey = key;
             std::optional<QImage> prepared = m_preparedCover.take(key);
             m_cover = prepared ? *std::move(prepared) : paintCover(m_image, key);
         }
-        painter.drawImage(QPointF(0, 0), m_cover);
     }
     QLinearGradient shade(0, 0, 0, height());
     shade.setColorAt(0, QColor(10, 10, 16, 0));
     shade.setColorAt(0.4, QColor(10, 10, 16, 40));
     shade.setColorAt(1, QColor(10, 10, 16, 235));
-    painter.fillRect(rect(), shade);
-    painter.fillRect(rect(), withAlpha(accentColor, int(28 * hover)));
-    painter.setClipping(false);
+    // The card has rows enough for the raster engine to hand each fill to the thread pool.
+    paintInBands(painter, QRectF(rect()), [&] {
+        painter.setClipPath(outline, Qt::IntersectClip);
+        painter.fillPath(outline, QColor(0x1b, 0x1c, 0x20));
+        if (zoomed)
+            drawPicture(painter, m_image, size(), hover);
+        else if (!m_image.isNull())
+            painter.drawImage(QPointF(0, 0), m_cover);
+        painter.fillRect(rect(), shade);
+        painter.fillRect(rect(), withAlpha(accentColor, int(28 * hover)));
+    });
 
     QFont tagFont = font();
     tagFont.setPixelSize(10);

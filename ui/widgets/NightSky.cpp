@@ -273,7 +273,8 @@ void NightSky::renderBackground()
         halo.setColorAt(0.5, withAlpha(accentColor, 16));
         halo.setColorAt(1, withAlpha(accentColor, 0));
         painter.setBrush(halo);
-        painter.drawEllipse(centre, d, d);
+        paintInBands(painter, QRectF(centre - QPointF(d, d), QSizeF(2 * d, 2 * d)),
+                     [&] { painter.drawEllipse(centre, d, d); });
 
         QPainterPath disc;
         disc.addEllipse(centre, d / 2.0, d / 2.0);
