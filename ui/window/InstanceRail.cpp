@@ -63,7 +63,7 @@ QPushButton *InstanceRail::buildMoreButton(QScrollArea *area, QWidget *parent)
 
 qsizetype InstanceRail::hiddenCount() const
 {
-    qsizetype hidden = m_pending.size();
+    qsizetype hidden = pendingCount();
     if (!m_area)
         return hidden + m_buttons.size();
     const int top = m_area->verticalScrollBar()->value();
@@ -127,8 +127,9 @@ void InstanceRail::rebuild(const QList<Instances::Info> &instances, qsizetype bu
         button->hide();
         button->deleteLater();
     }
-    m_pending = instances.mid(kept);
-    addButtons(buildNow < 0 ? m_pending.size() : std::max<qsizetype>(buildNow - kept, 0));
+    m_listed = instances;
+    m_nextPending = kept;
+    addButtons(buildNow < 0 ? pendingCount() : std::max<qsizetype>(buildNow - kept, 0));
 }
 
 void InstanceRail::showOnButton(qsizetype index, const Instances::Info &info)
@@ -149,9 +150,9 @@ qsizetype InstanceRail::buttonsOnScreen(const QScreen *screen)
 
 void InstanceRail::addButtons(qsizetype count)
 {
-    count = std::min(count, m_pending.size());
-    for (qsizetype i = 0; i < count; ++i) {
-        const Instances::Info &info = m_pending.at(i);
+    count = std::min(count, pendingCount());
+    for (qsizetype i = m_nextPending; i < m_nextPending + count; ++i) {
+        const Instances::Info &info = m_listed.at(i);
         auto *button = new RailInstance(info, m_host);
         // The button may show another instance after a rebuild: the click names the one it
         // shows then.
@@ -161,7 +162,7 @@ void InstanceRail::addButtons(qsizetype count)
         m_buttons.append(button);
         m_shown.append(info);
     }
-    m_pending.remove(0, count);
+    m_nextPending += count;
     syncSelection();
     scheduleMoreUpdate();
 }
@@ -169,7 +170,7 @@ void InstanceRail::addButtons(qsizetype count)
 void InstanceRail::addPendingButtons()
 {
     addButtons(batchSize);
-    if (!m_pending.isEmpty())
+    if (pendingCount() > 0)
         QTimer::singleShot(0, this, [this] { addPendingButtons(); });
 }
 

@@ -72,6 +72,7 @@ private:
     // The more button follows what the scroll area shows, once the layouts have settled.
     void scheduleMoreUpdate();
     void updateMore();
+    qsizetype pendingCount() const { return m_listed.size() - m_nextPending; }
 
     std::function<bool(const QString &)> m_isRunning;
     Instances::Info m_selected;
@@ -82,5 +83,8 @@ private:
     bool m_moreUpdateQueued = false;
     QList<RailInstance *> m_buttons;
     QList<Instances::Info> m_shown;   // what each built button shows, in the same order
-    QList<Instances::Info> m_pending; // instances whose button is still to come
+    // The listing the rail was last built from, shared rather than copied; the instances from
+    // m_nextPending on have no button yet.
+    QList<Instances::Info> m_listed;
+    qsizetype m_nextPending = 0;
 };
