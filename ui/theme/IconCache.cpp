@@ -101,15 +101,13 @@ QPixmap renderSvg(const QByteArray &svg, int size, double dpr)
 }
 
 // The icon as a raster copy at path, of size x dpr pixels a side: read back when the file holds
-// a whole copy of that size, else rendered and written again (the SVG file with it). Reading the
-// copy costs a fraction of parsing and drawing the SVG, which every start would otherwise do for
-// every icon.
+// a whole copy of that size, else rendered and written again. Reading the copy costs a fraction
+// of parsing and drawing the SVG, which every start would otherwise do for every icon.
 QImage rasterCopy(const IconFile &icon, const QString &path, int size, double dpr)
 {
     const int pixels = int(size * dpr);
     QImage image = RasterCopy::read(path, QSize(pixels, pixels));
     if (image.isNull()) {
-        ensureSvgFile(icon);
         image = renderSvg(icon.svg, size, dpr).toImage();
         if (image.isNull())
             return image;
@@ -155,12 +153,13 @@ QString iconSvgFile(const QString &name, const QColor &colour)
 QPixmap iconPixmap(const QString &name, const QColor &colour, int size, double dpr)
 {
     const IconFile icon = iconFile(name, colour);
-    ensureSvgFile(icon);
-    // The window asks for the same icons many times; the toolkit's pixmap cache keeps them.
+    // The window asks for the same icons many times; the toolkit's pixmap cache keeps them, and
+    // one kept needs no look at the files.
     const QString key = u"halvoran-icon:%1@%2x%3"_s.arg(icon.stem).arg(size).arg(dpr);
     QPixmap pixmap;
     if (QPixmapCache::find(key, &pixmap))
         return pixmap;
+    ensureSvgFile(icon);
     // Drawn from the text the file was checked against when the raster copy is missing, so an
     // unwritable cache loses no icon.
     const QString rasterPath =

@@ -200,8 +200,11 @@ void IconCacheTest::brokenSvgFileIsWrittenAgain()
     const QImage before = iconPixmap(u"heart"_s, errorColor, 24, 2.0).toImage();
 
     writeFileBytes(path, damage);
-    const QImage after = iconPixmap(u"heart"_s, errorColor, 24, 2.0).toImage();
-    QCOMPARE(after, before);
+    // Kept in memory, the icon is drawn right without a look at the file; drawn from the files
+    // again, as in the next run, it writes the file anew.
+    QCOMPARE(iconPixmap(u"heart"_s, errorColor, 24, 2.0).toImage(), before);
+    QPixmapCache::clear();
+    QCOMPARE(iconPixmap(u"heart"_s, errorColor, 24, 2.0).toImage(), before);
     QCOMPARE(readFileBytes(path), good);
 }
 
