@@ -45,20 +45,27 @@ double glowAlpha(double fraction)
 }
 
 // Worked out pixel by pixel: the same radial gradient through QPainter took milliseconds per
-// sprite at start-up, most of it in the painter's set-up.
+// sprite at start-up, most of it in the painter's set-up. The glow is the same in all four
+// quarters, so one quarter is worked out and mirrored, and the colour is premultiplied once per
+// opacity.
 QImage paintGlowSprite(const QColor &colour, int size)
 {
     QImage sprite(size, size, QImage::Format_ARGB32_Premultiplied);
     const double radius = size / 2.0;
     const QRgb rgb = colour.rgb();
-    for (int y = 0; y < size; ++y) {
-        auto *line = reinterpret_cast<QRgb *>(sprite.scanLine(y));
+    std::array<QRgb, 256> byAlpha;
+    for (int alpha = 0; alpha < 256; ++alpha)
+        byAlpha[alpha] = qPremultiply(qRgba(qRed(rgb), qGreen(rgb), qBlue(rgb), alpha));
+    const int half = (size + 1) / 2;
+    for (int y = 0; y < half; ++y) {
+        auto *top = reinterpret_cast<QRgb *>(sprite.scanLine(y));
+        auto *bottom = reinterpret_cast<QRgb *>(sprite.scanLine(size - 1 - y));
         const double dy = y + 0.5 - radius;
-        for (int x = 0; x < size; ++x) {
+        for (int x = 0; x < half; ++x) {
             const double dx = x + 0.5 - radius;
             const double fraction = std::sqrt(dx * dx + dy * dy) / radius;
-            const int alpha = qRound(glowAlpha(fraction));
-            line[x] = qPremultiply(qRgba(qRed(rgb), qGreen(rgb), qBlue(rgb), alpha));
+            const QRgb pixel = byAlpha[qRound(glowAlpha(fraction))];
+            top[x] = top[size - 1 - x] = bottom[x] = bottom[size - 1 - x] = pixel;
         }
     }
     return sprite;
