@@ -10,8 +10,8 @@
 #include "selftest/ShotRun.h"
 #include "selftest/TourPopups.h"
 #include "ui/logic/WindowText.h"
+#include "ui/theme/BuiltInSkin.h"
 #include "ui/theme/Palette.h"
-#include "ui/theme/PngFile.h"
 #include "ui/widgets/ConsolePanel.h"
 #include "ui/widgets/ConsoleView.h"
 #include "ui/widgets/PlayButton.h"
@@ -104,7 +104,7 @@ void Tour::prepare(const QString &skinPng)
 {
     QImage skin = skinPng.isEmpty() ? QImage() : QImage(skinPng);
     if (skin.isNull())
-        skin = readPngFile(u":/halvoran/steve.png"_s);
+        skin = builtInSkin();
     const QList<Account> accounts = MockScene::accounts();
     m_window.accountsController().showMockAccounts(accounts, MockScene::skins(skin));
     m_accountName = accounts.first().name;

@@ -1,14 +1,13 @@
 #include "selftest/MockScene.h"
 
 #include "selftest/HueShift.h"
-#include "ui/theme/PngFile.h"
+#include "ui/theme/BuiltInSkin.h"
 #include "ui/window/HomeWindow.h"
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString defaultSkinPath = u":/halvoran/steve.png"_s;
 
 Account mockAccount(const QString &uuid, const QString &name)
 {
@@ -31,7 +30,7 @@ QList<Account> accounts()
 
 QHash<QString, QImage> skins(const QImage &skin)
 {
-    const QImage defaultSkin = readPngFile(defaultSkinPath);
+    const QImage defaultSkin = builtInSkin();
     const QList<Account> listed = accounts();
     return {{listed.at(0).uuid, skin.isNull() ? defaultSkin : skin},
             {listed.at(1).uuid, hueShifted(defaultSkin, 160)},

@@ -10,7 +10,7 @@
 #include "selftest/SamplePlayer.h"
 #include "selftest/ShotGrabs.h"
 #include "services/StoreApi.h"
-#include "ui/theme/PngFile.h"
+#include "ui/theme/BuiltInSkin.h"
 #include "ui/widgets/PlayButton.h"
 #include "ui/window/HomeWindow.h"
 #include "ui/window/PageKeys.h"
@@ -179,7 +179,7 @@ void MultiGameCheck::prepare()
     m_player.accessTokenExpiry = QDateTime::currentDateTimeUtc().addSecs(3600);
     window.accountsController().useForThisRun(m_player);
     window.refreshAccountUi();
-    window.accountsController().applySkin(readPngFile(u":/halvoran/steve.png"_s), false);
+    window.accountsController().applySkin(builtInSkin(), false);
 
     createInstance(u"Survival"_s, u"grass"_s, &m_secondId);
     createInstance(u"Creative Build"_s, u"diamond"_s, nullptr);

@@ -1,6 +1,6 @@
+#include "ui/theme/BuiltInSkin.h"
 #include "ui/widgets/SkinView.h"
 
-#include "ui/theme/PngFile.h"
 #include "ui/widgets/FrameClock.h"
 #include "ui/widgets/paint/PaintBands.h"
 
@@ -39,7 +39,7 @@ SkinView::SkinView(QWidget *parent)
     setAttribute(Qt::WA_TranslucentBackground);
     setMinimumSize(260, 380);
     setCursor(Qt::OpenHandCursor);
-    m_skin = readPngFile(u":/halvoran/steve.png"_s).convertToFormat(QImage::Format_ARGB32);
+    m_skin = builtInSkin().convertToFormat(QImage::Format_ARGB32);
     FrameClock::shared().subscribe(this, 16, [this] { tick(); });
     connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, &SkinView::updateActivity);
     connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, &SkinView::updateActivity);

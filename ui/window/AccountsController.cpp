@@ -1,3 +1,4 @@
+#include "ui/theme/BuiltInSkin.h"
 #include "ui/window/AccountsController.h"
 
 #include "core/Accounts.h"
@@ -6,7 +7,6 @@
 #include "services/SkinService.h"
 #include "ui/logic/AccountSelection.h"
 #include "ui/logic/SignInFailure.h"
-#include "ui/theme/PngFile.h"
 #include "ui/widgets/Faces.h"
 
 #include <QPointer>
@@ -14,12 +14,6 @@
 #include <utility>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-const QString defaultSkinPath = u":/halvoran/steve.png"_s;
-
-} // namespace
 
 AccountsController::AccountsController(MicrosoftAuth &auth, SkinService &skins, bool mock,
                                        QObject *parent)
@@ -251,7 +245,7 @@ void AccountsController::applySkin(const QImage &skin, bool slim)
 
 void AccountsController::applyDefaultSkin()
 {
-    const QImage skin = readPngFile(defaultSkinPath);
+    const QImage skin = builtInSkin();
     if (!skin.isNull())
         showSkin(skin, false);
 }
@@ -293,6 +287,6 @@ QPixmap AccountsController::face(const Account &account, int size) const
 {
     QImage skin = m_skins.value(account.uuid);
     if (skin.isNull())
-        skin = readPngFile(defaultSkinPath);
+        skin = builtInSkin();
     return faceFromSkin(skin, size, size < 40 ? 8 : 13);
 }
