@@ -26,7 +26,12 @@ QString redactSecretsIn(const QString &line, const QStringList &knownSecrets)
     QString result = line;
     for (const QString &secret : std::as_const(secrets))
         result.replace(secret, redacted);
-    result.replace(keyedToken, u"\\1\\2<redacted>"_s);
-    result.replace(webToken, redacted);
+    // Most lines hold neither pattern's fixed text; looking for it first spares them the
+    // expressions, which cost far more per line (and the first line their compiling).
+    if (result.contains(u"token"_s, Qt::CaseInsensitive)
+        || result.contains(u"bearer"_s, Qt::CaseInsensitive))
+        result.replace(keyedToken, u"\\1\\2<redacted>"_s);
+    if (result.contains(u"eyJ"_s))
+        result.replace(webToken, redacted);
     return result;
 }

@@ -109,6 +109,10 @@ void ConsoleLinesTest::formatsAndRedacts_data()
     QTest::newRow("Bearer header keeps word and separator")
         << u"launcher"_s << u"Authorization: Bearer abcdefghij0123456789"_s << QString()
         << u"LAUNCHER "_s << accent << u"Authorization: Bearer <redacted>"_s << launcherMessage;
+    QTest::newRow("key words in any case")
+        << u"launcher"_s << u"ACCESSTOKEN: abcdefghij0123456789 bearer abcdefghij0123456789"_s
+        << QString() << u"LAUNCHER "_s << accent << u"ACCESSTOKEN: <redacted> bearer <redacted>"_s
+        << launcherMessage;
     QTest::newRow("access_token below the length is left alone")
         << u"launcher"_s << u"access_token=abcdefghijk"_s << QString() << u"LAUNCHER "_s
         << accent << u"access_token=abcdefghijk"_s << launcherMessage;
