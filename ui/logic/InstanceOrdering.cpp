@@ -3,6 +3,7 @@
 #include "mods/DottedVersion.h"
 
 #include <algorithm>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -36,17 +37,28 @@ bool matchesSearch(const Instances::Info &instance, const QString &search)
 
 } // namespace
 
-QList<Instances::Info> homeGridInstances(QList<Instances::Info> listed, qsizetype count)
+QList<Instances::Info> homeGridInstances(const QList<Instances::Info> &listed, qsizetype count)
 {
-    std::stable_sort(listed.begin(), listed.end(),
-                     [](const Instances::Info &a, const Instances::Info &b) {
-                         if (a.isMain != b.isMain)
-                             return a.isMain;
-                         return newerLaunchFirst(a, b);
-                     });
-    if (listed.size() > count)
-        listed.resize(count);
-    return listed;
+    // Only the first few are wanted from hundreds: they are picked by reference, and equal ones
+    // keep their listing order through their place in it.
+    std::vector<const Instances::Info *> order;
+    order.reserve(std::size_t(listed.size()));
+    for (const Instances::Info &instance : listed)
+        order.push_back(&instance);
+    const auto first = order.begin() + std::clamp(count, qsizetype(0), listed.size());
+    std::partial_sort(order.begin(), first, order.end(),
+                      [](const Instances::Info *a, const Instances::Info *b) {
+                          if (a->isMain != b->isMain)
+                              return a->isMain;
+                          if (a->lastLaunchTime != b->lastLaunchTime)
+                              return newerLaunchFirst(*a, *b);
+                          return a < b;
+                      });
+    QList<Instances::Info> shown;
+    shown.reserve(first - order.begin());
+    for (auto it = order.begin(); it != first; ++it)
+        shown.append(**it);
+    return shown;
 }
 
 LibraryFilter libraryFilterAt(int index)

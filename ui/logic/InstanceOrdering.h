@@ -9,7 +9,7 @@
 // instances with equal keys keep the order of the listing they came in. Pure functions.
 
 // The home grid: the main instance first, then the most recently played; at most count.
-QList<Instances::Info> homeGridInstances(QList<Instances::Info> listed, qsizetype count);
+QList<Instances::Info> homeGridInstances(const QList<Instances::Info> &listed, qsizetype count);
 
 // The Library's filter box, by index.
 enum class LibraryFilter { All, Halvoran, Fabric, Vanilla };

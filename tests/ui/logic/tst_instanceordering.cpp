@@ -58,6 +58,9 @@ private Q_SLOTS:
         listed.swapItemsAt(0, 3); // a main instance elsewhere in the listing still comes first
         QCOMPARE(ids(homeGridInstances(listed, 4)),
                  (QStringList{u"halvoran"_s, u"classic"_s, u"skyblock"_s, u"capital"_s}));
+        QCOMPARE(ids(homeGridInstances(listed, 6)),
+                 (QStringList{u"halvoran"_s, u"classic"_s, u"skyblock"_s, u"capital"_s,
+                              u"quilted"_s, u"bare"_s}));
         QCOMPARE(ids(homeGridInstances(listed.mid(3, 1), 4)), QStringList{u"halvoran"_s});
     }
 
