@@ -338,9 +338,9 @@ void HomeWindow::runStartupActions(const QList<Instances::Info> &instances)
         });
     if (!m_mock)
         reloadAccounts();
-    // One listing serves the rail and the selection. The rail shows what fits on the screen in
+    // One listing serves the rail and the selection. The rail shows what fits in the window in
     // the first frame and fills up after it.
-    rebuildRailInstances(instances, InstanceRail::buttonsOnScreen(screen()));
+    rebuildRailInstances(instances, InstanceRail::buttonsWithin(height()));
     afterFirstFrame(centralWidget(), [this] { m_rail->addPendingButtons(); });
     selectInstance(m_mock ? Instances::mainId() : Instances::selectedIn(instances), false, instances);
     updateGreeting();

@@ -5,7 +5,6 @@
 
 #include <QEvent>
 #include <QPushButton>
-#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
@@ -142,10 +141,9 @@ void InstanceRail::showOnButton(qsizetype index, const Instances::Info &info)
     m_shown[index] = info;
 }
 
-qsizetype InstanceRail::buttonsOnScreen(const QScreen *screen)
+qsizetype InstanceRail::buttonsWithin(int windowHeight)
 {
-    const int height = screen ? screen->availableGeometry().height() : 1440;
-    return height / buttonPitch + 1;
+    return std::max(windowHeight, 0) / buttonPitch + 1;
 }
 
 void InstanceRail::addButtons(qsizetype count)

@@ -9,7 +9,6 @@
 #include <functional>
 
 class QPushButton;
-class QScreen;
 class QScrollArea;
 class QVBoxLayout;
 class QWidget;
@@ -17,7 +16,7 @@ class QWidget;
 class RailInstance;
 
 // The sidebar's instance rail and the selected instance: one button per instance, the selected
-// one checked and the running ones marked. After start-up the rail shows what fits on the screen
+// one checked and the running ones marked. After start-up the rail shows what fits in the window
 // and adds the rest a batch per turn of the event loop. A rebuild keeps the buttons it has and
 // only changes, adds or removes what the new listing needs, so refreshing hundreds of instances
 // costs what changed.
@@ -45,8 +44,8 @@ public:
     // Shows instances in this order: the first buildNow buttons (every one when negative) now,
     // the rest pending. Buttons already built show the instance at their place from now on.
     void rebuild(const QList<Instances::Info> &instances, qsizetype buildNow);
-    // How many rail buttons a screen of this height shows at once.
-    static qsizetype buttonsOnScreen(const QScreen *screen);
+    // How many rail buttons a window of this height shows at once.
+    static qsizetype buttonsWithin(int windowHeight);
     void addButtons(qsizetype count);
     // Adds the pending buttons a batch per turn of the event loop.
     void addPendingButtons();

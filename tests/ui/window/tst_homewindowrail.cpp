@@ -84,8 +84,8 @@ void HomeWindowRailTest::railFillsAfterStartUp()
     Instances::setSelected(selected);
 
     HomeWindow window;
-    QVERIFY(InstanceRail::buttonsOnScreen(window.screen()) < expected.size());
-    QCOMPARE(window.rail().buttons().size(), InstanceRail::buttonsOnScreen(window.screen()));
+    QVERIFY(InstanceRail::buttonsWithin(window.height()) < expected.size());
+    QCOMPARE(window.rail().buttons().size(), InstanceRail::buttonsWithin(window.height()));
     QCOMPARE(window.selectedInstance().id, selected);
     if (shown) {
         window.show();
