@@ -355,7 +355,10 @@ void HomeWindow::runStartupActions(const QList<Instances::Info> &instances)
     appendConsoleLine(u"launcher"_s, u"Halvoran Launcher %1 (build %2) ready"_s.arg(
                                          QCoreApplication::applicationVersion())
                                          .arg(BuiltinSettings::buildNumber()));
-    showPage(PageKey::home);
+    // The home page is the first in the stack and shows already. The start-up listing fills its
+    // grid: showing the page anew would read every instance folder a second time.
+    m_homePage->showInstances(instances);
+    markPageShown(PageKey::home);
 }
 
 QList<PageTable::Page> HomeWindow::pageRows(const QImage &newsImage)
@@ -386,6 +389,11 @@ QList<PageTable::Page> HomeWindow::pageRows(const QImage &newsImage)
 void HomeWindow::showPage(QString page)
 {
     m_pageTable->show(page);
+    markPageShown(page);
+}
+
+void HomeWindow::markPageShown(const QString &page)
+{
     for (auto it = m_navButtons.cbegin(); it != m_navButtons.cend(); ++it)
         it.value()->setChecked(it.key() == page);
     syncRailSelection();

@@ -228,6 +228,8 @@ private:
     void rebuildRailInstances();
     // Builds the first buildNow buttons (every one when negative); the rest come after.
     void rebuildRailInstances(const QList<Instances::Info> &instances, qsizetype buildNow);
+    // The navigation and the rail mark the page as the one shown.
+    void markPageShown(const QString &page);
     void syncRailSelection();
     void onRailClicked(const QString &id);
 

@@ -474,6 +474,15 @@ private Q_SLOTS:
         QCOMPARE(m_window->pageStack()->currentWidget(), m_window->instancePage());
     }
 
+    // The window fills the home grid from its start-up listing as it is made, so the first frame
+    // shows the tiles instead of an empty grid filled a frame later.
+    void homeGridIsFilledForTheFirstFrame()
+    {
+        const QWidget *home = m_window->pageStack()->widget(0);
+        QCOMPARE(tileNames(*home), (QStringList{u"Halvoran Client"_s, u"Fabric Fun"_s,
+                                                u"Plain"_s, u"Quilted"_s}));
+    }
+
     // While a launch is being prepared only the launching instance's tile opens it.
     void tileWaitsForALaunch()
     {

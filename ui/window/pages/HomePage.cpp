@@ -163,11 +163,13 @@ void HomePage::refreshInstances()
 {
     if (!m_listing) {
         m_listing = new BackgroundInstanceList(
-            [this](const QList<Instances::Info> &listed) {
-                fillHomeInstanceGrid(m_gridLayout, listed, m_host.currentId(),
-                                     [this](const QString &id) { m_host.openInstance(id); });
-            },
-            this);
+            [this](const QList<Instances::Info> &listed) { showInstances(listed); }, this);
     }
     m_listing->request();
+}
+
+void HomePage::showInstances(const QList<Instances::Info> &listed)
+{
+    fillHomeInstanceGrid(m_gridLayout, listed, m_host.currentId(),
+                         [this](const QString &id) { m_host.openInstance(id); });
 }

@@ -41,6 +41,8 @@ public:
     void showSelected(const Instances::Info &current);
     // Lists the instances in the background; the grid keeps what it shows until they are in.
     void refreshInstances();
+    // Fills the grid from a listing the caller has just read.
+    void showInstances(const QList<Instances::Info> &listed);
 
     PlayButton *playButton() const { return m_playButton; }
     SkinView *skinView() const { return m_skinView; }
