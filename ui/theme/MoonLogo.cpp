@@ -4,6 +4,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QPixmapCache>
 
 #include <algorithm>
 
@@ -27,10 +28,15 @@ QPixmap moonPixmap(int size, double dpr)
     const int extent = int(size * dpr);
     if (extent <= 0)
         return QPixmap();
+    // The logo, the rail and the tiles ask for the same few sizes again and again.
+    const QString key = u"halvoran-moon:%1@%2x"_s.arg(size).arg(dpr);
+    QPixmap pixmap;
+    if (QPixmapCache::find(key, &pixmap))
+        return pixmap;
     const int factor = std::max(1, extent / artSize);
     const QImage scaled = moonArt().scaled(artSize * factor, artSize * factor, Qt::IgnoreAspectRatio,
                                            Qt::FastTransformation);
-    QPixmap pixmap(extent, extent);
+    pixmap = QPixmap(extent, extent);
     pixmap.fill(Qt::transparent);
     {
         // Device pixels: the drawing stays on the pixel grid at any ratio.
@@ -38,5 +44,6 @@ QPixmap moonPixmap(int size, double dpr)
         painter.drawImage((extent - scaled.width()) / 2, (extent - scaled.height()) / 2, scaled);
     }
     pixmap.setDevicePixelRatio(dpr);
+    QPixmapCache::insert(key, pixmap);
     return pixmap;
 }
