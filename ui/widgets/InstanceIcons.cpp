@@ -17,6 +17,7 @@
 #include <QRadialGradient>
 
 #include <algorithm>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -55,16 +56,14 @@ void paintMoonTile(QPainter &painter, int size, double dpr)
     painter.drawPixmap(QPointF(offset, offset), moonPixmap(moonSize, dpr));
 }
 
-void paintOwnPicture(QPainter &painter, int size, double dpr, const QString &folder)
+// Decoded and scaled on the pool; until then, and for a picture that is no use, the plain tile
+// shows.
+void paintOwnPicture(QPainter &painter, int size, const std::optional<QImage> &picture)
 {
     const QRectF square(0, 0, size, size);
     painter.fillRect(square, QColor(0x22, 0x23, 0x29));
-    // Decoded and scaled on the pool; until then, and for a picture that is no use, the plain
-    // tile shows.
-    const std::optional<QImage> covered =
-        InstanceIconPictures::shared().picture(folder, int(size * dpr));
-    if (covered && !covered->isNull())
-        painter.drawImage(square, *covered);
+    if (picture && !picture->isNull())
+        painter.drawImage(square, *picture);
 }
 
 void paintBlock(QPainter &painter, int size, const BlockPattern &pattern)
@@ -169,6 +168,10 @@ QPixmap renderInstanceIcon(const QString &iconKey, const QString &instanceName, 
     const double radius = cornerFactor * size;
     QPainterPath clip;
     clip.addRoundedRect(QRectF(0, 0, size, size), radius, radius);
+    // Looked up once, not in every band.
+    const std::optional<QImage> ownPicture =
+        drawn ? std::nullopt
+              : InstanceIconPictures::shared().picture(instanceFolder, int(size * dpr));
     // A tile has rows enough for the raster engine to hand its fills to the thread pool.
     paintInBands(painter, QRectF(0, 0, size, size), [&] {
         painter.save();
@@ -176,7 +179,7 @@ QPixmap renderInstanceIcon(const QString &iconKey, const QString &instanceName, 
         if (iconKey == "moon"_L1)
             paintMoonTile(painter, size, dpr);
         else if (iconKey == "file"_L1)
-            paintOwnPicture(painter, size, dpr, instanceFolder);
+            paintOwnPicture(painter, size, ownPicture);
         else if (const BlockPattern *pattern = findBlockPattern(iconKey))
             paintBlock(painter, size, *pattern);
         else
