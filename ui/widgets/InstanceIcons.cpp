@@ -185,10 +185,11 @@ QPixmap renderInstanceIcon(const QString &iconKey, const QString &instanceName, 
         else
             paintLetterTile(painter, size, instanceName);
         painter.restore();
-        painter.setBrush(Qt::NoBrush);
-        painter.setPen(QPen(QColor(255, 255, 255, 30), 1));
-        painter.drawRoundedRect(QRectF(0.5, 0.5, size - 1, size - 1), radius, radius);
     });
+    // An outline is rasterised whole however it is clipped: stroked once, not once per band.
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(QColor(255, 255, 255, 30), 1));
+    painter.drawRoundedRect(QRectF(0.5, 0.5, size - 1, size - 1), radius, radius);
     painter.end();
     if (drawn)
         QPixmapCache::insert(cacheKey, pixmap);
