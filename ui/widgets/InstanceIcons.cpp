@@ -6,7 +6,6 @@
 #include "ui/theme/PixmapCanvas.h"
 #include "ui/widgets/BlockPatterns.h"
 #include "ui/widgets/InstanceIconPictures.h"
-#include "ui/widgets/paint/PaintBands.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -168,25 +167,21 @@ QPixmap renderInstanceIcon(const QString &iconKey, const QString &instanceName, 
     const double radius = cornerFactor * size;
     QPainterPath clip;
     clip.addRoundedRect(QRectF(0, 0, size, size), radius, radius);
-    // Looked up once, not in every band.
     const std::optional<QImage> ownPicture =
         drawn ? std::nullopt
               : InstanceIconPictures::shared().picture(instanceFolder, int(size * dpr));
-    // A tile has rows enough for the raster engine to hand its fills to the thread pool.
-    paintInBands(painter, QRectF(0, 0, size, size), [&] {
-        painter.save();
-        painter.setClipPath(clip, Qt::IntersectClip);
-        if (iconKey == "moon"_L1)
-            paintMoonTile(painter, size, dpr);
-        else if (iconKey == "file"_L1)
-            paintOwnPicture(painter, size, ownPicture);
-        else if (const BlockPattern *pattern = findBlockPattern(iconKey))
-            paintBlock(painter, size, *pattern);
-        else
-            paintLetterTile(painter, size, instanceName);
-        painter.restore();
-    });
-    // An outline is rasterised whole however it is clipped: stroked once, not once per band.
+    // Drawn once and then kept: painting it in bands to keep the raster engine's fills off its
+    // thread pool cost more than it saved.
+    painter.setClipPath(clip);
+    if (iconKey == "moon"_L1)
+        paintMoonTile(painter, size, dpr);
+    else if (iconKey == "file"_L1)
+        paintOwnPicture(painter, size, ownPicture);
+    else if (const BlockPattern *pattern = findBlockPattern(iconKey))
+        paintBlock(painter, size, *pattern);
+    else
+        paintLetterTile(painter, size, instanceName);
+    painter.setClipping(false);
     painter.setBrush(Qt::NoBrush);
     painter.setPen(QPen(QColor(255, 255, 255, 30), 1));
     painter.drawRoundedRect(QRectF(0.5, 0.5, size - 1, size - 1), radius, radius);
