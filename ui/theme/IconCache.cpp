@@ -2,6 +2,7 @@
 
 #include "platform/Platform.h"
 #include "ui/theme/IconSet.h"
+#include "ui/theme/LazyIcon.h"
 #include "ui/theme/Palette.h"
 #include "ui/theme/PixmapCanvas.h"
 #include "ui/theme/PngFile.h"
@@ -171,12 +172,18 @@ QPixmap iconPixmap(const QString &name, const QColor &colour, int size, double d
 
 QIcon makeIcon(const QString &name, const QColor &colour, int size)
 {
-    QIcon icon;
-    icon.addPixmap(iconPixmap(name, colour, size, 2.0), QIcon::Normal, QIcon::Off);
-    icon.addPixmap(iconPixmap(name, textColor, size, 2.0), QIcon::Active, QIcon::Off);
-    icon.addPixmap(iconPixmap(name, textColor, size, 2.0), QIcon::Selected, QIcon::Off);
-    icon.addPixmap(iconPixmap(name, dimTextColor, size, 2.0), QIcon::Disabled, QIcon::Off);
-    return icon;
+    return lazyIcon([name, colour, size](QIcon::Mode mode) {
+        switch (mode) {
+        case QIcon::Active:
+        case QIcon::Selected:
+            return iconPixmap(name, textColor, size, 2.0);
+        case QIcon::Disabled:
+            return iconPixmap(name, dimTextColor, size, 2.0);
+        case QIcon::Normal:
+            break;
+        }
+        return iconPixmap(name, colour, size, 2.0);
+    });
 }
 
 QString iconPngPath(const QString &name, const QColor &colour)

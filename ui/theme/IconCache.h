@@ -27,7 +27,7 @@ QString iconSvgFile(const QString &name, const QColor &colour);
 QPixmap iconPixmap(const QString &name, const QColor &colour, int size, double dpr);
 
 // The icon at ratio 2 for the Off state: Normal in the colour, Active and Selected in textColor,
-// Disabled in dimTextColor.
+// Disabled in dimTextColor; each read when first drawn.
 QIcon makeIcon(const QString &name, const QColor &colour, int size);
 
 // The path of the icon's 32 x 32 PNG copy ("<name>-<aarrggbb>-<hash>-32.png"), rendered first when

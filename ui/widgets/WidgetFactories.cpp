@@ -1,6 +1,7 @@
 #include "ui/widgets/WidgetFactories.h"
 
 #include "ui/theme/IconCache.h"
+#include "ui/theme/LazyIcon.h"
 #include "ui/theme/Palette.h"
 #include "ui/widgets/ElidingLabel.h"
 
@@ -124,16 +125,14 @@ ElidingLabel *makeElidingLabel(const QString &text, const QString &styleSheet,
 
 void setIconBesideText(QPushButton *button, const QIcon &glyph, int size)
 {
-    QIcon icon;
-    for (const QIcon::Mode mode : {QIcon::Normal, QIcon::Active, QIcon::Selected, QIcon::Disabled}) {
+    button->setIcon(lazyIcon([glyph, size](QIcon::Mode mode) {
         constexpr double ratio = 2.0;
         QPixmap roomy(QSize(size + iconTextRoom, size) * ratio);
         roomy.setDevicePixelRatio(ratio);
         roomy.fill(Qt::transparent);
         QPainter(&roomy).drawPixmap(0, 0, glyph.pixmap(QSize(size, size), ratio, mode));
-        icon.addPixmap(roomy, mode, QIcon::Off);
-    }
-    button->setIcon(icon);
+        return roomy;
+    }));
     button->setIconSize(QSize(size + iconTextRoom, size));
 }
 
