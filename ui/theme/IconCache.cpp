@@ -103,12 +103,15 @@ QPixmap renderSvg(const QByteArray &svg, int size, double dpr)
 
 // The icon as a raster copy at path, of size x dpr pixels a side: read back when the file holds
 // a whole copy of that size, else rendered and written again. Reading the copy costs a fraction
-// of parsing and drawing the SVG, which every start would otherwise do for every icon.
+// of parsing and drawing the SVG, which every start would otherwise do for every icon. A whole
+// copy was drawn from the text its name's hash stands for, so only a drawing looks at the SVG
+// file.
 QImage rasterCopy(const IconFile &icon, const QString &path, int size, double dpr)
 {
     const int pixels = int(size * dpr);
     QImage image = RasterCopy::read(path, QSize(pixels, pixels));
     if (image.isNull()) {
+        ensureSvgFile(icon);
         image = renderSvg(icon.svg, size, dpr).toImage();
         if (image.isNull())
             return image;
@@ -160,9 +163,8 @@ QPixmap iconPixmap(const QString &name, const QColor &colour, int size, double d
     QPixmap pixmap;
     if (QPixmapCache::find(key, &pixmap))
         return pixmap;
-    ensureSvgFile(icon);
-    // Drawn from the text the file was checked against when the raster copy is missing, so an
-    // unwritable cache loses no icon.
+    // Drawn from the text in memory when the raster copy is missing, so an unwritable cache
+    // loses no icon.
     const QString rasterPath =
         u"%1/%2-%3@%4x.raster"_s.arg(iconCacheDir(), icon.stem).arg(size).arg(dpr);
     pixmap = QPixmap::fromImage(rasterCopy(icon, rasterPath, size, dpr));

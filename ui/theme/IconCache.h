@@ -10,9 +10,9 @@
 // size and ratio drawn keeps a raster copy there too (RasterCopy), so later starts read pixels
 // instead of drawing. Every file name carries a short hash of its content, every write is
 // atomic, and a file that does not hold what it should (cut short, edited, unreadable, the wrong
-// size) is written again, so a stale or broken file never shows; an SVG file this run found
-// right is read again only when its size or time changed. Shared by every launcher process of
-// the user. GUI thread only.
+// size) is written again, so a stale or broken file never shows; an SVG file is checked when its
+// icon is drawn, and one this run found right is read again only when its size or time changed.
+// Shared by every launcher process of the user. GUI thread only.
 
 // The cache folder: "halvoran-icons" in the user's cache location, created on first use.
 QString iconCacheDir();

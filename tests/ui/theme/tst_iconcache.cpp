@@ -197,14 +197,18 @@ void IconCacheTest::brokenSvgFileIsWrittenAgain()
     QFETCH(QByteArray, damage);
     const QString path = iconSvgFile(u"heart"_s, errorColor);
     const QByteArray good = readFileBytes(path);
-    const QImage before = iconPixmap(u"heart"_s, errorColor, 24, 2.0).toImage();
+    const QImage before = pixmapOfAFreshStart(u"heart"_s, errorColor, 24, 2.0);
 
     writeFileBytes(path, damage);
-    // Kept in memory, the icon is drawn right without a look at the file; drawn from the files
-    // again, as in the next run, it writes the file anew.
-    QCOMPARE(iconPixmap(u"heart"_s, errorColor, 24, 2.0).toImage(), before);
-    QPixmapCache::clear();
-    QCOMPARE(iconPixmap(u"heart"_s, errorColor, 24, 2.0).toImage(), before);
+    // Kept in memory or in its raster copy, the icon shows right without a look at the file;
+    // drawn again, as when the copy is lost, it writes the file anew.
+    QCOMPARE(iconPixmap(u"heart"_s, errorColor, 24, 2.0).toImage().convertToFormat(
+                 QImage::Format_ARGB32_Premultiplied),
+             before);
+    QCOMPARE(pixmapOfAFreshStart(u"heart"_s, errorColor, 24, 2.0), before);
+    QCOMPARE(readFileBytes(path), damage);
+    QVERIFY(QFile::remove(rasterCopyPath(u"heart"_s, errorColor, 24, 2.0)));
+    QCOMPARE(pixmapOfAFreshStart(u"heart"_s, errorColor, 24, 2.0), before);
     QCOMPARE(readFileBytes(path), good);
 }
 
