@@ -64,7 +64,10 @@ ConsoleLineStyle styleConsoleLine(const QString &source, const QString &text, co
     prepared.remove(u'\r');
 
     ConsoleLineStyle style;
-    const QRegularExpressionMatch match = gameLine.match(prepared);
+    // Only a line that opens with a bracket can be the game's; the launcher's own lines then
+    // never pay for compiling the expression.
+    const QRegularExpressionMatch match =
+        prepared.startsWith(u'[') ? gameLine.match(prepared) : QRegularExpressionMatch();
     if (match.hasMatch()) {
         style.time = match.captured(1);
         style.level = match.captured(3).toUpper();
