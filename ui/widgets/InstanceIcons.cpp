@@ -3,12 +3,12 @@
 #include "core/InstanceRecord.h"
 #include "ui/theme/MoonLogo.h"
 #include "ui/theme/Palette.h"
-#include "ui/theme/PixmapCanvas.h"
 #include "ui/widgets/BlockPatterns.h"
 #include "ui/widgets/InstanceIconPictures.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -16,6 +16,7 @@
 #include <QRadialGradient>
 
 #include <algorithm>
+#include <memory>
 #include <optional>
 
 using namespace Qt::StringLiterals;
@@ -104,6 +105,75 @@ void paintLetterTile(QPainter &painter, int size, const QString &name)
                      tileLetter(name));
 }
 
+// The rounded square every icon is cut to and its faint outline, the same for all icons of one
+// size and ratio: rasterising the curved clip and outline anew for each icon cost more than
+// painting its picture.
+class TileFrame
+{
+public:
+    TileFrame(int size, double dpr)
+    {
+        const int pixels = int(size * dpr);
+        const double radius = cornerFactor * size;
+        m_coverage = QImage(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
+        m_coverage.fill(Qt::transparent);
+        m_coverage.setDevicePixelRatio(dpr);
+        m_outline = m_coverage;
+        {
+            QPainter painter(&m_coverage);
+            painter.setRenderHint(QPainter::Antialiasing);
+            QPainterPath square;
+            square.addRoundedRect(QRectF(0, 0, size, size), radius, radius);
+            painter.fillPath(square, Qt::white);
+        }
+        QPainter painter(&m_outline);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(QColor(255, 255, 255, 30), 1));
+        painter.drawRoundedRect(QRectF(0.5, 0.5, size - 1, size - 1), radius, radius);
+    }
+
+    // Cuts image, of this frame's pixels, to the square and lays the outline over it.
+    void apply(QImage &image) const
+    {
+        for (int y = 0; y < image.height(); ++y) {
+            auto *pixel = reinterpret_cast<QRgb *>(image.scanLine(y));
+            const auto *coverage = reinterpret_cast<const QRgb *>(m_coverage.constScanLine(y));
+            const auto *outline = reinterpret_cast<const QRgb *>(m_outline.constScanLine(y));
+            for (int x = 0; x < image.width(); ++x) {
+                const QRgb cut = scaledPixel(pixel[x], qAlpha(coverage[x]));
+                const QRgb over = outline[x];
+                pixel[x] = over + scaledPixel(cut, 255 - qAlpha(over));
+            }
+        }
+    }
+
+private:
+    // A premultiplied pixel with every channel times alpha / 255, rounded.
+    static QRgb scaledPixel(QRgb pixel, int alpha)
+    {
+        if (alpha == 255)
+            return pixel;
+        if (alpha == 0)
+            return 0;
+        const auto scaled = [alpha](int channel) { return (channel * alpha + 127) / 255; };
+        return qRgba(scaled(qRed(pixel)), scaled(qGreen(pixel)), scaled(qBlue(pixel)),
+                     scaled(qAlpha(pixel)));
+    }
+
+    QImage m_coverage;
+    QImage m_outline;
+};
+
+const TileFrame &tileFrame(int size, double dpr)
+{
+    static QHash<std::pair<int, double>, std::shared_ptr<const TileFrame>> frames;
+    const std::pair<int, double> key(size, dpr);
+    auto found = frames.constFind(key);
+    if (found == frames.cend())
+        found = frames.insert(key, std::make_shared<const TileFrame>(size, dpr));
+    return **found;
+}
+
 } // namespace
 
 const QStringList &instanceIconKeys()
@@ -159,33 +229,32 @@ QPixmap renderInstanceIcon(const QString &iconKey, const QString &instanceName, 
     QPixmap pixmap;
     if (drawn && QPixmapCache::find(cacheKey, &pixmap))
         return pixmap;
-    pixmap = transparentPixmap(size, dpr);
-    if (pixmap.isNull())
+    const int pixels = int(size * dpr);
+    if (pixels <= 0)
         return pixmap;
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const double radius = cornerFactor * size;
-    QPainterPath clip;
-    clip.addRoundedRect(QRectF(0, 0, size, size), radius, radius);
+    QImage image(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull())
+        return pixmap;
+    image.fill(Qt::transparent);
+    image.setDevicePixelRatio(dpr);
     const std::optional<QImage> ownPicture =
         drawn ? std::nullopt
-              : InstanceIconPictures::shared().picture(instanceFolder, int(size * dpr));
-    // Drawn once and then kept: painting it in bands to keep the raster engine's fills off its
-    // thread pool cost more than it saved.
-    painter.setClipPath(clip);
-    if (iconKey == "moon"_L1)
-        paintMoonTile(painter, size, dpr);
-    else if (iconKey == "file"_L1)
-        paintOwnPicture(painter, size, ownPicture);
-    else if (const BlockPattern *pattern = findBlockPattern(iconKey))
-        paintBlock(painter, size, *pattern);
-    else
-        paintLetterTile(painter, size, instanceName);
-    painter.setClipping(false);
-    painter.setBrush(Qt::NoBrush);
-    painter.setPen(QPen(QColor(255, 255, 255, 30), 1));
-    painter.drawRoundedRect(QRectF(0.5, 0.5, size - 1, size - 1), radius, radius);
-    painter.end();
+              : InstanceIconPictures::shared().picture(instanceFolder, pixels);
+    {
+        // Painted whole and then cut to the rounded square by the kept frame.
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        if (iconKey == "moon"_L1)
+            paintMoonTile(painter, size, dpr);
+        else if (iconKey == "file"_L1)
+            paintOwnPicture(painter, size, ownPicture);
+        else if (const BlockPattern *pattern = findBlockPattern(iconKey))
+            paintBlock(painter, size, *pattern);
+        else
+            paintLetterTile(painter, size, instanceName);
+    }
+    tileFrame(size, dpr).apply(image);
+    pixmap = QPixmap::fromImage(std::move(image));
     if (drawn)
         QPixmapCache::insert(cacheKey, pixmap);
     return pixmap;
