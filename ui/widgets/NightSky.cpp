@@ -250,27 +250,28 @@ void NightSky::noteRimChanges()
     }
 }
 
-void NightSky::renderBackground()
+NightSky::Backdrop NightSky::paintBackdrop(QSize size, double cornerRadius, double dpr)
 {
-    m_skyImage = QImage(std::max(1, width() / 4), std::max(1, height() / 4), QImage::Format_RGB32);
+    Backdrop backdrop;
+    backdrop.sky = QImage(std::max(1, size.width() / 4), std::max(1, size.height() / 4),
+                          QImage::Format_RGB32);
     {
-        QPainter painter(&m_skyImage);
-        QLinearGradient gradient(0, 0, 0, m_skyImage.height());
+        QPainter painter(&backdrop.sky);
+        QLinearGradient gradient(0, 0, 0, backdrop.sky.height());
         gradient.setColorAt(0, QColor(0x0d, 0x0d, 0x14));
         gradient.setColorAt(0.6, QColor(0x11, 0x11, 0x17));
         gradient.setColorAt(1, QColor(0x14, 0x13, 0x1e));
-        painter.fillRect(m_skyImage.rect(), gradient);
+        painter.fillRect(backdrop.sky.rect(), gradient);
     }
 
-    const MoonPlace place = moonPlace(size(), cornerRadius);
+    const MoonPlace place = moonPlace(size, cornerRadius);
     const int d = place.diameter;
-    const int side = place.side;
-    const double dpr = devicePixelRatioF();
-    m_moonPixmap = QPixmap(QSize(side, side) * dpr);
-    m_moonPixmap.setDevicePixelRatio(dpr);
-    m_moonPixmap.fill(Qt::transparent);
+    const QSize pixels = QSize(place.side, place.side) * dpr;
+    backdrop.moon = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+    backdrop.moon.setDevicePixelRatio(dpr);
+    backdrop.moon.fill(Qt::transparent);
     {
-        QPainter painter(&m_moonPixmap);
+        QPainter painter(&backdrop.moon);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
         const double c = d / 2 + d / 2.0;
@@ -293,8 +294,15 @@ void NightSky::renderBackground()
         sickle.setColorAt(1, withAlpha(accentColor, 60));
         painter.fillPath(disc.subtracted(bite), sickle);
     }
+    backdrop.moonPos = place.topLeft;
+    return backdrop;
+}
 
-    m_moonPos = place.topLeft;
+void NightSky::adoptBackdrop(Backdrop backdrop)
+{
+    m_skyImage = std::move(backdrop.sky);
+    m_moonPixmap = QPixmap::fromImage(std::move(backdrop.moon));
+    m_moonPos = backdrop.moonPos;
 }
 
 NightSky::MoonPlace NightSky::moonPlace(QSize size, double cornerRadius)
@@ -320,17 +328,23 @@ QRectF NightSky::moonDiscBounds(QSize size, double cornerRadius)
 void NightSky::composeFrame()
 {
     if (m_skyImage.isNull())
-        renderBackground();
-    if (m_frameImage.size() != m_skyImage.size())
-        m_frameImage = QImage(m_skyImage.size(), QImage::Format_RGB32);
+        adoptBackdrop(paintBackdrop(size(), cornerRadius, devicePixelRatioF()));
+    composeFrameOnto(m_frameImage, m_skyImage, m_glows, m_time);
+}
 
-    QPainter painter(&m_frameImage);
-    painter.drawImage(0, 0, m_skyImage);
+void NightSky::composeFrameOnto(QImage &frame, const QImage &sky, const QList<Glow> &glows,
+                                double time)
+{
+    if (frame.size() != sky.size())
+        frame = QImage(sky.size(), QImage::Format_RGB32);
+
+    QPainter painter(&frame);
+    painter.drawImage(0, 0, sky);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    const double w = m_frameImage.width();
-    const double h = m_frameImage.height();
-    for (const Glow &glow : m_glows) {
-        const double a = m_time * 6.283 / glow.period + glow.phase;
+    const double w = frame.width();
+    const double h = frame.height();
+    for (const Glow &glow : glows) {
+        const double a = time * 6.283 / glow.period + glow.phase;
         painter.setOpacity(glow.opacity * (0.85 + 0.15 * std::sin(0.7 * a)));
         const double r = (1 + 0.06 * std::sin(1.3 * a)) * glow.size * std::max(w, h);
         const QPointF centre((glow.x + 0.07 * std::sin(a)) * w, (glow.y + 0.05 * std::cos(0.8 * a)) * h);
@@ -341,8 +355,10 @@ void NightSky::composeFrame()
 void NightSky::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    renderBackground();
-    composeFrame();
+    // Drawn again when next needed: the first canvas draws its own on a worker, and a drag
+    // through many sizes draws only the ones painted.
+    m_skyImage = QImage();
+    m_frameImage = QImage();
     placeInset();
     prepareFirstCanvas();
 }
@@ -389,28 +405,35 @@ void NightSky::drawCanvas(QPainter &painter, QPoint origin, QRect area)
     paintInBands(painter, QRectF(area), [&] { painter.drawImage(QPointF(origin), m_canvas.image); });
 }
 
-NightSky::Scene NightSky::scene(double deviceRatio) const
+NightSky::CanvasKey NightSky::canvasKey(double deviceRatio) const
 {
     const bool floor = anchor && anchor->isVisibleTo(this);
-    const CanvasKey key{m_time,         size(),          deviceRatio,
-                        cornerRadius,   m_shootProgress, m_shootFrom,
-                        floor ? anchor->geometry() : QRect()};
+    return {m_time,        size(),          deviceRatio,
+            cornerRadius,  m_shootProgress, m_shootFrom,
+            floor ? anchor->geometry() : QRect()};
+}
+
+NightSky::Scene NightSky::scene(const CanvasKey &key) const
+{
     return {key,      m_shootTo, m_frameImage, m_moonPixmap.toImage(), m_moonPos,
             m_stars, m_anchorSprite};
 }
 
 void NightSky::prepareCanvas(double deviceRatio)
 {
-    if (m_frameImage.isNull())
-        composeFrame();
-    const Scene now = scene(deviceRatio);
-    if (m_canvasKey == now.key)
+    const CanvasKey key = canvasKey(deviceRatio);
+    if (m_canvasKey == key)
         return;
-    m_canvasKey = now.key;
-    if (std::optional<Canvas> first = m_firstCanvas.take(now.key))
-        m_canvas = *std::move(first);
-    else
-        paintCanvas(now, m_canvas);
+    m_canvasKey = key;
+    if (std::optional<FirstCanvas> first = m_firstCanvas.take(key)) {
+        m_canvas = std::move(first->canvas);
+        adoptBackdrop(std::move(first->backdrop));
+        m_frameImage = std::move(first->frame);
+    } else {
+        if (m_frameImage.isNull())
+            composeFrame();
+        paintCanvas(scene(key), m_canvas);
+    }
     noteRimChanges();
 }
 
@@ -418,10 +441,18 @@ void NightSky::prepareFirstCanvas()
 {
     if (m_canvasKey)
         return;
-    const Scene first = scene(devicePixelRatioF());
-    m_firstCanvas.start(first.key, [first] {
-        Canvas canvas;
-        paintCanvas(first, canvas);
+    // Everything the sky shows at first, its background and moon included, is drawn on the
+    // worker from copies.
+    Scene first = scene(canvasKey(devicePixelRatioF()));
+    m_firstCanvas.start(first.key, [first, glows = m_glows]() mutable {
+        FirstCanvas canvas;
+        canvas.backdrop = paintBackdrop(first.key.size, first.key.cornerRadius,
+                                        first.key.deviceRatio);
+        composeFrameOnto(canvas.frame, canvas.backdrop.sky, glows, first.key.time);
+        first.frame = canvas.frame;
+        first.moon = canvas.backdrop.moon;
+        first.moonPos = canvas.backdrop.moonPos;
+        paintCanvas(first, canvas.canvas);
         return canvas;
     });
 }

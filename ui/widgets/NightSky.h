@@ -93,11 +93,23 @@ private:
     };
     static MoonPlace moonPlace(QSize size, double cornerRadius);
 
+    // The quarter-size background and the moon with its halo, drawn for one size: on the GUI
+    // thread, or on a worker for the first canvas.
+    struct Backdrop {
+        QImage sky;
+        QImage moon; // premultiplied, at the device's ratio
+        QPointF moonPos;
+    };
+    static Backdrop paintBackdrop(QSize size, double cornerRadius, double dpr);
+    void adoptBackdrop(Backdrop backdrop);
+
     bool mayRun() const;
     void syncTimer();
     void tick();
-    void renderBackground();
+    // The background with the glows where the clock has them, drawn again when the size changed.
     void composeFrame();
+    static void composeFrameOnto(QImage &frame, const QImage &sky, const QList<Glow> &glows,
+                                 double time);
     // Brings the canvas up to date for a device of this pixel ratio.
     void prepareCanvas(double deviceRatio);
     // Starts painting the first canvas on a worker once the layout has sized the sky.
@@ -156,7 +168,8 @@ private:
         KeptPicture anchorGlow;
         KeptPicture anchorRing;
     };
-    Scene scene(double deviceRatio) const;
+    CanvasKey canvasKey(double deviceRatio) const;
+    Scene scene(const CanvasKey &key) const;
     static void paintCanvas(const Scene &scene, Canvas &canvas);
     static void paintSky(QPainter &painter, const Scene &scene, Canvas &canvas);
     static void paintShootingStar(QPainter &painter, const Scene &scene);
@@ -173,7 +186,13 @@ private:
     };
     QList<RimPiece> m_rim;
     QRegion m_rimChanged;
-    PreparedPicture<CanvasKey, Canvas> m_firstCanvas;
+    // The first canvas with the backdrop and frame the worker drew for it.
+    struct FirstCanvas {
+        Canvas canvas;
+        Backdrop backdrop;
+        QImage frame;
+    };
+    PreparedPicture<CanvasKey, FirstCanvas> m_firstCanvas;
     // With rounded corners the sky is translucent; its opaque middle repaints on its own.
     OpaqueInset *m_inset = nullptr;
 };
