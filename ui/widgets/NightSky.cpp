@@ -9,6 +9,7 @@
 
 #include <QGuiApplication>
 #include <QHash>
+#include <QMutex>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRandomGenerator>
@@ -24,6 +25,8 @@
 namespace {
 
 constexpr quint32 starSeed = 12772803;
+constexpr int glowSpriteSize = 128;
+constexpr int anchorSpriteSize = 96;
 constexpr int starCount = 72;
 // The rim the rounded clip and the border reach, in logical pixels from the edge.
 constexpr int rimWidth = 2;
@@ -76,7 +79,9 @@ QImage paintGlowSprite(const QColor &colour, int size)
 QImage radialGlowSprite(const QColor &colour, int size)
 {
     // Every sky shows the same few glows; they are painted once for the process and shared.
+    static QMutex lock;
     static QHash<std::pair<QRgb, int>, QImage> painted;
+    const QMutexLocker locked(&lock);
     const std::pair<QRgb, int> key(colour.rgba(), size);
     auto found = painted.constFind(key);
     if (found == painted.constEnd())
@@ -106,12 +111,12 @@ NightSky::NightSky(QWidget *parent)
         m_stars.append(star);
     }
 
+    // Their sprites are painted where the first frame is drawn, on the first canvas's worker.
     m_glows = {
-        {radialGlowSprite(accentColor, 128), 0.78, 0.12, 0.62, 0.55, 23, 0},
-        {radialGlowSprite(QColor(0x4b, 0x3f, 0xb8), 128), 0.18, 0.88, 0.70, 0.60, 31, 2.1},
-        {radialGlowSprite(accentLightColor, 128), 0.50, 0.58, 0.34, 0.16, 17, 4.2},
+        {accentColor.rgb(), 0.78, 0.12, 0.62, 0.55, 23, 0},
+        {qRgb(0x4b, 0x3f, 0xb8), 0.18, 0.88, 0.70, 0.60, 31, 2.1},
+        {accentLightColor.rgb(), 0.50, 0.58, 0.34, 0.16, 17, 4.2},
     };
-    m_anchorSprite = radialGlowSprite(accentColor, 96);
     m_inset = new OpaqueInset(this, [this](QPainter &painter, QPoint origin, QRect area) {
         drawCanvas(painter, origin, area);
     });
@@ -348,7 +353,8 @@ void NightSky::composeFrameOnto(QImage &frame, const QImage &sky, const QList<Gl
         painter.setOpacity(glow.opacity * (0.85 + 0.15 * std::sin(0.7 * a)));
         const double r = (1 + 0.06 * std::sin(1.3 * a)) * glow.size * std::max(w, h);
         const QPointF centre((glow.x + 0.07 * std::sin(a)) * w, (glow.y + 0.05 * std::cos(0.8 * a)) * h);
-        painter.drawImage(QRectF(centre.x() - r, centre.y() - r, 2 * r, 2 * r), glow.sprite);
+        painter.drawImage(QRectF(centre.x() - r, centre.y() - r, 2 * r, 2 * r),
+                          radialGlowSprite(QColor::fromRgb(glow.colour), glowSpriteSize));
     }
 }
 
@@ -415,8 +421,7 @@ NightSky::CanvasKey NightSky::canvasKey(double deviceRatio) const
 
 NightSky::Scene NightSky::scene(const CanvasKey &key) const
 {
-    return {key,      m_shootTo, m_frameImage, m_moonPixmap.toImage(), m_moonPos,
-            m_stars, m_anchorSprite};
+    return {key, m_shootTo, m_frameImage, m_moonPixmap.toImage(), m_moonPos, m_stars};
 }
 
 void NightSky::prepareCanvas(double deviceRatio)
@@ -577,7 +582,9 @@ void NightSky::paintAnchorFloor(QPainter &painter, const Scene &scene, Canvas &c
     // The glow and the steady ring change only in strength; only the ripple is drawn anew.
     painter.setOpacity(0.45 + 0.2 * s);
     canvas.anchorGlow.draw(painter, glow,
-                           [&](QPainter &piece) { piece.drawImage(glow, scene.anchorSprite); });
+                           [&](QPainter &piece) {
+                               piece.drawImage(glow, radialGlowSprite(accentColor, anchorSpriteSize));
+                           });
     painter.setOpacity(int(70 + 50 * s) / 255.0);
     const QRectF ring(centre - QPointF(rx, ry), QSizeF(2 * rx, 2 * ry));
     canvas.anchorRing.draw(painter, ring.adjusted(-1, -1, 1, 1), [&](QPainter &piece) {

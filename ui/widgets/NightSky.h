@@ -75,7 +75,7 @@ protected:
 
 private:
     struct Glow {
-        QImage sprite;
+        QRgb colour;
         double x;
         double y;
         double size;
@@ -130,7 +130,6 @@ private:
     QList<Glow> m_glows;
     QImage m_skyImage;
     QImage m_frameImage;
-    QImage m_anchorSprite;
     QPixmap m_moonPixmap;
     QPointF m_moonPos;
     double m_shootProgress = -1.0;
@@ -158,7 +157,6 @@ private:
         QImage moon;
         QPointF moonPos;
         QList<Star> stars;
-        QImage anchorSprite;
     };
     // The canvas and what its painting keeps from one frame to the next.
     struct Canvas {
@@ -198,5 +196,5 @@ private:
 };
 
 // A size x size premultiplied image of a soft round glow in the colour, fading to nothing.
-// Painted once per colour and size and shared from then on. GUI thread only.
+// Painted once per colour and size and shared from then on. Any thread.
 QImage radialGlowSprite(const QColor &colour, int size);
