@@ -5,6 +5,7 @@
 #include "ui/theme/Palette.h"
 #include "ui/widgets/BlockPatterns.h"
 #include "ui/widgets/InstanceIconPictures.h"
+#include "ui/widgets/paint/PaintBands.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -115,21 +116,22 @@ public:
     {
         const int pixels = int(size * dpr);
         const double radius = cornerFactor * size;
-        m_coverage = QImage(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
-        m_coverage.fill(Qt::transparent);
-        m_coverage.setDevicePixelRatio(dpr);
-        m_outline = m_coverage;
+        const QRectF square(0, 0, size, size);
+        m_coverage = transparentImage(pixels, dpr);
         {
             QPainter painter(&m_coverage);
             painter.setRenderHint(QPainter::Antialiasing);
-            QPainterPath square;
-            square.addRoundedRect(QRectF(0, 0, size, size), radius, radius);
-            painter.fillPath(square, Qt::white);
+            QPainterPath path;
+            path.addRoundedRect(square, radius, radius);
+            paintInBands(painter, square, [&] { painter.fillPath(path, Qt::white); });
         }
+        m_outline = transparentImage(pixels, dpr);
         QPainter painter(&m_outline);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(QPen(QColor(255, 255, 255, 30), 1));
-        painter.drawRoundedRect(QRectF(0.5, 0.5, size - 1, size - 1), radius, radius);
+        paintInBands(painter, square, [&] {
+            painter.drawRoundedRect(QRectF(0.5, 0.5, size - 1, size - 1), radius, radius);
+        });
     }
 
     // Cuts image, of this frame's pixels, to the square and lays the outline over it.
@@ -148,6 +150,14 @@ public:
     }
 
 private:
+    static QImage transparentImage(int pixels, double dpr)
+    {
+        QImage image(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        image.setDevicePixelRatio(dpr);
+        return image;
+    }
+
     // A premultiplied pixel with every channel times alpha / 255, rounded.
     static QRgb scaledPixel(QRgb pixel, int alpha)
     {
