@@ -149,6 +149,10 @@ qsizetype InstanceRail::buttonsWithin(int windowHeight)
 void InstanceRail::addButtons(qsizetype count)
 {
     count = std::min(count, pendingCount());
+    // On a shown rail every button shown lays out the whole rail again, hundreds of buttons a
+    // time; the layout waits until the batch is in and then runs once.
+    const bool shown = m_host->isVisible();
+    m_layout->setEnabled(false);
     for (qsizetype i = m_nextPending; i < m_nextPending + count; ++i) {
         const Instances::Info &info = m_listed.at(i);
         auto *button = new RailInstance(info, m_host);
@@ -157,9 +161,14 @@ void InstanceRail::addButtons(qsizetype count)
         connect(button, &QAbstractButton::clicked, this,
                 [this, button] { Q_EMIT instanceClicked(button->instanceId); });
         m_layout->addWidget(button, 0, Qt::AlignHCenter);
+        if (shown)
+            button->show();
         m_buttons.append(button);
         m_shown.append(info);
     }
+    m_layout->setEnabled(true);
+    if (shown)
+        m_layout->activate();
     m_nextPending += count;
     syncSelection();
     scheduleMoreUpdate();

@@ -94,6 +94,15 @@ void HomeWindowRailTest::railFillsAfterStartUp()
     QTRY_COMPARE(railIds(window), expected);
     QCOMPARE(window.rail().buttons().size(), expected.size());
     QCOMPARE(checkedIds(window), QStringList{selected});
+    if (!shown)
+        return;
+    // Buttons added to the shown rail are shown, each placed below the one before.
+    int above = -1;
+    for (const RailInstance *button : window.rail().buttons()) {
+        QVERIFY2(button->isVisible(), qPrintable(button->instanceId));
+        QVERIFY2(button->y() > above, qPrintable(button->instanceId));
+        above = button->y();
+    }
 }
 
 void HomeWindowRailTest::rebuildBeforeTheFillListsEachInstanceOnce()
