@@ -134,18 +134,25 @@ public:
         });
     }
 
-    // Cuts image, of this frame's pixels, to the square and lays the outline over it.
-    void apply(QImage &image) const
+    // Cuts image, of this frame's pixels, to the rounded square.
+    void cut(QImage &image) const
     {
         for (int y = 0; y < image.height(); ++y) {
             auto *pixel = reinterpret_cast<QRgb *>(image.scanLine(y));
             const auto *coverage = reinterpret_cast<const QRgb *>(m_coverage.constScanLine(y));
+            for (int x = 0; x < image.width(); ++x)
+                pixel[x] = scaledPixel(pixel[x], qAlpha(coverage[x]));
+        }
+    }
+
+    // Lays the outline over image, of this frame's pixels.
+    void outline(QImage &image) const
+    {
+        for (int y = 0; y < image.height(); ++y) {
+            auto *pixel = reinterpret_cast<QRgb *>(image.scanLine(y));
             const auto *outline = reinterpret_cast<const QRgb *>(m_outline.constScanLine(y));
-            for (int x = 0; x < image.width(); ++x) {
-                const QRgb cut = scaledPixel(pixel[x], qAlpha(coverage[x]));
-                const QRgb over = outline[x];
-                pixel[x] = over + scaledPixel(cut, 255 - qAlpha(over));
-            }
+            for (int x = 0; x < image.width(); ++x)
+                pixel[x] = outline[x] + scaledPixel(pixel[x], 255 - qAlpha(outline[x]));
         }
     }
 
@@ -250,20 +257,30 @@ QPixmap renderInstanceIcon(const QString &iconKey, const QString &instanceName, 
     const std::optional<QImage> ownPicture =
         drawn ? std::nullopt
               : InstanceIconPictures::shared().picture(instanceFolder, pixels);
+    const BlockPattern *pattern = findBlockPattern(iconKey);
+    const TileFrame &frame = tileFrame(size, dpr);
     {
-        // Painted whole and then cut to the rounded square by the kept frame.
         QPainter painter(&image);
         painter.setRenderHint(QPainter::Antialiasing);
-        if (iconKey == "moon"_L1)
-            paintMoonTile(painter, size, dpr);
-        else if (iconKey == "file"_L1)
-            paintOwnPicture(painter, size, ownPicture);
-        else if (const BlockPattern *pattern = findBlockPattern(iconKey))
+        if (pattern) {
+            // Pixel art keeps its cells where the rounded clip rasterises them.
+            const double radius = cornerFactor * size;
+            QPainterPath square;
+            square.addRoundedRect(QRectF(0, 0, size, size), radius, radius);
+            painter.setClipPath(square);
             paintBlock(painter, size, *pattern);
-        else
+        } else if (iconKey == "moon"_L1) {
+            paintMoonTile(painter, size, dpr);
+        } else if (iconKey == "file"_L1) {
+            paintOwnPicture(painter, size, ownPicture);
+        } else {
             paintLetterTile(painter, size, instanceName);
+        }
     }
-    tileFrame(size, dpr).apply(image);
+    // The rest is painted whole and then cut to the rounded square by the kept frame.
+    if (!pattern)
+        frame.cut(image);
+    frame.outline(image);
     pixmap = QPixmap::fromImage(std::move(image));
     if (drawn)
         QPixmapCache::insert(cacheKey, pixmap);
