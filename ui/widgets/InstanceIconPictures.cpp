@@ -30,22 +30,29 @@ std::optional<QImage> InstanceIconPictures::picture(const QString &folder, int p
         return kept->image;
 
     m_entries.insert(key, Entry{modified, size, std::nullopt});
-    runOnPool<QImage>(
+    // Asked for while a frame paints: the decoding starts once that frame is done, so it does
+    // not hold the pool threads the painting hands its large fills to.
+    QMetaObject::invokeMethod(
         this,
-        [path, pixels] {
-            const QImage picture = readPictureFile(path, {maxBytes, maxSide});
-            if (picture.isNull())
-                return picture;
-            return picture.scaled(pixels, pixels, Qt::KeepAspectRatioByExpanding,
-                                  Qt::SmoothTransformation);
+        [this, path, pixels, key, folder, modified, size] {
+            runOnPool<QImage>(
+                this,
+                [path, pixels] {
+                    const QImage picture = readPictureFile(path, {maxBytes, maxSide});
+                    if (picture.isNull())
+                        return picture;
+                    return picture.scaled(pixels, pixels, Qt::KeepAspectRatioByExpanding,
+                                          Qt::SmoothTransformation);
+                },
+                [this, key, folder, modified, size](const QImage &picture) {
+                    // A newer decoding of a changed file has taken the place meanwhile.
+                    Entry &entry = m_entries[key];
+                    if (entry.modified != modified || entry.size != size)
+                        return;
+                    entry.image = picture;
+                    Q_EMIT pictureReady(folder);
+                });
         },
-        [this, key, folder, modified, size](const QImage &picture) {
-            // A newer decoding of a changed file has taken the place meanwhile.
-            Entry &entry = m_entries[key];
-            if (entry.modified != modified || entry.size != size)
-                return;
-            entry.image = picture;
-            Q_EMIT pictureReady(folder);
-        });
+        Qt::QueuedConnection);
     return std::nullopt;
 }

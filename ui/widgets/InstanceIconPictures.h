@@ -25,7 +25,8 @@ public:
 
     // The folder's picture covering a pixels x pixels square: a null image when it is no usable
     // picture, nothing while it is being decoded (pictureReady(folder) follows). The first ask
-    // starts the decoding; a file changed since (its time or size) is decoded again.
+    // starts the decoding, once the event under way is done; a file changed since (its time or
+    // size) is decoded again.
     std::optional<QImage> picture(const QString &folder, int pixels);
 
 Q_SIGNALS:
