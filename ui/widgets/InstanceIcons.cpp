@@ -106,6 +106,22 @@ void paintLetterTile(QPainter &painter, int size, const QString &name)
                      tileLetter(name));
 }
 
+QImage transparentImage(int pixels, double dpr)
+{
+    QImage image(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    image.setDevicePixelRatio(dpr);
+    return image;
+}
+
+QPainterPath roundedSquare(int size)
+{
+    const double radius = cornerFactor * size;
+    QPainterPath square;
+    square.addRoundedRect(QRectF(0, 0, size, size), radius, radius);
+    return square;
+}
+
 // The rounded square every icon is cut to and its faint outline, the same for all icons of one
 // size and ratio: rasterising the curved clip and outline anew for each icon cost more than
 // painting its picture.
@@ -121,8 +137,7 @@ public:
         {
             QPainter painter(&m_coverage);
             painter.setRenderHint(QPainter::Antialiasing);
-            QPainterPath path;
-            path.addRoundedRect(square, radius, radius);
+            const QPainterPath path = roundedSquare(size);
             paintInBands(painter, square, [&] { painter.fillPath(path, Qt::white); });
         }
         m_outline = transparentImage(pixels, dpr);
@@ -157,14 +172,6 @@ public:
     }
 
 private:
-    static QImage transparentImage(int pixels, double dpr)
-    {
-        QImage image(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::transparent);
-        image.setDevicePixelRatio(dpr);
-        return image;
-    }
-
     // A premultiplied pixel with every channel times alpha / 255, rounded.
     static QRgb scaledPixel(QRgb pixel, int alpha)
     {
@@ -249,11 +256,9 @@ QPixmap renderInstanceIcon(const QString &iconKey, const QString &instanceName, 
     const int pixels = int(size * dpr);
     if (pixels <= 0)
         return pixmap;
-    QImage image(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
+    QImage image = transparentImage(pixels, dpr);
     if (image.isNull())
         return pixmap;
-    image.fill(Qt::transparent);
-    image.setDevicePixelRatio(dpr);
     const std::optional<QImage> ownPicture =
         drawn ? std::nullopt
               : InstanceIconPictures::shared().picture(instanceFolder, pixels);
@@ -264,10 +269,7 @@ QPixmap renderInstanceIcon(const QString &iconKey, const QString &instanceName, 
         painter.setRenderHint(QPainter::Antialiasing);
         if (pattern) {
             // Pixel art keeps its cells where the rounded clip rasterises them.
-            const double radius = cornerFactor * size;
-            QPainterPath square;
-            square.addRoundedRect(QRectF(0, 0, size, size), radius, radius);
-            painter.setClipPath(square);
+            painter.setClipPath(roundedSquare(size));
             paintBlock(painter, size, *pattern);
         } else if (iconKey == "moon"_L1) {
             paintMoonTile(painter, size, dpr);

@@ -448,16 +448,14 @@ void NightSky::prepareFirstCanvas()
         return;
     // Everything the sky shows at first, its background and moon included, is drawn on the
     // worker from copies.
-    Scene first = scene(canvasKey(devicePixelRatioF()));
-    m_firstCanvas.start(first.key, [first, glows = m_glows]() mutable {
+    const CanvasKey key = canvasKey(devicePixelRatioF());
+    m_firstCanvas.start(key, [key, shootTo = m_shootTo, stars = m_stars, glows = m_glows] {
         FirstCanvas canvas;
-        canvas.backdrop = paintBackdrop(first.key.size, first.key.cornerRadius,
-                                        first.key.deviceRatio);
-        composeFrameOnto(canvas.frame, canvas.backdrop.sky, glows, first.key.time);
-        first.frame = canvas.frame;
-        first.moon = canvas.backdrop.moon;
-        first.moonPos = canvas.backdrop.moonPos;
-        paintCanvas(first, canvas.canvas);
+        canvas.backdrop = paintBackdrop(key.size, key.cornerRadius, key.deviceRatio);
+        composeFrameOnto(canvas.frame, canvas.backdrop.sky, glows, key.time);
+        paintCanvas({key, shootTo, canvas.frame, canvas.backdrop.moon, canvas.backdrop.moonPos,
+                     stars},
+                    canvas.canvas);
         return canvas;
     });
 }
