@@ -9,9 +9,12 @@
 #include "core/Paths.h"
 #include "core/PortableNames.h"
 
+#include "platform/Platform.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QObject>
 #include <QSet>
@@ -236,11 +239,13 @@ bool setSelected(const QString &id, QString *error)
     const QString path = Paths::dataFile(u"instances.json"_s);
     QJsonObject file = readJsonFile(path).value_or(QJsonObject());
     const QString wanted = id.isEmpty() ? mainId() : id;
-    // Every write waits for the disk; a pick of the instance already selected needs none.
     if (file.value("selected"_L1) == wanted)
         return true;
     file.insert("selected"_L1, wanted);
-    return writeJsonFile(path, file, Platform::FileAccess::Default, error);
+    // Written without waiting for the disk: the wait, up to tens of milliseconds, fell on every
+    // pick in the window, and a file a power cut took reads as no selection (the main instance).
+    return Platform::writeCacheFileAtomically(
+        path, QJsonDocument(file).toJson(QJsonDocument::Indented), error);
 }
 
 QString displayVersion(const Info &record)

@@ -77,8 +77,9 @@ bool writeFileAtomically(const QString &path, const QByteArray &data,
                          FileAccess access = FileAccess::Default, QString *error = nullptr);
 
 // Writes a whole file atomically as writeFileAtomically does, but without waiting for the disk:
-// for caches that check what they read back, where a file a power cut took is simply made
-// again. Waiting costs up to tens of milliseconds a file on some disks.
+// for caches and small preferences that check what they read back, where a file a power cut
+// took is simply made again or read as its default. Waiting costs up to tens of milliseconds a
+// file on some disks.
 bool writeCacheFileAtomically(const QString &path, const QByteArray &data,
                               QString *error = nullptr);
 
