@@ -68,8 +68,7 @@ void LazyColumn::makeItemsInView()
             return;
         }
         ++made;
-        QWidget *widget = m_make(i);
-        widget->setParent(this);
+        QWidget *widget = m_make(i, this);
         widget->setGeometry(0, topOf(i), width(), m_itemHeight);
         widget->show();
         m_widgets[i] = widget;

@@ -17,7 +17,8 @@
 class LazyColumn : public QWidget
 {
 public:
-    using ItemMaker = std::function<QWidget *(int index)>;
+    // Makes the item's widget as a child of parent (the column), so it is styled once, in place.
+    using ItemMaker = std::function<QWidget *(int index, QWidget *parent)>;
 
     LazyColumn(int count, int itemHeight, int spacing, ItemMaker make, QWidget *parent = nullptr);
     ~LazyColumn() override;

@@ -32,9 +32,9 @@ struct Page {
         layout->addWidget(heading);
         column = new LazyColumn(
             itemCount, itemHeight, spacing,
-            [this](int index) {
+            [this](int index, QWidget *parent) {
                 made.append(index);
-                return new QLabel(u"Item %1"_s.arg(index));
+                return new QLabel(u"Item %1"_s.arg(index), parent);
             },
             content);
         layout->addWidget(column);
@@ -87,13 +87,13 @@ private Q_SLOTS:
         QWidget page;
         auto *column = new LazyColumn(
             itemCount, itemHeight, spacing,
-            [&made](int index) {
+            [&made](int index, QWidget *parent) {
                 made.append(index);
                 QElapsedTimer cost;
                 cost.start();
                 while (cost.elapsed() < 5) {
                 }
-                return new QLabel(u"Item %1"_s.arg(index));
+                return new QLabel(u"Item %1"_s.arg(index), parent);
             },
             &page);
         QVERIFY(!made.isEmpty());

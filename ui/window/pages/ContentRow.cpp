@@ -31,7 +31,9 @@ QString tabText(const char *text)
 
 } // namespace
 
-ContentRow::ContentRow(const Look &look, const QPixmap &placeholder, const Actions &actions)
+ContentRow::ContentRow(const Look &look, const QPixmap &placeholder, const Actions &actions,
+                       QWidget *parent)
+    : HoverRow(parent)
 {
     const ContentEntry &entry = look.entry;
     setCursor(Qt::ArrowCursor);

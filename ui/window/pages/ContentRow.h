@@ -40,7 +40,8 @@ public:
     static constexpr int height = 60;
 
     // placeholder: the kind's tile, already dimmed for a disabled file.
-    ContentRow(const Look &look, const QPixmap &placeholder, const Actions &actions);
+    ContentRow(const Look &look, const QPixmap &placeholder, const Actions &actions,
+               QWidget *parent = nullptr);
 
     // A disabled file's picture at half opacity (a label's pixmap takes none from a style sheet).
     static QPixmap halfFaded(const QPixmap &picture, bool fade);

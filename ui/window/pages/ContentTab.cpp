@@ -165,9 +165,10 @@ void ContentTab::reload()
         // A mods folder of hundreds of files costs only the rows the page shows.
         m_list->addWidget(new LazyColumn(
             int(rows.size()), ContentRow::height, rowSpacing,
-            [this, rows](int index) {
+            [this, rows](int index, QWidget *column) {
                 const ContentRow::Look &row = rows.at(index);
-                return new ContentRow(row, placeholderTile(!row.entry.enabled), rowActions());
+                return new ContentRow(row, placeholderTile(!row.entry.enabled), rowActions(),
+                                      column);
             },
             this));
     }
