@@ -75,11 +75,14 @@ void LazyColumn::makeItemsInView()
     }
 }
 
+// Showing and resizing come with a paint of what is already made (a screenful from the
+// constructor); the rest waits for the next pass, so it never adds to the stall of the step
+// that showed the page.
 void LazyColumn::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     watchScrollAreas();
-    makeItemsInView();
+    m_nextSlice.start();
 }
 
 void LazyColumn::resizeEvent(QResizeEvent *event)
@@ -89,7 +92,7 @@ void LazyColumn::resizeEvent(QResizeEvent *event)
         if (QWidget *widget = m_widgets.at(i))
             widget->setGeometry(0, topOf(i), width(), m_itemHeight);
     }
-    makeItemsInView();
+    m_nextSlice.start();
 }
 
 void LazyColumn::paintEvent(QPaintEvent *event)

@@ -10,10 +10,11 @@
 
 // A column of items of one height that lives inside a page's scroll area and makes an item's
 // widget only when the item first comes into that area's view, so a list of hundreds of rows on
-// a scrolling page costs a screenful. It scrolls with the page rather than on its own; until it
-// is shown it makes what a screen's height of it would show. Rows are made a short slice per turn
-// of the event loop, the first few at once. A made item keeps its widget as long
-// as the column lives. GUI thread only.
+// a scrolling page costs a screenful. It scrolls with the page rather than on its own. When made,
+// it makes what a screen's height of it would show; rows that showing or resizing brings into
+// view come on the next turn of the event loop, and rows scrolled into view at once. Rows are
+// made a short slice per turn, the first few at once. A made item keeps its widget as long as
+// the column lives. GUI thread only.
 class LazyColumn : public QWidget
 {
 public:
