@@ -33,12 +33,18 @@ LazyColumn::LazyColumn(int count, int itemHeight, int spacing, ItemMaker make, Q
     m_nextSlice.setInterval(0);
     connect(&m_nextSlice, &QTimer::timeout, this, &LazyColumn::makeItemsInView);
     setFixedHeight(count > 0 ? topOf(count - 1) + itemHeight : 0);
-    makeItemsInView();
+    // Only the first few at once: a column is usually made inside the step that shows its page.
+    makeItems(0);
 }
 
 LazyColumn::~LazyColumn() = default;
 
 void LazyColumn::makeItemsInView()
+{
+    makeItems(sliceMs);
+}
+
+void LazyColumn::makeItems(qint64 sliceBudgetMs)
 {
     // Taken out of its page (a list being replaced), it waits for its deletion.
     if (!parentWidget())
@@ -63,7 +69,7 @@ void LazyColumn::makeItemsInView()
     for (int i = first; i <= last; ++i) {
         if (m_widgets.at(i))
             continue;
-        if (made >= rowsPerSlice && slice.elapsed() >= sliceMs) {
+        if (made >= rowsPerSlice && slice.elapsed() >= sliceBudgetMs) {
             m_nextSlice.start();
             return;
         }
@@ -75,8 +81,7 @@ void LazyColumn::makeItemsInView()
     }
 }
 
-// Showing and resizing come with a paint of what is already made (a screenful from the
-// constructor); the rest waits for the next pass, so it never adds to the stall of the step
+// Showing and resizing come with a paint of what is already made; the rest waits for the next pass, so it never adds to the stall of the step
 // that showed the page.
 void LazyColumn::showEvent(QShowEvent *event)
 {

@@ -10,11 +10,11 @@
 
 // A column of items of one height that lives inside a page's scroll area and makes an item's
 // widget only when the item first comes into that area's view, so a list of hundreds of rows on
-// a scrolling page costs a screenful. It scrolls with the page rather than on its own. When made,
-// it makes what a screen's height of it would show; rows that showing or resizing brings into
-// view come on the next turn of the event loop, and rows scrolled into view at once. Rows are
-// made a short slice per turn, the first few at once. A made item keeps its widget as long as
-// the column lives. GUI thread only.
+// a scrolling page costs a screenful. It scrolls with the page rather than on its own. Until it is
+// shown it makes what a screen's height of it would show: its first few rows at once, the rest
+// on the following turns of the event loop. Rows that showing or resizing brings into view come
+// on the next turn, rows scrolled into view at once; either way a short slice per turn, the
+// first few at once. A made item keeps its widget as long as the column lives. GUI thread only.
 class LazyColumn : public QWidget
 {
 public:
@@ -37,6 +37,8 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    // makeItemsInView with a slice that goes on past its first rows only while sliceBudgetMs last.
+    void makeItems(qint64 sliceBudgetMs);
     // Follows the scroll bars of the scroll areas around the column.
     void watchScrollAreas();
     int topOf(int index) const { return index * (m_itemHeight + m_spacing); }

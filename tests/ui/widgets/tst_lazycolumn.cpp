@@ -101,11 +101,16 @@ private Q_SLOTS:
         QTRY_VERIFY(column->madeItem(9));
     }
 
-    // Before the page is shown, the rows a screen would show are there to read.
+    // Before the page is shown, its first row is there to read at once and the rest of what a
+    // screen would show comes on the following turns, without the page being shown.
     void unshownColumnMakesAScreenful()
     {
         Page page;
         QVERIFY(page.column->madeItem(0));
+        const int onScreen =
+            page.area.screen()->availableGeometry().height() / (itemHeight + spacing);
+        QTRY_VERIFY(page.column->madeItem(onScreen - 1));
+        QVERIFY(!page.area.isVisible());
         QVERIFY(page.made.size() < itemCount);
     }
 
