@@ -20,6 +20,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -60,6 +61,27 @@ Instances::Info mainRecord()
     return record;
 }
 
+// A folder of the instances folder that can hold an own instance.
+bool isOwnInstanceName(const QString &name)
+{
+    return !name.startsWith(u'.') && name != Instances::mainId();
+}
+
+// The own instance in folder, named name, from what was read of it; nothing when the folder
+// holds none.
+std::optional<Instances::Info> ownRecord(const QString &name, const QString &folder,
+                                         const InstanceFolderCache::Folder &read)
+{
+    if (!read.marker || read.gameDir.isEmpty())
+        return {};
+    Instances::Info record = read.record;
+    record.id = name;
+    record.folder = folder;
+    record.gameDir = read.gameDir;
+    record.source = read.marker->value("source"_L1).toString();
+    return record;
+}
+
 QList<Instances::Info> ownInstances(CopiedSources &copied)
 {
     const QString root = Instances::instancesDir();
@@ -67,7 +89,7 @@ QList<Instances::Info> ownInstances(CopiedSources &copied)
     QStringList folders;
     for (const QString &name :
          QDir(root).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
-        if (name.startsWith(u'.') || name == Instances::mainId())
+        if (!isOwnInstanceName(name))
             continue;
         names.append(name);
         folders.append(root + u'/' + name);
@@ -75,21 +97,31 @@ QList<Instances::Info> ownInstances(CopiedSources &copied)
     const QList<InstanceFolderCache::Folder> reads = InstanceFolderCache::readAll(folders);
     QList<Instances::Info> own;
     for (qsizetype i = 0; i < names.size(); ++i) {
-        const InstanceFolderCache::Folder &read = reads[i];
-        if (!read.marker || read.gameDir.isEmpty())
+        std::optional<Instances::Info> record = ownRecord(names[i], folders[i], reads[i]);
+        if (!record)
             continue;
-        Instances::Info record = read.record;
-        record.id = names[i];
-        record.folder = folders[i];
-        record.gameDir = read.gameDir;
-        record.source = read.marker->value("source"_L1).toString();
-
-        copied.paths.insert(Instances::normalizedPath(record.source));
-        const QString sourceId = read.marker->value("sourceId"_L1).toString();
-        copied.names.insert(sourceId.isEmpty() ? lastPathElement(record.source) : sourceId);
-        own.append(record);
+        copied.paths.insert(Instances::normalizedPath(record->source));
+        const QString sourceId = reads[i].marker->value("sourceId"_L1).toString();
+        copied.names.insert(sourceId.isEmpty() ? lastPathElement(record->source) : sourceId);
+        own.append(std::move(*record));
     }
     return own;
+}
+
+// The record list() holds first for id when that is the main instance or an own one, read from
+// that folder alone; nothing for any other id.
+std::optional<Instances::Info> mainOrOwnRecord(const QString &id)
+{
+    if (id == Instances::mainId())
+        return mainRecord();
+    if (id.isEmpty() || !isOwnInstanceName(id) || id.contains(u'/') || id.contains(u'\\'))
+        return {};
+    const QString folder = Instances::instancesDir() + u'/' + id;
+    // The listing knows a folder by the name it is stored under: where the file system ignores
+    // case or trailing dots, another spelling of the id is not that folder's id.
+    if (QFileInfo(QFileInfo(folder).canonicalFilePath()).fileName() != id)
+        return {};
+    return ownRecord(id, folder, InstanceFolderCache::read(folder));
 }
 
 // The old main instance is imported into the main instance, so it is never offered again; after
@@ -215,11 +247,17 @@ const Info *findIn(const QList<Info> &listed, const QString &id)
 
 bool find(const QString &id, Info *out, const QString &legacyDir)
 {
-    const QList<Info> records = list(legacyDir);
-    const Info *found = findIn(records, id);
+    // The main instance and the own ones come before every pending instance in the listing, so
+    // their folder alone answers for them; a pick in the window then reads one folder, not all.
+    std::optional<Info> found = mainOrOwnRecord(id);
+    if (!found) {
+        const QList<Info> records = list(legacyDir);
+        if (const Info *listed = findIn(records, id))
+            found = *listed;
+    }
     if (found && out)
         *out = *found;
-    return found;
+    return found.has_value();
 }
 
 QString selected()

@@ -29,6 +29,15 @@ Instances::Info ownRecord(const QString &id)
     return record;
 }
 
+// What the instances folder holds besides the main instance's folder, which any look at the
+// main instance makes.
+QStringList ownFoldersLeft()
+{
+    QStringList names = InstanceFixtures::entryNames(Instances::instancesDir());
+    names.removeAll(Instances::mainId());
+    return names;
+}
+
 } // namespace
 
 class InstanceRemovalTest : public QObject
@@ -48,8 +57,7 @@ private Q_SLOTS:
         QTest::ignoreMessage(QtInfoMsg, "INSTANCE_DELETED Pack");
         QString error;
         QVERIFY2(Instances::remove(ownRecord(u"Pack"_s), &error), qPrintable(error));
-        QCOMPARE(InstanceFixtures::entryNames(Instances::instancesDir()),
-                 QStringList{u"halvoran"_s});
+        QCOMPARE(ownFoldersLeft(), QStringList());
         QVERIFY(!Instances::find(u"Pack"_s));
     }
 
@@ -79,8 +87,7 @@ private Q_SLOTS:
         QVERIFY(!Instances::find(u"Pack"_s));
         QTRY_COMPARE(reported, std::optional(true));
         QCOMPARE(reportedOn, QThread::currentThread());
-        QCOMPARE(InstanceFixtures::entryNames(Instances::instancesDir()),
-                 QStringList{u"halvoran"_s});
+        QCOMPARE(ownFoldersLeft(), QStringList());
     }
 
     // The page that asked may be gone by the end: the files still go, the report does not come.
@@ -96,8 +103,7 @@ private Q_SLOTS:
             QVERIFY(Instances::removeInBackground(ownRecord(u"Pack"_s), &context,
                                                   [&](bool, const QString &) { reported = true; }));
         }
-        QTRY_COMPARE(InstanceFixtures::entryNames(Instances::instancesDir()),
-                     QStringList{u"halvoran"_s});
+        QTRY_COMPARE(ownFoldersLeft(), QStringList());
         QCoreApplication::processEvents();
         QVERIFY(!reported);
     }
@@ -116,8 +122,7 @@ private Q_SLOTS:
         QVERIFY(QDir(folder).isEmpty());
         QVERIFY(!reported);
         QTRY_VERIFY(reported);
-        QCOMPARE(InstanceFixtures::entryNames(Instances::instancesDir()),
-                 QStringList{u"halvoran"_s});
+        QCOMPARE(ownFoldersLeft(), QStringList());
     }
 
     // Catches the aside folders of a killed process staying on the disk for ever, and a clean-up
@@ -270,8 +275,7 @@ private Q_SLOTS:
         const QByteArray before = InstanceFixtures::treeHash(outside);
 
         QVERIFY(Instances::remove(ownRecord(u"Pack"_s)));
-        QCOMPARE(InstanceFixtures::entryNames(Instances::instancesDir()),
-                 QStringList{u"halvoran"_s});
+        QCOMPARE(ownFoldersLeft(), QStringList());
         QCOMPARE(InstanceFixtures::treeHash(outside), before);
     }
 };

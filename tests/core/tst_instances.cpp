@@ -300,6 +300,52 @@ private Q_SLOTS:
         QCOMPARE(ids(Instances::list(old)), ids(listed));
     }
 
+    // find answers the main and own instances from their folder alone; every id must still
+    // find exactly the record the listing holds first for it, or nothing when it holds none.
+    void findAnswersAsTheListingDoes_data()
+    {
+        QTest::addColumn<QString>("id");
+        for (const QString &id :
+             {u"halvoran"_s, u"Pack"_s, u"pack"_s, u"Pack."_s, u"Pack/"_s, u"../instances/Pack"_s,
+              u"NoMarker"_s, u".hidden"_s, u"legacy-Pack"_s, u"Old"_s, u"Linked"_s, u"Real"_s,
+              u"missing"_s, QString()})
+            QTest::newRow(qPrintable(id.isEmpty() ? u"(empty)"_s : id)) << id;
+    }
+
+    void findAnswersAsTheListingDoes()
+    {
+        QFETCH(QString, id);
+        TestEnvironment environment;
+        Paths::setDataDir(environment.dataDir());
+        const QString old = makeOldFolder(environment);
+        makeInstance(old + u"/instances"_s, u"Pack"_s, "name=Old Pack\n");
+        makeInstance(old + u"/instances"_s, u"Old"_s, "name=Old\n");
+        const QString root = Instances::instancesDir();
+        makeOwnInstance(root, u"Pack"_s, "name=Mine\nlastLaunchTime=7\n", u"halvoran-pack"_s);
+        makeInstance(root, u"NoMarker"_s, "name=x\n");
+        makeOwnInstance(root, u".hidden"_s, "name=x\n");
+        // A folder kept elsewhere under another name is listed by the name of its link.
+        const QString real = makeOwnInstance(environment.path(u"elsewhere"_s), u"Real"_s, "name=R\n");
+        QVERIFY(QFile::link(real, root + u"/Linked"_s));
+
+        const QList<Instances::Info> listed = Instances::list(old);
+        const Instances::Info *expected = Instances::findIn(listed, id);
+        Instances::Info found;
+        found.name = u"untouched"_s;
+        QCOMPARE(Instances::find(id, &found, old), expected != nullptr);
+        if (!expected) {
+            QCOMPARE(found.name, u"untouched"_s);
+            return;
+        }
+        const auto fields = [](const Instances::Info &record) {
+            return QStringList{record.id, record.name, record.folder, record.gameDir,
+                               record.source, record.mcVersion, record.loader,
+                               QString::number(record.lastLaunchTime),
+                               QString::number(record.isMain), QString::number(record.pending)};
+        };
+        QCOMPARE(fields(found), fields(*expected));
+    }
+
     void whereTheOldFolderIs()
     {
         TestEnvironment environment;

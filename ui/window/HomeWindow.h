@@ -370,6 +370,9 @@ private:
     void connectPlay();
     // The instances are listed when the constructor starts.
     void runStartupActions(const QList<Instances::Info> &instances);
+    // selectInstance once the record is found: refused while a launch holds another instance,
+    // else shown.
+    void selectFound(const Instances::Info &found, bool announce);
     // selectInstance past its refusals: remembers the instance and shows it everywhere.
     void showSelected(const Instances::Info &found, bool announce);
 

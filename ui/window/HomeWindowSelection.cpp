@@ -27,7 +27,10 @@ constexpr int minimumSwitcherHeight = 360;
 
 void HomeWindow::selectInstance(const QString &id, bool announce)
 {
-    selectInstance(id, announce, Instances::list());
+    Instances::Info found;
+    if (!Instances::find(id, &found))
+        Instances::find(Instances::mainId(), &found);
+    selectFound(found, announce);
 }
 
 void HomeWindow::selectInstance(const QString &id, bool announce,
@@ -36,7 +39,11 @@ void HomeWindow::selectInstance(const QString &id, bool announce,
     const Instances::Info *picked = Instances::findIn(listed, id);
     if (!picked)
         picked = Instances::findIn(listed, Instances::mainId());
-    const Instances::Info found = picked ? *picked : Instances::Info();
+    selectFound(picked ? *picked : Instances::Info(), announce);
+}
+
+void HomeWindow::selectFound(const Instances::Info &found, bool announce)
+{
     // A launch works on the instance of its Play press; another pick waits for its end.
     if (const QString refusal = m_play->attempt().selectionRefusal(found.id);
         !refusal.isEmpty()) {
