@@ -14,10 +14,12 @@
 #include <QFile>
 #include <QHash>
 #include <QImage>
+#include <QMutex>
 #include <QPainter>
 #include <QPixmapCache>
 #include <QStandardPaths>
 #include <QSvgRenderer>
+#include <QThreadPool>
 
 using namespace Qt::StringLiterals;
 
@@ -73,20 +75,40 @@ QByteArray readAll(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// What each SVG file looked like when this run last found it right; one look at the stamp then
+// tells whether it has to be read again. Shared with the writer thread.
+QMutex checkedMutex;
+QHash<QString, Platform::FileStamp> checkedSvgFiles;
+
 QString ensureSvgFile(const IconFile &icon)
 {
-    // What each file looked like when this run last found it right; one look at the stamp
-    // then tells whether it has to be read again.
-    static QHash<QString, Platform::FileStamp> checked;
     const QString path = iconCacheDir() + u'/' + icon.stem + u".svg"_s;
     const Platform::FileStamp stamp = Platform::fileStamp(path);
-    const auto found = checked.constFind(path);
-    if (stamp.exists && found != checked.cend() && *found == stamp)
-        return path;
+    {
+        const QMutexLocker locker(&checkedMutex);
+        const auto found = checkedSvgFiles.constFind(path);
+        if (stamp.exists && found != checkedSvgFiles.cend() && *found == stamp)
+            return path;
+    }
     if (readAll(path) != icon.svg)
         Platform::writeCacheFileAtomically(path, icon.svg);
-    checked.insert(path, Platform::fileStamp(path));
+    const Platform::FileStamp written = Platform::fileStamp(path);
+    const QMutexLocker locker(&checkedMutex);
+    checkedSvgFiles.insert(path, written);
     return path;
+}
+
+// The thread that stores drawn icons: a missing copy is shown from the drawing at once and its
+// files are written behind the window, where the disk's wait holds no frame. One thread of its
+// own, not the global pool, whose threads the raster engine borrows for large fills. Made after
+// the checked files above, so it is gone, its writes done, before they are.
+QThreadPool &iconWriter()
+{
+    struct OneThread : QThreadPool {
+        OneThread() { setMaxThreadCount(1); }
+    };
+    static OneThread writer;
+    return writer;
 }
 
 QPixmap renderSvg(const QByteArray &svg, int size, double dpr)
@@ -111,11 +133,13 @@ QImage rasterCopy(const IconFile &icon, const QString &path, int size, double dp
     const int pixels = int(size * dpr);
     QImage image = RasterCopy::read(path, QSize(pixels, pixels));
     if (image.isNull()) {
-        ensureSvgFile(icon);
         image = renderSvg(icon.svg, size, dpr).toImage();
         if (image.isNull())
             return image;
-        Platform::writeCacheFileAtomically(path, RasterCopy::encode(image));
+        iconWriter().start([icon, path, image] {
+            ensureSvgFile(icon);
+            Platform::writeCacheFileAtomically(path, RasterCopy::encode(image));
+        });
     }
     image.setDevicePixelRatio(dpr);
     return image;
@@ -147,6 +171,11 @@ QString iconCacheDir()
         return path;
     }();
     return dir;
+}
+
+void waitForIconFiles()
+{
+    iconWriter().waitForDone();
 }
 
 QString iconSvgFile(const QString &name, const QColor &colour)

@@ -12,7 +12,8 @@
 // atomic, and a file that does not hold what it should (cut short, edited, unreadable, the wrong
 // size) is written again, so a stale or broken file never shows; an SVG file is checked when its
 // icon is drawn, and one this run found right is read again only when its size or time changed.
-// Shared by every launcher process of the user. GUI thread only.
+// A drawn icon's files are written on a thread of their own. Shared by every launcher process of
+// the user. GUI thread only.
 
 // The cache folder: "halvoran-icons" in the user's cache location, created on first use.
 QString iconCacheDir();
@@ -22,9 +23,12 @@ QString iconCacheDir();
 QString iconSvgFile(const QString &name, const QColor &colour);
 
 // The named icon as a size x size pixmap (logical pixels) at ratio dpr, read from its raster copy
-// ("<name>-<aarrggbb>-<hash>-<size>@<dpr>x.raster") or drawn and copied there. Drawn even when the
-// cache folder cannot be written.
+// ("<name>-<aarrggbb>-<hash>-<size>@<dpr>x.raster") or drawn, and then copied there and its SVG
+// file checked after the call. Drawn even when the cache folder cannot be written.
 QPixmap iconPixmap(const QString &name, const QColor &colour, int size, double dpr);
+
+// Returns once every icon file begun by iconPixmap is written, for a reader of the files.
+void waitForIconFiles();
 
 // The icon at ratio 2 for the Off state: Normal in the colour, Active and Selected in textColor,
 // Disabled in dimTextColor; each read when first drawn.

@@ -41,17 +41,21 @@ QImage drawnFromSvg(const QString &name, const QColor &colour, int size, double 
     return image;
 }
 
-// The pixmap as the window gets it after a fresh start: nothing held in memory.
+// The pixmap as the window gets it after a fresh start: nothing held in memory. Returns once
+// the files it drew are written.
 QImage pixmapOfAFreshStart(const QString &name, const QColor &colour, int size, double dpr)
 {
     QPixmapCache::clear();
-    return iconPixmap(name, colour, size, dpr).toImage().convertToFormat(
+    const QImage image = iconPixmap(name, colour, size, dpr).toImage().convertToFormat(
         QImage::Format_ARGB32_Premultiplied);
+    waitForIconFiles();
+    return image;
 }
 
 // The path of the icon's raster copy at a size and ratio, once the icon has been asked for.
 QString rasterCopyPath(const QString &name, const QColor &colour, int size, double dpr)
 {
+    waitForIconFiles();
     const QString pattern = u"%1-%2-*-%3@%4x.raster"_s.arg(name, colour.name(QColor::HexArgb).mid(1))
                                 .arg(size)
                                 .arg(dpr);
