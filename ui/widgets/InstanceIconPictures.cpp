@@ -29,30 +29,35 @@ std::optional<QImage> InstanceIconPictures::picture(const QString &folder, int p
         kept != m_entries.cend() && kept->modified == modified && kept->size == size)
         return kept->image;
 
-    m_entries.insert(key, Entry{modified, size, std::nullopt});
+    const Entry asked{modified, size, std::nullopt};
+    m_entries.insert(key, asked);
     // Asked for while a frame paints: the decoding starts once that frame is done, so it does
     // not hold the pool threads the painting hands its large fills to.
     QMetaObject::invokeMethod(
         this,
-        [this, path, pixels, key, folder, modified, size] {
-            runOnPool<QImage>(
-                this,
-                [path, pixels] {
-                    const QImage picture = readPictureFile(path, {maxBytes, maxSide});
-                    if (picture.isNull())
-                        return picture;
-                    return picture.scaled(pixels, pixels, Qt::KeepAspectRatioByExpanding,
-                                          Qt::SmoothTransformation);
-                },
-                [this, key, folder, modified, size](const QImage &picture) {
-                    // A newer decoding of a changed file has taken the place meanwhile.
-                    Entry &entry = m_entries[key];
-                    if (entry.modified != modified || entry.size != size)
-                        return;
-                    entry.image = picture;
-                    Q_EMIT pictureReady(folder);
-                });
-        },
+        [this, folder, path, key, pixels, asked] { decode(folder, path, key, pixels, asked); },
         Qt::QueuedConnection);
     return std::nullopt;
+}
+
+void InstanceIconPictures::decode(const QString &folder, const QString &path, const QString &key,
+                                  int pixels, const Entry &asked)
+{
+    runOnPool<QImage>(
+        this,
+        [path, pixels] {
+            const QImage picture = readPictureFile(path, {maxBytes, maxSide});
+            if (picture.isNull())
+                return picture;
+            return picture.scaled(pixels, pixels, Qt::KeepAspectRatioByExpanding,
+                                  Qt::SmoothTransformation);
+        },
+        [this, key, folder, asked](const QImage &picture) {
+            // A newer decoding of a changed file has taken the place meanwhile.
+            Entry &entry = m_entries[key];
+            if (entry.modified != asked.modified || entry.size != asked.size)
+                return;
+            entry.image = picture;
+            Q_EMIT pictureReady(folder);
+        });
 }

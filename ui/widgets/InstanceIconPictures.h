@@ -41,5 +41,10 @@ private:
         std::optional<QImage> image; // nothing while decoding
     };
 
+    // Decodes the picture at path on the pool and keeps it under key, unless the file has changed
+    // since it was asked for.
+    void decode(const QString &folder, const QString &path, const QString &key, int pixels,
+                const Entry &asked);
+
     QHash<QString, Entry> m_entries; // by picture path and pixels
 };

@@ -3,6 +3,7 @@
 #include "core/InstanceRecord.h"
 #include "ui/theme/MoonLogo.h"
 #include "ui/theme/Palette.h"
+#include "ui/theme/PixmapCanvas.h"
 #include "ui/widgets/BlockPatterns.h"
 #include "ui/widgets/InstanceIconPictures.h"
 #include "ui/widgets/paint/PaintBands.h"
@@ -106,14 +107,6 @@ void paintLetterTile(QPainter &painter, int size, const QString &name)
                      tileLetter(name));
 }
 
-QImage transparentImage(int pixels, double dpr)
-{
-    QImage image(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    image.setDevicePixelRatio(dpr);
-    return image;
-}
-
 QPainterPath roundedSquare(int size)
 {
     const double radius = cornerFactor * size;
@@ -130,17 +123,16 @@ class TileFrame
 public:
     TileFrame(int size, double dpr)
     {
-        const int pixels = int(size * dpr);
         const double radius = cornerFactor * size;
         const QRectF square(0, 0, size, size);
-        m_coverage = transparentImage(pixels, dpr);
+        m_coverage = transparentImage(size, dpr);
         {
             QPainter painter(&m_coverage);
             painter.setRenderHint(QPainter::Antialiasing);
             const QPainterPath path = roundedSquare(size);
             paintInBands(painter, square, [&] { painter.fillPath(path, Qt::white); });
         }
-        m_outline = transparentImage(pixels, dpr);
+        m_outline = transparentImage(size, dpr);
         QPainter painter(&m_outline);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(QPen(QColor(255, 255, 255, 30), 1));
@@ -256,7 +248,7 @@ QPixmap renderInstanceIcon(const QString &iconKey, const QString &instanceName, 
     const int pixels = int(size * dpr);
     if (pixels <= 0)
         return pixmap;
-    QImage image = transparentImage(pixels, dpr);
+    QImage image = transparentImage(size, dpr);
     if (image.isNull())
         return pixmap;
     const std::optional<QImage> ownPicture =

@@ -81,8 +81,8 @@ void LazyColumn::makeItems(qint64 sliceBudgetMs)
     }
 }
 
-// Showing and resizing come with a paint of what is already made; the rest waits for the next pass, so it never adds to the stall of the step
-// that showed the page.
+// Showing and resizing come with a paint of what is already made; the rest waits for the next
+// pass, so it never adds to the stall of the step that showed the page.
 void LazyColumn::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
