@@ -1,6 +1,7 @@
 #include "ui/widgets/CardFrame.h"
 
 #include "ui/theme/Palette.h"
+#include "ui/widgets/paint/PaintBands.h"
 
 #include <QKeyEvent>
 #include <QPainter>
@@ -46,17 +47,24 @@ void CardFrame::paintEvent(QPaintEvent *)
     QPainterPath path;
     path.addRoundedRect(r, 16, 16);
 
+    // A card's outline alone makes enough spans for Qt to hand each fill to the thread pool;
+    // rows of cards repaint whenever a list scrolls or a card's hover glow moves.
     if (selected) {
-        painter.fillPath(path, QColor(255, 255, 255, 5));
         QLinearGradient accent(r.topLeft(), r.topRight());
         accent.setColorAt(0, withAlpha(accentColor, 44));
         accent.setColorAt(1, withAlpha(accentColor, 10));
-        painter.fillPath(path, accent);
-        painter.strokePath(path, QPen(withAlpha(accentLightColor, 110), 1));
+        paintInBands(painter, QRectF(rect()), [&] {
+            painter.fillPath(path, QColor(255, 255, 255, 5));
+            painter.fillPath(path, accent);
+            painter.strokePath(path, QPen(withAlpha(accentLightColor, 110), 1));
+        });
         return;
     }
     const double h = hover.value;
-    painter.fillPath(path, mixColor(QColor(255, 255, 255, 7), QColor(255, 255, 255, 12), h));
-    painter.strokePath(path, QPen(mixColor(QColor(255, 255, 255, 20), withAlpha(accentLightColor, 70), h), 1));
+    const QColor fill = mixColor(QColor(255, 255, 255, 7), QColor(255, 255, 255, 12), h);
+    const QPen outline(mixColor(QColor(255, 255, 255, 20), withAlpha(accentLightColor, 70), h), 1);
+    paintInBands(painter, QRectF(rect()), [&] {
+        painter.fillPath(path, fill);
+        painter.strokePath(path, outline);
+    });
 }
-

@@ -6,6 +6,7 @@
 #include "ui/widgets/InstanceIconPictures.h"
 #include "ui/widgets/InstanceIcons.h"
 #include "ui/widgets/KeyboardFocusRing.h"
+#include "ui/widgets/paint/PaintBands.h"
 
 #include <QPainter>
 
@@ -70,15 +71,20 @@ void RailInstance::paintEvent(QPaintEvent *)
     const double w = width();
     const double ht = height();
 
+    // Banded: the rounded highlight is enough spans for Qt to hand it to the thread pool, with
+    // every frame of the hover and selection animations.
     if (c > 0.01 || h > 0.01) {
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(mixColor(QColor(255, 255, 255, int(12 * h)), withAlpha(accentColor, 60), c));
-        painter.drawRoundedRect(QRectF(1, 1, w - 2, ht - 2), 14, 14);
-    }
-    if (c > 0.01) {
-        painter.setBrush(Qt::NoBrush);
-        painter.setPen(QPen(withAlpha(accentLightColor, int(200 * c)), 1.6));
-        painter.drawRoundedRect(QRectF(1.5, 1.5, w - 3, ht - 3), 14, 14);
+        paintInBands(painter, QRectF(rect()), [&] {
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(
+                mixColor(QColor(255, 255, 255, int(12 * h)), withAlpha(accentColor, 60), c));
+            painter.drawRoundedRect(QRectF(1, 1, w - 2, ht - 2), 14, 14);
+            if (c > 0.01) {
+                painter.setBrush(Qt::NoBrush);
+                painter.setPen(QPen(withAlpha(accentLightColor, int(200 * c)), 1.6));
+                painter.drawRoundedRect(QRectF(1.5, 1.5, w - 3, ht - 3), 14, 14);
+            }
+        });
     }
 
     const double f = 36 * (1 + 0.05 * h);

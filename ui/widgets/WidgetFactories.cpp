@@ -3,6 +3,7 @@
 #include "ui/theme/IconCache.h"
 #include "ui/theme/LazyIcon.h"
 #include "ui/theme/Palette.h"
+#include "ui/widgets/BandedPushButton.h"
 #include "ui/widgets/ElidingLabel.h"
 
 #include <QLabel>
@@ -139,7 +140,7 @@ void setIconBesideText(QPushButton *button, const QIcon &glyph, int size)
 QPushButton *makeButton(const QString &text, const char *objectName, QWidget *parent,
                         const QString &iconName, int minimumHeight)
 {
-    auto *button = new QPushButton(text, parent);
+    auto *button = new BandedPushButton(text, parent);
     const QLatin1StringView name(objectName);
     button->setObjectName(name);
     button->setCursor(Qt::PointingHandCursor);
