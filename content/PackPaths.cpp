@@ -24,8 +24,8 @@ namespace PackPaths {
 
 bool isSafe(const QString &relative)
 {
-    if (relative.startsWith(u'/') || relative.contains(".."_L1))
-        return false;
+    // Only a segment that is exactly "." or ".." climbs; isPortable refuses both, and an empty
+    // one (a leading "/" included), while "a..b.txt" is an ordinary name.
     for (const QString &segment : relative.split(u'/')) {
         if (!PortableNames::isPortable(segment) || mayBeShortAlias(segment))
             return false;

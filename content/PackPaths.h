@@ -9,10 +9,10 @@
 // folder. Free functions; any thread.
 namespace PackPaths {
 
-// True when a "/"-separated relative path may be written below a game folder: no ".." anywhere,
-// no leading "/", every segment a portable name (PortableNames::isPortable: no control or
-// bidirectional characters, nothing Windows forbids or reserves) and no possible short alias
-// ("~1"), and not launcher-managed.
+// True when a "/"-separated relative path may be written below a game folder: every segment a
+// portable name (PortableNames::isPortable: not empty, "." or "..", no control or invisible
+// characters, nothing Windows forbids or reserves) and no possible short alias ("~1"), and not
+// launcher-managed. So no leading "/" and no climbing, while "a..b.txt" is a name like any other.
 bool isSafe(const QString &relative);
 
 // The launcher's own files in a game folder: "config/halvoran-wallet.json" and anything whose

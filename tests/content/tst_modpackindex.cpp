@@ -88,6 +88,8 @@ private Q_SLOTS:
             << QString();
         QTest::newRow("parent path")
             << PackArchive::fileEntry(u"../options.txt"_s, {url}, u"ab"_s) << QString();
+        QTest::newRow("two dots inside a name")
+            << PackArchive::fileEntry(u"config/a..b.txt"_s, {url}, u"ab"_s) << url;
         QTest::newRow("managed file")
             << PackArchive::fileEntry(u"config/halvoran-wallet.json"_s, {url}, u"ab"_s)
             << QString();
@@ -126,7 +128,8 @@ private Q_SLOTS:
         }
         QCOMPARE(jobs.size(), 1);
         QCOMPARE(jobs.first().url, QUrl(expectedUrl));
-        QCOMPARE(jobs.first().path, u"/games/pack/mods/x.jar"_s);
+        QCOMPARE(jobs.first().path,
+                 u"/games/pack/"_s + file.value("path"_L1).toString());
     }
 
     // An index read top to bottom: the last entry for a file is the one fetched, at its own

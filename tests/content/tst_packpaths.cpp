@@ -21,7 +21,12 @@ private Q_SLOTS:
         QTest::newRow("hidden file") << u"config/.keep"_s << true;
         QTest::newRow("parent") << u"../options.txt"_s << false;
         QTest::newRow("parent inside") << u"mods/../../x.jar"_s << false;
-        QTest::newRow("double dot in a name") << u"config/a..b.txt"_s << false;
+        // Only a whole segment of dots climbs; a name with dots inside is a name.
+        QTest::newRow("double dot in a name") << u"config/a..b.txt"_s << true;
+        QTest::newRow("name starting with two dots") << u"config/..a"_s << true;
+        QTest::newRow("parent at the end") << u"mods/.."_s << false;
+        QTest::newRow("three dots") << u"mods/.../x.jar"_s << false;
+        QTest::newRow("parent behind a dot folder") << u"./../x.jar"_s << false;
         QTest::newRow("absolute") << u"/etc/passwd"_s << false;
         QTest::newRow("drive") << u"C:/x.jar"_s << false;
         QTest::newRow("colon stream") << u"mods/x.jar:evil"_s << false;
