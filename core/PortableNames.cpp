@@ -10,8 +10,15 @@ namespace PortableNames {
 bool isUnsafeCharacter(QChar character)
 {
     const char16_t unit = character.unicode();
-    return unit < 0x20 || (unit >= 0x7f && unit <= 0x9f) || (unit >= 0x202a && unit <= 0x202e)
-           || (unit >= 0x2066 && unit <= 0x2069);
+    const auto within = [unit](char16_t first, char16_t last) {
+        return unit >= first && unit <= last;
+    };
+    return unit < 0x20 || within(0x7f, 0x9f)    // C0 and C1 controls, DEL
+           || within(0x200b, 0x200f)            // zero-width space, joiners, direction marks
+           || within(0x2028, 0x202e)            // line and paragraph separators, embeddings
+           || within(0x2060, 0x2064)            // word joiner, invisible operators
+           || within(0x2066, 0x2069)            // isolates
+           || unit == 0x061c || unit == 0xfeff; // Arabic letter mark, zero-width no-break space
 }
 
 bool hasUnsafeCharacter(QStringView text)

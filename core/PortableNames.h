@@ -11,8 +11,10 @@
 namespace PortableNames {
 
 // A character no name may hold: the C0 and C1 control characters and DEL (a NUL cuts the name
-// short in the file system), and the bidirectional embeddings, overrides and isolates (they
-// make a name read as another, "gpj.exe" shown as "exe.jpg").
+// short in the file system), the line and paragraph separators, the bidirectional marks,
+// embeddings, overrides and isolates (they make a name read as another, "gpj.exe" shown as
+// "exe.jpg"), and the characters that show as nothing (zero-width space and joiners, word
+// joiner, invisible operators, zero-width no-break space), which hide part of a name.
 bool isUnsafeCharacter(QChar character);
 bool hasUnsafeCharacter(QStringView text);
 

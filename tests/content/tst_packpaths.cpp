@@ -54,6 +54,8 @@ private Q_SLOTS:
         QTest::newRow("last C1 control") << u"mods/x\u009f.jar"_s << false;
         QTest::newRow("right-to-left override") << u"mods/raj\u202e.exe"_s << false;
         QTest::newRow("first isolate") << u"mods/a\u2066.jar"_s << false;
+        QTest::newRow("Arabic letter mark") << u"mods/alm\u061cx.jar"_s << false;
+        QTest::newRow("zero-width space in a folder") << u"con\u200bfig/x.txt"_s << false;
         QTest::newRow("last isolate") << u"config/a\u2069.txt"_s << false;
         QTest::newRow("letters of other scripts") << u"config/日本語.txt"_s << true;
         QTest::newRow("wildcard") << u"mods/x*.jar"_s << false;
