@@ -54,16 +54,6 @@ QString slugOf(const QString &name)
     return slug.left(maxSlugLength);
 }
 
-// The name as it is tested, slugged and written: tabs and the other blank control characters
-// read as blanks, as line breaks do, on one trimmed line.
-QString cleanedName(QString name)
-{
-    for (QChar &character : name)
-        if (character.isSpace() && PortableNames::isUnsafeCharacter(character))
-            character = u' ';
-    return CfgFile::cleanValue(name);
-}
-
 // The first free folder for name below root. A device name such as "CON" moves on to "CON-2":
 // Windows can't make a folder of it; a copy from the previous launcher may be on its way to the
 // same name.
@@ -81,12 +71,7 @@ namespace Instances {
 
 bool checkNew(const NewInstance &request, QString *error)
 {
-    const QString name = cleanedName(request.name);
-    if (name.isEmpty())
-        return failWith(error, QObject::tr("Give the instance a name."));
-    if (PortableNames::hasUnsafeCharacter(name))
-        return failWith(error, QObject::tr("The name holds hidden characters Halvoran can't use."));
-    return checkPlatform(request.loader, request.mcVersion, error);
+    return checkName(request.name, error) && checkPlatform(request.loader, request.mcVersion, error);
 }
 
 bool create(const NewInstance &request, Info *out, QString *error)
@@ -95,7 +80,7 @@ bool create(const NewInstance &request, Info *out, QString *error)
         return false;
     const QString root = instancesDir();
     QDir().mkpath(root);
-    const QString id = QFileInfo(freeFolderFor(root, cleanedName(request.name))).fileName();
+    const QString id = QFileInfo(freeFolderFor(root, cleanName(request.name))).fileName();
     const QString workFolder = root + u"/.creating-"_s + id;
     FileTree::removeTree(workFolder); // a left-over of an interrupted creation
     if (!QDir().mkpath(workFolder + u"/minecraft/mods"_s)) {
@@ -114,7 +99,7 @@ bool createFrom(const QString &preparedFolder, const NewInstance &request, Info 
 {
     if (!checkNew(request, error))
         return false;
-    const QString name = cleanedName(request.name);
+    const QString name = cleanName(request.name);
     if (!writeNewInstanceFiles(preparedFolder, request, name, error))
         return false;
     const QString finalFolder = freeFolderFor(instancesDir(), name);

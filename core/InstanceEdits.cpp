@@ -63,6 +63,9 @@ bool writeValues(const QString &id, const Instances::CfgValues &values, Backup b
     const QString path = editableCfgPath(id, values, error);
     if (path.isEmpty())
         return false;
+    for (const auto &[key, value] : values)
+        if (key == "name"_L1 && !Instances::checkName(value, error))
+            return false;
     QString reason;
     const std::optional<QStringList> stored = CfgFile::readLines(path, &reason);
     if (!stored && FileTree::entryExists(path)) // rewriting what cannot be read would lose it
@@ -75,7 +78,8 @@ bool writeValues(const QString &id, const Instances::CfgValues &values, Backup b
         lines.append(u"[General]"_s);
     for (const auto &[key, value] : values) {
         const QString prefix = key + u'=';
-        const QString line = prefix + CfgFile::cleanValue(value);
+        const QString line =
+            prefix + (key == "name"_L1 ? Instances::cleanName(value) : CfgFile::cleanValue(value));
         const auto match = std::find_if(lines.begin(), lines.end(), [&prefix](const QString &old) {
             return old.trimmed().startsWith(prefix);
         });
@@ -132,7 +136,7 @@ bool recordLaunch(const QString &id, qint64 whenMs, QString *error)
 bool setNameAndIcon(const QString &id, const QString &name, const QString &iconKey, QString *error)
 {
     CfgValues values;
-    if (!CfgFile::cleanValue(name).isEmpty())
+    if (!Instances::cleanName(name).isEmpty())
         values.append({u"name"_s, name});
     if (!iconKey.isEmpty())
         values.append({u"iconKey"_s, iconKey});

@@ -27,7 +27,7 @@ bool checkEditable(const QString &id, QString *folder = nullptr, QString *error 
 
 // Sets keys in the instance's settings file, in order: the first line of each key is
 // replaced, or a new line appended; other lines stay. The main instance's name and icon are
-// fixed.
+// fixed; a name must pass checkName, as a new instance's does, or nothing is written.
 bool writeCfgValues(const QString &id, const CfgValues &values, QString *error = nullptr);
 
 // Sets the name (unless blank) and the icon key (unless empty); nothing to set succeeds.

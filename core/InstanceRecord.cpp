@@ -3,6 +3,7 @@
 #include "core/CfgFile.h"
 #include "core/JsonFile.h"
 #include "core/Paths.h"
+#include "core/PortableNames.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -140,6 +141,24 @@ bool failWriting(QString *error, const QString &fileName, const QString &reason)
     return failWith(error, reason.isEmpty()
                                ? QObject::tr("Couldn't write %1.").arg(fileName)
                                : QObject::tr("Couldn't write %1: %2").arg(fileName, reason));
+}
+
+QString cleanName(QString name)
+{
+    for (QChar &character : name)
+        if (character.isSpace() && PortableNames::isUnsafeCharacter(character))
+            character = u' ';
+    return CfgFile::cleanValue(name);
+}
+
+bool checkName(const QString &name, QString *error)
+{
+    const QString cleaned = cleanName(name);
+    if (cleaned.isEmpty())
+        return failWith(error, QObject::tr("Give the instance a name."));
+    if (PortableNames::hasUnsafeCharacter(cleaned))
+        return failWith(error, QObject::tr("The name holds hidden characters Halvoran can't use."));
+    return true;
 }
 
 bool checkPlatform(const QString &loader, const QString &mcVersion, QString *error)

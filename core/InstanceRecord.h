@@ -79,6 +79,15 @@ bool failWith(QString *error, const QString &text);
 // file name.
 bool failWriting(QString *error, const QString &fileName, const QString &reason);
 
+// A display name as it is checked, stored and turned into a folder name: tabs, line breaks and
+// the other blank control and separator characters read as blanks, on one trimmed line.
+QString cleanName(QString name);
+
+// The one rule for instance names, new or renamed: refuses a name that, cleaned, is empty ("Give
+// the instance a name.") or still holds a character PortableNames refuses, which would hide or
+// reorder part of it ("The name holds hidden characters Halvoran can't use.").
+bool checkName(const QString &name, QString *error);
+
 // Refuses an empty game version ("Pick a Minecraft version.") and a loader other than "fabric"
 // or "vanilla" ("That loader isn't supported yet."), in that order.
 bool checkPlatform(const QString &loader, const QString &mcVersion, QString *error);

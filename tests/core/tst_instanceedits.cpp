@@ -2,6 +2,7 @@
 #include "InstanceFixtures.h"
 #include "FileSizeLimit.h"
 #include "TestEnvironment.h"
+#include "core/InstanceCreation.h"
 #include "core/InstanceEdits.h"
 #include "core/Instances.h"
 #include "core/JsonFile.h"
@@ -195,6 +196,53 @@ private Q_SLOTS:
         QVERIFY(Instances::setNameAndIcon(u"Pack"_s, name, iconKey));
         QCOMPARE(textOf(path), after.isEmpty() ? QByteArray("name=Old\n") : after);
         QCOMPARE(backupsOf(path).size(), after.isEmpty() ? 0 : 1);
+    }
+
+    // A rename stored the control, bidirectional and invisible characters that creation
+    // refuses (the options dialog saves through writeCfgValues, a copy's name through
+    // setNameAndIcon): one rule for all three.
+    void renamesFollowTheNameRule_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("stored"); // empty: refused, and the file untouched
+        QTest::newRow("plain") << u"Sky Block"_s << u"Sky Block"_s;
+        QTest::newRow("tab reads as a blank") << u"Sky\tBlock"_s << u"Sky Block"_s;
+        QTest::newRow("line separator reads as a blank") << u"Sky\u2028Block "_s
+                                                         << u"Sky Block"_s;
+        QTest::newRow("NUL") << u"Sky\u0000Block"_s << QString();
+        QTest::newRow("escape") << u"Sky\u001bBlock"_s << QString();
+        QTest::newRow("right-to-left override") << u"kcolB\u202eSky"_s << QString();
+        QTest::newRow("Arabic letter mark") << u"alm\u061cx"_s << QString();
+        QTest::newRow("zero-width space") << u"Sky\u200bBlock"_s << QString();
+        QTest::newRow("byte order mark") << u"\ufeffSky"_s << QString();
+    }
+
+    void renamesFollowTheNameRule()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, stored);
+        TestEnvironment environment;
+        Paths::setDataDir(environment.dataDir());
+        const QString path = ownInstanceWithCfg("name=Old\n");
+        QString saveError, renameError, createError;
+        const bool saved = Instances::writeCfgValues(u"Pack"_s, {{u"name"_s, name}}, &saveError);
+        const bool renamed = Instances::setNameAndIcon(u"Pack"_s, name, u"moon"_s, &renameError);
+        Instances::NewInstance request;
+        request.name = name;
+        request.mcVersion = u"1.21.11"_s;
+        const bool creatable = Instances::checkNew(request, &createError);
+        if (stored.isEmpty()) {
+            const QString refusal = u"The name holds hidden characters Halvoran can't use."_s;
+            QVERIFY(!saved && !renamed && !creatable);
+            QCOMPARE(saveError, refusal);
+            QCOMPARE(renameError, refusal);
+            QCOMPARE(createError, refusal);
+            QCOMPARE(textOf(path), QByteArray("name=Old\n"));
+            QCOMPARE(backupsOf(path), QStringList());
+        } else {
+            QVERIFY2(saved && renamed && creatable, qPrintable(saveError + renameError));
+            QCOMPARE(textOf(path), QByteArray("name=" + stored.toUtf8() + "\niconKey=moon\n"));
+        }
     }
 
     void resetKeepsSizesAndLoaderOverride()

@@ -336,15 +336,24 @@ private Q_SLOTS:
         QVERIFY(copied && copied->isEnabled()); // its chip ("In Halvoran") is a picture
     }
 
-    // Catches a failed copy that says nothing, and one tried on another instance when the
-    // chosen one is no longer in the previous launcher.
+    // Catches a failed copy that says nothing, one tried on another instance when the chosen
+    // one is no longer in the previous launcher, and a name with hidden characters refused only
+    // once the copy is made (it then stayed under the old name).
     void copyFailuresAreTold()
     {
         const QString oldPack = m_fixture->environment.path(u"old/instances/Pack"_s);
         QTest::mouseClick(oldRow(*m_page, u"Old Pack"_s), Qt::LeftButton, {}, QPoint(30, 30));
         QCOMPARE(m_page->step(), 2);
-        QVERIFY(QDir(oldPack).removeRecursively());
         const QStringList before = InstanceFixtures::entryNames(Instances::instancesDir());
+        nameEdit()->setText(u"kcaP\u202eOld"_s);
+        shownButton(u" Copy instance"_s)->click();
+        QCOMPARE(toast(), u"The name holds hidden characters Halvoran can't use."_s);
+        QVERIFY(!m_window->play().isCopyingPending());
+        QCOMPARE(m_page->step(), 2);
+        QCOMPARE(InstanceFixtures::entryNames(Instances::instancesDir()), before);
+
+        nameEdit()->setText(u"Old Pack"_s);
+        QVERIFY(QDir(oldPack).removeRecursively());
         shownButton(u" Copy instance"_s)->click();
         QTRY_VERIFY_WITH_TIMEOUT(!m_window->play().isCopyingPending(), 20000);
         QCOMPARE(toast(), u"Couldn't copy Old Pack: The old instance folder is gone."_s);

@@ -294,8 +294,10 @@ void NewInstancePage::redrawIcons()
 void NewInstancePage::finish()
 {
     const QString name = m_nameEdit->text().trimmed();
-    if (name.isEmpty()) {
-        m_actions.toast(windowText("Give the instance a name."));
+    // Before a copy starts too: a name refused after the copy would leave it under the old one.
+    QString error;
+    if (!Instances::checkName(name, &error)) {
+        m_actions.toast(error);
         return;
     }
     if (m_source == importSource)
