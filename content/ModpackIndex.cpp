@@ -7,6 +7,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 ModpackIndex ModpackIndex::parse(const QByteArray &json)
@@ -16,15 +18,17 @@ ModpackIndex ModpackIndex::parse(const QByteArray &json)
     ModpackIndex index;
     index.m_gameVersion = dependencies.value("minecraft"_L1).toString();
     index.m_loaderVersion = dependencies.value("fabric-loader"_L1).toString();
-    index.m_otherLoader = dependencies.contains("forge"_L1) || dependencies.contains("neoforge"_L1)
-                          || dependencies.contains("quilt-loader"_L1);
+    const QStringList keys = dependencies.keys();
+    index.m_otherDependency = std::any_of(keys.cbegin(), keys.cend(), [](const QString &key) {
+        return key != "minecraft"_L1 && key != "fabric-loader"_L1;
+    });
     index.m_files = root.value("files"_L1).toArray();
     return index;
 }
 
 bool ModpackIndex::isFabricPack() const
 {
-    return !m_gameVersion.isEmpty() && !m_loaderVersion.isEmpty() && !m_otherLoader;
+    return !m_gameVersion.isEmpty() && !m_loaderVersion.isEmpty() && !m_otherDependency;
 }
 
 QList<ModpackIndex::Job> ModpackIndex::jobs(const QString &gameDir) const

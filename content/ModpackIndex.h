@@ -22,7 +22,8 @@ public:
     // Anything but a JSON object reads as an empty index, which is no Fabric pack.
     static ModpackIndex parse(const QByteArray &json);
 
-    // Non-empty game and Fabric loader versions, and no Forge, NeoForge or Quilt requirement.
+    // Non-empty game and Fabric loader versions and no other requirement: Forge, NeoForge,
+    // Quilt or any key Halvoran doesn't know would run on another loader, or not at all.
     bool isFabricPack() const;
     QString gameVersion() const { return m_gameVersion; }
     QString loaderVersion() const { return m_loaderVersion; }
@@ -36,6 +37,6 @@ public:
 private:
     QString m_gameVersion;
     QString m_loaderVersion;
-    bool m_otherLoader = false;
+    bool m_otherDependency = false;
     QJsonArray m_files;
 };

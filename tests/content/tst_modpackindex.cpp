@@ -53,6 +53,19 @@ private Q_SLOTS:
         QTest::newRow("neoforge") << indexJson({{u"minecraft"_s, u"1.21.1"_s},
                                                 {u"neoforge"_s, u"21.1"_s}})
                                   << false;
+        // A requirement Halvoran doesn't know is no Fabric pack either.
+        QTest::newRow("also liteloader") << indexJson({{u"minecraft"_s, u"1.12.2"_s},
+                                                       {u"fabric-loader"_s, u"0.16.9"_s},
+                                                       {u"liteloader"_s, u"1.12.2"_s}})
+                                         << false;
+        QTest::newRow("also optifine, empty") << indexJson({{u"minecraft"_s, u"1.21.11"_s},
+                                                            {u"fabric-loader"_s, u"0.16.9"_s},
+                                                            {u"optifine"_s, QString()}})
+                                              << false;
+        QTest::newRow("key of another case") << indexJson({{u"minecraft"_s, u"1.21.11"_s},
+                                                           {u"fabric-loader"_s, u"0.16.9"_s},
+                                                           {u"Fabric-Loader"_s, u"0.16.9"_s}})
+                                             << false;
         QTest::newRow("no loader") << indexJson({{u"minecraft"_s, u"1.21.11"_s}}) << false;
         QTest::newRow("no game") << indexJson({{u"fabric-loader"_s, u"0.16.9"_s}}) << false;
         QTest::newRow("not json") << QByteArray("<html>") << false;
