@@ -172,8 +172,14 @@ void ContentDownload::onFinished()
         m_hostFailed = isRetryableFailure(status, reply->error());
     }
     if (!m_failure.isEmpty()) {
-        m_writer.reset();
-        finish(Status::DownloadFailed, m_failure);
+        // done only once the ".part" is gone: a pack install moves the folder right after, and
+        // would take a ".part" still being removed along into the new instance.
+        std::shared_ptr<PartFileWriter> writer = std::exchange(m_writer, nullptr);
+        writer->finish([handoff = m_handoff, this, part = writer->path(),
+                        failure = m_failure](const PartFileWriter::Outcome &) {
+            QFile::remove(part);
+            handoff->deliver([this, failure] { finish(Status::DownloadFailed, failure); });
+        });
         return;
     }
     std::shared_ptr<PartFileWriter> writer = std::exchange(m_writer, nullptr);

@@ -31,6 +31,7 @@ struct DownloadRig {
     std::optional<ContentDownload::Status> status;
     QString detail;
     bool hostFailed = false;
+    QStringList entriesAtDone; // of the folder, as done saw it
 
     DownloadRig()
     {
@@ -50,6 +51,7 @@ struct DownloadRig {
                            status = end;
                            detail = why;
                            hostFailed = download.hostFailed();
+                           entriesAtDone = InstanceFixtures::entryNames(folder);
                        });
         if (!QTest::qWaitFor([this] { return status.has_value(); }, 20000))
             qFatal("the download never ended");
@@ -156,7 +158,8 @@ private Q_SLOTS:
         else if (status == int(ContentDownload::Status::DownloadFailed))
             QVERIFY(!rig.detail.isEmpty());
         QCOMPARE(rig.hostFailed, hostFailed);
-        QTRY_COMPARE(InstanceFixtures::entryNames(rig.folder), QStringList());
+        // Already when done runs: a pack install moves the folder right after.
+        QCOMPARE(rig.entriesAtDone, QStringList());
     }
 
     // A start after an ended process removes the ".part" files its downloads left in the
