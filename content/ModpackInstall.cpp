@@ -60,9 +60,11 @@ void ModpackInstall::start(const QJsonObject &hit, const QJsonObject &version, D
         fail(tr("%1 isn't a Modrinth pack file.").arg(m_title));
         return;
     }
-    m_work = PackWorkFolder::create(Instances::instancesDir());
+    QString reason;
+    m_work = PackWorkFolder::create(Instances::instancesDir(), &reason);
     if (!m_work) {
-        fail(tr("Couldn't save %1.").arg(m_title));
+        fail(reason.isEmpty() ? tr("Couldn't save %1.").arg(m_title)
+                              : tr("Couldn't save %1: %2.").arg(m_title, reason));
         return;
     }
     m_host.progress(tr("Downloading %1…").arg(m_title), 0, 0);

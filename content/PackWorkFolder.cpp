@@ -11,11 +11,12 @@ constexpr QLatin1StringView folderPrefix(".mrpack-");
 
 } // namespace
 
-std::unique_ptr<PackWorkFolder> PackWorkFolder::create(const QString &instancesDir)
+std::unique_ptr<PackWorkFolder> PackWorkFolder::create(const QString &instancesDir,
+                                                       QString *error)
 {
     const QString path = FileTree::firstFreePath(instancesDir + u'/' + folderPrefix + trashStamp());
     auto folder = std::make_unique<PackWorkFolder>(path);
-    if (!folder->m_folder.make())
+    if (!folder->m_folder.make(error))
         return nullptr;
     return folder;
 }

@@ -13,8 +13,10 @@
 class PackWorkFolder
 {
 public:
-    // Makes a fresh folder in instancesDir and locks it; null when either fails.
-    static std::unique_ptr<PackWorkFolder> create(const QString &instancesDir);
+    // Makes a fresh folder in instancesDir and locks it; null when either fails, with what the
+    // file system said in error, when given.
+    static std::unique_ptr<PackWorkFolder> create(const QString &instancesDir,
+                                                  QString *error = nullptr);
 
     // Removes every ".mrpack-" folder in instancesDir whose lock no live process holds. Blocks;
     // any thread.

@@ -3,6 +3,9 @@
 #include <QDir>
 #include <QFile>
 
+#include <filesystem>
+#include <system_error>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -51,6 +54,18 @@ QFileInfoList entries(const QString &folder)
     return QDir(folder).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden
                                           | QDir::System,
                                       QDir::Name | QDir::IgnoreCase);
+}
+
+bool makePath(const QString &path, QString *error)
+{
+    // QDir::mkpath keeps the system's reason to itself.
+    std::error_code code;
+    std::filesystem::create_directories(QFileInfo(path).filesystemAbsoluteFilePath(), code);
+    if (!code)
+        return true;
+    if (error)
+        *error = QString::fromLocal8Bit(code.message());
+    return false;
 }
 
 bool removeTree(const QString &path)

@@ -3,6 +3,7 @@
 #include "core/FileTree.h"
 
 #include <QDir>
+#include <QFile>
 
 using namespace Qt::StringLiterals;
 
@@ -11,6 +12,19 @@ namespace {
 QString lockPathIn(const QString &folder)
 {
     return folder + u"/.lock"_s;
+}
+
+// QLockFile keeps the system's reason to itself (a full disk is its "unknown error"); a file
+// written where the lock would go tells it.
+QString whyNoFileIn(const QString &folder)
+{
+    QFile probe(folder + u"/.probe"_s);
+    const bool written =
+        probe.open(QIODevice::WriteOnly) && probe.write("probe") == 5 && probe.flush();
+    const QString reason = written ? QString() : probe.errorString();
+    probe.close();
+    probe.remove();
+    return reason;
 }
 
 } // namespace
@@ -25,10 +39,14 @@ OwnedWorkFolder::OwnedWorkFolder(const QString &path)
 
 OwnedWorkFolder::~OwnedWorkFolder() = default;
 
-bool OwnedWorkFolder::make()
+bool OwnedWorkFolder::make(QString *error)
 {
-    if (QDir().mkpath(m_path) && m_lock.tryLock(0))
+    if (!FileTree::makePath(m_path, error))
+        return false;
+    if (m_lock.tryLock(0))
         return true;
+    if (error)
+        *error = whyNoFileIn(m_path);
     FileTree::removeTree(m_path);
     return false;
 }

@@ -17,8 +17,9 @@ public:
     OwnedWorkFolder(const OwnedWorkFolder &) = delete;
     OwnedWorkFolder &operator=(const OwnedWorkFolder &) = delete;
 
-    // Makes the folder and takes its lock; false when either fails (the folder is then removed).
-    bool make();
+    // Makes the folder and takes its lock; false when either fails (the folder is then removed)
+    // with what the file system said in error, when given.
+    bool make(QString *error = nullptr);
     QString path() const { return m_path; }
     // Gives the lock up and removes its file; the folder is then the caller's to move or remove.
     void release();

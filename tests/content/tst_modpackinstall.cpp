@@ -4,6 +4,7 @@
 #include "content/ModpackInstall.h"
 #include "content/PackOverrides.h"
 #include "content/PackWorkFolder.h"
+#include "core/FileTree.h"
 #include "core/Instances.h"
 #include "core/Paths.h"
 #include "game/FabricProfile.h"
@@ -13,6 +14,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
+#include <cerrno>
 #include <memory>
 #include <optional>
 
@@ -216,6 +218,20 @@ private Q_SLOTS:
         QCOMPARE(rig.progress.first(), u"Downloading Generated…"_s);
         QVERIFY(rig.progress.contains(u"Installing Generated 6/6"_s));
         QCOMPARE(rig.progress.last(), QString());
+    }
+
+    // A work folder that can't be made was told as "Couldn't save Generated." alone.
+    void workFolderFailureSaysWhy()
+    {
+        PackRig rig;
+        const QJsonObject version =
+            rig.packVersion(PackArchive().index(PackArchive::fabricIndex()).build());
+        FileTree::removeTree(Instances::instancesDir());
+        rig.environment.writeFile(u"data/instances"_s, "not a folder");
+        QCOMPARE(rig.environment.path(u"data/instances"_s), Instances::instancesDir());
+        const PackRig::Result result = rig.install(version);
+        QVERIFY(!result.created);
+        QCOMPARE(result.message, u"Couldn't save Generated: %1."_s.arg(qt_error_string(ENOTDIR)));
     }
 
     // Every refusal before the instance exists leaves no instance and no work folder.
