@@ -11,6 +11,25 @@
 
 using namespace Qt::StringLiterals;
 
+namespace {
+
+ModpackIndex::Limit limitPassedBy(const QJsonArray &files)
+{
+    if (files.size() > ModpackIndex::maxFiles)
+        return ModpackIndex::Limit::FileCount;
+    for (const QJsonValue &file : files) {
+        const QString path = file.toObject().value("path"_L1).toString();
+        if (path.size() > ModpackIndex::maxPathLength)
+            return ModpackIndex::Limit::PathLength;
+        for (const QStringView segment : QStringView(path).split(u'/'))
+            if (segment.size() > ModpackIndex::maxNameLength)
+                return ModpackIndex::Limit::PathLength;
+    }
+    return ModpackIndex::Limit::None;
+}
+
+} // namespace
+
 ModpackIndex ModpackIndex::parse(const QByteArray &json)
 {
     const QJsonObject root = QJsonDocument::fromJson(json).object();
@@ -23,6 +42,7 @@ ModpackIndex ModpackIndex::parse(const QByteArray &json)
         return key != "minecraft"_L1 && key != "fabric-loader"_L1;
     });
     index.m_files = root.value("files"_L1).toArray();
+    index.m_exceededLimit = limitPassedBy(index.m_files);
     return index;
 }
 

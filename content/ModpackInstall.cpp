@@ -113,6 +113,18 @@ void ModpackInstall::onPackSaved()
                 fail(tr("%1 isn't a Fabric pack, so Halvoran can't run it yet.").arg(m_title));
                 return;
             }
+            switch (reading.index.exceededLimit()) {
+            case ModpackIndex::Limit::FileCount:
+                fail(tr("%1 lists more than %2 files, more than any pack Halvoran installs.")
+                         .arg(m_title)
+                         .arg(ModpackIndex::maxFiles));
+                return;
+            case ModpackIndex::Limit::PathLength:
+                fail(tr("%1 names a file whose path is too long to save.").arg(m_title));
+                return;
+            case ModpackIndex::Limit::None:
+                break;
+            }
             checkVersions(reading.index);
         });
 }

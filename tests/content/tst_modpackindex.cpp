@@ -6,6 +6,9 @@
 #include <QJsonDocument>
 #include <QTest>
 
+#include <algorithm>
+#include <cstdlib>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -143,6 +146,54 @@ private Q_SLOTS:
         QCOMPARE(jobs.first().url, QUrl(expectedUrl));
         QCOMPARE(jobs.first().path,
                  u"/games/pack/"_s + file.value("path"_L1).toString());
+    }
+
+    // An index past its bounds (the number of files, a path's or a name's length) would have
+    // the install fail its way through every entry, and a name no file system holds is only
+    // found out at the disk.
+    void limits_data()
+    {
+        QTest::addColumn<int>("files");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<ModpackIndex::Limit>("exceeded");
+        const auto pathOf = [](qsizetype length, qsizetype segment) {
+            QString path;
+            while (path.size() < length) {
+                if (!path.isEmpty())
+                    path += u'/';
+                path += QString(std::min(segment, length - path.size()), u'x');
+            }
+            return path;
+        };
+        QTest::newRow("most files") << int(ModpackIndex::maxFiles) << u"mods/a.jar"_s
+                                    << ModpackIndex::Limit::None;
+        QTest::newRow("one file too many") << int(ModpackIndex::maxFiles) + 1 << u"mods/a.jar"_s
+                                           << ModpackIndex::Limit::FileCount;
+        QTest::newRow("longest path") << 1 << pathOf(ModpackIndex::maxPathLength, 200)
+                                      << ModpackIndex::Limit::None;
+        QTest::newRow("path too long") << 1 << pathOf(ModpackIndex::maxPathLength + 1, 200)
+                                       << ModpackIndex::Limit::PathLength;
+        QTest::newRow("longest name") << 1 << u"mods/"_s + QString(255, u'n')
+                                      << ModpackIndex::Limit::None;
+        QTest::newRow("name too long") << 1 << u"mods/"_s + QString(256, u'n') + u"/a.jar"_s
+                                       << ModpackIndex::Limit::PathLength;
+        QTest::newRow("name too long in a file the client skips")
+            << -1 << u"mods/"_s + QString(256, u'n') << ModpackIndex::Limit::PathLength;
+    }
+    void limits()
+    {
+        QFETCH(int, files);
+        QFETCH(QString, path);
+        QJsonArray entries;
+        const QJsonObject entry = PackArchive::fileEntry(
+            path, {cdn + u"x.jar"_s}, u"ab"_s,
+            files < 0 ? QJsonObject{{u"client"_s, u"unsupported"_s}} : QJsonObject{});
+        for (int i = 0; i < std::abs(files); ++i)
+            entries.append(entry);
+        const ModpackIndex index =
+            ModpackIndex::parse(QJsonDocument(PackArchive::fabricIndex(entries)).toJson());
+        QTEST(index.exceededLimit(), "exceeded");
+        QVERIFY(index.isFabricPack());
     }
 
     // An index read top to bottom: the last entry for a file is the one fetched, at its own

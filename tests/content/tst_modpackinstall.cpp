@@ -360,6 +360,43 @@ private Q_SLOTS:
             QVERIFY2(before.contains(file) || file.startsWith(instanceFolder), qPrintable(file));
     }
 
+    // An index past the bounds no real pack reaches is refused before anything of it touches
+    // the disk: 30,000 entries in folders too long to make once crashed the launcher.
+    void oversizedIndexIsRefused_data()
+    {
+        QTest::addColumn<int>("files");
+        QTest::addColumn<QString>("path"); // "%1": the entry's number
+        QTest::addColumn<QString>("message");
+        const QString longName(256, u'n');
+        QTest::newRow("30,000 entries in folders too long")
+            << 30000 << u"mods/"_s + longName + u"/%1.jar"_s
+            << u"Generated lists more than 10000 files, more than any pack Halvoran installs."_s;
+        QTest::newRow("a folder name too long")
+            << 1 << u"mods/"_s + longName + u"/%1.jar"_s
+            << u"Generated names a file whose path is too long to save."_s;
+        QTest::newRow("a path too long")
+            << 1 << QString(QString(100, u'p') + u'/').repeated(11) + u"%1.jar"_s
+            << u"Generated names a file whose path is too long to save."_s;
+    }
+    void oversizedIndexIsRefused()
+    {
+        QFETCH(int, files);
+        QFETCH(QString, path);
+        QFETCH(QString, message);
+        PackRig rig;
+        const QString url = rig.packHost(u"github.com"_s, u"x.jar"_s, "x");
+        QJsonArray entries;
+        for (int i = 0; i < files; ++i)
+            entries.append(PackArchive::fileEntry(path.arg(i), {url}, PackRig::sha1Of("x")));
+        const QStringList before = InstanceFixtures::filesBelow(rig.environment.root());
+        const PackRig::Result result = rig.install(
+            rig.packVersion(PackArchive().index(PackArchive::fabricIndex(entries)).build()));
+        QVERIFY(!result.created);
+        QCOMPARE(result.message, message);
+        QCOMPARE(rig.packHostRequests(), 0);
+        QCOMPARE(InstanceFixtures::filesBelow(rig.environment.root()), before);
+    }
+
     // The caps stop a crafted archive from filling the disk; what passes them counts as failed.
     void overrideCaps_data()
     {
