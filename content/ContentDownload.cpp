@@ -115,7 +115,12 @@ void ContentDownload::start(const Request &request, CommitCheck mayCommit, Done 
         }
     });
     connect(m_reply, &QNetworkReply::readyRead, this, &ContentDownload::readAvailable);
-    connect(m_reply, &QNetworkReply::downloadProgress, this, [this] { m_quiet.restart(); });
+    connect(m_reply, &QNetworkReply::downloadProgress, this, [this](qint64 received) {
+        m_quiet.restart();
+        // (The network layer also reports progress of nothing, at the start and at the end.)
+        if (received > 0 && m_onData)
+            m_onData();
+    });
     connect(m_reply, &QNetworkReply::finished, this, &ContentDownload::onFinished);
     m_quiet.start();
     m_silenceWatch.start(std::max(50, m_silenceLimitMs / 4));

@@ -68,6 +68,9 @@ public:
     void start(const Request &request, CommitCheck mayCommit, Done done);
     // Before start().
     void setSilenceLimit(int milliseconds) { m_silenceLimitMs = milliseconds; }
+    // Before start(): onData runs each time part of the body arrives, for whoever judges the
+    // host by the data it keeps sending.
+    void setDataWatch(std::function<void()> onData) { m_onData = std::move(onData); }
     // After a DownloadFailed: true when the host was at fault (no connection, a silent transfer,
     // a server error), false when the file was (its size, checksum or a refused redirect).
     bool hostFailed() const { return m_hostFailed; }
@@ -90,6 +93,7 @@ private:
     QString m_failure;
     bool m_hostFailed = false;
     int m_silenceLimitMs = defaultSilenceLimitMs;
+    std::function<void()> m_onData;
     QElapsedTimer m_quiet;
     QTimer m_silenceWatch;
 };

@@ -33,6 +33,32 @@ struct PackReading {
     ModpackIndex index;
 };
 
+// The pack's files for the game folder and whether each one's folder is there, worked out on
+// a worker: a pack may list thousands.
+struct PackFiles {
+    bool gameFolderMade = false;
+    QList<ModpackIndex::Job> jobs;
+    QList<bool> folderMade; // one per job
+};
+
+PackFiles prepareFiles(const ModpackIndex &index, const QString &gameDir)
+{
+    PackFiles files;
+    files.gameFolderMade = QDir().mkpath(gameDir + u"/mods"_s);
+    if (!files.gameFolderMade)
+        return files;
+    files.jobs = index.jobs(gameDir);
+    QHash<QString, bool> made; // many files share a folder
+    for (const ModpackIndex::Job &job : std::as_const(files.jobs)) {
+        const QString folder = QFileInfo(job.path).path();
+        auto known = made.constFind(folder);
+        if (known == made.cend())
+            known = made.insert(folder, QDir().mkpath(folder));
+        files.folderMade.append(*known);
+    }
+    return files;
+}
+
 } // namespace
 
 ModpackInstall::ModpackInstall(QNetworkAccessManager *network, Host host, QObject *parent)
@@ -184,70 +210,111 @@ void ModpackInstall::buildInstance(const ModpackIndex &index)
         fail(error);
         return;
     }
-    const QString gameDir = gameFolder();
-    if (!QDir().mkpath(gameDir + u"/mods"_s)) {
-        fail(tr("Couldn't create the instance folder."));
-        return;
-    }
-    m_jobs = index.jobs(gameDir);
-    m_clock.start();
-    m_host.progress(tr("Installing %1 %2/%3").arg(m_title).arg(0).arg(m_jobs.size()), 0,
-                    int(m_jobs.size()));
-    fetchMore();
+    runInBackground<PackFiles>(
+        this, [index, gameDir = gameFolder()] { return prepareFiles(index, gameDir); },
+        [this](const PackFiles &files) {
+            if (!files.gameFolderMade) {
+                fail(tr("Couldn't create the instance folder."));
+                return;
+            }
+            m_jobs = files.jobs;
+            m_folderMade = files.folderMade;
+            m_delivery.start(m_timings.hostGiveUpMs, m_timings.quietSpellMs);
+            fetchMore();
+        });
 }
 
 void ModpackInstall::fetchMore()
 {
-    while (!m_givenUp && m_running < parallelFiles && m_next < m_jobs.size()) {
-        const ModpackIndex::Job job = m_jobs.at(m_next++);
-        if (!QDir().mkpath(QFileInfo(job.path).path())) {
-            onFileDone(job, false, tr("its folder can't be created"));
-            return;
-        }
-        ++m_running;
-        ContentDownload *download = newDownload();
-        download->start({.url = job.url,
-                         .target = job.path,
-                         .sha1 = job.sha1,
-                         .sizeCap = ContentDownload::capFor(job.size),
-                         .redirectAllowed = &PackPaths::isAllowedFileUrl},
-                        {}, [this, download, job](ContentDownload::Status status,
-                                                  const QString &detail) {
-                            download->deleteLater();
-                            --m_running;
-                            if (status == ContentDownload::Status::Saved) {
-                                m_hostDelivered.insert(job.url.host(), m_clock.elapsed());
-                                onFileDone(job, false, {});
-                            } else {
-                                onFileDone(job, download->hostFailed(), detail);
-                            }
-                        });
+    // A loop, never a recursion through the files: thousands of them may fail here in a row.
+    while (!m_givenUp && m_inFlight.size() < parallelFiles && m_next < m_jobs.size()) {
+        const qsizetype next = m_next++;
+        if (m_folderMade.at(next))
+            startFile(m_jobs.at(next));
+        else
+            settle(m_jobs.at(next), tr("its folder can't be created"));
     }
-    if (!m_givenUp && m_running == 0 && m_settled == m_jobs.size())
-        finishFiles();
+    if (m_givenUp)
+        return;
+    m_host.progress(tr("Installing %1 %2/%3").arg(m_title).arg(m_settled).arg(m_jobs.size()),
+                    int(m_settled), int(m_jobs.size()));
+    if (!m_inFlight.isEmpty() || m_settled < m_jobs.size())
+        return;
+    if (const QString unreached = unreachedHostMessage(); !unreached.isEmpty()) {
+        fail(unreached);
+        return;
+    }
+    finishFiles();
 }
 
-// reason empty: the file is in place.
-void ModpackInstall::onFileDone(const ModpackIndex::Job &job, bool hostFailed,
-                                const QString &reason)
+void ModpackInstall::startFile(const ModpackIndex::Job &job)
+{
+    auto flow = std::make_shared<HostDelivery::Flow>(m_delivery.begin(job.url.host()));
+    m_inFlight.append(flow);
+    ContentDownload *download = newDownload();
+    download->setDataWatch([this, flow] { m_delivery.noteData(*flow); });
+    download->start(
+        {.url = job.url,
+         .target = job.path,
+         .sha1 = job.sha1,
+         .sizeCap = ContentDownload::capFor(job.size),
+         .redirectAllowed = &PackPaths::isAllowedFileUrl},
+        {}, [this, download, job, flow](ContentDownload::Status status, const QString &detail) {
+            download->deleteLater();
+            m_inFlight.removeOne(flow);
+            onFileDone(job, *flow, status, download->hostFailed(), detail);
+        });
+}
+
+void ModpackInstall::onFileDone(const ModpackIndex::Job &job, const HostDelivery::Flow &flow,
+                                ContentDownload::Status status, bool hostFailed,
+                                const QString &detail)
 {
     if (m_givenUp)
         return;
-    ++m_settled;
-    if (!reason.isEmpty()) {
-        qInfo("MODPACK_FILE_FAILED %s: %s", qPrintable(job.path), qPrintable(reason));
-        m_failures.insert(job.path, reason);
-        // A host that fails again long after it last delivered is down, not unlucky: waiting
-        // out every file on it would keep the player for many minutes.
-        const QString host = job.url.host();
-        if (hostFailed && m_clock.elapsed() - m_hostDelivered.value(host, 0) >= m_timings.hostGiveUpMs) {
-            fail(tr("Couldn't reach %1: %2").arg(host, reason));
+    const QString host = job.url.host();
+    if (status == ContentDownload::Status::Saved || m_delivery.isFlowing(flow))
+        m_deliveredHosts.insert(host);
+    if (status == ContentDownload::Status::Saved) {
+        m_delivery.noteDelivered(host);
+        settle(job, {});
+    } else if (hostFailed) {
+        QList<const HostDelivery::Flow *> inFlight;
+        for (const std::shared_ptr<HostDelivery::Flow> &other : std::as_const(m_inFlight))
+            inFlight.append(other.get());
+        // Waiting out every file on a host that is down would keep the player for minutes.
+        if (m_delivery.isDown(flow, inFlight)) {
+            fail(tr("Couldn't reach %1: %2").arg(host, detail));
             return;
         }
+        settle(job, detail, true);
+    } else {
+        settle(job, detail);
     }
-    m_host.progress(tr("Installing %1 %2/%3").arg(m_title).arg(m_settled).arg(m_jobs.size()),
-                    m_settled, int(m_jobs.size()));
     fetchMore();
+}
+
+// reason empty: the file is in place.
+void ModpackInstall::settle(const ModpackIndex::Job &job, const QString &reason, bool hostFailed)
+{
+    ++m_settled;
+    if (reason.isEmpty())
+        return;
+    qInfo("MODPACK_FILE_FAILED %s: %s", qPrintable(job.path), qPrintable(reason));
+    m_failures.insert(job.path, {reason, hostFailed});
+}
+
+// Why the install ends when a host delivered nothing and its files failed to connect or timed
+// out: the first such file in the pack's order names the host and the reason. Empty otherwise.
+QString ModpackInstall::unreachedHostMessage() const
+{
+    for (const ModpackIndex::Job &job : m_jobs) {
+        const auto failure = m_failures.constFind(job.path);
+        if (failure != m_failures.cend() && failure->hostFailed
+            && !m_deliveredHosts.contains(job.url.host()))
+            return tr("Couldn't reach %1: %2").arg(job.url.host(), failure->reason);
+    }
+    return {};
 }
 
 void ModpackInstall::finishFiles()
@@ -273,7 +340,7 @@ void ModpackInstall::placeInstance(int overridesFailed)
     });
     if (first != m_jobs.cend()) {
         firstFailure = tr("%1: %2.").arg(QDir(gameFolder()).relativeFilePath(first->path),
-                                         m_failures.value(first->path));
+                                         m_failures.value(first->path).reason);
     }
     Instances::Info instance;
     QString error;

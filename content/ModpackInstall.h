@@ -3,11 +3,13 @@
 #include "content/ContentDownload.h"
 #include "content/ModpackIndex.h"
 #include "core/InstanceRecord.h"
+#include "net/HostDelivery.h"
 
-#include <QElapsedTimer>
 #include <QHash>
 #include <QJsonObject>
+#include <QList>
 #include <QObject>
+#include <QSet>
 #include <QString>
 
 #include <functional>
@@ -17,16 +19,20 @@ class PackWorkFolder;
 class QNetworkAccessManager;
 
 // Turns a Modrinth modpack version into a new instance: fetches the ".mrpack" from the CDN into
-// a work folder (PackWorkFolder), accepts only a Fabric pack whose game and loader versions
-// Fabric knows, builds the instance inside the work folder, fetches the pack's files a few at a
+// a work folder (PackWorkFolder), accepts only a Fabric pack within the index's bounds whose
+// game and loader versions Fabric knows, builds the instance inside the work folder (reading the
+// index and making the files' folders off the GUI thread), fetches the pack's files a few at a
 // time from the allowed hosts (each hash-checked, size-capped and streamed to ".part"), unpacks
 // the override folders off the GUI thread, and only then moves the finished instance into place
 // and removes the work folder. An install that is cut short (a failure, a quit, a killed
 // process) never leaves a listed instance: what it built goes with the work folder.
 //
-// Files that fail are counted and each failure logged with its reason; the instance is made
-// even when some fail. A host that keeps failing ends the whole install, as a game download
-// does: one message names the host and the reason.
+// Files that fail for their own reason (a checksum, a size, a missing file) are counted and each
+// logged with its reason; the instance is made even when some fail. A host that is down ends the
+// whole install with one message naming it and the reason: one that fails again long after it
+// last delivered (the game downloads' rule, HostDelivery), and one that delivered nothing at all
+// while its files failed to connect or timed out, however short the pack. An instance without
+// that host's files would only look installed.
 //
 // One object per install, owned by whoever starts it; GUI thread. done runs exactly once from
 // the event loop unless the object is destroyed first.
@@ -44,9 +50,13 @@ public:
     struct Timings {
         // A transfer that receives nothing this long fails as "timed out".
         int silenceLimitMs = ContentDownload::defaultSilenceLimitMs;
-        // A host that fails again this long after it last delivered a file ends the install:
-        // with the silence limit, within two minutes of its going quiet.
+        // A host that fails again this long after its first request or its last delivery (a
+        // file, or data that kept flowing) ends the install: with the silence limit, within two
+        // minutes of its going quiet.
         int hostGiveUpMs = 60000;
+        // A pause in a file's data this long ends its flow; data that has come this long
+        // without such a pause is flowing, which counts as delivery.
+        int quietSpellMs = 5000;
     };
 
     // Pack files in flight at once.
@@ -71,7 +81,11 @@ private:
     void checkVersions(const ModpackIndex &index);
     void buildInstance(const ModpackIndex &index);
     void fetchMore();
-    void onFileDone(const ModpackIndex::Job &job, bool hostFailed, const QString &reason);
+    void startFile(const ModpackIndex::Job &job);
+    void onFileDone(const ModpackIndex::Job &job, const HostDelivery::Flow &flow,
+                    ContentDownload::Status status, bool hostFailed, const QString &detail);
+    void settle(const ModpackIndex::Job &job, const QString &reason, bool hostFailed = false);
+    QString unreachedHostMessage() const;
     void finishFiles();
     void placeInstance(int overridesFailed);
     void fail(const QString &message);
@@ -90,11 +104,16 @@ private:
     Instances::NewInstance m_request;
     std::unique_ptr<PackWorkFolder> m_work;
     QList<ModpackIndex::Job> m_jobs;
+    QList<bool> m_folderMade; // one per job
     qsizetype m_next = 0;
-    int m_running = 0;
-    int m_settled = 0;
+    qsizetype m_settled = 0;
     bool m_givenUp = false;
-    QHash<QString, QString> m_failures; // a failed job's path -> why
-    QElapsedTimer m_clock;
-    QHash<QString, qint64> m_hostDelivered; // host -> m_clock time of its last file
+    struct Failure {
+        QString reason;
+        bool hostFailed = false; // no connection, a silent transfer, a server error
+    };
+    QHash<QString, Failure> m_failures; // a failed job's path -> why
+    HostDelivery m_delivery;
+    QList<std::shared_ptr<HostDelivery::Flow>> m_inFlight; // one per file being fetched
+    QSet<QString> m_deliveredHosts;                        // a file saved, or data that flowed
 };

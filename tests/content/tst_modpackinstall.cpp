@@ -1,4 +1,5 @@
 #include "InstanceFixtures.h"
+#include "LogCapture.h"
 #include "ModrinthRig.h"
 #include "PackArchive.h"
 #include "content/ModpackInstall.h"
@@ -13,6 +14,8 @@
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QTcpSocket>
+#include <QTimer>
 
 #include <cerrno>
 #include <memory>
@@ -397,6 +400,30 @@ private Q_SLOTS:
         QCOMPARE(InstanceFixtures::filesBelow(rig.environment.root()), before);
     }
 
+    // Files whose folder can't be made settle one after another in a loop: each of them once
+    // went one call deeper, until a long pack of them ran out of stack. (A name of 100 CJK
+    // characters passes the name rule but is 300 bytes, more than Linux file systems hold.)
+    void foldersThatCantBeMadeFailInALoop()
+    {
+        PackRig rig;
+        const QString url = rig.packHost(u"github.com"_s, u"x.jar"_s, "x");
+        const QString folder = u"mods/"_s + QString(100, QChar(0x65e5)) + u'/';
+        const int files = int(ModpackIndex::maxFiles);
+        QJsonArray entries;
+        for (int i = 0; i < files; ++i)
+            entries.append(PackArchive::fileEntry(folder + u"%1.jar"_s.arg(i), {url},
+                                                  PackRig::sha1Of("x")));
+        const LogCapture log(u"MODPACK_FILE_FAILED "_s);
+        const PackRig::Result result = rig.install(
+            rig.packVersion(PackArchive().index(PackArchive::fabricIndex(entries)).build()));
+        QVERIFY(result.created);
+        QCOMPARE(result.message, u"Created Generated (%1 files failed to download) %2: its "
+                                 u"folder can't be created."_s.arg(files).arg(folder + u"0.jar"_s));
+        QCOMPARE(log.lines().filter(u"MODPACK_FILE_FAILED "_s).size(), files);
+        QCOMPARE(rig.packHostRequests(), 0);
+        QVERIFY(rig.progress.size() < 10);
+    }
+
     // The caps stop a crafted archive from filling the disk; what passes them counts as failed.
     void overrideCaps_data()
     {
@@ -490,6 +517,106 @@ private Q_SLOTS:
         QCOMPARE(rig.progress.last(), QString());
         if (!packHangs)
             QVERIFY(rig.packHostRequests() < files.size());
+    }
+
+    // A host that delivered nothing, its files failing to connect or timing out, left an
+    // instance without its mods however short the pack; files failing for their own reason
+    // still leave one, with the count.
+    void deadHostCreatesNothing_data()
+    {
+        QTest::addColumn<QList<FakeReply>>("answers"); // one file each, in this order
+        QTest::addColumn<bool>("created");
+        QTest::addColumn<QString>("message"); // its start
+        const QByteArray body(1000, 'b');
+        const QString unreachable = u"Couldn't reach 127.0.0.1: "_s;
+        QTest::newRow("its only file never answers")
+            << QList<FakeReply>{FakeReply::neverAnswer()} << false << unreachable + u"timed out"_s;
+        QTest::newRow("a few bytes, then silent")
+            << QList<FakeReply>{FakeReply::ok(body).stalledAt(3)} << false
+            << unreachable + u"timed out"_s;
+        QTest::newRow("the connection closes")
+            << QList<FakeReply>{FakeReply::closeWithoutAnswer()} << false << unreachable;
+        QTest::newRow("a missing file, then one that hangs")
+            << QList<FakeReply>{FakeReply::withStatus(404), FakeReply::neverAnswer()} << false
+            << unreachable + u"timed out"_s;
+        QTest::newRow("only a missing file")
+            << QList<FakeReply>{FakeReply::withStatus(404)} << true
+            << u"Created Generated (1 file failed to download) mods/f0.jar: HTTP 404."_s;
+        QTest::newRow("a wrong file and one that hangs")
+            << QList<FakeReply>{FakeReply::ok(body).withWrongBytes(), FakeReply::neverAnswer()}
+            << false << unreachable + u"timed out"_s;
+        QTest::newRow("a file in place and one that hangs")
+            << QList<FakeReply>{FakeReply::ok(body), FakeReply::neverAnswer()} << true
+            << u"Created Generated (1 file failed to download) mods/f1.jar: timed out."_s;
+    }
+    void deadHostCreatesNothing()
+    {
+        QFETCH(QList<FakeReply>, answers);
+        QFETCH(bool, created);
+        QFETCH(QString, message);
+        PackRig rig;
+        QJsonArray files;
+        for (qsizetype i = 0; i < answers.size(); ++i) {
+            const QString path = u"/pack-hosts/github.com/f%1.jar"_s.arg(i);
+            rig.server.serve(path, answers[i]);
+            files.append(PackArchive::fileEntry(u"mods/f%1.jar"_s.arg(i),
+                                                {rig.server.url(path).toString()},
+                                                PackRig::sha1Of(QByteArray(1000, 'b'))));
+        }
+        const qsizetype before = Instances::list().size();
+        // The host's give-up time is never reached: the pack is short.
+        const PackRig::Result result =
+            rig.install(rig.packVersion(PackArchive().index(PackArchive::fabricIndex(files)).build()),
+                        PackRig::hit(), {.silenceLimitMs = 300});
+        QCOMPARE(result.created, created);
+        QVERIFY2(result.message.startsWith(message), qPrintable(result.message));
+        QCOMPARE(Instances::list().size(), before + (created ? 1 : 0));
+        QCOMPARE(rig.workFolders(), QStringList());
+    }
+
+    // A large file that keeps coming for longer than the host's give-up time and then breaks
+    // ended the whole install as if its host were down: it is one failed file, and the others
+    // are in place.
+    void flowingFileThatBreaksIsOneFailure()
+    {
+        PackRig rig;
+        const QByteArray big(4000, 'g'), small = "small";
+        rig.server.serve(u"/pack-hosts/github.com/big.jar"_s,
+                         FakeReply::stream([big](QTcpSocket *socket) {
+                             auto *trickle = new QTimer(socket);
+                             auto sent = std::make_shared<qsizetype>(0);
+                             QObject::connect(trickle, &QTimer::timeout, socket,
+                                              [socket, big, sent] {
+                                                  if (*sent >= big.size() - 100) {
+                                                      socket->abort();
+                                                      return;
+                                                  }
+                                                  socket->write(FakeReply::chunk(big.mid(*sent, 100)));
+                                                  *sent += 100;
+                                              });
+                             trickle->start(50); // about two seconds in all
+                         }));
+        const QJsonArray files{
+            PackArchive::fileEntry(
+                u"mods/big.jar"_s,
+                {rig.server.url(u"/pack-hosts/github.com/big.jar"_s).toString()},
+                PackRig::sha1Of(big)),
+            PackArchive::fileEntry(u"mods/small.jar"_s,
+                                   {rig.packHost(u"github.com"_s, u"small.jar"_s, small)},
+                                   PackRig::sha1Of(small)),
+        };
+        QElapsedTimer clock;
+        clock.start();
+        const PackRig::Result result = rig.install(
+            rig.packVersion(PackArchive().index(PackArchive::fabricIndex(files)).build()),
+            PackRig::hit(), {.silenceLimitMs = 2000, .hostGiveUpMs = 1000, .quietSpellMs = 800});
+        QVERIFY(clock.elapsed() > 1000);
+        QVERIFY2(result.created, qPrintable(result.message));
+        QVERIFY2(result.message.startsWith(
+                     u"Created Generated (1 file failed to download) mods/big.jar: "_s),
+                 qPrintable(result.message));
+        QCOMPARE(InstanceFixtures::filesBelow(result.instance.gameDir).join(u','),
+                 u"mods/small.jar"_s);
     }
 
     // An install cut short (the object destroyed, as at a quit or a killed process) lists no

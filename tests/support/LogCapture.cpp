@@ -7,6 +7,7 @@ namespace {
 
 QMutex captureMutex;
 QStringList captured;
+QString quiet;
 QtMessageHandler previousHandler = nullptr;
 
 void capture(QtMsgType type, const QMessageLogContext &context, const QString &message)
@@ -14,6 +15,8 @@ void capture(QtMsgType type, const QMessageLogContext &context, const QString &m
     {
         const QMutexLocker lock(&captureMutex);
         captured.append(message);
+        if (!quiet.isEmpty() && message.startsWith(quiet))
+            return;
     }
     if (previousHandler)
         previousHandler(type, context, message);
@@ -21,10 +24,11 @@ void capture(QtMsgType type, const QMessageLogContext &context, const QString &m
 
 } // namespace
 
-LogCapture::LogCapture()
+LogCapture::LogCapture(const QString &quietPrefix)
 {
     const QMutexLocker lock(&captureMutex);
     captured.clear();
+    quiet = quietPrefix;
     previousHandler = qInstallMessageHandler(capture);
 }
 

@@ -8,7 +8,9 @@
 class LogCapture
 {
 public:
-    LogCapture();
+    // Messages that start with quietPrefix (none when empty) are recorded but not passed on:
+    // thousands of expected lines would bury the test's own output.
+    explicit LogCapture(const QString &quietPrefix = {});
     ~LogCapture();
     LogCapture(const LogCapture &) = delete;
     LogCapture &operator=(const LogCapture &) = delete;
