@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
 #include <QNetworkReply>
@@ -102,11 +103,7 @@ struct DownloadBatch::Transfer {
     bool paused = false;  // the writer's backlog is full; reading waits for room
     qint64 received = 0;  // body bytes taken from the reply so far
     bool tooLarge = false; // cut off for passing its limit
-    // Times on the batch's clock: the request, the last data, and the start of the data's
-    // current run without a quiet spell (-1 before any data).
-    qint64 startedAt = 0;
-    qint64 lastDataAt = -1;
-    qint64 flowingSince = -1;
+    HostDelivery::Flow flow;
 };
 
 // Why an attempt failed.
@@ -174,7 +171,7 @@ void DownloadBatch::start(int parallel, const ManagerSetup &setup,
     m_started = true;
     m_managerSetup = setup;
     m_timings = timings;
-    m_clock.start();
+    m_delivery.start(m_timings.hostGiveUpMs, m_timings.silenceNoticeMs);
     m_silenceWatch.setInterval(std::max(50, m_timings.silenceNoticeMs / 4));
     connect(&m_silenceWatch, &QTimer::timeout, this, &DownloadBatch::watchSilence);
     m_silenceWatch.start();
@@ -310,8 +307,6 @@ void DownloadBatch::startJob(Job job, const std::shared_ptr<PartFileWriter> &wri
     // over in pieces regardless.
     QNetworkRequest request = launcherRequest(job.url, m_timings.transferTimeoutMs,
                                               !whole && !m_transient.http2Off);
-    if (!m_hostProgress.contains(job.url.host()))
-        m_hostProgress.insert(job.url.host(), m_clock.elapsed());
     if (whole) {
         // Taken only for an answer that announces at most this length.
         request.setAttribute(QNetworkRequest::MaximumDownloadBufferSizeAttribute, job.size);
@@ -320,7 +315,7 @@ void DownloadBatch::startJob(Job job, const std::shared_ptr<PartFileWriter> &wri
     }
     transfer->reply = transfer->manager->get(request);
     transfer->reply->setReadBufferSize(replyReadBufferSize);
-    transfer->startedAt = m_clock.elapsed();
+    transfer->flow = m_delivery.begin(job.url.host());
     m_transfers.append(transfer);
 
     const std::weak_ptr<Transfer> weak = transfer;
@@ -508,33 +503,17 @@ std::optional<DownloadBatch::Failure> DownloadBatch::placeDownload(const Job &jo
 
 void DownloadBatch::completeJob(const Job &job)
 {
-    m_hostProgress.insert(job.url.host(), m_clock.elapsed());
+    m_delivery.noteDelivered(job.url.host());
     m_quietHosts.remove(job.url.host());
     ++m_done;
     Q_EMIT progress(m_done, m_total, m_bytes);
 }
 
-qint64 DownloadBatch::quietFor(const Transfer &transfer) const
-{
-    return m_clock.elapsed() - std::max(transfer.startedAt, transfer.lastDataAt);
-}
-
 void DownloadBatch::noteData(Transfer &transfer)
 {
-    const qint64 now = m_clock.elapsed();
-    if (transfer.lastDataAt < 0 || now - transfer.lastDataAt >= m_timings.silenceNoticeMs)
-        transfer.flowingSince = now;
-    transfer.lastDataAt = now;
-    if (isFlowing(transfer))
+    m_delivery.noteData(transfer.flow);
+    if (m_delivery.isFlowing(transfer.flow))
         m_quietHosts.remove(transfer.job.url.host());
-}
-
-// Data that has kept coming for a while and still comes. A few bytes and then silence is not
-// progress: a server that answers every attempt that way would otherwise never count as down.
-bool DownloadBatch::isFlowing(const Transfer &transfer) const
-{
-    return transfer.lastDataAt >= 0 && quietFor(transfer) < m_timings.silenceNoticeMs
-           && transfer.lastDataAt - transfer.flowingSince >= m_timings.silenceNoticeMs;
 }
 
 // Says once per quiet spell which host the batch is waiting for: a hung server shows at once,
@@ -544,7 +523,7 @@ void DownloadBatch::watchSilence()
     QHash<QString, bool> allQuiet;
     for (const std::shared_ptr<Transfer> &transfer : std::as_const(m_transfers)) {
         const QString host = transfer->job.url.host();
-        const bool quiet = quietFor(*transfer) >= m_timings.silenceNoticeMs;
+        const bool quiet = m_delivery.quietFor(transfer->flow) >= m_timings.silenceNoticeMs;
         allQuiet.insert(host, allQuiet.value(host, true) && quiet);
     }
     for (auto it = allQuiet.cbegin(); it != allQuiet.cend(); ++it) {
@@ -556,23 +535,14 @@ void DownloadBatch::watchSilence()
 }
 
 // A host that fails again long after it last delivered is down, not unlucky: waiting out the
-// retries of every file on it would keep the player for many minutes. Delivering means a file
-// completed or data still flowing on one of its transfers, the failed one included.
+// retries of every file on it would keep the player for many minutes.
 void DownloadBatch::noteHostFailure(const Transfer &failed, const Failure &failure)
 {
-    const QString host = failed.job.url.host();
-    qint64 &progress = m_hostProgress[host];
-    const auto noteFlow = [this, &progress](const Transfer &transfer) {
-        if (isFlowing(transfer))
-            progress = std::max(progress, transfer.lastDataAt);
-    };
-    noteFlow(failed);
-    for (const std::shared_ptr<Transfer> &transfer : std::as_const(m_transfers)) {
-        if (transfer->job.url.host() == host)
-            noteFlow(*transfer);
-    }
-    if (m_clock.elapsed() - progress >= m_timings.hostGiveUpMs)
-        giveUp(Downloader::tr("Couldn't reach %1: %2").arg(host, failure.text()));
+    QList<const HostDelivery::Flow *> inFlight;
+    for (const std::shared_ptr<Transfer> &transfer : std::as_const(m_transfers))
+        inFlight.append(&transfer->flow);
+    if (m_delivery.isDown(failed.flow, inFlight))
+        giveUp(Downloader::tr("Couldn't reach %1: %2").arg(failed.flow.host, failure.text()));
 }
 
 // Ends the batch with message: nothing more starts, and what is in flight is aborted (its

@@ -1,11 +1,10 @@
 #pragma once
 
 #include "net/Downloader.h"
+#include "net/HostDelivery.h"
 #include "net/RetryPolicy.h"
 
 #include <QCryptographicHash>
-#include <QElapsedTimer>
-#include <QHash>
 #include <QList>
 #include <QNetworkProxy>
 #include <QObject>
@@ -83,9 +82,7 @@ private:
                                                 bool written, qint64 size,
                                                 const QString &digestHex);
     void completeJob(const Job &job);
-    qint64 quietFor(const Transfer &transfer) const;
     void noteData(Transfer &transfer);
-    bool isFlowing(const Transfer &transfer) const;
     void watchSilence();
     void noteHostFailure(const Transfer &failed, const Failure &failure);
     void giveUp(const QString &message);
@@ -95,10 +92,7 @@ private:
 
     ManagerSetup m_managerSetup;
     Downloader::Timings m_timings;
-    QElapsedTimer m_clock;            // since start()
-    // host -> m_clock time of its first request, its last completed file or its last data that
-    // kept flowing
-    QHash<QString, qint64> m_hostProgress;
+    HostDelivery m_delivery;          // when each host last delivered
     QSet<QString> m_quietHosts;       // hosts whose current silence has been announced
     QTimer m_silenceWatch;
     bool m_givenUp = false;

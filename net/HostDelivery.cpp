@@ -1,0 +1,57 @@
+#include "net/HostDelivery.h"
+
+#include <algorithm>
+
+void HostDelivery::start(int giveUpMs, int quietMs)
+{
+    m_giveUpMs = giveUpMs;
+    m_quietMs = quietMs;
+    m_clock.start();
+}
+
+HostDelivery::Flow HostDelivery::begin(const QString &host)
+{
+    const qint64 now = m_clock.elapsed();
+    if (!m_lastDelivery.contains(host))
+        m_lastDelivery.insert(host, now);
+    return {.host = host, .startedAt = now};
+}
+
+void HostDelivery::noteData(Flow &flow)
+{
+    const qint64 now = m_clock.elapsed();
+    if (flow.lastDataAt < 0 || now - flow.lastDataAt >= m_quietMs)
+        flow.flowingSince = now;
+    flow.lastDataAt = now;
+}
+
+bool HostDelivery::isFlowing(const Flow &flow) const
+{
+    return flow.lastDataAt >= 0 && quietFor(flow) < m_quietMs
+           && flow.lastDataAt - flow.flowingSince >= m_quietMs;
+}
+
+qint64 HostDelivery::quietFor(const Flow &flow) const
+{
+    return m_clock.elapsed() - std::max(flow.startedAt, flow.lastDataAt);
+}
+
+void HostDelivery::noteDelivered(const QString &host)
+{
+    m_lastDelivery.insert(host, m_clock.elapsed());
+}
+
+bool HostDelivery::isDown(const Flow &failed, const QList<const Flow *> &inFlight)
+{
+    qint64 &lastDelivery = m_lastDelivery[failed.host];
+    const auto noteFlow = [this, &lastDelivery](const Flow &flow) {
+        if (isFlowing(flow))
+            lastDelivery = std::max(lastDelivery, flow.lastDataAt);
+    };
+    noteFlow(failed);
+    for (const Flow *flow : inFlight) {
+        if (flow->host == failed.host)
+            noteFlow(*flow);
+    }
+    return m_clock.elapsed() - lastDelivery >= m_giveUpMs;
+}

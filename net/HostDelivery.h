@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QHash>
+#include <QList>
+#include <QString>
+
+// The downloads' rule for telling a host that is down from one that is slow. Each host has a
+// clock that starts at its first request and starts again whenever the host delivers: a file
+// that completed, or data that keeps flowing on one of its transfers. A host that fails again
+// once its clock has run the give-up time is down. A few bytes and then silence are no
+// delivery: a server that answers every attempt that way would otherwise never count as down.
+//
+// Plain object, used on the thread of the downloads it judges; times are on its own clock,
+// which start() sets going.
+class HostDelivery
+{
+public:
+    // The data of one transfer, as far as the rule needs it.
+    struct Flow {
+        QString host;
+        qint64 startedAt = 0;
+        qint64 lastDataAt = -1;   // -1 before any data
+        qint64 flowingSince = -1; // start of the data's current run without a quiet spell
+    };
+
+    // giveUpMs: how long a failing host may go without delivering. quietMs: a pause in the
+    // data this long ends its run, and a run counts as flowing once it has lasted this long.
+    void start(int giveUpMs, int quietMs);
+
+    // A request to host goes out; its host's clock starts here unless it runs already.
+    Flow begin(const QString &host);
+    // Body data arrived on the transfer.
+    void noteData(Flow &flow);
+    // Data that has kept coming for a while and still comes.
+    bool isFlowing(const Flow &flow) const;
+    // How long the transfer has gone without data (since its request, before any data).
+    qint64 quietFor(const Flow &flow) const;
+    // A file from host completed.
+    void noteDelivered(const QString &host);
+
+    // After a transfer failed through its host's fault: true when the host is down. inFlight
+    // are the transfers still running (any host's); the failed one and those of its host that
+    // still flow count as delivery.
+    bool isDown(const Flow &failed, const QList<const Flow *> &inFlight);
+
+private:
+    QElapsedTimer m_clock;
+    int m_giveUpMs = 60000;
+    int m_quietMs = 5000;
+    QHash<QString, qint64> m_lastDelivery; // host -> its first request or its last delivery
+};
