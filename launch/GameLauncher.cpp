@@ -70,8 +70,16 @@ GameLauncher::prepareFiles(const QString &gameFolder, const QString &modSetDir,
         if (ModsManifest::load(modSetDir, &read))
             modSet = std::move(read);
     }
-    if (!modSetDir.isEmpty() && modSet) {
-        const QString modsDir = gameFolder + u"/mods"_s;
+    const QString modsDir = gameFolder + u"/mods"_s;
+    if (modSetDir.isEmpty()) {
+        // The set's jars from a launch with the set (before a change of game version, say)
+        // would load into a game they were not made for.
+        const ModPrepResult withdrawn = withdrawSetMods(modsDir);
+        if (!withdrawn.ok) {
+            files.modsError = withdrawn.error;
+            return files;
+        }
+    } else if (modSet) {
         QDir().mkpath(modsDir);
         const ModPrepResult prepared = prepareGameMods(modsDir, *modSet, modSetModsDir(modSetDir));
         if (!prepared.ok) {

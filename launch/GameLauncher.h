@@ -43,8 +43,9 @@ public:
     // are placed from it. None: the launch reads the set's own.
     std::optional<ModsManifest> modSetManifest;
 
-    // modSetDir: the mod set chosen for the instance, empty for none. A set without a readable
-    // manifest is passed over and the game starts without mod preparation.
+    // modSetDir: the mod set chosen for the instance, empty for none; without one, the set's
+    // jars that an earlier launch placed in the mods folder are taken out again. A set without a
+    // readable manifest is passed over and the game starts without mod preparation.
     // HALVORAN_DRYRUN_LAUNCH logs the command line instead of starting it; HALVORAN_TEST_FAKE_GAME
     // names a shell script that tests start in place of Java.
     void launch(const VersionResolver::Result &version, const Account &account,

@@ -95,6 +95,11 @@ void HalvoranModSync::setJarSizeLimitForTesting(qint64 bytes)
     m_jarSizeLimit = bytes;
 }
 
+void HalvoranModSync::setTimings(const Timings &timings)
+{
+    m_timings = timings;
+}
+
 bool HalvoranModSync::isTrustedUrl(const QUrl &url) const
 {
     return isTrustedModUrl(url, m_manifestIsLocal);
@@ -134,6 +139,9 @@ void HalvoranModSync::check()
         return;
     m_busy = true;
     ++m_run;
+    // Hosts are judged afresh in every check: an earlier check's silence is long past.
+    m_hosts = HostDelivery();
+    m_hosts.start(m_timings.hostGiveUpMs, m_timings.flowMs);
     inBackground(
         [dataDir = m_dataDir] {
             removeLeftovers(dataDir);

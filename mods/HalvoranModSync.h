@@ -3,6 +3,7 @@
 #include "mods/ModSetStaging.h"
 #include "mods/ModsManifest.h"
 #include "mods/RemoteModsManifest.h"
+#include "net/HostDelivery.h"
 #include "net/RetryPolicy.h"
 #include "net/ThreadHandoff.h"
 
@@ -50,6 +51,15 @@ public:
         QByteArray body;                // the manifest bytes exactly as received
     };
 
+    // The time limits of the jar downloads. Players get the defaults; tests shorten them.
+    struct Timings {
+        int jarTransferTimeoutMs = 30000; // a request without data moving this long fails
+        int flowMs = 5000; // data that keeps coming this long counts as the host delivering
+        // A host that fails again after delivering nothing this long ends the check, naming it:
+        // with the time-out and the retry waits, within two minutes of its going silent.
+        int hostGiveUpMs = 60000;
+    };
+
     // network is the window's manager and is not owned (null: checks do nothing); dataDir is
     // the data folder and appSetDir the set folder beside the program. Sends nothing.
     HalvoranModSync(QNetworkAccessManager *network, const QString &dataDir,
@@ -82,6 +92,8 @@ public:
     void setFolderRenameForTesting(FolderRename rename);
     // For tests: lowers the most one download may bring from its 256 MiB.
     void setJarSizeLimitForTesting(qint64 bytes);
+    // Replaces the time limits; before check().
+    void setTimings(const Timings &timings);
 
 Q_SIGNALS:
     void progress(const QString &line);
@@ -95,10 +107,13 @@ private:
         std::shared_ptr<PartFileWriter> writer; // streams target + ".part" and hashes it
         qint64 received = 0;                    // bytes the server sent, dropped ones included
         bool paused = false;                    // the writer's backlog is full
+        bool cutOff = false; // aborted here (too large, or not writable), not by the host
+        HostDelivery::Flow flow;
         // The answer, taken when the reply finished.
         int status = 0;
         int error = 0; // QNetworkReply::NetworkError
         QString errorText;
+        QString failure; // failureText() of the reply, for naming a host that is down
         QUrl finalUrl;
     };
     struct LocalSet;
@@ -167,6 +182,8 @@ private:
     std::optional<std::pair<bool, QString>> m_pendingEnd;
     FolderRename m_renameFolder;
     qint64 m_jarSizeLimit = modJarMaxBytes;
+    Timings m_timings;
+    HostDelivery m_hosts; // the jar hosts of the running check
 };
 
 // Runs work on the pool and then(result) back on this object's thread, unless the object is gone

@@ -19,7 +19,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int jarTransferTimeoutMs = 30000;
 // What a reply may hold unread; beyond it the network layer stops reading, so a slow disk holds
 // the download back instead of filling memory.
 constexpr qint64 replyReadBufferSize = 64 * 1024;
@@ -105,12 +104,18 @@ void HalvoranModSync::startDownload(const ModsManifest::Mod &mod, const QString 
     if (!report(u"Downloading %1%2..."_s.arg(mod.file, sizeText(mod.size))))
         return;
     ++m_fileAttempt;
-    QNetworkReply *reply =
-        m_network->get(request(QUrl(mod.url, QUrl::TolerantMode), jarTransferTimeoutMs));
+    const QUrl url(mod.url, QUrl::TolerantMode);
+    QNetworkReply *reply = m_network->get(request(url, m_timings.jarTransferTimeoutMs));
     reply->setReadBufferSize(replyReadBufferSize);
     m_reply = reply;
+    m_download->flow = m_hosts.begin(url.host());
     writer->setRoomCallback(
         [this, handoff = m_handoff] { handoff->deliver([this] { resumeDownload(); }); });
+    // Data counts as it reaches the reply, also while a slow disk holds the reading back.
+    connect(reply, &QNetworkReply::downloadProgress, this, [this](qint64 received) {
+        if (m_download && received > 0)
+            m_hosts.noteData(m_download->flow);
+    });
     connect(reply, &QNetworkReply::readyRead, this, [this, reply] { readDownload(reply); });
     connect(reply, &QNetworkReply::finished, this, [this, reply] { onDownloadFinished(reply); });
 }
@@ -124,6 +129,7 @@ void HalvoranModSync::readDownload(QNetworkReply *reply)
     // Past the cap the bytes are dropped and the transfer cut, which counts as a failed
     // request and is retried as one.
     if (m_download->received > m_jarSizeLimit || m_download->writer->hasFailed()) {
+        m_download->cutOff = true;
         reply->abort();
         return;
     }
@@ -150,6 +156,7 @@ void HalvoranModSync::onDownloadFinished(QNetworkReply *reply)
     download->status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     download->error = reply->error();
     download->errorText = reply->errorString();
+    download->failure = failureText(reply);
     download->finalUrl = reply->url();
     // The reply itself stays until the download is judged, so that a retry can note its
     // failure in the transient record.
@@ -182,8 +189,14 @@ void HalvoranModSync::judgeDownload(const Download &download, bool written, cons
     const bool requestFailed = error != QNetworkReply::NoError || (status != 0 && status != 200);
     const bool sizeDiffers = mod.size > 0 && mod.size != download.received;
     const bool digestDiffers = !sameHexDigest(digest, mod.sha256);
+    const bool retryableFailure = requestFailed && isRetryableFailure(status, error);
+    // Retrying a host that has long stopped answering would keep the player for minutes.
+    if (retryableFailure && !download.cutOff && m_hosts.isDown(download.flow, {})) {
+        fail(u"Couldn't reach %1: %2"_s.arg(download.flow.host, download.failure));
+        return;
+    }
     if (requestFailed || sizeDiffers || digestDiffers) {
-        const bool retryable = !requestFailed || isRetryableFailure(status, error);
+        const bool retryable = !requestFailed || retryableFailure;
         const QString reason =
             requestFailed ? failureReason(status, download.errorText) : u"checksum mismatch"_s;
         // The retry removes the part file before its own attempt.
@@ -218,6 +231,7 @@ void HalvoranModSync::onJarPlaced(const ModsManifest::Mod &mod, bool moved)
         abortRun(false, u"couldn't move %1 into place"_s.arg(mod.file));
         return;
     }
+    m_hosts.noteDelivered(QUrl(mod.url, QUrl::TolerantMode).host());
     m_job.queue.removeFirst();
     m_fileAttempt = 0;
     fetchNext();

@@ -3,6 +3,7 @@
 #include "core/PortableNames.h"
 #include "mods/DottedVersion.h"
 #include "mods/ModPrepPass.h"
+#include "mods/PlacedModsRecord.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -131,10 +132,11 @@ class Placement
 {
 public:
     Placement(const QString &targetDir, const QString &minecraft, ModPrepPass &pass,
-              ModPrepResult &result)
+              PlacedModsRecord *record, ModPrepResult &result)
         : m_target(targetDir)
         , m_minecraft(minecraft)
         , m_pass(pass)
+        , m_record(record)
         , m_result(result)
     {
     }
@@ -156,6 +158,7 @@ private:
     QDir m_target;
     QString m_minecraft; // the set's game version
     ModPrepPass &m_pass;
+    PlacedModsRecord *m_record; // null: the jars installed are not recorded
     ModPrepResult &m_result;
 };
 
@@ -245,6 +248,8 @@ bool Placement::install(const ModsManifest::Mod &mod, const QString &source)
         return false;
     }
     m_result.note(u"Installed %1"_s.arg(mod.file));
+    if (m_record)
+        m_record->claim(mod.file);
     return true;
 }
 
@@ -276,7 +281,8 @@ bool Placement::clearOtherCopies(const ModsManifest::Mod &mod, const QList<Match
 } // namespace
 
 ModPrepResult placeSetMods(const QString &targetDir, const ModsManifest &set,
-                           const QString &setModsDir, ModPlacements &placed, ModPrepPass &pass)
+                           const QString &setModsDir, ModPlacements &placed, ModPrepPass &pass,
+                           PlacedModsRecord *record)
 {
     ModPrepResult result;
     if (!ensureFolder(targetDir, result))
@@ -286,7 +292,7 @@ ModPrepResult placeSetMods(const QString &targetDir, const ModsManifest &set,
         result.fail(u"Bundled Halvoran mods folder is missing: %1"_s.arg(setModsDir));
         return result;
     }
-    Placement placement(targetDir, set.minecraft, pass, result);
+    Placement placement(targetDir, set.minecraft, pass, record, result);
     for (const ModsManifest::Mod &mod : set.mods) {
         if (!placement.place(mod, setMods, placed))
             break;

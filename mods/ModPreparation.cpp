@@ -3,6 +3,7 @@
 #include "mods/ModPlacement.h"
 #include "mods/ModPrepPass.h"
 #include "mods/ModsReconciliation.h"
+#include "mods/PlacedModsRecord.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -39,13 +40,18 @@ void moveBackUnmanaged(const QString &managedDir, const QDir &mods, const ModsMa
     }
 }
 
-} // namespace
+// A record that cannot be written costs only the claims made since it was read: those jars then
+// stay when the set no longer applies. So it is noted, not a failure.
+void saveRecord(PlacedModsRecord &record, const QString &modsDir, ModPrepResult &result)
+{
+    if (QString error; !record.save(&error))
+        result.note(u"Couldn't write %1: %2"_s.arg(PlacedModsRecord::pathFor(modsDir), error));
+}
 
-ModPrepResult prepareGameMods(const QString &modsFolder, const ModsManifest &set,
-                              const QString &setModsDir)
+ModPrepResult bringInLine(const QString &modsDir, const ModsManifest &set,
+                          const QString &setModsDir, PlacedModsRecord &record)
 {
     ModPrepResult result;
-    const QString modsDir = absoluteCleanPath(modsFolder);
     if (!ensureFolder(modsDir, result))
         return result;
     const QString managedDir = managedModsDir(modsDir);
@@ -61,12 +67,46 @@ ModPrepResult prepareGameMods(const QString &modsFolder, const ModsManifest &set
 
     ModPlacements placed;
     if (!managedSet.mods.isEmpty()
-        && !result.merge(placeSetMods(managedDir, managedSet, setModsDir, placed, pass)))
+        && !result.merge(placeSetMods(managedDir, managedSet, setModsDir, placed, pass, nullptr)))
         return result;
     if (!modsFolderSet.mods.isEmpty()
-        && !result.merge(placeSetMods(modsDir, modsFolderSet, setModsDir, placed, pass)))
+        && !result.merge(placeSetMods(modsDir, modsFolderSet, setModsDir, placed, pass, &record)))
         return result;
     result.merge(
         reconcileModsFolder(modsDir, set, placed, clientBreaks(setModsDir, set), managedDir, pass));
+    return result;
+}
+
+} // namespace
+
+ModPrepResult prepareGameMods(const QString &modsFolder, const ModsManifest &set,
+                              const QString &setModsDir)
+{
+    const QString modsDir = absoluteCleanPath(modsFolder);
+    PlacedModsRecord record(modsDir);
+    ModPrepResult result = bringInLine(modsDir, set, setModsDir, record);
+    // Work done before a failure stays, so do its claims.
+    record.checkClaims();
+    saveRecord(record, modsDir, result);
+    return result;
+}
+
+ModPrepResult withdrawSetMods(const QString &modsFolder)
+{
+    ModPrepResult result;
+    const QString modsDir = absoluteCleanPath(modsFolder);
+    PlacedModsRecord record(modsDir);
+    const QStringList placed = record.checkClaims();
+    const QString reason = u"the Halvoran Client mod set doesn't apply to this instance"_s;
+    ModPrepPass pass(modsDir);
+    for (const QString &name : placed) {
+        if (!pass.backUp(QDir(modsDir).filePath(name))) {
+            result.fail(u"Couldn't remove %1 (%2)"_s.arg(name, reason));
+            break;
+        }
+        record.release(name);
+        result.note(u"Moved %1 out of mods: %2"_s.arg(name, reason));
+    }
+    saveRecord(record, modsDir, result);
     return result;
 }

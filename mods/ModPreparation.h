@@ -8,8 +8,16 @@
 // in the managed folder and the others in modsDir, and modsDir is cleaned of jars that must not
 // run with the set. Jars taken out of either folder are kept in a dated backup folder beside
 // modsDir, never deleted unless a byte-identical copy stays. There is no rollback: work done
-// before a failure stays, and the next launch starts from the folders as they are.
+// before a failure stays, and the next launch starts from the folders as they are. The set's jars
+// copied into modsDir are recorded (PlacedModsRecord), so that they can be told from the
+// player's own.
 //
-// Synchronous, with blocking file operations; GUI thread.
+// Synchronous, with blocking file operations; any thread, one preparation per folder at a time.
 ModPrepResult prepareGameMods(const QString &modsDir, const ModsManifest &set,
                               const QString &setModsDir);
+
+// Before a launch without the mod set (another game version or loader, or no usable set): takes
+// the jars that the set's preparation placed in modsDir, and that still hold the bytes it placed,
+// into the dated backup folder, so they neither load into a game they were not made for nor
+// pass for the player's own. Every other jar stays. Fails when a placed jar cannot be moved.
+ModPrepResult withdrawSetMods(const QString &modsDir);

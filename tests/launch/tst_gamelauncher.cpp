@@ -12,6 +12,7 @@
 #include "core/Paths.h"
 #include "launch/GameLauncher.h"
 #include "launch/NativesSession.h"
+#include "launch/PlayVersionChoice.h"
 #include "mods/ModPrepResult.h"
 #include "mods/ModsManifest.h"
 #include "platform/Platform.h"
@@ -373,6 +374,70 @@ private Q_SLOTS:
         QCOMPARE(args.contains(" -Dfabric.addMods="_L1), addsMods);
         // The dry run leaves its natives copy for the next start-up's clean-up.
         QVERIFY(QFileInfo(sessionNativesPath(u"small-1"_s, runTag(3))).isDir());
+    }
+
+    void versionChangeTakesTheSetJarsOut_data()
+    {
+        QTest::addColumn<QString>("mcVersion"); // after the change
+        QTest::addColumn<QString>("loader");
+        QTest::newRow("another game version") << u"1.21.4"_s << u"fabric"_s;
+        QTest::newRow("plain game") << u"1.21.11"_s << u"vanilla"_s;
+    }
+
+    // Catches the set's jars staying in an instance whose game version or loader changed: they
+    // loaded into a game they were not made for and showed as the player's own mods. At the next
+    // Play the jars the set placed leave, while the player's own stay byte for byte, a jar the
+    // player rebuilt under a set jar's name included; back on the set's version they return.
+    void versionChangeTakesTheSetJarsOut()
+    {
+        QFETCH(QString, mcVersion);
+        QFETCH(QString, loader);
+        m_environment->set("HALVORAN_DRYRUN_LAUNCH", "1");
+        ModsManifest set;
+        QVERIFY(ModsManifest::load(m_modSetDir, &set));
+        Instances::Info instance;
+        instance.id = u"changing"_s;
+        instance.loader = u"fabric"_s;
+        instance.mcVersion = set.minecraft;
+        const QString gameDir = m_environment->path(u"version-change/"_s + loader);
+        const QDir mods(gameDir + u"/mods"_s);
+        const auto play = [&] {
+            const PlayVersionChoice choice = choosePlayVersion(instance, m_modSetDir, &set);
+            GameLauncher launcher;
+            launcher.gameDir = gameDir;
+            LaunchRecord record;
+            launchRecorded(launcher, smallVersion(*m_environment, true), m_account,
+                           u"/opt/java/bin/java"_s, choice.modSetDir, record);
+            QCOMPARE(record.message, u"dry run"_s);
+        };
+        const QString fabricApi = u"fabric-api-0.141.6+1.21.11.jar"_s;
+        const QString lithium = u"lithium-fabric-0.18.1+mc1.21.11.jar"_s;
+        const QString sodium = u"sodium-fabric-0.6.13+mc1.21.11.jar"_s;
+
+        play();
+        QCOMPARE(mods.entryList(QDir::Files, QDir::Name),
+                 (QStringList{fabricApi, lithium, sodium}));
+        const QByteArray playerMod = "the player's own mod";
+        const QByteArray playerLithium = "the player's own build of lithium";
+        m_environment->writeFile(u"version-change/"_s + loader + u"/mods/player-mod.jar"_s,
+                                 playerMod);
+        m_environment->writeFile(u"version-change/"_s + loader + u"/mods/"_s + lithium,
+                                 playerLithium);
+
+        instance.mcVersion = mcVersion;
+        instance.loader = loader;
+        play();
+        QCOMPARE(mods.entryList(QDir::Files, QDir::Name),
+                 (QStringList{lithium, u"player-mod.jar"_s}));
+        QCOMPARE(fileContent(mods.filePath(u"player-mod.jar"_s)), playerMod);
+        QCOMPARE(fileContent(mods.filePath(lithium)), playerLithium);
+
+        instance.mcVersion = set.minecraft;
+        instance.loader = u"fabric"_s;
+        play();
+        const QStringList back = mods.entryList(QDir::Files, QDir::Name);
+        QVERIFY2(back.contains(fabricApi) && back.contains(sodium), qPrintable(back.join(u' ')));
+        QCOMPARE(fileContent(mods.filePath(u"player-mod.jar"_s)), playerMod);
     }
 
     void fakeGameScriptMode()

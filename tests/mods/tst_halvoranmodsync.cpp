@@ -7,10 +7,15 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QTcpSocket>
 #include <QTest>
+#include <QTimer>
+
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -417,6 +422,66 @@ private slots:
         QCOMPARE(world.outcome().changed, true);
         QCOMPARE(linesStartingWith(world.lines, u"retrying"_s),
                  QStringList{retryLine(extraJar, 2, u"Operation canceled"_s)});
+        QCOMPARE(fileContent(world.currentDir() + u"/mods/"_s + extraJar), bytes);
+    }
+
+    void silentJarHostEndsTheCheck_data()
+    {
+        QTest::addColumn<FakeReply>("answer");
+        QTest::newRow("never answers") << FakeReply::neverAnswer();
+        QTest::newRow("a few bytes, then silent") << FakeReply::ok(extraJarBytes()).stalledAt(3);
+    }
+
+    // Catches a hung mod host keeping the check through five full time-outs: once the host has
+    // delivered nothing for the give-up time, its next failure ends the check naming it, and
+    // the set in use stays as it was.
+    void silentJarHostEndsTheCheck()
+    {
+        QFETCH(FakeReply, answer);
+        SyncWorld world;
+        QVERIFY(world.installFixtureSet());
+        const QByteArray before = SyncWorld::treeDigest(world.currentDir());
+        world.serveNewerReleaseWith(extraJar, extraJarBytes());
+        world.server.serve(SyncWorld::jarPath(extraJar), answer);
+        world.sync->setTimings({.jarTransferTimeoutMs = 300, .flowMs = 100, .hostGiveUpMs = 1000});
+
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(world.runCheck());
+        QVERIFY2(clock.elapsed() < 5000, qPrintable(world.outcome().summary));
+        QCOMPARE(world.outcome(),
+                 (SyncOutcome{false, false, u"Couldn't reach 127.0.0.1: timed out"_s}));
+        QVERIFY(world.server.requests(SyncWorld::jarPath(extraJar)).size() < 5);
+        QCOMPARE(SyncWorld::treeDigest(world.currentDir()), before);
+        QCOMPARE(world.leftovers(), QStringList());
+    }
+
+    // Catches a host given up while it plainly delivers: a jar that streams for longer than the
+    // give-up time and then breaks is retried, not taken for a silent host.
+    void flowingJarHostIsNotGivenUp()
+    {
+        SyncWorld world;
+        const QByteArray bytes = QByteArray(3000, 'f').append("flowing");
+        world.serveManifest(world.withExtraJar(world.manifest(), extraJar, bytes));
+        const FakeReply brokenAfterAWhile = FakeReply::stream([bytes](QTcpSocket *socket) {
+            auto *trickle = new QTimer(socket);
+            auto sent = std::make_shared<qsizetype>(0);
+            QObject::connect(trickle, &QTimer::timeout, socket, [socket, bytes, sent] {
+                if (*sent >= bytes.size() - 100) {
+                    socket->abort();
+                    return;
+                }
+                socket->write(FakeReply::chunk(bytes.mid(*sent, 100)));
+                *sent += 100;
+            });
+            trickle->start(50);
+        });
+        world.server.script(SyncWorld::jarPath(extraJar), {brokenAfterAWhile});
+        world.sync->setTimings({.jarTransferTimeoutMs = 1000, .flowMs = 400, .hostGiveUpMs = 1000});
+
+        QVERIFY(world.runCheck());
+        QCOMPARE(world.outcome().changed, true);
+        QCOMPARE(world.server.requests(SyncWorld::jarPath(extraJar)).size(), 2);
         QCOMPARE(fileContent(world.currentDir() + u"/mods/"_s + extraJar), bytes);
     }
 

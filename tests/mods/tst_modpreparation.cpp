@@ -3,6 +3,7 @@
 #include "ModWorld.h"
 #include "mods/ModPreparation.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -97,10 +98,49 @@ QStringList lostFiles(const QMap<QString, QByteArray> &before,
 // Fills a world's folders and returns the set to prepare.
 using Arrange = std::function<ModsManifest(const ModWorld &)>;
 
+// Fills a world's folders before the set stops applying to it.
+using ArrangeWithdrawal = std::function<void(const ModWorld &)>;
+
+QString recordPath(const ModWorld &world)
+{
+    return world.path(u"game/.halvoran-placed-mods.json"_s);
+}
+
+// The world's files without the preparation's record, which is rewritten as it goes.
+QMap<QString, QByteArray> playerFiles(const ModWorld &world)
+{
+    QMap<QString, QByteArray> files = world.snapshot();
+    files.remove(u"game/.halvoran-placed-mods.json"_s);
+    return files;
+}
+
+// The set's Sodium and Fabric API placed into the mods folder by a preparation.
+void placeSodiumAndFabricApi(const ModWorld &world)
+{
+    QVERIFY(prepareGameMods(world.modsDir(), setOf({sodiumMod(world), fabricApiMod(world)}),
+                            world.setModsDir())
+                .ok);
+}
+
+QJsonObject claimOf(const QString &file, const QByteArray &bytes)
+{
+    return {{u"file"_s, file},
+            {u"sha256"_s, QString::fromLatin1(
+                              QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex())}};
+}
+
+void writeRecord(const ModWorld &world, const QJsonArray &claims, qsizetype padding = 0)
+{
+    const QByteArray record = QJsonDocument(QJsonObject{{u"placed"_s, claims}}).toJson();
+    world.put(world.path(u"game"_s), u".halvoran-placed-mods.json"_s,
+              record + QByteArray(padding, ' '));
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Scenario)
 Q_DECLARE_METATYPE(Arrange)
+Q_DECLARE_METATYPE(ArrangeWithdrawal)
 
 class TestModPreparation : public QObject
 {
@@ -581,6 +621,152 @@ private slots:
         QCOMPARE(ModWorld::listing(world.modsDir()), QStringList());
         QCOMPARE(ModWorld::listing(world.managedDir()), QStringList{u"halvoran-client-1.0.jar"_s});
         QCOMPARE(world.backupListing(), QStringList{u"<stamp>/optifabric-1.0.jar"_s});
+    }
+
+    void withdrawal_data()
+    {
+        QTest::addColumn<ArrangeWithdrawal>("arrange");
+        QTest::addColumn<QStringList>("mods"); // the mods folder afterwards
+        QTest::addColumn<QStringList>("backup");
+        const QString sodium = u"sodium-0.6.13.jar"_s;
+        const QString fabricApi = u"fabric-api-0.141.6+1.21.11.jar"_s;
+        const QStringList bothPlaced{u"<stamp>/"_s + fabricApi, u"<stamp>/"_s + sodium};
+
+        QTest::newRow("placed jars leave, the player's stay")
+            << ArrangeWithdrawal([](const ModWorld &world) {
+                   placeSodiumAndFabricApi(world);
+                   world.put(world.modsDir(), u"player-mod.jar"_s, jar(u"player"_s, u"1.0"_s));
+               })
+            << QStringList{u"player-mod.jar"_s} << bothPlaced;
+        QTest::newRow("a placed jar the player changed stays")
+            << ArrangeWithdrawal([sodium](const ModWorld &world) {
+                   placeSodiumAndFabricApi(world);
+                   world.put(world.modsDir(), sodium, jar(u"sodium"_s, u"0.6.13"_s, 7));
+               })
+            << QStringList{sodium} << QStringList{u"<stamp>/"_s + fabricApi};
+        QTest::newRow("a placed jar switched off leaves")
+            << ArrangeWithdrawal([sodium](const ModWorld &world) {
+                   placeSodiumAndFabricApi(world);
+                   QVERIFY(QFile::rename(world.modsDir() + u'/' + sodium,
+                                         world.modsDir() + u'/' + sodium + u".disabled"_s));
+               })
+            << QStringList()
+            << QStringList{u"<stamp>/"_s + fabricApi, u"<stamp>/"_s + sodium + u".disabled"_s};
+        QTest::newRow("the player's jar kept for the set stays")
+            << ArrangeWithdrawal([](const ModWorld &world) {
+                   world.put(world.modsDir(), u"fabric-api-0.142.0.jar"_s,
+                             jar(u"fabric-api"_s, u"0.142.0"_s));
+                   placeSodiumAndFabricApi(world);
+               })
+            << QStringList{u"fabric-api-0.142.0.jar"_s} << QStringList{u"<stamp>/"_s + sodium};
+        QTest::newRow("the player's jar of a set jar's name and bytes, never placed")
+            << ArrangeWithdrawal([sodium](const ModWorld &world) {
+                   world.put(world.modsDir(), sodium, sodiumJar());
+                   placeSodiumAndFabricApi(world);
+               })
+            << QStringList{sodium} << QStringList{u"<stamp>/"_s + fabricApi};
+        QTest::newRow("no record")
+            << ArrangeWithdrawal([sodium](const ModWorld &world) {
+                   world.put(world.modsDir(), sodium, sodiumJar());
+               })
+            << QStringList{sodium} << QStringList();
+        QTest::newRow("unreadable record")
+            << ArrangeWithdrawal([](const ModWorld &world) {
+                   placeSodiumAndFabricApi(world);
+                   world.put(world.path(u"game"_s), u".halvoran-placed-mods.json"_s,
+                             "{\"placed\": [");
+               })
+            << QStringList{fabricApi, sodium} << QStringList();
+        QTest::newRow("record past its size limit")
+            << ArrangeWithdrawal([sodium](const ModWorld &world) {
+                   placeSodiumAndFabricApi(world);
+                   writeRecord(world, {claimOf(sodium, sodiumJar())}, 1024 * 1024);
+               })
+            << QStringList{fabricApi, sodium} << QStringList();
+        // The record lies where packs and players write: it may only ever name a jar directly
+        // in the mods folder.
+        QTest::newRow("claims outside the mods folder")
+            << ArrangeWithdrawal([](const ModWorld &world) {
+                   const QByteArray bytes = jar(u"outside"_s, u"1.0"_s);
+                   const QString outside = world.put(world.path(u"game"_s), u"o.jar"_s, bytes);
+                   world.put(world.modsDir(), u"sub/inner.jar"_s, bytes);
+                   writeRecord(world, {claimOf(u"../o.jar"_s, bytes), claimOf(outside, bytes),
+                                       claimOf(u"sub/inner.jar"_s, bytes),
+                                       claimOf(u"sub\\inner.jar"_s, bytes)});
+               })
+            << QStringList{u"sub/inner.jar"_s} << QStringList();
+        QTest::newRow("five thousand claims")
+            << ArrangeWithdrawal([sodium](const ModWorld &world) {
+                   placeSodiumAndFabricApi(world);
+                   QJsonArray claims;
+                   for (int n = 0; n < 5000; ++n)
+                       claims.append(claimOf(u"gone-%1.jar"_s.arg(n), QByteArray::number(n)));
+                   claims.append(claimOf(sodium, sodiumJar()));
+                   writeRecord(world, claims);
+               })
+            << QStringList{fabricApi} << QStringList{u"<stamp>/"_s + sodium};
+    }
+
+    // Catches the set's jars staying in a mods folder the set no longer applies to (they loaded
+    // into a game they were not made for and passed for the player's own), and any other jar
+    // taken with them: only jars the set copied in, still as copied, leave, into the backup
+    // folder. A second withdrawal finds nothing more to take.
+    void withdrawal()
+    {
+        QFETCH(ArrangeWithdrawal, arrange);
+        ModWorld world;
+        arrange(world);
+        if (QTest::currentTestFailed())
+            return;
+        const QMap<QString, QByteArray> arranged = world.snapshot();
+        const QMap<QString, QByteArray> before = playerFiles(world);
+
+        const ModPrepResult result = withdrawSetMods(world.modsDir());
+        QVERIFY2(result.ok, qPrintable(result.error));
+        QTEST(ModWorld::listing(world.modsDir()), "mods");
+        QTEST(world.backupListing(), "backup");
+        QCOMPARE(lostFiles(before, playerFiles(world)), QStringList());
+        // With nothing to take, nothing is written: no record, no backup folder.
+        if (result.log.isEmpty())
+            QVERIFY(world.snapshot() == arranged);
+
+        const QMap<QString, QByteArray> withdrawn = world.snapshot();
+        QCOMPARE(withdrawSetMods(world.modsDir()).log, QStringList());
+        QVERIFY(world.snapshot() == withdrawn);
+    }
+
+    // Catches a record that keeps claiming jars after they left, or is lost when the set comes
+    // back: withdrawn jars are claimed no more, and placed again they are claimed again.
+    void recordFollowsTheSetComingAndGoing()
+    {
+        ModWorld world;
+        placeSodiumAndFabricApi(world);
+        QVERIFY(QFileInfo::exists(recordPath(world)));
+        QVERIFY(withdrawSetMods(world.modsDir()).ok);
+        QVERIFY(!QFileInfo::exists(recordPath(world)));
+
+        placeSodiumAndFabricApi(world);
+        QCOMPARE(ModWorld::listing(world.modsDir()),
+                 (QStringList{u"fabric-api-0.141.6+1.21.11.jar"_s, u"sodium-0.6.13.jar"_s}));
+        const ModPrepResult again = withdrawSetMods(world.modsDir());
+        QVERIFY2(again.ok, qPrintable(again.error));
+        QCOMPARE(again.log.size(), 2);
+        QCOMPARE(ModWorld::listing(world.modsDir()), QStringList());
+    }
+
+    // Catches a placed jar deleted when it cannot be moved aside: it stays, and the launch is
+    // refused with the reason rather than starting a game that would load it.
+    void withdrawalThatCannotMoveAJar()
+    {
+        ModWorld world;
+        placeSodiumAndFabricApi(world);
+        world.put(world.path(u"game"_s), u".halvoran-removed-mods"_s, "a file in the way");
+        const ModPrepResult result = withdrawSetMods(world.modsDir());
+        QVERIFY(!result.ok);
+        QCOMPARE(result.error, u"Couldn't remove fabric-api-0.141.6+1.21.11.jar (the Halvoran "
+                               u"Client mod set doesn't apply to this instance)"_s);
+        QCOMPARE(ModWorld::listing(world.modsDir()),
+                 (QStringList{u"fabric-api-0.141.6+1.21.11.jar"_s, u"sodium-0.6.13.jar"_s}));
     }
 
     void unsafeFileName_data()

@@ -1,0 +1,131 @@
+#include "mods/PlacedModsRecord.h"
+
+#include "core/FileTree.h"
+#include "core/JsonFile.h"
+#include "core/PortableNames.h"
+#include "mods/ModPrepResult.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QRegularExpression>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// A set holds a handful of jars, about 150 bytes each in the record; a larger file was not
+// written by the launcher and is not read.
+constexpr qint64 recordMaxBytes = 1024 * 1024;
+
+constexpr QLatin1StringView disabledSuffix(".disabled");
+
+// The record lies in the instance's folder, which packs and players write to as well: a claim
+// may only name a jar directly in the mods folder.
+bool isClaimableName(const QString &name)
+{
+    return PortableNames::isPortable(name) && isModJarName(name)
+           && !name.endsWith(disabledSuffix, Qt::CaseInsensitive);
+}
+
+bool isSha256Hex(const QString &text)
+{
+    static const QRegularExpression hex(u"^[0-9a-f]{64}$"_s);
+    return hex.match(text).hasMatch();
+}
+
+} // namespace
+
+PlacedModsRecord::PlacedModsRecord(const QString &modsDir)
+    : m_modsDir(modsDir)
+{
+    const QString path = pathFor(modsDir);
+    if (QFileInfo(path).size() > recordMaxBytes)
+        return;
+    const std::optional<QJsonObject> record = readJsonFile(path);
+    if (!record)
+        return;
+    const QJsonArray placed = record->value("placed"_L1).toArray();
+    for (const QJsonValue &entry : placed) {
+        const QString name = entry["file"_L1].toString();
+        const QString digest = entry["sha256"_L1].toString().toLower();
+        if (isClaimableName(name) && isSha256Hex(digest))
+            m_claims.insert(name, digest);
+    }
+}
+
+QString PlacedModsRecord::pathFor(const QString &modsDir)
+{
+    return QDir::cleanPath(modsDir + u"/../.halvoran-placed-mods.json"_s);
+}
+
+void PlacedModsRecord::claim(const QString &name)
+{
+    const QString digest = fileSha256(QDir(m_modsDir).filePath(name));
+    if (!isClaimableName(name) || digest.isEmpty())
+        return;
+    m_claims.insert(name, digest);
+    m_changed = true;
+}
+
+QStringList PlacedModsRecord::checkClaims()
+{
+    QStringList present;
+    for (auto claim = m_claims.begin(); claim != m_claims.end();) {
+        const QString name = placedName(claim.key(), claim.value());
+        if (name.isEmpty()) {
+            claim = m_claims.erase(claim);
+            m_changed = true;
+            continue;
+        }
+        present.append(name);
+        ++claim;
+    }
+    return present;
+}
+
+void PlacedModsRecord::release(const QString &name)
+{
+    const QString claimed =
+        name.endsWith(disabledSuffix, Qt::CaseInsensitive) ? name.chopped(disabledSuffix.size())
+                                                            : name;
+    if (m_claims.remove(claimed) > 0)
+        m_changed = true;
+}
+
+bool PlacedModsRecord::save(QString *error)
+{
+    if (!m_changed)
+        return true;
+    const QString path = pathFor(m_modsDir);
+    if (m_claims.isEmpty()) {
+        QFile record(path);
+        if (!FileTree::entryExists(path) || record.remove()) {
+            m_changed = false;
+            return true;
+        }
+        if (error)
+            *error = record.errorString();
+        return false;
+    }
+    QJsonArray placed;
+    for (auto claim = m_claims.cbegin(); claim != m_claims.cend(); ++claim)
+        placed.append(QJsonObject{{u"file"_s, claim.key()}, {u"sha256"_s, claim.value()}});
+    if (!writeJsonFile(path, QJsonObject{{u"placed"_s, placed}}, Platform::FileAccess::Default,
+                       error))
+        return false;
+    m_changed = false;
+    return true;
+}
+
+QString PlacedModsRecord::placedName(const QString &name, const QString &digest) const
+{
+    const QDir mods(m_modsDir);
+    for (const QString &candidate : {name, QString(name + disabledSuffix)}) {
+        const QString path = mods.filePath(candidate);
+        if (FileTree::isRegularFile(path) && fileSha256(path) == digest)
+            return candidate;
+    }
+    return {};
+}
