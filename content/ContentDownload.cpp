@@ -1,5 +1,6 @@
 #include "content/ContentDownload.h"
 
+#include "core/PartFiles.h"
 #include "net/FileHash.h"
 #include "net/HttpFetch.h"
 #include "net/PartFileWriter.h"
@@ -21,11 +22,6 @@ namespace {
 constexpr qint64 readBufferSize = 1024 * 1024;
 // A live download writes its ".part" far more often than this.
 constexpr qint64 abandonedAfterMs = 60 * 1000;
-
-QString partOf(const QString &target)
-{
-    return target + u".part"_s;
-}
 
 } // namespace
 
@@ -76,7 +72,8 @@ void ContentDownload::start(const Request &request, CommitCheck mayCommit, Done 
             Qt::QueuedConnection);
         return;
     }
-    m_writer = PartFileWriter::open(partOf(request.target), QCryptographicHash::Sha1);
+    m_writer = PartFileWriter::open(PartFiles::pathBeside(request.target),
+                                    QCryptographicHash::Sha1);
     if (!m_writer->isOpen()) {
         m_writer.reset();
         QMetaObject::invokeMethod(
@@ -178,7 +175,7 @@ void ContentDownload::onFinished()
     }
     std::shared_ptr<PartFileWriter> writer = std::exchange(m_writer, nullptr);
     // The pool thread sees copies only: this object may be gone by then.
-    writer->finish([handoff = m_handoff, this, part = partOf(m_request.target),
+    writer->finish([handoff = m_handoff, this, part = writer->path(),
                     sha1 = m_request.sha1](const PartFileWriter::Outcome &outcome) {
         if (!outcome.written) {
             QFile::remove(part);

@@ -2,6 +2,7 @@
 
 #include "net/Downloader.h"
 
+#include "core/PartFiles.h"
 #include "net/FileHash.h"
 #include "net/HttpFetch.h"
 #include "net/NetworkAccess.h"
@@ -40,11 +41,6 @@ constexpr qsizetype writePortionSize = 512 * 1024;
 // piece. Such buffers, from the request until their bytes are written, hold at most this much
 // memory together; bodies beyond it (or of unknown size) stream.
 constexpr qint64 wholeBodyBudget = 64 * 1024 * 1024;
-
-QString partPathOf(const Downloader::Job &job)
-{
-    return job.path + u".part"_s;
-}
 
 // The most bytes the body may hold: its documented size, else its job's limit.
 qint64 sizeLimitOf(const Downloader::Job &job)
@@ -270,7 +266,7 @@ void DownloadBatch::checkTarget(const Job &job)
 // when the first try fails.
 std::shared_ptr<PartFileWriter> DownloadBatch::openPart(const Job &job)
 {
-    const QString partPath = partPathOf(job);
+    const QString partPath = PartFiles::pathBeside(job.path);
     std::shared_ptr<PartFileWriter> writer = PartFileWriter::open(partPath, decidingAlgorithm(job));
     if (!writer->isOpen() && QDir().mkpath(QFileInfo(partPath).absolutePath()))
         writer = PartFileWriter::open(partPath, decidingAlgorithm(job));
