@@ -7,8 +7,6 @@
 #include "net/RetryPolicy.h"
 #include "net/ThreadHandoff.h"
 
-#include <QDateTime>
-#include <QDir>
 #include <QFile>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -20,26 +18,12 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr qint64 readBufferSize = 1024 * 1024;
-// A live download writes its ".part" far more often than this.
-constexpr qint64 abandonedAfterMs = 60 * 1000;
 
 } // namespace
 
 qint64 ContentDownload::capFor(qint64 declaredSize)
 {
     return declaredSize > 0 ? declaredSize : defaultSizeCap;
-}
-
-void ContentDownload::removeLeftovers(const QStringList &folders)
-{
-    const QDateTime abandonedBefore = QDateTime::currentDateTime().addMSecs(-abandonedAfterMs);
-    for (const QString &folder : folders) {
-        for (const QFileInfo &part : QDir(folder).entryInfoList(
-                 {u"*.part"_s}, QDir::Files | QDir::Hidden | QDir::NoSymLinks)) {
-            if (part.lastModified() < abandonedBefore)
-                QFile::remove(part.filePath());
-        }
-    }
 }
 
 ContentDownload::ContentDownload(QNetworkAccessManager *network, QObject *parent)

@@ -4,7 +4,6 @@
 #include <QObject>
 #include <QTimer>
 #include <QString>
-#include <QStringList>
 #include <QUrl>
 
 #include <functional>
@@ -55,11 +54,6 @@ public:
     static qint64 capFor(qint64 declaredSize);
     // How long a transfer may receive nothing. Players get this; tests shorten it.
     static constexpr int defaultSilenceLimitMs = 10000;
-
-    // Removes the ".part" files a download left directly in folders (not below them) when
-    // nothing has written to them for a minute: an ended process's, never one in flight.
-    // Blocks; any thread.
-    static void removeLeftovers(const QStringList &folders);
 
     explicit ContentDownload(QNetworkAccessManager *network, QObject *parent = nullptr);
     ~ContentDownload() override;

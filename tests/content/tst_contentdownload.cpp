@@ -5,7 +5,6 @@
 #include "net/NetworkAccess.h"
 
 #include <QCryptographicHash>
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QTest>
@@ -157,34 +156,6 @@ private Q_SLOTS:
             QVERIFY(!rig.detail.isEmpty());
         QCOMPARE(rig.hostFailed, hostFailed);
         QTRY_COMPARE(InstanceFixtures::entryNames(rig.folder), QStringList());
-    }
-
-    // A start after an ended process removes the ".part" files its downloads left in the
-    // content folders; one written a moment ago may be another launcher's and stays, and so
-    // does everything else.
-    void removesLeftoverParts()
-    {
-        TestEnvironment environment;
-        const QString mods = environment.path(u"mods"_s);
-        const QString old = environment.writeFile(u"mods/a.jar.part"_s, "left");
-        const QString hidden = environment.writeFile(u"mods/.b.jar.part"_s, "left");
-        const QDateTime longAgo = QDateTime::currentDateTime().addSecs(-3600);
-        for (const QString &path : {old, hidden}) {
-            QFile file(path);
-            QVERIFY(file.open(QIODevice::ReadWrite));
-            QVERIFY(file.setFileTime(longAgo, QFileDevice::FileModificationTime));
-        }
-        environment.writeFile(u"mods/fresh.jar.part"_s, "in flight");
-        environment.writeFile(u"mods/kept.jar"_s, "mod");
-        const QString below = environment.writeFile(u"mods/sub/c.jar.part"_s, "not ours");
-        QFile belowFile(below);
-        QVERIFY(belowFile.open(QIODevice::ReadWrite));
-        QVERIFY(belowFile.setFileTime(longAgo, QFileDevice::FileModificationTime));
-        belowFile.close();
-        ContentDownload::removeLeftovers({mods, environment.path(u"missing"_s)});
-        QCOMPARE(InstanceFixtures::entryNames(mods),
-                 (QStringList{u"fresh.jar.part"_s, u"kept.jar"_s, u"sub"_s}));
-        QVERIFY(QFileInfo::exists(below));
     }
 
     // A redirect the filter accepts is followed to its body.
