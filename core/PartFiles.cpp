@@ -18,7 +18,7 @@ namespace {
 constexpr QLatin1StringView prefix(".halvoran-");
 constexpr QLatin1StringView suffix(".part");
 constexpr int digitCount = 16; // one random 64-bit value
-// A live download writes its part file far more often than this.
+// Live writers touch their files far more often than this (Downloader::Timings::partRefreshMs).
 constexpr qint64 abandonedAfterMs = 60 * 1000;
 
 QBasicMutex pinLock;

@@ -103,6 +103,7 @@ struct DownloadBatch::Transfer {
     qint64 startedAt = 0;
     qint64 lastDataAt = -1;
     qint64 flowingSince = -1;
+    qint64 freshAt = 0; // when the part file was opened or last stamped
 };
 
 // Why an attempt failed.
@@ -317,6 +318,7 @@ void DownloadBatch::startJob(Job job, const std::shared_ptr<PartFileWriter> &wri
     transfer->reply = transfer->manager->get(request);
     transfer->reply->setReadBufferSize(replyReadBufferSize);
     transfer->startedAt = m_clock.elapsed();
+    transfer->freshAt = transfer->startedAt;
     m_transfers.append(transfer);
 
     const std::weak_ptr<Transfer> weak = transfer;
@@ -521,6 +523,11 @@ void DownloadBatch::noteData(Transfer &transfer)
     if (transfer.lastDataAt < 0 || now - transfer.lastDataAt >= m_timings.silenceNoticeMs)
         transfer.flowingSince = now;
     transfer.lastDataAt = now;
+    // Bodies reach their files in portions, a whole one only at its end.
+    if (now - transfer.freshAt >= m_timings.partRefreshMs) {
+        transfer.writer->keepFresh();
+        transfer.freshAt = now;
+    }
     if (isFlowing(transfer))
         m_quietHosts.remove(transfer.job.url.host());
 }

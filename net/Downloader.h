@@ -57,6 +57,9 @@ public:
         // that keeps coming; a few bytes and then silence are not enough) ends the batch: with
         // the time-out and the retry waits, the batch ends within two minutes.
         int hostGiveUpMs = 60000;
+        // A transfer whose data comes stamps its part file at least this often: another
+        // launcher's start removes part files untouched for a minute (PartFiles).
+        int partRefreshMs = 20000;
     };
 
     explicit Downloader(QNetworkAccessManager *manager, QObject *parent = nullptr);

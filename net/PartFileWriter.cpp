@@ -1,5 +1,6 @@
 #include "net/PartFileWriter.h"
 
+#include <QDateTime>
 #include <QThreadPool>
 
 #include <algorithm>
@@ -73,10 +74,15 @@ bool PartFileWriter::append(const QSharedPointer<char> &buffer, qsizetype size)
     return enqueue({QByteArray::fromRawData(buffer.data(), size), buffer});
 }
 
+void PartFileWriter::keepFresh()
+{
+    enqueue({.bytes = {}, .buffer = {}, .stampTime = true});
+}
+
 bool PartFileWriter::enqueue(Chunk chunk)
 {
     const QMutexLocker lock(&m_mutex);
-    if (m_failed || m_finished || chunk.bytes.isEmpty())
+    if (m_failed || m_finished || (chunk.bytes.isEmpty() && !chunk.stampTime))
         return true;
     m_backlog += chunk.bytes.size();
     m_chunks.push_back(std::move(chunk));
@@ -146,6 +152,11 @@ void PartFileWriter::drain()
         }
         const QByteArray &bytes = chunk.bytes;
         const bool written = writeAndHash(bytes);
+        // A stamp that fails only makes the file look older; it must not fail the file.
+        if (chunk.stampTime
+            && !m_file.setFileTime(QDateTime::currentDateTimeUtc(),
+                                   QFileDevice::FileModificationTime))
+            m_file.unsetError();
         std::function<void()> onRoom;
         {
             const QMutexLocker lock(&m_mutex);

@@ -50,6 +50,10 @@ public:
     // buffer until they are written. Same answer as append(QByteArray).
     bool append(const QSharedPointer<char> &buffer, qsizetype size);
 
+    // Stamps the file as written to now, after the chunks queued so far: a body that reaches
+    // the file only at its end still shows as live to another launcher's start-up clean-up.
+    void keepFresh();
+
     // Called on a pool thread when a backlog that refused more has shrunk again.
     void setRoomCallback(std::function<void()> onRoom);
 
@@ -61,10 +65,12 @@ public:
     void finish(std::function<void(const Outcome &)> then);
 
 private:
-    // A queued chunk: its bytes, and the buffer they lie in when they were not copied.
+    // A queued chunk: its bytes, and the buffer they lie in when they were not copied; or, with
+    // no bytes, a request to stamp the file's time.
     struct Chunk {
         QByteArray bytes;
         QSharedPointer<char> buffer;
+        bool stampTime = false;
     };
 
     bool enqueue(Chunk chunk);

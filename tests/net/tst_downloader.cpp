@@ -1,12 +1,14 @@
 // Every game file passes through Downloader: it must land whole and verified or fail with a
 // message naming the file, never hang, never leave a part file behind and never lose a good file.
 #include "FakeServer.h"
+#include "InstanceFixtures.h"
 #include "PinnedPartFileName.h"
 #include "TestEnvironment.h"
 #include "net/Downloader.h"
 #include "net/HttpFetch.h"
 
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
@@ -724,6 +726,45 @@ private Q_SLOTS:
         QTRY_VERIFY(!QFileInfo::exists(partPath));
         QVERIFY(!QFileInfo::exists(job.path));
         QCOMPARE(batch.finished.size(), 0);
+    }
+
+    // Catches another launcher's start taking the part file of a live download whose body
+    // reaches the file only in portions (or whole at its end): the download keeps stamping it.
+    void liveDownloadSurvivesAnotherLaunchersStart()
+    {
+        const auto ended = std::make_shared<bool>(false);
+        m_server->serve(u"/slow"_s, FakeReply::stream([ended](QTcpSocket *socket) {
+            auto *pump = new QTimer(socket);
+            QObject::connect(pump, &QTimer::timeout, socket, [socket, pump, ended] {
+                if (!*ended) {
+                    socket->write(FakeReply::chunk(QByteArray(100, 's')));
+                    return;
+                }
+                socket->write(FakeReply::lastChunk());
+                pump->stop();
+            });
+            pump->start(20);
+        }));
+        Batch batch;
+        batch.downloader->setTimings({.transferTimeoutMs = 20000,
+                                      .silenceNoticeMs = 5000,
+                                      .hostGiveUpMs = 60000,
+                                      .partRefreshMs = 100});
+        const PinnedPartFileName pinned;
+        Downloader::Job job;
+        job.url = m_server->url(u"/slow"_s);
+        job.path = m_environment->path(u"dl/slow.bin"_s);
+        batch.downloader->add(job);
+        batch.downloader->start(1);
+        const QString part = pinned.beside(job.path);
+        QTRY_VERIFY(QFileInfo::exists(part));
+        InstanceFixtures::setModified(part, QDateTime::currentDateTimeUtc().addSecs(-2 * 3600));
+        QTRY_VERIFY(QFileInfo(part).lastModified().secsTo(QDateTime::currentDateTimeUtc()) < 60);
+        PartFiles::removeAbandoned(QFileInfo(part).path(), PartFiles::Reach::folderOnly);
+        *ended = true;
+        QVERIFY(QTest::qWaitFor([&] { return batch.finished.size() > 0; }, 30000));
+        QVERIFY2(batch.ok(), qPrintable(batch.error()));
+        QVERIFY(QFileInfo(job.path).size() > 0);
     }
 
 private:
