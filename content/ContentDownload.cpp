@@ -59,9 +59,12 @@ void ContentDownload::start(const Request &request, CommitCheck mayCommit, Done 
     m_writer = PartFileWriter::open(PartFiles::pathBeside(request.target),
                                     QCryptographicHash::Sha1);
     if (!m_writer->isOpen()) {
-        m_writer.reset();
+        const QString reason = std::exchange(m_writer, nullptr)->openError();
         QMetaObject::invokeMethod(
-            this, [this] { finish(Status::WriteFailed, tr("the file can't be created")); },
+            this,
+            [this, reason] {
+                finish(Status::WriteFailed, tr("the file can't be created (%1)").arg(reason));
+            },
             Qt::QueuedConnection);
         return;
     }
@@ -163,7 +166,9 @@ void ContentDownload::onFinished()
                     sha1 = m_request.sha1](const PartFileWriter::Outcome &outcome) {
         if (!outcome.written) {
             QFile::remove(part);
-            handoff->deliver([this] { finish(Status::WriteFailed, tr("the file can't be written")); });
+            handoff->deliver([this, reason = outcome.error] {
+                finish(Status::WriteFailed, tr("the file can't be written (%1)").arg(reason));
+            });
             return;
         }
         if (!sameHexDigest(outcome.digestHex, sha1)) {

@@ -41,7 +41,7 @@ public:
     enum class Status {
         Saved,
         DownloadFailed, // network, HTTP status, size cap, redirect or SHA-1
-        WriteFailed,    // the part file could not be written or renamed
+        WriteFailed,    // the part file could not be written or renamed; detail says why
         Withdrawn,      // the commit check said no; nothing was written
     };
 

@@ -44,6 +44,8 @@ PartFileWriter::PartFileWriter(const QString &path,
     if (digest)
         m_hash.emplace(*digest);
     m_opened = m_file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered);
+    if (!m_opened)
+        m_openError = m_file.errorString();
 }
 
 PartFileWriter::~PartFileWriter()
@@ -57,6 +59,11 @@ PartFileWriter::~PartFileWriter()
 bool PartFileWriter::isOpen() const
 {
     return m_opened;
+}
+
+QString PartFileWriter::openError() const
+{
+    return m_openError;
 }
 
 QString PartFileWriter::path() const
@@ -146,7 +153,12 @@ void PartFileWriter::drain()
             if (m_hash)
                 outcome.digestHex = QString::fromLatin1(m_hash->result().toHex());
             m_file.close();
-            outcome.written = !hasFailed() && m_file.error() == QFileDevice::NoError;
+            {
+                const QMutexLocker lock(&m_mutex);
+                outcome.written = !m_failed && m_file.error() == QFileDevice::NoError;
+                if (!outcome.written)
+                    outcome.error = m_failed ? m_writeError : m_file.errorString();
+            }
             then(outcome);
             continue;
         }
@@ -165,6 +177,7 @@ void PartFileWriter::drain()
                 // Nothing later can make the file whole: drop the rest and wake the feeder, so
                 // it notices at once instead of waiting for room.
                 m_failed = true;
+                m_writeError = m_file.errorString();
                 m_chunks.clear();
                 m_backlog = 0;
             }

@@ -1,5 +1,6 @@
 #include "FakeServer.h"
 #include "InstanceFixtures.h"
+#include "PinnedPartFileName.h"
 #include "TestEnvironment.h"
 #include "content/ContentDownload.h"
 #include "net/NetworkAccess.h"
@@ -7,8 +8,10 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTest>
 
+#include <cerrno>
 #include <optional>
 
 using namespace Qt::StringLiterals;
@@ -156,6 +159,44 @@ private Q_SLOTS:
             QVERIFY(!rig.detail.isEmpty());
         QCOMPARE(rig.hostFailed, hostFailed);
         QTRY_COMPARE(InstanceFixtures::entryNames(rig.folder), QStringList());
+    }
+
+    // Catches a write failure reported without the file system's reason, as a full disk was:
+    // the player must learn why the file couldn't be saved. Nothing is left in its place.
+    void writeFailuresSayWhy_data()
+    {
+        QTest::addColumn<QString>("obstacle"); // at the part file's name
+        QTest::addColumn<QString>("detail");
+        QTest::newRow("disk full") << u"/dev/full"_s
+                                   << u"the file can't be written (%1)"_s.arg(qt_error_string(ENOSPC));
+        QTest::newRow("folder in the way")
+            << u"folder"_s << u"the file can't be created (%1)"_s.arg(qt_error_string(EISDIR));
+    }
+    void writeFailuresSayWhy()
+    {
+        QFETCH(QString, obstacle);
+        DownloadRig rig;
+        const PinnedPartFileName pinned;
+        const QString part = pinned.beside(rig.target);
+        if (obstacle == "folder"_L1) {
+            QVERIFY(QDir().mkpath(part));
+        } else {
+            if (!QFileInfo(obstacle).exists())
+                QSKIP("needs /dev/full");
+            QVERIFY(QFile::link(obstacle, part));
+        }
+        const QByteArray body(300000, 'j');
+        rig.server.serve(u"/f.jar"_s, FakeReply::ok(body));
+        QCOMPARE(rig.run({.url = rig.server.url(u"/f.jar"_s),
+                          .target = {},
+                          .sha1 = sha1Of(body),
+                          .sizeCap = ContentDownload::capFor(0),
+                          .redirectAllowed = {}}),
+                 ContentDownload::Status::WriteFailed);
+        QTEST(rig.detail, "detail");
+        QVERIFY(!QFileInfo::exists(rig.target));
+        if (obstacle != "folder"_L1)
+            QCOMPARE(InstanceFixtures::entryNames(rig.folder), QStringList());
     }
 
     // A redirect the filter accepts is followed to its body.

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QJsonArray>
 
+#include <cerrno>
 #include <filesystem>
 #include <optional>
 
@@ -217,10 +218,12 @@ private Q_SLOTS:
         QTest::newRow("wrong hash") << u"wrongHash"_s << int(End::Failed)
                                     << u"Download of Sodium failed: it didn't match its checksum."_s
                                     << QStringList();
-        // A folder where the download's part file goes: the file can't be written.
-        QTest::newRow("part file blocked") << u"partBlocked"_s << int(End::Failed)
-                                           << u"Couldn't save Sodium: the file can't be created."_s
-                                           << QStringList{PinnedPartFileName().fileName()};
+        // A folder where the download's part file goes: the file can't be written, and the
+        // message says why.
+        QTest::newRow("part file blocked")
+            << u"partBlocked"_s << int(End::Failed)
+            << u"Couldn't save Sodium: the file can't be created (%1)."_s.arg(qt_error_string(EISDIR))
+            << QStringList{PinnedPartFileName().fileName()};
         QTest::newRow("address off the CDN") << u"offCdn"_s << int(End::Failed)
                                              << u"That file can't be downloaded here."_s
                                              << QStringList();
