@@ -332,9 +332,7 @@ void HomeWindow::runStartupActions(const QList<Instances::Info> &instances)
          instances] {
             Instances::removeLeftovers(folders);
             PackWorkFolder::removeLeftovers(folders.first());
-            DownloadLeftovers::remove(instances,
-                                      {Paths::librariesDir(), Paths::assetsDir(),
-                                       Paths::versionsDir(), Paths::runtimeDir()},
+            DownloadLeftovers::remove(instances, Paths::gameDownloadDirs(),
                                       Instances::legacyDir());
         });
     if (!m_mock)
