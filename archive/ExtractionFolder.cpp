@@ -1,23 +1,17 @@
 #include "archive/ExtractionFolder.h"
 
+#include "core/PartFiles.h"
 #include "platform/Platform.h"
 
-#include <QDateTime>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 
 #include <algorithm>
 
 using namespace Qt::StringLiterals;
 
 namespace {
-
-constexpr QLatin1StringView partPrefix(".extract-");
-constexpr QLatin1StringView partSuffix(".part");
-constexpr int abandonedAfterSeconds = 60;
 
 bool isLink(const QFileInfo &info)
 {
@@ -54,9 +48,7 @@ bool ExtractionFolder::write(const QString &target, QByteArrayView content)
     // A fresh name that nothing can be at: NewOnly refuses whatever exists there, a link too.
     QFile part;
     for (int tries = 0; tries < 4 && !part.isOpen(); ++tries) {
-        part.setFileName(folder + u'/' + partPrefix
-                         + QString::number(QRandomGenerator::global()->generate64(), 36)
-                         + partSuffix);
+        part.setFileName(PartFiles::pathBeside(target));
         part.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered);
     }
     if (!part.isOpen())
@@ -90,17 +82,4 @@ bool ExtractionFolder::ensureFolder(const QString &folder)
         return false;
     m_knownFolders.insert(folder);
     return true;
-}
-
-void ExtractionFolder::removeAbandonedParts(const QString &destination)
-{
-    const QDateTime abandoned = QDateTime::currentDateTimeUtc().addSecs(-abandonedAfterSeconds);
-    // Links are not followed: only what lies below the destination itself is looked at.
-    QDirIterator it(destination, {QString(partPrefix) + u'*' + partSuffix},
-                    QDir::Files | QDir::Hidden | QDir::NoSymLinks, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QFileInfo part = it.nextFileInfo();
-        if (part.lastModified() < abandoned)
-            QFile::remove(part.filePath());
-    }
 }

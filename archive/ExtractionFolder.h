@@ -7,11 +7,11 @@
 #include <optional>
 
 // The destination of an extraction: decides where an entry name lands and writes files there
-// without ever writing through a link. A file is written under a temporary name in its own
-// folder and renamed over the target, so the target holds its old content or all of the new,
-// and a link at the target is replaced rather than followed; a link or file where a folder is
-// needed fails that file. Nothing is synced: the files can be extracted again, and a sync per
-// file makes large archives take minutes.
+// without ever writing through a link. A file is written under a part-file name in its own
+// folder (PartFiles) and renamed over the target, so the target holds its old content or all of
+// the new, and a link at the target is replaced rather than followed; a link or file where a
+// folder is needed fails that file. Nothing is synced: the files can be extracted again, and a
+// sync per file makes large archives take minutes.
 //
 // One thread at a time; several instances may work on one destination at once.
 class ExtractionFolder
@@ -27,10 +27,6 @@ public:
     // Writes content whole at target (a path from targetOf). False, with the target untouched,
     // when a folder on the way is a link or not a folder, or the file cannot be written.
     bool write(const QString &target, QByteArrayView content);
-
-    // Removes the temporary files of extractions cut short (by a kill) below destination. One
-    // written to within the last minute may belong to an extraction under way and stays.
-    static void removeAbandonedParts(const QString &destination);
 
 private:
     bool ensureFolder(const QString &folder);

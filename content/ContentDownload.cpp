@@ -1,13 +1,12 @@
 #include "content/ContentDownload.h"
 
+#include "core/PartFiles.h"
 #include "net/FileHash.h"
 #include "net/HttpFetch.h"
 #include "net/PartFileWriter.h"
 #include "net/RetryPolicy.h"
 #include "net/ThreadHandoff.h"
 
-#include <QDateTime>
-#include <QDir>
 #include <QFile>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -19,31 +18,12 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr qint64 readBufferSize = 1024 * 1024;
-// A live download writes its ".part" far more often than this.
-constexpr qint64 abandonedAfterMs = 60 * 1000;
-
-QString partOf(const QString &target)
-{
-    return target + u".part"_s;
-}
 
 } // namespace
 
 qint64 ContentDownload::capFor(qint64 declaredSize)
 {
     return declaredSize > 0 ? declaredSize : defaultSizeCap;
-}
-
-void ContentDownload::removeLeftovers(const QStringList &folders)
-{
-    const QDateTime abandonedBefore = QDateTime::currentDateTime().addMSecs(-abandonedAfterMs);
-    for (const QString &folder : folders) {
-        for (const QFileInfo &part : QDir(folder).entryInfoList(
-                 {u"*.part"_s}, QDir::Files | QDir::Hidden | QDir::NoSymLinks)) {
-            if (part.lastModified() < abandonedBefore)
-                QFile::remove(part.filePath());
-        }
-    }
 }
 
 ContentDownload::ContentDownload(QNetworkAccessManager *network, QObject *parent)
@@ -76,11 +56,15 @@ void ContentDownload::start(const Request &request, CommitCheck mayCommit, Done 
             Qt::QueuedConnection);
         return;
     }
-    m_writer = PartFileWriter::open(partOf(request.target), QCryptographicHash::Sha1);
+    m_writer = PartFileWriter::open(PartFiles::pathBeside(request.target),
+                                    QCryptographicHash::Sha1);
     if (!m_writer->isOpen()) {
-        m_writer.reset();
+        const QString reason = std::exchange(m_writer, nullptr)->openError();
         QMetaObject::invokeMethod(
-            this, [this] { finish(Status::WriteFailed, tr("the file can't be created")); },
+            this,
+            [this, reason] {
+                finish(Status::WriteFailed, tr("the file can't be created (%1)").arg(reason));
+            },
             Qt::QueuedConnection);
         return;
     }
@@ -189,11 +173,13 @@ void ContentDownload::onFinished()
     }
     std::shared_ptr<PartFileWriter> writer = std::exchange(m_writer, nullptr);
     // The pool thread sees copies only: this object may be gone by then.
-    writer->finish([handoff = m_handoff, this, part = partOf(m_request.target),
+    writer->finish([handoff = m_handoff, this, part = writer->path(),
                     sha1 = m_request.sha1](const PartFileWriter::Outcome &outcome) {
         if (!outcome.written) {
             QFile::remove(part);
-            handoff->deliver([this] { finish(Status::WriteFailed, tr("the file can't be written")); });
+            handoff->deliver([this, reason = outcome.error] {
+                finish(Status::WriteFailed, tr("the file can't be written (%1)").arg(reason));
+            });
             return;
         }
         if (!sameHexDigest(outcome.digestHex, sha1)) {

@@ -4,7 +4,6 @@
 #include <QObject>
 #include <QTimer>
 #include <QString>
-#include <QStringList>
 #include <QUrl>
 
 #include <functional>
@@ -15,17 +14,18 @@ class QNetworkAccessManager;
 class QNetworkReply;
 class ThreadHandoff;
 
-// One content file fetched to disk: the body streams into target + ".part" while it is hashed,
-// is cut off once it passes its size cap, and replaces nothing until its SHA-1 matched and the
-// caller's last check agreed; then the ".part" is renamed to the target. Whatever fails removes
-// the ".part", so a half-written jar never lies where the game would load it.
+// One content file fetched to disk: the body streams into a part file beside the target
+// (PartFiles) while it is hashed, is cut off once it passes its size cap, and replaces nothing
+// until its SHA-1 matched and the caller's last check agreed; then the part file is renamed to
+// the target. Whatever fails removes the part file, so a half-written jar never lies where the
+// game would load it.
 //
 // A transfer that receives nothing for the silence limit, before or after its first byte, is
 // cut off as "timed out".
 //
 // Owned by the install that starts it; GUI thread (the manager's). done runs exactly once, from
 // the event loop, unless the object is destroyed first (the transfer is then aborted and the
-// ".part" removed).
+// part file removed).
 class ContentDownload : public QObject
 {
 public:
@@ -41,7 +41,7 @@ public:
     enum class Status {
         Saved,
         DownloadFailed, // network, HTTP status, size cap, redirect or SHA-1
-        WriteFailed,    // the ".part" could not be written or renamed
+        WriteFailed,    // the part file could not be written or renamed; detail says why
         Withdrawn,      // the commit check said no; nothing was written
     };
 
@@ -54,11 +54,6 @@ public:
     static qint64 capFor(qint64 declaredSize);
     // How long a transfer may receive nothing. Players get this; tests shorten it.
     static constexpr int defaultSilenceLimitMs = 10000;
-
-    // Removes the ".part" files a download left directly in folders (not below them) when
-    // nothing has written to them for a minute: an ended process's, never one in flight.
-    // Blocks; any thread.
-    static void removeLeftovers(const QStringList &folders);
 
     explicit ContentDownload(QNetworkAccessManager *network, QObject *parent = nullptr);
     ~ContentDownload() override;

@@ -32,6 +32,8 @@ QString contentFolder(const Instances::Info &instance, int kind)
 
 QStringList downloadFolders(const Instances::Info &instance)
 {
+    if (instance.pending)
+        return {};
     QStringList folders;
     for (const int kind : {ContentKind::mods, ContentKind::resourcePacks, ContentKind::shaders}) {
         if (const QString folder = contentFolder(instance, kind); QFileInfo(folder).isDir())

@@ -17,6 +17,7 @@ QString contentGameFolder(const Instances::Info &instance);
 QString contentFolder(const Instances::Info &instance, int kind);
 
 // Every folder a content download may write into: the mods, resource pack and shader pack
-// folders and each world's data pack folder. Lists the worlds, so it touches the disk; only
+// folders and each world's data pack folder; none of an instance still in the previous
+// launcher's folder, where nothing is installed. Lists the worlds, so it touches the disk; only
 // folders that exist.
 QStringList downloadFolders(const Instances::Info &instance);

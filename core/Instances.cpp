@@ -225,10 +225,7 @@ QList<Info> list(const QString &legacyDir)
     QList<Info> records{mainRecord()};
     CopiedSources copied;
     QList<Info> own = ownInstances(copied);
-    QString oldFolder = legacyDir;
-    if (oldFolder.isEmpty())
-        oldFolder =
-            legacyDirOverride.isEmpty() ? LegacyImport::defaultSourceDir() : legacyDirOverride;
+    const QString oldFolder = legacyDir.isEmpty() ? Instances::legacyDir() : legacyDir;
     TakenIds ownIds;
     for (const Info &record : std::as_const(own))
         ownIds.insert(record.id);
@@ -310,6 +307,11 @@ QString displayVersion(const Info &record)
 void setLegacyDir(const QString &path)
 {
     legacyDirOverride = path.isEmpty() ? QString() : FileTree::absoluteCleanPath(path);
+}
+
+QString legacyDir()
+{
+    return legacyDirOverride.isEmpty() ? LegacyImport::defaultSourceDir() : legacyDirOverride;
 }
 
 QString normalizedPath(const QString &path)

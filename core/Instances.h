@@ -39,6 +39,8 @@ QString displayVersion(const Info &record);
 
 // Where the previous launcher's folder is when no folder is passed; empty clears it.
 void setLegacyDir(const QString &path);
+// The previous launcher's folder that list() reads when no folder is passed.
+QString legacyDir();
 
 // A comparison key for paths: "/" separators, cleaned, lower case.
 QString normalizedPath(const QString &path);

@@ -13,6 +13,11 @@ namespace {
 
 QString dataFolder;
 
+const QString librariesName = u"libraries"_s;
+const QString assetsName = u"assets"_s;
+const QString versionsName = u"versions"_s;
+const QString runtimeName = u"runtime"_s;
+
 QString dataSubDir(const QString &name)
 {
     return Paths::ensureDir(dataFolder + u'/' + name);
@@ -62,22 +67,28 @@ QString gameDirFor(const QString &path)
 
 QString librariesDir()
 {
-    return dataSubDir(u"libraries"_s);
+    return dataSubDir(librariesName);
 }
 
 QString assetsDir()
 {
-    return dataSubDir(u"assets"_s);
+    return dataSubDir(assetsName);
 }
 
 QString versionsDir()
 {
-    return dataSubDir(u"versions"_s);
+    return dataSubDir(versionsName);
 }
 
 QString runtimeDir()
 {
-    return dataSubDir(u"runtime"_s);
+    return dataSubDir(runtimeName);
+}
+
+QStringList gameDownloadDirs()
+{
+    return {dataFile(librariesName), dataFile(assetsName), dataFile(versionsName),
+            dataFile(runtimeName)};
 }
 
 QString nativesDir()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // Where the launcher's files live. Every store and service asks here for a path instead of
 // building one. The data folder is set once at start-up, before any other thread exists;
@@ -30,6 +31,10 @@ QString versionsDir();
 QString runtimeDir();
 QString nativesDir();
 QString logsDir();
+
+// The folders the game's downloads go to: the libraries, assets, versions and runtime folders,
+// not created.
+QStringList gameDownloadDirs();
 
 // Creates the folder with all missing ancestors and returns the path unchanged.
 QString ensureDir(const QString &path);

@@ -1,8 +1,8 @@
 #include "game/NativesUnpacking.h"
 
-#include "archive/ExtractionFolder.h"
 #include "archive/ZipReader.h"
 #include "core/JsonFile.h"
+#include "core/PartFiles.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -60,7 +60,7 @@ QString unpackNatives(const QStringList &jars, const QString &folder)
     // Beside the folder, not in it: the folder is the game's library path.
     const QString recordPath = folder + u".unpacked.json"_s;
     // The folder is the game's library path: a kill mid-unpacking must not leave files there.
-    ExtractionFolder::removeAbandonedParts(folder);
+    PartFiles::removeAbandoned(folder, PartFiles::Reach::subfolders);
     const QJsonArray jarsNow = jarStates(jars);
     const std::optional<QJsonObject> record = readJsonFile(recordPath);
     if (record && record->value("jars"_L1).toArray() == jarsNow

@@ -2,6 +2,7 @@
 
 #include "net/Downloader.h"
 
+#include "core/PartFiles.h"
 #include "net/FileHash.h"
 #include "net/HttpFetch.h"
 #include "net/NetworkAccess.h"
@@ -12,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
@@ -41,11 +43,6 @@ constexpr qsizetype writePortionSize = 512 * 1024;
 // piece. Such buffers, from the request until their bytes are written, hold at most this much
 // memory together; bodies beyond it (or of unknown size) stream.
 constexpr qint64 wholeBodyBudget = 64 * 1024 * 1024;
-
-QString partPathOf(const Downloader::Job &job)
-{
-    return job.path + u".part"_s;
-}
 
 // The most bytes the body may hold: its documented size, else its job's limit.
 qint64 sizeLimitOf(const Downloader::Job &job)
@@ -104,6 +101,7 @@ struct DownloadBatch::Transfer {
     qint64 received = 0;  // body bytes taken from the reply so far
     bool tooLarge = false; // cut off for passing its limit
     HostDelivery::Flow flow;
+    QElapsedTimer sinceStamp; // since the part file was opened or last stamped
 };
 
 // Why an attempt failed.
@@ -267,7 +265,7 @@ void DownloadBatch::checkTarget(const Job &job)
 // when the first try fails.
 std::shared_ptr<PartFileWriter> DownloadBatch::openPart(const Job &job)
 {
-    const QString partPath = partPathOf(job);
+    const QString partPath = PartFiles::pathBeside(job.path);
     std::shared_ptr<PartFileWriter> writer = PartFileWriter::open(partPath, decidingAlgorithm(job));
     if (!writer->isOpen() && QDir().mkpath(QFileInfo(partPath).absolutePath()))
         writer = PartFileWriter::open(partPath, decidingAlgorithm(job));
@@ -316,6 +314,7 @@ void DownloadBatch::startJob(Job job, const std::shared_ptr<PartFileWriter> &wri
     transfer->reply = transfer->manager->get(request);
     transfer->reply->setReadBufferSize(replyReadBufferSize);
     transfer->flow = m_delivery.begin(job.url.host());
+    transfer->sinceStamp.start();
     m_transfers.append(transfer);
 
     const std::weak_ptr<Transfer> weak = transfer;
@@ -512,6 +511,11 @@ void DownloadBatch::completeJob(const Job &job)
 void DownloadBatch::noteData(Transfer &transfer)
 {
     m_delivery.noteData(transfer.flow);
+    // Bodies reach their files in portions, a whole one only at its end.
+    if (transfer.sinceStamp.elapsed() >= m_timings.partRefreshMs) {
+        transfer.writer->keepFresh();
+        transfer.sinceStamp.restart();
+    }
     if (m_delivery.isFlowing(transfer.flow))
         m_quietHosts.remove(transfer.job.url.host());
 }

@@ -9,9 +9,9 @@ class DownloadBatch;
 class QNetworkAccessManager;
 
 // Fetches one batch of files to disk in parallel. A file already present and valid is not
-// fetched again; a fetched one goes to its path plus ".part", is hashed as it streams in, and
-// replaces the target in one atomic step only after its size and hash have been checked. A body
-// that grows past its size (or its job's limit) is cut off while it streams.
+// fetched again; a fetched one goes to a part file beside its path (PartFiles), is hashed as it
+// streams in, and replaces the target in one atomic step only after its size and hash have been
+// checked. A body that grows past its size (or its job's limit) is cut off while it streams.
 // Failures are retried under the shared retry rule; the batch goes on after a final failure
 // and reports the first one when everything is over.
 //
@@ -23,7 +23,7 @@ class QNetworkAccessManager;
 // The owner connects the signals, adds the jobs, calls start() once and deletes the object
 // (deferred) on finished; finished comes inside start() when no job was added, and otherwise
 // later from the event loop. Deleting the object earlier abandons the batch: requests are
-// aborted and their ".part" files removed.
+// aborted and their part files removed.
 class Downloader : public QObject
 {
     Q_OBJECT
@@ -57,6 +57,9 @@ public:
         // that keeps coming; a few bytes and then silence are not enough) ends the batch: with
         // the time-out and the retry waits, the batch ends within two minutes.
         int hostGiveUpMs = 60000;
+        // A transfer whose data comes stamps its part file at least this often: another
+        // launcher's start removes part files untouched for a minute (PartFiles).
+        int partRefreshMs = 20000;
     };
 
     explicit Downloader(QNetworkAccessManager *manager, QObject *parent = nullptr);

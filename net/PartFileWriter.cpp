@@ -1,5 +1,6 @@
 #include "net/PartFileWriter.h"
 
+#include <QDateTime>
 #include <QThreadPool>
 
 #include <algorithm>
@@ -43,6 +44,8 @@ PartFileWriter::PartFileWriter(const QString &path,
     if (digest)
         m_hash.emplace(*digest);
     m_opened = m_file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered);
+    if (!m_opened)
+        m_openError = m_file.errorString();
 }
 
 PartFileWriter::~PartFileWriter()
@@ -56,6 +59,11 @@ PartFileWriter::~PartFileWriter()
 bool PartFileWriter::isOpen() const
 {
     return m_opened;
+}
+
+QString PartFileWriter::openError() const
+{
+    return m_openError;
 }
 
 QString PartFileWriter::path() const
@@ -73,10 +81,15 @@ bool PartFileWriter::append(const QSharedPointer<char> &buffer, qsizetype size)
     return enqueue({QByteArray::fromRawData(buffer.data(), size), buffer});
 }
 
+void PartFileWriter::keepFresh()
+{
+    enqueue({.bytes = {}, .buffer = {}, .stampTime = true});
+}
+
 bool PartFileWriter::enqueue(Chunk chunk)
 {
     const QMutexLocker lock(&m_mutex);
-    if (m_failed || m_finished || chunk.bytes.isEmpty())
+    if (m_failed || m_finished || (chunk.bytes.isEmpty() && !chunk.stampTime))
         return true;
     m_backlog += chunk.bytes.size();
     m_chunks.push_back(std::move(chunk));
@@ -140,12 +153,22 @@ void PartFileWriter::drain()
             if (m_hash)
                 outcome.digestHex = QString::fromLatin1(m_hash->result().toHex());
             m_file.close();
-            outcome.written = !hasFailed() && m_file.error() == QFileDevice::NoError;
+            {
+                const QMutexLocker lock(&m_mutex);
+                outcome.written = !m_failed && m_file.error() == QFileDevice::NoError;
+                if (!outcome.written)
+                    outcome.error = m_failed ? m_writeError : m_file.errorString();
+            }
             then(outcome);
             continue;
         }
         const QByteArray &bytes = chunk.bytes;
         const bool written = writeAndHash(bytes);
+        // A stamp that fails only makes the file look older; it must not fail the file.
+        if (chunk.stampTime
+            && !m_file.setFileTime(QDateTime::currentDateTimeUtc(),
+                                   QFileDevice::FileModificationTime))
+            m_file.unsetError();
         std::function<void()> onRoom;
         {
             const QMutexLocker lock(&m_mutex);
@@ -154,6 +177,7 @@ void PartFileWriter::drain()
                 // Nothing later can make the file whole: drop the rest and wake the feeder, so
                 // it notices at once instead of waiting for room.
                 m_failed = true;
+                m_writeError = m_file.errorString();
                 m_chunks.clear();
                 m_backlog = 0;
             }

@@ -28,6 +28,7 @@ public:
         bool written = false; // every chunk reached the file and it closed cleanly
         qint64 size = 0;      // bytes written
         QString digestHex;    // lower-case hex of the chosen digest; empty without one
+        QString error;        // when not written: the file system's reason
     };
 
     // Opens path for writing, truncating it, on the calling thread. digest: the algorithm to
@@ -41,6 +42,8 @@ public:
     PartFileWriter &operator=(const PartFileWriter &) = delete;
 
     bool isOpen() const;
+    // When the file could not be opened: the file system's reason.
+    QString openError() const;
     QString path() const;
 
     // Queues a chunk. False when the backlog has grown past its limit: the caller should stop
@@ -49,6 +52,10 @@ public:
     // Queues the first size bytes of buffer without copying them; the writer holds on to the
     // buffer until they are written. Same answer as append(QByteArray).
     bool append(const QSharedPointer<char> &buffer, qsizetype size);
+
+    // Stamps the file as written to now, after the chunks queued so far: a body that reaches
+    // the file only at its end still shows as live to another launcher's start-up clean-up.
+    void keepFresh();
 
     // Called on a pool thread when a backlog that refused more has shrunk again.
     void setRoomCallback(std::function<void()> onRoom);
@@ -61,10 +68,12 @@ public:
     void finish(std::function<void(const Outcome &)> then);
 
 private:
-    // A queued chunk: its bytes, and the buffer they lie in when they were not copied.
+    // A queued chunk: its bytes, and the buffer they lie in when they were not copied; or, with
+    // no bytes, a request to stamp the file's time.
     struct Chunk {
         QByteArray bytes;
         QSharedPointer<char> buffer;
+        bool stampTime = false;
     };
 
     bool enqueue(Chunk chunk);
@@ -75,6 +84,7 @@ private:
     const QString m_path;
     QFile m_file;
     bool m_opened = false;
+    QString m_openError;
     std::optional<Digest> m_hash;
     qint64 m_written = 0;
 
@@ -84,6 +94,7 @@ private:
     bool m_draining = false;
     bool m_wantsRoom = false;
     bool m_failed = false;
+    QString m_writeError; // the reason of the write that failed
     bool m_finished = false;
     std::function<void()> m_onRoom;
     std::function<void(const Outcome &)> m_then;

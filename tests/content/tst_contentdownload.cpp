@@ -1,15 +1,17 @@
 #include "FakeServer.h"
 #include "InstanceFixtures.h"
+#include "PinnedPartFileName.h"
 #include "TestEnvironment.h"
 #include "content/ContentDownload.h"
 #include "net/NetworkAccess.h"
 
 #include <QCryptographicHash>
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTest>
 
+#include <cerrno>
 #include <optional>
 
 using namespace Qt::StringLiterals;
@@ -162,32 +164,42 @@ private Q_SLOTS:
         QCOMPARE(rig.entriesAtDone, QStringList());
     }
 
-    // A start after an ended process removes the ".part" files its downloads left in the
-    // content folders; one written a moment ago may be another launcher's and stays, and so
-    // does everything else.
-    void removesLeftoverParts()
+    // Catches a write failure reported without the file system's reason, as a full disk was:
+    // the player must learn why the file couldn't be saved. Nothing is left in its place.
+    void writeFailuresSayWhy_data()
     {
-        TestEnvironment environment;
-        const QString mods = environment.path(u"mods"_s);
-        const QString old = environment.writeFile(u"mods/a.jar.part"_s, "left");
-        const QString hidden = environment.writeFile(u"mods/.b.jar.part"_s, "left");
-        const QDateTime longAgo = QDateTime::currentDateTime().addSecs(-3600);
-        for (const QString &path : {old, hidden}) {
-            QFile file(path);
-            QVERIFY(file.open(QIODevice::ReadWrite));
-            QVERIFY(file.setFileTime(longAgo, QFileDevice::FileModificationTime));
+        QTest::addColumn<QString>("obstacle"); // at the part file's name
+        QTest::addColumn<QString>("detail");
+        QTest::newRow("disk full") << u"/dev/full"_s
+                                   << u"the file can't be written (%1)"_s.arg(qt_error_string(ENOSPC));
+        QTest::newRow("folder in the way")
+            << u"folder"_s << u"the file can't be created (%1)"_s.arg(qt_error_string(EISDIR));
+    }
+    void writeFailuresSayWhy()
+    {
+        QFETCH(QString, obstacle);
+        DownloadRig rig;
+        const PinnedPartFileName pinned;
+        const QString part = pinned.beside(rig.target);
+        if (obstacle == "folder"_L1) {
+            QVERIFY(QDir().mkpath(part));
+        } else {
+            if (!QFileInfo(obstacle).exists())
+                QSKIP("needs /dev/full");
+            QVERIFY(QFile::link(obstacle, part));
         }
-        environment.writeFile(u"mods/fresh.jar.part"_s, "in flight");
-        environment.writeFile(u"mods/kept.jar"_s, "mod");
-        const QString below = environment.writeFile(u"mods/sub/c.jar.part"_s, "not ours");
-        QFile belowFile(below);
-        QVERIFY(belowFile.open(QIODevice::ReadWrite));
-        QVERIFY(belowFile.setFileTime(longAgo, QFileDevice::FileModificationTime));
-        belowFile.close();
-        ContentDownload::removeLeftovers({mods, environment.path(u"missing"_s)});
-        QCOMPARE(InstanceFixtures::entryNames(mods),
-                 (QStringList{u"fresh.jar.part"_s, u"kept.jar"_s, u"sub"_s}));
-        QVERIFY(QFileInfo::exists(below));
+        const QByteArray body(300000, 'j');
+        rig.server.serve(u"/f.jar"_s, FakeReply::ok(body));
+        QCOMPARE(rig.run({.url = rig.server.url(u"/f.jar"_s),
+                          .target = {},
+                          .sha1 = sha1Of(body),
+                          .sizeCap = ContentDownload::capFor(0),
+                          .redirectAllowed = {}}),
+                 ContentDownload::Status::WriteFailed);
+        QTEST(rig.detail, "detail");
+        QVERIFY(!QFileInfo::exists(rig.target));
+        if (obstacle != "folder"_L1)
+            QCOMPARE(InstanceFixtures::entryNames(rig.folder), QStringList());
     }
 
     // A redirect the filter accepts is followed to its body.

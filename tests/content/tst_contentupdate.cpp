@@ -1,4 +1,5 @@
 #include "ModrinthRig.h"
+#include "PinnedPartFileName.h"
 #include "content/ContentUpdate.h"
 
 #include <QDir>
@@ -184,7 +185,8 @@ private Q_SLOTS:
     {
         UpdateRig rig;
         const QString old = rig.environment.writeFile(u"game/mods/sodium-0.5.0.jar"_s, "old");
-        const QString part = rig.game + u"/mods/sodium-0.6.0.jar.part"_s;
+        const PinnedPartFileName pinned;
+        const QString part = pinned.beside(rig.game + u"/mods/sodium-0.6.0.jar"_s);
         QObject::connect(&rig.server, &FakeServer::requestReceived, &rig.server,
                          [&rig] { rig.running = true; });
         QList<QByteArray> partWhenAsked;
@@ -201,7 +203,7 @@ private Q_SLOTS:
     }
 
     // The final rename fails after the old file went into the trash (the downloaded file was
-    // taken away meanwhile): the old file comes back and no ".part" stays.
+    // taken away meanwhile): the old file comes back and no part file stays.
     void failedRenameRestoresTheOldFile_data()
     {
         QTest::addColumn<QString>("oldName");
@@ -214,7 +216,8 @@ private Q_SLOTS:
         QFETCH(QString, oldName);
         UpdateRig rig;
         const QString old = rig.environment.writeFile(u"game/mods/"_s + oldName, "old");
-        const QString part = rig.game + u"/mods/sodium-0.6.0.jar.part"_s;
+        const PinnedPartFileName pinned;
+        const QString part = pinned.beside(rig.game + u"/mods/sodium-0.6.0.jar"_s);
         rig.runningCheck = [&] {
             QFile::remove(part);
             return false;

@@ -1,5 +1,6 @@
 #include "InstanceFixtures.h"
 #include "ModrinthRig.h"
+#include "PinnedPartFileName.h"
 #include "content/ContentServices.h"
 #include "content/ProjectInstall.h"
 
@@ -7,6 +8,7 @@
 #include <QFile>
 #include <QJsonArray>
 
+#include <cerrno>
 #include <filesystem>
 #include <optional>
 
@@ -216,10 +218,12 @@ private Q_SLOTS:
         QTest::newRow("wrong hash") << u"wrongHash"_s << int(End::Failed)
                                     << u"Download of Sodium failed: it didn't match its checksum."_s
                                     << QStringList();
-        // A folder where the download's ".part" goes: the file can't be written.
-        QTest::newRow("part file blocked") << u"partBlocked"_s << int(End::Failed)
-                                           << u"Couldn't save Sodium: the file can't be created."_s
-                                           << QStringList{u"sodium-b.jar.part"_s};
+        // A folder where the download's part file goes: the file can't be written, and the
+        // message says why.
+        QTest::newRow("part file blocked")
+            << u"partBlocked"_s << int(End::Failed)
+            << u"Couldn't save Sodium: the file can't be created (%1)."_s.arg(qt_error_string(EISDIR))
+            << QStringList{PinnedPartFileName().fileName()};
         QTest::newRow("address off the CDN") << u"offCdn"_s << int(End::Failed)
                                              << u"That file can't be downloaded here."_s
                                              << QStringList();
@@ -242,6 +246,7 @@ private Q_SLOTS:
         QFETCH(QString, message);
         QFETCH(QStringList, mods);
         InstallRig rig;
+        const PinnedPartFileName pinned;
         const QByteArray bytes = "sodium jar bytes";
         QJsonObject file = rig.servedFile(u"sodium-b.jar"_s, bytes);
         if (setup == "lastPrimary"_L1) {
@@ -257,7 +262,7 @@ private Q_SLOTS:
             file.insert(u"hashes"_s, QJsonObject{{u"sha1"_s, InstallRig::sha1Of("other")}});
             rig.addVersion(u"v"_s, {u"fabric"_s}, {file});
         } else if (setup == "partBlocked"_L1) {
-            QVERIFY(QDir().mkpath(rig.target.gameDir + u"/mods/sodium-b.jar.part"_s));
+            QVERIFY(QDir().mkpath(pinned.beside(rig.target.gameDir + u"/mods/sodium-b.jar"_s)));
             rig.addVersion(u"v"_s, {u"fabric"_s}, {file});
         } else if (setup == "offCdn"_L1) {
             file.insert(u"url"_s, rig.server.url(u"/elsewhere/sodium-b.jar"_s).toString());

@@ -58,6 +58,12 @@ private Q_SLOTS:
         Paths::setDataDir(environment.dataDir());
         QCOMPARE(Paths::dataFile(u"settings.json"_s), environment.dataDir() + u"/settings.json"_s);
         QVERIFY(!QFileInfo::exists(Paths::dataFile(u"settings.json"_s)));
+        // The start-up clean-up lists these; a start must not create them.
+        const QStringList gameDownloads = Paths::gameDownloadDirs();
+        for (const QString &folder : gameDownloads)
+            QVERIFY2(!QFileInfo::exists(folder), qPrintable(folder));
+        QCOMPARE(gameDownloads, (QStringList{Paths::librariesDir(), Paths::assetsDir(),
+                                             Paths::versionsDir(), Paths::runtimeDir()}));
 
         const QList<std::pair<QString (*)(), QString>> getters{
             {&Paths::librariesDir, u"libraries"_s},

@@ -450,14 +450,16 @@ private Q_SLOTS:
             QVERIFY(part.setFileTime(modified, QFileDevice::FileModificationTime));
         };
         const QDateTime yesterday = QDateTime::currentDateTimeUtc().addDays(-1);
-        plant(u".extract-1x2y.part"_s, yesterday);
-        plant(u"sub/.extract-3z.part"_s, yesterday);
-        plant(u".extract-now.part"_s, QDateTime::currentDateTimeUtc());
+        const QString abandoned = u".halvoran-0123456789abcdef.part"_s;
+        const QString live = u".halvoran-fedcba9876543210.part"_s;
+        plant(abandoned, yesterday);
+        plant(u"sub/"_s + abandoned, yesterday);
+        plant(live, QDateTime::currentDateTimeUtc());
 
         QVERIFY(install(version)->ok);
-        QVERIFY(!QFile::exists(natives + u"/.extract-1x2y.part"_s));
-        QVERIFY(!QFile::exists(natives + u"/sub/.extract-3z.part"_s));
-        QVERIFY(QFile::exists(natives + u"/.extract-now.part"_s));
+        QVERIFY(!QFile::exists(natives + u'/' + abandoned));
+        QVERIFY(!QFile::exists(natives + u"/sub/"_s + abandoned));
+        QVERIFY(QFile::exists(natives + u'/' + live));
         for (const QString &name : files)
             QVERIFY(QFile::exists(natives + u'/' + name));
     }

@@ -1,11 +1,14 @@
 // Every game file passes through Downloader: it must land whole and verified or fail with a
-// message naming the file, never hang, never leave a ".part" behind and never lose a good file.
+// message naming the file, never hang, never leave a part file behind and never lose a good file.
 #include "FakeServer.h"
+#include "InstanceFixtures.h"
+#include "PinnedPartFileName.h"
 #include "TestEnvironment.h"
 #include "net/Downloader.h"
 #include "net/HttpFetch.h"
 
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
@@ -404,7 +407,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("setup");
         QTest::addColumn<FakeReply>("answer");
-        QTest::addColumn<QString>("error"); // {url}, {path} filled in
+        QTest::addColumn<QString>("error"); // {url}, {path}, {part} filled in
         QTest::addColumn<int>("requests");
 
         const FakeReply body = FakeReply::ok(bodyOf("body", 20000));
@@ -415,12 +418,12 @@ private Q_SLOTS:
             << u"old file"_s << FakeReply::withStatus(410)
             << u"Download failed: {url} (HTTP 410)"_s << 1;
         QTest::newRow("target below a regular file")
-            << u"below a file"_s << body << u"Can't write {path}.part"_s << 0;
+            << u"below a file"_s << body << u"Can't write {part}"_s << 0;
         QTest::newRow("replacement refused: the old target stays")
             << u"folder at target"_s << body << u"Download failed: {url} (Can't write {path})"_s
             << 1;
         QTest::newRow("disk full while writing")
-            << u"disk full"_s << body << u"Download failed: {url} (Can't write {path}.part)"_s
+            << u"disk full"_s << body << u"Download failed: {url} (Can't write {part})"_s
             << 1;
     }
 
@@ -430,6 +433,7 @@ private Q_SLOTS:
         QFETCH(FakeReply, answer);
         QFETCH(QString, error);
         m_server->serve(u"/f.bin"_s, answer);
+        const PinnedPartFileName pinned;
         QString path = m_environment->path(u"dl/f.bin"_s);
         if (setup == "old file"_L1) {
             m_environment->writeFile(u"dl/f.bin"_s, "the old release");
@@ -442,7 +446,7 @@ private Q_SLOTS:
             if (!QFileInfo(u"/dev/full"_s).exists())
                 QSKIP("needs /dev/full");
             QDir().mkpath(m_environment->path(u"dl"_s));
-            QVERIFY(QFile::link(u"/dev/full"_s, path + u".part"_s));
+            QVERIFY(QFile::link(u"/dev/full"_s, pinned.beside(path)));
         }
 
         Batch batch;
@@ -455,8 +459,10 @@ private Q_SLOTS:
 
         QCOMPARE(batch.finished.size(), 1);
         QVERIFY(!batch.ok());
-        QCOMPARE(batch.error(), QString(error).replace(u"{url}"_s, job.url.toString())
-                                    .replace(u"{path}"_s, path));
+        QCOMPARE(batch.error(), QString(error)
+                                    .replace(u"{url}"_s, job.url.toString())
+                                    .replace(u"{path}"_s, path)
+                                    .replace(u"{part}"_s, pinned.beside(path)));
         QTEST(int(m_server->requests().size()), "requests");
         QCOMPARE(batch.notices.size(), 0);
         QCOMPARE(batch.progress.size(), 0);
@@ -687,7 +693,7 @@ private Q_SLOTS:
         QTEST(Downloader::fileMatches(job), "matches");
     }
 
-    // Deleting the object mid-batch abandons it: requests stop and no ".part" stays behind,
+    // Deleting the object mid-batch abandons it: requests stop and no part file stays behind,
     // whether the body streams to the file or comes into one buffer first.
     void deletedMidBatchLeavesNothing_data()
     {
@@ -702,6 +708,7 @@ private Q_SLOTS:
         const QByteArray body = bodyOf("big", 4 * 1024 * 1024);
         m_server->serve(u"/big"_s, FakeReply::ok(body).stalledAt(1024 * 1024));
         Batch batch;
+        const PinnedPartFileName pinned;
         Downloader::Job job;
         job.url = m_server->url(u"/big"_s);
         job.path = m_environment->path(u"big"_s);
@@ -710,7 +717,7 @@ private Q_SLOTS:
             job.size = body.size();
         batch.downloader->add(job);
         batch.downloader->start(1);
-        const QString partPath = job.path + u".part"_s;
+        const QString partPath = pinned.beside(job.path);
         if (sizeKnown) // nothing reaches the file before the body is complete
             QTRY_VERIFY(m_server->requests(u"/big"_s).size() == 1 && QFileInfo::exists(partPath));
         else
@@ -719,6 +726,45 @@ private Q_SLOTS:
         QTRY_VERIFY(!QFileInfo::exists(partPath));
         QVERIFY(!QFileInfo::exists(job.path));
         QCOMPARE(batch.finished.size(), 0);
+    }
+
+    // Catches another launcher's start taking the part file of a live download whose body
+    // reaches the file only in portions (or whole at its end): the download keeps stamping it.
+    void liveDownloadSurvivesAnotherLaunchersStart()
+    {
+        const auto ended = std::make_shared<bool>(false);
+        m_server->serve(u"/slow"_s, FakeReply::stream([ended](QTcpSocket *socket) {
+            auto *pump = new QTimer(socket);
+            QObject::connect(pump, &QTimer::timeout, socket, [socket, pump, ended] {
+                if (!*ended) {
+                    socket->write(FakeReply::chunk(QByteArray(100, 's')));
+                    return;
+                }
+                socket->write(FakeReply::lastChunk());
+                pump->stop();
+            });
+            pump->start(20);
+        }));
+        Batch batch;
+        batch.downloader->setTimings({.transferTimeoutMs = 20000,
+                                      .silenceNoticeMs = 5000,
+                                      .hostGiveUpMs = 60000,
+                                      .partRefreshMs = 100});
+        const PinnedPartFileName pinned;
+        Downloader::Job job;
+        job.url = m_server->url(u"/slow"_s);
+        job.path = m_environment->path(u"dl/slow.bin"_s);
+        batch.downloader->add(job);
+        batch.downloader->start(1);
+        const QString part = pinned.beside(job.path);
+        QTRY_VERIFY(QFileInfo::exists(part));
+        InstanceFixtures::setModified(part, QDateTime::currentDateTimeUtc().addSecs(-2 * 3600));
+        QTRY_VERIFY(QFileInfo(part).lastModified().secsTo(QDateTime::currentDateTimeUtc()) < 60);
+        PartFiles::removeAbandoned(QFileInfo(part).path(), PartFiles::Reach::folderOnly);
+        *ended = true;
+        QVERIFY(QTest::qWaitFor([&] { return batch.finished.size() > 0; }, 30000));
+        QVERIFY2(batch.ok(), qPrintable(batch.error()));
+        QVERIFY(QFileInfo(job.path).size() > 0);
     }
 
 private:

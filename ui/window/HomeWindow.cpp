@@ -1,8 +1,7 @@
 #include "ui/window/HomeWindow.h"
 
-#include "content/ContentDownload.h"
-#include "content/ContentFolders.h"
 #include "content/ContentServices.h"
+#include "content/DownloadLeftovers.h"
 #include "content/PackWorkFolder.h"
 #include "core/BuiltinSettings.h"
 #include "core/EnvironmentVariables.h"
@@ -333,8 +332,8 @@ void HomeWindow::runStartupActions(const QList<Instances::Info> &instances)
          instances] {
             Instances::removeLeftovers(folders);
             PackWorkFolder::removeLeftovers(folders.first());
-            for (const Instances::Info &instance : instances)
-                ContentDownload::removeLeftovers(downloadFolders(instance));
+            DownloadLeftovers::remove(instances, Paths::gameDownloadDirs(),
+                                      Instances::legacyDir());
         });
     if (!m_mock)
         reloadAccounts();

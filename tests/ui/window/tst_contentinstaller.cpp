@@ -7,6 +7,7 @@
 #include "content/ContentServices.h"
 #include "core/InstanceCreation.h"
 #include "core/Instances.h"
+#include "core/Paths.h"
 #include "game/FabricProfile.h"
 #include "ui/window/ContentInstaller.h"
 #include "ui/window/HomeWindow.h"
@@ -191,7 +192,8 @@ private Q_SLOTS:
     }
 
     // A pack install or a download cut short by an ended process leaves its work folder or
-    // its ".part"; the next start removes them, but not a ".part" still being written.
+    // its part file; the next start removes them, but not a part file still being written, and
+    // never a player's own "*.part" file.
     void startRemovesLeftoverWorkFolder()
     {
         cleanup();
@@ -203,18 +205,25 @@ private Q_SLOTS:
         request.mcVersion = u"1.21.11"_s;
         Instances::Info cut;
         QVERIFY(Instances::create(request, &cut));
-        const QString part = cut.gameDir + u"/saves/Castle/datapacks/tweaks.zip.part"_s;
-        InstanceFixtures::writeFile(part, "cut short");
-        QFile partFile(part);
-        QVERIFY(partFile.open(QIODevice::ReadWrite));
-        QVERIFY(partFile.setFileTime(QDateTime::currentDateTime().addSecs(-3600),
-                                     QFileDevice::FileModificationTime));
-        partFile.close();
-        const QString inFlight = cut.gameDir + u"/mods/x.jar.part"_s;
+        const QString marked = u".halvoran-0123456789abcdef.part"_s;
+        const QDateTime hourAgo = QDateTime::currentDateTime().addSecs(-3600);
+        const QStringList abandoned{cut.gameDir + u"/saves/Castle/datapacks/"_s + marked,
+                                    Paths::librariesDir() + u"/org/lwjgl/"_s + marked};
+        const QStringList players{cut.gameDir + u"/saves/Castle/datapacks/tweaks.zip.part"_s,
+                                  cut.gameDir + u"/mods/notes.part"_s,
+                                  Paths::librariesDir() + u"/org/lwjgl/my.pack.part"_s};
+        for (const QString &path : abandoned + players) {
+            InstanceFixtures::writeFile(path, "an hour old");
+            InstanceFixtures::setModified(path, hourAgo);
+        }
+        const QString inFlight = cut.gameDir + u"/mods/.halvoran-fedcba9876543210.part"_s;
         InstanceFixtures::writeFile(inFlight, "being written");
         HomeWindow window;
         QTRY_VERIFY(!QFileInfo::exists(leftover));
-        QTRY_VERIFY(!QFileInfo::exists(part));
+        for (const QString &path : abandoned)
+            QTRY_VERIFY2(!QFileInfo::exists(path), qPrintable(path));
+        for (const QString &path : players)
+            QCOMPARE(InstanceFixtures::fileContent(path), "an hour old");
         QVERIFY(QFileInfo::exists(inFlight));
     }
 

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "core/InstanceRecord.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// What downloads of runs that ended left half written, taken away at the next start: the
+// launcher's own part files (PartFiles) that nothing has written to for a minute, directly in
+// each instance's content folders and anywhere below the game downloads' folders (libraries,
+// assets, versions, runtime). A player's own "*.part" files are never taken, and nothing in or
+// below the previous launcher's folder is touched, whichever link leads there: the launcher only
+// reads there. Free function; any thread.
+namespace DownloadLeftovers {
+
+// Blocks while it reads whole folder trees: run it on a worker.
+void remove(const QList<Instances::Info> &instances, const QStringList &gameDownloadFolders,
+            const QString &legacyDir);
+
+} // namespace DownloadLeftovers

@@ -1,0 +1,126 @@
+// The start-up clean-up of downloads: it takes only the launcher's own abandoned part files, and
+// a player's "*.part" files survive any number of starts in every folder it looks at.
+#include "InstanceFixtures.h"
+#include "TestEnvironment.h"
+#include "content/DownloadLeftovers.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString abandoned = u".halvoran-0123456789abcdef.part"_s;
+const QString inFlight = u".halvoran-fedcba9876543210.part"_s;
+const QStringList playersFiles{u"notes.part"_s, u"my.pack.part"_s, u".b.jar.part"_s};
+
+// Instances, the game downloads' folders and a previous launcher's folder, each folder holding
+// a player's part files and an abandoned and a live part file of the launcher's.
+struct World {
+    TestEnvironment environment;
+    QString game = environment.path(u"data/instances/Survival/minecraft"_s);
+    QString legacy = environment.path(u"legacy"_s);
+    QString elsewhere = environment.path(u"elsewhere"_s);
+    QStringList gameDownloadFolders;
+    QList<Instances::Info> instances;
+
+    World()
+    {
+        for (const QString &name : {u"libraries"_s, u"assets"_s, u"versions"_s, u"runtime"_s})
+            gameDownloadFolders.append(environment.path(u"data/"_s + name));
+        Instances::Info own;
+        own.id = u"survival"_s;
+        own.gameDir = game;
+        Instances::Info pending;
+        pending.id = u"old"_s;
+        pending.pending = true;
+        pending.source = legacy + u"/instances/Old"_s;
+        // An own instance whose mods folder a player linked into the previous launcher's.
+        Instances::Info linked;
+        linked.id = u"linked"_s;
+        linked.gameDir = environment.path(u"data/instances/Linked/minecraft"_s);
+        instances = {own, pending, linked};
+        for (const QString &folder : folders())
+            fill(environment.path(folder));
+        InstanceFixtures::makeDir(linked.gameDir);
+        link(legacy + u"/instances/Old/minecraft/mods"_s, linked.gameDir + u"/mods"_s);
+        link(elsewhere, environment.path(u"data/libraries/linked"_s));
+    }
+
+    static void link(const QString &target, const QString &linkPath)
+    {
+        if (!QFile::link(target, linkPath))
+            qFatal("cannot make the link %s", qPrintable(linkPath));
+    }
+
+    static QStringList folders()
+    {
+        return {u"data/instances/Survival/minecraft/mods"_s,
+                u"data/instances/Survival/minecraft/resourcepacks"_s,
+                u"data/instances/Survival/minecraft/shaderpacks"_s,
+                u"data/instances/Survival/minecraft/saves/Castle/datapacks"_s,
+                u"data/instances/Survival/minecraft/mods/sub"_s,
+                u"data/instances/Survival/minecraft/config"_s,
+                u"data/libraries/org/lwjgl/lwjgl/3.3.3"_s,
+                u"data/assets/objects/ab"_s,
+                u"data/versions/1.21.11"_s,
+                u"data/runtime/java-runtime-delta/linux/bin"_s,
+                u"legacy/instances/Old/minecraft/mods"_s,
+                u"legacy/instances/Old/minecraft/saves/World/datapacks"_s,
+                u"elsewhere"_s};
+    }
+
+    static void fill(const QString &folder)
+    {
+        const QDateTime twoHoursAgo = QDateTime::currentDateTimeUtc().addSecs(-2 * 3600);
+        for (const QString &name : playersFiles + QStringList{abandoned}) {
+            InstanceFixtures::writeFile(folder + u'/' + name, "half a file");
+            InstanceFixtures::setModified(folder + u'/' + name, twoHoursAgo);
+        }
+        InstanceFixtures::writeFile(folder + u'/' + inFlight, "being written");
+    }
+
+    void start() const { DownloadLeftovers::remove(instances, gameDownloadFolders, legacy); }
+};
+
+} // namespace
+
+class DownloadLeftoversTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    // Catches a player's file deleted, a live download of another launcher cut off, the
+    // previous launcher's folder written to, and a leftover of the launcher's own left behind.
+    void takesOnlyAbandonedOwnParts_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<bool>("cleaned");
+        for (const QString &folder : World::folders()) {
+            const bool cleaned = !folder.startsWith("legacy/"_L1) && folder != "elsewhere"_L1
+                                 && !folder.endsWith("/sub"_L1) && !folder.endsWith("/config"_L1);
+            QTest::newRow(qPrintable(folder)) << folder << cleaned;
+        }
+    }
+    void takesOnlyAbandonedOwnParts()
+    {
+        QFETCH(QString, folder);
+        QFETCH(bool, cleaned);
+        World world;
+        const QByteArray legacyBefore = InstanceFixtures::treeHash(world.legacy);
+        for (int start = 0; start < 3; ++start)
+            world.start();
+        const QString path = world.environment.path(folder);
+        for (const QString &name : playersFiles)
+            QCOMPARE(InstanceFixtures::fileContent(path + u'/' + name), "half a file");
+        QCOMPARE(QFileInfo::exists(path + u'/' + abandoned), !cleaned);
+        QVERIFY(QFileInfo::exists(path + u'/' + inFlight));
+        QCOMPARE(InstanceFixtures::treeHash(world.legacy), legacyBefore);
+    }
+};
+
+QTEST_GUILESS_MAIN(DownloadLeftoversTest)
+#include "tst_downloadleftovers.moc"
