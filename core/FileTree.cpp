@@ -3,6 +3,9 @@
 #include <QDir>
 #include <QFile>
 
+#include <filesystem>
+#include <system_error>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -51,6 +54,18 @@ QFileInfoList entries(const QString &folder)
     return QDir(folder).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden
                                           | QDir::System,
                                       QDir::Name | QDir::IgnoreCase);
+}
+
+bool makePath(const QString &path, QString *error)
+{
+    // QDir::mkpath says only that it failed; the reason is what the player can act on.
+    std::error_code failure;
+    std::filesystem::create_directories(QFileInfo(path).filesystemAbsoluteFilePath(), failure);
+    if (!failure)
+        return true;
+    if (error)
+        *error = QString::fromLocal8Bit(failure.message());
+    return false;
 }
 
 bool removeTree(const QString &path)
