@@ -572,7 +572,7 @@ void DownloadBatch::noteHostFailure(const Transfer &failed, const Failure &failu
             noteFlow(*transfer);
     }
     if (m_clock.elapsed() - progress >= m_timings.hostGiveUpMs)
-        giveUp(Downloader::tr("Couldn't reach %1: %2").arg(host, failure.text()));
+        giveUp(unreachableHostText(host, failure.text()));
 }
 
 // Ends the batch with message: nothing more starts, and what is in flight is aborted (its
