@@ -4,6 +4,7 @@
 #include "content/ContentFileNames.h"
 #include "content/ContentTrash.h"
 #include "content/ModrinthService.h"
+#include "net/RetryPolicy.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -51,10 +52,11 @@ bool ContentUpdate::start(const Plan &plan, const QString &gameDir, RunningCheck
         *refusal = tr("That update can't be downloaded here.");
         return false;
     }
+    const QUrl address(url);
     const auto commit = std::make_shared<Commit>();
     auto *download = new ContentDownload(m_network, this);
     download->start(
-        {.url = QUrl(url),
+        {.url = address,
          .target = plan.target,
          .sha1 = plan.file.value("hashes"_L1).toObject().value("sha1"_L1).toString(),
          .sizeCap = ContentDownload::capFor(plan.file.value("size"_L1).toInteger()),
@@ -75,8 +77,8 @@ bool ContentUpdate::start(const Plan &plan, const QString &gameDir, RunningCheck
             }
             return true;
         },
-        [download, plan, commit, done = std::move(done)](ContentDownload::Status status,
-                                                         const QString &detail) {
+        [download, plan, commit, address, done = std::move(done)](ContentDownload::Status status,
+                                                                  const QString &detail) {
             download->deleteLater();
             switch (status) {
             case ContentDownload::Status::Saved:
@@ -91,7 +93,8 @@ bool ContentUpdate::start(const Plan &plan, const QString &gameDir, RunningCheck
                 done(false, tr("Couldn't update %1: %2").arg(plan.name, detail));
                 return;
             case ContentDownload::Status::DownloadFailed:
-                done(false, tr("Update download failed: %1").arg(detail));
+                done(false, download->hostFailed() ? unreachableHostText(address.host(), detail)
+                                                   : tr("Update download failed: %1").arg(detail));
                 return;
             }
         });

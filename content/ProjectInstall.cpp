@@ -6,6 +6,7 @@
 #include "content/ContentKinds.h"
 #include "content/ContentServices.h"
 #include "core/BackgroundTask.h"
+#include "net/RetryPolicy.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -191,14 +192,15 @@ void ProjectInstall::download(const QString &folder)
     }
     m_host.progress(tr("Downloading %1…").arg(m_fileName));
     m_download = new ContentDownload(m_network, this);
+    const QUrl url(m_file.value("url"_L1).toString());
     m_download->start(
-        {.url = QUrl(m_file.value("url"_L1).toString()),
+        {.url = url,
          .target = destination,
          .sha1 = sha1,
          .sizeCap = ContentDownload::capFor(m_file.value("size"_L1).toInteger()),
          .redirectAllowed = {}},
         [this] { return !m_host.isRunning(m_target.id); },
-        [this, sha1](ContentDownload::Status status, const QString &detail) {
+        [this, sha1, url](ContentDownload::Status status, const QString &detail) {
             switch (status) {
             case ContentDownload::Status::Saved:
                 m_services.installed.noteInstalled(m_target.id, m_kind, m_fileName, m_hit, sha1);
@@ -211,7 +213,9 @@ void ProjectInstall::download(const QString &folder)
                 finish(End::Failed, tr("Couldn't save %1: %2.").arg(m_title, detail));
                 return;
             case ContentDownload::Status::DownloadFailed:
-                finish(End::Failed, tr("Download of %1 failed: %2.").arg(m_title, detail));
+                finish(End::Failed, m_download->hostFailed()
+                                        ? unreachableHostText(url.host(), detail)
+                                        : tr("Download of %1 failed: %2.").arg(m_title, detail));
                 return;
             }
         });

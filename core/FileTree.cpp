@@ -58,13 +58,16 @@ QFileInfoList entries(const QString &folder)
 
 bool makePath(const QString &path, QString *error)
 {
-    // QDir::mkpath keeps the system's reason to itself.
-    std::error_code code;
-    std::filesystem::create_directories(QFileInfo(path).filesystemAbsoluteFilePath(), code);
-    if (!code)
+    if (QDir().mkpath(path))
         return true;
+    // QDir::mkpath says only that it failed, and the reason is what the player can act on: the
+    // system is asked once more, in a way that tells.
+    std::error_code failure;
+    std::filesystem::create_directories(QFileInfo(path).filesystemAbsoluteFilePath(), failure);
+    if (!failure)
+        return true; // made meanwhile
     if (error)
-        *error = QString::fromLocal8Bit(code.message());
+        *error = QString::fromLocal8Bit(failure.message());
     return false;
 }
 

@@ -28,9 +28,9 @@ bool isListable(const QFileInfo &folder);
 // Every entry of a folder, hidden and system ones included, by name without regard to case.
 QFileInfoList entries(const QString &folder);
 
-// Makes the folder path with every missing parent (nothing to do when it is a folder already).
-// On failure returns false and, when given, fills error with what the file system said, for
-// example "No space left on device".
+// Makes the folder path with every missing folder above it, as QDir::mkpath does; true when it
+// is there. On failure error, when given, receives what the system said (for example "No space
+// left on device").
 bool makePath(const QString &path, QString *error = nullptr);
 
 // Removes path with everything below it. A link is removed as a link: what it points to is

@@ -89,8 +89,9 @@ QStringList copyEntries(const QString &oldFolder, const QString &workFolder, int
             failures += errors;
         } else {
             LegacyImport::Result result;
-            if (!LegacyImport::copyEntry(entry.filePath(), destination, result, oldFolder))
-                failures.append(name);
+            QString reason;
+            if (!LegacyImport::copyEntry(entry.filePath(), destination, result, oldFolder, &reason))
+                failures.append(reason.isEmpty() ? name : name + u": "_s + reason);
             files += result.filesCopied;
         }
     }

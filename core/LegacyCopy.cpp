@@ -19,6 +19,20 @@ bool isRealFolder(const QFileInfo &entry)
     return entry.isDir() && !FileTree::isLink(entry);
 }
 
+// "couldn't copy <what>", with what the system said when it said something.
+QString failureLine(const QString &what, const QString &reason = {})
+{
+    const QString line = u"couldn't copy "_s + what;
+    return reason.isEmpty() ? line : line + u": "_s + reason;
+}
+
+// A copy that fails in several places reports the first reason: one line per entry.
+void keepFirst(QString &reason, const QString &text)
+{
+    if (reason.isEmpty())
+        reason = text;
+}
+
 // One copy out of the old folder: where it may read, what it adds to the result, and the
 // folders it has already copied through a link. Links that fan out to one folder (several
 // links to it, at several levels) would otherwise copy it again for every way there.
@@ -31,9 +45,11 @@ public:
     {
     }
 
-    bool copyEntry(const QString &source, const QString &destination)
+    // On false, reason holds what the system said about the first failure, when it said
+    // anything.
+    bool copyEntry(const QString &source, const QString &destination, QString &reason)
     {
-        return copyEntryIn(start(), source, destination);
+        return copyEntryIn(start(), source, destination, reason);
     }
 
     // Merges source into destination; false when source exists but cannot be listed.
@@ -62,7 +78,7 @@ public:
         }
         if (FileTree::isListable(entry))
             return true;
-        m_result.errors.append(u"couldn't copy "_s + name);
+        m_result.errors.append(failureLine(name));
         return false;
     }
 
@@ -96,30 +112,40 @@ private:
 
     // A pipe, socket or device is no game file, and opening a pipe would wait for a writer:
     // only a regular file is copied, anything else counts as done.
-    bool copyIfFile(const QFileInfo &entry, const QString &destination)
+    bool copyIfFile(const QFileInfo &entry, const QString &destination, QString &reason)
     {
         if (!entry.isFile())
             return true;
-        if (!QFile::copy(entry.filePath(), destination))
+        QFile file(entry.filePath());
+        if (!file.copy(destination)) {
+            keepFirst(reason, file.errorString());
             return false;
+        }
         ++m_result.filesCopied;
         return true;
     }
 
-    bool copyFolderContents(const Walk &walk, const QString &source, const QString &destination)
+    bool copyFolderContents(const Walk &walk, const QString &source, const QString &destination,
+                            QString &reason)
     {
         // An unreadable folder copied as an empty one would pass for a complete copy.
-        if (!FileTree::isListable(QFileInfo(source)) || !QDir().mkpath(destination))
+        if (!FileTree::isListable(QFileInfo(source)))
             return false;
+        QString whyNot;
+        if (!FileTree::makePath(destination, &whyNot)) {
+            keepFirst(reason, whyNot);
+            return false;
+        }
         bool complete = true;
         for (const QFileInfo &entry : FileTree::entries(source)) {
             const QString target = destination + u'/' + entry.fileName();
-            complete = copyEntryIn(walk, entry.filePath(), target) && complete;
+            complete = copyEntryIn(walk, entry.filePath(), target, reason) && complete;
         }
         return complete;
     }
 
-    bool copyLinkTarget(const Walk &walk, const QFileInfo &link, const QString &destination)
+    bool copyLinkTarget(const Walk &walk, const QFileInfo &link, const QString &destination,
+                        QString &reason)
     {
         const QString target = link.canonicalFilePath();
         if (target.isEmpty())
@@ -131,19 +157,20 @@ private:
         }
         const QFileInfo resolved(target);
         if (!resolved.isDir())
-            return copyIfFile(resolved, destination);
+            return copyIfFile(resolved, destination, reason);
         m_linkedFolders.insert(target);
         Walk inner = walk.entering(target);
         ++inner.linksFollowed;
-        return copyFolderContents(inner, target, destination);
+        return copyFolderContents(inner, target, destination, reason);
     }
 
-    bool copyEntryIn(const Walk &walk, const QString &source, const QString &destination)
+    bool copyEntryIn(const Walk &walk, const QString &source, const QString &destination,
+                     QString &reason)
     {
         QDir().mkpath(QFileInfo(destination).path());
         const QFileInfo entry(source);
         if (FileTree::isLink(entry))
-            return copyLinkTarget(walk, entry, destination);
+            return copyLinkTarget(walk, entry, destination, reason);
         // A real entry can still lie outside when the way to it passed a link.
         const QString canonical = entry.canonicalFilePath();
         if (!isInside(canonical)) {
@@ -151,8 +178,8 @@ private:
             return true;
         }
         if (entry.isDir())
-            return copyFolderContents(walk.entering(canonical), source, destination);
-        return copyIfFile(entry, destination);
+            return copyFolderContents(walk.entering(canonical), source, destination, reason);
+        return copyIfFile(entry, destination, reason);
     }
 
     bool mergeInto(const Walk &walk, const QString &source, const QString &destination,
@@ -166,12 +193,13 @@ private:
                 continue;
             const QString target = destination + u'/' + name;
             if (!FileTree::entryExists(target)) {
-                if (!copyEntryIn(walk, entry.filePath(), target))
-                    m_result.errors.append(u"couldn't copy "_s + name);
+                QString reason;
+                if (!copyEntryIn(walk, entry.filePath(), target, reason))
+                    m_result.errors.append(failureLine(name, reason));
             } else if (isRealFolder(entry) && isRealFolder(QFileInfo(target))) {
                 if (!mergeInto(walk.entering(entry.canonicalFilePath()), entry.filePath(), target,
                                {}, depth + 1))
-                    m_result.errors.append(u"couldn't copy "_s + name);
+                    m_result.errors.append(failureLine(name));
             } else {
                 ++m_result.filesKeptExisting;
             }
@@ -209,10 +237,14 @@ void forEachEntryOf(const QString &name, QDir::Filters filters, const QString &o
 namespace LegacyImport {
 
 bool copyEntry(const QString &source, const QString &destination, Result &result,
-               const QString &boundary)
+               const QString &boundary, QString *reason)
 {
     const QString within = boundary.isEmpty() ? QFileInfo(source).path() : boundary;
-    return TreeCopy(within, result).copyEntry(source, destination);
+    QString firstReason;
+    const bool copied = TreeCopy(within, result).copyEntry(source, destination, firstReason);
+    if (reason)
+        *reason = firstReason;
+    return copied;
 }
 
 void copyTree(const QString &source, const QString &destination, const SkipTest &skip,
@@ -220,7 +252,7 @@ void copyTree(const QString &source, const QString &destination, const SkipTest 
 {
     if (!TreeCopy(boundary.isEmpty() ? source : boundary, result)
              .copyTree(source, destination, skip, depth))
-        result.errors.append(u"couldn't copy "_s + QFileInfo(source).fileName());
+        result.errors.append(failureLine(QFileInfo(source).fileName()));
 }
 
 bool copyFolder(const QString &source, const QString &destination, int *filesCopied,
@@ -245,10 +277,11 @@ void copyWorlds(const QString &oldGameDir, const QString &label, const QString &
             QString target = newSaves + u'/' + world;
             if (FileTree::entryExists(target))
                 target = newSaves + u'/' + world + u" ("_s + label + u')';
+            QString reason;
             if (FileTree::entryExists(target))
                 ++result.filesKeptExisting;
-            else if (!copy.copyEntry(source, target))
-                result.errors.append(u"couldn't copy world "_s + world);
+            else if (!copy.copyEntry(source, target, reason))
+                result.errors.append(failureLine(u"world "_s + world, reason));
             else if (FileTree::entryExists(target))
                 ++result.worlds; // a world that is a link left out copied nothing
         });
@@ -263,10 +296,11 @@ void copyOwnMods(const QString &oldGameDir, const QString &newGameDir, Result &r
             if (isManagedJar(name) || isDesktopLeftover(name))
                 return;
             const QString target = mods + u'/' + name;
+            QString reason;
             if (FileTree::entryExists(target))
                 ++result.filesKeptExisting;
-            else if (!copy.copyEntry(source, target))
-                result.errors.append(u"couldn't copy mod "_s + name);
+            else if (!copy.copyEntry(source, target, reason))
+                result.errors.append(failureLine(u"mod "_s + name, reason));
             else if (FileTree::entryExists(target))
                 ++result.mods; // a left-out link copied nothing
         });

@@ -26,15 +26,17 @@ using SkipTest = std::function<bool(const QString &name)>;
 
 // Copies a file, a folder with everything in it, or what a link points to, to destination,
 // which should not exist yet. Counts each copied file in result.filesCopied. True when
-// everything was copied (a left-out link or a pipe counts as done).
+// everything was copied (a left-out link or a pipe counts as done); on false, reason, when
+// given, receives what the system said about the first failure (empty when it said nothing).
 bool copyEntry(const QString &source, const QString &destination, Result &result,
-               const QString &boundary = {});
+               const QString &boundary = {}, QString *reason = nullptr);
 
 // Merges the entries of source into destination: ".DS_Store" and "Thumbs.db" are left out at
 // every level it walks, entries for which skip is true at depth 0 only; existing entries are
 // kept (counted in filesKeptExisting) except real folders on both sides, which are merged at
 // depth + 1. A failed entry, or a source that cannot be listed, adds "couldn't copy <name>" to
-// result.errors.
+// result.errors, followed by ": <reason>" when the system gave one (a full disk as "No space
+// left on device").
 void copyTree(const QString &source, const QString &destination, const SkipTest &skip,
               Result &result, int depth, const QString &boundary = {});
 
@@ -44,13 +46,15 @@ bool copyFolder(const QString &source, const QString &destination, int *filesCop
                 QStringList *errors = nullptr, const QString &boundary = {});
 
 // Copies each world folder of oldGameDir's "saves" into newGameDir's "saves". A world whose
-// name is taken goes to "<name> (<label>)"; when that is taken too, it is counted as kept.
+// name is taken goes to "<name> (<label>)"; when that is taken too, it is counted as kept. A
+// failed one adds "couldn't copy world <name>", with the reason as copyTree gives it.
 void copyWorlds(const QString &oldGameDir, const QString &label, const QString &newGameDir,
                 Result &result, const QString &boundary = {});
 
 // Copies the player's own mods of oldGameDir's "mods" into newGameDir's "mods", counted in
 // result.mods; the jars this launcher manages are installed by it anew and left out. A taken
-// name is counted as kept; a failed one adds "couldn't copy mod <name>".
+// name is counted as kept; a failed one adds "couldn't copy mod <name>", with the reason as
+// copyTree gives it.
 void copyOwnMods(const QString &oldGameDir, const QString &newGameDir, Result &result,
                  const QString &boundary = {});
 

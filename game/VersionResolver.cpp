@@ -100,8 +100,7 @@ void VersionResolver::resolve(const QString &version, const QString &loader, Cal
                        if (!self)
                            return;
                        if (!ok) {
-                           callback(false, {},
-                                    tr("Couldn't reach the game's version list: %1").arg(error));
+                           callback(false, {}, tr("Minecraft version list: %1").arg(error));
                            return;
                        }
                        const QJsonDocument manifest = QJsonDocument::fromJson(body);

@@ -425,8 +425,12 @@ void DownloadBatch::onJobFinished(const std::shared_ptr<Transfer> &transfer)
     const QNetworkReply::NetworkError error = reply->error();
     std::optional<Failure> failure;
     if (transfer->tooLarge) {
-        failure = Failure{Failure::Kind::TooLarge, QString::number(sizeLimitOf(transfer->job)),
-                          true};
+        // Past a documented size the body is a wrong one, retried like any mismatch; past the
+        // limit of a body of unknown size it is no file of ours, and the source would only send
+        // it again (an installer of 600 MiB, five times over).
+        const Job &job = transfer->job;
+        failure = Failure{Failure::Kind::TooLarge, QString::number(sizeLimitOf(job)),
+                          job.size >= 0 && !job.mismatchIsFinal};
     } else if ((status >= 400 || error != QNetworkReply::NoError)
                && !transfer->writer->hasFailed()) {
         // (An abort for a failed write is reported as that, not as a network failure.)
@@ -546,7 +550,7 @@ void DownloadBatch::noteHostFailure(const Transfer &failed, const Failure &failu
     for (const std::shared_ptr<Transfer> &transfer : std::as_const(m_transfers))
         inFlight.append(&transfer->flow);
     if (m_delivery.isDown(failed.flow, inFlight))
-        giveUp(Downloader::tr("Couldn't reach %1: %2").arg(failed.flow.host, failure.text()));
+        giveUp(unreachableHostText(failed.flow.host, failure.text()));
 }
 
 // Ends the batch with message: nothing more starts, and what is in flight is aborted (its

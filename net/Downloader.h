@@ -39,7 +39,8 @@ public:
         bool executable = false; // add the execute bits once it is in place
         int attempt = 0;         // raised each time the job is started
         // Without a known size, the most the body may hold; -1 takes defaultSizeLimit. A body
-        // that passes its size or this limit is cut off at once, a failed attempt.
+        // that passes its size or this limit is cut off at once: past its size it is retried as
+        // a mismatch is, past this limit it fails for good.
         qint64 sizeLimit = -1;
         // A wrong size or hash ends the job at once: the source would send the same bytes again
         // (an installer whose hash the feed named, say).

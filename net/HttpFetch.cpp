@@ -76,6 +76,17 @@ void watchSilence(const std::shared_ptr<Fetch> &fetch, QNetworkReply *reply)
     silence->start();
 }
 
+// A fetch that got no answer at all names the host it waited for: "timed out" alone leaves the
+// player guessing which server is down. (A refusal in HTTP, or a local file that is missing,
+// is told as it is.)
+QString finalErrorText(const QUrl &url, int status, QNetworkReply::NetworkError error,
+                       const QString &errorText)
+{
+    if (status != 0 || url.host().isEmpty() || !isRetryableFailure(status, error))
+        return errorText;
+    return unreachableHostText(url.host(), errorText);
+}
+
 void attempt(const std::shared_ptr<Fetch> &fetch, int attemptNumber)
 {
     QNetworkRequest request;
@@ -108,7 +119,7 @@ void attempt(const std::shared_ptr<Fetch> &fetch, int attemptNumber)
         if (attemptNumber >= fetch->options.attempts || !isRetryableFailure(status, error)
             || !inTime) {
             fetch->callback(false, fetch->options.bodyOnFailure ? reply->readAll() : QByteArray(),
-                            errorText);
+                            finalErrorText(fetch->url, status, error, errorText));
             return;
         }
         if (status < 400 && isTransientNetworkError(error, errorText))

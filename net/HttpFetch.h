@@ -17,8 +17,9 @@ class QNetworkAccessManager;
 // thread; nothing is locked.
 
 // Called exactly once per fetch, later from the event loop: (true, body, "") or
-// (false, "", error text). Dropped without a call only when the manager is destroyed while a
-// retry waits.
+// (false, "", error text). The error text is "HTTP <status>" for a refusal; a host that never
+// answered is named in it ("Couldn't reach <host>: timed out"). Dropped without a call only
+// when the manager is destroyed while a retry waits.
 using FetchCallback = std::function<void(bool ok, const QByteArray &body, const QString &error)>;
 using RetryNoticeHook = std::function<void(const QString &notice)>;
 

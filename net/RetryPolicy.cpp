@@ -114,6 +114,11 @@ QString failureText(const QNetworkReply *reply)
     return reply->errorString();
 }
 
+QString unreachableHostText(const QString &host, const QString &failure)
+{
+    return QObject::tr("Couldn't reach %1: %2").arg(host, failure);
+}
+
 QString retryNotice(const QString &pattern, const QString &fileName, int nextAttempt,
                     const QString &error, int attempts)
 {

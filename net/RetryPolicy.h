@@ -54,6 +54,10 @@ int retryJitterMs(int baseDelayMs);
 // aborted on purpose.
 QString failureText(const QNetworkReply *reply);
 
+// How a failure the host is to blame for is told wherever it ends a task: "Couldn't reach
+// <host>: <failure>", so that the player learns which server to look at.
+QString unreachableHostText(const QString &host, const QString &failure);
+
 // Fills the retry notice pattern ("... %1 (attempt %2/%3): %4") in one step, so that a
 // %-sequence inside the error text stays as it is; attempts is the number in all.
 QString retryNotice(const QString &pattern, const QString &fileName, int nextAttempt,

@@ -16,6 +16,8 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
+
 using namespace Qt::StringLiterals;
 using InstanceFixtures::fileContent;
 using InstanceFixtures::writeFile;
@@ -219,17 +221,22 @@ private Q_SLOTS:
         const LauncherRun run = runLauncher(
             environment, {u"--legacy-import-only"_s, u"--dir"_s, data, u"--legacy-dir"_s, old});
         QCOMPARE(run.exitCode, 7);
-        const QStringList errors{
-            u"couldn't copy world Hardcore"_s,  u"couldn't copy world World1"_s,
-            u"couldn't copy mod lithium.jar"_s, u"couldn't copy mod sodium.jar"_s,
-            u"couldn't copy world Creative"_s,  u"couldn't copy world World1"_s};
+        // Each line ends with what the system said.
+        const QStringList failed{u"world Hardcore"_s,  u"world World1"_s,   u"mod lithium.jar"_s,
+                                 u"mod sodium.jar"_s,  u"world Creative"_s, u"world World1"_s};
+        const QJsonArray recorded =
+            readObject(data + u"/legacy-import.json"_s).value("errors"_L1).toArray();
+        QCOMPARE(recorded.size(), failed.size());
         QStringList printed;
-        for (const QString &error : errors)
+        for (qsizetype i = 0; i < failed.size(); ++i) {
+            const QString error = recorded[i].toString();
+            QVERIFY2(error.startsWith(u"couldn't copy "_s + failed[i] + u": "_s)
+                         && error.endsWith(qt_error_string(ENOTDIR)),
+                     qPrintable(error));
             printed.append(u"LEGACY_IMPORT_ERROR "_s + error);
+        }
         QCOMPARE(linesWith(run, u"LEGACY_IMPORT_ERROR"_s), printed);
         QVERIFY(linesWith(run, u"LEGACY_IMPORT"_s).constFirst().endsWith(u"errors 6"_s));
-        QCOMPARE(readObject(data + u"/legacy-import.json"_s).value("errors"_L1).toArray(),
-                 QJsonArray::fromStringList(errors));
         QCOMPARE(fileContent(data + u"/instances/halvoran/saves"_s), QByteArray("not a folder"));
         QVERIFY(QFileInfo::exists(data + u"/instances/halvoran/options.txt"_s));
 

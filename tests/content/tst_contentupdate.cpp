@@ -130,6 +130,10 @@ private Q_SLOTS:
         QTest::newRow("wrong bytes")
             << u"wrong-bytes"_s << u"Update download failed: it didn't match its checksum"_s;
         QTest::newRow("not found") << u"404"_s << u"Update download failed: HTTP 404"_s;
+        // The server is to blame: the player learns which one it was.
+        QTest::newRow("server error") << u"503"_s << u"Couldn't reach 127.0.0.1: HTTP 503"_s;
+        QTest::newRow("closed without an answer")
+            << u"closed"_s << u"Couldn't reach 127.0.0.1: Connection closed"_s;
         QTest::newRow("no checksum from Modrinth")
             << u"no-checksum"_s << u"Update download failed: no checksum was given"_s;
         // A file declared at 10 bytes may not fill the disk, even with the right hash.
@@ -151,8 +155,11 @@ private Q_SLOTS:
         QJsonObject version = rig.version;
         if (fault == "wrong-bytes"_L1) {
             rig.server.script(rig.cdnPath(), {FakeReply::ok(rig.newBytes).withWrongBytes()});
-        } else if (fault == "404"_L1) {
-            rig.server.script(rig.cdnPath(), {FakeReply::withStatus(404)});
+        } else if (fault == "404"_L1 || fault == "503"_L1) {
+            rig.server.script(rig.cdnPath(), {FakeReply::withStatus(fault.toInt())});
+        } else if (fault == "closed"_L1) {
+            // The network layer may send a request again when its connection closes early.
+            rig.server.script(rig.cdnPath(), QList<FakeReply>(3, FakeReply::closeWithoutAnswer()));
         } else if (fault == "no-checksum"_L1) {
             version = rig.versionWith([](QJsonObject &file) { file.remove(u"hashes"_s); });
         } else if (fault.startsWith("oversized"_L1)) {

@@ -230,6 +230,10 @@ private Q_SLOTS:
         QTest::newRow("no fitting version") << u"noVersion"_s << int(End::Failed)
                                             << u"Sodium has no version for Minecraft 1.21.11."_s
                                             << QStringList();
+        // The file's server is to blame: the player learns which one it was.
+        QTest::newRow("file server fails")
+            << u"cdnFails"_s << int(End::Failed) << u"Couldn't reach 127.0.0.1: HTTP 503"_s
+            << QStringList();
         QTest::newRow("version list fails") << u"listFails"_s << int(End::Failed)
                                             << u"Couldn't reach Modrinth"_s << QStringList();
         QTest::newRow("disabled copy present")
@@ -269,6 +273,10 @@ private Q_SLOTS:
             rig.addVersion(u"v"_s, {u"fabric"_s}, {file});
         } else if (setup == "noVersion"_L1) {
             rig.addVersion(u"v"_s, {u"forge"_s}, {file});
+        } else if (setup == "cdnFails"_L1) {
+            rig.server.script(QUrl(file.value("url"_L1).toString()).path(),
+                              {FakeReply::withStatus(503)});
+            rig.addVersion(u"v"_s, {u"fabric"_s}, {file});
         } else if (setup == "listFails"_L1) {
             rig.server.script(u"/modrinth/v2/project/"_s + projectId + u"/version"_s,
                               QList<FakeReply>(5, FakeReply::withStatus(503)));

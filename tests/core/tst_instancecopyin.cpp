@@ -1,5 +1,6 @@
 // Copy-in of pending instances: what is copied, the marker, failures that leave nothing behind,
 // links, and an old folder that stays byte for byte as it was.
+#include "FileSizeLimit.h"
 #include "InstanceFixtures.h"
 #include "TestEnvironment.h"
 #include "Unprivileged.h"
@@ -15,6 +16,8 @@
 #include <QJsonObject>
 #include <QTest>
 #include <QThread>
+
+#include <cerrno>
 
 using namespace Qt::StringLiterals;
 using InstanceFixtures::fileContent;
@@ -205,13 +208,54 @@ private Q_SLOTS:
 
         QString error;
         QVERIFY(!Instances::copyIn(pendingRecord(old), nullptr, &error));
-        QCOMPARE(error, u"Couldn't copy 1 file from the old instance (couldn't copy deep)."_s);
+        QCOMPARE(error,
+                 u"Couldn't copy 1 file from the old instance (couldn't copy deep: %1)."_s.arg(
+                     qt_error_string(ENAMETOOLONG)));
         QCOMPARE(InstanceFixtures::entryNames(Instances::instancesDir()),
                  QStringList{u"halvoran"_s});
         QCOMPARE(InstanceFixtures::treeHash(old), before);
     }
 
 #ifdef Q_OS_UNIX
+    // Catches a full disk told as "couldn't copy resourcepacks" alone: the message says what the
+    // system said, and nothing is left in "instances".
+    void fullDiskSaysWhy_data()
+    {
+        QTest::addColumn<QString>("bigFile"); // below the old instance, past the disk's room
+        QTest::addColumn<QString>("failure"); // how the message names it
+        QTest::newRow("in a folder")
+            << u"minecraft/resourcepacks/big.zip"_s << u"couldn't copy resourcepacks"_s;
+        QTest::newRow("at the top") << u"big.cfg"_s << u"big.cfg"_s;
+    }
+
+    void fullDiskSaysWhy()
+    {
+        QFETCH(QString, bigFile);
+        QFETCH(QString, failure);
+        TestEnvironment environment;
+        Paths::setDataDir(environment.dataDir());
+        const QString old = makeOldFolder(environment);
+        writeFile(old + u"/instances/Pack/"_s + bigFile, QByteArray(64 * 1024, 'x'));
+        const QByteArray before = InstanceFixtures::treeHash(old);
+        const Instances::Info pending = pendingRecord(old);
+
+        // Room for the small files and the work folder's lock, not for the big one.
+        const std::optional<QByteArray> report = runWithFileSizeLimit(16 * 1024, [&pending] {
+            QString error;
+            return Instances::copyIn(pending, nullptr, &error) ? QByteArray("copied")
+                                                               : error.toUtf8();
+        });
+        QVERIFY(report);
+        const QString error = QString::fromUtf8(*report);
+        QVERIFY2(
+            error.startsWith(u"Couldn't copy 1 file from the old instance (%1: "_s.arg(failure))
+                && error.endsWith(qt_error_string(EFBIG) + u")."_s),
+            qPrintable(error));
+        QCOMPARE(InstanceFixtures::entryNames(Instances::instancesDir()),
+                 QStringList{u"halvoran"_s});
+        QCOMPARE(InstanceFixtures::treeHash(old), before);
+    }
+
     // A folder that cannot be listed fails the copy: an empty "saves" would pass for the worlds.
     void unlistableFolderFailsTheCopy()
     {

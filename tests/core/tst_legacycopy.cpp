@@ -1,5 +1,6 @@
 // Copies out of the previous launcher's folder: nothing of this launcher is overwritten and
 // nothing outside the copied folder is read.
+#include "FileSizeLimit.h"
 #include "InstanceFixtures.h"
 #include "TestEnvironment.h"
 #include "Unprivileged.h"
@@ -15,6 +16,8 @@
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
 #endif
+
+#include <cerrno>
 
 using namespace Qt::StringLiterals;
 using InstanceFixtures::fileContent;
@@ -114,6 +117,7 @@ private Q_SLOTS:
         QCOMPARE(result.filesCopied, 3);
     }
 
+    // Each failed entry is one line that says what the system said about it.
     void failedEntriesBecomeErrorLines()
     {
         TestEnvironment environment;
@@ -124,8 +128,10 @@ private Q_SLOTS:
 
         LegacyImport::Result result;
         LegacyImport::copyTree(old, blocker + u"/below"_s, {}, result, 0);
-        QCOMPARE(result.errors,
-                 (QStringList{u"couldn't copy options.txt"_s, u"couldn't copy saves"_s}));
+        QCOMPARE(result.errors.size(), 2);
+        QVERIFY2(result.errors[0].startsWith(u"couldn't copy options.txt: "_s),
+                 qPrintable(result.errors[0]));
+        QCOMPARE(result.errors[1], u"couldn't copy saves: "_s + qt_error_string(ENOTDIR));
 
         int files = -1;
         QStringList errors;
@@ -367,6 +373,42 @@ private Q_SLOTS:
     }
 
 #ifdef Q_OS_UNIX
+    // Catches a copy on a full disk that fails without saying why ("couldn't copy
+    // resourcepacks"): each failed line carries the system's reason, once, for a merged entry,
+    // a world and a mod alike.
+    void fullDiskSaysWhy()
+    {
+        TestEnvironment environment;
+        const OldAndOutside folders(environment);
+        writeFile(folders.game + u"/resourcepacks/deep/pack.zip"_s, "pack");
+        writeFile(folders.game + u"/saves/World/level.dat"_s, "level");
+        const QString mine = environment.path(u"mine"_s);
+        const QByteArray before = InstanceFixtures::treeHash(folders.old);
+
+        const std::optional<QByteArray> report = runWithFileSizeLimit(0, [&folders, &mine] {
+            LegacyImport::Result result;
+            LegacyImport::copyTree(
+                folders.game, mine,
+                [](const QString &name) { return name == "saves"_L1 || name == "mods"_L1; }, result,
+                0, folders.old);
+            LegacyImport::copyWorlds(folders.game, u"Main"_s, mine, result, folders.old);
+            LegacyImport::copyOwnMods(folders.game, mine, result, folders.old);
+            return result.errors.join(u'\n').toUtf8();
+        });
+        QVERIFY(report);
+        const QStringList errors = QString::fromUtf8(*report).split(u'\n');
+        const QStringList entries{u"options.txt"_s, u"resourcepacks"_s, u"world World"_s,
+                                  u"mod own.jar"_s};
+        QCOMPARE(errors.size(), entries.size());
+        for (qsizetype i = 0; i < entries.size(); ++i) {
+            QVERIFY2(errors[i].startsWith(u"couldn't copy "_s + entries[i] + u": "_s)
+                         && errors[i].endsWith(qt_error_string(EFBIG))
+                         && errors[i].count(u"couldn't copy"_s) == 1,
+                     qPrintable(errors[i]));
+        }
+        QCOMPARE(InstanceFixtures::treeHash(folders.old), before);
+    }
+
     // A folder that cannot be listed would come over empty and pass for a complete copy.
     void unlistableFoldersAreFailedEntries_data()
     {

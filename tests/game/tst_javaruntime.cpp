@@ -6,6 +6,7 @@
 #include "core/Paths.h"
 #include "game/JavaRuntime.h"
 #include "game/PlatformRules.h"
+#include "net/HttpFetch.h"
 #include "platform/Platform.h"
 
 #include <QDirIterator>
@@ -88,6 +89,7 @@ private Q_SLOTS:
 
     void cleanup()
     {
+        setFetchTimings({});
         m_runtime.reset();
         m_world.reset();
         Platform::pinOsForTesting(std::nullopt);
@@ -273,6 +275,19 @@ private Q_SLOTS:
         QCOMPARE(outcome->path, QString());
         QCOMPARE(outcome->error, QString(error).replace(u"<folder>"_s, componentFolder(component)));
         QVERIFY(!QFile::exists(componentFolder(component) + u".complete.json"_s));
+    }
+
+    // Catches a bare "timed out" when the file manifest's server stays silent: the player is
+    // told which server did not answer.
+    void silentManifestHostIsNamed()
+    {
+        setFetchTimings({300, 100, 1000});
+        serveRuntime({});
+        m_world->server.serve(u"/m.json"_s, FakeReply::neverAnswer());
+        const std::shared_ptr<Completion> outcome = ensure(u"c"_s);
+        QCOMPARE(outcome->ok, false);
+        QCOMPARE(outcome->error,
+                 u"Couldn't reach %1: timed out"_s.arg(m_world->server.baseUrl().host()));
     }
 
     // The real runtime index: the first build of the component for the platform is asked for.

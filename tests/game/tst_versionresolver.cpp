@@ -7,6 +7,7 @@
 #include "core/JsonFile.h"
 #include "core/Paths.h"
 #include "game/VersionResolver.h"
+#include "net/HttpFetch.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -129,6 +130,7 @@ private Q_SLOTS:
 
     void cleanup()
     {
+        setFetchTimings({});
         m_resolver.reset();
         m_manager.reset();
         m_server.reset();
@@ -291,7 +293,7 @@ private Q_SLOTS:
             << u"Minecraft 1.20.1 isn't available."_s << 1;
         QTest::newRow("manifest refused")
             << u"1.20.1"_s << u"vanilla"_s << manifestPath << FakeReply::withStatus(404)
-            << u"Couldn't reach the game's version list: HTTP 404"_s << 1;
+            << u"Minecraft version list: HTTP 404"_s << 1;
         QTest::newRow("version file missing")
             << u"1.20.1"_s << u"vanilla"_s << u"/v/1.20.1.json"_s << FakeReply::withStatus(404)
             << u"Couldn't download the Minecraft version file: HTTP 404"_s << 2;
@@ -335,6 +337,40 @@ private Q_SLOTS:
         QTEST(outcome->error, "error");
         QVERIFY(isEmpty(outcome->result));
         QTEST(int(m_server->requests().size()), "requests");
+        QCOMPARE(filesBelow(Paths::dataDir()), QStringList());
+    }
+
+    // Catches a time-out told without its host ("Fabric loader list: timed out"): whichever
+    // document's server stays silent, the player learns which one it was.
+    void silentServiceIsNamed_data()
+    {
+        QTest::addColumn<QString>("loader");
+        QTest::addColumn<QString>("silentPath");
+        QTest::addColumn<QString>("error");
+        const QString named = u"Couldn't reach 127.0.0.1: timed out"_s;
+        QTest::newRow("version list")
+            << u"vanilla"_s << manifestPath << u"Minecraft version list: "_s + named;
+        QTest::newRow("version file")
+            << u"vanilla"_s << u"/v/1.20.1.json"_s
+            << u"Couldn't download the Minecraft version file: "_s + named;
+        QTest::newRow("loader list")
+            << QString() << loaderListPath << u"Fabric loader list: "_s + named;
+        QTest::newRow("loader profile")
+            << u"0.14.22"_s << loaderProfilePath(u"0.14.22"_s) << u"Fabric profile: "_s + named;
+    }
+
+    void silentServiceIsNamed()
+    {
+        QFETCH(QString, loader);
+        QFETCH(QString, silentPath);
+        setFetchTimings({300, 100, 1000});
+        serveSmallWorld();
+        m_server->serve(silentPath, FakeReply::neverAnswer());
+
+        const auto outcome = startResolve(*m_resolver, u"1.20.1"_s, loader);
+        QVERIFY(reportedOnceLater(outcome));
+        QVERIFY(!outcome->ok);
+        QTEST(outcome->error, "error");
         QCOMPARE(filesBelow(Paths::dataDir()), QStringList());
     }
 
@@ -399,7 +435,7 @@ private Q_SLOTS:
         const auto outcome = startResolve(*m_resolver, u"1.20.1"_s, u"vanilla"_s);
         QVERIFY(reportedOnceLater(outcome, 30000));
         QVERIFY(!outcome->ok);
-        QVERIFY2(outcome->error.startsWith(u"Couldn't reach the game's version list: "_s),
+        QVERIFY2(outcome->error.startsWith(u"Minecraft version list: Couldn't reach 127.0.0.1: "_s),
                  qPrintable(outcome->error));
         QVERIFY(isEmpty(outcome->result));
         QCOMPARE(readJsonFile(earlier), jsonObject(R"({"id":"1.20.1"})"));

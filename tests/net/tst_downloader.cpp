@@ -473,28 +473,22 @@ private Q_SLOTS:
             QCOMPARE(contentOf(path + u"/keep"_s), "kept");
     }
 
-    // Catches a body that passes its documented size (or, without one, its job's limit) being
-    // written on until the hash check: a library of 195 bytes once took 314 MB of zeros. It is
-    // cut off at once, and that attempt fails like any other: the next one is made.
+    // Catches a body that passes its documented size being written on until the hash check: a
+    // library of 195 bytes once took 314 MB of zeros. It is cut off at once, and that attempt
+    // fails like a mismatch: the next one is made.
     void oversizedBodyIsCutOff_data()
     {
         QTest::addColumn<FakeReply>("oversized");
-        QTest::addColumn<bool>("documented"); // else only the job's limit bounds it
         QTest::addColumn<QString>("notice");
         const QByteArray announced(4 * 1024 * 1024, 'z');
-        QTest::newRow("endless, documented size")
-            << endlessBody() << true << u"the answer is larger than 195 bytes"_s;
-        QTest::newRow("endless, job's limit")
-            << endlessBody() << false << u"the answer is larger than 1000 bytes"_s;
+        QTest::newRow("endless") << endlessBody() << u"the answer is larger than 195 bytes"_s;
         QTest::newRow("announced longer, then silent")
-            << FakeReply::ok(announced).stalledAt(100) << true
-            << u"the answer is larger than 195 bytes"_s;
+            << FakeReply::ok(announced).stalledAt(100) << u"the answer is larger than 195 bytes"_s;
     }
 
     void oversizedBodyIsCutOff()
     {
         QFETCH(FakeReply, oversized);
-        QFETCH(bool, documented);
         const QByteArray body = bodyOf("library", 195);
         m_server->script(u"/lib.jar"_s, {oversized, FakeReply::ok(body)});
         Batch batch;
@@ -502,10 +496,7 @@ private Q_SLOTS:
         job.url = m_server->url(u"/lib.jar"_s);
         job.path = m_environment->path(u"dl/lib.jar"_s);
         job.sha1 = sha1Of(body);
-        if (documented)
-            job.size = body.size();
-        else
-            job.sizeLimit = 1000;
+        job.size = body.size();
         batch.downloader->add(job);
         QElapsedTimer clock;
         clock.start();
@@ -519,6 +510,38 @@ private Q_SLOTS:
         QFETCH(QString, notice);
         QVERIFY2(notices.first().endsWith(notice), qPrintable(notices.first()));
         QCOMPARE(partFilesBelow(m_environment->root()), QStringList());
+    }
+
+    // Catches a body past the limit of a file of unknown size fetched again and again: an
+    // installer of 600 MiB came five times before it was refused. It is refused once, whatever
+    // the next attempt would bring.
+    void bodyPastTheLimitIsRefusedOnce_data()
+    {
+        QTest::addColumn<FakeReply>("oversized");
+        QTest::newRow("endless") << endlessBody();
+        QTest::newRow("announced longer") << FakeReply::ok(QByteArray(4 * 1024 * 1024, 'z'));
+    }
+
+    void bodyPastTheLimitIsRefusedOnce()
+    {
+        QFETCH(FakeReply, oversized);
+        const QByteArray installer = bodyOf("installer", 500);
+        m_server->script(u"/setup.exe"_s, {oversized, FakeReply::ok(installer)});
+        Batch batch;
+        Downloader::Job job;
+        job.url = m_server->url(u"/setup.exe"_s);
+        job.path = m_environment->path(u"dl/setup.exe"_s);
+        job.sha256 = sha256Of(installer);
+        job.sizeLimit = 1000;
+        batch.downloader->add(job);
+        QVERIFY(batch.run(15000));
+        QVERIFY(!batch.ok());
+        QCOMPARE(batch.error(), u"Download failed: %1 (the answer is larger than 1000 bytes)"_s.arg(
+                                    job.url.toString()));
+        QCOMPARE(m_server->requests(u"/setup.exe"_s).size(), 1);
+        QVERIFY(batch.notices.isEmpty());
+        QVERIFY(!QFileInfo::exists(job.path));
+        QTRY_COMPARE(partFilesBelow(m_environment->root()), QStringList());
     }
 
     // Catches a hung host keeping a batch for minutes (time-out times five attempts per file,

@@ -215,7 +215,7 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(result->calls, 1, 10000);
         QVERIFY(clock.elapsed() <= 2500 + 500);
         QVERIFY(!result->ok);
-        QCOMPARE(result->error, u"timed out"_s);
+        QCOMPARE(result->error, u"Couldn't reach 127.0.0.1: timed out"_s);
         // 400 ms, a wait of 500-750 ms, 400 ms: a third would end past 2.5 s.
         QCOMPARE(m_server->requests().size(), 2);
         QVERIFY(m_notices.contains(u"waiting for 127.0.0.1\u2026"_s));
@@ -231,6 +231,7 @@ private Q_SLOTS:
         QVERIFY(!result->ok);
         QVERIFY(!result->error.isEmpty());
         QVERIFY(!result->error.startsWith(u"HTTP"_s));
+        QVERIFY2(!result->error.startsWith(u"Couldn't reach"_s), qPrintable(result->error));
         QVERIFY(m_notices.isEmpty());
     }
 

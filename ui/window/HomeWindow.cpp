@@ -177,6 +177,10 @@ HomeWindow::HomeWindow(QWidget *parent)
 
     m_pageTable = std::make_unique<PageTable>(m_pages, pageRows(newsImage.get()));
     connectPlay();
+    // Not every end of the application closes the window first: the update's hand-over and the
+    // self-tests quit the event loop themselves.
+    connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this,
+            &HomeWindow::savePendingChanges);
 
     connectAccounts();
     connect(&m_console, &ConsoleController::toastRequested, this, &HomeWindow::showToast);

@@ -220,7 +220,7 @@ public:
 
 protected:
     // With games running, asks the player first (GamesController::confirmWindowClose); a
-    // close that goes ahead writes the settings that wait for a pause.
+    // close that goes ahead writes the settings that wait for a pause (savePendingChanges).
     void closeEvent(QCloseEvent *event) override;
 
 private:
@@ -368,6 +368,9 @@ private:
     // The window's side of the play flow and the game runs: what they ask of it
     // (HomeWindowPlay.cpp).
     void connectPlay();
+    // Writes the settings that wait for a pause now: on the window's close and on every other
+    // way the application ends (the update's hand-over, a self-test's exit).
+    void savePendingChanges();
     // The instances are listed when the constructor starts.
     void runStartupActions(const QList<Instances::Info> &instances);
     // selectInstance once the record is found: refused while a launch holds another instance,

@@ -22,10 +22,15 @@ void HomeWindow::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
-    // A change still waiting for its pause would be lost with the window.
+    savePendingChanges();
+    event->accept();
+}
+
+void HomeWindow::savePendingChanges()
+{
+    // A change still waiting for its pause would be lost with the process.
     if (m_settingsPage)
         m_settingsPage->savePendingChanges();
-    event->accept();
 }
 
 void HomeWindow::connectPlay()

@@ -139,7 +139,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("stage");
         QTest::addColumn<QString>("message");
         QTest::newRow("loader not supported") << u"forge"_s << u"not supported yet"_s;
-        QTest::newRow("version list unreachable") << u"resolve"_s << u"Couldn't reach"_s;
+        QTest::newRow("no version list") << u"resolve"_s << u"version list: HTTP 404"_s;
         QTest::newRow("game does not start") << u"dryrun"_s << u"dry run"_s;
     }
     void failureEndsTheAttempt()

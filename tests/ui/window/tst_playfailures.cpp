@@ -28,7 +28,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("message");
         QTest::newRow("session refresh refused") << u"refresh"_s << u"Please sign in again ("_s;
         QTest::newRow("old folder gone") << u"copy"_s << QString();
-        QTest::newRow("version list 404") << u"resolve"_s << u"Couldn't reach"_s;
+        QTest::newRow("version list 404") << u"resolve"_s << u"version list: HTTP 404"_s;
         QTest::newRow("client jar 500s") << u"install"_s << u"500"_s;
         QTest::newRow("Java runtime missing") << u"java"_s << u"404"_s;
         QTest::newRow("dry run") << u"dryrun"_s << u"dry run"_s;

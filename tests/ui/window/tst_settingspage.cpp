@@ -27,6 +27,7 @@
 #include <QScrollBar>
 #include <QSlider>
 #include <QTest>
+#include <QTimer>
 #include <QWheelEvent>
 
 #include <memory>
@@ -235,6 +236,21 @@ private Q_SLOTS:
         QVERIFY(!memory.isSavePending());
         QCOMPARE(readJsonFile(settingsFile()).value_or(QJsonObject()).value("maxMemoryMb"_L1).toInt(),
                  6144);
+    }
+
+    // Catches a change lost when the application ends without the window's close, as the
+    // update's hand-over ends it (QCoreApplication::quit): it is written on the way out.
+    void quittingWritesAPendingChange()
+    {
+        MemoryCard &memory = *openPage().memoryCard();
+        memory.maximumSlider()->setValue(6144);
+        QVERIFY(memory.isSavePending());
+        QTimer::singleShot(0, QCoreApplication::instance(), [] { QCoreApplication::quit(); });
+        QCOMPARE(QCoreApplication::exec(), 0);
+        QVERIFY(!memory.isSavePending());
+        QCOMPARE(
+            readJsonFile(settingsFile()).value_or(QJsonObject()).value("maxMemoryMb"_L1).toInt(),
+            6144);
     }
 
     // The wheel over a control without the focus scrolls the page and changes nothing; once the
