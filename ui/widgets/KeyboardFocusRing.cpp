@@ -134,7 +134,10 @@ bool KeyboardFocusRing::eventFilter(QObject *watched, QEvent *event)
 void KeyboardFocusRing::follow(QWidget *target)
 {
     // Pop-ups (menus, combo lists) show their own current item.
-    if (target && (target->isWindow() || (target->window()->windowType() == Qt::Popup)))
+    if (target
+        && (target->isWindow()
+            || (target->window()->windowType() == Qt::Popup
+                && !target->window()->property(ringsInPopupProperty).toBool())))
         target = nullptr;
     disconnect(m_targetGone);
     m_target = target;

@@ -27,6 +27,9 @@ public:
     // A control may name its corner radius with this property (an int, in pixels) so that the
     // ring follows its shape; 10 otherwise, the theme's usual radius.
     static constexpr const char *radiusProperty = "focusRingRadius";
+    // Pop-up windows show their own current item (menus, combo lists) and get no ring, unless
+    // the pop-up sets this property (a bool) to true: its controls then get the ring as well.
+    static constexpr const char *ringsInPopupProperty = "focusRingInPopup";
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

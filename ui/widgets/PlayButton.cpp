@@ -6,6 +6,7 @@
 #include "ui/widgets/paint/PaintBands.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -117,6 +118,17 @@ bool PlayButton::event(QEvent *event)
         }
     }
     return QPushButton::event(event);
+}
+
+void PlayButton::keyPressEvent(QKeyEvent *event)
+{
+    const bool dropDown = (event->key() == Qt::Key_F4 && event->modifiers() == Qt::NoModifier)
+                          || (event->key() == Qt::Key_Down && event->modifiers() == Qt::AltModifier);
+    if (dropDown && onChevron) {
+        onChevron();
+        return;
+    }
+    QPushButton::keyPressEvent(event);
 }
 
 void PlayButton::mousePressEvent(QMouseEvent *event)
