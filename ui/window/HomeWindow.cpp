@@ -25,6 +25,7 @@
 #include "ui/widgets/KeyboardFocusRing.h"
 #include "ui/widgets/PlayButton.h"
 #include "ui/widgets/RailButton.h"
+#include "ui/widgets/ScrollAreaTabStops.h"
 #include "ui/widgets/ScrollWheelGuard.h"
 #include "ui/widgets/WidgetFactories.h"
 #include "ui/window/ContentInstaller.h"
@@ -110,8 +111,10 @@ HomeWindow::HomeWindow(QWidget *parent)
           *m_games, *m_status, m_console,
           [this]() -> const Instances::Info & { return selectedInstance(); }, this))
 {
-    // Before any widget is polished: the guard sets the focus policy of the controls it keeps.
+    // Before any widget is polished: the guard sets the focus policy of the controls it keeps,
+    // the tab-stop rule that of the scroll areas.
     ScrollWheelGuard::install(this);
+    ScrollAreaTabStops::install(this);
     // Hundreds of instance folders take a while to read; the widgets are built meanwhile.
     std::future<QList<Instances::Info>> listing =
         std::async(std::launch::async, [] { return Instances::list(); });
