@@ -2,6 +2,7 @@
 
 #include "ui/theme/IconCache.h"
 #include "ui/theme/Palette.h"
+#include "ui/widgets/FocusInPlace.h"
 #include "ui/widgets/KeyboardFocusRing.h"
 #include "ui/widgets/paint/PaintBands.h"
 
@@ -77,7 +78,8 @@ void PlayButton::setRunning(bool running)
 {
     m_running = running;
     setAccessibleName(running ? QPushButton::tr("Running") : QPushButton::tr("Play"));
-    setEnabled(!running);
+    // The home page must not scroll to the control after it.
+    setEnabledInPlace(this, !running);
     update();
 }
 
