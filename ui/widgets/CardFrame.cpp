@@ -1,29 +1,27 @@
 #include "ui/widgets/CardFrame.h"
 
 #include "ui/theme/Palette.h"
+#include "ui/widgets/KeyboardFocusRing.h"
 #include "ui/widgets/paint/PaintBands.h"
 
-#include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
 
+namespace {
+
+constexpr int cornerRadius = 16;
+
+} // namespace
 
 CardFrame::CardFrame(QWidget *parent)
     : QFrame(parent)
 {
     // The card paints its own background; a style sheet must not paint one under it.
     setAttribute(Qt::WA_StyledBackground, false);
+    setProperty(KeyboardFocusRing::radiusProperty, cornerRadius);
 }
 
 CardFrame::~CardFrame() = default;
-
-bool CardFrame::isActivationKey(const QKeyEvent *event)
-{
-    if (event->modifiers() & ~Qt::KeypadModifier)
-        return false;
-    const int key = event->key();
-    return key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter;
-}
 
 void CardFrame::enterEvent(QEnterEvent *event)
 {
@@ -45,7 +43,7 @@ void CardFrame::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF r(0.5, 0.5, width() - 1, height() - 1);
     QPainterPath path;
-    path.addRoundedRect(r, 16, 16);
+    path.addRoundedRect(r, cornerRadius, cornerRadius);
 
     // A card's outline alone makes enough spans for Qt to hand each fill to the thread pool;
     // rows of cards repaint whenever a list scrolls or a card's hover glow moves.

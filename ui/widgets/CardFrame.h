@@ -19,9 +19,6 @@ public:
     AnimatedValue hover;
 
 protected:
-    // Space, Return and Enter: the keys that choose a focused clickable card as a click does.
-    static bool isActivationKey(const QKeyEvent *event);
-
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;

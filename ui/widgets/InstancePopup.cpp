@@ -87,8 +87,8 @@ void InstancePopup::setEntries(const QList<InstanceEntry> &entries)
     const int listHeight = m_list->contentHeight();
     m_list->setFixedHeight(listHeight);
     addDivider();
-    HoverRow *folder = addActionRow(u"folder"_s, QObject::tr("Open instance folder"));
-    folder->onClick = [this] { closeThenCall(onOpenFolder); };
+    m_folderRow = addActionRow(u"folder"_s, QObject::tr("Open instance folder"));
+    m_folderRow->onClick = [this] { closeThenCall(onOpenFolder); };
     const int excess = layout->sizeHint().height() - maximumHeight();
     if (excess > 0)
         m_list->setFixedHeight(std::max(std::min(listHeight, minimumListHeight), listHeight - excess));
@@ -118,6 +118,45 @@ HoverRow *InstancePopup::makeRow(const InstanceEntry &entry)
         row->onClick = [this, id = entry.id] { closeThenCall(onPick, id); };
     }
     return row;
+}
+
+bool InstancePopup::focusNextPrevChild(bool next)
+{
+    if (!m_folderRow)
+        return PopupFrame::focusNextPrevChild(next);
+    // The stops in order: the entries that can be picked, then the folder row (-1).
+    QList<int> stops;
+    int current = -1;
+    for (int i = 0; i < m_entries.size(); ++i) {
+        if (!m_entries.at(i).supported)
+            continue;
+        if (m_entries.at(i).current)
+            current = int(stops.size());
+        stops.append(i);
+    }
+    stops.append(-1);
+    QWidget *focus = focusWidget();
+    int at = focus == m_folderRow ? int(stops.size()) - 1 : -1;
+    for (int i = 0; at < 0 && i + 1 < stops.size(); ++i)
+        if (focus && rowOf(stops.at(i)) == focus)
+            at = i;
+    // From outside the rows the keys start at the current entry.
+    int to = 0;
+    if (at >= 0)
+        to = int((at + (next ? 1 : stops.size() - 1)) % stops.size());
+    else if (current >= 0)
+        to = current;
+    else
+        to = next ? 0 : int(stops.size()) - 1;
+    const Qt::FocusReason reason = next ? Qt::TabFocusReason : Qt::BacktabFocusReason;
+    if (stops.at(to) < 0) {
+        m_folderRow->setFocus(reason);
+        return true;
+    }
+    scrollToEntry(stops.at(to));
+    if (HoverRow *row = rowOf(stops.at(to)))
+        row->setFocus(reason);
+    return true;
 }
 
 void InstancePopup::showEvent(QShowEvent *event)

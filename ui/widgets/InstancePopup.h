@@ -28,7 +28,8 @@ struct InstanceEntry {
 // The instance switcher under the Play button's chevron: a row per instance and an "Open instance
 // folder" row. A click closes the pop-up before it calls the owner. The rows scroll when the
 // pop-up would grow past its maximum height, and each icon is drawn when its row first shows, so
-// hundreds of instances open quickly. GUI thread only.
+// hundreds of instances open quickly. Tab and the arrows go from the current entry down the
+// entries that can be picked to the folder row and round again. GUI thread only.
 class InstancePopup : public PopupFrame
 {
 public:
@@ -51,6 +52,9 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    // The rows are made as they come into view, so Qt's own order of them is the order they
+    // were made in, and it lacks those not made yet.
+    bool focusNextPrevChild(bool next) override;
 
 private:
     HoverRow *makeRow(const InstanceEntry &entry);
@@ -58,5 +62,6 @@ private:
     QList<InstanceEntry> m_entries;
     QList<int> m_rowItems; // the list item of each entry's row
     LazyRowList *m_list = nullptr;
+    HoverRow *m_folderRow = nullptr;
 };
 

@@ -3,6 +3,7 @@
 #include "core/InstanceRecord.h"
 #include "core/Instances.h"
 #include "ui/widgets/ElidingLabel.h"
+#include "ui/widgets/FocusKeys.h"
 #include "ui/widgets/InstanceIconView.h"
 #include "ui/widgets/InstanceIcons.h"
 #include "ui/widgets/WidgetFactories.h"

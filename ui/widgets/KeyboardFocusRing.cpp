@@ -1,9 +1,11 @@
 #include "ui/widgets/KeyboardFocusRing.h"
 
+#include "ui/widgets/FocusKeys.h"
+
 #include <QApplication>
-#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -59,35 +61,19 @@ private:
 
 KeyboardFocusRing *installed = nullptr;
 
-bool isKeyboardReason(Qt::FocusReason reason)
-{
-    return reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason
-           || reason == Qt::ShortcutFocusReason;
-}
-
-bool movesFocus(const QKeyEvent *event)
-{
-    switch (event->key()) {
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab:
-    case Qt::Key_Left:
-    case Qt::Key_Right:
-    case Qt::Key_Up:
-    case Qt::Key_Down:
-        return true;
-    default:
-        return false;
-    }
-}
-
 } // namespace
 
 KeyboardFocusRing::KeyboardFocusRing()
     : QObject(qApp)
 {
     qApp->installEventFilter(this);
-    connect(qApp, &QApplication::focusChanged, this,
-            [this](QWidget *, QWidget *now) { follow(m_keyboard ? now : nullptr); });
+    // Only the key tells: Qt moves the focus with Tab's own reason when the focused control is
+    // disabled or hidden and when a dialog opens, whoever caused it.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+        if (m_focusKeyDown)
+            m_keyboard = true;
+        follow(m_keyboard ? now : nullptr);
+    });
 }
 
 void KeyboardFocusRing::install()
@@ -116,14 +102,6 @@ QColor KeyboardFocusRing::innerColour()
 bool KeyboardFocusRing::eventFilter(QObject *watched, QEvent *event)
 {
     switch (event->type()) {
-    case QEvent::FocusIn: {
-        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-        if (isKeyboardReason(reason))
-            m_keyboard = true;
-        else if (reason == Qt::MouseFocusReason)
-            m_keyboard = false;
-        break;
-    }
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
         if (m_keyboard) {
@@ -132,9 +110,11 @@ bool KeyboardFocusRing::eventFilter(QObject *watched, QEvent *event)
         }
         break;
     case QEvent::KeyPress:
-        if (!m_keyboard && movesFocus(static_cast<QKeyEvent *>(event))) {
-            m_keyboard = true;
-            follow(QApplication::focusWidget());
+        // The focus changes, if at all, while the key is delivered; the flag is down again at
+        // the next turn of the event loop. An arrow that moves a text cursor shows nothing.
+        if (!m_focusKeyDown && isFocusMoveKey(static_cast<QKeyEvent *>(event)->key())) {
+            m_focusKeyDown = true;
+            QTimer::singleShot(0, this, [this] { m_focusKeyDown = false; });
         }
         break;
     case QEvent::Move:
@@ -154,7 +134,10 @@ bool KeyboardFocusRing::eventFilter(QObject *watched, QEvent *event)
 void KeyboardFocusRing::follow(QWidget *target)
 {
     // Pop-ups (menus, combo lists) show their own current item.
-    if (target && (target->isWindow() || (target->window()->windowType() == Qt::Popup)))
+    if (target
+        && (target->isWindow()
+            || (target->window()->windowType() == Qt::Popup
+                && !target->window()->property(ringsInPopupProperty).toBool())))
         target = nullptr;
     disconnect(m_targetGone);
     m_target = target;

@@ -1,8 +1,10 @@
 #include "ui/widgets/LazyColumn.h"
 
 #include <QAbstractScrollArea>
+#include <QApplication>
 #include <QPaintEvent>
 #include <QScreen>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
 
@@ -74,11 +76,68 @@ void LazyColumn::makeItems(qint64 sliceBudgetMs)
             return;
         }
         ++made;
-        QWidget *widget = m_make(i, this);
-        widget->setGeometry(0, topOf(i), width(), m_itemHeight);
-        widget->show();
-        m_widgets[i] = widget;
+        item(i);
     }
+}
+
+QWidget *LazyColumn::item(int index)
+{
+    if (QWidget *made = m_widgets.at(index))
+        return made;
+    QWidget *widget = m_make(index, this);
+    widget->setGeometry(0, topOf(index), width(), m_itemHeight);
+    widget->show();
+    m_widgets[index] = widget;
+    return widget;
+}
+
+int LazyColumn::itemWithFocus() const
+{
+    const QWidget *focus = QApplication::focusWidget();
+    for (const QWidget *inside = focus; inside && inside != this; inside = inside->parentWidget()) {
+        if (inside->parentWidget() == this)
+            return int(m_widgets.indexOf(inside));
+    }
+    return -1;
+}
+
+bool LazyColumn::focusNextPrevChild(bool next)
+{
+    const int at = itemWithFocus();
+    if (at < 0)
+        return QWidget::focusNextPrevChild(next);
+    // The stops of an item, in the order its controls were made, which is their reading order.
+    const auto stopsOf = [](const QWidget *shown) {
+        QList<QWidget *> stops;
+        for (QWidget *control : shown->findChildren<QWidget *>())
+            if ((control->focusPolicy() & Qt::TabFocus) && control->isEnabled()
+                && control->isVisibleTo(shown))
+                stops.append(control);
+        return stops;
+    };
+    const int step = next ? 1 : -1;
+    const Qt::FocusReason reason = next ? Qt::TabFocusReason : Qt::BacktabFocusReason;
+    QWidget *target = nullptr;
+    const QList<QWidget *> here = stopsOf(m_widgets.at(at));
+    const qsizetype position = here.indexOf(QApplication::focusWidget());
+    if (position >= 0 && position + step >= 0 && position + step < here.size())
+        target = here.at(position + step);
+    for (int i = at + step; !target && i >= 0 && i < itemCount(); i += step) {
+        const QList<QWidget *> stops = stopsOf(item(i));
+        if (!stops.isEmpty())
+            target = next ? stops.first() : stops.last();
+    }
+    // Past the column's ends Qt's own order goes on from the first or the last item.
+    if (!target)
+        return QWidget::focusNextPrevChild(next);
+    target->setFocus(reason);
+    for (QWidget *above = parentWidget(); above; above = above->parentWidget()) {
+        if (auto *area = qobject_cast<QScrollArea *>(above)) {
+            area->ensureWidgetVisible(target);
+            break;
+        }
+    }
+    return true;
 }
 
 // Showing and resizing come with a paint of what is already made; the rest waits for the next

@@ -14,7 +14,9 @@
 // shown it makes what a screen's height of it would show: its first few rows at once, the rest
 // on the following turns of the event loop. Rows that showing or resizing brings into view come
 // on the next turn, rows scrolled into view at once; either way a short slice per turn, the
-// first few at once. A made item keeps its widget as long as the column lives. GUI thread only.
+// first few at once. A made item keeps its widget as long as the column lives. Tab and Backtab
+// go from item to item in the column's order, making the next item when it is still to come and
+// scrolling it into view. GUI thread only.
 class LazyColumn : public QWidget
 {
 public:
@@ -32,6 +34,9 @@ public:
     void makeItemsInView();
 
 protected:
+    // Qt's focus chain holds the made items in the order they were made and none of the others,
+    // so Tab would skip items or leave the column early.
+    bool focusNextPrevChild(bool next) override;
     void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
@@ -39,6 +44,10 @@ protected:
 private:
     // makeItemsInView with a slice that goes on past its first rows only while sliceBudgetMs last.
     void makeItems(qint64 sliceBudgetMs);
+    // The item's widget, made now when it has not been.
+    QWidget *item(int index);
+    // The index of the made item that holds the focus, or -1.
+    int itemWithFocus() const;
     // Follows the scroll bars of the scroll areas around the column.
     void watchScrollAreas();
     int topOf(int index) const { return index * (m_itemHeight + m_spacing); }

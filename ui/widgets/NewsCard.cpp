@@ -2,11 +2,20 @@
 
 #include "ui/theme/IconCache.h"
 #include "ui/theme/Palette.h"
+#include "ui/widgets/FocusKeys.h"
+#include "ui/widgets/KeyboardFocusRing.h"
 #include "ui/widgets/paint/PaintBands.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+
+namespace {
+
+constexpr int cornerRadius = 14;
+
+} // namespace
 
 NewsCard::NewsCard(const QImage &image, const QString &title, const QString &caption, const QString &tag,
                    QWidget *parent)
@@ -19,10 +28,23 @@ NewsCard::NewsCard(const QImage &image, const QString &title, const QString &cap
 {
     setFixedHeight(172);
     setCursor(Qt::PointingHandCursor);
+    // Not on a click: the mouse needs no focus to open the card.
+    setFocusPolicy(Qt::TabFocus);
+    setProperty(KeyboardFocusRing::radiusProperty, cornerRadius);
+    setAccessibleName(title);
     m_arrow = iconPixmap(QStringLiteral("arrow-up-right"), Qt::white, 16, 2);
 }
 
 NewsCard::~NewsCard() = default;
+
+void NewsCard::keyPressEvent(QKeyEvent *event)
+{
+    if (isActivationKey(event) && onClick) {
+        onClick();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
 
 void NewsCard::mouseReleaseEvent(QMouseEvent *event)
 {
@@ -69,7 +91,7 @@ void NewsCard::paintEvent(QPaintEvent *)
     const double hover = m_mouse.hover.value;
     const QRectF card(0.5, 0.5, width() - 1, height() - 1);
     QPainterPath outline;
-    outline.addRoundedRect(card, 14, 14);
+    outline.addRoundedRect(card, cornerRadius, cornerRadius);
 
     const bool zoomed = !m_image.isNull() && hover > 0;
     if (!m_image.isNull() && !zoomed) {

@@ -11,7 +11,8 @@
 #include <optional>
 
 // The image card of the home page's news strip: a picture that zooms slowly on hover, a tag
-// pill, a title, a caption line and an arrow that slides in on hover. GUI thread only.
+// pill, a title, a caption line and an arrow that slides in on hover. Tab reaches it and Space,
+// Return or Enter open it as a click does. GUI thread only.
 class NewsCard : public QWidget
 {
 public:
@@ -19,9 +20,10 @@ public:
              QWidget *parent = nullptr);
     ~NewsCard() override;
 
-    std::function<void()> onClick; // a left click released inside the card
+    std::function<void()> onClick; // a left click released inside the card, or a key
 
 protected:
+    void keyPressEvent(QKeyEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;

@@ -1,7 +1,10 @@
 #include "ui/widgets/PillTabs.h"
 
 #include "ui/theme/Palette.h"
+#include "ui/widgets/FocusKeys.h"
+#include "ui/widgets/KeyboardFocusRing.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -13,6 +16,9 @@ PillTabs::PillTabs(const QStringList &labels, QWidget *parent)
     setFixedHeight(40);
     setCursor(Qt::PointingHandCursor);
     setMouseTracking(true);
+    // One stop for the whole bar, and none on a click, as a tab bar.
+    setFocusPolicy(Qt::TabFocus);
+    setProperty(KeyboardFocusRing::radiusProperty, 20);
     setupAnimation(m_slide, this, 260, QEasingCurve::OutCubic);
     relayout();
 }
@@ -80,10 +86,52 @@ void PillTabs::setCurrentWithoutAnimation(int index)
     update();
 }
 
+int PillTabs::shownTabBeside(int steps) const
+{
+    const int step = steps < 0 ? -1 : 1;
+    int found = current;
+    for (int i = current + step; steps != 0 && i >= 0 && i < labels.size(); i += step) {
+        if (i == hidden)
+            continue;
+        found = i;
+        steps -= step;
+    }
+    return found;
+}
+
+void PillTabs::keyPressEvent(QKeyEvent *event)
+{
+    const int farthest = int(labels.size());
+    switch (event->key()) {
+    case Qt::Key_Left:
+        pick(shownTabBeside(-1));
+        return;
+    case Qt::Key_Right:
+        pick(shownTabBeside(1));
+        return;
+    case Qt::Key_Home:
+        pick(shownTabBeside(-farthest));
+        return;
+    case Qt::Key_End:
+        pick(shownTabBeside(farthest));
+        return;
+    default:
+        break;
+    }
+    // The arrows already picked; the keys that choose leave the current tab as it is.
+    if (isActivationKey(event))
+        return;
+    QWidget::keyPressEvent(event);
+}
+
 void PillTabs::mousePressEvent(QMouseEvent *event)
 {
     // A hidden tab has zero width, so it contains no point and cannot be picked.
-    const int index = tabAt(event->position());
+    pick(tabAt(event->position()));
+}
+
+void PillTabs::pick(int index)
+{
     if (index < 0 || index == current)
         return;
     m_from = tabRect(current);

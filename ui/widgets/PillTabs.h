@@ -12,7 +12,9 @@
 
 // A segmented tab bar: the labels side by side on a rounded track and a pill that slides to the
 // picked tab in 260 ms. Owners change `labels`, `counts` or `hidden` and then call relayout()
-// and repaint. GUI thread only.
+// and repaint. For the keyboard the bar is one Tab stop, as a tab bar is: Left and Right pick the
+// tab beside the current one, Home and End the first and the last, and Space and Return keep
+// the current one. Owners give the bar an accessible name. GUI thread only.
 class PillTabs : public QWidget
 {
 public:
@@ -31,13 +33,14 @@ public:
 
     QSize sizeHint() const override;
 
-    std::function<void(int)> onChanged; // a tab other than the current one was pressed
+    std::function<void(int)> onChanged; // a tab other than the current one was picked
     QStringList labels;
     QList<int> counts; // entry i >= 0 is shown after label i
     int current = 0;
     int hidden = -1;
 
 protected:
+    void keyPressEvent(QKeyEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void leaveEvent(QEvent *event) override;
@@ -46,6 +49,11 @@ protected:
 private:
     QFont tabFont() const;
     int tabAt(const QPointF &point) const;
+    // The shown tab `steps` places from the current one (negative: to the left), stopping at
+    // the ends; the current tab when there is none.
+    int shownTabBeside(int steps) const;
+    // Slides the pill to the tab and tells the owner; nothing for the current tab.
+    void pick(int index);
 
     QList<double> m_edges;
     int m_hovered = -1;

@@ -2,10 +2,12 @@
 
 #include "ui/theme/IconCache.h"
 #include "ui/theme/Palette.h"
+#include "ui/widgets/FocusInPlace.h"
 #include "ui/widgets/KeyboardFocusRing.h"
 #include "ui/widgets/paint/PaintBands.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -76,7 +78,8 @@ void PlayButton::setRunning(bool running)
 {
     m_running = running;
     setAccessibleName(running ? QPushButton::tr("Running") : QPushButton::tr("Play"));
-    setEnabled(!running);
+    // The home page must not scroll to the control after it.
+    setEnabledInPlace(this, !running);
     update();
 }
 
@@ -117,6 +120,17 @@ bool PlayButton::event(QEvent *event)
         }
     }
     return QPushButton::event(event);
+}
+
+void PlayButton::keyPressEvent(QKeyEvent *event)
+{
+    const bool dropDown = (event->key() == Qt::Key_F4 && event->modifiers() == Qt::NoModifier)
+                          || (event->key() == Qt::Key_Down && event->modifiers() == Qt::AltModifier);
+    if (dropDown && onChevron) {
+        onChevron();
+        return;
+    }
+    QPushButton::keyPressEvent(event);
 }
 
 void PlayButton::mousePressEvent(QMouseEvent *event)

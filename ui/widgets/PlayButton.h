@@ -12,7 +12,7 @@
 
 // The large pill-shaped Play control of the home page. The main click is `clicked`; the right
 // 52 px of the pill are a chevron zone that reports through `onChevron` (and keeps working while
-// the button is disabled as running). A band of light sweeps across it every seven seconds while
+// the button is disabled as running), as Alt+Down and F4 do, a drop-down's keys. A band of light sweeps across it every seven seconds while
 // its window is active. GUI thread only.
 class PlayButton : public QPushButton
 {
@@ -41,6 +41,7 @@ public:
 
 protected:
     bool event(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;

@@ -6,11 +6,12 @@
 #include "ui/widgets/CardKit.h"
 #include "ui/widgets/ElidingLabel.h"
 #include "ui/widgets/HoverRow.h"
+#include "ui/widgets/KeyboardFocusRing.h"
 #include "ui/widgets/WidgetFactories.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
-
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
@@ -42,6 +43,8 @@ PopupFrame::PopupFrame(QWidget *parent)
 {
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_DeleteOnClose, false);
+    // Its rows show no current item of their own.
+    setProperty(KeyboardFocusRing::ringsInPopupProperty, true);
     setStyleSheet(homeStyleSheet());
     layout = new QVBoxLayout(this);
     layout->setContentsMargins(26, 26, 26, 26);
@@ -65,6 +68,17 @@ void PopupFrame::closeThenCall(const std::function<void(const QString &)> &callb
     close();
     if (call)
         call(copy);
+}
+
+void PopupFrame::keyPressEvent(QKeyEvent *event)
+{
+    // A list of rows, as a menu: the arrows walk it the way Tab does.
+    if (event->modifiers() == Qt::NoModifier
+        && (event->key() == Qt::Key_Up || event->key() == Qt::Key_Down)) {
+        focusNextPrevChild(event->key() == Qt::Key_Down);
+        return;
+    }
+    QFrame::keyPressEvent(event);
 }
 
 void PopupFrame::paintEvent(QPaintEvent *)

@@ -14,7 +14,8 @@ class HoverRow;
 // The frameless, translucent pop-up window behind the window's pop-ups: a soft drop shadow and a
 // dark rounded card inset by cardInset on every side, with a vertical layout for the content.
 // Owners place the pop-up with the inset in mind. Give it a parent: it then dies with the widget
-// it belongs to even when it is never closed. GUI thread only.
+// it belongs to even when it is never closed. Tab and the Up and Down arrows walk its rows and
+// buttons, with the keyboard focus ring; Escape closes it. GUI thread only.
 class PopupFrame : public QFrame
 {
 public:
@@ -50,6 +51,7 @@ protected:
     // Spacing, a faint line, spacing.
     void addDivider();
 
+    void keyPressEvent(QKeyEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 };
 

@@ -5,6 +5,7 @@
 #include "ui/widgets/Badges.h"
 #include "ui/widgets/ElidingLabel.h"
 #include "ui/widgets/Faces.h"
+#include "ui/widgets/FocusInPlace.h"
 #include "ui/widgets/WidgetFactories.h"
 
 #include <QCoreApplication>
@@ -184,7 +185,7 @@ void ResultCard::applyInstallLook()
         break;
     }
     const bool enabled = m_action != Action::Installed;
-    button->setEnabled(enabled);
+    setEnabledInPlace(button, enabled);
     button->setCursor(enabled ? Qt::PointingHandCursor : Qt::ArrowCursor);
 }
 

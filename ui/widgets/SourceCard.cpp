@@ -2,6 +2,7 @@
 
 #include "ui/theme/Palette.h"
 #include "ui/widgets/Badges.h"
+#include "ui/widgets/FocusKeys.h"
 #include "ui/widgets/WidgetFactories.h"
 
 #include <QHBoxLayout>

@@ -4,6 +4,7 @@
 #include "content/ProjectInstall.h"
 #include "ui/theme/IconCache.h"
 #include "ui/theme/Palette.h"
+#include "ui/widgets/FocusInPlace.h"
 
 #include <QCursor>
 #include <QLabel>
@@ -43,7 +44,8 @@ void ContentInstaller::installProject(const QJsonObject &hit, QPushButton *butto
     }
     m_button = button;
     if (m_button) {
-        m_button->setEnabled(false);
+        // The press must not move the list under the pointer.
+        setEnabledInPlace(m_button, false);
         m_button->setText(tr("Installing…"));
     }
     m_busy = true;
@@ -173,7 +175,7 @@ void ContentInstaller::endOnButton(const QString &text, bool enabled)
     if (!m_button)
         return;
     m_button->setText(text);
-    m_button->setEnabled(enabled);
+    setEnabledInPlace(m_button, enabled);
     if (!enabled)
         m_button->setIcon(makeIcon(u"check"_s, Qt::white, iconSize));
 }

@@ -24,6 +24,7 @@
 #include "ui/widgets/KeyboardFocusRing.h"
 #include "ui/widgets/PlayButton.h"
 #include "ui/widgets/RailButton.h"
+#include "ui/widgets/ScrollAreaTabStops.h"
 #include "ui/widgets/ScrollWheelGuard.h"
 #include "ui/widgets/WidgetFactories.h"
 #include "ui/window/ContentInstaller.h"
@@ -46,7 +47,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
-#include <QScrollArea>
 #include <QStackedWidget>
 #include <QThreadPool>
 #include <QToolButton>
@@ -109,8 +109,10 @@ HomeWindow::HomeWindow(QWidget *parent)
           *m_games, *m_status, m_console,
           [this]() -> const Instances::Info & { return selectedInstance(); }, this))
 {
-    // Before any widget is polished: the guard sets the focus policy of the controls it keeps.
+    // Before any widget is polished: the guard sets the focus policy of the controls it keeps,
+    // the tab-stop rule that of the scroll areas.
     ScrollWheelGuard::install(this);
+    ScrollAreaTabStops::install(this);
     // Hundreds of instance folders take a while to read; the widgets are built meanwhile.
     std::future<QList<Instances::Info>> listing =
         std::async(std::launch::async, [] { return Instances::list(); });
@@ -217,7 +219,9 @@ void HomeWindow::buildSidebar(QWidget *central)
     sidebar->setObjectName(u"halvoranSidebar"_s);
     sidebar->setFixedWidth(76);
     auto *layout = new QVBoxLayout(sidebar);
-    layout->setContentsMargins(14, 18, 14, 14);
+    // Every part is centred at its fixed width; the margins leave room for the rail's area,
+    // which is wider than its buttons.
+    layout->setContentsMargins(14 - InstanceRail::ringRoom, 18, 14 - InstanceRail::ringRoom, 14);
     layout->setSpacing(6);
 
     auto *logo = new QToolButton(sidebar);
@@ -242,20 +246,12 @@ void HomeWindow::buildSidebar(QWidget *central)
                       Qt::AlignHCenter);
     layout->addSpacing(8);
     layout->addWidget(makeSeparator(sidebar), 0, Qt::AlignHCenter);
-    layout->addSpacing(8);
+    // The rail's first button stands where it would without the room for the focus ring.
+    layout->addSpacing(8 - InstanceRail::ringRoom);
 
-    auto *rail = new QScrollArea(sidebar);
-    rail->setFrameShape(QFrame::NoFrame);
-    rail->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    rail->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    rail->setWidgetResizable(true);
-    // Transparent through the window's sheet, which styles every scroll area and its content so;
-    // a sheet of its own would be parsed and make its children restyle.
-    rail->setFixedWidth(48);
-    rail->setWidget(m_rail->buildHost(rail));
-    layout->addWidget(rail, 1, Qt::AlignHCenter);
+    layout->addWidget(m_rail->buildArea(sidebar), 1, Qt::AlignHCenter);
     // The rail says how many instances it cannot show; the Library lists them all.
-    layout->addWidget(m_rail->buildMoreButton(rail, sidebar), 0, Qt::AlignHCenter);
+    layout->addWidget(m_rail->buildMoreButton(sidebar), 0, Qt::AlignHCenter);
     connect(m_rail.get(), &InstanceRail::moreClicked, this, [this] { showPage(PageKey::library); });
 
     layout->addSpacing(6);

@@ -2,8 +2,11 @@
 
 #include "ui/logic/InstanceLooks.h"
 #include "ui/widgets/RailInstance.h"
+#include "ui/widgets/WholeRowScrollArea.h"
 
+#include <QCoreApplication>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -19,8 +22,10 @@ namespace {
 
 // Rail buttons added per turn of the event loop while the rail fills after start-up.
 constexpr qsizetype batchSize = 50;
-// The height one rail button takes: 48 px and the rail's spacing.
-constexpr int buttonPitch = 54;
+constexpr int buttonSize = 48;
+constexpr int buttonSpacing = 6;
+// The height one rail button takes: the button and the rail's spacing.
+constexpr int buttonPitch = buttonSize + buttonSpacing;
 
 } // namespace
 
@@ -29,20 +34,25 @@ InstanceRail::InstanceRail(std::function<bool(const QString &)> isRunning, QObje
 {
 }
 
-QWidget *InstanceRail::buildHost(QWidget *parent)
+QScrollArea *InstanceRail::buildArea(QWidget *parent)
 {
-    m_host = new QWidget(parent);
+    m_area = new WholeRowScrollArea({.height = buttonSize, .spacing = buttonSpacing, .margin = ringRoom},
+                                    parent);
+    // Transparent through the window's sheet, which styles every scroll area and its content so;
+    // a sheet of its own would be parsed and make its children restyle.
+    m_area->setFixedWidth(buttonSize + 2 * ringRoom);
+    m_host = new QWidget(m_area);
     m_host->setObjectName(u"halvoranRailInstances"_s);
     m_layout = new QVBoxLayout(m_host);
-    m_layout->setContentsMargins(0, 0, 0, 0);
-    m_layout->setSpacing(6);
+    m_layout->setContentsMargins(ringRoom, ringRoom, ringRoom, ringRoom);
+    m_layout->setSpacing(buttonSpacing);
     m_layout->setAlignment(Qt::AlignTop);
-    return m_host;
+    m_area->setWidget(m_host);
+    return m_area;
 }
 
-QPushButton *InstanceRail::buildMoreButton(QScrollArea *area, QWidget *parent)
+QPushButton *InstanceRail::buildMoreButton(QWidget *parent)
 {
-    m_area = area;
     m_more = new QPushButton(parent);
     m_more->setObjectName(u"halvoranRailMore"_s);
     m_more->setFixedSize(48, 26);
@@ -51,10 +61,9 @@ QPushButton *InstanceRail::buildMoreButton(QScrollArea *area, QWidget *parent)
     connect(m_more, &QPushButton::clicked, this, &InstanceRail::moreClicked);
     // The range changes with the buttons and with the area's height while they overflow, the
     // value with a scroll; a resize of the area or the rail covers the rest.
-    area->viewport()->installEventFilter(this);
-    if (m_host)
-        m_host->installEventFilter(this);
-    QScrollBar *bar = area->verticalScrollBar();
+    m_area->viewport()->installEventFilter(this);
+    m_host->installEventFilter(this);
+    QScrollBar *bar = m_area->verticalScrollBar();
     connect(bar, &QScrollBar::rangeChanged, this, [this] { scheduleMoreUpdate(); });
     connect(bar, &QScrollBar::valueChanged, this, [this] { scheduleMoreUpdate(); });
     return m_more;
@@ -77,9 +86,66 @@ qsizetype InstanceRail::hiddenCount() const
 
 bool InstanceRail::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::Resize || event->type() == QEvent::Show)
+    if (event->type() == QEvent::KeyPress && watched->parent() == m_host) {
+        if (handleKey(static_cast<RailInstance *>(watched), static_cast<QKeyEvent *>(event)))
+            return true;
+    } else if (event->type() == QEvent::Resize || event->type() == QEvent::Show) {
         scheduleMoreUpdate();
+    }
     return QObject::eventFilter(watched, event);
+}
+
+bool InstanceRail::handleKey(RailInstance *button, const QKeyEvent *event)
+{
+    if (event->modifiers() & ~Qt::KeypadModifier)
+        return false;
+    const qsizetype at = m_buttons.indexOf(button);
+    qsizetype to = at;
+    switch (event->key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Left:
+        to = at - 1;
+        break;
+    case Qt::Key_Down:
+    case Qt::Key_Right:
+        to = at + 1;
+        break;
+    case Qt::Key_Home:
+        to = 0;
+        break;
+    case Qt::Key_End:
+        to = m_buttons.size() - 1;
+        break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        button->click();
+        return true;
+    default:
+        return false; // Space clicks as on any button
+    }
+    // At either end the focus stays: the rail is a stop of its own, not a way out of it.
+    if (at < 0 || to < 0 || to >= m_buttons.size())
+        return true;
+    RailInstance *next = m_buttons.at(to);
+    next->setFocus(Qt::OtherFocusReason);
+    moveTabStop(next);
+    m_area->showRow(next);
+    return true;
+}
+
+void InstanceRail::moveTabStop(RailInstance *button)
+{
+    if (button == m_tabStop)
+        return;
+    if (m_tabStop)
+        m_tabStop->setFocusPolicy(Qt::NoFocus);
+    m_tabStop = button;
+    if (!button)
+        return;
+    button->setFocusPolicy(Qt::TabFocus);
+    // At the rail's place in the focus chain: the buttons were made after the sidebar and the
+    // top bar.
+    QWidget::setTabOrder(m_area, button);
 }
 
 void InstanceRail::scheduleMoreUpdate()
@@ -122,6 +188,8 @@ void InstanceRail::rebuild(const QList<Instances::Info> &instances, qsizetype bu
     while (m_buttons.size() > kept) {
         RailInstance *button = m_buttons.takeLast();
         m_shown.removeLast();
+        if (button == m_tabStop)
+            moveTabStop(nullptr);
         m_layout->removeWidget(button);
         button->hide();
         button->deleteLater();
@@ -156,6 +224,8 @@ void InstanceRail::addButtons(qsizetype count)
     for (qsizetype i = m_nextPending; i < m_nextPending + count; ++i) {
         const Instances::Info &info = m_listed.at(i);
         auto *button = new RailInstance(info, m_host);
+        button->setFocusPolicy(Qt::NoFocus);
+        button->installEventFilter(this);
         // The button may show another instance after a rebuild: the click names the one it
         // shows then.
         connect(button, &QAbstractButton::clicked, this,
@@ -167,8 +237,13 @@ void InstanceRail::addButtons(qsizetype count)
         m_shown.append(info);
     }
     m_layout->setEnabled(true);
-    if (shown)
+    if (shown) {
         m_layout->activate();
+        // The scroll area sizes the rail anew only when asked; else a batch would be squeezed
+        // into the room of the buttons before it, each button over the next.
+        QEvent request(QEvent::LayoutRequest);
+        QCoreApplication::sendEvent(m_area, &request);
+    }
     m_nextPending += count;
     syncSelection();
     scheduleMoreUpdate();
@@ -185,8 +260,11 @@ void InstanceRail::syncSelection()
 {
     // Only the buttons whose marks change are touched: with hundreds of them, repainting every
     // one on each selection would hold the GUI thread.
+    RailInstance *selectedButton = nullptr;
     for (RailInstance *button : std::as_const(m_buttons)) {
         const bool checked = button->instanceId == m_selected.id;
+        if (checked && !selectedButton)
+            selectedButton = button;
         const double checkValue = checked ? 1.0 : 0.0;
         const bool running = m_isRunning(button->instanceId);
         if (button->isChecked() == checked && button->check.value == checkValue
@@ -201,4 +279,7 @@ void InstanceRail::syncSelection()
         button->running = running;
         button->update();
     }
+    // Tab comes back to the selected instance, unless the player is on the rail.
+    if (!(m_tabStop && m_tabStop->hasFocus()))
+        moveTabStop(selectedButton ? selectedButton : m_buttons.value(0));
 }

@@ -4,22 +4,28 @@
 
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <functional>
 
+class QKeyEvent;
 class QPushButton;
 class QScrollArea;
 class QVBoxLayout;
 class QWidget;
 
 class RailInstance;
+class WholeRowScrollArea;
 
 // The sidebar's instance rail and the selected instance: one button per instance, the selected
 // one checked and the running ones marked. After start-up the rail shows what fits in the window
 // and adds the rest a batch per turn of the event loop. A rebuild keeps the buttons it has and
 // only changes, adds or removes what the new listing needs, so refreshing hundreds of instances
-// costs what changed.
+// costs what changed. The rail shows its buttons whole, and the button under it counts the
+// instances it does not show. For the keyboard the rail is one Tab stop, on the selected
+// instance until the arrows (and Home and End) move along the buttons; Space, Return and Enter
+// open the focused one.
 //
 // The window owns one and decides what a selection may change; the rail only remembers it and
 // shows it. GUI thread only.
@@ -31,11 +37,16 @@ public:
     // isRunning tells whether an instance has a run or a launch under way.
     InstanceRail(std::function<bool(const QString &instanceId)> isRunning, QObject *parent);
 
-    // The rail's content, made once under the sidebar's scroll area.
-    QWidget *buildHost(QWidget *parent);
+    // Room around the buttons inside the rail's scroll area, for the keyboard focus ring: the
+    // area is that much wider than a button on either side, and reaches that much higher.
+    static constexpr int ringRoom = 4;
+
+    // The rail's scroll area with its buttons, made once for the sidebar.
+    QScrollArea *buildArea(QWidget *parent);
     // The button under the rail's scroll area that tells how many instances the area does not
     // show ("+3") and opens the Library (moreClicked); hidden while every button is in view.
-    QPushButton *buildMoreButton(QScrollArea *area, QWidget *parent);
+    // After buildArea.
+    QPushButton *buildMoreButton(QWidget *parent);
 
     const Instances::Info &selected() const { return m_selected; }
     // Remembers the instance and checks its button.
@@ -56,7 +67,7 @@ public:
     const QList<RailInstance *> &buttons() const { return m_buttons; }
     QVBoxLayout *layout() const { return m_layout; }
 
-    // The instances the rail's scroll area does not show whole: scrolled away or still to come.
+    // The instances the rail's scroll area does not show: scrolled away or still to come.
     qsizetype hiddenCount() const;
 
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -72,15 +83,20 @@ private:
     void scheduleMoreUpdate();
     void updateMore();
     qsizetype pendingCount() const { return m_listed.size() - m_nextPending; }
+    // Makes the button the rail's one Tab stop.
+    void moveTabStop(RailInstance *button);
+    // The arrows, Home and End move the focus along the rail, Return and Enter open the button.
+    bool handleKey(RailInstance *button, const QKeyEvent *event);
 
     std::function<bool(const QString &)> m_isRunning;
     Instances::Info m_selected;
     QWidget *m_host = nullptr;
     QVBoxLayout *m_layout = nullptr;
-    QScrollArea *m_area = nullptr;
+    WholeRowScrollArea *m_area = nullptr;
     QPushButton *m_more = nullptr;
     bool m_moreUpdateQueued = false;
     QList<RailInstance *> m_buttons;
+    QPointer<RailInstance> m_tabStop;
     QList<Instances::Info> m_shown;   // what each built button shows, in the same order
     // The listing the rail was last built from, shared rather than copied; the instances from
     // m_nextPending on have no button yet.

@@ -159,6 +159,7 @@ void TopBar::showAccount(const QString &name, const QPixmap &face)
         return;
     m_accountName->setText(name);
     m_accountRow->setToolTip(plainToolTip(name)); // the name may be cut short in a crowded bar
+    m_accountRow->setAccessibleName(name);
     showFace(face);
 }
 

@@ -8,11 +8,13 @@
 #include "core/InstanceCreation.h"
 #include "core/Instances.h"
 #include "ui/widgets/InstancePopup.h"
+#include "ui/widgets/PillTabs.h"
 #include "ui/widgets/ResultCard.h"
 #include "ui/window/HomeWindow.h"
 #include "ui/window/pages/BrowsePage.h"
 #include "ui/window/pages/BrowseTargetRow.h"
 
+#include <QApplication>
 #include <QBuffer>
 #include <QComboBox>
 #include <QDir>
@@ -189,6 +191,61 @@ private:
     std::unique_ptr<WindowFixture> m_fixture;
     Instances::Info m_instance;
 };
+
+// The smallest window with the kinds reached by Tab and End pressed: the shaders are listed.
+QImage kindsByKeyboard()
+{
+    BrowseWorld world;
+    if (!world.open(1, int(mods.size())))
+        return QImage();
+    BrowsePage *page = world.window->browsePage();
+    if (!tabTo(*world.window, smallestSize, page->tabs()))
+        return QImage();
+    QTest::keyClick(page->tabs(), Qt::Key_End);
+    page->tabs()->setCurrentWithoutAnimation(page->tabs()->current); // the pill's slide at its end
+    if (!world.settled(int(shaders.size())))
+        return QImage();
+    const QImage image = shotOfShownWindow(*world.window, smallestSize);
+    putFocusRingAway(*world.window);
+    return image;
+}
+
+// The smallest window with the "Installing to" row reached by Tab, and with its pop-up opened by
+// Space and walked by Down to the next instance, drawn over the window where it shows.
+QImage targetRowByKeyboard(bool popupOpen)
+{
+    BrowseWorld world;
+    makeOwnInstance(u"Creative Builds"_s);
+    if (!world.open(1, int(mods.size())))
+        return QImage();
+    BrowseTargetRow *row = world.window->browsePage()->targetRow();
+    if (!tabTo(*world.window, smallestSize, row))
+        return QImage();
+    if (!popupOpen) {
+        const QImage image = shotOfShownWindow(*world.window, smallestSize);
+        putFocusRingAway(*world.window);
+        return image;
+    }
+    QTest::keyClick(row, Qt::Key_Space);
+    auto *popup = qobject_cast<QWidget *>(QApplication::activePopupWidget());
+    if (!popup || !QTest::qWaitForWindowExposed(popup))
+        return QImage();
+    QTest::keyClick(popup, Qt::Key_Down);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    QImage image = shotOfShownWindow(*world.window, smallestSize);
+    QPainter painter(&image);
+    popup->render(&painter, world.window->mapFromGlobal(popup->pos()));
+    painter.end();
+    popup->close();
+    putFocusRingAway(*world.window);
+    return image;
+}
+
+const GalleryShelf keyboardShelf({
+    {u"browse-kinds-keyboard-focus"_s, kindsByKeyboard},
+    {u"browse-target-row-focus"_s, [] { return targetRowByKeyboard(false); }},
+    {u"browse-target-popup-keyboard"_s, [] { return targetRowByKeyboard(true); }},
+});
 
 QImage modsPage(QSize size)
 {

@@ -3,6 +3,7 @@
 #include "ui/theme/Palette.h"
 #include "ui/theme/StyleSheets.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEnterEvent>
 #include <QLayout>
@@ -154,6 +155,37 @@ QImage shotOfShownWindow(QWidget &window, QSize size)
     image.setDevicePixelRatio(ratio);
     image.fill(Qt::transparent);
     window.render(&image);
+    return image;
+}
+
+bool tabTo(QWidget &window, QSize size, QWidget *target)
+{
+    window.resize(size);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    if (!target || !QTest::qWaitForWindowActive(&window))
+        return false;
+    settleLayouts(window);
+    // Every stop of the largest page, a few times over.
+    constexpr int mostPresses = 400;
+    for (int press = 0; press < mostPresses && !target->hasFocus(); ++press) {
+        QWidget *focus = QApplication::focusWidget();
+        QTest::keyClick(focus ? focus : &window, Qt::Key_Tab);
+    }
+    return target->hasFocus();
+}
+
+void putFocusRingAway(QWidget &window)
+{
+    QTest::mouseClick(&window, Qt::LeftButton, {}, QPoint(1, 1));
+}
+
+QImage shotOfKeyboardFocus(QWidget &window, QSize size, QWidget *target)
+{
+    if (!tabTo(window, size, target))
+        return QImage();
+    const QImage image = shotOfShownWindow(window, size);
+    putFocusRingAway(window);
     return image;
 }
 

@@ -51,5 +51,14 @@ QImage shotOfPointedWidget(QWidget *widget, Pointer pointer, QPointF where = QPo
 // image when it cannot be shown.
 QImage shotOfShownWindow(QWidget &window, QSize size);
 
+// Shows the top-level widget at size and brings the keyboard focus to target by Tab presses from
+// where it is, as a player does; false when Tab never reaches target.
+bool tabTo(QWidget &window, QSize size, QWidget *target);
+// A mouse press on the window: the keyboard's focus ring goes away for the pictures after this.
+void putFocusRingAway(QWidget &window);
+// shotOfShownWindow after tabTo, then putFocusRingAway; a null image when Tab never reaches
+// target.
+QImage shotOfKeyboardFocus(QWidget &window, QSize size, QWidget *target);
+
 // The pixmaps in rows of `columns` on the window colour, with a gap, at ratio 2.
 QImage shotOfPixmaps(const QList<QPixmap> &pixmaps, int columns);

@@ -117,6 +117,17 @@ QImage instancePageShortList()
     return shotOfShownWindow(window, openingSize);
 }
 
+// Thirty-five instances in the room a 1280 x 800 screen at scale 2 leaves the window.
+QImage railOnSmallScreen()
+{
+    World world(34);
+    HomeWindow window;
+    window.showPage(PageKey::home);
+    const QSize room(624, 400);
+    window.setMinimumSize(room);
+    return shotOfShownWindow(window, room);
+}
+
 // The home page at the smallest size with its side column scrolled to the end.
 QImage homeSideLowerCards()
 {
@@ -137,6 +148,7 @@ const GalleryShelf shelf({
     {u"library-tile-tooltip"_s, [] { return libraryTileToolTip(); }},
     {u"rail-more-instances"_s, [] { return pageAt(PageKey::home, smallestSize, 12); }},
     {u"rail-more-instances-large"_s, [] { return pageAt(PageKey::home, QSize(1920, 1080), 40); }},
+    {u"rail-more-instances-small-screen"_s, [] { return railOnSmallScreen(); }},
     {u"library-filtered"_s, [] { return libraryFiltered(); }},
     {u"home-side-lower-cards"_s, [] { return homeSideLowerCards(); }},
 });

@@ -8,7 +8,6 @@
 #include "ui/window/HomeWindow.h"
 #include "ui/window/PageKeys.h"
 
-#include <QApplication>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QMessageBox>
@@ -67,14 +66,7 @@ QImage keyboardFocusOn(const QString &page, const std::function<QWidget *(HomeWi
     window.showPage(page);
     window.resize(1180, 740);
     window.show();
-    QApplication::setActiveWindow(&window);
-    if (!QTest::qWaitForWindowActive(&window))
-        return QImage();
-    QWidget *target = find(window);
-    if (!target)
-        return QImage();
-    target->setFocus(Qt::TabFocusReason);
-    return shotOfShownWindow(window, QSize(1180, 740));
+    return shotOfKeyboardFocus(window, QSize(1180, 740), find(window));
 }
 
 // The first shown child of the window of type T, with the object name when one is given.

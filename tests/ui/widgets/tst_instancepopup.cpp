@@ -1,10 +1,12 @@
 #include "ui/widgets/HoverRow.h"
 #include "ui/widgets/InstanceIconView.h"
 #include "ui/widgets/InstancePopup.h"
+#include "ui/widgets/KeyboardFocusRing.h"
 #include "ui/widgets/LazyRowList.h"
 
 #include "WidgetPicture.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QPointer>
 #include <QScrollBar>
@@ -136,6 +138,8 @@ private slots:
     void rebuildReplacesTheRows();
     void longListFitsAndScrollsToTheCurrentRow();
     void rowsAreMadeInOrderAsTheyComeIntoView();
+    void keysWalkThePickableEntries_data();
+    void keysWalkThePickableEntries();
     void markupInNamesStaysText();
     void frameShowsCardWashAndShadowBelow();
     void hoverRowLooks_data();
@@ -447,6 +451,74 @@ void InstancePopupTest::hoverRowLooks()
     QVERIFY(image.pixelColor(288, 27).alpha() < left.alpha());
     QVERIFY(left.blue() > left.green());
     QVERIFY(image.pixelColor(150, 0).alpha() > image.pixelColor(150, 3).alpha());
+}
+
+void InstancePopupTest::keysWalkThePickableEntries_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("current");
+    QTest::addColumn<QList<int>>("keys");
+    QTest::addColumn<QStringList>("focused"); // entry indexes, "folder" for the folder row
+    QTest::newRow("arrows from the current entry over unpickable ones")
+        << 60 << 30 << QList<int>{Qt::Key_Down, Qt::Key_Down, Qt::Key_Up, Qt::Key_Up}
+        << QStringList{u"30"_s, u"33"_s, u"30"_s, u"29"_s};
+    QTest::newRow("Tab and Backtab as the arrows")
+        << 60 << 30 << QList<int>{Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Backtab}
+        << QStringList{u"30"_s, u"33"_s, u"30"_s};
+    QTest::newRow("far down a long list") << 60 << 57 << QList<int>{Qt::Key_Down, Qt::Key_Down, Qt::Key_Down}
+                                          << QStringList{u"57"_s, u"58"_s, u"folder"_s};
+    QTest::newRow("past the folder row round to the first")
+        << 4 << 3 << QList<int>{Qt::Key_Down, Qt::Key_Down, Qt::Key_Down}
+        << QStringList{u"3"_s, u"folder"_s, u"0"_s};
+    QTest::newRow("Up from the first round to the folder row")
+        << 4 << 0 << QList<int>{Qt::Key_Up, Qt::Key_Up, Qt::Key_Up}
+        << QStringList{u"0"_s, u"folder"_s, u"3"_s};
+}
+
+// Catches a pop-up only the mouse can use: from the current entry the keys walk the entries that
+// can be picked (unmade rows too), then the folder row, with the ring round the focused row, and
+// Return picks it.
+void InstancePopupTest::keysWalkThePickableEntries()
+{
+    QFETCH(int, count);
+    QFETCH(int, current);
+    QFETCH(QList<int>, keys);
+    QFETCH(QStringList, focused);
+    KeyboardFocusRing::install();
+    QWidget owner;
+    auto *popup = new InstancePopup(&owner);
+    popup->setFixedWidth(392);
+    popup->setMaximumHeight(400);
+    QList<InstanceEntry> entries = manyEntries(count, current);
+    for (int unpickable : {2, 31, 32, 59})
+        if (unpickable < count)
+            entries[unpickable].supported = false;
+    popup->setEntries(entries);
+    QString picked;
+    popup->onPick = [&picked](const QString &id) { picked = id; };
+    popup->show();
+    QVERIFY(QTest::qWaitForWindowExposed(popup));
+    HoverRow *folderRow = rows(*popup).last();
+
+    for (int i = 0; i < keys.size(); ++i) {
+        QWidget *receiver = popup->focusWidget() ? popup->focusWidget() : popup;
+        QTest::keyClick(receiver, Qt::Key(keys.at(i)));
+        const QString expected = focused.at(i);
+        HoverRow *row = expected == "folder"_L1 ? folderRow : popup->rowOf(expected.toInt());
+        QVERIFY2(row && row->hasFocus(), qPrintable(u"after key %1: %2"_s.arg(i).arg(expected)));
+        if (row != folderRow) {
+            const QRect inView(row->mapTo(popup->list()->viewport(), QPoint()), row->size());
+            QVERIFY(popup->list()->viewport()->rect().contains(inView));
+        }
+        QWidget *ring = KeyboardFocusRing::shownRing();
+        QVERIFY(ring);
+        QCOMPARE(ring->parentWidget(), row->parentWidget());
+        QVERIFY(ring->geometry().contains(row->geometry()));
+    }
+    if (focused.last() == "folder"_L1)
+        return;
+    QTest::keyClick(popup->focusWidget(), Qt::Key_Return);
+    QCOMPARE(picked, entries.at(focused.last().toInt()).id);
 }
 
 QTEST_MAIN(InstancePopupTest)

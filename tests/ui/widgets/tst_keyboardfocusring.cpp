@@ -7,6 +7,7 @@
 #include "ui/widgets/RailButton.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -142,6 +143,80 @@ private Q_SLOTS:
         const QColor background = pixel(x, edge.top() - 8);
         QVERIFY2(contrast(line, background) >= 3.0,
                  qPrintable(u"ring %1 on %2"_s.arg(line.name(), background.name())));
+    }
+
+    void keysShowTheRingOnlyWhenTheyMoveFocus_data()
+    {
+        QTest::addColumn<MakeControl>("make");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("ring");
+        const MakeControl button([](QWidget *parent) -> QWidget * {
+            return new QPushButton(u"Middle"_s, parent);
+        });
+        const MakeControl field([](QWidget *parent) -> QWidget * { return new QLineEdit(parent); });
+        QTest::newRow("Tab") << button << int(Qt::Key_Tab) << true;
+        QTest::newRow("Backtab") << button << int(Qt::Key_Backtab) << true;
+        QTest::newRow("arrow from a button") << button << int(Qt::Key_Right) << true;
+        QTest::newRow("arrow in a text field") << field << int(Qt::Key_Left) << false;
+        QTest::newRow("Space on a button") << button << int(Qt::Key_Space) << false;
+    }
+
+    // Catches a ring that a key shows without moving the focus: after a click, an arrow that
+    // moves a text cursor or a key that presses the button leaves the clicked control ringless.
+    void keysShowTheRingOnlyWhenTheyMoveFocus()
+    {
+        QFETCH(MakeControl, make);
+        QFETCH(int, key);
+        QFETCH(bool, ring);
+        Scene scene(make);
+        QVERIFY(scene.activate());
+        QTest::mouseClick(scene.control, Qt::LeftButton);
+        QVERIFY(scene.control->hasFocus());
+        QTest::keyClick(scene.control, Qt::Key(key));
+        QCOMPARE(bool(KeyboardFocusRing::shownRing()), ring);
+        QCOMPARE(!scene.control->hasFocus(), ring);
+    }
+
+    void qtsOwnFocusMovesShowNoRing_data()
+    {
+        QTest::addColumn<QString>("move");
+        QTest::newRow("clicked control disabled") << u"disable"_s;
+        QTest::newRow("clicked control hidden with its page") << u"hide"_s;
+        QTest::newRow("dialog focuses its first control") << u"dialog"_s;
+    }
+
+    // Catches a ring after mouse-only use: Qt hands the focus on with Tab's own reason when the
+    // clicked control is disabled or hidden, and when a dialog opens.
+    void qtsOwnFocusMovesShowNoRing()
+    {
+        QFETCH(QString, move);
+        // A page with the control on it.
+        Scene scene([](QWidget *parent) {
+            auto *page = new QWidget(parent);
+            (new QVBoxLayout(page))->addWidget(new QPushButton(u"Kill"_s, page));
+            return page;
+        });
+        QVERIFY(scene.activate());
+        auto *clicked = scene.control->findChild<QPushButton *>();
+        QTest::mouseClick(clicked, Qt::LeftButton);
+        QVERIFY(clicked->hasFocus());
+        QDialog dialog(&scene.window);
+        if (move == "disable"_L1) {
+            clicked->setEnabled(false);
+        } else if (move == "hide"_L1) {
+            scene.control->hide();
+        } else {
+            auto *layout = new QVBoxLayout(&dialog);
+            auto *name = new QLineEdit(&dialog);
+            layout->addWidget(name);
+            dialog.show();
+            QApplication::setActiveWindow(&dialog);
+            QVERIFY(QTest::qWaitForWindowActive(&dialog));
+            QTRY_VERIFY(name->hasFocus());
+        }
+        QVERIFY(QApplication::focusWidget());
+        QVERIFY(QApplication::focusWidget() != clicked);
+        QVERIFY(!KeyboardFocusRing::shownRing());
     }
 
     // Catches a ring left behind: a mouse press ends it, the keyboard brings it back, and it

@@ -1,7 +1,10 @@
 #include "ui/widgets/LazyColumn.h"
 
+#include <QApplication>
 #include <QElapsedTimer>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -128,6 +131,67 @@ private Q_SLOTS:
         QVERIFY(!page.column->madeItem(beyond));
         page.area.resize(400, 300 + (beyond + 2) * pitch);
         QTRY_VERIFY(page.column->madeItem(beyond));
+    }
+
+    // Catches rows the keyboard cannot reach: Tab goes through the controls of every row in the
+    // column's order, those not made yet too, and Backtab back, each control scrolled into view.
+    void tabWalksEveryRowInOrder()
+    {
+        QScrollArea area;
+        auto *content = new QWidget;
+        auto *layout = new QVBoxLayout(content);
+        auto *search = new QPushButton(u"Search"_s, content);
+        layout->addWidget(search);
+        constexpr int rows = 40;
+        auto *column = new LazyColumn(
+            rows, itemHeight, spacing,
+            [](int index, QWidget *parent) -> QWidget * {
+                auto *row = new QWidget(parent);
+                auto *buttons = new QHBoxLayout(row);
+                if (index == 5) // a row with nothing to press
+                    return row;
+                auto *update = new QPushButton(u"Update %1"_s.arg(index), row);
+                update->setEnabled(index != 7);
+                buttons->addWidget(update);
+                buttons->addWidget(new QPushButton(u"Remove %1"_s.arg(index), row));
+                return row;
+            },
+            content);
+        layout->addWidget(column);
+        area.setWidgetResizable(true);
+        area.setWidget(content);
+        area.resize(400, 300);
+        area.show();
+        QApplication::setActiveWindow(&area);
+        QVERIFY(QTest::qWaitForWindowActive(&area));
+
+        QStringList expected;
+        for (int i = 0; i < rows; ++i) {
+            if (i != 5 && i != 7)
+                expected.append(u"Update %1"_s.arg(i));
+            if (i != 5)
+                expected.append(u"Remove %1"_s.arg(i));
+        }
+        const auto focusedText = [&area]() -> QString {
+            auto *button = qobject_cast<QPushButton *>(QApplication::focusWidget());
+            if (!button)
+                return QString();
+            const QRect inView(button->mapTo(area.viewport(), QPoint()), button->size());
+            return area.viewport()->rect().contains(inView) ? button->text() : u"out of view"_s;
+        };
+        search->setFocus();
+        QStringList walked;
+        for (qsizetype i = 0; i < expected.size(); ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            walked.append(focusedText());
+        }
+        QCOMPARE(walked, expected);
+        QStringList back;
+        for (int i = 0; i < 4; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+            back.append(focusedText());
+        }
+        QCOMPARE(back, (QStringList{u"Update 39"_s, u"Remove 38"_s, u"Update 38"_s, u"Remove 37"_s}));
     }
 };
 

@@ -1,8 +1,11 @@
 #include "WidgetPicture.h"
 #include "ui/widgets/PillTabs.h"
 
+#include <QApplication>
 #include <QImage>
+#include <QPushButton>
 #include <QTest>
+#include <QVBoxLayout>
 
 
 namespace {
@@ -29,6 +32,9 @@ private slots:
     void noLabels();
     void pressPicksAnotherTab_data();
     void pressPicksAnotherTab();
+    void keysPickBesideTheCurrentTab_data();
+    void keysPickBesideTheCurrentTab();
+    void barIsOneTabStopNotAClickStop();
     void setCurrentWithoutAnimation();
 };
 
@@ -118,6 +124,71 @@ void PillTabsTest::pressPicksAnotherTab()
     QCOMPARE(seen, changes);
     if (!changes.isEmpty())
         QCOMPARE(tabs.current, changes.last());
+}
+
+void PillTabsTest::keysPickBesideTheCurrentTab_data()
+{
+    QTest::addColumn<int>("start");
+    QTest::addColumn<int>("hiddenTab");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QList<int>>("changes");
+    QTest::newRow("Right") << 1 << -1 << int(Qt::Key_Right) << QList<int>{2};
+    QTest::newRow("Left") << 1 << -1 << int(Qt::Key_Left) << QList<int>{0};
+    QTest::newRow("Right over a hidden tab") << 0 << 1 << int(Qt::Key_Right) << QList<int>{2};
+    QTest::newRow("Left at the first tab") << 0 << -1 << int(Qt::Key_Left) << QList<int>{};
+    QTest::newRow("Right at the last tab") << 3 << -1 << int(Qt::Key_Right) << QList<int>{};
+    QTest::newRow("Left to a hidden first tab") << 1 << 0 << int(Qt::Key_Left) << QList<int>{};
+    QTest::newRow("Right from a hidden current tab") << 0 << 0 << int(Qt::Key_Right) << QList<int>{1};
+    QTest::newRow("Home") << 2 << -1 << int(Qt::Key_Home) << QList<int>{0};
+    QTest::newRow("End") << 1 << -1 << int(Qt::Key_End) << QList<int>{3};
+    QTest::newRow("End with a hidden last tab") << 1 << 3 << int(Qt::Key_End) << QList<int>{2};
+    QTest::newRow("Space keeps the tab") << 1 << -1 << int(Qt::Key_Space) << QList<int>{};
+    QTest::newRow("Return keeps the tab") << 1 << -1 << int(Qt::Key_Return) << QList<int>{};
+}
+
+// Catches a tab bar the keyboard cannot switch: the arrows and Home and End pick the shown tab
+// beside the current one or at an end, and tell the owner as a press does.
+void PillTabsTest::keysPickBesideTheCurrentTab()
+{
+    QFETCH(int, start);
+    QFETCH(int, hiddenTab);
+    QFETCH(int, key);
+    QFETCH(QList<int>, changes);
+    PillTabs tabs({QStringLiteral("Mods"), QStringLiteral("Resource Packs"), QStringLiteral("Shaders"),
+                   QStringLiteral("Data Packs")});
+    tabs.hidden = hiddenTab;
+    tabs.relayout();
+    tabs.setCurrentWithoutAnimation(start);
+    QList<int> seen;
+    tabs.onChanged = [&seen](int index) { seen.append(index); };
+    QTest::keyClick(&tabs, Qt::Key(key));
+    QCOMPARE(seen, changes);
+    QCOMPARE(tabs.current, changes.isEmpty() ? start : changes.last());
+}
+
+// Catches tabs Tab cannot reach, or a row of tabs that takes one stop per tab or the focus from
+// a click: the bar is one stop between its neighbours, and a click leaves the focus alone.
+void PillTabsTest::barIsOneTabStopNotAClickStop()
+{
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *before = new QPushButton(QStringLiteral("Before"), &window);
+    auto *tabs = new PillTabs({QStringLiteral("Mods"), QStringLiteral("Shaders")}, &window);
+    auto *after = new QPushButton(QStringLiteral("After"), &window);
+    for (QWidget *widget : {static_cast<QWidget *>(before), static_cast<QWidget *>(tabs),
+                            static_cast<QWidget *>(after)})
+        layout->addWidget(widget);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    before->setFocus();
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center().toPoint());
+    QCOMPARE(tabs->current, 1);
+    QVERIFY(before->hasFocus());
+    QTest::keyClick(before, Qt::Key_Tab);
+    QVERIFY(tabs->hasFocus());
+    QTest::keyClick(tabs, Qt::Key_Tab);
+    QVERIFY(after->hasFocus());
 }
 
 void PillTabsTest::setCurrentWithoutAnimation()

@@ -24,6 +24,8 @@ class PlayButtonTest : public QObject
 private slots:
     void pressReachesTheRightHandler_data();
     void pressReachesTheRightHandler();
+    void keysReachTheRightHandler_data();
+    void keysReachTheRightHandler();
     void runningSwitchesNameAndLook();
     void noSeparatorWithoutChevron();
     void shineStartsOnlyWhenItCanBeSeen();
@@ -75,6 +77,37 @@ void PlayButtonTest::pressReachesTheRightHandler()
     QVERIFY(QTest::qWaitForWindowExposed(&button));
 
     QTest::mouseClick(&button, Qt::LeftButton, {}, point);
+    QCOMPARE(chevron, chevronCalls);
+    QCOMPARE(clicked, clicks);
+}
+
+void PlayButtonTest::keysReachTheRightHandler_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<int>("chevronCalls");
+    QTest::addColumn<int>("clicks");
+    QTest::newRow("Space plays") << int(Qt::Key_Space) << 0 << 0 << 1;
+    QTest::newRow("Alt+Down opens the switcher") << int(Qt::Key_Down) << int(Qt::AltModifier) << 1 << 0;
+    QTest::newRow("F4 opens the switcher") << int(Qt::Key_F4) << 0 << 1 << 0;
+    QTest::newRow("Down alone does neither") << int(Qt::Key_Down) << 0 << 0 << 0;
+}
+
+// Catches a switcher only the mouse can open: the chevron answers a drop-down's keys.
+void PlayButtonTest::keysReachTheRightHandler()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(int, chevronCalls);
+    QFETCH(int, clicks);
+    PlayButton button;
+    int chevron = 0;
+    button.onChevron = [&chevron] { ++chevron; };
+    int clicked = 0;
+    QObject::connect(&button, &QPushButton::clicked, &button, [&clicked] { ++clicked; });
+    button.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&button));
+    QTest::keyClick(&button, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
     QCOMPARE(chevron, chevronCalls);
     QCOMPARE(clicked, clicks);
 }

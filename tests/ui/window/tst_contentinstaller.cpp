@@ -9,11 +9,15 @@
 #include "core/Instances.h"
 #include "core/Paths.h"
 #include "game/FabricProfile.h"
+#include "ui/widgets/KeyboardFocusRing.h"
+#include "ui/widgets/ResultCard.h"
 #include "ui/window/ContentInstaller.h"
 #include "ui/window/HomeWindow.h"
 #include "ui/window/PageKeys.h"
 #include "ui/window/StatusController.h"
+#include "ui/window/pages/BrowsePage.h"
 
+#include <QApplication>
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
@@ -23,6 +27,8 @@
 #include <QMenu>
 #include <QProcess>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QTest>
 
@@ -263,6 +269,77 @@ private Q_SLOTS:
                  (QStringList{u"mods/pack-mod.jar"_s, u"options.txt"_s}));
         services.terminate();
         QVERIFY(services.waitForFinished(10000));
+    }
+
+    void installLeavesTheListStill_data()
+    {
+        QTest::addColumn<bool>("keyboard");
+        QTest::newRow("pressed with the mouse") << false;
+        QTest::newRow("pressed with Space") << true;
+    }
+
+    // Catches a list that moves under the pointer: Install disables itself, and Qt would hand its
+    // focus to the next card's control and scroll that into view. Every card stays where it was,
+    // through the install and after it, and the focus stays on the pressed card.
+    void installLeavesTheListStill()
+    {
+        QFETCH(bool, keyboard);
+        for (int i = 0; i < 8; ++i) {
+            const QString slug = u"mod%1"_s.arg(i);
+            m_modrinth->addProject({{u"id"_s, QString(u"id-"_s + slug)}, {u"slug"_s, slug},
+                                    {u"title"_s, slug.toUpper()}, {u"project_type"_s, u"mod"_s},
+                                    {u"author"_s, u"someone"_s}, {u"description"_s, u"A mod"_s}});
+            m_modrinth->addVersion(u"id-"_s + slug, u"v"_s + slug, u"1.0"_s, slug + u".jar"_s,
+                                   slug.toUtf8(), {u"fabric"_s}, {u"1.20.1"_s});
+        }
+        m_window->showPage(PageKey::browse);
+        m_window->show();
+        QApplication::setActiveWindow(m_window.get());
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        BrowsePage &browse = *m_window->browsePage();
+        QTRY_COMPARE(browse.results().size(), 8);
+        auto *area = qobject_cast<QScrollArea *>(browse.listWidget()->parentWidget()->parentWidget()->parentWidget());
+        QVERIFY(area);
+        QTRY_VERIFY(area->verticalScrollBar()->maximum() > 0);
+        area->verticalScrollBar()->setValue(40);
+
+        // The lowest card shown whole, with cards below it.
+        ResultCard *pressed = nullptr;
+        const auto geometries = [&browse] {
+            QList<QRect> rects;
+            for (const BrowsePage::Result &result : browse.results())
+                rects.append(QRect(result.card->mapTo(browse.window(), QPoint()), result.card->size()));
+            return rects;
+        };
+        for (const BrowsePage::Result &result : browse.results()) {
+            const QRect inView(result.card->mapTo(area->viewport(), QPoint()), result.card->size());
+            if (area->viewport()->rect().contains(inView))
+                pressed = result.card;
+        }
+        QVERIFY(pressed && pressed != browse.results().last().card);
+        const int scrolled = area->verticalScrollBar()->value();
+        const QList<QRect> before = geometries();
+
+        QPushButton *install = pressed->installButton();
+        if (keyboard) {
+            pressed->pageButton()->setFocus();
+            QTest::keyClick(pressed->pageButton(), Qt::Key_Tab);
+            QVERIFY(install->hasFocus());
+            QTest::keyClick(install, Qt::Key_Space);
+        } else {
+            QTest::mouseClick(install, Qt::LeftButton);
+        }
+        QVERIFY(m_window->installer().isBusy());
+        QCOMPARE(area->verticalScrollBar()->value(), scrolled);
+        QCOMPARE(geometries(), before);
+        QCOMPARE(QApplication::focusWidget(), pressed);
+        QCOMPARE(bool(KeyboardFocusRing::shownRing()), keyboard);
+
+        QTRY_VERIFY(!m_window->installer().isBusy());
+        QCOMPARE(pressed->action(), ResultCard::Action::Installed);
+        QCOMPARE(area->verticalScrollBar()->value(), scrolled);
+        QCOMPARE(geometries(), before);
+        QCOMPARE(QApplication::focusWidget(), pressed);
     }
 
 private:

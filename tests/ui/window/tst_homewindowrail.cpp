@@ -2,11 +2,14 @@
 #include "core/InstanceEdits.h"
 #include "core/Instances.h"
 #include "ui/widgets/FirstFrame.h"
+#include "ui/widgets/KeyboardFocusRing.h"
 #include "ui/widgets/RailInstance.h"
 #include "ui/window/HomeWindow.h"
 #include "ui/window/InstanceRail.h"
+#include "ui/window/pages/InstancePage.h"
 #include "ui/window/pages/LibraryPage.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QLayout>
 #include <QPushButton>
@@ -63,6 +66,7 @@ private slots:
     void refreshMovesMarksWithTheirInstances();
     void railTellsOfMoreInstances_data();
     void railTellsOfMoreInstances();
+    void railIsOneTabStopWalkedByArrows();
 };
 
 void HomeWindowRailTest::railFillsAfterStartUp_data()
@@ -174,12 +178,19 @@ void HomeWindowRailTest::railTellsOfMoreInstances_data()
     QTest::addColumn<QSize>("size");
     QTest::newRow("main only, smallest") << 0 << QSize(960, 640);
     QTest::newRow("a dozen, smallest") << 12 << QSize(960, 640);
+    QTest::newRow("a dozen, a little taller") << 12 << QSize(960, 671);
     QTest::newRow("a dozen, opening size") << 12 << QSize(1180, 740);
+    QTest::newRow("thirty-four, opening size") << 34 << QSize(1180, 740);
     QTest::newRow("forty, large") << ownInstances << QSize(1920, 1080);
+    QTest::newRow("forty, tall") << ownInstances << QSize(1920, 1400);
+    // A 1280 x 800 screen at scale 2 gives the window this much room.
+    QTest::newRow("thirty-four, small screen at scale 2") << 34 << QSize(624, 360);
+    QTest::newRow("thirty-four, a little more room") << 34 << QSize(624, 420);
 }
 
-// Catches a rail that shows a few instance buttons with no sign that more exist: the button
-// under it counts the instances it does not show whole and opens the Library.
+// Catches a rail that shows a few instance buttons with no sign that more exist, or a button cut
+// in half above that sign: each button shows whole or not at all, and the button under the rail
+// counts exactly those not shown and opens the Library.
 void HomeWindowRailTest::railTellsOfMoreInstances()
 {
     QFETCH(int, own);
@@ -189,25 +200,35 @@ void HomeWindowRailTest::railTellsOfMoreInstances()
         makeOwnInstance(u"Pack %1"_s.arg(i, 2, 10, QChar(u'0')));
     const qsizetype listed = listedIds().size();
     HomeWindow window;
+    window.setMinimumSize(size.boundedTo(window.minimumSize()));
     window.resize(size);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTRY_COMPARE(window.size(), size);
     QTRY_COMPARE(window.rail().buttons().size(), listed);
     auto *more = window.findChild<QPushButton *>(u"halvoranRailMore"_s);
     QVERIFY(more);
 
-    // What the player sees whole in the rail's scroll area.
-    const auto hiddenNow = [&window] {
+    // What the player sees of the buttons in the rail's scroll area: none may be cut.
+    qsizetype cut = 0;
+    const auto hiddenNow = [&window, &cut] {
         qsizetype hidden = 0;
+        cut = 0;
         for (const RailInstance *button : window.rail().buttons()) {
             const QWidget *viewport = button->parentWidget()->parentWidget();
             const QRect shown(button->mapTo(viewport, QPoint()), button->size());
             if (!viewport->rect().contains(shown))
                 ++hidden;
+            if (!viewport->rect().contains(shown) && viewport->rect().intersects(shown))
+                ++cut;
         }
         return hidden;
     };
     QTRY_COMPARE(more->isVisible(), hiddenNow() > 0);
+    QCOMPARE(cut, 0);
+    // Each button a button and the rail's spacing below the one before, none over another.
+    for (qsizetype i = 1; i < window.rail().buttons().size(); ++i)
+        QCOMPARE(window.rail().buttons().at(i)->y() - window.rail().buttons().at(i - 1)->y(), 54);
     if (own == 0) {
         QCOMPARE(hiddenNow(), 0);
         return;
@@ -215,8 +236,79 @@ void HomeWindowRailTest::railTellsOfMoreInstances()
     QVERIFY(hiddenNow() > 0);
     QTRY_COMPARE(more->text(), u"+%1"_s.arg(hiddenNow()));
     QCOMPARE(window.rail().hiddenCount(), hiddenNow());
+    // The buttons under "+N" leave no room a further button would fit in.
+    const auto *area = window.rail().buttons().first()->parentWidget()->parentWidget()->parentWidget();
+    QVERIFY2(area->height() - (listed - hiddenNow()) * 54 < 54 + 2 * InstanceRail::ringRoom,
+             qPrintable(u"%1 px for %2 buttons"_s.arg(area->height()).arg(listed - hiddenNow())));
     more->click();
     QCOMPARE(window.pageStack()->currentWidget(), window.libraryPage());
+}
+
+// Catches a rail that takes one Tab stop per instance before the page, or a rail the keyboard
+// cannot walk: Tab stops once, on the selected instance; the arrows, Home and End walk the
+// buttons with the ring and keep the focused one whole in view, and Return opens it.
+void HomeWindowRailTest::railIsOneTabStopWalkedByArrows()
+{
+    WindowFixture fixture;
+    for (int i = 0; i < 34; ++i)
+        makeOwnInstance(u"Pack %1"_s.arg(i, 2, 10, QChar(u'0')));
+    const QStringList ids = listedIds();
+    HomeWindow window;
+    window.selectInstance(ids.at(3), false);
+    window.resize(960, 640);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QTRY_COMPARE(window.rail().buttons().size(), ids.size());
+
+    // From the sidebar's Console button Tab reaches the rail once, then leaves it.
+    QAbstractButton *console = nullptr;
+    for (auto *nav : window.findChildren<QAbstractButton *>(u"halvoranNav"_s))
+        if (nav->toolTip() == u"Console"_s)
+            console = nav;
+    QVERIFY(console);
+    console->setFocus();
+    QTest::keyClick(console, Qt::Key_Tab);
+    auto *focused = dynamic_cast<RailInstance *>(QApplication::focusWidget());
+    QVERIFY(focused);
+    QCOMPARE(focused->instanceId, ids.at(3));
+    QVERIFY(KeyboardFocusRing::shownRing());
+    QTest::keyClick(focused, Qt::Key_Tab);
+    QVERIFY(!dynamic_cast<RailInstance *>(QApplication::focusWidget()));
+
+    // Back onto the rail, then along it.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    const auto walk = [&window](int key) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+        auto *button = dynamic_cast<RailInstance *>(QApplication::focusWidget());
+        return button ? button->instanceId : QString();
+    };
+    const auto focusedWhole = [] {
+        QWidget *button = QApplication::focusWidget();
+        const QWidget *viewport = button->parentWidget()->parentWidget();
+        return viewport->rect().contains(QRect(button->mapTo(viewport, QPoint()), button->size()));
+    };
+    QCOMPARE(walk(Qt::Key_Down), ids.at(4));
+    QCOMPARE(walk(Qt::Key_Up), ids.at(3));
+    QCOMPARE(walk(Qt::Key_End), ids.last());
+    QVERIFY(focusedWhole());
+    QCOMPARE(walk(Qt::Key_Down), ids.last()); // the end holds
+    QCOMPARE(walk(Qt::Key_Up), ids.at(ids.size() - 2));
+    QVERIFY(focusedWhole());
+    QWidget *ring = KeyboardFocusRing::shownRing();
+    QVERIFY(ring);
+    QVERIFY(ring->geometry().contains(QApplication::focusWidget()->geometry()));
+    QCOMPARE(walk(Qt::Key_Home), ids.first());
+    QVERIFY(focusedWhole());
+    QCOMPARE(walk(Qt::Key_Right), ids.at(1));
+
+    // Tab leaves the rail where the player left it, and comes back to the same button.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    QCOMPARE(dynamic_cast<RailInstance *>(QApplication::focusWidget())->instanceId, ids.at(1));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(window.selectedInstance().id, ids.at(1));
+    QCOMPARE(window.pageStack()->currentWidget(), window.instancePage());
 }
 
 QTEST_MAIN(HomeWindowRailTest)

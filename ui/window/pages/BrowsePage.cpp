@@ -99,6 +99,7 @@ QWidget *BrowsePage::buildTopRow()
         {windowText("Modpacks"), windowText("Mods"), windowText("Resource Packs"), windowText("Data Packs"), windowText("Shaders")},
         row);
     m_tabs->setCurrentWithoutAnimation(modsTab);
+    m_tabs->setAccessibleName(windowText("Kind of project"));
     // Modpacks are only reached from elsewhere (openBrowse), never picked here.
     m_tabs->hidden = modpacksTab;
     m_tabs->relayout();

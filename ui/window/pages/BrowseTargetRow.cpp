@@ -85,14 +85,15 @@ void BrowseTargetRow::showTarget(bool newInstance)
         m_icon->setPixmap(makeIconTile(u"plus"_s, iconSize, pictureRatio));
         m_name->setText(windowText("A new instance"));
         setToolTip(QString());
-        return;
+    } else {
+        const Instances::Info shown = target();
+        m_icon->setPixmap(renderInstanceIcon(resolveIconKey(shown), shown.name, iconSize,
+                                             shown.folder, pictureRatio));
+        m_name->setText(u"%1 · %2"_s.arg(shown.name, m_host.gameVersion(shown)));
+        // The row takes the mouse for its labels, so it carries the whole name a narrow row cuts.
+        setToolTip(m_name->text());
     }
-    const Instances::Info shown = target();
-    m_icon->setPixmap(renderInstanceIcon(resolveIconKey(shown), shown.name, iconSize,
-                                         shown.folder, pictureRatio));
-    m_name->setText(u"%1 · %2"_s.arg(shown.name, m_host.gameVersion(shown)));
-    // The row takes the mouse for its labels, so it carries the whole name a narrow row cuts.
-    setToolTip(m_name->text());
+    setAccessibleName(u"%1 %2"_s.arg(windowText("Installing to"), m_name->text()));
 }
 
 QList<InstanceEntry> BrowseTargetRow::entries() const

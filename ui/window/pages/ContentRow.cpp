@@ -36,7 +36,9 @@ ContentRow::ContentRow(const Look &look, const QPixmap &placeholder, const Actio
     : HoverRow(parent)
 {
     const ContentEntry &entry = look.entry;
+    // The row itself does nothing; its switch and buttons take the clicks and the focus.
     setCursor(Qt::ArrowCursor);
+    setFocusPolicy(Qt::NoFocus);
     setFixedHeight(height);
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(10, 6, 10, 6);

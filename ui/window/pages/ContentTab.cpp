@@ -78,6 +78,7 @@ ContentTab::ContentTab(ContentServices &services, Host host, int kind, QWidget *
     m_tabs = new PillTabs({tr("Mods"), tr("Resource Packs"), tr("Shaders"), tr("Data Packs")},
                                  this);
     m_tabs->setCurrentWithoutAnimation(m_kind);
+    m_tabs->setAccessibleName(tr("Kind of content"));
     m_tabs->onChanged = [this](int index) {
         m_kind = index;
         if (m_host.kindChanged)

@@ -57,19 +57,34 @@ QList<FreshSource> freshSources(const QString &mainVersion)
     };
 }
 
+// The chip's text is also its accessible name: with an icon it is painted into a picture.
 QLabel *makeChip(OldInstanceChip chip, QWidget *parent)
 {
+    QString text = windowText("Not supported");
+    QColor colour = errorColor;
+    int alpha = 24;
+    QString iconName;
     switch (chip) {
     case OldInstanceChip::Copy:
-        return makeBadge(windowText("Copy"), accentLightColor, parent, 30,
-                         iconPixmap(u"copy"_s, accentLightColor, 12, pictureRatio));
+        text = windowText("Copy");
+        colour = accentLightColor;
+        alpha = 30;
+        iconName = u"copy"_s;
+        break;
     case OldInstanceChip::InHalvoran:
-        return makeBadge(windowText("In Halvoran"), successColor, parent, 26,
-                         iconPixmap(u"check"_s, successColor, 12, pictureRatio));
+        text = windowText("In Halvoran");
+        colour = successColor;
+        alpha = 26;
+        iconName = u"check"_s;
+        break;
     case OldInstanceChip::NotSupported:
         break;
     }
-    return makeBadge(windowText("Not supported"), errorColor, parent, 24, QPixmap());
+    QLabel *badge = makeBadge(text, colour, parent, alpha,
+                              iconName.isEmpty() ? QPixmap()
+                                                 : iconPixmap(iconName, colour, 12, pictureRatio));
+    badge->setAccessibleName(text);
+    return badge;
 }
 
 HoverRow *makeOldInstanceRow(const Instances::Info &instance, QWidget *parent,
@@ -77,6 +92,7 @@ HoverRow *makeOldInstanceRow(const Instances::Info &instance, QWidget *parent,
 {
     auto *row = new HoverRow(parent);
     row->setFixedHeight(76);
+    row->setAccessibleName(instance.name);
     // A row that would start a second copy waits for the one under way.
     const bool waits = copyRunning && instance.pending;
     row->setEnabled(NewInstanceChoice::isSupported(instance) && !waits);
@@ -100,7 +116,10 @@ HoverRow *makeOldInstanceRow(const Instances::Info &instance, QWidget *parent,
         lines.removeAll(QString());
         return lines.join(u'\n');
     };
-    layout->addWidget(makeChip(NewInstanceChoice::chipFor(instance), row), 0, Qt::AlignVCenter);
+    QLabel *chip = makeChip(NewInstanceChoice::chipFor(instance), row);
+    // What choosing the row does, for a reader that does not see the chip.
+    row->setAccessibleDescription(chip->accessibleName());
+    layout->addWidget(chip, 0, Qt::AlignVCenter);
     for (QLabel *label : row->findChildren<QLabel *>())
         label->setAttribute(Qt::WA_TransparentForMouseEvents);
     row->onClick = [pick = picks.old, instance] {

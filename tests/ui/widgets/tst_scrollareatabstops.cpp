@@ -1,0 +1,126 @@
+// Scroll areas and Tab: an area is a stop of its own only while nothing inside it is one.
+#include "ui/widgets/ScrollAreaTabStops.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// A window: a button, an area of buttons (a page), an area of text alone, a last button.
+struct Scene {
+    Scene()
+    {
+        ScrollAreaTabStops::install(&window);
+        auto *layout = new QVBoxLayout(&window);
+        first = new QPushButton(u"First"_s, &window);
+        layout->addWidget(first);
+        page = new QScrollArea(&window);
+        page->setWidgetResizable(true);
+        auto *content = new QWidget(page);
+        auto *column = new QVBoxLayout(content);
+        for (const QString &text : {u"Launch"_s, u"Kill"_s})
+            column->addWidget(new QPushButton(text, content));
+        page->setWidget(content);
+        layout->addWidget(page);
+        text = new QScrollArea(&window);
+        text->setWidgetResizable(true);
+        auto *notes = new QWidget(text);
+        auto *lines = new QVBoxLayout(notes);
+        lines->addWidget(new QLabel(u"Notes with nothing to press"_s, notes));
+        more = new QPushButton(u"Read more"_s, notes);
+        more->hide();
+        lines->addWidget(more);
+        text->setWidget(notes);
+        layout->addWidget(text);
+        last = new QPushButton(u"Last"_s, &window);
+        layout->addWidget(last);
+        window.resize(320, 400);
+        window.show();
+    }
+
+    // What Tab reaches from the first button until it comes back.
+    QList<QWidget *> tabWalk()
+    {
+        first->setFocus();
+        QList<QWidget *> walked;
+        for (int i = 0; i < 20; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            if (QApplication::focusWidget() == first)
+                break;
+            walked.append(QApplication::focusWidget());
+        }
+        return walked;
+    }
+
+    QWidget window;
+    QPushButton *first = nullptr;
+    QScrollArea *page = nullptr;
+    QScrollArea *text = nullptr;
+    QPushButton *more = nullptr; // in the notes, hidden
+    QPushButton *last = nullptr;
+};
+
+QStringList names(const QList<QWidget *> &widgets, const Scene &scene)
+{
+    QStringList found;
+    for (QWidget *widget : widgets) {
+        if (auto *button = qobject_cast<QPushButton *>(widget))
+            found.append(button->text());
+        else
+            found.append(widget == scene.page ? u"page area"_s : widget == scene.text ? u"text area"_s : u"?"_s);
+    }
+    return found;
+}
+
+} // namespace
+
+class ScrollAreaTabStopsTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    // Catches a ring round a whole page: Tab goes from the button before the page straight to
+    // the controls inside it, and stops at an area only when that has nothing else to stop at.
+    void areasAreStopsOnlyWithoutControls()
+    {
+        Scene scene;
+        QApplication::setActiveWindow(&scene.window);
+        QVERIFY(QTest::qWaitForWindowActive(&scene.window));
+        QCOMPARE(names(scene.tabWalk(), scene),
+                 (QStringList{u"Launch"_s, u"Kill"_s, u"text area"_s, u"Last"_s}));
+
+        // The content changes: the controls leave the page and a button shows in the notes.
+        for (QPushButton *button : scene.page->widget()->findChildren<QPushButton *>())
+            button->hide();
+        scene.more->show();
+        QCOMPARE(names(scene.tabWalk(), scene),
+                 (QStringList{u"page area"_s, u"Read more"_s, u"Last"_s}));
+    }
+
+    // Catches an area that no longer scrolls by keyboard or click: clicked, it still takes the
+    // focus and the page keys scroll it.
+    void clickedAreaScrollsByKeys()
+    {
+        Scene scene;
+        QApplication::setActiveWindow(&scene.window);
+        QVERIFY(QTest::qWaitForWindowActive(&scene.window));
+        scene.page->widget()->setMinimumHeight(2000);
+        QTRY_VERIFY(scene.page->verticalScrollBar()->maximum() > 0);
+        QTest::mouseClick(scene.page->viewport(), Qt::LeftButton);
+        QVERIFY(scene.page->hasFocus());
+        QTest::keyClick(scene.page, Qt::Key_PageDown);
+        QVERIFY(scene.page->verticalScrollBar()->value() > 0);
+    }
+};
+
+QTEST_MAIN(ScrollAreaTabStopsTest)
+#include "tst_scrollareatabstops.moc"

@@ -1,0 +1,145 @@
+// The keyboard alone reaches every control of every page: Tab's walk from the sidebar through
+// the top bar and the page stops at each control the mouse can click, once at the instance rail
+// and never at a whole page's scroll area.
+#include "FakeModrinth.h"
+#include "FakeServer.h"
+#include "WindowFixture.h"
+#include "core/Instances.h"
+#include "ui/widgets/RailInstance.h"
+#include "ui/window/HomeWindow.h"
+#include "ui/window/InstanceRail.h"
+#include "ui/window/PageKeys.h"
+#include "ui/window/pages/BrowsePage.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QScrollArea>
+#include <QSet>
+#include <QTest>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// What the failure message calls a widget.
+QString nameOf(const QWidget *widget)
+{
+    QString name = QString::fromLatin1(widget->metaObject()->className());
+    if (!widget->objectName().isEmpty())
+        name += u'#' + widget->objectName();
+    if (!widget->accessibleName().isEmpty())
+        name += u" \""_s + widget->accessibleName() + u'"';
+    else if (const auto *button = qobject_cast<const QAbstractButton *>(widget))
+        name += u" \""_s + (button->text().isEmpty() ? button->toolTip() : button->text()) + u'"';
+    return name;
+}
+
+// The controls a player can click now: shown, enabled, under the pointing hand, and taking the
+// mouse themselves. The instance rail counts once, by its stop.
+QList<QWidget *> clickable(const QWidget &window)
+{
+    QList<QWidget *> found;
+    for (QWidget *widget : window.findChildren<QWidget *>()) {
+        if (!widget->isVisible() || !widget->isEnabled() || !widget->testAttribute(Qt::WA_SetCursor)
+            || widget->cursor().shape() != Qt::PointingHandCursor
+            || widget->testAttribute(Qt::WA_TransparentForMouseEvents) || widget->isWindow())
+            continue;
+        if (dynamic_cast<RailInstance *>(widget) && widget->focusPolicy() == Qt::NoFocus)
+            continue;
+        found.append(widget);
+    }
+    return found;
+}
+
+void putFile(const QString &path)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("content");
+}
+
+} // namespace
+
+class KeyboardReachTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void everyClickableControlIsAStop_data()
+    {
+        QTest::addColumn<QString>("page");
+        for (const QLatin1StringView page : {PageKey::home, PageKey::library, PageKey::instance,
+                                             PageKey::browse, PageKey::newInstance, PageKey::settings,
+                                             PageKey::accounts, PageKey::console})
+            QTest::newRow(page.data()) << QString(page);
+    }
+
+    // Catches a control only the mouse can use, one stop per rail instance, and a ring round a
+    // whole page.
+    void everyClickableControlIsAStop()
+    {
+        QFETCH(QString, page);
+        FakeServer server;
+        QVERIFY(server.listen());
+        FakeModrinth modrinth(server);
+        for (const QString &slug : {u"sodium"_s, u"lithium"_s})
+            modrinth.addProject({{u"id"_s, slug}, {u"slug"_s, slug}, {u"title"_s, slug},
+                                 {u"project_type"_s, u"mod"_s}, {u"author"_s, u"someone"_s}});
+        WindowFixture fixture({.servicesBase = server.baseUrl().toString(), .mock = true});
+        fixture.environment.set("HALVORAN_MOCK_OFFLINE", "1");
+        const QString old = fixture.environment.path(u"old"_s);
+        makeOldLauncherFolder(old);
+        Instances::setLegacyDir(old);
+        const auto forgetOld = qScopeGuard([] { Instances::setLegacyDir(QString()); });
+        QString selected;
+        for (int i = 0; i < 30; ++i)
+            selected = makeOwnInstance(u"Pack %1"_s.arg(i, 2, 10, QChar(u'0')));
+        Instances::Info instance;
+        QVERIFY(Instances::find(selected, &instance));
+        putFile(instance.gameDir + u"/mods/sodium.jar"_s);
+        putFile(instance.gameDir + u"/resourcepacks/Faithful.zip"_s);
+
+        HomeWindow window;
+        window.selectInstance(selected, false);
+        window.resize(1180, 740);
+        window.showPage(page);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QTRY_COMPARE(window.rail().buttons().size(), Instances::list().size());
+        if (page == PageKey::browse)
+            QTRY_COMPARE(window.browsePage()->results().size(), 2);
+
+        // Round the whole window, twice over at most.
+        QList<QWidget *> walked;
+        QSet<QWidget *> stops;
+        for (int press = 0; press < 600; ++press) {
+            QWidget *focus = QApplication::focusWidget();
+            QTest::keyClick(focus ? focus : &window, Qt::Key_Tab);
+            focus = QApplication::focusWidget();
+            QVERIFY(focus);
+            if (stops.contains(focus) && focus == walked.first())
+                break;
+            walked.append(focus);
+            stops.insert(focus);
+        }
+        QStringList missed;
+        for (QWidget *control : clickable(window))
+            if (!stops.contains(control))
+                missed.append(nameOf(control));
+        QVERIFY2(missed.isEmpty(), qPrintable(missed.join(u", "_s)));
+        int railStops = 0;
+        for (QWidget *stop : std::as_const(stops)) {
+            QVERIFY2(!qobject_cast<QScrollArea *>(stop), qPrintable(nameOf(stop)));
+            railStops += dynamic_cast<RailInstance *>(stop) ? 1 : 0;
+        }
+        QCOMPARE(railStops, 1);
+    }
+};
+
+QTEST_MAIN(KeyboardReachTest)
+#include "tst_keyboardreach.moc"

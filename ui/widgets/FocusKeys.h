@@ -1,0 +1,12 @@
+#pragma once
+
+class QKeyEvent;
+
+// What a key does to the keyboard focus, as the window's own controls read it.
+
+// Space, Return and Enter without modifiers (the keypad's Enter counts): the keys that choose a
+// focused clickable control of the window's own, a card, a row or a tab, as a click does.
+bool isActivationKey(const QKeyEvent *event);
+
+// Tab, Backtab and the arrows: the keys that can move the focus to another control.
+bool isFocusMoveKey(int key);
