@@ -7,6 +7,7 @@
 #include "content/PackPaths.h"
 #include "content/PackWorkFolder.h"
 #include "core/BackgroundTask.h"
+#include "core/CountedText.h"
 #include "core/FileTree.h"
 #include "core/InstanceCreation.h"
 #include "game/VersionLists.h"
@@ -353,11 +354,12 @@ void ModpackInstall::placeInstance(int overridesFailed)
         m_host.saveIcon(icon, instance.folder + u"/icon.png"_s);
     m_host.progress({}, 0, 0);
     const qsizetype failed = m_failures.size() + overridesFailed;
-    QString message = failed == 0 ? tr("Created %1").arg(m_title)
-                      : failed == 1 ? tr("Created %1 (1 file failed to download)").arg(m_title)
-                                    : tr("Created %1 (%2 files failed to download)")
-                                          .arg(m_title)
-                                          .arg(failed);
+    // One arg() for both: a "%2" in the project's title stays text.
+    QString message = failed == 0
+                          ? tr("Created %1").arg(m_title)
+                          : countedText(failed, tr("Created %1 (%2 file failed to download)"),
+                                        tr("Created %1 (%2 files failed to download)"))
+                                .arg(m_title, QString::number(failed));
     if (!firstFailure.isEmpty())
         message += u' ' + firstFailure;
     if (Done done = std::exchange(m_done, nullptr))

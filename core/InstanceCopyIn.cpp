@@ -1,6 +1,7 @@
 #include "core/InstanceCopyIn.h"
 
 #include "core/BackgroundTask.h"
+#include "core/CountedText.h"
 #include "core/FileTree.h"
 #include "core/Instances.h"
 #include "core/JsonFile.h"
@@ -128,11 +129,10 @@ bool copyIn(const Info &pending, Info *out, QString *error)
     int files = 0;
     const QStringList failures = copyEntries(pending.source, workFolder, files);
     if (!failures.isEmpty()) {
-        return fail(failures.size() == 1
-                        ? QObject::tr("Couldn't copy 1 file from the old instance (%1).")
-                              .arg(failures.constFirst())
-                        : QObject::tr("Couldn't copy %1 files from the old instance (%2).")
-                              .arg(QString::number(failures.size()), failures.constFirst()));
+        return fail(countedText(failures.size(),
+                                QObject::tr("Couldn't copy %1 file from the old instance (%2)."),
+                                QObject::tr("Couldn't copy %1 files from the old instance (%2)."))
+                        .arg(QString::number(failures.size()), failures.constFirst()));
     }
     // A game folder left out (a link out of the old instance) would give a copy the listing
     // never shows, and a new hidden folder at every retry.

@@ -1,5 +1,6 @@
 #include "ui/logic/BrowseSearch.h"
 
+#include "core/CountedText.h"
 #include "ui/logic/WindowText.h"
 
 #include <QJsonArray>
@@ -43,6 +44,10 @@ QString browseCountLine(const QString &projectType, qint64 total, const QString 
     locale.setNumberOptions(locale.numberOptions() & ~QLocale::OmitGroupSeparator);
     const QString count = locale.toString(total);
     if (projectType == modpackType)
-        return windowText("%1 Fabric modpacks on Modrinth").arg(count);
-    return windowText("%1 results for Minecraft %2 on Modrinth").arg(count, gameVersion);
+        return countedText(total, windowText("%1 Fabric modpack on Modrinth"),
+                           windowText("%1 Fabric modpacks on Modrinth"))
+            .arg(count);
+    return countedText(total, windowText("%1 result for Minecraft %2 on Modrinth"),
+                       windowText("%1 results for Minecraft %2 on Modrinth"))
+        .arg(count, gameVersion);
 }

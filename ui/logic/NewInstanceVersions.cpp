@@ -1,5 +1,6 @@
 #include "ui/logic/NewInstanceVersions.h"
 
+#include "core/CountedText.h"
 #include "ui/logic/WindowText.h"
 
 #include <QSet>
@@ -118,9 +119,9 @@ NewInstanceVersions::Offer NewInstanceVersions::offer(const QString &source, boo
     if (offer.current < 0 && !offer.versions.isEmpty())
         offer.current = 0;
     offer.loaders = VersionLists::stableVersions(m_fabricLoaders);
-    offer.status = offer.versions.size() == 1
-                       ? windowText("1 version")
-                       : windowText("%1 versions").arg(offer.versions.size());
+    offer.status =
+        countedText(offer.versions.size(), windowText("%1 version"), windowText("%1 versions"))
+            .arg(offer.versions.size());
     if (fabric)
         offer.status += windowText(" with Fabric support");
     return offer;

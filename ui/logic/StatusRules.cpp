@@ -1,7 +1,9 @@
 #include "ui/logic/StatusRules.h"
 
 #include <QCoreApplication>
+#include <QFontMetrics>
 #include <QRegularExpression>
+#include <QTextLayout>
 
 #include <initializer_list>
 
@@ -64,6 +66,55 @@ int toastWidthFor(int windowWidth)
     if (windowWidth < 500)
         return windowWidth - 80;
     return 420;
+}
+
+QString fittedToastText(const QString &text, const QFont &font, int width)
+{
+    if (width <= 0)
+        return text;
+    const QFontMetrics metrics(font);
+    // Every character takes a pixel at least, so what lies past this many never shows; a huge
+    // text is not laid out whole.
+    const QString head = text.left(qsizetype(toastMaxLines) * width);
+    QString fitted;
+    fitted.reserve(head.size());
+    for (qsizetype at = 0; at < head.size();) {
+        if (head.at(at).isSpace()) {
+            fitted.append(head.at(at));
+            ++at;
+            continue;
+        }
+        qsizetype end = at;
+        while (end < head.size() && !head.at(end).isSpace())
+            ++end;
+        const QString word = head.mid(at, end - at);
+        fitted.append(metrics.horizontalAdvance(word) > width
+                          ? metrics.elidedText(word, Qt::ElideMiddle, width)
+                          : word);
+        at = end;
+    }
+
+    // The label breaks its lines at the text's own line breaks too.
+    QString laidOut = fitted;
+    laidOut.replace(u'\n', QChar(QChar::LineSeparator));
+    QTextLayout layout(laidOut, font);
+    QTextOption wrapping;
+    wrapping.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(wrapping);
+    layout.beginLayout();
+    int lines = 0;
+    qsizetype lastLineStart = -1;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        if (++lines == toastMaxLines)
+            lastLineStart = line.textStart();
+    }
+    layout.endLayout();
+    if (lines <= toastMaxLines)
+        return fitted;
+    QString last = fitted.mid(lastLineStart);
+    last.replace(u'\n', u' ');
+    return fitted.left(lastLineStart) + metrics.elidedText(last, Qt::ElideRight, width);
 }
 
 bool isRetryNotice(const QString &line)

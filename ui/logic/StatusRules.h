@@ -2,13 +2,14 @@
 
 #include "ui/logic/StatusKind.h"
 
+#include <QFont>
 #include <QString>
 
 #include <optional>
 
 // The window's rules for status and toast texts: which kind a status text shows as, which texts
 // never reach the player because they carry a web address or the network layer's own wording,
-// and how wide the toast is. Free functions; any thread.
+// and how wide the toast is and what of a text fits in it. Free functions; any thread.
 
 // The kind of a status text passed without one (never Hidden); the first rule that matches
 // wins, errors before running before working before done.
@@ -21,6 +22,12 @@ std::optional<QString> crashExitCode(const QString &text);
 bool toastNeedsGenericText(const QString &text);
 // The toast's width in a window of this width.
 int toastWidthFor(int windowWidth);
+// The most lines a toast shows.
+constexpr int toastMaxLines = 5;
+// The text as a toast of this text width shows it in the font, wrapped at its words: a word
+// wider than a line (a long name without blanks) is cut in its middle, and past the last line
+// the text is cut with an ellipsis, so none of it runs out of the toast.
+QString fittedToastText(const QString &text, const QFont &font, int width);
 
 // A retry notice of a background check ("retrying… name (attempt n/m): reason"). It belongs in
 // the console; on the status it would push out the check's own text.

@@ -41,18 +41,22 @@ QLabel *makeCardTitle(const QString &text, QWidget *parent)
     return makePlainLabel(text, TextLook::ItemTitle, parent);
 }
 
-QWidget *makeCardRow(const QString &title, const QString &hint, QWidget *control, QWidget *parent)
+QWidget *makeCardRow(const QString &title, const QString &hint, QWidget *control, QWidget *parent,
+                     const CardRowLook &look)
 {
     auto *row = new QWidget(parent);
     row->setObjectName(u"halvoranCardRow"_s);
     auto *layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 4, 0, 4);
+    layout->setContentsMargins(0, look.verticalMargin, 0, look.verticalMargin);
     layout->setSpacing(16);
     auto *text = new QVBoxLayout;
-    text->setSpacing(2);
-    text->addWidget(makePlainLabel(title, TextLook::RowTitle, row));
-    if (!hint.isEmpty())
-        text->addWidget(makeHint(hint, row, true));
+    text->setSpacing(look.textSpacing);
+    text->addWidget(makePlainLabel(title, look.title, row));
+    if (!hint.isEmpty()) {
+        QLabel *hintLabel = makePlainLabel(hint, look.hint, row);
+        hintLabel->setWordWrap(true);
+        text->addWidget(hintLabel);
+    }
     layout->addLayout(text, 1);
     control->setParent(row);
     layout->addWidget(control, 0, Qt::AlignVCenter);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/widgets/WidgetFactories.h"
+
 #include <QString>
 #include <Qt>
 
@@ -26,8 +28,17 @@ QFrame *makeSectionCard(const QString &title, QWidget *parent, QVBoxLayout **lay
 // A card's bold white heading.
 QLabel *makeCardTitle(const QString &text, QWidget *parent);
 
+// How a card row reads; the default is the options dialog's row.
+struct CardRowLook {
+    int verticalMargin = 4; // above and below the row
+    int textSpacing = 2;    // between the title and the hint
+    TextLook title = TextLook::RowTitle;
+    TextLook hint = TextLook::Hint;
+};
+
 // The title and, when not empty, the hint on the left, the control (re-parented) on the right.
-QWidget *makeCardRow(const QString &title, const QString &hint, QWidget *control, QWidget *parent);
+QWidget *makeCardRow(const QString &title, const QString &hint, QWidget *control, QWidget *parent,
+                     const CardRowLook &look = {});
 
 // A grey key and a selectable value, shown as plain text; valueOut, when given, receives the
 // value label for later changes.

@@ -154,10 +154,14 @@ void ResultCard::alignByline()
 
 void ResultCard::addMetaRow(QLayout *column, const QString &iconName, const QString &text)
 {
+    // An icon says what its text counts or dates; without the text it says nothing.
+    if (text.isEmpty())
+        return;
     auto *row = new QHBoxLayout;
     row->setSpacing(6);
     row->addStretch(1);
     auto *icon = new QLabel(this);
+    icon->setObjectName(u"resultMetaIcon"_s);
     icon->setPixmap(iconPixmap(iconName, mutedTextColor, 14, pictureRatio));
     row->addWidget(icon);
     auto *label = new QLabel(text, this);

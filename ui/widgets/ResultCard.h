@@ -30,7 +30,7 @@ public:
         QStringList chips;
         QString downloads;
         QString follows;
-        QString age; // may be empty: the row then shows its icon only
+        QString age; // may be empty (no readable date): the card then has no age row
     };
 
     // What the Install button offers.
@@ -68,6 +68,7 @@ private:
     // Brings the smaller byline down onto the title's baseline, two spaces after the title, by
     // the fonts the window's sheet gives both; they change when the card enters the window.
     void alignByline();
+    // A row of an icon and its text; none for an empty text.
     void addMetaRow(QLayout *column, const QString &iconName, const QString &text);
     void applyInstallLook();
 

@@ -38,6 +38,8 @@ const char *lookName(TextLook look)
         return "entryName";
     case TextLook::RowTitle:
         return "rowTitle";
+    case TextLook::SettingTitle:
+        return "settingTitle";
     case TextLook::Strong:
         return "strong";
     case TextLook::Quiet:

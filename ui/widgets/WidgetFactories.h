@@ -19,18 +19,19 @@ QLabel *makeSectionLabel(const QString &text, QWidget *parent, const char *objec
 // The theme's text looks: rules of its sheet (kit.qss) on a label's "look" property, which leaves
 // the label's object name to tests and the accessibility tree. Sizes in px, weights in CSS.
 enum class TextLook {
-    Heading,    // 17, 800, white: a page or sheet section's title
-    CardTitle,  // 16, 800, white: a card's or dialog's title
-    PanelTitle, // 15, 800, white: a panel's or source card's title
-    ItemTitle,  // 14, 800, white: a tile's or small card's title
-    EntryName,  // 14, 700, white: a name in a list row
-    RowTitle,   // 13, 700, text colour: a settings row's title
-    Strong,     // 13, 600, text colour: a value or an action
-    Quiet,      // 13, caption colour: a key beside its value
-    Detail,     // 12, muted text colour
-    Hint,       // 12, caption colour: small print under a title
-    Caption,    // 11, caption colour
-    Faint,      // 11, dim text colour
+    Heading,      // 17, 800, white: a page or sheet section's title
+    CardTitle,    // 16, 800, white: a card's or dialog's title
+    PanelTitle,   // 15, 800, white: a panel's or source card's title
+    ItemTitle,    // 14, 800, white: a tile's or small card's title
+    EntryName,    // 14, 700, white: a name in a list row
+    RowTitle,     // 13, 700, text colour: a card row's title in the options dialog
+    SettingTitle, // 13, 700, a brighter white: a row's title on the settings page
+    Strong,       // 13, 600, text colour: a value or an action
+    Quiet,        // 13, caption colour: a key beside its value
+    Detail,       // 12, muted text colour
+    Hint,         // 12, caption colour: small print under a title
+    Caption,      // 11, caption colour
+    Faint,        // 11, dim text colour
 };
 
 // Gives the label the look; the sheet reads the property when it polishes the label, so set it

@@ -236,11 +236,14 @@ void AccountsController::applySkin(const QImage &skin, bool slim)
 {
     if (skin.isNull())
         return;
-    if (isSignedIn(m_current)) {
+    const bool ownFace = isSignedIn(m_current);
+    if (ownFace) {
         m_skins.insert(m_current.uuid, skin);
         m_slim.insert(m_current.uuid, slim);
     }
     showSkin(skin, slim);
+    if (ownFace)
+        emit facesChanged();
 }
 
 void AccountsController::applyDefaultSkin()

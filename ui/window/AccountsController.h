@@ -23,7 +23,8 @@ class SkinService;
 // Owned by the main window, GUI thread only. It writes the account store and the active-account
 // setting; the window shows what it announces: accountsChanged after the list or the current
 // account changed, playerChanged when someone else (or nobody) is now current, skinShown for the
-// skin views. In mock mode it neither fetches faces nor asks or writes when removing.
+// skin views, facesChanged for every view of a face. In mock mode it neither fetches faces nor
+// asks or writes when removing.
 class AccountsController : public QObject
 {
     Q_OBJECT
@@ -84,7 +85,8 @@ Q_SIGNALS:
     void playerChanged();
     void signedIn();
     void skinShown(const QImage &skin, bool slim);
-    // A face of the list changed.
+    // A face shown for an account changed: a skin of the list came in, the current player's
+    // included. Every view of a face follows this one announcement.
     void facesChanged();
 
 private:

@@ -12,8 +12,10 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStyle>
+#include <QStyleOptionButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -21,6 +23,24 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr int questionIconSize = 40;
+constexpr int minimumButtonWidth = 104;
+
+// The width the button needs for its text in the bold font the dialog sheet gives the default
+// button. A button measures itself in its own font, so one that turns default has its text cut.
+int widthForBoldText(QPushButton *button)
+{
+    button->ensurePolished();
+    QFont bold = button->font();
+    bold.setWeight(QFont::DemiBold);
+    const QFontMetrics metrics(bold);
+    QStyleOptionButton option;
+    option.initFrom(button);
+    option.features = QStyleOptionButton::DefaultButton;
+    option.text = button->text();
+    option.fontMetrics = metrics;
+    const QSize text(metrics.horizontalAdvance(button->text()), metrics.height());
+    return button->style()->sizeFromContents(QStyle::CT_PushButton, &option, text, button).width();
+}
 
 } // namespace
 
@@ -91,7 +111,7 @@ int showChoiceDialog(QWidget *parent, const QString &title, const QString &body,
                                          danger ? "halvoranDanger" : "halvoranSecondary",
                                          &dialog, QString(), 34);
         button->setAutoDefault(false);
-        button->setMinimumWidth(104);
+        button->setMinimumWidth(std::max(minimumButtonWidth, widthForBoldText(button)));
         QObject::connect(button, &QPushButton::clicked, &dialog, [&dialog, &result, i] {
             result = i;
             dialog.accept();

@@ -5,6 +5,7 @@
 #include "ui/theme/IconCache.h"
 #include "ui/theme/Palette.h"
 #include "ui/widgets/FocusInPlace.h"
+#include "ui/widgets/PlainToolTip.h"
 
 #include <QCursor>
 #include <QLabel>
@@ -13,11 +14,16 @@
 #include <QTimer>
 #include <QWidgetAction>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace {
 
 constexpr int iconSize = 16;
+// A project's title may be any length; the question about it stays this wide, the title cut in
+// its middle.
+constexpr int worldHeadingMaxWidth = 360;
 
 } // namespace
 
@@ -131,13 +137,22 @@ QMenu *ContentInstaller::makeWorldMenu(QWidget *parent, const QString &title,
 {
     auto *menu = new QMenu(parent);
     // The style sheet draws a section as a bare line, so the heading is a label of its own.
-    auto *heading = new QLabel(tr("Add %1 to which world?").arg(title));
+    const QString question = tr("Add %1 to which world?");
+    auto *heading = new QLabel(question.arg(QString()));
     heading->setObjectName(u"worldMenuHeading"_s);
+    heading->setTextFormat(Qt::PlainText); // the title is a stranger's
     auto *headingAction = new QWidgetAction(menu);
     headingAction->setDefaultWidget(heading);
-    headingAction->setText(heading->text());
+    headingAction->setText(question.arg(title));
     headingAction->setEnabled(false);
     menu->addAction(headingAction);
+    // In the menu, the heading has the font the window's sheet gives it.
+    heading->ensurePolished();
+    const int titleRoom = std::max(0, worldHeadingMaxWidth - heading->sizeHint().width());
+    const QString shownTitle = heading->fontMetrics().elidedText(title, Qt::ElideMiddle, titleRoom);
+    heading->setText(question.arg(shownTitle));
+    if (shownTitle != title)
+        heading->setToolTip(plainToolTip(headingAction->text()));
     for (const QString &world : worlds)
         menu->addAction(makeIcon(u"map"_s, mutedTextColor, iconSize), world);
     return menu;
@@ -166,8 +181,14 @@ void ContentInstaller::showWorldMenu(const QString &title, const QStringList &wo
         });
     });
     m_worldMenu = menu;
-    menu->popup(m_button ? m_button->mapToGlobal(QPoint(0, m_button->height() + 4))
-                         : QCursor::pos());
+    QPoint at =
+        m_button ? m_button->mapToGlobal(QPoint(0, m_button->height() + 4)) : QCursor::pos();
+    // Below the button's left edge, unless the menu would run out of the window there: then its
+    // right edge keeps to the window's.
+    const int windowLeft = m_window->mapToGlobal(QPoint()).x();
+    const int windowRight = windowLeft + m_window->width();
+    at.setX(std::max(windowLeft, std::min(at.x(), windowRight - menu->sizeHint().width())));
+    menu->popup(at);
 }
 
 void ContentInstaller::endOnButton(const QString &text, bool enabled)

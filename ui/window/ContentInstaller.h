@@ -52,7 +52,8 @@ public:
     void installModpack(const QJsonObject &hit, const QJsonObject &version, QPushButton *button);
 
     bool isBusy() const { return m_busy; }
-    // The data pack world menu: a heading, then one entry per world in the given order.
+    // The data pack world menu: a heading asking about the title (cut in its middle when long,
+    // so the menu stays narrow), then one entry per world in the given order.
     static QMenu *makeWorldMenu(QWidget *parent, const QString &title, const QStringList &worlds);
     // The data pack world menu while it is open, else null.
     QMenu *worldMenu() const { return m_worldMenu; }

@@ -144,10 +144,12 @@ HomeWindow::HomeWindow(QWidget *parent)
     move(geometry.framePosition);
     KeyboardFocusRing::install();
 
+    // On the window, not its central widget: the menus, pop-ups and dialogs the window parents
+    // take the theme from it too.
+    setStyleSheet(homeStyleSheet());
+    setPalette(darkPalette());
     auto *central = new QWidget(this);
     central->setObjectName(u"halvoranHome"_s);
-    central->setStyleSheet(homeStyleSheet());
-    setPalette(darkPalette());
     // The home widget's own background covers the whole window; filling the window beneath it
     // first doubled the work of every full repaint.
     setAttribute(Qt::WA_NoSystemBackground);

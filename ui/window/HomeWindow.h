@@ -362,8 +362,11 @@ private:
     // The window's side of the accounts: the controller's announcements and questions.
     void connectAccounts();
     bool confirmAccountRemoval(const QString &name);
-    // Both skin views and the top bar's avatar show the skin.
+    // Both skin views show the skin, and the top bar its face until the player's own is known.
     void showSkin(const QImage &skin, bool slim);
+    // Every view of an account's face draws it again: the top bar, the home side column and
+    // the accounts page.
+    void showFaces();
     void connectServices();
     // The window's side of the play flow and the game runs: what they ask of it
     // (HomeWindowPlay.cpp).

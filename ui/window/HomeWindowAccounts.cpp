@@ -39,7 +39,7 @@ void HomeWindow::connectAccounts()
     });
     connect(accounts, &AccountsController::signedIn, this, [this] { showPage(PageKey::accounts); });
     connect(accounts, &AccountsController::skinShown, this, &HomeWindow::showSkin);
-    connect(accounts, &AccountsController::facesChanged, this, &HomeWindow::rebuildAccountsPage);
+    connect(accounts, &AccountsController::facesChanged, this, &HomeWindow::showFaces);
 }
 
 void HomeWindow::onSignIn()
@@ -113,12 +113,18 @@ void HomeWindow::showSkin(const QImage &skin, bool slim)
         m_homePage->skinView()->setSkin(skin, slim);
     if (m_accountsPage)
         m_accountsPage->showSkin(skin, slim);
-    // The player's own face once their skin is known; the shown skin's face until then.
+    // The shown skin's face until the player's own skin is known; showFaces draws that one.
     const bool ownSkin = isSignedIn(account()) && m_accounts.hasSkin(account().uuid);
-    if (m_topBar)
-        m_topBar->showFace(ownSkin ? faceIcon(account(), 26) : renderFaceAvatar(skin, 26));
-    if (ownSkin)
-        rebuildAccountsPage();
+    if (m_topBar && !ownSkin)
+        m_topBar->showFace(renderFaceAvatar(skin, 26));
+}
+
+void HomeWindow::showFaces()
+{
+    if (isSignedIn(account()))
+        m_topBar->showFace(faceIcon(account(), 26));
+    refreshSideColumn();
+    rebuildAccountsPage();
 }
 
 QList<SwitcherEntry> HomeWindow::accountEntries() const

@@ -1,5 +1,6 @@
 #include "ui/window/InstanceRail.h"
 
+#include "core/CountedText.h"
 #include "ui/logic/InstanceLooks.h"
 #include "ui/widgets/RailInstance.h"
 #include "ui/widgets/WholeRowScrollArea.h"
@@ -164,8 +165,9 @@ void InstanceRail::updateMore()
 {
     const qsizetype hidden = hiddenCount();
     m_more->setText(u"+%1"_s.arg(hidden));
-    m_more->setToolTip(hidden == 1 ? tr("1 more instance: open the Library")
-                                   : tr("%1 more instances: open the Library").arg(hidden));
+    m_more->setToolTip(countedText(hidden, tr("%1 more instance: open the Library"),
+                                   tr("%1 more instances: open the Library"))
+                           .arg(hidden));
     m_more->setAccessibleName(m_more->toolTip());
     m_more->setVisible(hidden > 0);
 }

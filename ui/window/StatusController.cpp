@@ -128,7 +128,12 @@ void StatusController::showToast(const QString &text)
     if (!m_toast)
         return;
     m_toast->setWordWrap(true);
-    m_toast->setText(toastNeedsGenericText(text) ? tr("Something went wrong. Try again.") : text);
+    // The sheet gives the toast its font and padding, which decide what fits in it.
+    m_toast->ensurePolished();
+    m_toast->setFixedWidth(toastWidthFor(m_window->width()));
+    const QString said =
+        toastNeedsGenericText(text) ? tr("Something went wrong. Try again.") : text;
+    m_toast->setText(fittedToastText(said, m_toast->font(), m_toast->contentsRect().width()));
     placeToast();
     m_toast->show();
     m_toast->raise();
@@ -151,7 +156,6 @@ void StatusController::clearChip()
 
 void StatusController::placeToast()
 {
-    m_toast->setFixedWidth(toastWidthFor(m_window->width()));
     m_toast->adjustSize();
     m_toast->move((m_window->width() - m_toast->width()) / 2,
                   m_window->height() - m_toast->height() - toastBottomMargin);

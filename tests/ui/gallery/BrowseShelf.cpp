@@ -21,6 +21,7 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
@@ -140,7 +141,12 @@ public:
             file.write(relative.toUtf8());
     }
 
-    void failSearches() { m_server.script(u"/modrinth/v2/search"_s, {FakeReply::withStatus(404)}); }
+    // The next searches fail.
+    void failSearches(int searches = 1)
+    {
+        m_server.script(u"/modrinth/v2/search"_s,
+                        QList<FakeReply>(searches, FakeReply::withStatus(404)));
+    }
 
     // Opens the tab and waits until the list and its pictures are in.
     bool open(int tab, int cards)
@@ -282,18 +288,51 @@ QImage nothingFound()
     return shotOfShownWindow(*world.window, smallestSize);
 }
 
-// A search that failed after results were shown: they stay under the error.
+// The list shows the error of a search that could not reach Modrinth.
+bool showsFailure(const BrowsePage &page)
+{
+    return QTest::qWaitFor([&page] {
+        for (const QLabel *label : page.listWidget()->findChildren<QLabel *>())
+            if (label->text() == "Couldn't reach Modrinth"_L1 && label->isVisibleTo(&page))
+                return true;
+        return false;
+    });
+}
+
+// The first search could not reach Modrinth.
 QImage searchFailed()
+{
+    BrowseWorld world;
+    // Showing the page searches, and so does opening it on a tab.
+    world.failSearches(2);
+    world.window->openBrowse(1, QString());
+    if (!showsFailure(*world.window->browsePage()))
+        return QImage();
+    return shotOfShownWindow(*world.window, smallestSize);
+}
+
+// A new search (another order) failed after results were shown: its error stands alone, with
+// no card of the search before.
+QImage newSearchFailed()
 {
     BrowseWorld world;
     if (!world.open(1, int(mods.size())))
         return QImage();
     world.failSearches();
     world.window->browsePage()->sortBox()->setCurrentIndex(1);
-    if (!QTest::qWaitFor([&world] {
-            return !world.window->browsePage()->results().isEmpty()
-                   && !world.window->browsePage()->results().first().card->isHidden();
-        }))
+    if (!showsFailure(*world.window->browsePage()))
+        return QImage();
+    return shotOfShownWindow(*world.window, smallestSize);
+}
+
+// A search that finds one project: the count line says "1 result".
+QImage oneResult()
+{
+    BrowseWorld world;
+    if (!world.open(1, int(mods.size())))
+        return QImage();
+    world.window->browsePage()->queryField()->setText(u"sodium"_s);
+    if (!world.settled(1))
         return QImage();
     return shotOfShownWindow(*world.window, smallestSize);
 }
@@ -379,12 +418,29 @@ ResultCard *card(ResultCard::Action action)
 
 const QSize cardSize(760, 124);
 
+// A project whose date could not be read: its card has no age row, not a bare clock.
+QImage undatedCard()
+{
+    const Project &shown = mods.at(1);
+    return shotOfWidget(new ResultCard({.title = shown.title,
+                                        .author = shown.author,
+                                        .description = shown.description,
+                                        .chips = {u"Optimization"_s},
+                                        .downloads = u"2.7M"_s,
+                                        .follows = u"18k"_s,
+                                        .age = QString()},
+                                       nullptr),
+                        cardSize);
+}
+
 const GalleryShelf shelf({
     {u"browse-mods"_s, [] { return modsPage(openingSize); }},
     {u"browse-mods-960"_s, [] { return modsPage(smallestSize); }},
     {u"browse-shaders-960"_s, shadersPage},
     {u"browse-nothing-found-960"_s, nothingFound},
     {u"browse-error-960"_s, searchFailed},
+    {u"browse-failed-new-search"_s, newSearchFailed},
+    {u"browse-one-result"_s, oneResult},
     {u"browse-target-popup"_s, targetPopup},
     {u"min-size-browse-long-target"_s, longTarget},
     {u"browse-card-long-title"_s, longTitleInList},
@@ -398,6 +454,7 @@ const GalleryShelf shelf({
      [] { return shotOfWidget(card(ResultCard::Action::Install), cardSize); }},
     {u"browse-card-installed"_s,
      [] { return shotOfWidget(card(ResultCard::Action::Installed), cardSize); }},
+    {u"browse-card-no-date"_s, undatedCard},
     {u"browse-card-modpack"_s,
      [] { return shotOfWidget(card(ResultCard::Action::CreateInstance), cardSize); }},
 });

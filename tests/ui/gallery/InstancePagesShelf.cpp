@@ -8,8 +8,10 @@
 #include "core/Instances.h"
 #include "ui/widgets/InstanceTile.h"
 #include "ui/widgets/LazyRowList.h"
+#include "ui/window/ConsoleController.h"
 #include "ui/window/HomeWindow.h"
 #include "ui/window/PageKeys.h"
+#include "ui/window/StatusController.h"
 #include "ui/window/pages/HomePage.h"
 #include "ui/window/pages/HomeSideColumn.h"
 #include "ui/window/pages/InstancePage.h"
@@ -135,6 +137,23 @@ QImage instancePage(const QString &id, QSize size, bool running = false)
     return shotOfShownWindow(window, size);
 }
 
+// The smallest window with the page shortened by the console drawer and the task bar, as Launch
+// on an instance still in the old launcher leaves it while the copy runs.
+QImage pendingHeaderOnAShortPage()
+{
+    InstanceWorld world;
+    HomeWindow window;
+    window.selectInstance(u"Pack"_s, false);
+    window.showPage(PageKey::instance);
+    if (shotOfShownWindow(window, smallestSize).isNull())
+        return QImage();
+    window.console().showDrawer(true, false);
+    window.status().setProgress(true, u"Copying Old Pack from your old launcher…"_s, 0, 0);
+    // The launch rebuilds the page on the shortened room.
+    window.instancePage()->rebuild();
+    return shotOfShownWindow(window, smallestSize);
+}
+
 QImage sideColumn(bool signedIn)
 {
     InstanceWorld world;
@@ -166,6 +185,7 @@ const GalleryShelf shelf({
     {u"instance-page-pending"_s, [] { return instancePage(u"Pack"_s, openingSize); }},
     {u"instance-page-pending-smallest-window"_s,
      [] { return instancePage(u"Pack"_s, smallestSize); }},
+    {u"instance-page-header-short-page"_s, pendingHeaderOnAShortPage},
     {u"instance-page-unsupported"_s, [] { return instancePage(u"quilted"_s, openingSize); }},
     {u"instance-page-running"_s, [] { return instancePage(u"own"_s, openingSize, true); }},
 });

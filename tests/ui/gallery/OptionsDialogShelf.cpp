@@ -110,6 +110,25 @@ QImage changeCard(bool main)
     return picture(dialog);
 }
 
+// The change card of a Vanilla instance once its lists are in: the Fabric version row stays in
+// view, empty and disabled, until the player picks a platform.
+QImage changeCardVanilla()
+{
+    Scene scene;
+    const QString folder = InstanceFixtures::makeInstance(Instances::instancesDir(), u"Plain"_s,
+                                                          "[General]\nname=Plain Survival\n",
+                                                          InstanceFixtures::pack(u"1.21.4"_s));
+    InstanceFixtures::writeFile(folder + u"/halvoran-instance.json"_s, R"({"source": "new"})");
+    InstanceOptionsDialog *dialog = scene.open(u"Plain"_s, 1);
+    if (!dialog)
+        return QImage();
+    buttonWithText(*dialog, u"Change version"_s)->click();
+    auto *versions = dialog->findChild<QComboBox *>(u"pickerGameVersion"_s);
+    if (!QTest::qWaitFor([versions] { return versions->count() > 1; }, 5000))
+        return QImage();
+    return picture(dialog);
+}
+
 // Both version lists failed: the message, no versions, Apply off.
 QImage changeCardListsFailed()
 {
@@ -168,6 +187,7 @@ const GalleryShelf shelf({
     {u"options-change-card"_s, [] { return changeCard(false); }},
     {u"options-change-card-main"_s, [] { return changeCard(true); }},
     {u"options-change-card-lists-failed"_s, [] { return changeCardListsFailed(); }},
+    {u"options-change-card-vanilla"_s, [] { return changeCardVanilla(); }},
     {u"options-armed-repair"_s, [] { return armedButtons(1); }},
     {u"options-armed-reset-launch-settings"_s, [] { return armedButtons(5); }},
     {u"options-other-loader"_s, [] { return otherLoader(); }},

@@ -2,11 +2,14 @@
 #include "Gallery.h"
 
 #include "WindowFixture.h"
+#include "ui/logic/RunningGame.h"
 #include "ui/window/ChoiceDialog.h"
 #include "ui/window/GameClosedDialog.h"
+#include "ui/window/GamesController.h"
 #include "ui/widgets/PlayButton.h"
 #include "ui/window/HomeWindow.h"
 #include "ui/window/PageKeys.h"
+#include "ui/window/StatusController.h"
 
 #include <QCoreApplication>
 #include <QDialog>
@@ -14,6 +17,7 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include <functional>
@@ -108,6 +112,47 @@ QImage removeAccountDialog()
     return picture(*box);
 }
 
+// The question closing the window asks while a game runs, over the smallest window: each button
+// as wide as its text, the default one's in its bold font.
+QImage closeQuestion()
+{
+    WindowFixture fixture;
+    HomeWindow window;
+    auto run = std::make_unique<RunningGame>();
+    run->instanceId = window.selectedInstance().id;
+    run->alive = true;
+    window.games().add(std::move(run));
+    if (shotOfShownWindow(window, QSize(960, 640)).isNull())
+        return QImage();
+    QImage shot;
+    // The question waits for an answer in a loop of its own; the picture is taken from there.
+    QTimer::singleShot(0, &window, [&shot] {
+        QDialog *question = nullptr;
+        if (!QTest::qWaitFor([&question] {
+                question = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+                return question && question->isVisible();
+            }))
+            return;
+        if (QTest::qWaitForWindowExposed(question))
+            shot = picture(*question);
+        question->reject();
+    });
+    window.games().confirmWindowClose(&window);
+    return shot;
+}
+
+// A toast naming a project whose name runs 300 characters without a blank.
+QImage longToast()
+{
+    WindowFixture fixture;
+    HomeWindow window;
+    if (shotOfShownWindow(window, QSize(960, 640)).isNull())
+        return QImage();
+    window.status().showToast(u"Installed "_s + u"Terralith"_s.repeated(33)
+                              + u"Plus into Survival"_s);
+    return shotOfShownWindow(window, QSize(960, 640));
+}
+
 const GalleryShelf shelf({
     {u"min-size-home-signed-out"_s, [] { return minimumSizeWindow(PageKey::home, false); }},
     {u"min-size-home-signed-in"_s, [] { return minimumSizeWindow(PageKey::home, true); }},
@@ -132,6 +177,8 @@ const GalleryShelf shelf({
      }},
     {u"crash-dialog-long-lines"_s, [] { return crashDialog(); }},
     {u"remove-account-dialog-question"_s, [] { return removeAccountDialog(); }},
+    {u"close-question-keep-playing"_s, closeQuestion},
+    {u"toast-long-name"_s, longToast},
 });
 
 } // namespace

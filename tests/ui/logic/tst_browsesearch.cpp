@@ -58,7 +58,8 @@ void BrowseSearchTest::facets()
     QCOMPARE(browseFacets(type, version), facets);
 }
 
-// The total must be readable at a glance even in the C locale, which leaves separators out.
+// The total must be readable at a glance even in the C locale, which leaves separators out, and
+// reads as English does for one.
 void BrowseSearchTest::countLine_data()
 {
     QTest::addColumn<QString>("type");
@@ -71,6 +72,12 @@ void BrowseSearchTest::countLine_data()
                                    << u"7 results for Minecraft  on Modrinth"_s;
     QTest::newRow("modpacks") << u"modpack"_s << qint64(1234567) << u"1.21.1"_s
                               << u"1,234,567 Fabric modpacks on Modrinth"_s;
+    QTest::newRow("one result") << u"mod"_s << qint64(1) << u"1.21.4"_s
+                                << u"1 result for Minecraft 1.21.4 on Modrinth"_s;
+    QTest::newRow("no results") << u"mod"_s << qint64(0) << u"1.21.4"_s
+                                << u"0 results for Minecraft 1.21.4 on Modrinth"_s;
+    QTest::newRow("one modpack") << u"modpack"_s << qint64(1) << u"1.21.1"_s
+                                 << u"1 Fabric modpack on Modrinth"_s;
 }
 
 void BrowseSearchTest::countLine()

@@ -38,6 +38,8 @@ private Q_SLOTS:
     void aLongTitleIsCutWithTheBylineKept();
     void installButtonStates_data();
     void installButtonStates();
+    void everyMetaIconHasItsText_data();
+    void everyMetaIconHasItsText();
     void clicksReachTheOwner();
 };
 
@@ -154,6 +156,29 @@ void ResultCardTest::installButtonStates()
     QCOMPARE(button->isEnabled(), enabled);
     QCOMPARE(button->cursor().shape(), enabled ? Qt::PointingHandCursor : Qt::ArrowCursor);
     QVERIFY(!button->icon().isNull());
+}
+
+void ResultCardTest::everyMetaIconHasItsText_data()
+{
+    QTest::addColumn<QString>("age");
+    QTest::addColumn<QStringList>("shown");
+    QTest::newRow("dated") << u"3 days ago"_s << QStringList{u"1.2k"_s, u"56"_s, u"3 days ago"_s};
+    QTest::newRow("no readable date") << QString() << QStringList{u"1.2k"_s, u"56"_s};
+}
+
+// Catches a bare clock drawn for a project whose date could not be read.
+void ResultCardTest::everyMetaIconHasItsText()
+{
+    QFETCH(QString, age);
+    QFETCH(QStringList, shown);
+    ResultCard::Texts dated = texts();
+    dated.age = age;
+    ResultCard card(dated, nullptr);
+    QStringList metaTexts;
+    for (const QLabel *label : card.findChildren<QLabel *>(u"resultMeta"_s))
+        metaTexts.append(label->text());
+    QCOMPARE(metaTexts, shown);
+    QCOMPARE(card.findChildren<QLabel *>(u"resultMetaIcon"_s).size(), shown.size());
 }
 
 void ResultCardTest::clicksReachTheOwner()

@@ -104,7 +104,7 @@ private Q_SLOTS:
     void threeKeystrokesMakeOneSearchAfterThePause();
     void overtakenReplyIsDropped();
     void failedSearchKeepsResultsAndAsksAgain();
-    void failedNewListKeepsThePreviousResults();
+    void failedNewListLeavesNoCardsOfTheOldOne();
     void failingSearchSaysItRetriesAndGivesUpSooner();
     void emptyAndUnreadableRepliesShowNothingFound_data();
     void emptyAndUnreadableRepliesShowNothingFound();
@@ -334,21 +334,26 @@ void BrowsePageTest::failedSearchKeepsResultsAndAsksAgain()
     QCOMPARE(QUrlQuery(sent.at(2).query).queryItemValue(u"offset"_s), u"20"_s);
 }
 
-void BrowsePageTest::failedNewListKeepsThePreviousResults()
+// Catches the cards of the search before left under the error of a failed new one, with their
+// Install buttons live.
+void BrowsePageTest::failedNewListLeavesNoCardsOfTheOldOne()
 {
     addMods(25);
     BrowsePage &browse = page();
     browse.search(false);
     QTRY_COMPARE(shownCards(browse).size(), 20);
+    const QPointer<QPushButton> oldInstall = shownCards(browse).first()->installButton();
     m_server->script(searchPath, {FakeReply::withStatus(404, "gone")});
     browse.sortBox()->setCurrentIndex(1);
     QVERIFY(showsText(*browse.listWidget(), u"Searching Modrinth…"_s));
     QCOMPARE(shownCards(browse).size(), 0);
     QTRY_VERIFY(showsText(*browse.listWidget(), u"Couldn't reach Modrinth"_s));
-    QCOMPARE(shownCards(browse).size(), 20);
     QVERIFY(!showsText(*browse.listWidget(), u"Searching Modrinth…"_s));
-    // The cards answer the sort before; more of them would mix two orders.
+    QVERIFY(browse.results().isEmpty());
+    QVERIFY(browse.listWidget()->findChildren<QPushButton *>().isEmpty());
+    QTRY_VERIFY(!oldInstall);
     QVERIFY(browse.moreButton()->isHidden());
+    QCOMPARE(browse.countLine()->text(), QString());
     browse.sortBox()->setCurrentIndex(2);
     QTRY_VERIFY(!showsText(*browse.listWidget(), u"Couldn't reach Modrinth"_s));
     QTRY_COMPARE(shownCards(browse).size(), 20);
@@ -519,8 +524,6 @@ void BrowsePageTest::countAndMarksBelongToTheCurrentSearch()
     browse.search(false);
     QTRY_VERIFY(showsText(*browse.listWidget(), u"Couldn't reach Modrinth"_s));
     QCOMPARE(browse.countLine()->text(), QString());
-    QCOMPARE(shownCards(browse).size(), 1);
-    QCOMPARE(sodium->action(), ResultCard::Action::Install);
 }
 
 void BrowsePageTest::installedStatesFollowTheTargetFolder()

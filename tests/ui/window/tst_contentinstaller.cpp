@@ -171,6 +171,41 @@ private Q_SLOTS:
         QCOMPARE(m_button->isEnabled(), !pick);
     }
 
+    // Catches the world menu drawn in the toolkit's white look (the window's sheet missed the
+    // menus it parents) and one running out of the window: under a card's Install button at the
+    // window's right edge, with a title of 300 characters.
+    void worldMenuTakesTheThemeInsideTheWindow()
+    {
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        auto *button = new QPushButton(u"Install"_s, m_window->centralWidget());
+        button->setGeometry(m_window->centralWidget()->width() - 140, 200, 120, 34);
+        button->show();
+        QDir().mkpath(m_window->selectedInstance().gameDir + u"/saves/Castle"_s);
+        m_modrinth->addVersion(u"D1"_s, u"v1"_s, u"1.0"_s, u"long.zip"_s, "long", {u"datapack"_s},
+                               {u"1.20.1"_s});
+        const QString title = u"<b>Long</b>"_s + QString(289, u'W');
+        m_window->installer().installProject(hit(u"datapack"_s, u"D1"_s, title), button);
+        QTRY_VERIFY(m_window->installer().worldMenu()
+                    && m_window->installer().worldMenu()->isVisible());
+        QMenu *menu = m_window->installer().worldMenu();
+        QVERIFY(QTest::qWaitForWindowExposed(menu));
+
+        const QImage drawn = menu->grab().toImage();
+        QCOMPARE(drawn.pixelColor(4, drawn.height() / 2), QColor(0x1a, 0x1b, 0x20));
+        const QRect window(m_window->mapToGlobal(QPoint()), m_window->size());
+        QVERIFY(window.contains(menu->geometry()));
+        const auto *heading = menu->findChild<QLabel *>(u"worldMenuHeading"_s);
+        QVERIFY(heading);
+        QVERIFY(heading->width() <= 360);
+        QVERIFY2(heading->text().startsWith(u"Add <b>"_s), qPrintable(heading->text()));
+        QVERIFY(heading->text().endsWith(u" to which world?"_s));
+        QCOMPARE(heading->textFormat(), Qt::PlainText);
+        QCOMPARE(menu->actions().first()->text(), u"Add %1 to which world?"_s.arg(title));
+        QTest::keyClick(menu, Qt::Key_Escape);
+        QTRY_VERIFY(!m_window->installer().isBusy());
+    }
+
     // A modpack from its card becomes a new instance that is selected and shown.
     void modpackBecomesInstance()
     {

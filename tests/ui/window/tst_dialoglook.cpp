@@ -3,11 +3,16 @@
 #include "ui/window/ChoiceDialog.h"
 #include "ui/window/GameClosedDialog.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 
@@ -51,6 +56,36 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
         const QColor background = backgroundOf(dialog.get());
         QVERIFY2(background.lightness() < 40, qPrintable(background.name()));
+    }
+
+    // Catches "Keep playing" cut on both sides: the default button's text is drawn bold, wider
+    // than the regular text the button measured itself by.
+    void choiceButtonsFitTheirBoldText()
+    {
+        QWidget owner;
+        QStringList cut;
+        QTimer::singleShot(0, &owner, [&cut] {
+            QDialog *dialog = nullptr;
+            QTRY_VERIFY((dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget())));
+            QVERIFY(QTest::qWaitForWindowExposed(dialog));
+            for (QPushButton *button : dialog->findChildren<QPushButton *>()) {
+                QFont bold = button->font();
+                bold.setWeight(QFont::DemiBold);
+                QStyleOptionButton option;
+                option.initFrom(button);
+                option.features = QStyleOptionButton::DefaultButton;
+                const QRect room =
+                    button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
+                if (QFontMetrics(bold).horizontalAdvance(button->text()) > room.width())
+                    cut.append(button->text());
+            }
+            dialog->reject();
+        });
+        showChoiceDialog(&owner, u"A game is running. Close it?"_s,
+                         u"Minecraft is asked to close first, so it can save your world."_s,
+                         {u"Close game"_s, u"Keep playing"_s},
+                         {u"halvoranDanger"_s, u"halvoranSecondary"_s}, 1);
+        QCOMPARE(cut, QStringList());
     }
 
     // The question shows the theme's picture, not the toolkit's light "?".

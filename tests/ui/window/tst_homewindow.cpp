@@ -50,6 +50,8 @@ private slots:
     void consoleIsBoundedAndRedacted();
     void everyToastStaysItsFullTime();
     void toastHidesNetworkWording();
+    void longTextsStayInsideTheToast_data();
+    void longTextsStayInsideTheToast();
     void outsideTextShowsAsPlainText_data();
     void outsideTextShowsAsPlainText();
     void statusChipShowsClassifiedTexts_data();
@@ -309,6 +311,37 @@ void HomeWindowTest::toastHidesNetworkWording()
     QCOMPARE(window.status().toast()->text(), u"Something went wrong. Try again."_s);
     window.status().showToast(u"server replied: Forbidden"_s);
     QCOMPARE(window.status().toast()->text(), u"server replied: Forbidden"_s);
+}
+
+void HomeWindowTest::longTextsStayInsideTheToast_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("300-character name")
+        << QString(u"Installed "_s + QString(300, u'W') + u" into Survival"_s);
+    QTest::newRow("a name 10,000 times as long")
+        << QString(u"Installed "_s + QString(3'000'000, u'W') + u" into Survival"_s);
+    QTest::newRow("many words") << QString(u"Installed "_s + u"word "_s.repeated(100'000));
+    QTest::newRow("many lines") << QString(u"Installed\n"_s.repeated(1000));
+}
+
+// Catches a toast whose text runs past its box: a name without blanks wider than the toast, or
+// so much text that the toast outgrows the window.
+void HomeWindowTest::longTextsStayInsideTheToast()
+{
+    QFETCH(QString, text);
+    WindowFixture fixture;
+    HomeWindow window;
+    window.resize(960, 640);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.status().showToast(text);
+    const QLabel *toast = window.status().toast();
+    // The label can be no narrower than its widest word.
+    QVERIFY2(toast->minimumSizeHint().width() <= toast->width(),
+             qPrintable(QString::number(toast->minimumSizeHint().width())));
+    QVERIFY(toast->heightForWidth(toast->width()) <= toast->height());
+    QVERIFY(window.rect().contains(toast->geometry()));
+    QVERIFY(toast->text().startsWith(u"Installed"_s));
 }
 
 // The text a label or tooltip shows: Qt renders it as rich text when it takes it for markup.

@@ -13,16 +13,20 @@
 #include "core/Settings.h"
 #include "platform/Platform.h"
 #include "services/DiscordLink.h"
+#include "ui/theme/BuiltInSkin.h"
 #include "ui/widgets/AccountPopup.h"
 #include "ui/widgets/ClickRow.h"
 #include "ui/widgets/DiscordButton.h"
 #include "ui/widgets/Faces.h"
 #include "ui/widgets/StatusChip.h"
+#include "ui/window/AccountsController.h"
 #include "ui/window/DiscordController.h"
 #include "ui/window/HomeWindow.h"
 #include "ui/window/PageKeys.h"
 #include "ui/window/TopBar.h"
 #include "ui/window/pages/AccountsPage.h"
+#include "ui/window/pages/HomePage.h"
+#include "ui/window/pages/HomeSideColumn.h"
 
 #include <QApplication>
 #include <QDir>
@@ -163,6 +167,33 @@ private Q_SLOTS:
         const QString picture = QDir::temp().filePath(u"halvoran-window-accounts.png"_s);
         QVERIFY(m_window->grab().save(picture));
         qInfo("picture: %s", qPrintable(picture));
+    }
+
+    // Catches a view of the player's face left on the default face when their own skin comes in
+    // after the first sign-in: the top bar, the home side column and the accounts page.
+    void everyFaceFollowsTheFirstSignIn()
+    {
+        openWindow();
+        const QImage defaultFace = faceFromSkin(builtInSkin(), 40, 13).toImage();
+        m_window->onSignIn();
+        QTRY_COMPARE_WITH_TIMEOUT(m_window->pages().currentKey(), PageKey::accounts, 30000);
+        const AccountsController &accounts = m_window->accountsController();
+        const Account player = m_window->account();
+        QTRY_VERIFY(accounts.hasSkin(player.uuid));
+
+        QCOMPARE(pixmapImage(m_window->topBar()->accountAvatarLabel()),
+                 accounts.face(player, 26).toImage());
+        const QImage sideFace = pixmapImage(m_window->homePage()->sideColumn()->avatar());
+        QCOMPARE(sideFace, accounts.face(player, 40).toImage());
+        QVERIFY(sideFace != defaultFace);
+        const QImage cardFace = accounts.face(player, 56).toImage();
+        const auto cards =
+            m_window->accountsPage()->findChildren<QWidget *>(u"halvoranAccountCard"_s);
+        QCOMPARE(cards.size(), 1);
+        const QList<QLabel *> labels = cards.constFirst()->findChildren<QLabel *>();
+        QVERIFY(std::any_of(labels.cbegin(), labels.cend(), [&cardFace](const QLabel *label) {
+            return pixmapImage(label) == cardFace;
+        }));
     }
 
     // Catches a refused sign-in that is silent or changes the current account.

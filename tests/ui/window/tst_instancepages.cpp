@@ -11,9 +11,11 @@
 #include "ui/widgets/LazyRowList.h"
 #include "ui/widgets/PillTabs.h"
 #include "ui/widgets/RailInstance.h"
+#include "ui/window/ConsoleController.h"
 #include "ui/window/HomeWindow.h"
 #include "ui/window/InstanceRail.h"
 #include "ui/window/PageKeys.h"
+#include "ui/window/StatusController.h"
 #include "ui/window/pages/ContentTab.h"
 #include "ui/window/pages/HomePage.h"
 #include "ui/window/pages/HomeSideColumn.h"
@@ -33,6 +35,7 @@
 #include <QTextDocument>
 #include <QToolTip>
 
+#include <algorithm>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -290,30 +293,61 @@ private Q_SLOTS:
     }
 
     // Catches a header card that takes the room a short content list leaves (its name sinking
-    // under its icon) and content tabs that move with the length of the list.
+    // under its icon), content tabs that move with the length of the list, and a card held
+    // below what it needs: badges wrapped onto a second line drawn over the status line, or the
+    // name and icon cut when the console and the task bar shorten the page.
     void headerKeepsItsHeight_data()
     {
         QTest::addColumn<QSize>("size");
-        QTest::newRow("smallest") << QSize(960, 640);
-        QTest::newRow("large") << QSize(1920, 1080);
+        QTest::addColumn<QString>("instance"); // empty: the Fabric one
+        QTest::addColumn<bool>("shortPage");
+        QTest::newRow("smallest") << QSize(960, 640) << QString() << false;
+        QTest::newRow("large") << QSize(1920, 1080) << QString() << false;
+        QTest::newRow("smallest, old launcher badge on a second line")
+            << QSize(960, 640) << u"Pack"_s << false;
+        QTest::newRow("smallest, console and task bar open")
+            << QSize(960, 640) << u"Pack"_s << true;
     }
 
     void headerKeepsItsHeight()
     {
         QFETCH(QSize, size);
+        QFETCH(QString, instance);
+        QFETCH(bool, shortPage);
         m_window->resize(size);
         m_window->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
-        m_window->selectInstance(m_fabricId, false);
+        m_window->selectInstance(instance.isEmpty() ? m_fabricId : instance, false);
         m_window->showPage(PageKey::instance);
         InstancePage &page = *m_window->instancePage();
+        if (shortPage) {
+            m_window->console().showDrawer(true, false);
+            m_window->status().setProgress(true, u"Copying Old Pack…"_s, 0, 0);
+            page.rebuild();
+        }
         QWidget *header = page.findChild<QWidget *>(u"instanceHeader"_s);
         QVERIFY(header);
         QTRY_VERIFY(header->isVisible());
         QApplication::processEvents();
-        QVERIFY2(header->height() <= header->sizeHint().height(),
-                 qPrintable(u"%1 > %2"_s.arg(header->height()).arg(header->sizeHint().height())));
+        QCOMPARE(header->height(), header->heightForWidth(header->width()));
+        // Top to bottom, every part whole and clear of the next.
+        int below = 0;
+        for (const QString &name :
+             {u"instanceName"_s, u"instanceBadge"_s, u"instanceStatusLine"_s}) {
+            const auto parts = header->findChildren<QWidget *>(name);
+            QVERIFY(!parts.isEmpty());
+            int bottom = 0;
+            for (const QWidget *part : parts) {
+                QVERIFY2(part->y() >= below, qPrintable(name));
+                QVERIFY(part->height() >= part->sizeHint().height() || part->hasHeightForWidth());
+                bottom = std::max(bottom, part->geometry().bottom() + 1);
+            }
+            below = bottom;
+        }
+        QVERIFY(below <= header->height());
 
+        if (!instance.isEmpty())
+            return;
         ContentTab *content = page.findChild<ContentTab *>();
         QVERIFY(content);
         const int tabsTop = content->tabs()->mapTo(&page, QPoint()).y();
@@ -321,7 +355,7 @@ private Q_SLOTS:
                           content->tabs()->tabRect(1).center().toPoint());
         QApplication::processEvents();
         QCOMPARE(content->tabs()->mapTo(&page, QPoint()).y(), tabsTop);
-        QVERIFY(header->height() <= header->sizeHint().height());
+        QCOMPARE(header->height(), header->heightForWidth(header->width()));
     }
 
     // Catches names cut on a tile with no way to read them whole: the labels let the mouse

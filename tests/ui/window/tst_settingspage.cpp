@@ -22,6 +22,7 @@
 #include <QFileInfo>
 #include <QJsonObject>
 #include <QLabel>
+#include <QLayout>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -57,6 +58,18 @@ QStringList shownPaths(const QWidget &page)
         if (!label->toolTip().isEmpty())
             paths.append(label->toolTip());
     return paths;
+}
+
+// The first label below parent showing text, polished by the window's sheet; null when none.
+const QLabel *polishedLabel(const QWidget &parent, const QString &text)
+{
+    for (QLabel *label : parent.findChildren<QLabel *>()) {
+        if (label->text() == text) {
+            label->ensurePolished();
+            return label;
+        }
+    }
+    return nullptr;
 }
 
 QStringList hotPresets(const MemoryCard &card)
@@ -397,6 +410,44 @@ private Q_SLOTS:
     }
 
     // The game folder and its logs are the selected instance's, shown and opened alike.
+    // Catches the settings page's rows reading as the options dialog's: titles in the palette's
+    // text colour, 12 px hints and 4 px above and below each row.
+    void rowsReadAsTheSettingsPage_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("hint"); // empty: a title that heads no hint
+        QTest::newRow("switch") << u"Check when Halvoran opens"_s
+                                << u"Looks for a newer launcher at startup."_s;
+        QTest::newRow("starting memory")
+            << u"Starting memory"_s
+            << u"Advanced. Memory Java grabs up front. The default is fine."_s;
+        QTest::newRow("game version")
+            << u"Minecraft version"_s << u"Real list from Mojang's version manifest."_s;
+        QTest::newRow("maximum memory") << u"Maximum memory"_s << QString();
+        QTest::newRow("folder") << u"Game folder"_s << QString();
+    }
+
+    void rowsReadAsTheSettingsPage()
+    {
+        QFETCH(QString, title);
+        QFETCH(QString, hint);
+        const SettingsPage &page = openPage();
+        const QLabel *titleLabel = polishedLabel(page, title);
+        QVERIFY(titleLabel);
+        QCOMPARE(titleLabel->font().pixelSize(), 13);
+        QCOMPARE(titleLabel->font().weight(), QFont::Bold);
+        QCOMPARE(titleLabel->palette().color(QPalette::WindowText), QColor(0xf4, 0xf4, 0xf8));
+        if (hint.isEmpty())
+            return;
+        const QLabel *hintLabel = polishedLabel(page, hint);
+        QVERIFY(hintLabel);
+        QCOMPARE(hintLabel->font().pixelSize(), 11);
+        QCOMPARE(hintLabel->palette().color(QPalette::WindowText), QColor(0x8c, 0x8d, 0x97));
+        const QLayout *row = titleLabel->parentWidget()->layout();
+        QCOMPARE(row->contentsMargins(), QMargins(0, 2, 0, 2));
+        QCOMPARE(row->itemAt(0)->layout()->spacing(), 1);
+    }
+
     void foldersAreTheSelectedInstances()
     {
         const QString own = makeOwnInstance(u"Mine"_s);

@@ -234,6 +234,56 @@ private Q_SLOTS:
         QCOMPARE(m_requests->asked(loadersPath + u"1.21.4"_s), 3);
     }
 
+    // Catches the options dialog's card hiding its loader row for a Vanilla instance before the
+    // player picked anything, and the settings card showing it for one.
+    void loaderRowFollowsEachPagesRule_data()
+    {
+        QTest::addColumn<bool>("followsInstance");
+        QTest::addColumn<QString>("loader");
+        QTest::addColumn<bool>("listsAsked");
+        QTest::addColumn<QString>("picked"); // empty: nothing picked
+        QTest::addColumn<bool>("rowShown");
+        const QString vanilla = u"Vanilla (no mod loader)"_s;
+        QTest::newRow("settings, Vanilla instance")
+            << true << u"vanilla"_s << false << QString() << false;
+        QTest::newRow("settings, Fabric instance")
+            << true << u"fabric"_s << false << QString() << true;
+        QTest::newRow("settings, Vanilla picked")
+            << true << u"fabric"_s << false << vanilla << false;
+        QTest::newRow("options, Vanilla instance")
+            << false << u"vanilla"_s << true << QString() << true;
+        QTest::newRow("options, Vanilla picked")
+            << false << u"fabric"_s << true << vanilla << false;
+        QTest::newRow("options, Fabric picked on a Vanilla instance")
+            << false << u"vanilla"_s << true << u"Fabric"_s << true;
+        QTest::newRow("options, Vanilla picked before the lists were asked")
+            << false << u"fabric"_s << false << vanilla << true;
+    }
+
+    void loaderRowFollowsEachPagesRule()
+    {
+        QFETCH(bool, followsInstance);
+        QFETCH(QString, loader);
+        QFETCH(bool, listsAsked);
+        QFETCH(QString, picked);
+        QFETCH(bool, rowShown);
+        VersionPicker picker(m_requests->get(),
+                             {.gameVersionTitle = u"Game version"_s,
+                              .loaderTitle = u"Fabric version"_s,
+                              .makeRow = &plainRow,
+                              .spacing = 8,
+                              .loaderRowFollowsInstance = followsInstance},
+                             nullptr);
+        picker.showVersions({false, true, u"1.20.1"_s, loader, QString()});
+        if (listsAsked) {
+            picker.loadLists();
+            m_requests->answerLists();
+        }
+        if (!picked.isEmpty())
+            choose(picker.platformBox(), picked);
+        QCOMPARE(!picker.loaderRow()->isHidden(), rowShown);
+    }
+
     // The main instance changes only its loader; its loader version learnt later is
     // preselected from a list asked again.
     void mainInstanceKeepsItsGameVersion()

@@ -206,14 +206,15 @@ void BrowsePage::search(bool append)
                           .gameVersion = m_host.gameVersion(shownTarget)};
     delete m_failure;
     if (!append) {
-        keepShownResults();
+        // The cards of the search before go now: they answered another question, and their
+        // Install buttons must not stay under this one's answer or error.
+        clearLayout(m_list);
+        m_results.clear();
+        m_shown = 0;
         m_more->hide();
-        if (!m_searching) {
-            m_searching = makePlainLabel(QString(), {}, m_listWidget);
-            m_searching->setObjectName(u"halvoranPageSub"_s);
-            m_list->addWidget(m_searching);
-        }
-        m_searching->setText(windowText("Searching Modrinth…"));
+        m_searching = makePlainLabel(windowText("Searching Modrinth…"), {}, m_listWidget);
+        m_searching->setObjectName(u"halvoranPageSub"_s);
+        m_list->addWidget(m_searching);
         rebuildInstalled(shownTarget, type);
     }
     m_services.modrinth.search(
@@ -230,20 +231,6 @@ void BrowsePage::search(bool append)
         });
 }
 
-void BrowsePage::keepShownResults()
-{
-    // A second search before the first answered keeps what was shown before both.
-    for (int i = 0; i < m_list->count(); ++i) {
-        QWidget *shown = m_list->itemAt(i)->widget();
-        if (shown && shown != m_searching && !m_kept.contains(shown)) {
-            shown->hide();
-            m_kept.append(shown);
-        }
-    }
-    m_keptResults.append(m_results);
-    m_results.clear();
-}
-
 void BrowsePage::onReply(const Request &request, bool ok, const QJsonObject &reply)
 {
     if (request.serial != m_serial)
@@ -252,14 +239,8 @@ void BrowsePage::onReply(const Request &request, bool ok, const QJsonObject &rep
         showFailure(request);
         return;
     }
-    if (!request.append) {
-        m_kept.clear();
-        m_keptResults.clear();
-        clearLayout(m_list);
-        m_searching = nullptr;
-        m_failure = nullptr;
-        m_shown = 0;
-    }
+    if (!request.append)
+        delete m_searching;
     const QJsonArray hits = reply.value("hits"_L1).toArray();
     const qint64 total = reply.value("total_hits"_L1).toInteger();
     m_shown += int(hits.size());
@@ -284,19 +265,9 @@ void BrowsePage::showFailure(const Request &request)
         return;
     }
     delete m_searching;
-    // What was shown before stays under the error; it answered another search, so it gets no
-    // "Load more".
-    for (const QPointer<QWidget> &kept : std::as_const(m_kept))
-        if (kept)
-            kept->show();
-    m_kept.clear();
-    m_results = m_keptResults;
-    m_keptResults.clear();
-    m_list->insertWidget(0, m_failure);
-    m_more->hide();
-    // The count answered the search before; the marks follow the target of this one.
+    m_list->addWidget(m_failure);
+    // The count answered the search before.
     m_header->clear();
-    refreshInstallButtons();
 }
 
 void BrowsePage::addCard(const QJsonObject &hit, const QString &projectType,

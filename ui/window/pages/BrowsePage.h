@@ -28,9 +28,9 @@ class ResultCard;
 // Modpacks tab exists but only openBrowse() reaches it), filtered for the game version of the
 // browse target, the instance that installs land in, which its "Installing to" row
 // (BrowseTargetRow) shows and picks. Typing searches after a pause, tab and sort at once; "Load
-// more" adds the next 20 results. Only the newest request's reply touches the list. A failed
-// search keeps the results shown before it under the error, and "Load more" then asks for the
-// same page again.
+// more" adds the next 20 results. Only the newest request's reply touches the list. A new search
+// takes the cards of the one before away at once, so a failed one shows its error alone; a failed
+// "Load more" keeps the cards above the error and asks for the same page again.
 //
 // The cards mark projects the target holds already from the shared installed index, which is
 // rebuilt off the GUI thread for every new list and whenever syncInstalled() is called.
@@ -101,7 +101,6 @@ private:
     QWidget *buildResultArea();
     void onReply(const Request &request, bool ok, const QJsonObject &reply);
     void showFailure(const Request &request);
-    void keepShownResults();
     // targetId: the target's id, read once for a whole list of cards.
     void addCard(const QJsonObject &hit, const QString &projectType, const QString &targetId);
     void updateInstallButton(const Result &result, const QString &targetId) const;
@@ -114,10 +113,6 @@ private:
     int m_scanSerial = 0;
     QTimer m_debounce;
     QList<Result> m_results;
-    // While a new list is asked for, the widgets shown before it, hidden; they come back when
-    // the request fails.
-    QList<QPointer<QWidget>> m_kept;
-    QList<Result> m_keptResults;
     QPointer<QLabel> m_searching;
     QPointer<QWidget> m_failure;
 

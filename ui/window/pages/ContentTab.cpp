@@ -7,6 +7,7 @@
 #include "content/ContentServices.h"
 #include "content/ContentTrash.h"
 #include "core/BackgroundTask.h"
+#include "core/CountedText.h"
 #include "ui/theme/IconCache.h"
 #include "ui/theme/Palette.h"
 #include "ui/widgets/Badges.h"
@@ -196,9 +197,9 @@ void ContentTab::addModSetHeader(QWidget *list)
     title->setObjectName(u"halvoranContentTitle"_s);
     text->addWidget(title);
     const int count = m_host.managedModCount ? m_host.managedModCount() : 0;
-    const QString countText =
-        count == 1 ? tr("1 mod, kept in sync by Halvoran")
-                   : tr("%1 mods, kept in sync by Halvoran").arg(count);
+    const QString countText = countedText(count, tr("%1 mod, kept in sync by Halvoran"),
+                                          tr("%1 mods, kept in sync by Halvoran"))
+                                  .arg(count);
     QLabel *subtitle =
         makePlainLabel(count > 0 ? countText : tr("Kept in sync by Halvoran"), {}, header);
     subtitle->setObjectName(u"halvoranPageSub"_s);

@@ -2,7 +2,6 @@
 
 #include "core/Instances.h"
 #include "ui/logic/WindowText.h"
-#include "ui/widgets/CardKit.h"
 #include "ui/widgets/WidgetFactories.h"
 #include "ui/window/pages/VersionPicker.h"
 
@@ -31,10 +30,10 @@ QLabel *makeNote(const QString &objectName, QWidget *parent)
     return label;
 }
 
-QWidget *makeRow(const QString &title, const QString &hint, QWidget *control, QWidget *parent)
+QWidget *makeBoxRow(const QString &title, const QString &hint, QWidget *control, QWidget *parent)
 {
     control->setMinimumWidth(boxWidth);
-    return makeCardRow(title, hint, control, parent);
+    return SettingsCard::makeRow(title, hint, control, parent);
 }
 
 } // namespace
@@ -48,17 +47,17 @@ GameVersionCard::GameVersionCard(GameVersionCardServices services, QWidget *pare
 {
     setObjectName(u"settingsGameVersionCard"_s);
     m_instanceBox = new QComboBox(this);
-    body()->addWidget(makeRow(windowText("Instance"),
-                              windowText("Defaults to Halvoran Client. Custom instances can "
-                                         "change Minecraft too."),
-                              m_instanceBox, this));
+    body()->addWidget(makeBoxRow(windowText("Instance"),
+                                 windowText("Defaults to Halvoran Client. Custom instances can "
+                                            "change Minecraft too."),
+                                 m_instanceBox, this));
     m_lockNote = makeNote(u"settingsVersionLockNote"_s, this);
     m_lockNote->hide();
     body()->addWidget(m_lockNote);
-    m_picker = new VersionPicker(
-        m_services.get,
-        {windowText("Minecraft version"), windowText("Fabric loader"), &makeRow, body()->spacing()},
-        this);
+    m_picker = new VersionPicker(m_services.get,
+                                 {windowText("Minecraft version"), windowText("Fabric loader"),
+                                  &makeBoxRow, body()->spacing()},
+                                 this);
     body()->addWidget(m_picker);
     auto *foot = new QHBoxLayout;
     foot->setSpacing(12);

@@ -41,6 +41,7 @@ public:
 
     void refresh();
 
+    QLabel *avatar() const { return m_avatar; }
     QLabel *accountName() const { return m_accountName; }
     QLabel *accountCaption() const { return m_accountCaption; }
     QPushButton *accountButton() const { return m_accountButton; }

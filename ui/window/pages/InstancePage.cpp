@@ -112,8 +112,10 @@ void InstancePage::rebuild()
     buildAddRow();
     buildCopyNotice(shown);
     m_contentLayout->addWidget(m_host.buildContent(m_content));
-    // Below a short list; the header keeps its own height (see buildHeader).
-    m_contentLayout->addStretch();
+    // Below a short list. Its stretch factor keeps the room it leaves from the header, whose
+    // centring stretches would otherwise grow it, and whose height must follow its width: wrapped
+    // badges need a second line.
+    m_contentLayout->addStretch(1);
 }
 
 void InstancePage::followRunState()
@@ -130,9 +132,6 @@ void InstancePage::buildHeader(const Instances::Info &instance, const InstancePr
 {
     auto *card = new CardFrame(m_content);
     card->selected = true;
-    // The text column's stretches centre the name; they must not make the card take the room
-    // a short content list leaves, which would move the content tabs with every list.
-    card->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     card->setObjectName(u"instanceHeader"_s);
     auto *row = new QHBoxLayout(card);
     row->setContentsMargins(20, 20, 20, 20);

@@ -65,7 +65,7 @@ void MemoryCard::addMaximum(int ceiling, qint64 totalRamMb)
     auto *header = new QHBoxLayout;
     header->setSpacing(16);
     auto *title = new QLabel(windowText("Maximum memory"), this);
-    setTextLook(title, TextLook::RowTitle);
+    setTextLook(title, TextLook::SettingTitle);
     header->addWidget(title);
     header->addStretch();
     m_maximumLabel = new QLabel(this);
@@ -134,10 +134,9 @@ void MemoryCard::addMinimum(int ceiling)
     m_minimumLabel->setMinimumWidth(64);
     m_minimumLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     layout->addWidget(m_minimumLabel);
-    body()->addWidget(
-        makeCardRow(windowText("Starting memory"),
-                    windowText("Advanced. Memory Java grabs up front. The default is fine."),
-                    control, this));
+    body()->addWidget(makeRow(
+        windowText("Starting memory"),
+        windowText("Advanced. Memory Java grabs up front. The default is fine."), control, this));
 }
 
 void MemoryCard::onMaximumChanged(int value)

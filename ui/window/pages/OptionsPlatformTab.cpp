@@ -116,10 +116,13 @@ QFrame *OptionsPlatformTab::buildChangeCard()
     layout->setContentsMargins(18, 14, 18, 16);
     layout->setSpacing(8);
     layout->addWidget(makeCardTitle(windowText("Change version"), m_changeCard));
-    m_picker = new VersionPicker(
-        m_actions.get,
-        {windowText("Game version"), windowText("Fabric version"), &makeRow, layout->spacing()},
-        m_changeCard);
+    m_picker = new VersionPicker(m_actions.get,
+                                 {.gameVersionTitle = windowText("Game version"),
+                                  .loaderTitle = windowText("Fabric version"),
+                                  .makeRow = &makeRow,
+                                  .spacing = layout->spacing(),
+                                  .loaderRowFollowsInstance = false},
+                                 m_changeCard);
     layout->addWidget(m_picker);
     layout->addWidget(makeHint(windowText("Mods built for another game version may not load "
                                              "after a change. Worlds and settings are kept."),

@@ -1,5 +1,6 @@
 #include "ui/window/pages/SettingsCard.h"
 
+#include "ui/widgets/CardKit.h"
 #include "ui/widgets/WidgetFactories.h"
 
 #include <QHBoxLayout>
@@ -28,4 +29,14 @@ SettingsCard::SettingsCard(const QString &iconName, const QString &title, const 
     titles->addWidget(subtitleLabel);
     header->addLayout(titles, 1);
     m_body->addLayout(header);
+}
+
+QWidget *SettingsCard::makeRow(const QString &title, const QString &hint, QWidget *control,
+                               QWidget *parent)
+{
+    return makeCardRow(title, hint, control, parent,
+                       {.verticalMargin = 2,
+                        .textSpacing = 1,
+                        .title = TextLook::SettingTitle,
+                        .hint = TextLook::Caption});
 }

@@ -21,6 +21,12 @@ public:
     // The card's column; the header is its first row.
     QVBoxLayout *body() const { return m_body; }
 
+    // A row of the settings page: the title and, when not empty, the hint on the left, the
+    // control (re-parented) on the right; tighter, with a brighter title and smaller hint than
+    // the options dialog's rows.
+    static QWidget *makeRow(const QString &title, const QString &hint, QWidget *control,
+                            QWidget *parent);
+
 private:
     QVBoxLayout *m_body;
 };

@@ -78,7 +78,7 @@ QLabel *addFolderRow(SettingsCard *card, const QString &title, const QString &pa
     auto *texts = new QVBoxLayout;
     texts->setSpacing(1);
     auto *titleLabel = new QLabel(title, row);
-    setTextLook(titleLabel, TextLook::RowTitle);
+    setTextLook(titleLabel, TextLook::SettingTitle);
     texts->addWidget(titleLabel);
     auto *pathLabel = new QLabel(row);
     pathLabel->setObjectName(u"settingsFolderPath"_s);
@@ -174,9 +174,10 @@ QWidget *SettingsPage::buildUpdatesCard(QWidget *parent)
                                   parent);
     m_updatesToggle =
         makeSettingSwitch(card, Settings::checkUpdatesOnStart(), &Settings::setCheckUpdatesOnStart);
-    card->body()->addWidget(makeCardRow(windowText("Check when Halvoran opens"),
-                                        windowText("Looks for a newer launcher at startup."),
-                                        m_updatesToggle, card));
+    card->body()->addWidget(SettingsCard::makeRow(windowText("Check when Halvoran opens"),
+                                                  windowText("Looks for a newer launcher at "
+                                                             "startup."),
+                                                  m_updatesToggle, card));
     QPushButton *check =
         addClosingButton(card, windowText("Check now"), u"refresh"_s);
     connect(check, &QPushButton::clicked, this, [this] { m_actions.checkForUpdates(); });
@@ -190,10 +191,10 @@ QWidget *SettingsPage::buildConsoleCard(QWidget *parent)
                          windowText("Live launcher and game output, with tokens removed."), parent);
     m_consoleToggle =
         makeSettingSwitch(card, Settings::consoleAutoOpen(), &Settings::setConsoleAutoOpen);
-    card->body()->addWidget(makeCardRow(windowText("Show while the game loads"),
-                                        windowText("Slides up from the bottom when you press "
-                                                   "Play."),
-                                        m_consoleToggle, card));
+    card->body()->addWidget(SettingsCard::makeRow(windowText("Show while the game loads"),
+                                                  windowText("Slides up from the bottom when you "
+                                                             "press Play."),
+                                                  m_consoleToggle, card));
     QPushButton *open =
         addClosingButton(card, windowText("Open console"), u"terminal"_s);
     connect(open, &QPushButton::clicked, this, [this] { m_actions.showPage(PageKey::console); });

@@ -30,6 +30,7 @@ QComboBox *makeBox(const QString &objectName, QWidget *parent)
 VersionPicker::VersionPicker(VersionLists::Get get, const VersionPickerLook &look, QWidget *parent)
     : QWidget(parent)
     , m_get(std::move(get))
+    , m_loaderRowFollowsInstance(look.loaderRowFollowsInstance)
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -59,7 +60,8 @@ VersionPicker::VersionPicker(VersionLists::Get get, const VersionPickerLook &loo
     connect(m_platformBox, &QComboBox::activated, this, [this] {
         if (m_lists == Lists::Loaded)
             fillGameVersions();
-        showLoaderRow();
+        if (m_loaderRowFollowsInstance || m_lists != Lists::NotLoaded)
+            showLoaderRow();
     });
     connect(m_snapshots, &QCheckBox::toggled, this, [this] {
         if (m_lists == Lists::Loaded)
@@ -90,7 +92,8 @@ void VersionPicker::showVersions(const Versions &versions)
     const bool platformFree = !versions.isMain && versions.changeable;
     m_platformBox->setEnabled(platformFree);
     m_snapshots->setEnabled(platformFree);
-    showLoaderRow();
+    if (m_loaderRowFollowsInstance || chosenPlatform() == "fabric"_L1)
+        showLoaderRow();
     if (m_lists == Lists::Loaded)
         fillGameVersions();
 }

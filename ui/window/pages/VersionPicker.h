@@ -23,6 +23,12 @@ struct VersionPickerLook {
                             QWidget *parent)>
         makeRow;
     int spacing = 0; // between the rows, as between the page's other rows
+    // When the Fabric loader row shows. Following the instance (the settings card): exactly
+    // while Fabric is chosen, for each instance shown and each platform picked. Otherwise (the
+    // options dialog): for an instance on Fabric, and on the player's pick of a platform once
+    // the lists were asked for; an instance on Vanilla leaves it as it stands, so the card opens
+    // with it in view, empty and disabled.
+    bool loaderRowFollowsInstance = true;
 };
 
 // The game version and Fabric loader picker of the settings page's game version card and of the
@@ -98,6 +104,7 @@ private:
     QCheckBox *m_snapshots = nullptr;
     QWidget *m_loaderRow = nullptr;
     QComboBox *m_loaderBox = nullptr;
+    const bool m_loaderRowFollowsInstance;
 
     QList<VersionLists::GameVersion> m_manifest;
     QList<VersionLists::FabricVersion> m_fabricGames;
