@@ -19,7 +19,7 @@ void chopSuffix(QString &name, QLatin1StringView suffix, Qt::CaseSensitivity sen
 QString contentDisplayName(const QString &path)
 {
     QString name = QFileInfo(path).fileName();
-    chopSuffix(name, ".disabled"_L1, Qt::CaseSensitive);
+    chopSuffix(name, disabledSuffix, Qt::CaseSensitive);
     chopSuffix(name, ".jar"_L1, Qt::CaseInsensitive);
     chopSuffix(name, ".zip"_L1, Qt::CaseInsensitive);
     return name;

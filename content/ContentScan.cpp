@@ -1,5 +1,6 @@
 #include "content/ContentScan.h"
 
+#include "content/ContentFileNames.h"
 #include "content/ContentKinds.h"
 #include "platform/Platform.h"
 
@@ -9,8 +10,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-const QString disabledSuffix = u".disabled"_s;
 
 QFileInfoList sortedEntries(const QString &folder, QDir::Filters filters)
 {

@@ -1,9 +1,10 @@
 #include "content/ContentTrash.h"
 
+#include "core/FileTree.h"
 #include "core/InstanceEdits.h"
+#include "platform/Platform.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 using namespace Qt::StringLiterals;
@@ -19,13 +20,20 @@ QString ContentTrash::stampFolder() const
     return m_gameDir + u"/.halvoran-trash/"_s + trashStamp(m_clock());
 }
 
-bool ContentTrash::moveIn(const QString &path, QString *movedTo) const
+bool ContentTrash::moveIn(const QString &path, QString *movedTo, QString *error) const
 {
     const QString folder = stampFolder();
-    // A failure to create the folder shows in the rename below.
-    QDir().mkpath(folder);
     const QString target = folder + u'/' + QFileInfo(path).fileName();
-    if (QFileInfo::exists(target) || !QFile::rename(path, target))
+    const auto fail = [error](const QString &reason) {
+        if (error)
+            *error = reason;
+        return false;
+    };
+    if (!QDir().mkpath(folder))
+        return fail(tr("the trash folder can't be created"));
+    if (FileTree::entryExists(target))
+        return fail(tr("%1 is already there").arg(QDir(m_gameDir).relativeFilePath(target)));
+    if (!Platform::moveEntry(path, target, error))
         return false;
     if (movedTo)
         *movedTo = target;

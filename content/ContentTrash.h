@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QString>
 
@@ -11,6 +12,8 @@
 // any single thread.
 class ContentTrash
 {
+    Q_DECLARE_TR_FUNCTIONS(ContentTrash)
+
 public:
     using Clock = std::function<QDateTime()>;
 
@@ -20,8 +23,9 @@ public:
     QString stampFolder() const;
 
     // Renames path (a file or a folder) into the stamp folder under its own name; never
-    // overwrites. movedTo receives the new path on success.
-    bool moveIn(const QString &path, QString *movedTo = nullptr) const;
+    // overwrites. movedTo receives the new path on success; on failure error, when given, a
+    // short reason for the player.
+    bool moveIn(const QString &path, QString *movedTo = nullptr, QString *error = nullptr) const;
 
 private:
     QString m_gameDir;

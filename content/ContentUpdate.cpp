@@ -16,8 +16,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString disabledSuffix = u".disabled"_s;
-
 // What one update has changed or refused right before the rename, for its end.
 struct Commit {
     QString trashedOldFile; // where the old file went, to put it back after a failed rename
@@ -40,7 +38,7 @@ ContentUpdate::Plan ContentUpdate::plan(const QString &oldPath, const QJsonObjec
     plan.oldPath = QFileInfo(oldPath).absoluteFilePath();
     if (!plan.name.isEmpty())
         plan.target = QFileInfo(oldPath).absolutePath() + u'/' + plan.name
-                      + (oldPath.endsWith(disabledSuffix) ? disabledSuffix : QString());
+                      + (oldPath.endsWith(disabledSuffix) ? disabledSuffix : QLatin1StringView());
     return plan;
 }
 
@@ -71,8 +69,9 @@ bool ContentUpdate::start(const Plan &plan, const QString &gameDir, RunningCheck
                 commit->refusal = tr("%1 is already there.").arg(plan.name);
                 return false;
             }
-            if (!ContentTrash(gameDir).moveIn(plan.oldPath, &commit->trashedOldFile)) {
-                commit->refusal = tr("Couldn't update %1").arg(plan.name);
+            QString reason;
+            if (!ContentTrash(gameDir).moveIn(plan.oldPath, &commit->trashedOldFile, &reason)) {
+                commit->refusal = tr("Couldn't update %1: %2").arg(plan.name, reason);
                 return false;
             }
             return true;

@@ -185,7 +185,7 @@ void ProjectInstall::download(const QString &folder)
     QDir().mkpath(folder);
     const QString destination = folder + u'/' + m_fileName;
     const QString sha1 = m_file.value("hashes"_L1).toObject().value("sha1"_L1).toString().toLower();
-    if (QFileInfo::exists(destination) || QFileInfo::exists(destination + u".disabled"_s)
+    if (QFileInfo::exists(destination) || QFileInfo::exists(destination + disabledSuffix)
         || m_services.installed.isInstalled(m_hit, m_kind, sha1, m_fileName)) {
         finish(End::AlreadyInstalled, tr("%1 is already installed.").arg(m_title));
         return;

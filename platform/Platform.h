@@ -87,6 +87,11 @@ bool writeCacheFileAtomically(const QString &path, const QByteArray &data,
 // former source (true).
 bool replaceFile(const QString &source, const QString &target, QString *error = nullptr);
 
+// Moves the file or folder at source to target on the same volume in one step, never over
+// anything already at target. On failure returns false and, when given, fills error with the
+// system's short reason.
+bool moveEntry(const QString &source, const QString &target, QString *error = nullptr);
+
 // What one look at a path tells without opening it, for caches that must notice a change.
 struct FileStamp {
     bool exists = false;

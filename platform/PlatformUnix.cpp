@@ -4,6 +4,7 @@
 
 #include <QFile>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/sysinfo.h>
@@ -65,6 +66,31 @@ bool replaceFile(const QString &source, const QString &target, QString *error)
     if (std::rename(QFile::encodeName(source).constData(), QFile::encodeName(target).constData())
         == 0)
         return true;
+    if (error)
+        *error = QString::fromLocal8Bit(std::strerror(errno));
+    return false;
+}
+
+bool moveEntry(const QString &source, const QString &target, QString *error)
+{
+    const QByteArray from = QFile::encodeName(source);
+    const QByteArray to = QFile::encodeName(target);
+#ifdef RENAME_NOREPLACE
+    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
+        return true;
+    const bool refusedByFileSystem = errno == EINVAL || errno == ENOSYS;
+#else
+    const bool refusedByFileSystem = true;
+#endif
+    if (refusedByFileSystem) {
+        // rename() replaces a file or an empty folder, so where the file system can't refuse
+        // that itself the target is looked for first.
+        struct stat status { };
+        if (::lstat(to.constData(), &status) == 0)
+            errno = EEXIST;
+        else if (std::rename(from.constData(), to.constData()) == 0)
+            return true;
+    }
     if (error)
         *error = QString::fromLocal8Bit(std::strerror(errno));
     return false;

@@ -13,6 +13,8 @@
 #include <sddl.h>
 #include <shobjidl.h>
 
+#include <iterator>
+
 namespace {
 
 // Inside double quotes cmd.exe still acts on a quote (ends the quoting), on "%" (expands a
@@ -26,9 +28,17 @@ bool isQuotableForCmd(const QString &text)
     return true;
 }
 
+// The system's sentence for the last error, or its number when the system has none.
 QString lastErrorText()
 {
-    return QString::fromStdWString(std::to_wstring(GetLastError()));
+    const DWORD code = GetLastError();
+    wchar_t text[512];
+    const DWORD length =
+        FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code,
+                       0, text, DWORD(std::size(text)), nullptr);
+    if (length == 0)
+        return QString::number(code);
+    return QString::fromWCharArray(text, int(length)).trimmed();
 }
 
 std::wstring nativePath(const QString &path)
@@ -175,6 +185,16 @@ bool replaceFile(const QString &source, const QString &target, QString *error)
 {
     if (MoveFileExW(nativePath(source).c_str(), nativePath(target).c_str(),
                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        return true;
+    if (error)
+        *error = lastErrorText();
+    return false;
+}
+
+bool moveEntry(const QString &source, const QString &target, QString *error)
+{
+    // Without MOVEFILE_REPLACE_EXISTING the move fails on anything already at target.
+    if (MoveFileExW(nativePath(source).c_str(), nativePath(target).c_str(), 0))
         return true;
     if (error)
         *error = lastErrorText();

@@ -1,4 +1,6 @@
+#include "InstanceFixtures.h"
 #include "TestEnvironment.h"
+#include "Unprivileged.h"
 #include "content/ContentFileNames.h"
 #include "content/ContentFolders.h"
 #include "content/ContentKinds.h"
@@ -11,7 +13,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QTest>
+
+#include <cerrno>
+#include <cstring>
 
 using namespace Qt::StringLiterals;
 
@@ -209,11 +215,58 @@ private Q_SLOTS:
                                  [] { return QDateTime(QDate(2025, 1, 1), QTime(0, 0)); });
         QVERIFY(trash.moveIn(first));
         const QString second = environment.writeFile(u"game/mods/x.jar"_s, "second");
-        QVERIFY(!trash.moveIn(second));
+        QString error;
+        QVERIFY(!trash.moveIn(second, nullptr, &error));
+        QCOMPARE(error, u".halvoran-trash/20250101-000000/x.jar is already there"_s);
         QVERIFY(QFileInfo::exists(second));
         QFile kept(trash.stampFolder() + u"/x.jar"_s);
         QVERIFY(kept.open(QIODevice::ReadOnly));
         QCOMPARE(kept.readAll(), QByteArray("first"));
+    }
+
+    // A refused move says why, for the player's toast, and leaves the entry where it was.
+    void trashSaysWhyItRefuses_data()
+    {
+        QTest::addColumn<QString>("blocker");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("file gone") << u"gone"_s << QString::fromLocal8Bit(std::strerror(ENOENT));
+        QTest::newRow("a file where the trash goes")
+            << u"trash is a file"_s << u"the trash folder can't be created"_s;
+        QTest::newRow("folder read-only")
+            << u"read-only"_s << QString::fromLocal8Bit(std::strerror(EACCES));
+    }
+
+    void trashSaysWhyItRefuses()
+    {
+        QFETCH(QString, blocker);
+        QFETCH(QString, reason);
+        if (blocker == "read-only"_L1) {
+#ifdef Q_OS_UNIX
+            UNPRIVILEGED_OR_RERUN();
+#else
+            QSKIP("A read-only folder takes renames on this system.");
+#endif
+        }
+        TestEnvironment environment;
+        const QString game = environment.path(u"game"_s);
+        const QString jar = environment.writeFile(u"game/mods/x.jar"_s, "x");
+        const QString mods = QFileInfo(jar).path();
+        const QFileDevice::Permissions mode = QFileInfo(mods).permissions();
+        if (blocker == "gone"_L1)
+            QVERIFY(QFile::remove(jar));
+        else if (blocker == "trash is a file"_L1)
+            environment.writeFile(u"game/.halvoran-trash"_s, "not a folder");
+        else
+            QVERIFY(QFile::setPermissions(mods, QFile::ReadOwner | QFile::ExeOwner));
+        const auto restore = qScopeGuard([&] { QFile::setPermissions(mods, mode); });
+        const QStringList before = InstanceFixtures::filesBelow(game);
+
+        QString movedTo = u"untouched"_s;
+        QString error;
+        QVERIFY(!ContentTrash(game).moveIn(jar, &movedTo, &error));
+        QCOMPARE(error, reason);
+        QCOMPARE(movedTo, u"untouched"_s);
+        QCOMPARE(InstanceFixtures::filesBelow(game), before);
     }
 
     void trashTakesFolders()

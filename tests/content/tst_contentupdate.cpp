@@ -143,7 +143,9 @@ private Q_SLOTS:
             << u"oversized-chunked"_s << u"Update download failed: it is larger than expected"_s;
         QTest::newRow("game started meanwhile") << u"running"_s << u"Close Minecraft first."_s;
         QTest::newRow("name taken") << u"taken"_s << u"sodium-0.6.0.jar is already there."_s;
-        QTest::newRow("trash refuses") << u"trash"_s << u"Couldn't update sodium-0.6.0.jar"_s;
+        QTest::newRow("trash refuses") << u"trash"_s
+                                       << u"Couldn't update sodium-0.6.0.jar: the trash folder "
+                                          "can't be created"_s;
     }
 
     void failuresLeaveTheDiskAlone()

@@ -203,6 +203,58 @@ private Q_SLOTS:
         QCOMPARE(readAll(target), "new");
     }
 
+    // A move never lands on anything already there: rename() alone would replace a file or an
+    // empty folder.
+    void moveEntryNeverReplaces_data()
+    {
+        QTest::addColumn<bool>("sourceIsFolder");
+        QTest::addColumn<QString>("target"); // "file", "empty folder" or "" for none
+        QTest::addColumn<bool>("moved");
+        QTest::newRow("file") << false << QString() << true;
+        QTest::newRow("folder") << true << QString() << true;
+        QTest::newRow("file onto a file") << false << u"file"_s << false;
+        QTest::newRow("folder onto an empty folder") << true << u"empty folder"_s << false;
+        QTest::newRow("file onto an empty folder") << false << u"empty folder"_s << false;
+    }
+
+    void moveEntryNeverReplaces()
+    {
+        QFETCH(bool, sourceIsFolder);
+        QFETCH(QString, target);
+        QFETCH(bool, moved);
+        TestEnvironment environment;
+        const QString source = sourceIsFolder
+                                   ? QFileInfo(environment.writeFile(u"source/inside"_s, "in")).path()
+                                   : environment.writeFile(u"source"_s, "in");
+        const QString destination = environment.path(u"destination"_s);
+        if (target == "file"_L1)
+            environment.writeFile(u"destination"_s, "kept");
+        else if (target == "empty folder"_L1)
+            QVERIFY(QDir().mkpath(destination));
+
+        QString error;
+        QCOMPARE(Platform::moveEntry(source, destination, &error), moved);
+        QCOMPARE(error.isEmpty(), moved);
+        QCOMPARE(QFileInfo::exists(source), !moved);
+        const QString inside = u"/inside"_s;
+        if (moved)
+            QCOMPARE(readAll(sourceIsFolder ? destination + inside : destination), "in");
+        else if (target == "file"_L1)
+            QCOMPARE(readAll(destination), "kept");
+        else
+            QVERIFY(QDir(destination).isEmpty());
+    }
+
+    void moveEntryGivesTheSystemsReason()
+    {
+        TestEnvironment environment;
+        QString error;
+        QVERIFY(!Platform::moveEntry(environment.path(u"missing"_s),
+                                     environment.path(u"target"_s), &error));
+        QVERIFY(!error.isEmpty());
+        QVERIFY(!QFileInfo::exists(environment.path(u"target"_s)));
+    }
+
     void fileStampTellsWhatIsThere()
     {
         TestEnvironment environment;

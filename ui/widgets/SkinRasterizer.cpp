@@ -1,6 +1,7 @@
 #include "ui/widgets/SkinRasterizer.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -16,6 +17,8 @@
 #endif
 
 namespace {
+
+using Path = SkinRasterizer::Path;
 
 // Nothing drawn yet: below every depth, and the same in each of its four bytes, so a clear is
 // a memset rather than a loop of float stores.
@@ -109,18 +112,12 @@ bool hasAvx2()
 }
 #endif
 
-// Draws the pixels first to last of a row (aRow, bRow: a and b at dx = 0) where the quad lies
-// nearer than what is there. Four pixels at a time where SSE2 is there: every lane does the
-// same operations in the same order as the plain loop, so the pixels are the same bit for bit.
-void drawRun(const QuadRule &rule, double aRow, double bRow, int first, int last, quint32 *pixels,
-             float *depth)
-{
-    int column = first;
-#ifdef HALVORAN_SKIN_AVX2
-    if (hasAvx2())
-        column = drawRunAvx2(rule, aRow, bRow, column, last, pixels, depth);
-#endif
 #ifdef HALVORAN_SKIN_SSE2
+// Four pixels at a time: every lane does the same operations in the same order as the plain
+// loop, so the pixels are the same bit for bit. Returns the first column it left undrawn.
+int drawRunSse2(const QuadRule &rule, double aRow, double bRow, int column, int last,
+                quint32 *pixels, float *depth)
+{
     const __m128d x0 = _mm_set1_pd(rule.x0);
     const __m128d aStart = _mm_set1_pd(aRow);
     const __m128d bStart = _mm_set1_pd(bRow);
@@ -181,7 +178,14 @@ void drawRun(const QuadRule &rule, double aRow, double bRow, int first, int last
         _mm_storeu_ps(depth + column,
                       _mm_or_ps(_mm_and_ps(drawnDepth, z), _mm_andnot_ps(drawnDepth, stored)));
     }
+    return column;
+}
 #endif
+
+// The rule itself, one pixel at a time; the wide paths leave it the last few pixels of a row.
+void drawRunPlain(const QuadRule &rule, double aRow, double bRow, int column, int last,
+                  quint32 *pixels, float *depth)
+{
     double centre = column + 0.5;
     for (; column <= last; ++column, centre += 1) {
         const double dx = centre - rule.x0;
@@ -200,7 +204,70 @@ void drawRun(const QuadRule &rule, double aRow, double bRow, int first, int last
     }
 }
 
+// Draws the pixels first to last of a row (aRow, bRow: a and b at dx = 0) where the quad lies
+// nearer than what is there.
+void drawRun(Path path, const QuadRule &rule, double aRow, double bRow, int first, int last,
+             quint32 *pixels, float *depth)
+{
+    int column = first;
+    switch (path) {
+    case Path::Avx2:
+#ifdef HALVORAN_SKIN_AVX2
+        column = drawRunAvx2(rule, aRow, bRow, column, last, pixels, depth);
+#endif
+        break;
+    case Path::Sse2:
+#ifdef HALVORAN_SKIN_SSE2
+        column = drawRunSse2(rule, aRow, bRow, column, last, pixels, depth);
+#endif
+        break;
+    case Path::Plain:
+        break;
+    }
+    drawRunPlain(rule, aRow, bRow, column, last, pixels, depth);
+}
+
+bool canRun(Path path)
+{
+    switch (path) {
+    case Path::Avx2:
+#ifdef HALVORAN_SKIN_AVX2
+        return hasAvx2();
+#else
+        return false;
+#endif
+    case Path::Sse2:
+#ifdef HALVORAN_SKIN_SSE2
+        return true;
+#else
+        return false;
+#endif
+    case Path::Plain:
+        break;
+    }
+    return true;
+}
+
+// The path a test pinned, or -1 for the fastest. Frames may be drawn on a worker thread.
+std::atomic<int> pinnedPath{-1};
+
+Path currentPath()
+{
+    const int pinned = pinnedPath.load();
+    if (pinned >= 0)
+        return static_cast<Path>(pinned);
+    return canRun(Path::Avx2) ? Path::Avx2 : canRun(Path::Sse2) ? Path::Sse2 : Path::Plain;
+}
+
 } // namespace
+
+bool SkinRasterizer::pinPathForTesting(std::optional<Path> path)
+{
+    if (path && !canRun(*path))
+        return false;
+    pinnedPath.store(path ? static_cast<int>(*path) : -1);
+    return true;
+}
 
 // Orthographic: the figure's axis at the horizontal middle, the soles at 93 % of the height.
 struct SkinRasterizer::Projection {
@@ -225,8 +292,9 @@ const QImage &SkinRasterizer::render(const std::vector<SkinQuad> &quads, const Q
         QSize(int(std::ceil(viewSize.width() * ratio)), int(std::ceil(viewSize.height() * ratio)))
             .expandedTo(QSize(1, 1)));
     const Projection projection(viewSize, ratio);
+    const Path path = currentPath();
     for (const SkinQuad &quad : quads)
-        drawQuad(quad, skin, projection);
+        drawQuad(quad, skin, projection, path);
     m_frame.setDevicePixelRatio(ratio);
     return m_frame;
 }
@@ -286,7 +354,7 @@ bool SkinRasterizer::shadeTexels(const SkinQuad &quad, const QImage &skin)
 // where the range can start and end (widened by one pixel against rounding), and the pixels
 // between need no test.
 void SkinRasterizer::drawQuad(const SkinQuad &quad, const QImage &skin,
-                              const Projection &projection)
+                              const Projection &projection, Path path)
 {
     const double x0 = projection.x(quad.p0);
     const double y0 = projection.y(quad.p0);
@@ -361,7 +429,8 @@ void SkinRasterizer::drawQuad(const SkinQuad &quad, const QImage &skin,
         span.first = std::min(span.first, first);
         span.last = std::max(span.last, last);
 
-        drawRun(rule, aRow, bRow, first, last, reinterpret_cast<quint32 *>(m_frame.scanLine(row)),
+        drawRun(path, rule, aRow, bRow, first, last,
+                reinterpret_cast<quint32 *>(m_frame.scanLine(row)),
                 m_depth.data() + size_t(row) * size_t(width));
     }
 }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -103,24 +104,39 @@ class tst_skinrasterizer : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void cleanup() { SkinRasterizer::pinPathForTesting(std::nullopt); }
+
     // Catches row bounds that cut pixels off, set-up shortcuts that change the rounding, and
-    // leftovers of an earlier frame in the reused buffers.
+    // leftovers of an earlier frame in the reused buffers; on every path, so a fault in one the
+    // test machine would not pick shows too.
     void matchesPlainRasterisation_data()
     {
+        QTest::addColumn<SkinRasterizer::Path>("path");
         QTest::addColumn<int>("skinHeight");
         QTest::addColumn<bool>("slim");
         QTest::addColumn<QSizeF>("view");
         QTest::addColumn<double>("ratio");
-        QTest::newRow("64 x 64 at ratio 2") << 64 << false << QSizeF(300, 420) << 2.0;
-        QTest::newRow("slim, odd ratio") << 64 << true << QSizeF(300, 420) << 2.5;
-        QTest::newRow("64 x 32, wide view") << 32 << false << QSizeF(420, 380) << 2.0;
+        using Path = SkinRasterizer::Path;
+        for (const auto &[name, path] : {std::pair{"plain", Path::Plain},
+                                         std::pair{"SSE2", Path::Sse2},
+                                         std::pair{"AVX2", Path::Avx2}}) {
+            QTest::addRow("%s, 64 x 64 at ratio 2", name)
+                << path << 64 << false << QSizeF(300, 420) << 2.0;
+            QTest::addRow("%s, slim, odd ratio", name)
+                << path << 64 << true << QSizeF(300, 420) << 2.5;
+            QTest::addRow("%s, 64 x 32, wide view", name)
+                << path << 32 << false << QSizeF(420, 380) << 2.0;
+        }
     }
     void matchesPlainRasterisation()
     {
+        QFETCH(SkinRasterizer::Path, path);
         QFETCH(int, skinHeight);
         QFETCH(bool, slim);
         QFETCH(QSizeF, view);
         QFETCH(double, ratio);
+        if (!SkinRasterizer::pinPathForTesting(path))
+            QSKIP("This build or CPU can't run that path.");
         const QImage skin = busySkin(skinHeight);
         SkinRasterizer rasterizer;
         for (int frame = 0; frame < 40; ++frame) {

@@ -146,6 +146,24 @@ private Q_SLOTS:
         QVERIFY(QFileInfo::exists(jar));
     }
 
+    // A switch or a removal that fails tells the player why, and changes nothing on disk.
+    void refusalsSayWhy()
+    {
+        ContentTabRig rig;
+        rig.offline = true;
+        rig.write(u"mods/x.jar"_s, "x");
+        rig.write(u"mods/x.jar.disabled"_s, "an older x");
+        rig.write(u".halvoran-trash"_s, "a file where the trash goes");
+        ContentTab &tab = rig.open();
+        const QStringList before = filesBelow(rig.instance.gameDir);
+        switches(tab).first()->click();
+        buttonsWithToolTip(tab, removeTip).first()->click();
+        QCOMPARE(rig.toasts,
+                 (QStringList{u"Couldn't change x.jar: x.jar.disabled is already there"_s,
+                              u"Couldn't remove x.jar: the trash folder can't be created"_s}));
+        QCOMPARE(filesBelow(rig.instance.gameDir), before);
+    }
+
     // The kinds read as the browse page names them, and the search field says what it searches.
     void tabsAndSearchFieldWording()
     {

@@ -5,6 +5,7 @@
 #include "content/ContentKinds.h"
 #include "content/ContentScan.h"
 #include "content/ContentServices.h"
+#include "content/ContentSwitch.h"
 #include "content/ContentTrash.h"
 #include "core/BackgroundTask.h"
 #include "core/CountedText.h"
@@ -22,7 +23,6 @@
 #include "ui/widgets/WidgetFactories.h"
 #include "ui/window/pages/ContentRow.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -41,7 +41,6 @@ constexpr int iconSize = 40;
 constexpr int rowSpacing = 4;
 constexpr double pictureRatio = 2.0;
 constexpr int switchSettleMs = 160;
-const QString disabledSuffix = u".disabled"_s;
 
 // Per kind: the placeholder icon of its rows and the browse page's tab that lists it.
 struct KindLook {
@@ -281,11 +280,9 @@ void ContentTab::switchFile(const QString &path, bool on)
         reload();
         return;
     }
-    const bool disabled = path.endsWith(disabledSuffix);
-    const QString target = on ? path.chopped(disabledSuffix.size()) : path + disabledSuffix;
-    const bool possible = on == disabled;
-    if (!possible || QFileInfo::exists(target) || !QFile::rename(path, target))
-        m_host.toast(tr("Couldn't change %1").arg(fileName(path)));
+    QString reason;
+    if (!switchContentFile(path, on, &reason))
+        m_host.toast(tr("Couldn't change %1: %2").arg(fileName(path), reason));
     QTimer::singleShot(switchSettleMs, this, [this] { reload(); });
 }
 
@@ -296,10 +293,11 @@ void ContentTab::removeFile(const QString &path, const QString &gameDir)
         m_host.toast(tr("Close Minecraft first."));
         return;
     }
-    if (ContentTrash(gameDir).moveIn(path))
+    QString reason;
+    if (ContentTrash(gameDir).moveIn(path, nullptr, &reason))
         m_host.toast(tr("Removed %1 (kept in .halvoran-trash)").arg(contentDisplayName(path)));
     else
-        m_host.toast(tr("Couldn't remove %1").arg(fileName(path)));
+        m_host.toast(tr("Couldn't remove %1: %2").arg(fileName(path), reason));
     reload();
     if (m_host.contentRemoved)
         m_host.contentRemoved(instance.id);
