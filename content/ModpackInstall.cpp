@@ -12,6 +12,7 @@
 #include "core/InstanceCreation.h"
 #include "game/VersionLists.h"
 #include "net/HttpFetch.h"
+#include "net/RetryPolicy.h"
 
 #include <QDir>
 #include <QFile>
@@ -113,7 +114,7 @@ void ModpackInstall::start(const QJsonObject &hit, const QJsonObject &version, D
                 return;
             default:
                 fail(download->hostFailed()
-                         ? tr("Couldn't reach %1: %2").arg(url.host(), detail)
+                         ? unreachableHostText(url.host(), detail)
                          : tr("Download of %1 failed: %2.").arg(m_title, detail));
                 return;
             }
@@ -285,7 +286,7 @@ void ModpackInstall::onFileDone(const ModpackIndex::Job &job, const HostDelivery
             inFlight.append(other.get());
         // Waiting out every file on a host that is down would keep the player for minutes.
         if (m_delivery.isDown(flow, inFlight)) {
-            fail(tr("Couldn't reach %1: %2").arg(host, detail));
+            fail(unreachableHostText(host, detail));
             return;
         }
         settle(job, detail, true);
@@ -313,7 +314,7 @@ QString ModpackInstall::unreachedHostMessage() const
         const auto failure = m_failures.constFind(job.path);
         if (failure != m_failures.cend() && failure->hostFailed
             && !m_deliveredHosts.contains(job.url.host()))
-            return tr("Couldn't reach %1: %2").arg(job.url.host(), failure->reason);
+            return unreachableHostText(job.url.host(), failure->reason);
     }
     return {};
 }

@@ -7,6 +7,7 @@
 #include "mods/RemoteModsManifest.h"
 #include "net/FileHash.h"
 #include "net/PartFileWriter.h"
+#include "net/RetryPolicy.h"
 #include "platform/Platform.h"
 
 #include <QDir>
@@ -192,7 +193,7 @@ void HalvoranModSync::judgeDownload(const Download &download, bool written, cons
     const bool retryableFailure = requestFailed && isRetryableFailure(status, error);
     // Retrying a host that has long stopped answering would keep the player for minutes.
     if (retryableFailure && !download.cutOff && m_hosts.isDown(download.flow, {})) {
-        fail(u"Couldn't reach %1: %2"_s.arg(download.flow.host, download.failure));
+        fail(unreachableHostText(download.flow.host, download.failure));
         return;
     }
     if (requestFailed || sizeDiffers || digestDiffers) {
