@@ -86,14 +86,21 @@ InstancePage::InstancePage(Host host, QWidget *parent)
     scroll->setWidget(m_content);
     row->addWidget(scroll, 1);
 
-    // Outside the scroll area, so the actions stay in place while the content scrolls.
-    auto *side = new QWidget(this);
+    // Outside the content's scroll area, so the actions stay in place while the content
+    // scrolls. A page shorter than the actions (the console open in a small window) scrolls
+    // them rather than squeezing the buttons over one another.
+    auto *sideScroll = new QScrollArea(this);
+    sideScroll->setWidgetResizable(true);
+    sideScroll->setFrameShape(QFrame::NoFrame);
+    sideScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    sideScroll->setFixedWidth(224);
+    auto *side = new QWidget(sideScroll->viewport());
     side->setObjectName(u"instanceSide"_s);
-    side->setFixedWidth(224);
     m_sideLayout = new QVBoxLayout(side);
     m_sideLayout->setContentsMargins(4, 12, 28, 28);
     m_sideLayout->setSpacing(10);
-    row->addWidget(side, 0);
+    sideScroll->setWidget(side);
+    row->addWidget(sideScroll, 0);
 }
 
 InstancePage::~InstancePage() = default;
