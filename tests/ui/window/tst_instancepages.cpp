@@ -30,6 +30,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QPushButton>
 #include <QStackedWidget>
 #include <QTest>
 #include <QTextDocument>
@@ -345,6 +346,15 @@ private Q_SLOTS:
             below = bottom;
         }
         QVERIFY(below <= header->height());
+        // The side actions keep their heights on a short page, one below the other.
+        QWidget *side = page.findChild<QWidget *>(u"instanceSide"_s);
+        QVERIFY(side);
+        int sideBelow = 0;
+        for (const QPushButton *action : side->findChildren<QPushButton *>()) {
+            QVERIFY2(action->y() >= sideBelow, qPrintable(action->text()));
+            QCOMPARE(action->height(), action->sizeHint().height());
+            sideBelow = action->geometry().bottom() + 1;
+        }
 
         if (!instance.isEmpty())
             return;
