@@ -4,12 +4,10 @@
 #include "ui/widgets/SlideBar.h"
 #include "ui/widgets/WidgetFactories.h"
 
-#include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -17,12 +15,9 @@ using namespace Qt::StringLiterals;
 
 
 UpdateDialog::UpdateDialog(QWidget *parent)
-    : QWidget(parent)
+    : Overlay(parent)
 {
     setObjectName(u"halvoranUpdateOverlay"_s);
-    setFocusPolicy(Qt::StrongFocus);
-    if (parent)
-        parent->installEventFilter(this);
 
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(24, 24, 24, 24);
@@ -108,19 +103,6 @@ void UpdateDialog::later()
         call();
 }
 
-bool UpdateDialog::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == parentWidget() && event->type() == QEvent::Resize && isVisible())
-        setGeometry(QRect(QPoint(0, 0), parentWidget()->size()));
-    return QWidget::eventFilter(watched, event);
-}
-
-void UpdateDialog::mousePressEvent(QMouseEvent *event)
-{
-    // The dimmed area is modal: nothing under it is reachable and it does not close the card.
-    event->accept();
-}
-
 void UpdateDialog::keyPressEvent(QKeyEvent *event)
 {
     event->accept();
@@ -138,11 +120,5 @@ void UpdateDialog::keyPressEvent(QKeyEvent *event)
     default:
         break;
     }
-}
-
-void UpdateDialog::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    painter.fillRect(rect(), QColor(8, 8, 10, 165));
 }
 
