@@ -28,9 +28,9 @@ bool remove(const Info &record, QString *error = nullptr);
 
 // remove() for the GUI thread: the checks and the rename happen at once, so the instance has
 // left the listing when this returns true; its files are removed on a worker, after which done
-// reports on context's thread whether all of them went. False with the reason in error when the instance may
-// not or could not be taken away (nothing changed, done is never called). done is not called
-// when context is destroyed first.
+// reports on context's thread whether all of them went. False with the reason in error when the
+// instance may not or could not be taken away (nothing changed, done is never called). done is
+// not called when context is destroyed first.
 bool removeInBackground(const Info &record, QObject *context, RemovalDone done,
                         QString *error = nullptr);
 

@@ -108,10 +108,9 @@ private Q_SLOTS:
         // The folder goes on under its aside name; the test's own clean-up needs it writable.
         const auto restore = qScopeGuard([] {
             for (const QString &name : InstanceFixtures::entryNames(Instances::instancesDir()))
-                QFile::setPermissions(Instances::instancesDir() + u'/' + name
-                                          + u"/minecraft/saves/World"_s,
-                                      QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                          | QFileDevice::ExeOwner);
+                QFile::setPermissions(
+                    Instances::instancesDir() + u'/' + name + u"/minecraft/saves/World"_s,
+                    QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         });
         QTest::ignoreMessage(QtInfoMsg, QRegularExpression(u"^INSTANCE_DELETE leftover "_s));
         QTest::ignoreMessage(QtInfoMsg, "INSTANCE_DELETED Pack");
@@ -242,21 +241,19 @@ private Q_SLOTS:
                               << QString();
         QTest::newRow("own game folder")
             << u"Pack"_s << u"minecraft"_s << false << false << u"minecraft"_s << QString();
-        QTest::newRow("game folder not made yet")
-            << u"Pack"_s << u"fresh/minecraft"_s << false << false << u"fresh/minecraft"_s
-            << QString();
+        QTest::newRow("game folder not made yet") << u"Pack"_s << u"fresh/minecraft"_s << false
+                                                  << false << u"fresh/minecraft"_s << QString();
         QTest::newRow("not copied yet")
             << u"Pack"_s << u"minecraft"_s << false << true << QString()
             << u"My Pack hasn't been copied into Halvoran yet, so there's nothing to reset here."_s;
         QTest::newRow("not an own instance")
             << u"Stray"_s << u"minecraft"_s << false << false << QString()
             << u"Only instances in the Halvoran folder can be changed."_s;
-        QTest::newRow("empty") << u"Pack"_s << QString() << false << false << QString()
-                               << outside;
+        QTest::newRow("empty") << u"Pack"_s << QString() << false << false << QString() << outside;
         QTest::newRow("the instance folder itself")
             << u"Pack"_s << u"."_s << false << false << QString() << outside;
-        QTest::newRow("dot dot") << u"Pack"_s << u"minecraft/../.."_s << false << false
-                                 << QString() << outside;
+        QTest::newRow("dot dot") << u"Pack"_s << u"minecraft/../.."_s << false << false << QString()
+                                 << outside;
         QTest::newRow("folder outside")
             << u"Pack"_s << u"<outside>"_s << false << false << QString() << outside;
         QTest::newRow("data folder")

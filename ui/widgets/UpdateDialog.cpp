@@ -13,7 +13,6 @@
 
 using namespace Qt::StringLiterals;
 
-
 UpdateDialog::UpdateDialog(QWidget *parent)
     : Overlay(parent)
 {
@@ -121,4 +120,3 @@ void UpdateDialog::keyPressEvent(QKeyEvent *event)
         break;
     }
 }
-

@@ -8,7 +8,6 @@ class QFrame;
 class QLabel;
 class QPushButton;
 
-
 // The in-window offer of a new launcher build: an overlay over its parent (the window's central
 // widget) with a centred card, "Later" and "Update". While an update runs the owner swaps the
 // buttons for the progress area; the dialog then cannot be dismissed. The owner positions,

@@ -390,6 +390,7 @@ private:
     std::unique_ptr<ContentServices> m_content;
     QPointer<ContentTab> m_contentTab;
     std::unique_ptr<ContentInstaller> m_installer; // holds on to m_content
+    // Goes first: a removal that ends later reports nothing.
     std::unique_ptr<InstanceRemover> m_remover;
     int m_contentKind = 0; // kept across instance pages
 };

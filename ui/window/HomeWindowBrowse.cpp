@@ -19,9 +19,8 @@ QWidget *HomeWindow::buildBrowsePage()
         .instances =
             {
                 .currentInstance = [this] { return selectedInstance(); },
-                .gameVersion = [this](const Instances::Info &instance) {
-                    return gameVersionFor(instance);
-                },
+                .gameVersion =
+                    [this](const Instances::Info &instance) { return gameVersionFor(instance); },
                 .instanceEntries = [this] { return instanceEntries(); },
                 .openInstanceFolder = [this] { onOpenInstanceFolder(); },
             },

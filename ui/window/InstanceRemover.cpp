@@ -32,9 +32,9 @@ bool InstanceRemover::refuseRunningDeletion(const Instances::Info &instance)
     if (!m_host.isRunning(instance.id))
         return false;
     const QString name = shownName(instance);
-    showInfoDialog(m_window, windowText("%1 is running").arg(name),
-                   windowText("Close the game for %1 first, then delete it. Nothing was deleted.")
-                       .arg(name));
+    showInfoDialog(
+        m_window, windowText("%1 is running").arg(name),
+        windowText("Close the game for %1 first, then delete it. Nothing was deleted.").arg(name));
     return true;
 }
 
@@ -42,16 +42,16 @@ void InstanceRemover::deleteInstance(const Instances::Info &instance)
 {
     // The copy ends by listing and selecting instances; a removal under it could be undone.
     if (m_host.isCopying()) {
-        m_host.toast(
-            windowText("An instance is being copied from your old launcher. Try again in a moment."));
+        m_host.toast(windowText(
+            "An instance is being copied from your old launcher. Try again in a moment."));
         return;
     }
     const QString name = shownName(instance);
     if (instance.isMain) {
-        showInfoDialog(m_window, windowText("Can't delete Halvoran Client"),
-                       windowText("Halvoran Client is the main instance and can't be deleted.")
-                           + u"\n\n"_s
-                           + windowText("Use Reset instance to clear its worlds, mods and settings."));
+        showInfoDialog(
+            m_window, windowText("Can't delete Halvoran Client"),
+            windowText("Halvoran Client is the main instance and can't be deleted.") + u"\n\n"_s
+                + windowText("Use Reset instance to clear its worlds, mods and settings."));
         return;
     }
     if (instance.pending) {
@@ -85,7 +85,8 @@ void InstanceRemover::deleteInstance(const Instances::Info &instance)
                 return;
             }
             // The instance is gone from the listing either way; what stayed is hidden.
-            m_host.busy(false, windowText("Deleted %1; removing some of its files failed").arg(name));
+            m_host.busy(false,
+                        windowText("Deleted %1; removing some of its files failed").arg(name));
             m_host.consoleLine(u"Deleted instance %1; %2"_s.arg(name, leftover));
             m_host.toast(windowText("Deleted %1, but some of its files stayed on the disk. %2")
                              .arg(name, leftover));
@@ -133,8 +134,8 @@ void InstanceRemover::resetInstance(const Instances::Info &instance)
     // A game of it may have started while the question was open.
     if (!confirmed || refuseRunningReset(instance))
         return;
-    const bool emptied = Instances::emptyFolderInBackground(
-        folder, this, [this](bool ok, const QString &leftover) {
+    const bool emptied =
+        Instances::emptyFolderInBackground(folder, this, [this](bool ok, const QString &leftover) {
             if (ok) {
                 m_host.busy(false, windowText("Instance folder cleared"));
                 m_host.toast(windowText("Instance reset"));
@@ -142,8 +143,8 @@ void InstanceRemover::resetInstance(const Instances::Info &instance)
             }
             m_host.busy(false, windowText("Instance reset; removing some files failed"));
             m_host.consoleLine(u"Reset instance; %1"_s.arg(leftover));
-            m_host.toast(windowText("Instance reset, but some files stayed on the disk. %1")
-                             .arg(leftover));
+            m_host.toast(
+                windowText("Instance reset, but some files stayed on the disk. %1").arg(leftover));
         });
     if (!emptied) {
         showInfoDialog(m_window, windowText("Couldn't reset instance"),

@@ -49,11 +49,12 @@ Sidebar::Sidebar(Host host, InstanceRail &rail, QWidget *parent)
     layout->addWidget(logo, 0, Qt::AlignHCenter);
 
     layout->addSpacing(14);
-    layout->addWidget(addPageButton(windowText("Home"), u"home"_s, PageKey::home), 0, Qt::AlignHCenter);
+    layout->addWidget(addPageButton(windowText("Home"), u"home"_s, PageKey::home), 0,
+                      Qt::AlignHCenter);
     layout->addWidget(addPageButton(windowText("Library"), u"library"_s, PageKey::library), 0,
                       Qt::AlignHCenter);
-    layout->addWidget(addPageButton(windowText("Browse Modrinth"), u"compass"_s, PageKey::browse), 0,
-                      Qt::AlignHCenter);
+    layout->addWidget(addPageButton(windowText("Browse Modrinth"), u"compass"_s, PageKey::browse),
+                      0, Qt::AlignHCenter);
     layout->addWidget(addPageButton(windowText("Accounts & skin"), u"user"_s, PageKey::accounts), 0,
                       Qt::AlignHCenter);
     layout->addWidget(addPageButton(windowText("Console"), u"terminal"_s, PageKey::console), 0,
@@ -66,8 +67,7 @@ Sidebar::Sidebar(Host host, InstanceRail &rail, QWidget *parent)
     layout->addWidget(rail.buildArea(this), 1, Qt::AlignHCenter);
     // The rail says how many instances it cannot show; the Library lists them all.
     layout->addWidget(rail.buildMoreButton(this), 0, Qt::AlignHCenter);
-    connect(&rail, &InstanceRail::moreClicked, this,
-            [this] { m_host.showPage(PageKey::library); });
+    connect(&rail, &InstanceRail::moreClicked, this, [this] { m_host.showPage(PageKey::library); });
 
     layout->addSpacing(6);
     QAbstractButton *newInstance =

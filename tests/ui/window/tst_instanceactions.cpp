@@ -271,9 +271,9 @@ private Q_SLOTS:
         QFETCH(QString, toast);
         ShotRun noPictures{QString()};
         DialogAnswerer answerer(noPictures);
-        const QString gameDir = reset ? Paths::defaultGameDir()
-                                      : Instances::instancesDir() + u'/'
-                                            + makeOwnInstance(u"Doomed"_s);
+        const QString gameDir =
+            reset ? Paths::defaultGameDir()
+                  : Instances::instancesDir() + u'/' + makeOwnInstance(u"Doomed"_s);
         if (!reset)
             m_window->selectInstance(u"Doomed"_s, false);
         InstanceFixtures::writeFile(gameDir + u"/saves/World/level.dat"_s, "level");
@@ -281,8 +281,8 @@ private Q_SLOTS:
                                       QFileDevice::ReadOwner | QFileDevice::ExeOwner));
         // What stayed sits under an aside name; the fixture's clean-up needs it writable.
         const auto restore = qScopeGuard([this] {
-            QDirIterator folders(m_fixture->environment.root(), QDir::Dirs | QDir::Hidden
-                                                                    | QDir::NoDotAndDotDot,
+            QDirIterator folders(m_fixture->environment.root(),
+                                 QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot,
                                  QDirIterator::Subdirectories);
             while (folders.hasNext())
                 QFile::setPermissions(folders.next(), QFileDevice::ReadOwner

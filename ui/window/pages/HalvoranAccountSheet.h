@@ -13,7 +13,6 @@ class QPushButton;
 class QScrollArea;
 class QVBoxLayout;
 
-
 // The in-window sheet for signing in to, or creating, the Halvoran account: an overlay over its
 // parent (the window's central widget) with a centred, scrolling card. It signs in
 // nobody itself: the buttons call the callbacks, and the owner writes progress into the message
