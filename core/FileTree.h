@@ -34,8 +34,9 @@ QFileInfoList entries(const QString &folder);
 bool makePath(const QString &path, QString *error = nullptr);
 
 // Removes path with everything below it. A link is removed as a link: what it points to is
-// never touched. True when nothing is left of it.
-bool removeTree(const QString &path);
+// never touched. True when nothing is left of it; else error, when given, names the first entry
+// that stayed and what the system said about it. The rest is removed all the same.
+bool removeTree(const QString &path, QString *error = nullptr);
 
 // path when nothing of that name exists, else the first of path + "-2", "-3", ... that is free.
 // A name for which reserved returns true counts as taken too.

@@ -3,8 +3,10 @@
 #include "core/BackgroundTask.h"
 #include "core/FileTree.h"
 #include "core/InstanceCopyIn.h"
-#include "core/OwnedWorkFolder.h"
+#include "core/InstanceEdits.h"
 #include "core/Instances.h"
+#include "core/OwnedWorkFolder.h"
+#include "core/Paths.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -38,26 +40,44 @@ std::optional<qint64> asideTime(const QString &name)
     return number ? std::optional<qint64>(ms) : std::nullopt;
 }
 
-void removeAside(const QString &aside, const QString &id)
+// Empty when the aside folder is gone, else why not. What stayed keeps its dot-name, so the
+// listing never shows it again.
+QString removeAside(const QString &aside, const QString &id)
 {
-    if (!FileTree::removeTree(aside))
+    QString error;
+    if (!FileTree::removeTree(aside, &error))
         qInfo("INSTANCE_DELETE leftover %s", qPrintable(aside));
     if (!id.isEmpty())
         qInfo("INSTANCE_DELETED %s", qPrintable(id));
+    return error;
 }
 
 void removeAsideInBackground(const QString &aside, const QString &id, QObject *context,
                              Instances::RemovalDone done)
 {
-    // Whatever could not be removed stays hidden; the instance itself is gone either way.
-    runInBackground<bool>(
-        context,
-        [aside, id] {
-            if (!aside.isEmpty())
-                removeAside(aside, id);
-            return true;
-        },
-        [done = std::move(done)](bool) { done(true, QString()); });
+    runInBackground<QString>(
+        context, [aside, id] { return aside.isEmpty() ? QString() : removeAside(aside, id); },
+        [done = std::move(done)](const QString &error) { done(error.isEmpty(), error); });
+}
+
+// path with its links resolved as far as it exists; the part not made yet follows as written.
+// Empty when a link on the way leads nowhere.
+QString resolvedPath(const QString &path)
+{
+    const QString clean = FileTree::absoluteCleanPath(path);
+    QString existing = clean;
+    while (!FileTree::entryExists(existing)) {
+        const QString parent = QFileInfo(existing).path();
+        if (parent == existing)
+            return QString();
+        existing = parent;
+    }
+    const QString canonical = QFileInfo(existing).canonicalFilePath();
+    if (canonical.isEmpty())
+        return QString();
+    const QString rest = clean.mid(existing.size());
+    return canonical.endsWith(u'/') && rest.startsWith(u'/') ? canonical + rest.mid(1)
+                                                             : canonical + rest;
 }
 
 } // namespace
@@ -107,7 +127,7 @@ bool remove(const Info &record, QString *error)
     if (!takeAway(record, &aside, error))
         return false;
     if (!aside.isEmpty())
-        removeAside(aside, record.id);
+        removeAside(aside, record.id); // what stays is hidden; the instance is gone either way
     return true;
 }
 
@@ -131,6 +151,32 @@ bool emptyFolderInBackground(const QString &folder, QObject *context, RemovalDon
     QDir().mkpath(folder);
     removeAsideInBackground(aside, QString(), context, std::move(done));
     return true;
+}
+
+QString resetFolder(const Info &record, QString *refusal)
+{
+    if (record.pending) {
+        failWith(refusal, QObject::tr("%1 hasn't been copied into Halvoran yet, so there's "
+                                      "nothing to reset here.")
+                              .arg(record.name));
+        return QString();
+    }
+    if (record.isMain)
+        return Paths::defaultGameDir();
+    QString ownFolder;
+    if (!checkEditable(record.id, &ownFolder, refusal))
+        return QString();
+    // Compared as the file system resolves them: a link inside the instance folder may lead
+    // anywhere, and emptying what it leads to would take files that are not the instance's.
+    const QString gameDir = record.gameDir.isEmpty() ? QString() : resolvedPath(record.gameDir);
+    const QString instanceFolder = resolvedPath(ownFolder);
+    if (!gameDir.isEmpty() && gameDir != instanceFolder
+        && FileTree::isWithin(gameDir, instanceFolder))
+        return gameDir;
+    failWith(refusal, QObject::tr("%1's game folder is outside its instance folder, so it wasn't "
+                                  "reset.")
+                          .arg(record.name));
+    return QString();
 }
 
 void removeLeftovers(const QStringList &folders)

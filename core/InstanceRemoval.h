@@ -17,7 +17,8 @@ class QObject;
 namespace Instances {
 
 // Called once on the context's thread when a background removal ends: the success flag and,
-// on failure, the reason.
+// when some files stayed, the first of them with what the system said. What stayed keeps its
+// hidden aside name.
 using RemovalDone = std::function<void(bool ok, const QString &error)>;
 
 // Deletes the record's folder when it is an own instance directly in the "instances" folder.
@@ -27,9 +28,9 @@ bool remove(const Info &record, QString *error = nullptr);
 
 // remove() for the GUI thread: the checks and the rename happen at once, so the instance has
 // left the listing when this returns true; its files are removed on a worker, after which done
-// reports success on context's thread. False with the reason in error when the instance may
-// not or could not be taken away (nothing changed, done is never called). done is not called
-// when context is destroyed first.
+// reports on context's thread whether all of them went. False with the reason in error when the
+// instance may not or could not be taken away (nothing changed, done is never called). done is
+// not called when context is destroyed first.
 bool removeInBackground(const Info &record, QObject *context, RemovalDone done,
                         QString *error = nullptr);
 
@@ -38,6 +39,13 @@ bool removeInBackground(const Info &record, QObject *context, RemovalDone done,
 // folder could not be renamed, for instance while a program holds files in it (nothing removed,
 // done never called).
 bool emptyFolderInBackground(const QString &folder, QObject *context, RemovalDone done);
+
+// The folder Reset may empty for record: the main instance's game folder, or an own instance's
+// game folder when it lies below the instance's own folder as the file system resolves links;
+// never the folder that holds its settings, never one elsewhere. Empty, with the reason in
+// refusal, for an instance not copied yet, one that is not an own instance, and any other
+// folder. Reads only.
+QString resetFolder(const Info &record, QString *refusal);
 
 // Removes the aside folders that deletions and resets left in folders when their process ended
 // before the removal did, and the work folders of copies from the previous launcher whose process

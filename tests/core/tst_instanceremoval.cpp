@@ -2,6 +2,7 @@
 #include "InstanceFixtures.h"
 #include "LogCapture.h"
 #include "TestEnvironment.h"
+#include "Unprivileged.h"
 #include "core/InstanceRemoval.h"
 #include "core/Instances.h"
 #include "core/OwnedWorkFolder.h"
@@ -12,6 +13,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTest>
 #include <QThread>
 
@@ -88,6 +91,42 @@ private Q_SLOTS:
         QTRY_COMPARE(reported, std::optional(true));
         QCOMPARE(reportedOn, QThread::currentThread());
         QCOMPARE(ownFoldersLeft(), QStringList());
+    }
+
+    // Catches a removal that says all went when files stayed: the report names the first file
+    // that stayed and what the system said; the instance is gone from the listing all the same.
+    void backgroundRemovalReportsWhatStayed()
+    {
+        UNPRIVILEGED_OR_RERUN();
+        TestEnvironment environment;
+        Paths::setDataDir(environment.dataDir());
+        const QString folder = InstanceFixtures::makeOwnInstance(Instances::instancesDir(),
+                                                                 u"Pack"_s, "name=My Pack\n");
+        InstanceFixtures::writeFile(folder + u"/minecraft/saves/World/level.dat"_s, "level");
+        QVERIFY(QFile::setPermissions(folder + u"/minecraft/saves/World"_s,
+                                      QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        // The folder goes on under its aside name; the test's own clean-up needs it writable.
+        const auto restore = qScopeGuard([] {
+            for (const QString &name : InstanceFixtures::entryNames(Instances::instancesDir()))
+                QFile::setPermissions(
+                    Instances::instancesDir() + u'/' + name + u"/minecraft/saves/World"_s,
+                    QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        });
+        QTest::ignoreMessage(QtInfoMsg, QRegularExpression(u"^INSTANCE_DELETE leftover "_s));
+        QTest::ignoreMessage(QtInfoMsg, "INSTANCE_DELETED Pack");
+        QObject context;
+        std::optional<bool> reported;
+        QString error;
+        QVERIFY(Instances::removeInBackground(ownRecord(u"Pack"_s), &context,
+                                              [&](bool ok, const QString &reason) {
+                                                  reported = ok;
+                                                  error = reason;
+                                              }));
+        QTRY_COMPARE(reported, std::optional(false));
+        QVERIFY2(error.startsWith(u"Couldn't remove "_s) && error.contains(u"level.dat"_s)
+                     && error.endsWith(u": Permission denied"_s),
+                 qPrintable(error));
+        QVERIFY(!Instances::find(u"Pack"_s));
     }
 
     // The page that asked may be gone by the end: the files still go, the report does not come.
@@ -183,6 +222,91 @@ private Q_SLOTS:
         const LogCapture log;
         QVERIFY(Instances::remove(record));
         QCOMPARE(log.lines(), QStringList());
+    }
+
+    // The folder a reset may empty. Catches a reset that reaches the folder holding the
+    // instance's settings, one outside it by "..", by a link inside it or by a plain path, or the
+    // whole data folder.
+    void resetFolder_data()
+    {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QString>("gameDir"); // below the instance's folder, or <outside>, <data>
+        QTest::addColumn<bool>("isMain");
+        QTest::addColumn<bool>("pending");
+        QTest::addColumn<QString>("folder"); // below the instance's folder, or <main>; empty: none
+        QTest::addColumn<QString>("refusal");
+        const QString outside = u"My Pack's game folder is outside its instance folder, so it "
+                                u"wasn't reset."_s;
+        QTest::newRow("main") << u"halvoran"_s << QString() << true << false << u"<main>"_s
+                              << QString();
+        QTest::newRow("own game folder")
+            << u"Pack"_s << u"minecraft"_s << false << false << u"minecraft"_s << QString();
+        QTest::newRow("game folder not made yet") << u"Pack"_s << u"fresh/minecraft"_s << false
+                                                  << false << u"fresh/minecraft"_s << QString();
+        QTest::newRow("not copied yet")
+            << u"Pack"_s << u"minecraft"_s << false << true << QString()
+            << u"My Pack hasn't been copied into Halvoran yet, so there's nothing to reset here."_s;
+        QTest::newRow("not an own instance")
+            << u"Stray"_s << u"minecraft"_s << false << false << QString()
+            << u"Only instances in the Halvoran folder can be changed."_s;
+        QTest::newRow("empty") << u"Pack"_s << QString() << false << false << QString() << outside;
+        QTest::newRow("the instance folder itself")
+            << u"Pack"_s << u"."_s << false << false << QString() << outside;
+        QTest::newRow("dot dot") << u"Pack"_s << u"minecraft/../.."_s << false << false << QString()
+                                 << outside;
+        QTest::newRow("folder outside")
+            << u"Pack"_s << u"<outside>"_s << false << false << QString() << outside;
+        QTest::newRow("data folder")
+            << u"Pack"_s << u"<data>"_s << false << false << QString() << outside;
+        QTest::newRow("through a link inside")
+            << u"Pack"_s << u"linked/minecraft"_s << false << false << QString() << outside;
+        QTest::newRow("game folder is a link")
+            << u"Pack"_s << u"linked"_s << false << false << QString() << outside;
+    }
+
+    void resetFolder()
+    {
+        QFETCH(QString, id);
+        QFETCH(QString, gameDir);
+        QFETCH(QString, folder);
+        TestEnvironment environment;
+        Paths::setDataDir(environment.dataDir());
+        const QString own = InstanceFixtures::makeOwnInstance(Instances::instancesDir(), u"Pack"_s,
+                                                              "name=My Pack\n");
+        InstanceFixtures::writeFile(own + u"/minecraft/saves/World/level.dat"_s, "level");
+        const QString elsewhere = environment.path(u"Elsewhere"_s);
+        InstanceFixtures::writeFile(elsewhere + u"/minecraft/saves/Mine/level.dat"_s, "mine");
+        QVERIFY(QFile::link(elsewhere, own + u"/linked"_s));
+        InstanceFixtures::writeFile(Instances::instancesDir() + u"/Stray/minecraft/options.txt"_s,
+                                    "stray");
+        Paths::defaultGameDir();
+
+        Instances::Info record;
+        record.id = id;
+        record.name = u"My Pack"_s;
+        record.folder = Instances::instancesDir() + u'/' + id;
+        QFETCH(bool, isMain);
+        record.isMain = isMain;
+        QFETCH(bool, pending);
+        record.pending = pending;
+        if (gameDir == "<outside>"_L1)
+            record.gameDir = elsewhere + u"/minecraft"_s;
+        else if (gameDir == "<data>"_L1)
+            record.gameDir = environment.dataDir();
+        else if (!gameDir.isEmpty())
+            record.gameDir = record.folder + u'/' + gameDir;
+        const QByteArray before = InstanceFixtures::treeHash(environment.root());
+
+        QString refusal;
+        const QString chosen = Instances::resetFolder(record, &refusal);
+        QTEST(refusal, "refusal");
+        if (folder.isEmpty())
+            QCOMPARE(chosen, QString());
+        else if (folder == "<main>"_L1)
+            QCOMPARE(chosen, Paths::defaultGameDir());
+        else
+            QCOMPARE(chosen, QFileInfo(own).canonicalFilePath() + u'/' + folder);
+        QCOMPARE(InstanceFixtures::treeHash(environment.root()), before);
     }
 
     void refusals_data()

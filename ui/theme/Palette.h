@@ -23,6 +23,8 @@ inline constexpr QColor dangerColor(0xff, 0x8a, 0x8a);         // destructive bu
 inline constexpr QColor discordHoverColor(0x6b, 0x77, 0xf5);
 inline constexpr QColor boosterColor(0xf4, 0x72, 0xb6);        // the Discord booster badge
 inline constexpr QColor microsoftBadgeColor(0xd6, 0xd8, 0xe0);
+inline constexpr QColor fabricSourceColor(0x10, 0xb9, 0x81);  // the Fabric source card's accent
+inline constexpr QColor vanillaSourceColor(0x94, 0xa3, 0xb8); // the Vanilla source card's accent
 inline constexpr QColor windowColor(0x11, 0x12, 0x14);      // the window's background
 inline constexpr QColor scrimColor(8, 8, 10, 175);          // dims the window under a sheet
 inline constexpr QColor discordGlyphColor(0x8e, 0x98, 0xff); // the Discord mark on dark tints

@@ -4,25 +4,19 @@
 #include "ui/widgets/SlideBar.h"
 #include "ui/widgets/WidgetFactories.h"
 
-#include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
-
 UpdateDialog::UpdateDialog(QWidget *parent)
-    : QWidget(parent)
+    : Overlay(parent)
 {
     setObjectName(u"halvoranUpdateOverlay"_s);
-    setFocusPolicy(Qt::StrongFocus);
-    if (parent)
-        parent->installEventFilter(this);
 
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(24, 24, 24, 24);
@@ -108,19 +102,6 @@ void UpdateDialog::later()
         call();
 }
 
-bool UpdateDialog::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == parentWidget() && event->type() == QEvent::Resize && isVisible())
-        setGeometry(QRect(QPoint(0, 0), parentWidget()->size()));
-    return QWidget::eventFilter(watched, event);
-}
-
-void UpdateDialog::mousePressEvent(QMouseEvent *event)
-{
-    // The dimmed area is modal: nothing under it is reachable and it does not close the card.
-    event->accept();
-}
-
 void UpdateDialog::keyPressEvent(QKeyEvent *event)
 {
     event->accept();
@@ -139,10 +120,3 @@ void UpdateDialog::keyPressEvent(QKeyEvent *event)
         break;
     }
 }
-
-void UpdateDialog::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    painter.fillRect(rect(), QColor(8, 8, 10, 165));
-}
-

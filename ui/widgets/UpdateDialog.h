@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QWidget>
+#include "ui/widgets/Overlay.h"
 
 #include <functional>
 
@@ -8,13 +8,12 @@ class QFrame;
 class QLabel;
 class QPushButton;
 
-
-// The in-window offer of a new launcher build: a dimmed overlay over its parent (the window's
-// central widget) with a centred card, "Later" and "Update". While an update runs the owner swaps
-// the buttons for the progress area; the dialog then cannot be dismissed. The overlay takes every
-// mouse press and follows the parent's size while visible. The owner positions, raises, shows and
-// focuses it and writes the labels and areas below directly. Texts show as plain text. GUI thread.
-class UpdateDialog : public QWidget
+// The in-window offer of a new launcher build: an overlay over its parent (the window's central
+// widget) with a centred card, "Later" and "Update". While an update runs the owner swaps the
+// buttons for the progress area; the dialog then cannot be dismissed. The owner positions,
+// raises, shows and focuses it and writes the labels and areas below directly. Texts show as
+// plain text. GUI thread.
+class UpdateDialog : public Overlay
 {
 public:
     explicit UpdateDialog(QWidget *parent);
@@ -37,10 +36,7 @@ public:
     QPushButton *updateButton = nullptr;
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
-    void paintEvent(QPaintEvent *event) override;
 
 private:
     void later();

@@ -15,7 +15,6 @@
 #include "ui/logic/StatusRules.h"
 #include "ui/logic/WindowGeometry.h"
 #include "ui/theme/IconCache.h"
-#include "ui/theme/MoonLogo.h"
 #include "ui/theme/Palette.h"
 #include "ui/theme/StyleSheets.h"
 #include "ui/widgets/ConsolePanel.h"
@@ -23,7 +22,6 @@
 #include "ui/widgets/FirstFrame.h"
 #include "ui/widgets/KeyboardFocusRing.h"
 #include "ui/widgets/PlayButton.h"
-#include "ui/widgets/RailButton.h"
 #include "ui/widgets/ScrollAreaTabStops.h"
 #include "ui/widgets/ScrollWheelGuard.h"
 #include "ui/widgets/WidgetFactories.h"
@@ -32,8 +30,10 @@
 #include "ui/window/FolderOpening.h"
 #include "ui/window/HalvoranAccountController.h"
 #include "ui/window/ImageLoader.h"
-#include "ui/window/PageKeys.h"
 #include "ui/window/InstanceRail.h"
+#include "ui/window/InstanceRemover.h"
+#include "ui/window/PageKeys.h"
+#include "ui/window/Sidebar.h"
 #include "ui/window/TopBar.h"
 #include "ui/window/UpdateController.h"
 #include "ui/window/WindowSelfTests.h"
@@ -49,7 +49,6 @@
 #include <QScreen>
 #include <QStackedWidget>
 #include <QThreadPool>
-#include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -58,18 +57,6 @@
 #include <utility>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-QFrame *makeSeparator(QWidget *parent)
-{
-    auto *separator = new QFrame(parent);
-    separator->setObjectName(u"halvoranSep"_s);
-    separator->setFixedSize(28, 1);
-    return separator;
-}
-
-} // namespace
 
 HomeWindow::HomeWindow(QWidget *parent)
     : QMainWindow(parent),
@@ -159,7 +146,9 @@ HomeWindow::HomeWindow(QWidget *parent)
     auto *outer = new QHBoxLayout(central);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
-    buildSidebar(central);
+    m_sidebar = new Sidebar({.showPage = [this](const QString &page) { showPage(page); }}, *m_rail,
+                            central);
+    outer->addWidget(m_sidebar);
 
     auto *mainColumn = new QWidget(central);
     auto *column = new QVBoxLayout(mainColumn);
@@ -201,72 +190,6 @@ HomeWindow::~HomeWindow()
     // The hooks point at this window; nothing may call them once it is gone.
     setRetryNoticeHook({});
     m_javaRuntime.noticeSink = {};
-}
-
-QAbstractButton *HomeWindow::addNavButton(const QString &tooltip, const QString &iconName,
-                                          const QString &page)
-{
-    auto *button = new RailButton(tooltip, iconName, this);
-    button->setObjectName(u"halvoranNav"_s);
-    button->setCheckable(true);
-    button->setAutoExclusive(false);
-    m_navButtons.insert(page, button);
-    connect(button, &QAbstractButton::clicked, this, [this, page] { showPage(page); });
-    return button;
-}
-
-void HomeWindow::buildSidebar(QWidget *central)
-{
-    auto *sidebar = new QFrame(central);
-    sidebar->setObjectName(u"halvoranSidebar"_s);
-    sidebar->setFixedWidth(76);
-    auto *layout = new QVBoxLayout(sidebar);
-    // Every part is centred at its fixed width; the margins leave room for the rail's area,
-    // which is wider than its buttons.
-    layout->setContentsMargins(14 - InstanceRail::ringRoom, 18, 14 - InstanceRail::ringRoom, 14);
-    layout->setSpacing(6);
-
-    auto *logo = new QToolButton(sidebar);
-    logo->setObjectName(u"halvoranLogoBtn"_s);
-    logo->setIcon(QIcon(moonPixmap(30, 2.0)));
-    logo->setIconSize(QSize(30, 30));
-    logo->setFixedSize(48, 48);
-    logo->setCursor(Qt::PointingHandCursor);
-    logo->setToolTip(u"Halvoran Client"_s);
-    connect(logo, &QToolButton::clicked, this, [this] { showPage(PageKey::home); });
-    layout->addWidget(logo, 0, Qt::AlignHCenter);
-
-    layout->addSpacing(14);
-    layout->addWidget(addNavButton(tr("Home"), u"home"_s, PageKey::home), 0, Qt::AlignHCenter);
-    layout->addWidget(addNavButton(tr("Library"), u"library"_s, PageKey::library), 0,
-                      Qt::AlignHCenter);
-    layout->addWidget(addNavButton(tr("Browse Modrinth"), u"compass"_s, PageKey::browse), 0,
-                      Qt::AlignHCenter);
-    layout->addWidget(addNavButton(tr("Accounts & skin"), u"user"_s, PageKey::accounts), 0,
-                      Qt::AlignHCenter);
-    layout->addWidget(addNavButton(tr("Console"), u"terminal"_s, PageKey::console), 0,
-                      Qt::AlignHCenter);
-    layout->addSpacing(8);
-    layout->addWidget(makeSeparator(sidebar), 0, Qt::AlignHCenter);
-    // The rail's first button stands where it would without the room for the focus ring.
-    layout->addSpacing(8 - InstanceRail::ringRoom);
-
-    layout->addWidget(m_rail->buildArea(sidebar), 1, Qt::AlignHCenter);
-    // The rail says how many instances it cannot show; the Library lists them all.
-    layout->addWidget(m_rail->buildMoreButton(sidebar), 0, Qt::AlignHCenter);
-    connect(m_rail.get(), &InstanceRail::moreClicked, this, [this] { showPage(PageKey::library); });
-
-    layout->addSpacing(6);
-    QAbstractButton *newInstance = addNavButton(tr("New instance"), u"plus"_s, PageKey::newInstance);
-    newInstance->setProperty("role", u"newInstance"_s);
-    layout->addWidget(newInstance, 0, Qt::AlignHCenter);
-    layout->addSpacing(6);
-    layout->addWidget(makeSeparator(sidebar), 0, Qt::AlignHCenter);
-    layout->addSpacing(6);
-    layout->addWidget(addNavButton(tr("Settings"), u"settings"_s, PageKey::settings), 0,
-                      Qt::AlignHCenter);
-
-    central->layout()->addWidget(sidebar);
 }
 
 QWidget *HomeWindow::buildTopBar(QWidget *parent)
@@ -393,9 +316,14 @@ void HomeWindow::showPage(QString page)
     markPageShown(page);
 }
 
+const QMap<QString, QAbstractButton *> &HomeWindow::navButtons() const
+{
+    return m_sidebar->pageButtons();
+}
+
 void HomeWindow::markPageShown(const QString &page)
 {
-    for (auto it = m_navButtons.cbegin(); it != m_navButtons.cend(); ++it)
+    for (auto it = navButtons().cbegin(); it != navButtons().cend(); ++it)
         it.value()->setChecked(it.key() == page);
     syncRailSelection();
 }

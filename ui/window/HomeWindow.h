@@ -49,6 +49,7 @@ class HalvoranAccountController;
 class HalvoranModSync;
 class ImageLoader;
 class InstanceRail;
+class InstanceRemover;
 class NewInstancePage;
 class PlayButton;
 class QAbstractButton;
@@ -63,6 +64,7 @@ class QTextDocument;
 class QUrl;
 class QVBoxLayout;
 class SettingsPage;
+class Sidebar;
 class TopBar;
 class UpdateController;
 class Updater;
@@ -171,7 +173,7 @@ public:
     const PageTable &pages() const { return *m_pageTable; }
     QStackedWidget *pageStack() const { return m_pages; }
     // The sidebar's page buttons by page key.
-    const QMap<QString, QAbstractButton *> &navButtons() const { return m_navButtons; }
+    const QMap<QString, QAbstractButton *> &navButtons() const;
     TopBar *topBar() const { return m_topBar; }
     HomePage *homePage() const { return m_homePage; }
     // The home page's Play button.
@@ -252,9 +254,8 @@ private:
     void selectInstance(const QString &id, bool announce, const QList<Instances::Info> &listed);
     void updateGreeting();
     void showInstanceSwitcher();
-    // Refusals with their dialog; true when the action must not go on.
-    bool refuseRunningDeletion(const Instances::Info &instance);
-    bool refuseRunningReset(const Instances::Info &instance);
+    // Deletes and resets instances; made on first use.
+    InstanceRemover &remover();
 
     // --- Accounts (HomeWindowAccounts.cpp): the account's place in the top bar, the switcher
     // and the accounts page ---
@@ -335,7 +336,7 @@ private:
     std::unique_ptr<ImageLoader> m_images;
 
     // Widgets belong to the Qt parent chain and stay null until their builder sets them.
-    QMap<QString, QAbstractButton *> m_navButtons;
+    Sidebar *m_sidebar = nullptr;
     QStackedWidget *m_pages = nullptr;
     TopBar *m_topBar = nullptr;
 
@@ -350,10 +351,6 @@ private:
     SettingsPage *m_settingsPage = nullptr;
     BrowsePage *m_browsePage = nullptr;
 
-    void buildSidebar(QWidget *central);
-    // A sidebar button that shows page, kept in the page buttons by its key.
-    QAbstractButton *addNavButton(const QString &tooltip, const QString &iconName,
-                                  const QString &page);
     QWidget *buildTopBar(QWidget *parent);
     QWidget *buildHomePage(const QImage &newsImage);
     void refreshSideColumn();
@@ -393,5 +390,7 @@ private:
     std::unique_ptr<ContentServices> m_content;
     QPointer<ContentTab> m_contentTab;
     std::unique_ptr<ContentInstaller> m_installer; // holds on to m_content
+    // Goes first: a removal that ends later reports nothing.
+    std::unique_ptr<InstanceRemover> m_remover;
     int m_contentKind = 0; // kept across instance pages
 };

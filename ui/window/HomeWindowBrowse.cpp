@@ -16,10 +16,14 @@ using namespace Qt::StringLiterals;
 QWidget *HomeWindow::buildBrowsePage()
 {
     BrowsePage::Host host{
-        .currentInstance = [this] { return selectedInstance(); },
-        .gameVersion = [this](const Instances::Info &instance) { return gameVersionFor(instance); },
-        .instanceEntries = [this] { return instanceEntries(); },
-        .openInstanceFolder = [this] { onOpenInstanceFolder(); },
+        .instances =
+            {
+                .currentInstance = [this] { return selectedInstance(); },
+                .gameVersion =
+                    [this](const Instances::Info &instance) { return gameVersionFor(instance); },
+                .instanceEntries = [this] { return instanceEntries(); },
+                .openInstanceFolder = [this] { onOpenInstanceFolder(); },
+            },
         .loadImage = [this](const QString &url,
                             std::function<void(const QImage &)> done) { loadImage(url, done); },
         .install = [this](const QJsonObject &hit,

@@ -205,7 +205,7 @@ QString HomeWindow::gameVersionFor(const Instances::Info &instance)
                 &ModSetGameVersion::forget);
         // The views asked before the answer was known.
         connect(m_modSetGameVersion, &ModSetGameVersion::changed, this, [this] {
-            if (selectedInstance().isMain && m_pages->currentWidget() == m_instancePage)
+            if (selectedInstance().isMain && m_pageTable->isShowing(PageKey::instance))
                 rebuildInstancePage();
             syncSettingsInstance();
         });

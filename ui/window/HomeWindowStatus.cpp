@@ -22,7 +22,7 @@ void HomeWindow::setBusy(bool busy, const QString &status)
         m_play->updatePlayButton();
     if (m_topBar)
         m_topBar->signInButton()->setEnabled(!busy);
-    for (QAbstractButton *button : std::as_const(m_navButtons))
+    for (QAbstractButton *button : navButtons())
         button->setEnabled(!busy);
     if (!status.isEmpty())
         setStatus(status);

@@ -97,9 +97,9 @@ void copyStep(NewInstancePage &page)
 SourceCard *fabricCard()
 {
     return new SourceCard(renderInstanceIcon(u"grass"_s, u"Fabric"_s, 64, QString(), ratio),
-                                 QColor(0x10, 0xb9, 0x81), u"Fabric"_s,
-                                 u"Pick any Minecraft version. Add mods from Browse afterwards."_s,
-                                 u"Modded"_s, nullptr);
+                          fabricSourceColor, u"Fabric"_s,
+                          u"Pick any Minecraft version. Add mods from Browse afterwards."_s,
+                          u"Modded"_s, nullptr);
 }
 
 const GalleryShelf shelf({
@@ -121,7 +121,7 @@ const GalleryShelf shelf({
          return shotOfWidget(
              new SourceCard(
                  renderInstanceIcon(u"stone"_s, u"Vanilla"_s, 64, QString(), ratio),
-                 QColor(0x94, 0xa3, 0xb8), u"Vanilla"_s,
+                 vanillaSourceColor, u"Vanilla"_s,
                  u"Plain Minecraft, no mod loader. Resource packs and data packs still work."_s,
                  QString(), nullptr),
              QSize(300, 214));

@@ -12,13 +12,13 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // The central widget with a button under the overlay and the dialog shown over all of it.
-struct Overlay {
+struct DialogRig {
     QWidget central;
     QPushButton *underneath = new QPushButton(u"Under"_s, &central);
     UpdateDialog *dialog = new UpdateDialog(&central);
     QStringList calls;
 
-    Overlay(bool callbacks = true)
+    DialogRig(bool callbacks = true)
     {
         central.resize(800, 600);
         underneath->setGeometry(10, 10, 100, 30);
@@ -109,7 +109,7 @@ void UpdateDialogTest::keysInOfferAndProgress()
     QFETCH(QStringList, calls);
     QFETCH(bool, staysVisible);
 
-    Overlay overlay(callbacks);
+    DialogRig overlay(callbacks);
     if (progress)
         overlay.startProgress();
     QTest::keyClick(overlay.dialog, Qt::Key(key));
@@ -136,7 +136,7 @@ void UpdateDialogTest::buttonsReportTheChoice()
     QFETCH(QStringList, calls);
     QFETCH(bool, staysVisible);
 
-    Overlay overlay(callbacks);
+    DialogRig overlay(callbacks);
     QTest::mouseClick(later ? overlay.dialog->laterButton : overlay.dialog->updateButton, Qt::LeftButton);
     QCOMPARE(overlay.calls, calls);
     QCOMPARE(overlay.dialog->isVisible(), staysVisible);
@@ -144,7 +144,7 @@ void UpdateDialogTest::buttonsReportTheChoice()
 
 void UpdateDialogTest::followsTheParentOnlyWhileVisible()
 {
-    Overlay overlay;
+    DialogRig overlay;
     overlay.central.resize(1000, 700);
     QCOMPARE(overlay.dialog->geometry(), QRect(0, 0, 1000, 700));
     overlay.central.resize(640, 480);
@@ -159,7 +159,7 @@ void UpdateDialogTest::followsTheParentOnlyWhileVisible()
 
 void UpdateDialogTest::clickOutsideTheCardDoesNothing()
 {
-    Overlay overlay;
+    DialogRig overlay;
     int underneathClicks = 0;
     connect(overlay.underneath, &QPushButton::clicked, this, [&underneathClicks] { ++underneathClicks; });
     const QPoint overTheButton = overlay.underneath->geometry().center();
@@ -174,7 +174,7 @@ void UpdateDialogTest::clickOutsideTheCardDoesNothing()
 
 void UpdateDialogTest::errorStateBringsTheButtonsBack()
 {
-    Overlay overlay;
+    DialogRig overlay;
     overlay.startProgress();
     const QString error = u"<b>Disk full</b> while writing the installer"_s;
     overlay.dialog->showError(error);

@@ -1,6 +1,7 @@
 // Selection, the copy of an instance from the previous launcher, and the maintenance actions of
 // the window, with their dialogs answered as a player would.
 #include "InstanceFixtures.h"
+#include "Unprivileged.h"
 #include "WindowFixture.h"
 #include "core/Instances.h"
 #include "core/Paths.h"
@@ -11,8 +12,10 @@
 
 #include <QAbstractButton>
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QLabel>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextDocument>
@@ -246,6 +249,59 @@ private Q_SLOTS:
         QVERIFY(m_window->navButtons().first()->isEnabled());
         QCOMPARE(InstanceFixtures::entryNames(Instances::instancesDir()).filter(u"reset"_s),
                  QStringList());
+    }
+
+    // Catches a deletion or reset that tells the player all went while files stayed on the
+    // disk: the toast and the console name the file and what the system said.
+    void removalTellsWhatStayed_data()
+    {
+        QTest::addColumn<bool>("reset");
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QString>("toast");
+        QTest::newRow("delete") << false << u"Delete"_s
+                                << u"Deleted Doomed, but some of its files stayed on the disk. "_s;
+        QTest::newRow("reset") << true << u"Yes"_s
+                               << u"Instance reset, but some files stayed on the disk. "_s;
+    }
+    void removalTellsWhatStayed()
+    {
+        UNPRIVILEGED_OR_RERUN();
+        QFETCH(bool, reset);
+        QFETCH(QString, answer);
+        QFETCH(QString, toast);
+        ShotRun noPictures{QString()};
+        DialogAnswerer answerer(noPictures);
+        const QString gameDir =
+            reset ? Paths::defaultGameDir()
+                  : Instances::instancesDir() + u'/' + makeOwnInstance(u"Doomed"_s);
+        if (!reset)
+            m_window->selectInstance(u"Doomed"_s, false);
+        InstanceFixtures::writeFile(gameDir + u"/saves/World/level.dat"_s, "level");
+        QVERIFY(QFile::setPermissions(gameDir + u"/saves/World"_s,
+                                      QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        // What stayed sits under an aside name; the fixture's clean-up needs it writable.
+        const auto restore = qScopeGuard([this] {
+            QDirIterator folders(m_fixture->environment.root(),
+                                 QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot,
+                                 QDirIterator::Subdirectories);
+            while (folders.hasNext())
+                QFile::setPermissions(folders.next(), QFileDevice::ReadOwner
+                                                          | QFileDevice::WriteOwner
+                                                          | QFileDevice::ExeOwner);
+        });
+        DialogAnswerer::Answer confirmed(answer);
+        answerer.answerSoon(confirmed, 0);
+        reset ? m_window->onResetInstance() : m_window->onDeleteInstance();
+        QVERIFY(confirmed.found);
+        QTRY_VERIFY(m_window->navButtons().first()->isEnabled());
+        const QString shown = m_window->status().toast()->text();
+        QVERIFY2(shown.startsWith(toast + u"Couldn't remove "_s)
+                     && shown.contains(u"level.dat: Permission denied"_s),
+                 qPrintable(shown));
+        QVERIFY(m_window->console().document()->toPlainText().contains(
+            u"level.dat: Permission denied"_s));
+        // The files that stayed are hidden: the instance is gone, or its game folder shows empty.
+        QVERIFY(reset ? QDir(gameDir).isEmpty() : !Instances::find(u"Doomed"_s));
     }
 
 private:

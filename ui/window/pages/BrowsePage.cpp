@@ -109,11 +109,7 @@ QWidget *BrowsePage::buildTopRow()
     };
     layout->addWidget(m_tabs);
     layout->addStretch(1);
-    m_targetRow = new BrowseTargetRow({.currentInstance = m_host.currentInstance,
-                                       .gameVersion = m_host.gameVersion,
-                                       .instanceEntries = m_host.instanceEntries,
-                                       .openInstanceFolder = m_host.openInstanceFolder},
-                                      row);
+    m_targetRow = new BrowseTargetRow(m_host.instances, row);
     m_targetRow->onPicked = [this] {
         refreshTarget();
         search(false);
@@ -203,7 +199,7 @@ void BrowsePage::search(bool append)
     const Request request{.serial = ++m_serial,
                           .append = append,
                           .projectType = type,
-                          .gameVersion = m_host.gameVersion(shownTarget)};
+                          .gameVersion = m_host.instances.gameVersion(shownTarget)};
     delete m_failure;
     if (!append) {
         // The cards of the search before go now: they answered another question, and their

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/InstanceRecord.h"
+#include "ui/window/pages/BrowseTargetRow.h"
 
 #include <QImage>
 #include <QLabel>
@@ -13,7 +14,6 @@
 
 #include <functional>
 
-class BrowseTargetRow;
 class QComboBox;
 class QLineEdit;
 class QPushButton;
@@ -40,10 +40,7 @@ class BrowsePage : public QWidget
 public:
     // What the page needs of the window.
     struct Host {
-        std::function<Instances::Info()> currentInstance; // the selected instance
-        std::function<QString(const Instances::Info &)> gameVersion;
-        std::function<QList<InstanceEntry>()> instanceEntries;
-        std::function<void()> openInstanceFolder; // the selected instance's, not the target's
+        BrowseTargetRow::Host instances; // the selected instance and the instances to pick from
         std::function<void(const QString &url, std::function<void(const QImage &)> done)> loadImage;
         // Installs a hit (with "_type" set to the tab's project type).
         std::function<void(const QJsonObject &hit, QPushButton *button)> install;

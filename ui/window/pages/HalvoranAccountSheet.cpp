@@ -9,14 +9,12 @@
 #include "ui/widgets/HalvoranAccountArt.h"
 #include "ui/widgets/WidgetFactories.h"
 
-#include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -48,11 +46,9 @@ QFrame *makeFaintLine(QWidget *parent)
 } // namespace
 
 HalvoranAccountSheet::HalvoranAccountSheet(QWidget *parent)
-    : QWidget(parent)
+    : Overlay(parent)
 {
     setObjectName(u"halvoranAcctOverlay"_s);
-    setFocusPolicy(Qt::StrongFocus);
-    parent->installEventFilter(this);
 
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(24, 14, 24, 14);
@@ -214,10 +210,11 @@ void HalvoranAccountSheet::setMode(bool signUp)
                              "in with Google, Discord or your email."));
     emailButton->setText(QObject::tr("Email me a sign-in code"));
     footerLabel->setText(
-        signUp ? QObject::tr("Already have an account? <a href='in' style='color:#ececf1; "
-                             "font-weight:700; text-decoration:none;'>Sign in</a>")
-               : QObject::tr("New here? <a href='up' style='color:#ececf1; font-weight:700; "
-                             "text-decoration:none;'>Sign up</a>"));
+        (signUp ? QObject::tr("Already have an account? <a href='in' style='color:%1; "
+                              "font-weight:700; text-decoration:none;'>Sign in</a>")
+                : QObject::tr("New here? <a href='up' style='color:%1; font-weight:700; "
+                              "text-decoration:none;'>Sign up</a>"))
+            .arg(styleSheetColour(textColor)));
     fitToWindow();
 }
 
@@ -251,13 +248,10 @@ void HalvoranAccountSheet::fitToWindow()
     scrollArea->setVerticalScrollBarPolicy(fits ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
 }
 
-bool HalvoranAccountSheet::eventFilter(QObject *watched, QEvent *event)
+void HalvoranAccountSheet::resizeEvent(QResizeEvent *event)
 {
-    if (watched == parent() && event->type() == QEvent::Resize && isVisible()) {
-        setGeometry(parentWidget()->rect());
-        fitToWindow();
-    }
-    return QWidget::eventFilter(watched, event);
+    Overlay::resizeEvent(event);
+    fitToWindow();
 }
 
 void HalvoranAccountSheet::mousePressEvent(QMouseEvent *event)
@@ -272,11 +266,6 @@ void HalvoranAccountSheet::keyPressEvent(QKeyEvent *event)
     if (event->key() == Qt::Key_Escape)
         hide();
     event->accept();
-}
-
-void HalvoranAccountSheet::paintEvent(QPaintEvent *)
-{
-    QPainter(this).fillRect(rect(), scrimColor);
 }
 
 void HalvoranAccountSheet::providerPressed(const std::function<void()> &callback,

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "ui/widgets/Overlay.h"
+
 #include <QString>
-#include <QWidget>
 
 #include <functional>
 
@@ -12,13 +13,12 @@ class QPushButton;
 class QScrollArea;
 class QVBoxLayout;
 
-
-// The in-window sheet for signing in to, or creating, the Halvoran account. It covers its
-// parent (the window's central widget), dims it and shows a centred, scrolling card. It signs in
+// The in-window sheet for signing in to, or creating, the Halvoran account: an overlay over its
+// parent (the window's central widget) with a centred, scrolling card. It signs in
 // nobody itself: the buttons call the callbacks, and the owner writes progress into the message
 // box. Hidden by its close button, Escape or a click outside the card. Texts are translated under
 // "QObject". GUI thread only.
-class HalvoranAccountSheet : public QWidget
+class HalvoranAccountSheet : public Overlay
 {
 public:
     explicit HalvoranAccountSheet(QWidget *parent);
@@ -50,10 +50,9 @@ public:
     void fitToWindow();
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
-    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void buildCard();

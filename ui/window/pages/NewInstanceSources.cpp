@@ -46,11 +46,11 @@ QList<FreshSource> freshSources(const QString &mainVersion)
                     "its own worlds.")
              .arg(mainVersion),
          windowText("Pack")},
-        {NewInstanceChoice::fabricSource, u"grass"_s, u"Fabric"_s, QColor(0x10, 0xb9, 0x81),
+        {NewInstanceChoice::fabricSource, u"grass"_s, u"Fabric"_s, fabricSourceColor,
          windowText("Fabric"),
          windowText("Pick any Minecraft version. Add mods from Browse afterwards."),
          windowText("Modded")},
-        {NewInstanceChoice::vanillaSource, u"stone"_s, u"Vanilla"_s, QColor(0x94, 0xa3, 0xb8),
+        {NewInstanceChoice::vanillaSource, u"stone"_s, u"Vanilla"_s, vanillaSourceColor,
          windowText("Vanilla"),
          windowText("Plain Minecraft, no mod loader. Resource packs and data packs still work."),
          QString()},

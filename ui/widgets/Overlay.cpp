@@ -1,0 +1,33 @@
+#include "ui/widgets/Overlay.h"
+
+#include "ui/theme/Palette.h"
+
+#include <QEvent>
+#include <QMouseEvent>
+#include <QPainter>
+
+Overlay::Overlay(QWidget *parent)
+    : QWidget(parent)
+{
+    setFocusPolicy(Qt::StrongFocus);
+    parent->installEventFilter(this);
+}
+
+Overlay::~Overlay() = default;
+
+bool Overlay::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == parentWidget() && event->type() == QEvent::Resize && isVisible())
+        setGeometry(parentWidget()->rect());
+    return QWidget::eventFilter(watched, event);
+}
+
+void Overlay::mousePressEvent(QMouseEvent *event)
+{
+    event->accept();
+}
+
+void Overlay::paintEvent(QPaintEvent *)
+{
+    QPainter(this).fillRect(rect(), scrimColor);
+}

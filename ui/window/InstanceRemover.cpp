@@ -1,0 +1,158 @@
+#include "ui/window/InstanceRemover.h"
+
+#include "core/InstanceRemoval.h"
+#include "ui/logic/WindowText.h"
+#include "ui/window/ChoiceDialog.h"
+
+#include <QDir>
+
+#include <utility>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString shownName(const Instances::Info &instance)
+{
+    return instance.name.isEmpty() ? windowText("Halvoran Client") : instance.name;
+}
+
+} // namespace
+
+InstanceRemover::InstanceRemover(Host host, QWidget *window)
+    : m_host(std::move(host))
+    , m_window(window)
+{
+}
+
+InstanceRemover::~InstanceRemover() = default;
+
+bool InstanceRemover::refuseRunningDeletion(const Instances::Info &instance)
+{
+    if (!m_host.isRunning(instance.id))
+        return false;
+    const QString name = shownName(instance);
+    showInfoDialog(
+        m_window, windowText("%1 is running").arg(name),
+        windowText("Close the game for %1 first, then delete it. Nothing was deleted.").arg(name));
+    return true;
+}
+
+void InstanceRemover::deleteInstance(const Instances::Info &instance)
+{
+    // The copy ends by listing and selecting instances; a removal under it could be undone.
+    if (m_host.isCopying()) {
+        m_host.toast(windowText(
+            "An instance is being copied from your old launcher. Try again in a moment."));
+        return;
+    }
+    const QString name = shownName(instance);
+    if (instance.isMain) {
+        showInfoDialog(
+            m_window, windowText("Can't delete Halvoran Client"),
+            windowText("Halvoran Client is the main instance and can't be deleted.") + u"\n\n"_s
+                + windowText("Use Reset instance to clear its worlds, mods and settings."));
+        return;
+    }
+    if (instance.pending) {
+        showInfoDialog(m_window, windowText("Can't delete this instance"),
+                       windowText("%1 hasn't been copied into Halvoran yet, so there's nothing to "
+                                  "delete here.")
+                           .arg(name));
+        return;
+    }
+    if (refuseRunningDeletion(instance))
+        return;
+    const int answer = showChoiceDialog(
+        m_window, windowText("Delete \"%1\"?").arg(name),
+        windowText("Its worlds, mods, screenshots and settings will be removed from your computer. "
+                   "This can't be undone."),
+        {windowText("Delete"), windowText("Cancel")}, {u"halvoranDanger"_s, u"halvoranSecondary"_s},
+        1);
+    if (answer != 0)
+        return;
+    // A game of it may have started while the dialog was open.
+    if (refuseRunningDeletion(instance))
+        return;
+    QString error;
+    const bool takenAway = Instances::removeInBackground(
+        instance, this,
+        [this, name](bool ok, const QString &leftover) {
+            if (ok) {
+                m_host.busy(false, windowText("Deleted %1").arg(name));
+                m_host.consoleLine(u"Deleted instance %1"_s.arg(name));
+                m_host.toast(windowText("Deleted %1").arg(name));
+                return;
+            }
+            // The instance is gone from the listing either way; what stayed is hidden.
+            m_host.busy(false,
+                        windowText("Deleted %1; removing some of its files failed").arg(name));
+            m_host.consoleLine(u"Deleted instance %1; %2"_s.arg(name, leftover));
+            m_host.toast(windowText("Deleted %1, but some of its files stayed on the disk. %2")
+                             .arg(name, leftover));
+        },
+        &error);
+    if (!takenAway) {
+        showInfoDialog(m_window, windowText("Couldn't delete instance"),
+                       error.isEmpty() ? windowText("%1 couldn't be removed.").arg(name) : error);
+        return;
+    }
+    m_host.busy(true, windowText("Deleting %1…").arg(name));
+    m_host.instanceRemoved(instance.id);
+}
+
+bool InstanceRemover::refuseRunningReset(const Instances::Info &instance)
+{
+    if (!m_host.isRunning(instance.id))
+        return false;
+    // Files the game holds open could not be removed, and the rest would vanish under it.
+    showInfoDialog(m_window, windowText("%1 is running").arg(shownName(instance)),
+                   windowText("Close Minecraft first.") + u"\n\n"_s
+                       + windowText("Nothing was reset."));
+    return true;
+}
+
+void InstanceRemover::resetInstance(const Instances::Info &instance)
+{
+    QString refusal;
+    const QString folder = Instances::resetFolder(instance, &refusal);
+    if (folder.isEmpty()) {
+        showInfoDialog(m_window, windowText("Can't reset this instance"), refusal);
+        return;
+    }
+    if (refuseRunningReset(instance))
+        return;
+    const QString question =
+        instance.isMain
+            ? windowText("Delete saves, configs, and extra mods in the Halvoran instance folder?")
+                  + u"\n"_s + windowText("Halvoran's synced mods will come back on the next Play.")
+            : windowText("Delete the worlds, configs and mods in %1's game folder?")
+                  .arg(shownName(instance));
+    const bool confirmed =
+        askYesOrCancel(m_window, windowText("Reset instance?"),
+                       question + u"\n\n"_s + windowText("This cannot be undone."));
+    // A game of it may have started while the question was open.
+    if (!confirmed || refuseRunningReset(instance))
+        return;
+    const bool emptied =
+        Instances::emptyFolderInBackground(folder, this, [this](bool ok, const QString &leftover) {
+            if (ok) {
+                m_host.busy(false, windowText("Instance folder cleared"));
+                m_host.toast(windowText("Instance reset"));
+                return;
+            }
+            m_host.busy(false, windowText("Instance reset; removing some files failed"));
+            m_host.consoleLine(u"Reset instance; %1"_s.arg(leftover));
+            m_host.toast(
+                windowText("Instance reset, but some files stayed on the disk. %1").arg(leftover));
+        });
+    if (!emptied) {
+        showInfoDialog(m_window, windowText("Couldn't reset instance"),
+                       windowText("Some files in %1 couldn't be removed. Close any program that "
+                                  "uses them and try again.")
+                           .arg(QDir::toNativeSeparators(folder)));
+        m_host.status(windowText("Instance reset failed"));
+        return;
+    }
+    m_host.busy(true, windowText("Resetting instance…"));
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "core/InstanceRecord.h"
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+
+// The window's side of deleting an instance and resetting an instance's game folder: the
+// refusals and the confirmation as dialogs, the window busy while the files go on a worker, and
+// the player told how it ended, with the reason when some files stayed. Which folder a reset may
+// empty is the store's rule (Instances::resetFolder); the work is Instances::removeInBackground's
+// and Instances::emptyFolderInBackground's.
+//
+// Owned by the window; GUI thread. A worker that ends after the remover is gone reports nothing.
+class InstanceRemover : public QObject
+{
+public:
+    struct Host {
+        // A game of the instance runs or its launch is under way.
+        std::function<bool(const QString &instanceId)> isRunning;
+        // An instance is being copied from the previous launcher.
+        std::function<bool()> isCopying;
+        // The window's buttons locked (busy) or free again; the status line when not empty.
+        std::function<void(bool busy, const QString &status)> busy;
+        std::function<void(const QString &text)> status;
+        std::function<void(const QString &text)> toast;
+        std::function<void(const QString &line)> consoleLine;
+        // The instance of id has left the listing: the views follow.
+        std::function<void(const QString &id)> instanceRemoved;
+    };
+
+    InstanceRemover(Host host, QWidget *window);
+    ~InstanceRemover() override;
+
+    // After the refusals and the player's yes.
+    void deleteInstance(const Instances::Info &instance);
+    void resetInstance(const Instances::Info &instance);
+
+private:
+    // The dialog of a refusal; true when the action must not go on.
+    bool refuseRunningDeletion(const Instances::Info &instance);
+    bool refuseRunningReset(const Instances::Info &instance);
+
+    Host m_host;
+    QWidget *m_window;
+};
