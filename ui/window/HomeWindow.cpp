@@ -88,26 +88,27 @@ HomeWindow::HomeWindow(QWidget *parent)
               return m_accounts.secrets() + m_games->secrets() + m_wallet.secretTokens();
           },
           this),
+      m_status(std::make_unique<StatusController>(this)),
+      m_games(std::make_unique<GamesController>(
+          m_wallet, *m_status, m_console,
+          [this] { return m_play->isLaunching(); },
+          [this] { return m_play->isInstanceRunning(selectedInstance().id); })),
+      m_play(std::make_unique<PlayController>(
+          m_accounts, m_microsoftAuth,
+          PlayController::GameServices{
+              m_versionResolver, m_gameInstaller, m_javaRuntime,
+              [this] {
+                  return PlayPreparation::ModSetSource{true, m_modSync->appSetDir(),
+                                                       m_modSync->dataDir()};
+              }},
+          *m_games, *m_status, m_console,
+          [this]() -> const Instances::Info & { return selectedInstance(); })),
       m_rail(std::make_unique<InstanceRail>(
           [this](const QString &id) { return m_play->isInstanceRunning(id); }, nullptr)),
       m_updates(std::make_unique<UpdateController>(
           m_network, [this] { return m_play->isLaunching(); },
           [this] { return m_games->anyAlive(); }, nullptr)),
-      m_images(std::make_unique<ImageLoader>(&m_network, nullptr)),
-      m_status(new StatusController(this)),
-      m_games(new GamesController(
-          m_wallet, *m_status, m_console,
-          [this] { return m_play->isLaunching(); },
-          [this] { return m_play->isInstanceRunning(selectedInstance().id); }, this)),
-      m_play(new PlayController(
-          m_accounts, m_microsoftAuth,
-          {m_versionResolver, m_gameInstaller, m_javaRuntime,
-           [this] {
-               return PlayPreparation::ModSetSource{true, m_modSync->appSetDir(),
-                                                    m_modSync->dataDir()};
-           }},
-          *m_games, *m_status, m_console,
-          [this]() -> const Instances::Info & { return selectedInstance(); }, this))
+      m_images(std::make_unique<ImageLoader>(&m_network, nullptr))
 {
     // Before any widget is polished: the guard sets the focus policy of the controls it keeps,
     // the tab-stop rule that of the scroll areas.
@@ -176,7 +177,7 @@ HomeWindow::HomeWindow(QWidget *parent)
     column->addWidget(taskBar);
     m_console.setDrawerAnchor(taskBar);
     m_status->buildToast(central);
-    connect(m_status, &StatusController::progressStep, this,
+    connect(m_status.get(), &StatusController::progressStep, this,
             [this](const QString &line) { appendConsoleLine(u"launcher"_s, line); });
 
     m_pageTable = std::make_unique<PageTable>(m_pages, pageRows(newsImage.get()));

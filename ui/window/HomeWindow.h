@@ -330,6 +330,12 @@ private:
 
     AccountsController m_accounts;
     ConsoleController m_console;
+    // After the services, the accounts and the console, which they report through and hold
+    // references to, so they go first; the play flow after the game runs it starts.
+    std::unique_ptr<StatusController> m_status;
+    std::unique_ptr<GamesController> m_games;
+    std::unique_ptr<PlayController> m_play;
+    // These ask the play flow and the game runs, so they go before them.
     std::unique_ptr<InstanceRail> m_rail;
     std::unique_ptr<UpdateController> m_updates;
     std::unique_ptr<ImageLoader> m_images;
@@ -382,10 +388,6 @@ private:
     // selectInstance past its refusals: remembers the instance and shows it everywhere.
     void showSelected(const Instances::Info &found, bool announce);
 
-    // Made first, so every builder and service connection finds them; owned as children.
-    StatusController *m_status;
-    GamesController *m_games;
-    PlayController *m_play;
     // Last, so they go before the services they hold references to.
     std::unique_ptr<HalvoranAccountController> m_halvoranAccount;
     std::unique_ptr<DiscordController> m_discord;

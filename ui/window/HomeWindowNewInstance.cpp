@@ -38,7 +38,7 @@ QWidget *HomeWindow::buildNewInstancePage()
     actions.showPage = [this](const QString &key) { showPage(key); };
     const bool offlineLists = m_mock && qEnvironmentVariableIsSet(EnvironmentVariables::mockOffline);
     m_newInstancePage = new NewInstancePage(std::move(actions), offlineLists, m_pages);
-    connect(m_play, &PlayController::copyingChanged, m_newInstancePage,
+    connect(m_play.get(), &PlayController::copyingChanged, m_newInstancePage,
             [page = m_newInstancePage] { page->followCopying(); });
     return m_newInstancePage;
 }

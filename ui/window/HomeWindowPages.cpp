@@ -91,7 +91,7 @@ QWidget *HomeWindow::buildInstancePageFrame()
     host.copyNow = [this] { copyPendingNow(); };
     host.buildContent = [this](QWidget *parent) { return buildContentTab(parent); };
     m_instancePage = new InstancePage(std::move(host), m_pages);
-    connect(m_play, &PlayController::copyingChanged, m_instancePage,
+    connect(m_play.get(), &PlayController::copyingChanged, m_instancePage,
             &InstancePage::followRunState);
     return m_instancePage;
 }
