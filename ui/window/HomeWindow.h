@@ -81,8 +81,8 @@ struct SwitcherEntry;
 // through its slots; it lives until the application exits. GUI thread only.
 //
 // The signal and the slots keep the order of the window's meta-object methods. The definitions
-// are split over files by concern (HomeWindow.cpp is the shell; HomeWindowStatus,
-// HomeWindowConsole, HomeWindowHttp, ... hold the rest).
+// are split over files by concern (HomeWindow.cpp is the shell; HomeWindowPlay,
+// HomeWindowAccounts, HomeWindowHttp, ... hold the rest).
 class HomeWindow : public QMainWindow
 {
     Q_OBJECT
@@ -117,8 +117,10 @@ public Q_SLOTS:
     void setUpdateAvailable(bool on);
 
 private Q_SLOTS:
+    // No control calls it; it keeps its place in the meta-object's slot order.
     void onOpenDataFolder();
     void onOpenInstanceFolder();
+    // No control calls it; it keeps its place in the meta-object's slot order.
     void onOpenModsFolder();
 
 public Q_SLOTS:
@@ -232,20 +234,8 @@ private:
     void markPageShown(const QString &page);
     void syncRailSelection();
     void onRailClicked(const QString &id);
-
-    // --- Status, busy state, progress and toasts (HomeWindowStatus.cpp) ---
-    // The kind follows from the text.
-    void setStatus(const QString &text);
-    void setStatus(const QString &text, StatusKind kind);
+    // Locks (busy) or unlocks the sign-in and page buttons; a non-empty status shows as well.
     void setBusy(bool busy, const QString &status);
-    void setProgress(bool active, const QString &line, int done, int total);
-    void showToast(const QString &text);
-
-    // --- Console (HomeWindowConsole.cpp): forwards to the console controller ---
-    void appendConsoleLine(const QString &source, const QString &line);
-    QWidget *buildConsolePage();
-    void setConsoleStatus(const QString &text, const QColor &colour);
-    void showConsoleDrawer(bool show, bool animate);
 
     // --- Instance selection and switcher ---
     // The same, picking from a listing the caller already holds.
@@ -258,32 +248,10 @@ private:
 
     // --- Accounts (HomeWindowAccounts.cpp): the account's place in the top bar, the switcher
     // and the accounts page ---
-    void loadAccountSkin(bool fetch);
-    void applyDefaultSkin();
-    QPixmap faceIcon(const Account &account, int size) const;
-    void reloadAccounts();
-    void fetchFaces();
-    void switchAccount(const QString &uuid);
-    void removeAccount(const QString &uuid);
-    // The current account and its list entries take the fields of a refreshed session.
-    void adoptRefreshedAccount(const Account &refreshed);
     void showAccountSwitcher();
     QWidget *buildAccountsPage();
     // The accounts page shows the current list, account and skin again, when it is built.
     void rebuildAccountsPage();
-    // Every account, in store order.
-    const QList<Account> &accounts() const { return m_accounts.list(); }
-
-    // --- Discord (HomeWindowDiscord.cpp) ---
-    void onDiscordClicked();
-    void startDiscordLink();
-    // The link status as the window's presentation rules read it.
-    DiscordView discordView() const;
-    // A change of the current account starts from an empty link status, announced at once.
-    void resetDiscordState();
-
-    // --- Halvoran account (HomeWindowHalvoranAccount.cpp) ---
-    QFrame *buildHalvoranAccountCard(QWidget *parent);
 
     // --- Update (HomeWindowUpdate.cpp) ---
     // What the update dialog's Update does: refuse while a game runs, install, or check again.
@@ -308,12 +276,6 @@ private:
     Instances::Info browseTarget();
     void syncSettingsInstance();
     void installProject(const QJsonObject &hit, QPushButton *button);
-
-    // --- Services the window's parts share ---
-    MicrosoftAuth &microsoftAuth() { return m_microsoftAuth; }
-    GameInstaller &gameInstaller() { return m_gameInstaller; }
-    JavaRuntime &javaRuntime() { return m_javaRuntime; }
-    QTextDocument *consoleDocument() const { return m_console.document(); }
 
     // Services first: the controllers below hold references to them.
     NetworkAccess m_network; // refuses hosts off this machine while the services are redirected

@@ -60,24 +60,24 @@ void HomeWindow::onReinstallGame()
 {
     // The attempt reads the version state this would rewrite.
     if (m_play->isLaunching()) {
-        showToast(tr("A game is still starting. Re-download it in a moment."));
+        m_status->showToast(tr("A game is still starting. Re-download it in a moment."));
         return;
     }
     if (m_play->isPreparing()) {
-        showToast(tr("The game files are already being downloaded."));
+        m_status->showToast(tr("The game files are already being downloaded."));
         return;
     }
     setBusy(true, tr("Re-resolving game…"));
-    setProgress(true, tr("Re-resolving game…"), 0, 0);
+    m_status->setProgress(true, tr("Re-resolving game…"), 0, 0);
     play().preparePlay([this](bool ok, const PlayPreparation::Result &, const QString &error) {
-        setProgress(false, QString(), 0, 0);
+        m_status->setProgress(false, QString(), 0, 0);
         if (!ok) {
             setBusy(false, error);
-            showToast(error);
+            m_status->showToast(error);
             return;
         }
         setBusy(false, tr("Game files ready"));
-        showToast(tr("Game re-downloaded"));
+        m_status->showToast(tr("Game re-downloaded"));
     });
 }
 
@@ -95,7 +95,8 @@ void HomeWindow::onDeleteInstance()
 {
     // The copy ends by listing and selecting instances; a removal under it could be undone.
     if (m_play->isCopyingPending()) {
-        showToast(tr("An instance is being copied from your old launcher. Try again in a moment."));
+        m_status->showToast(
+            tr("An instance is being copied from your old launcher. Try again in a moment."));
         return;
     }
     const Instances::Info instance = selectedInstance();
@@ -132,8 +133,8 @@ void HomeWindow::onDeleteInstance()
         instance, this,
         [this, name](bool, const QString &) {
             setBusy(false, tr("Deleted %1").arg(name));
-            appendConsoleLine(u"launcher"_s, u"Deleted instance %1"_s.arg(name));
-            showToast(tr("Deleted %1").arg(name));
+            m_console.append(u"launcher"_s, u"Deleted instance %1"_s.arg(name));
+            m_status->showToast(tr("Deleted %1").arg(name));
         },
         &error);
     if (!takenAway) {
@@ -209,14 +210,14 @@ void HomeWindow::onResetInstance()
     const bool emptied =
         Instances::emptyFolderInBackground(folder, this, [this](bool, const QString &) {
             setBusy(false, tr("Instance folder cleared"));
-            showToast(tr("Instance reset"));
+            m_status->showToast(tr("Instance reset"));
         });
     if (!emptied) {
         showInfoDialog(this, tr("Couldn't reset instance"),
                        tr("Some files in %1 couldn't be removed. Close any program that uses "
                           "them and try again.")
                            .arg(QDir::toNativeSeparators(folder)));
-        setStatus(tr("Instance reset failed"));
+        m_status->setStatus(tr("Instance reset failed"));
         return;
     }
     setBusy(true, tr("Resetting instance…"));
