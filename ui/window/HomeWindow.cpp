@@ -407,8 +407,7 @@ void HomeWindow::markPageShown(const QString &page)
 
 void HomeWindow::setBusy(bool busy, const QString &status)
 {
-    if (m_homePage && !m_play->isLaunching())
-        m_play->updatePlayButton();
+    // The Play button is the play flow's: it follows the attempts and the runs itself.
     if (m_topBar)
         m_topBar->signInButton()->setEnabled(!busy);
     for (QAbstractButton *button : std::as_const(m_navButtons))

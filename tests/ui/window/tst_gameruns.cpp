@@ -4,10 +4,12 @@
 #include "FakeServer.h"
 #include "InstanceFixtures.h"
 #include "WindowFixture.h"
+#include "ui/widgets/PlayButton.h"
 #include "ui/window/HomeWindow.h"
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTextDocument>
 
@@ -89,6 +91,21 @@ private Q_SLOTS:
         QVERIFY2(run->lines.contains(u"session <redacted>"_s), qPrintable(run->lines.join(u'|')));
         QVERIFY(!run->console->toPlainText().contains(m_token));
         QVERIFY(!window.console().document()->toPlainText().contains(m_token));
+    }
+
+    // Catches the Play button redrawn twice for one game's end, once for the run and once more
+    // for the unlocked buttons.
+    void gameEndUpdatesThePlayButtonOnce()
+    {
+        HomeWindow &window = *m_window;
+        window.onPlay();
+        QTRY_VERIFY_WITH_TIMEOUT(!window.play().isLaunching(), 30000);
+        const RunningGame *run = window.games().runs().runs().constFirst();
+        QSignalSpy buttonUpdates(&window.play(), &PlayController::runStateChanged);
+        QVERIFY(QFile(m_go).open(QIODevice::WriteOnly));
+        QTRY_VERIFY_WITH_TIMEOUT(!run->alive, 30000);
+        QCOMPARE(buttonUpdates.count(), 1);
+        QVERIFY(!window.playButton()->isRunning());
     }
 
     // Catches the play flow and the game runs outliving what they report through and prepare
