@@ -22,7 +22,8 @@ class StatusController;
 //
 // Reports through the status and console controllers; what only the window can do (its busy
 // lock, its pages, a dialog, closing itself) it asks for through its signals. None of the
-// objects it is given is owned; all outlive it. GUI thread only.
+// objects it is given is owned; all outlive it (the main window declares them before this
+// controller). GUI thread only.
 class GamesController : public QObject
 {
     Q_OBJECT

@@ -75,26 +75,27 @@ HomeWindow::HomeWindow(QWidget *parent)
               return m_accounts.secrets() + m_games->secrets() + m_wallet.secretTokens();
           },
           this),
+      m_status(std::make_unique<StatusController>(this)),
+      m_games(std::make_unique<GamesController>(
+          m_wallet, *m_status, m_console,
+          [this] { return m_play->isLaunching(); },
+          [this] { return m_play->isInstanceRunning(selectedInstance().id); })),
+      m_play(std::make_unique<PlayController>(
+          m_accounts, m_microsoftAuth,
+          PlayController::GameServices{
+              m_versionResolver, m_gameInstaller, m_javaRuntime,
+              [this] {
+                  return PlayPreparation::ModSetSource{true, m_modSync->appSetDir(),
+                                                       m_modSync->dataDir()};
+              }},
+          *m_games, *m_status, m_console,
+          [this]() -> const Instances::Info & { return selectedInstance(); })),
       m_rail(std::make_unique<InstanceRail>(
           [this](const QString &id) { return m_play->isInstanceRunning(id); }, nullptr)),
       m_updates(std::make_unique<UpdateController>(
           m_network, [this] { return m_play->isLaunching(); },
           [this] { return m_games->anyAlive(); }, nullptr)),
-      m_images(std::make_unique<ImageLoader>(&m_network, nullptr)),
-      m_status(new StatusController(this)),
-      m_games(new GamesController(
-          m_wallet, *m_status, m_console,
-          [this] { return m_play->isLaunching(); },
-          [this] { return m_play->isInstanceRunning(selectedInstance().id); }, this)),
-      m_play(new PlayController(
-          m_accounts, m_microsoftAuth,
-          {m_versionResolver, m_gameInstaller, m_javaRuntime,
-           [this] {
-               return PlayPreparation::ModSetSource{true, m_modSync->appSetDir(),
-                                                    m_modSync->dataDir()};
-           }},
-          *m_games, *m_status, m_console,
-          [this]() -> const Instances::Info & { return selectedInstance(); }, this))
+      m_images(std::make_unique<ImageLoader>(&m_network, nullptr))
 {
     // Before any widget is polished: the guard sets the focus policy of the controls it keeps,
     // the tab-stop rule that of the scroll areas.
@@ -108,18 +109,20 @@ HomeWindow::HomeWindow(QWidget *parent)
         std::async(std::launch::async, [] { return QImage(u":/halvoran/news-mac.jpg"_s); });
     m_halvoranAccount = std::make_unique<HalvoranAccountController>(m_wallet, &m_network, m_mock);
     connect(m_rail.get(), &InstanceRail::instanceClicked, this, &HomeWindow::onRailClicked);
-    connect(m_updates.get(), &UpdateController::toastWanted, this, &HomeWindow::showToast);
+    connect(m_updates.get(), &UpdateController::toastWanted, m_status.get(),
+            &StatusController::showToast);
     connect(m_updates.get(), &UpdateController::pillToggled, this, &HomeWindow::refreshSideColumn);
-    connect(m_halvoranAccount.get(), &HalvoranAccountController::toastWanted, this,
-            &HomeWindow::showToast);
+    connect(m_halvoranAccount.get(), &HalvoranAccountController::toastWanted, m_status.get(),
+            &StatusController::showToast);
     m_discord = std::make_unique<DiscordController>(m_discordLink, m_microsoftAuth, &m_network, m_mock,
                                                     [this] { return account(); });
-    connect(m_discord.get(), &DiscordController::toastWanted, this, &HomeWindow::showToast);
+    connect(m_discord.get(), &DiscordController::toastWanted, m_status.get(),
+            &StatusController::showToast);
     connect(m_discord.get(), &DiscordController::pageWanted, this, &HomeWindow::showPage);
     connect(m_discord.get(), &DiscordController::statusWanted, this,
-            [this](const QString &text, StatusKind kind) { setStatus(text, kind); });
-    connect(m_discord.get(), &DiscordController::sessionRefreshed, this,
-            &HomeWindow::adoptRefreshedAccount);
+            [this](const QString &text, StatusKind kind) { m_status->setStatus(text, kind); });
+    connect(m_discord.get(), &DiscordController::sessionRefreshed, &m_accounts,
+            &AccountsController::adoptRefreshed);
     connect(m_discord.get(), &DiscordController::accountsPageStale, this,
             &HomeWindow::rebuildAccountsPage);
     setWindowTitle(u"Halvoran Launcher"_s);
@@ -165,8 +168,8 @@ HomeWindow::HomeWindow(QWidget *parent)
     column->addWidget(taskBar);
     m_console.setDrawerAnchor(taskBar);
     m_status->buildToast(central);
-    connect(m_status, &StatusController::progressStep, this,
-            [this](const QString &line) { appendConsoleLine(u"launcher"_s, line); });
+    connect(m_status.get(), &StatusController::progressStep, this,
+            [this](const QString &line) { m_console.append(u"launcher"_s, line); });
 
     m_pageTable = std::make_unique<PageTable>(m_pages, pageRows(newsImage.get()));
     connectPlay();
@@ -176,7 +179,8 @@ HomeWindow::HomeWindow(QWidget *parent)
             &HomeWindow::savePendingChanges);
 
     connectAccounts();
-    connect(&m_console, &ConsoleController::toastRequested, this, &HomeWindow::showToast);
+    connect(&m_console, &ConsoleController::toastRequested, m_status.get(),
+            &StatusController::showToast);
     connect(&m_console, &ConsoleController::pageRequested, this,
             [this] { showPage(PageKey::console); });
     connect(&m_console, &ConsoleController::openLogsRequested, this,
@@ -218,16 +222,16 @@ void HomeWindow::connectServices()
     connect(m_modSync, &HalvoranModSync::progress, this, [this, modCheckRetried](const QString &line) {
         if (isRetryNotice(line)) {
             *modCheckRetried = true;
-            appendConsoleLine(u"launcher"_s, line);
+            m_console.append(u"launcher"_s, line);
             return;
         }
-        setStatus(line);
+        m_status->setStatus(line);
     });
     connect(m_modSync, &HalvoranModSync::finished, this,
             [this, modCheckRetried](bool ok, bool changed, const QString &summary) {
                 const ModCheckStatus shown =
                     modCheckEndStatus(ok, changed, summary, std::exchange(*modCheckRetried, false));
-                setStatus(shown.text, shown.kind);
+                m_status->setStatus(shown.text, shown.kind);
             });
     // Nothing of the check shows in the first frame; it and the network set-up it starts wait
     // for that frame.
@@ -235,14 +239,15 @@ void HomeWindow::connectServices()
         afterFirstFrame(centralWidget(), [this] { m_modSync->check(); });
 
     connect(&m_gameInstaller, &GameInstaller::notice, this,
-            [this](const QString &line) { appendConsoleLine(u"launcher"_s, line); });
+            [this](const QString &line) { m_console.append(u"launcher"_s, line); });
     m_javaRuntime.noticeSink = [this](const QString &line) {
-        appendConsoleLine(u"launcher"_s, line);
+        m_console.append(u"launcher"_s, line);
     };
-    setRetryNoticeHook([this](const QString &line) { appendConsoleLine(u"launcher"_s, line); });
+    setRetryNoticeHook([this](const QString &line) { m_console.append(u"launcher"_s, line); });
     connect(&m_gameInstaller, &GameInstaller::progress, this,
             [this](const QString &line, int done, int total) {
-                setProgress(true, tr("%1 %2/%3").arg(line).arg(done).arg(total), done, total);
+                m_status->setProgress(true, tr("%1 %2/%3").arg(line).arg(done).arg(total), done,
+                                      total);
                 m_play->showInstallProgress(line, done, total);
             });
 }
@@ -261,7 +266,7 @@ void HomeWindow::runStartupActions(const QList<Instances::Info> &instances)
                                       Instances::legacyDir());
         });
     if (!m_mock)
-        reloadAccounts();
+        m_accounts.reload();
     // One listing serves the rail and the selection. The rail shows what fits in the window in
     // the first frame and fills up after it.
     rebuildRailInstances(instances, InstanceRail::buttonsWithin(height()));
@@ -269,16 +274,16 @@ void HomeWindow::runStartupActions(const QList<Instances::Info> &instances)
     selectInstance(m_mock ? Instances::mainId() : Instances::selectedIn(instances), false, instances);
     updateGreeting();
     refreshAccountUi();
-    applyDefaultSkin();
+    m_accounts.applyDefaultSkin();
     if (!m_mock) {
-        loadAccountSkin(true);
-        fetchFaces();
+        m_accounts.loadSkin(true);
+        m_accounts.fetchFaces();
         if (!account().uuid.isEmpty() && !account().name.isEmpty())
             m_discordLink.refreshStatus(account());
     }
-    appendConsoleLine(u"launcher"_s, u"Halvoran Launcher %1 (build %2) ready"_s.arg(
-                                         QCoreApplication::applicationVersion())
-                                         .arg(BuiltinSettings::buildNumber()));
+    m_console.append(u"launcher"_s, u"Halvoran Launcher %1 (build %2) ready"_s
+                                        .arg(QCoreApplication::applicationVersion())
+                                        .arg(BuiltinSettings::buildNumber()));
     // The home page is the first in the stack and shows already. The start-up listing fills its
     // grid: showing the page anew would read every instance folder a second time.
     m_homePage->showInstances(instances);
@@ -305,7 +310,7 @@ QList<PageTable::Page> HomeWindow::pageRows(const QImage &newsImage)
              refreshDeleteInstanceUi();
          }},
         {PageKey::accounts, [this] { return buildAccountsPage(); }, {}},
-        {PageKey::console, [this] { return buildConsolePage(); }, {}},
+        {PageKey::console, [this] { return m_console.buildPage(m_pages); }, {}},
         {PageKey::library, [this] { return buildLibraryPage(); }, [this] { rebuildLibraryGrid(); }},
     };
 }
@@ -326,4 +331,15 @@ void HomeWindow::markPageShown(const QString &page)
     for (auto it = navButtons().cbegin(); it != navButtons().cend(); ++it)
         it.value()->setChecked(it.key() == page);
     syncRailSelection();
+}
+
+void HomeWindow::setBusy(bool busy, const QString &status)
+{
+    // The Play button is the play flow's: it follows the attempts and the runs itself.
+    if (m_topBar)
+        m_topBar->signInButton()->setEnabled(!busy);
+    for (QAbstractButton *button : navButtons())
+        button->setEnabled(!busy);
+    if (!status.isEmpty())
+        m_status->setStatus(status);
 }

@@ -83,8 +83,8 @@ struct SwitcherEntry;
 // through its slots; it lives until the application exits. GUI thread only.
 //
 // The signal and the slots keep the order of the window's meta-object methods. The definitions
-// are split over files by concern (HomeWindow.cpp is the shell; HomeWindowStatus,
-// HomeWindowConsole, HomeWindowHttp, ... hold the rest).
+// are split over files by concern (HomeWindow.cpp is the shell; HomeWindowPlay,
+// HomeWindowAccounts, HomeWindowHttp, ... hold the rest).
 class HomeWindow : public QMainWindow
 {
     Q_OBJECT
@@ -119,8 +119,10 @@ public Q_SLOTS:
     void setUpdateAvailable(bool on);
 
 private Q_SLOTS:
+    // No control calls it; it keeps its place in the meta-object's slot order.
     void onOpenDataFolder();
     void onOpenInstanceFolder();
+    // No control calls it; it keeps its place in the meta-object's slot order.
     void onOpenModsFolder();
 
 public Q_SLOTS:
@@ -234,20 +236,8 @@ private:
     void markPageShown(const QString &page);
     void syncRailSelection();
     void onRailClicked(const QString &id);
-
-    // --- Status, busy state, progress and toasts (HomeWindowStatus.cpp) ---
-    // The kind follows from the text.
-    void setStatus(const QString &text);
-    void setStatus(const QString &text, StatusKind kind);
+    // Locks (busy) or unlocks the sign-in and page buttons; a non-empty status shows as well.
     void setBusy(bool busy, const QString &status);
-    void setProgress(bool active, const QString &line, int done, int total);
-    void showToast(const QString &text);
-
-    // --- Console (HomeWindowConsole.cpp): forwards to the console controller ---
-    void appendConsoleLine(const QString &source, const QString &line);
-    QWidget *buildConsolePage();
-    void setConsoleStatus(const QString &text, const QColor &colour);
-    void showConsoleDrawer(bool show, bool animate);
 
     // --- Instance selection and switcher ---
     // The same, picking from a listing the caller already holds.
@@ -259,32 +249,10 @@ private:
 
     // --- Accounts (HomeWindowAccounts.cpp): the account's place in the top bar, the switcher
     // and the accounts page ---
-    void loadAccountSkin(bool fetch);
-    void applyDefaultSkin();
-    QPixmap faceIcon(const Account &account, int size) const;
-    void reloadAccounts();
-    void fetchFaces();
-    void switchAccount(const QString &uuid);
-    void removeAccount(const QString &uuid);
-    // The current account and its list entries take the fields of a refreshed session.
-    void adoptRefreshedAccount(const Account &refreshed);
     void showAccountSwitcher();
     QWidget *buildAccountsPage();
     // The accounts page shows the current list, account and skin again, when it is built.
     void rebuildAccountsPage();
-    // Every account, in store order.
-    const QList<Account> &accounts() const { return m_accounts.list(); }
-
-    // --- Discord (HomeWindowDiscord.cpp) ---
-    void onDiscordClicked();
-    void startDiscordLink();
-    // The link status as the window's presentation rules read it.
-    DiscordView discordView() const;
-    // A change of the current account starts from an empty link status, announced at once.
-    void resetDiscordState();
-
-    // --- Halvoran account (HomeWindowHalvoranAccount.cpp) ---
-    QFrame *buildHalvoranAccountCard(QWidget *parent);
 
     // --- Update (HomeWindowUpdate.cpp) ---
     // What the update dialog's Update does: refuse while a game runs, install, or check again.
@@ -310,12 +278,6 @@ private:
     void syncSettingsInstance();
     void installProject(const QJsonObject &hit, QPushButton *button);
 
-    // --- Services the window's parts share ---
-    MicrosoftAuth &microsoftAuth() { return m_microsoftAuth; }
-    GameInstaller &gameInstaller() { return m_gameInstaller; }
-    JavaRuntime &javaRuntime() { return m_javaRuntime; }
-    QTextDocument *consoleDocument() const { return m_console.document(); }
-
     // Services first: the controllers below hold references to them.
     NetworkAccess m_network; // refuses hosts off this machine while the services are redirected
     MicrosoftAuth m_microsoftAuth;
@@ -331,6 +293,12 @@ private:
 
     AccountsController m_accounts;
     ConsoleController m_console;
+    // After the services, the accounts and the console, which they report through and hold
+    // references to, so they go first; the play flow after the game runs it starts.
+    std::unique_ptr<StatusController> m_status;
+    std::unique_ptr<GamesController> m_games;
+    std::unique_ptr<PlayController> m_play;
+    // These ask the play flow and the game runs, so they go before them.
     std::unique_ptr<InstanceRail> m_rail;
     std::unique_ptr<UpdateController> m_updates;
     std::unique_ptr<ImageLoader> m_images;
@@ -379,10 +347,6 @@ private:
     // selectInstance past its refusals: remembers the instance and shows it everywhere.
     void showSelected(const Instances::Info &found, bool announce);
 
-    // Made first, so every builder and service connection finds them; owned as children.
-    StatusController *m_status;
-    GamesController *m_games;
-    PlayController *m_play;
     // Last, so they go before the services they hold references to.
     std::unique_ptr<HalvoranAccountController> m_halvoranAccount;
     std::unique_ptr<DiscordController> m_discord;

@@ -1,5 +1,5 @@
-// The window's side of the accounts: forwards to the accounts controller, the current account
-// in the top bar and the account switcher, and the accounts page.
+// The window's side of the accounts: what the accounts controller announces and asks, the current
+// account in the top bar and the account switcher, and the accounts page.
 #include "ui/window/HomeWindow.h"
 
 #include "ui/logic/AccountSelection.h"
@@ -27,13 +27,14 @@ void HomeWindow::connectAccounts()
     connect(&play(), &PlayController::attemptEnded, accounts, &AccountsController::applyHeldSignIn);
     connect(accounts, &AccountsController::busyChanged, this, &HomeWindow::setBusy);
     connect(accounts, &AccountsController::statusChanged, this,
-            [this](const QString &text, StatusKind kind) { setStatus(text, kind); });
-    connect(accounts, &AccountsController::toastRequested, this, &HomeWindow::showToast);
+            [this](const QString &text, StatusKind kind) { m_status->setStatus(text, kind); });
+    connect(accounts, &AccountsController::toastRequested, m_status.get(),
+            &StatusController::showToast);
     connect(accounts, &AccountsController::consoleLine, this,
-            [this](const QString &line) { appendConsoleLine(u"launcher"_s, line); });
+            [this](const QString &line) { m_console.append(u"launcher"_s, line); });
     connect(accounts, &AccountsController::accountsChanged, this, &HomeWindow::refreshAccountUi);
     connect(accounts, &AccountsController::playerChanged, this, [this] {
-        resetDiscordState();
+        m_discord->resetStatus();
         if (!m_mock && isSignedIn(account()))
             m_discordLink.refreshStatus(account());
     });
@@ -47,46 +48,6 @@ void HomeWindow::onSignIn()
     m_accounts.signIn();
 }
 
-void HomeWindow::switchAccount(const QString &uuid)
-{
-    m_accounts.switchTo(uuid);
-}
-
-void HomeWindow::removeAccount(const QString &uuid)
-{
-    m_accounts.remove(uuid);
-}
-
-void HomeWindow::reloadAccounts()
-{
-    m_accounts.reload();
-}
-
-void HomeWindow::adoptRefreshedAccount(const Account &refreshed)
-{
-    m_accounts.adoptRefreshed(refreshed);
-}
-
-void HomeWindow::loadAccountSkin(bool fetch)
-{
-    m_accounts.loadSkin(fetch);
-}
-
-void HomeWindow::applyDefaultSkin()
-{
-    m_accounts.applyDefaultSkin();
-}
-
-void HomeWindow::fetchFaces()
-{
-    m_accounts.fetchFaces();
-}
-
-QPixmap HomeWindow::faceIcon(const Account &forAccount, int size) const
-{
-    return m_accounts.face(forAccount, size);
-}
-
 bool HomeWindow::confirmAccountRemoval(const QString &name)
 {
     return askYesOrCancel(this, tr("Remove account?"),
@@ -98,7 +59,7 @@ void HomeWindow::refreshAccountUi()
     refreshSideColumn();
     const bool signedIn = isSignedIn(account());
     m_topBar->showAccount(signedIn ? account().name : QString(),
-                          signedIn ? faceIcon(account(), 26) : QPixmap());
+                          signedIn ? m_accounts.face(account(), 26) : QPixmap());
     play().followAccount();
     m_discord->updateButton();
     updateGreeting();
@@ -122,7 +83,7 @@ void HomeWindow::showSkin(const QImage &skin, bool slim)
 void HomeWindow::showFaces()
 {
     if (isSignedIn(account()))
-        m_topBar->showFace(faceIcon(account(), 26));
+        m_topBar->showFace(m_accounts.face(account(), 26));
     refreshSideColumn();
     rebuildAccountsPage();
 }
@@ -130,9 +91,9 @@ void HomeWindow::showFaces()
 QList<SwitcherEntry> HomeWindow::accountEntries() const
 {
     QList<SwitcherEntry> entries;
-    for (const Account &listed : std::as_const(accounts()))
-        entries.append({listed.uuid, listed.name, tr("Microsoft account"), faceIcon(listed, 36),
-                        listed.uuid == account().uuid});
+    for (const Account &listed : m_accounts.list())
+        entries.append({listed.uuid, listed.name, tr("Microsoft account"),
+                        m_accounts.face(listed, 36), listed.uuid == account().uuid});
     return entries;
 }
 
@@ -141,7 +102,7 @@ void HomeWindow::showAccountSwitcher()
     auto *popup = new AccountPopup(this);
     popup->setAttribute(Qt::WA_DeleteOnClose);
     popup->setEntries(accountEntries());
-    popup->onPick = [this](const QString &uuid) { switchAccount(uuid); };
+    popup->onPick = [this](const QString &uuid) { m_accounts.switchTo(uuid); };
     popup->onAdd = [this] { onSignIn(); };
     popup->onManage = [this] { showPage(PageKey::accounts); };
     popup->adjustSize();
@@ -155,15 +116,15 @@ QWidget *HomeWindow::buildAccountsPage()
 {
     AccountsPageActions actions;
     actions.signIn = [this] { onSignIn(); };
-    actions.switchTo = [this](const QString &uuid) { switchAccount(uuid); };
-    actions.remove = [this](const QString &uuid) { removeAccount(uuid); };
-    actions.linkDiscord = [this] { startDiscordLink(); };
+    actions.switchTo = [this](const QString &uuid) { m_accounts.switchTo(uuid); };
+    actions.remove = [this](const QString &uuid) { m_accounts.remove(uuid); };
+    actions.linkDiscord = [this] { m_discord->startLink(); };
     actions.unlinkDiscord = [this] { m_discord->unlink(); };
     const auto refreshSkin = [this] {
         if (m_mock || !isSignedIn(account()))
             return;
-        loadAccountSkin(true);
-        showToast(tr("Refreshing skin…"));
+        m_accounts.loadSkin(true);
+        m_status->showToast(tr("Refreshing skin…"));
     };
     m_accountsPage = new AccountsPage(actions, refreshSkin, m_pages);
     rebuildAccountsPage();
@@ -177,7 +138,7 @@ void HomeWindow::rebuildAccountsPage()
     if (!m_accountsPage)
         return;
     m_accountsPage->showAccounts(
-        {accounts(), account(), discordView(), m_discord->avatar(),
-         [this](const Account &listed, int size) { return faceIcon(listed, size); }},
+        {m_accounts.list(), account(), m_discord->view(), m_discord->avatar(),
+         [this](const Account &listed, int size) { return m_accounts.face(listed, size); }},
         m_accounts.isSlim(account().uuid));
 }

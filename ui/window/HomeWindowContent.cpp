@@ -18,7 +18,7 @@ ContentServices &HomeWindow::content()
 {
     if (!m_content)
         m_content = std::make_unique<ContentServices>(
-            &m_network, [this](const QString &notice) { appendConsoleLine(u"launcher"_s, notice); });
+            &m_network, [this](const QString &notice) { m_console.append(u"launcher"_s, notice); });
     return *m_content;
 }
 
@@ -39,8 +39,9 @@ QWidget *HomeWindow::buildContentTab(QWidget *parent)
                     newestModSetManifest(m_modSync->appSetDir(), m_modSync->dataDir());
                 return set ? int(set->mods.size()) : 0;
             },
-        .toast = [this](const QString &text) { showToast(text); },
-        .progress = [this](bool active, const QString &line) { setProgress(active, line, 0, 0); },
+        .toast = [this](const QString &text) { m_status->showToast(text); },
+        .progress = [this](bool active,
+                           const QString &line) { m_status->setProgress(active, line, 0, 0); },
         .openBrowse = [this](int tab, const QString &id) { openBrowse(tab, id); },
         .loadImage = [this](const QString &url,
                             std::function<void(const QImage &)> done) { loadImage(url, done); },
@@ -75,11 +76,11 @@ ContentInstaller &HomeWindow::installer()
         ContentInstaller::Host host{
             .target = [this] { return browseTarget(); },
             .isRunning = [this](const QString &id) { return play().isInstanceRunning(id); },
-            .gameVersion = [this](const Instances::Info &instance) { return gameVersionFor(instance); },
-            .progress = [this](bool active, const QString &line, int done, int total) {
-                setProgress(active, line, done, total);
-            },
-            .toast = [this](const QString &text) { showToast(text); },
+            .gameVersion =
+                [this](const Instances::Info &instance) { return gameVersionFor(instance); },
+            .progress = [this](bool active, const QString &line, int done,
+                               int total) { m_status->setProgress(active, line, done, total); },
+            .toast = [this](const QString &text) { m_status->showToast(text); },
             .loadImage = [this](const QString &url,
                                 std::function<void(const QImage &)> done) { loadImage(url, done); },
             .projectInstalled =

@@ -33,7 +33,7 @@ void HomeWindow::httpGet(const QUrl &url, std::function<void(bool, const QByteAr
         [done = std::move(done)](bool ok, const QByteArray &body, const QString &) {
             done(ok, body);
         },
-        [this](const QString &notice) { appendConsoleLine(u"launcher"_s, notice); }, 1,
+        [this](const QString &notice) { m_console.append(u"launcher"_s, notice); }, 1,
         {.request = windowRequest, .bodyOnFailure = true});
 }
 

@@ -43,24 +43,24 @@ void HomeWindow::onReinstallGame()
 {
     // The attempt reads the version state this would rewrite.
     if (m_play->isLaunching()) {
-        showToast(tr("A game is still starting. Re-download it in a moment."));
+        m_status->showToast(tr("A game is still starting. Re-download it in a moment."));
         return;
     }
     if (m_play->isPreparing()) {
-        showToast(tr("The game files are already being downloaded."));
+        m_status->showToast(tr("The game files are already being downloaded."));
         return;
     }
     setBusy(true, tr("Re-resolving game…"));
-    setProgress(true, tr("Re-resolving game…"), 0, 0);
+    m_status->setProgress(true, tr("Re-resolving game…"), 0, 0);
     play().preparePlay([this](bool ok, const PlayPreparation::Result &, const QString &error) {
-        setProgress(false, QString(), 0, 0);
+        m_status->setProgress(false, QString(), 0, 0);
         if (!ok) {
             setBusy(false, error);
-            showToast(error);
+            m_status->showToast(error);
             return;
         }
         setBusy(false, tr("Game files ready"));
-        showToast(tr("Game re-downloaded"));
+        m_status->showToast(tr("Game re-downloaded"));
     });
 }
 

@@ -17,7 +17,7 @@ QWidget *HomeWindow::buildNewInstancePage()
     actions.get = [this](const QUrl &url, std::function<void(bool, const QByteArray &)> done) {
         httpGet(url, std::move(done));
     };
-    actions.toast = [this](const QString &text) { showToast(text); };
+    actions.toast = [this](const QString &text) { m_status->showToast(text); };
     // The main instance's version may still be looked up; until then the pack's default.
     actions.mainGameVersion = [this] {
         Instances::Info main;
@@ -33,12 +33,12 @@ QWidget *HomeWindow::buildNewInstancePage()
         play().copyPendingThen(std::move(next), std::move(failed));
     };
     actions.copyRunning = [this] { return play().isCopyingPending(); };
-    actions.hideProgress = [this] { setProgress(false, QString(), 0, 0); };
+    actions.hideProgress = [this] { m_status->setProgress(false, QString(), 0, 0); };
     actions.refreshInstanceViews = [this](const QString &id) { refreshInstanceViews(id); };
     actions.showPage = [this](const QString &key) { showPage(key); };
     const bool offlineLists = m_mock && qEnvironmentVariableIsSet(EnvironmentVariables::mockOffline);
     m_newInstancePage = new NewInstancePage(std::move(actions), offlineLists, m_pages);
-    connect(m_play, &PlayController::copyingChanged, m_newInstancePage,
+    connect(m_play.get(), &PlayController::copyingChanged, m_newInstancePage,
             [page = m_newInstancePage] { page->followCopying(); });
     return m_newInstancePage;
 }

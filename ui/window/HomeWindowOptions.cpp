@@ -15,14 +15,15 @@ void HomeWindow::showInstanceSettings()
 {
     const Instances::Info instance = selectedInstance();
     if (instance.pending) {
-        showToast(windowText("Copy %1 into Halvoran first (Play or Copy now).").arg(instance.name));
+        m_status->showToast(
+            windowText("Copy %1 into Halvoran first (Play or Copy now).").arg(instance.name));
         return;
     }
     const std::optional<ModsManifest> modSet =
         instance.isMain ? newestModSetManifest(modSync().appSetDir(), modSync().dataDir())
                         : std::nullopt;
     InstanceOptionsActions actions;
-    actions.toast = [this](const QString &text) { showToast(text); };
+    actions.toast = [this](const QString &text) { m_status->showToast(text); };
     actions.get = [this](const QUrl &url, std::function<void(bool, const QByteArray &)> done) {
         httpGet(url, std::move(done));
     };

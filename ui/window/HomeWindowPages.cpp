@@ -9,10 +9,13 @@
 #include "ui/logic/MainInstanceVersions.h"
 #include "ui/logic/ModSetGameVersion.h"
 #include "ui/logic/Updater.h"
+#include "ui/window/DiscordController.h"
 #include "ui/window/FolderOpening.h"
+#include "ui/window/HalvoranAccountController.h"
 #include "ui/window/InstanceRail.h"
 #include "ui/window/PageKeys.h"
 #include "ui/window/UpdateController.h"
+#include "ui/window/pages/HalvoranAccountCard.h"
 #include "ui/window/pages/HomePage.h"
 #include "ui/window/pages/InstancePage.h"
 #include "ui/window/pages/LibraryPage.h"
@@ -36,7 +39,7 @@ QWidget *HomeWindow::buildHomePage(const QImage &newsImage)
     };
     HomeSideColumn::Host side;
     side.account = [this] { return account(); };
-    side.face = [this](const Account &shown, int size) { return faceIcon(shown, size); };
+    side.face = [this](const Account &shown, int size) { return m_accounts.face(shown, size); };
     side.updateState = [this] {
         const Updater *handedOver = updater();
         if (m_updates->isForced() || (handedOver && handedOver->isUpdateAvailable()))
@@ -45,12 +48,12 @@ QWidget *HomeWindow::buildHomePage(const QImage &newsImage)
                                                            : HomeSideColumn::UpdateState::Unknown;
     };
     side.buildWebAccountCard = [this](QWidget *cardParent) {
-        return buildHalvoranAccountCard(cardParent);
+        return m_halvoranAccount->buildCard(cardParent);
     };
     side.signIn = [this] { onSignIn(); };
     side.showPage = [this](const QString &page) { showPage(page); };
     side.checkUpdates = [this] { onCheckUpdates(); };
-    side.discord = [this] { onDiscordClicked(); };
+    side.discord = [this] { m_discord->onButtonClicked(); };
     side.openInstanceFolder = [this] { onOpenInstanceFolder(); };
     m_homePage = new HomePage(std::move(host), std::move(side), newsImage, m_pages);
     return m_homePage;
@@ -84,14 +87,14 @@ QWidget *HomeWindow::buildInstancePageFrame()
     if (m_modSync) {
         host.syncMods = [this] {
             m_modSync->check();
-            showToast(tr("Checking %1 for the latest Halvoran mods…")
-                          .arg(QUrl(BuiltinSettings::makerWebSite()).host()));
+            m_status->showToast(tr("Checking %1 for the latest Halvoran mods…")
+                                    .arg(QUrl(BuiltinSettings::makerWebSite()).host()));
         };
     }
     host.copyNow = [this] { copyPendingNow(); };
     host.buildContent = [this](QWidget *parent) { return buildContentTab(parent); };
     m_instancePage = new InstancePage(std::move(host), m_pages);
-    connect(m_play, &PlayController::copyingChanged, m_instancePage,
+    connect(m_play.get(), &PlayController::copyingChanged, m_instancePage,
             &InstancePage::followRunState);
     return m_instancePage;
 }
@@ -110,7 +113,7 @@ QWidget *HomeWindow::buildSettingsPage()
     actions.redownloadGame = [this] { onReinstallGame(); };
     actions.resetInstance = [this] { onResetInstance(); };
     actions.deleteInstance = [this] { onDeleteInstance(); };
-    actions.toast = [this](const QString &text) { showToast(text); };
+    actions.toast = [this](const QString &text) { m_status->showToast(text); };
     actions.selectedGameDir = [this] { return selectedGameDir(); };
     GameVersionCardServices versions;
     versions.get = [this](const QUrl &url, std::function<void(bool, const QByteArray &)> done) {
@@ -131,7 +134,7 @@ QWidget *HomeWindow::buildSettingsPage()
     versions.applied = [this](const QString &id) {
         refreshInstanceViews(id == selectedInstance().id ? id : QString());
     };
-    versions.toast = [this](const QString &text) { showToast(text); };
+    versions.toast = [this](const QString &text) { m_status->showToast(text); };
     m_settingsPage =
         new SettingsPage(std::move(actions), std::move(versions), totalRamMb(), m_pages);
     m_settingsPage->showAccount(account());
@@ -159,7 +162,7 @@ LibraryPage *HomeWindow::libraryPage()
 void HomeWindow::openInstanceTile(const QString &id)
 {
     if (play().isLaunching() && id != selectedInstance().id) {
-        showToast(tr("A game is still starting. Pick another instance in a moment."));
+        m_status->showToast(tr("A game is still starting. Pick another instance in a moment."));
         return;
     }
     selectInstance(id, false);
@@ -216,7 +219,7 @@ QString HomeWindow::gameVersionFor(const Instances::Info &instance)
 void HomeWindow::copyPendingNow()
 {
     if (play().isLaunching() || games().anyAlive()) {
-        showToast(tr("Close Minecraft first."));
+        m_status->showToast(tr("Close Minecraft first."));
         return;
     }
     if (play().isCopyingPending() || !selectedInstance().pending)
@@ -224,12 +227,12 @@ void HomeWindow::copyPendingNow()
     const QString name = selectedInstance().name;
     play().copyPendingThen(
         [this] {
-            setProgress(false, QString(), 0, 0);
+            m_status->setProgress(false, QString(), 0, 0);
             refreshInstanceViews(selectedInstance().id);
-            showToast(tr("Copied %1 into Halvoran").arg(selectedInstance().name));
+            m_status->showToast(tr("Copied %1 into Halvoran").arg(selectedInstance().name));
         },
         [this, name](const QString &error) {
-            showToast(tr("Couldn't copy %1: %2").arg(name, error));
+            m_status->showToast(tr("Couldn't copy %1: %2").arg(name, error));
         });
 }
 

@@ -36,25 +36,25 @@ void HomeWindow::savePendingChanges()
 void HomeWindow::connectPlay()
 {
     m_play->setButton(playButton());
-    connect(m_play, &PlayController::busyWanted, this, &HomeWindow::setBusy);
-    connect(m_play, &PlayController::runStateChanged, this, &HomeWindow::syncRailSelection);
-    connect(m_play, &PlayController::sessionRefreshed, this, &HomeWindow::refreshAccountUi);
-    connect(m_play, &PlayController::instanceCopied, this, [this](const QString &id) {
+    connect(m_play.get(), &PlayController::busyWanted, this, &HomeWindow::setBusy);
+    connect(m_play.get(), &PlayController::runStateChanged, this, &HomeWindow::syncRailSelection);
+    connect(m_play.get(), &PlayController::sessionRefreshed, this, &HomeWindow::refreshAccountUi);
+    connect(m_play.get(), &PlayController::instanceCopied, this, [this](const QString &id) {
         rebuildRailInstances();
         selectInstance(id, false);
     });
 
-    connect(m_games, &GamesController::busyWanted, this, &HomeWindow::setBusy);
-    connect(m_games, &GamesController::launchRecorded, this,
+    connect(m_games.get(), &GamesController::busyWanted, this, &HomeWindow::setBusy);
+    connect(m_games.get(), &GamesController::launchRecorded, this,
             &HomeWindow::noteInstanceLaunched);
-    connect(m_games, &GamesController::runEnded, this, [this] {
+    connect(m_games.get(), &GamesController::runEnded, this, [this] {
         // The instance page shows the runs of its instance; a hidden one is rebuilt when shown.
         if (m_pageTable->isShowing(PageKey::instance))
             QTimer::singleShot(0, this, [this] { rebuildInstancePage(); });
     });
-    connect(m_games, &GamesController::closedDialogWanted, this,
+    connect(m_games.get(), &GamesController::closedDialogWanted, this,
             [this](const GameClosedReport &report) { showGameClosedDialog(this, report); });
     // After the exit handler that asks: the close takes the games and their controller along.
-    connect(m_games, &GamesController::closeWindowWanted, this, &QWidget::close,
+    connect(m_games.get(), &GamesController::closeWindowWanted, this, &QWidget::close,
             Qt::QueuedConnection);
 }

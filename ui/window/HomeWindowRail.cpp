@@ -30,7 +30,7 @@ void HomeWindow::syncRailSelection()
 void HomeWindow::onRailClicked(const QString &id)
 {
     if (play().isLaunching() && id != selectedInstance().id) {
-        showToast(tr("A game is still starting. Pick another instance in a moment."));
+        m_status->showToast(tr("A game is still starting. Pick another instance in a moment."));
         syncRailSelection();
     } else if (id != selectedInstance().id) {
         selectInstance(id, false);

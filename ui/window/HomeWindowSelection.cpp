@@ -47,7 +47,7 @@ void HomeWindow::selectFound(const Instances::Info &found, bool announce)
     // A launch works on the instance of its Play press; another pick waits for its end.
     if (const QString refusal = m_play->attempt().selectionRefusal(found.id);
         !refusal.isEmpty()) {
-        showToast(refusal);
+        m_status->showToast(refusal);
         return;
     }
     showSelected(found, announce);
@@ -69,12 +69,12 @@ void HomeWindow::showSelected(const Instances::Info &found, bool announce)
     refreshDeleteInstanceUi();
     if (!announce)
         return;
-    appendConsoleLine(u"launcher"_s, u"Selected instance %1 (%2)"_s.arg(
-                                         current.name, Instances::displayVersion(current)));
-    showToast(current.pending
-                  ? tr("%1 will be copied from your old launcher when you press Play.")
-                        .arg(current.name)
-                  : tr("Playing %1").arg(current.name));
+    m_console.append(u"launcher"_s, u"Selected instance %1 (%2)"_s.arg(
+                                        current.name, Instances::displayVersion(current)));
+    m_status->showToast(
+        current.pending
+            ? tr("%1 will be copied from your old launcher when you press Play.").arg(current.name)
+            : tr("Playing %1").arg(current.name));
 }
 
 QString HomeWindow::selectedGameDir() const
@@ -129,7 +129,7 @@ void HomeWindow::showInstanceSwitcher()
     popup->setEntries(instanceEntries());
     popup->onPick = [this](const QString &id) {
         if (m_play->isLaunching() && id != selectedInstance().id) {
-            showToast(tr("A game is still starting. Pick another instance in a moment."));
+            m_status->showToast(tr("A game is still starting. Pick another instance in a moment."));
             return;
         }
         selectInstance(id, true);

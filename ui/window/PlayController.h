@@ -26,8 +26,8 @@ class VersionResolver;
 //
 // Reports through the status and console controllers; what only the window can do (its busy
 // lock, the rail and the pages, the account's place in the top bar, selecting an instance) it
-// asks for through its signals. None of the objects it is given is owned; all outlive it. GUI
-// thread only.
+// asks for through its signals. None of the objects it is given is owned; all outlive it (the
+// main window declares them before this controller). GUI thread only.
 class PlayController : public QObject
 {
     Q_OBJECT

@@ -25,8 +25,7 @@ constexpr int statusClearDelayMs = 6000;
 } // namespace
 
 StatusController::StatusController(QWidget *window)
-    : QObject(window)
-    , m_window(window)
+    : m_window(window)
 {
     m_toastTimer.setSingleShot(true);
     m_toastTimer.setInterval(toastShownMs);

@@ -16,17 +16,18 @@ class QWidget;
 class StatusChip;
 
 // The window's status channels: the status chip of the top bar, the task bar with its progress
-// and the toast. Every feature reports through the window's forwards to this one object; texts
-// with web addresses or raw network wording never reach the player (ui/logic/StatusRules).
+// and the toast. Every feature of the window reports to this one object; texts with web addresses
+// or raw network wording never reach the player (ui/logic/StatusRules).
 //
-// Owned by the main window, which hands it the parents of its widgets while it builds itself.
-// Until a widget is built, reports to it are dropped. GUI thread only.
+// A member of the main window (no Qt child of it), which hands it the parents of its widgets
+// while it builds itself; the widgets belong to the window. Until a widget is built, reports to
+// it are dropped. GUI thread only.
 class StatusController : public QObject
 {
     Q_OBJECT
 
 public:
-    // window: whose size places the toast and elides the task line; not owned.
+    // window: whose size places the toast and elides the task line; not owned, outlives this.
     explicit StatusController(QWidget *window);
     ~StatusController() override;
 

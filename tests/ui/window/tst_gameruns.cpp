@@ -1,10 +1,15 @@
 // The window's game runs after what happens around them: the player's account changing under a
-// running game.
+// running game, and the window going while a game runs and another launch is being prepared.
+#include "FakeReply.h"
+#include "FakeServer.h"
 #include "InstanceFixtures.h"
 #include "WindowFixture.h"
+#include "ui/widgets/PlayButton.h"
 #include "ui/window/HomeWindow.h"
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTextDocument>
 
@@ -31,7 +36,16 @@ class GameRunsTest : public QObject
 private Q_SLOTS:
     void init()
     {
-        m_fixture = std::make_unique<WindowFixture>();
+        // Every service request stays unanswered: a preparation waits on it for as long as the
+        // test likes.
+        m_server = std::make_unique<FakeServer>();
+        QVERIFY(m_server->listen());
+        m_server->handle(u"/"_s, [this](const FakeRequest &) {
+            ++m_requests;
+            return FakeReply::neverAnswer();
+        });
+        m_fixture = std::make_unique<WindowFixture>(
+            WindowFixture::Options{.servicesBase = m_server->baseUrl().toString()});
         m_fixture->environment.set("HALVORAN_NO_DIALOGS", "1");
         m_go = m_fixture->environment.path(u"go"_s);
         // Stands in for the game: says it is up, then prints its session once told to.
@@ -53,6 +67,7 @@ private Q_SLOTS:
     {
         m_window.reset();
         m_fixture.reset();
+        m_server.reset();
     }
 
     // Catches a running game's token leaking into its console once the account it was started
@@ -78,7 +93,52 @@ private Q_SLOTS:
         QVERIFY(!window.console().document()->toPlainText().contains(m_token));
     }
 
+    // Catches the Play button redrawn twice for one game's end, once for the run and once more
+    // for the unlocked buttons.
+    void gameEndUpdatesThePlayButtonOnce()
+    {
+        HomeWindow &window = *m_window;
+        window.onPlay();
+        QTRY_VERIFY_WITH_TIMEOUT(!window.play().isLaunching(), 30000);
+        const RunningGame *run = window.games().runs().runs().constFirst();
+        QSignalSpy buttonUpdates(&window.play(), &PlayController::runStateChanged);
+        QVERIFY(QFile(m_go).open(QIODevice::WriteOnly));
+        QTRY_VERIFY_WITH_TIMEOUT(!run->alive, 30000);
+        QCOMPARE(buttonUpdates.count(), 1);
+        QVERIFY(!window.playButton()->isRunning());
+    }
+
+    // Catches the play flow and the game runs outliving what they report through and prepare
+    // with: the window goes while a game runs and another instance's game files are being
+    // fetched, and nothing may touch a service, the console or the status after it is gone
+    // (the address sanitizer ends the process on such a use).
+    void windowGoesWhileAGameRunsAndALaunchIsPrepared()
+    {
+        HomeWindow &window = *m_window;
+        window.onPlay();
+        QTRY_VERIFY_WITH_TIMEOUT(!window.play().isLaunching(), 30000);
+        QCOMPARE(window.games().runs().size(), 1);
+        const RunningGame *run = window.games().runs().runs().constFirst();
+        QTRY_VERIFY_WITH_TIMEOUT(run->lines.contains(u"up"_s), 30000);
+
+        // The next Play prepares for real, against a server that never answers.
+        m_fixture->environment.unset("HALVORAN_TEST_FAKE_GAME");
+        window.selectInstance(makeOwnInstance(u"Second"_s), false);
+        window.onPlay();
+        QVERIFY(window.play().isLaunching());
+        QTRY_VERIFY_WITH_TIMEOUT(m_requests > 0, 30000);
+        QVERIFY(window.play().isPreparing());
+        QVERIFY(run->alive);
+
+        m_window.reset();
+        // What the window's going left queued runs now, with everything it owned gone.
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
 private:
+    std::unique_ptr<FakeServer> m_server;
+    int m_requests = 0;
     const QString m_token = u"tok-alex-1234"_s;
     std::unique_ptr<WindowFixture> m_fixture;
     std::unique_ptr<HomeWindow> m_window;

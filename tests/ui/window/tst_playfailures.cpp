@@ -1,5 +1,5 @@
 // Every stage of a Play can fail; each failure ends the attempt once, with its text on every
-// channel, the task bar gone and nothing left running.
+// channel, the Play button updated once, the task bar gone and nothing left running.
 #include "FakeReply.h"
 #include "FakeServer.h"
 #include "IdentityFakes.h"
@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QLabel>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTextDocument>
 
@@ -81,8 +82,11 @@ private Q_SLOTS:
             QVERIFY(QDir(oldPack).removeRecursively());
 
         const Account before = window.account();
+        QSignalSpy buttonUpdates(&window.play(), &PlayController::runStateChanged);
         window.onPlay();
         QVERIFY(QTest::qWaitFor([&] { return !window.play().isLaunching(); }, 120000));
+        // The button took the attempt's look once and went back once.
+        QCOMPARE(buttonUpdates.count(), 2);
         const QString text = window.console().document()->toPlainText();
         QCOMPARE(text.count(u"Launch failed: "_s), 1);
         const QString failure =
