@@ -39,9 +39,9 @@ ContentInstaller::ContentInstaller(ContentServices &services, QNetworkAccessMana
 
 ContentInstaller::~ContentInstaller() = default;
 
-void ContentInstaller::installProject(const QJsonObject &hit, QPushButton *button)
+void ContentInstaller::installProject(const QJsonObject &hit, const Instances::Info &target,
+                                      QPushButton *button)
 {
-    const Instances::Info target = m_host.target();
     const QString refusal =
         ProjectInstall::refusal(hit, target, m_busy, m_host.isRunning(target.id));
     if (!refusal.isEmpty()) {

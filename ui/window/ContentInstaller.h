@@ -28,8 +28,6 @@ class ContentInstaller : public QObject
 {
 public:
     struct Host {
-        // Where a project goes, taken when Install is pressed.
-        std::function<Instances::Info()> target;
         std::function<bool(const QString &instanceId)> isRunning;
         std::function<QString(const Instances::Info &)> gameVersion;
         // The task bar: active with a line, a bar at done of total (0: busy), or hidden.
@@ -46,8 +44,8 @@ public:
                      QWidget *window);
     ~ContentInstaller() override;
 
-    // The Install button of a result card; button may be null.
-    void installProject(const QJsonObject &hit, QPushButton *button);
+    // The Install button of a result card, pressed with target chosen; button may be null.
+    void installProject(const QJsonObject &hit, const Instances::Info &target, QPushButton *button);
     // A modpack version chosen for hit becomes a new instance.
     void installModpack(const QJsonObject &hit, const QJsonObject &version, QPushButton *button);
 

@@ -273,10 +273,7 @@ private:
     void runBrowseSearch(bool more);
     void refreshBrowseTarget();
     void refreshInstallButtons();
-    // The instance installs from the browse page land in.
-    Instances::Info browseTarget();
     void syncSettingsInstance();
-    void installProject(const QJsonObject &hit, QPushButton *button);
 
     // Services first: the controllers below hold references to them.
     NetworkAccess m_network; // refuses hosts off this machine while the services are redirected

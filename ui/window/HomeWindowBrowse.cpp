@@ -4,6 +4,7 @@
 
 #include "content/ContentServices.h"
 #include "core/EnvironmentVariables.h"
+#include "ui/window/ContentInstaller.h"
 #include "ui/window/PageKeys.h"
 #include "ui/window/PageTable.h"
 #include "ui/window/pages/BrowsePage.h"
@@ -26,8 +27,8 @@ QWidget *HomeWindow::buildBrowsePage()
             },
         .loadImage = [this](const QString &url,
                             std::function<void(const QImage &)> done) { loadImage(url, done); },
-        .install = [this](const QJsonObject &hit,
-                          QPushButton *button) { installProject(hit, button); },
+        .install = [this](const QJsonObject &hit, const Instances::Info &target,
+                          QPushButton *button) { installer().installProject(hit, target, button); },
         .offline = m_mock && qEnvironmentVariableIsSet(EnvironmentVariables::mockOffline),
     };
     m_browsePage = new BrowsePage(content(), std::move(host), m_pages);
@@ -65,9 +66,4 @@ void HomeWindow::refreshInstallButtons()
 {
     if (m_browsePage)
         m_browsePage->refreshInstallButtons();
-}
-
-Instances::Info HomeWindow::browseTarget()
-{
-    return browsePage()->target();
 }

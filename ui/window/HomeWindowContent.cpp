@@ -74,7 +74,6 @@ ContentInstaller &HomeWindow::installer()
 {
     if (!m_installer) {
         ContentInstaller::Host host{
-            .target = [this] { return browseTarget(); },
             .isRunning = [this](const QString &id) { return play().isInstanceRunning(id); },
             .gameVersion =
                 [this](const Instances::Info &instance) { return gameVersionFor(instance); },
@@ -99,9 +98,3 @@ ContentInstaller &HomeWindow::installer()
     }
     return *m_installer;
 }
-
-void HomeWindow::installProject(const QJsonObject &hit, QPushButton *button)
-{
-    installer().installProject(hit, button);
-}
-

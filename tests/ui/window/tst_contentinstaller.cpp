@@ -84,12 +84,14 @@ private Q_SLOTS:
     {
         m_modrinth->addVersion(u"P1"_s, u"v1"_s, u"1.0"_s, u"sodium-1.0.jar"_s, "sodium",
                                {u"fabric"_s}, {u"1.20.1"_s});
-        m_window->installer().installProject(hit(u"mod"_s, u"P1"_s, u"Sodium"_s), m_button.get());
+        m_window->installer().installProject(hit(u"mod"_s, u"P1"_s, u"Sodium"_s),
+                                             m_window->browsePage()->target(), m_button.get());
         QVERIFY(m_window->installer().isBusy());
         QCOMPARE(m_button->text(), u"Installing…"_s);
         QVERIFY(!m_button->isEnabled());
         QPushButton other;
-        m_window->installer().installProject(hit(u"modpack"_s, u"P2"_s, u"Pack"_s), &other);
+        m_window->installer().installProject(hit(u"modpack"_s, u"P2"_s, u"Pack"_s),
+                                             m_window->browsePage()->target(), &other);
         QCOMPARE(m_window->status().toast()->text(), u"Another install is still running."_s);
         QTRY_VERIFY(!m_window->installer().isBusy());
         QCOMPARE(m_button->text(), u"Installed"_s);
@@ -128,7 +130,8 @@ private Q_SLOTS:
             QVERIFY(Instances::create(vanilla, &made));
             m_window->refreshInstanceViews(made.id);
         }
-        m_window->installer().installProject(hit(u"mod"_s, u"P1"_s, u"Sodium"_s), m_button.get());
+        m_window->installer().installProject(hit(u"mod"_s, u"P1"_s, u"Sodium"_s),
+                                             m_window->browsePage()->target(), m_button.get());
         QCOMPARE(m_window->status().toast()->text(), toast);
         QCOMPARE(m_button->text(), u"Install"_s);
         QVERIFY(m_button->isEnabled());
@@ -151,7 +154,8 @@ private Q_SLOTS:
         QDir().mkpath(game + u"/saves/Castle"_s);
         m_modrinth->addVersion(u"D1"_s, u"v1"_s, u"1.0"_s, u"tweaks.zip"_s, "tweaks",
                                {u"datapack"_s}, {u"1.20.1"_s});
-        m_window->installer().installProject(hit(u"datapack"_s, u"D1"_s, u"Tweaks"_s), m_button.get());
+        m_window->installer().installProject(hit(u"datapack"_s, u"D1"_s, u"Tweaks"_s),
+                                             m_window->browsePage()->target(), m_button.get());
         QTRY_VERIFY(m_window->installer().worldMenu());
         QMenu *menu = m_window->installer().worldMenu();
         const QList<QAction *> actions = menu->actions();
@@ -185,7 +189,8 @@ private Q_SLOTS:
         m_modrinth->addVersion(u"D1"_s, u"v1"_s, u"1.0"_s, u"long.zip"_s, "long", {u"datapack"_s},
                                {u"1.20.1"_s});
         const QString title = u"<b>Long</b>"_s + QString(289, u'W');
-        m_window->installer().installProject(hit(u"datapack"_s, u"D1"_s, title), button);
+        m_window->installer().installProject(hit(u"datapack"_s, u"D1"_s, title),
+                                             m_window->browsePage()->target(), button);
         QTRY_VERIFY(m_window->installer().worldMenu()
                     && m_window->installer().worldMenu()->isVisible());
         QMenu *menu = m_window->installer().worldMenu();
@@ -219,7 +224,8 @@ private Q_SLOTS:
             u"PK"_s, u"v1"_s, u"pack.mrpack"_s,
             PackArchive().index(PackArchive::fabricIndex(files)).add(u"overrides/options.txt"_s, "o").build());
         m_button->setText(u"Create instance"_s);
-        m_window->installer().installProject(hit(u"modpack"_s, u"PK"_s, u"Adventure"_s), m_button.get());
+        m_window->installer().installProject(hit(u"modpack"_s, u"PK"_s, u"Adventure"_s),
+                                             m_window->browsePage()->target(), m_button.get());
         QTRY_VERIFY_WITH_TIMEOUT(m_button->text() == u"Created"_s, 20000);
         QVERIFY(!m_window->installer().isBusy());
         QCOMPARE(m_window->status().toast()->text(), u"Created Adventure"_s);
@@ -292,12 +298,14 @@ private Q_SLOTS:
         HomeWindow window;
         window.selectInstance(fresh.id, false);
         QPushButton button;
-        window.installer().installProject(hit(u"mod"_s, u"AANobbMI"_s, u"Sodium"_s), &button);
+        window.installer().installProject(hit(u"mod"_s, u"AANobbMI"_s, u"Sodium"_s),
+                                          window.browsePage()->target(), &button);
         QTRY_VERIFY_WITH_TIMEOUT(!window.installer().isBusy(), 20000);
         QCOMPARE(window.status().toast()->text(), u"Installed Sodium into Fresh"_s);
         QCOMPARE(InstanceFixtures::filesBelow(fresh.gameDir + u"/mods"_s),
                  QStringList{u"sodium-1.0.0.jar"_s});
-        window.installer().installProject(hit(u"modpack"_s, u"genpack1"_s, u"Generated Pack"_s), &button);
+        window.installer().installProject(hit(u"modpack"_s, u"genpack1"_s, u"Generated Pack"_s),
+                                          window.browsePage()->target(), &button);
         QTRY_VERIFY_WITH_TIMEOUT(!window.installer().isBusy(), 20000);
         QCOMPARE(window.status().toast()->text(), u"Created Generated Pack"_s);
         QCOMPARE(InstanceFixtures::filesBelow(window.selectedInstance().gameDir),

@@ -284,7 +284,7 @@ void BrowsePage::addCard(const QJsonObject &hit, const QString &projectType,
     installHit.insert(u"_type"_s, projectType);
     card->onInstall = [this, installHit, card = QPointer(card)] {
         if (m_host.install && card)
-            m_host.install(installHit, card->installButton());
+            m_host.install(installHit, target(), card->installButton());
     };
     const Result result{card, hit, projectType};
     updateInstallButton(result, targetId);

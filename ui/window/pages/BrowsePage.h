@@ -43,7 +43,10 @@ public:
         BrowseTargetRow::Host instances; // the selected instance and the instances to pick from
         std::function<void(const QString &url, std::function<void(const QImage &)> done)> loadImage;
         // Installs a hit (with "_type" set to the tab's project type).
-        std::function<void(const QJsonObject &hit, QPushButton *button)> install;
+        // Install pressed on a card, with the instance the row shows as the target.
+        std::function<void(const QJsonObject &hit, const Instances::Info &target,
+                           QPushButton *button)>
+            install;
         bool offline = false; // no Modrinth lookups of installed files
     };
 
