@@ -6,6 +6,7 @@
 #include "net/NetworkAccess.h"
 
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -216,6 +217,30 @@ private Q_SLOTS:
                               [](const QUrl &to) { return to.path() == "/moved.jar"_L1; }}),
                  ContentDownload::Status::Saved);
         QCOMPARE(InstanceFixtures::fileContent(rig.target), QByteArray("moved body"));
+    }
+
+    // Catches a download that writes to, or cleans up, a player's own file named like the
+    // target's part file: the launcher's part files have names of their own.
+    void playersPartFileSurvives_data()
+    {
+        QTest::addColumn<QString>("sha1");
+        QTest::newRow("saved") << sha1Of("body");
+        QTest::newRow("wrong checksum") << sha1Of("other");
+    }
+    void playersPartFileSurvives()
+    {
+        QFETCH(QString, sha1);
+        DownloadRig rig;
+        rig.server.serve(u"/f.jar"_s, FakeReply::ok("body"));
+        const QString players = rig.target + u".part"_s;
+        InstanceFixtures::writeFile(players, "the player's notes");
+        InstanceFixtures::setModified(players, QDateTime::currentDateTimeUtc().addSecs(-2 * 3600));
+        rig.run({.url = rig.server.url(u"/f.jar"_s),
+                 .target = {},
+                 .sha1 = sha1,
+                 .sizeCap = 1000,
+                 .redirectAllowed = {}});
+        QCOMPARE(InstanceFixtures::fileContent(players), QByteArray("the player's notes"));
     }
 };
 
