@@ -75,11 +75,8 @@ private Q_SLOTS:
     void tokenStaysHiddenAfterTheAccountChanges()
     {
         HomeWindow &window = *m_window;
-        window.onPlay();
-        QTRY_VERIFY_WITH_TIMEOUT(!window.play().isLaunching(), 30000);
-        QCOMPARE(window.games().runs().size(), 1);
-        const RunningGame *run = window.games().runs().runs().constFirst();
-        QTRY_VERIFY_WITH_TIMEOUT(run->lines.contains(u"up"_s), 30000);
+        const RunningGame *run = playAndWaitUntilUp(window);
+        QVERIFY(run);
 
         window.accountsController().switchTo(m_brook.uuid);
         window.accountsController().remove(m_alex.uuid);
@@ -115,11 +112,8 @@ private Q_SLOTS:
     void windowGoesWhileAGameRunsAndALaunchIsPrepared()
     {
         HomeWindow &window = *m_window;
-        window.onPlay();
-        QTRY_VERIFY_WITH_TIMEOUT(!window.play().isLaunching(), 30000);
-        QCOMPARE(window.games().runs().size(), 1);
-        const RunningGame *run = window.games().runs().runs().constFirst();
-        QTRY_VERIFY_WITH_TIMEOUT(run->lines.contains(u"up"_s), 30000);
+        const RunningGame *run = playAndWaitUntilUp(window);
+        QVERIFY(run);
 
         // The next Play prepares for real, against a server that never answers.
         m_fixture->environment.unset("HALVORAN_TEST_FAKE_GAME");
@@ -137,6 +131,18 @@ private Q_SLOTS:
     }
 
 private:
+    // Plays the selected instance; its one run once the fake game has said it is up, else null.
+    static const RunningGame *playAndWaitUntilUp(HomeWindow &window)
+    {
+        window.onPlay();
+        if (!QTest::qWaitFor([&window] { return !window.play().isLaunching(); }, 30000)
+            || window.games().runs().size() != 1)
+            return nullptr;
+        const RunningGame *run = window.games().runs().runs().constFirst();
+        return QTest::qWaitFor([run] { return run->lines.contains(u"up"_s); }, 30000) ? run
+                                                                                      : nullptr;
+    }
+
     std::unique_ptr<FakeServer> m_server;
     int m_requests = 0;
     const QString m_token = u"tok-alex-1234"_s;
