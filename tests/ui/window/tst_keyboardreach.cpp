@@ -6,6 +6,7 @@
 #include "WindowFixture.h"
 #include "core/Instances.h"
 #include "ui/widgets/RailInstance.h"
+#include "ui/widgets/ResultCard.h"
 #include "ui/window/HomeWindow.h"
 #include "ui/window/InstanceRail.h"
 #include "ui/window/PageKeys.h"
@@ -14,10 +15,12 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QSet>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -111,8 +114,17 @@ private Q_SLOTS:
         QApplication::setActiveWindow(&window);
         QVERIFY(QTest::qWaitForWindowActive(&window));
         QTRY_COMPARE(window.rail().buttons().size(), Instances::list().size());
-        if (page == PageKey::browse)
+        if (page == PageKey::browse) {
             QTRY_COMPARE(window.browsePage()->results().size(), 2);
+            // Until the installed index is in, the cards' buttons wait disabled and the list
+            // holds nothing to stop at: the walk starts once a card can be installed.
+            QTRY_VERIFY(std::any_of(window.browsePage()->results().cbegin(),
+                                    window.browsePage()->results().cend(),
+                                    [](const BrowsePage::Result &result) {
+                                        return result.card
+                                               && result.card->installButton()->isEnabled();
+                                    }));
+        }
 
         // Round the whole window, twice over at most.
         QList<QWidget *> walked;
