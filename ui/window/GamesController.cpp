@@ -37,15 +37,11 @@ constexpr int closeGraceMs = 10000;
 } // namespace
 
 GamesController::GamesController(HalvoranWallet &wallet, StatusController &status,
-                                 ConsoleController &console,
-                                 std::function<bool()> launching,
-                                 std::function<bool()> selectedInstanceRuns, QObject *parent)
+                                 ConsoleController &console, QObject *parent)
     : QObject(parent)
     , m_wallet(wallet)
     , m_status(status)
     , m_console(console)
-    , m_launching(std::move(launching))
-    , m_selectedInstanceRuns(std::move(selectedInstanceRuns))
 {
 }
 
@@ -264,21 +260,15 @@ void GamesController::onExited(RunningGame *run, int exitCode)
 
     if (m_runs.anyAlive()) {
         m_console.setStatus(tr("Running"), successColor);
-        m_status.setStatus(tr("Game running"),
-                           m_selectedInstanceRuns() ? StatusKind::Running : StatusKind::Info);
         if (crashed)
             emit closedDialogWanted(closedReport(run, exitCode));
         return;
     }
-    // The status goes after a while unless a game or a launch has come meanwhile.
-    const auto clearLater = [this] {
-        m_status.clearStatusLater([this] { return m_runs.anyAlive() || m_launching(); });
-    };
     if (stopped) {
         m_console.setStatus(tr("Stopped"), mutedTextColor);
         emit busyWanted(false, tr("Stopped"));
         m_status.setStatus(tr("Stopped"), StatusKind::Done);
-        clearLater();
+        m_status.clearStatusLater();
         return;
     }
     if (crashed) {
@@ -291,7 +281,7 @@ void GamesController::onExited(RunningGame *run, int exitCode)
     m_console.setStatus(tr("Closed"), mutedTextColor);
     emit busyWanted(false, tr("Game closed"));
     m_status.setStatus(tr("Game closed"), StatusKind::Done);
-    clearLater();
+    m_status.clearStatusLater();
 }
 
 GameClosedReport GamesController::closedReport(const RunningGame *run, int exitCode) const

@@ -29,10 +29,7 @@ class GamesController : public QObject
     Q_OBJECT
 
 public:
-    // When a game ends, the status reads of the play flow whether a launch is under way and
-    // whether the selected instance still runs or is being launched.
     GamesController(HalvoranWallet &wallet, StatusController &status, ConsoleController &console,
-                    std::function<bool()> launching, std::function<bool()> selectedInstanceRuns,
                     QObject *parent = nullptr);
     ~GamesController() override;
 
@@ -69,7 +66,8 @@ public:
 Q_SIGNALS:
     // The window's buttons lock (busy) or unlock; a non-empty status is shown as well.
     void busyWanted(bool busy, const QString &status);
-    // A run's game has ended and the runs are up to date; the views that show runs follow.
+    // A run's game has ended and the runs are up to date; the views that show runs follow, and
+    // while other games run the play flow names them in the status.
     void runEnded(const QString &instanceId);
     // A game of the instance started at whenMs, recorded in the store by then.
     void launchRecorded(const QString &instanceId, qint64 whenMs);
@@ -92,8 +90,6 @@ private:
     HalvoranWallet &m_wallet;
     StatusController &m_status;
     ConsoleController &m_console;
-    std::function<bool()> m_launching;
-    std::function<bool()> m_selectedInstanceRuns;
     RunningGames m_runs;
     // The player chose to close the window with its games; it closes when the last has ended.
     bool m_closingWindow = false;

@@ -76,10 +76,7 @@ HomeWindow::HomeWindow(QWidget *parent)
           },
           this),
       m_status(std::make_unique<StatusController>(this)),
-      m_games(std::make_unique<GamesController>(
-          m_wallet, *m_status, m_console,
-          [this] { return m_play->isLaunching(); },
-          [this] { return m_play->isInstanceRunning(selectedInstance().id); })),
+      m_games(std::make_unique<GamesController>(m_wallet, *m_status, m_console)),
       m_play(std::make_unique<PlayController>(
           m_accounts, m_microsoftAuth,
           PlayController::GameServices{

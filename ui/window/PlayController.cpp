@@ -49,8 +49,7 @@ PlayController::PlayController(AccountsController &accounts, MicrosoftAuth &auth
     , m_console(console)
     , m_selectedInstance(std::move(selectedInstance))
 {
-    // A game that ended may have been the selected instance's: the button follows.
-    connect(&m_games, &GamesController::runEnded, this, &PlayController::updatePlayButton);
+    connect(&m_games, &GamesController::runEnded, this, &PlayController::followRunEnd);
 }
 
 PlayController::~PlayController() = default;
@@ -281,6 +280,17 @@ bool PlayController::isInstanceRunning(const QString &instanceId) const
         return true;
     const QString launching = m_attempt.instanceId();
     return !launching.isEmpty() && launching == instanceId;
+}
+
+void PlayController::followRunEnd()
+{
+    // The game that ended may have been the selected instance's: the button follows.
+    updatePlayButton();
+    if (m_games.anyAlive()) {
+        m_status.setStatus(tr("Game running"), isInstanceRunning(m_selectedInstance().id)
+                                                   ? StatusKind::Running
+                                                   : StatusKind::Info);
+    }
 }
 
 void PlayController::updatePlayButton()

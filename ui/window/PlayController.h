@@ -111,6 +111,9 @@ private:
     void startGame(bool ok, const PlayPreparation::Result &prepared, const QString &error);
     // The end of every attempt: the task bar goes, the button follows; a failure is told.
     void finishLaunch(bool ok, const QString &message);
+    // A run's game ended: the button follows and, while other games run, the status says so,
+    // as running when the selected instance is among them.
+    void followRunEnd();
     // The instance an attempt works on, else the selected one.
     const Instances::Info &attemptInstance() const;
     // A stage of the attempt on the task bar and, when onButton, as the Play button's subtitle.

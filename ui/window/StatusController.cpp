@@ -80,6 +80,7 @@ void StatusController::setStatus(const QString &text, StatusKind kind)
 {
     if (!m_chip)
         return;
+    ++m_statusSerial;
     if (statusTextClearsStatus(text)) {
         clearChip();
         return;
@@ -139,10 +140,10 @@ void StatusController::showToast(const QString &text)
     m_toastTimer.start();
 }
 
-void StatusController::clearStatusLater(std::function<bool()> stillWanted)
+void StatusController::clearStatusLater()
 {
-    QTimer::singleShot(statusClearDelayMs, this, [this, stillWanted = std::move(stillWanted)] {
-        if (!stillWanted())
+    QTimer::singleShot(statusClearDelayMs, this, [this, serial = m_statusSerial] {
+        if (serial == m_statusSerial)
             setStatus(QString());
     });
 }

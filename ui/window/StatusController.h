@@ -6,8 +6,6 @@
 #include <QObject>
 #include <QTimer>
 
-#include <functional>
-
 class QFrame;
 class QLabel;
 class QProgressBar;
@@ -44,8 +42,9 @@ public:
     void setProgress(bool active, const QString &line, int done, int total);
     // Shows the text for its full time; a later toast replaces it and starts afresh.
     void showToast(const QString &text);
-    // Clears the status after a while unless stillWanted then says it is still current.
-    void clearStatusLater(std::function<bool()> stillWanted);
+    // Clears the status after a while unless another has been set meanwhile: a later report (a
+    // launch, a running game, a failure) is never cut short by an earlier one's timer.
+    void clearStatusLater();
 
     // What the channels show, read-only.
     const StatusChip *chip() const { return m_chip; }
@@ -70,4 +69,6 @@ private:
     // One toast at a time: every toast restarts it, so each stays its full time.
     QTimer m_toastTimer;
     ProgressMemory m_progressMemory;
+    // Counts the statuses set, so that a delayed clear knows whether its status is still shown.
+    quint64 m_statusSerial = 0;
 };

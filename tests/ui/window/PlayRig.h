@@ -84,8 +84,7 @@ struct PlayRig {
     StatusController status{&window};
     ConsoleController console{[this] { return games.secrets(); }, nullptr};
     Instances::Info selected;
-    GamesController games{wallet, status, console, [this] { return play.isLaunching(); },
-                          [this] { return play.isInstanceRunning(selected.id); }};
+    GamesController games{wallet, status, console};
     PlayButton button;
     PlayController play{accounts,
                         auth,

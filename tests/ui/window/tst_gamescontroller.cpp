@@ -133,8 +133,8 @@ private Q_SLOTS:
         }
     }
 
-    // While another game runs, an end says so, as running when the selected instance still
-    // plays; a crash still asks for the dialog.
+    // While another game runs, the play flow says so at an end, as running when the selected
+    // instance still plays; a crash still asks for the dialog.
     void endWhileAnotherRuns_data()
     {
         QTest::addColumn<bool>("otherSelected");
