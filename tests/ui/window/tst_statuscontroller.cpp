@@ -36,22 +36,23 @@ class StatusControllerTest : public QObject
 
 private Q_SLOTS:
     // Three windows at once, so the suite waits for the clear only once: one where nothing
-    // follows the game's end, one where a launch reports after it, and one where a second game
-    // ends with the same words during the first one's wait.
+    // follows the game's end, one where a launch fails after it, and one where a second game
+    // ends with the same words during the first one's wait. The failure stays although no
+    // game runs and no launch is under way when the first timer ends.
     void clearLaterLeavesANewerStatus()
     {
         ClosedGame quiet;
-        ClosedGame launched;
+        ClosedGame failedLaunch;
         ClosedGame again;
-        launched.status.setStatus(u"Preparing…"_s);
+        failedLaunch.status.setStatus(u"Launch failed"_s, StatusKind::Error);
         QTest::qWait(2000);
         again.reportClosed();
 
         QTRY_VERIFY_WITH_TIMEOUT(!quiet.chipShown(), 10000);
         QVERIFY(again.chipShown());
         QTRY_VERIFY_WITH_TIMEOUT(!again.chipShown(), 10000);
-        QVERIFY(launched.chipShown());
-        QCOMPARE(launched.status.chip()->text(), u"Preparing…"_s);
+        QVERIFY(failedLaunch.chipShown());
+        QCOMPARE(failedLaunch.status.chip()->text(), u"Launch failed"_s);
     }
 };
 
