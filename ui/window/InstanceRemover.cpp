@@ -38,7 +38,7 @@ bool InstanceRemover::refuseRunningDeletion(const Instances::Info &instance)
     return true;
 }
 
-void InstanceRemover::deleteInstance(const Instances::Info &instance)
+void InstanceRemover::deleteInstance(Instances::Info instance)
 {
     // The copy ends by listing and selecting instances; a removal under it could be undone.
     if (m_host.isCopying()) {
@@ -112,7 +112,7 @@ bool InstanceRemover::refuseRunningReset(const Instances::Info &instance)
     return true;
 }
 
-void InstanceRemover::resetInstance(const Instances::Info &instance)
+void InstanceRemover::resetInstance(Instances::Info instance)
 {
     QString refusal;
     const QString folder = Instances::resetFolder(instance, &refusal);

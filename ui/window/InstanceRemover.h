@@ -36,9 +36,10 @@ public:
     InstanceRemover(Host host, QWidget *window);
     ~InstanceRemover() override;
 
-    // After the refusals and the player's yes.
-    void deleteInstance(const Instances::Info &instance);
-    void resetInstance(const Instances::Info &instance);
+    // After the refusals and the player's yes. The instance is taken as a copy: while the question
+    // is open, an install that ends may select another one in the window.
+    void deleteInstance(Instances::Info instance);
+    void resetInstance(Instances::Info instance);
 
 private:
     // The dialog of a refusal; true when the action must not go on.

@@ -11,6 +11,7 @@
 #include "ui/window/HomeWindow.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
@@ -19,6 +20,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextDocument>
+#include <QTimer>
 
 #include <memory>
 
@@ -188,6 +190,37 @@ private Q_SLOTS:
         QCOMPARE(InstanceFixtures::entryNames(Instances::instancesDir()).filter(u"Doomed"_s),
                  QStringList());
         QVERIFY(m_window->console().document()->toPlainText().contains(u"Deleted instance Doomed"_s));
+    }
+
+    // Catches a deletion that takes whatever is selected once the player says yes: an install
+    // that ends while the question is open selects its new instance, and that one stays.
+    void deleteTakesTheInstanceAskedAbout()
+    {
+        ShotRun noPictures{QString()};
+        DialogAnswerer answerer(noPictures);
+        const QString doomed = makeOwnInstance(u"Doomed"_s);
+        const QString installed = makeOwnInstance(u"Just Installed"_s);
+        m_window->selectInstance(doomed, false);
+
+        QTimer selectWhileAsked;
+        selectWhileAsked.setInterval(20);
+        connect(&selectWhileAsked, &QTimer::timeout, this, [&] {
+            if (!QApplication::activeModalWidget())
+                return;
+            selectWhileAsked.stop();
+            m_window->selectInstance(installed, false);
+        });
+        selectWhileAsked.start();
+        DialogAnswerer::Answer confirmed(u"Delete"_s);
+        answerer.answerSoon(confirmed, 0);
+        m_window->onDeleteInstance();
+
+        QCOMPARE(confirmed.title, u"Delete \"Doomed\"?"_s);
+        QVERIFY(!selectWhileAsked.isActive());
+        QVERIFY(!QFileInfo::exists(Instances::instancesDir() + u'/' + doomed));
+        QVERIFY(QFileInfo::exists(Instances::instancesDir() + u'/' + installed));
+        QCOMPARE(m_window->selectedInstance().id, installed);
+        QTRY_COMPARE(m_window->status().toast()->text(), u"Deleted Doomed"_s);
     }
 
     // A close with games running names how many and, on no or Escape, leaves window and games
