@@ -240,13 +240,8 @@ private Q_SLOTS:
     {
         QFETCH(QString, blocker);
         QFETCH(QString, reason);
-        if (blocker == "read-only"_L1) {
-#ifdef Q_OS_UNIX
-            UNPRIVILEGED_OR_RERUN();
-#else
-            QSKIP("A read-only folder takes renames on this system.");
-#endif
-        }
+        if (blocker == "read-only"_L1)
+            READ_ONLY_FOLDER_OR_SKIP();
         TestEnvironment environment;
         const QString game = environment.path(u"game"_s);
         const QString jar = environment.writeFile(u"game/mods/x.jar"_s, "x");

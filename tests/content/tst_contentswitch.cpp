@@ -86,13 +86,8 @@ private Q_SLOTS:
         QFETCH(QStringList, after);
         QFETCH(QString, reason);
         QFETCH(bool, readOnlyFolder);
-        if (readOnlyFolder) {
-#ifdef Q_OS_UNIX
-            UNPRIVILEGED_OR_RERUN();
-#else
-            QSKIP("A read-only folder takes renames on this system.");
-#endif
-        }
+        if (readOnlyFolder)
+            READ_ONLY_FOLDER_OR_SKIP();
         TestEnvironment environment;
         const QString game = environment.path(u"game"_s);
         for (const QString &file : files)

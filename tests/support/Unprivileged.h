@@ -41,3 +41,11 @@ ChildRun runAsNobody(const QString &testFunction, const QString &dataTag = {});
             return;                                                                                \
         }                                                                                          \
     } while (false)
+
+// For a case where a read-only folder must refuse a rename: as UNPRIVILEGED_OR_RERUN on Unix;
+// skipped elsewhere, where such a folder still takes renames.
+#ifdef Q_OS_UNIX
+#define READ_ONLY_FOLDER_OR_SKIP() UNPRIVILEGED_OR_RERUN()
+#else
+#define READ_ONLY_FOLDER_OR_SKIP() QSKIP("A read-only folder takes renames on this system.")
+#endif

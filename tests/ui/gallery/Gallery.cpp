@@ -39,6 +39,15 @@ const std::vector<GalleryEntry> &GalleryShelf::all()
     return registry();
 }
 
+QImage renderedAtRatio(QWidget &widget)
+{
+    QImage image(widget.size() * ratio, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::transparent);
+    widget.render(&image);
+    return image;
+}
+
 namespace {
 
 // Finishes every running single-pass animation of the widget and its children, so a picture
@@ -98,11 +107,7 @@ QImage shot(QWidget *widget, QSize size, const QString &styleSheet,
     if (beforeRender)
         beforeRender(widget);
     settleAnimations(&host);
-    QImage image(host.size() * ratio, QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(ratio);
-    image.fill(Qt::transparent);
-    host.render(&image);
-    return image;
+    return renderedAtRatio(host);
 }
 
 } // namespace
@@ -151,11 +156,7 @@ QImage shotOfShownWindow(QWidget &window, QSize size)
     if (!QTest::qWaitForWindowExposed(&window))
         return QImage();
     settleLayouts(window);
-    QImage image(window.size() * ratio, QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(ratio);
-    image.fill(Qt::transparent);
-    window.render(&image);
-    return image;
+    return renderedAtRatio(window);
 }
 
 bool tabTo(QWidget &window, QSize size, QWidget *target)

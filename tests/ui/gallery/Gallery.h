@@ -34,6 +34,10 @@ public:
     static const std::vector<GalleryEntry> &all();
 };
 
+// The widget as it stands, drawn at ratio 2 on a transparent ground; nothing is shown, settled
+// or taken over.
+QImage renderedAtRatio(QWidget &widget);
+
 // The widget (taken over and deleted) inside the main window's themed background with the
 // given sheet (the home sheet when empty), at its size hint unless a size is given, at ratio 2.
 // Animations started by building the widget (a checked button's fill, ...) are run to their end.

@@ -32,15 +32,6 @@ QWidget *worldMenu()
     return menu;
 }
 
-QImage rendered(QWidget &widget)
-{
-    QImage image(widget.size() * ratio, QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(ratio);
-    image.fill(Qt::transparent);
-    widget.render(&image);
-    return image;
-}
-
 // The smallest window on the Data Packs tab after Install on a pack's card: the world menu the
 // window opens, drawn where it stands over the window.
 QImage worldMenuInTheWindow()
@@ -92,8 +83,8 @@ QImage worldMenuInTheWindow()
     image.setDevicePixelRatio(ratio);
     image.fill(Qt::transparent);
     QPainter painter(&image);
-    painter.drawImage(-both.topLeft(), rendered(window));
-    painter.drawImage(menuAt - both.topLeft(), rendered(menu));
+    painter.drawImage(-both.topLeft(), renderedAtRatio(window));
+    painter.drawImage(menuAt - both.topLeft(), renderedAtRatio(menu));
     painter.end();
     menu.close();
     return image;

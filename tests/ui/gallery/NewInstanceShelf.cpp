@@ -55,10 +55,7 @@ QImage newInstanceWindow(QSize size, const std::function<void(NewInstancePage &)
         window.show();
         if (QTest::qWaitForWindowExposed(&window)) {
             QCoreApplication::processEvents(); // the layouts settle on posted events
-            image = QImage(window.size() * ratio, QImage::Format_ARGB32_Premultiplied);
-            image.setDevicePixelRatio(ratio);
-            image.fill(Qt::transparent);
-            window.render(&image);
+            image = renderedAtRatio(window);
         }
     }
     Instances::setLegacyDir(QString());

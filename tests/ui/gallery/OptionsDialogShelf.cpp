@@ -22,8 +22,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr double ratio = 2.0;
-
 // A window over a loopback server that answers the version lists, with an own Fabric instance
 // that has a few overrides.
 struct Scene {
@@ -78,11 +76,7 @@ QImage picture(QWidget *dialog)
     if (!dialog)
         return QImage();
     QCoreApplication::processEvents(); // the layouts settle on posted events
-    QImage image(dialog->size() * ratio, QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(ratio);
-    image.fill(Qt::transparent);
-    dialog->render(&image);
-    return image;
+    return renderedAtRatio(*dialog);
 }
 
 QImage tab(bool main, int index)

@@ -95,11 +95,7 @@ QImage wholePage(const Scene &scene)
 QImage smallestWindow()
 {
     SettingsScene shown({true, true, QSize(960, 640)});
-    QImage image(shown.window->size() * ratio, QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(ratio);
-    image.fill(Qt::transparent);
-    shown.window->render(&image);
-    return image;
+    return renderedAtRatio(*shown.window);
 }
 
 QImage presetsHot()

@@ -27,17 +27,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr double ratio = 2.0;
-
-QImage picture(QWidget &widget)
-{
-    QImage image(widget.size() * ratio, QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(ratio);
-    image.fill(Qt::transparent);
-    widget.render(&image);
-    return image;
-}
-
 // The window at 960 x 640 on a page, signed out or signed in with a long name beside a second
 // account.
 QImage minimumSizeWindow(const QString &page, bool signedIn)
@@ -99,7 +88,7 @@ QImage crashDialog()
     dialog->show();
     if (!QTest::qWaitForWindowExposed(dialog))
         return QImage();
-    return picture(*dialog);
+    return renderedAtRatio(*dialog);
 }
 
 QImage removeAccountDialog()
@@ -109,7 +98,7 @@ QImage removeAccountDialog()
     box->show();
     if (!QTest::qWaitForWindowExposed(box.get()))
         return QImage();
-    return picture(*box);
+    return renderedAtRatio(*box);
 }
 
 // The question closing the window asks while a game runs, over the smallest window: each button
@@ -134,7 +123,7 @@ QImage closeQuestion()
             }))
             return;
         if (QTest::qWaitForWindowExposed(question))
-            shot = picture(*question);
+            shot = renderedAtRatio(*question);
         question->reject();
     });
     window.games().confirmWindowClose(&window);
