@@ -11,8 +11,6 @@
 #include "services/HalvoranWallet.h"
 #include "services/MicrosoftAuth.h"
 #include "services/SkinService.h"
-#include "ui/logic/DiscordPresentation.h"
-#include "ui/logic/StatusKind.h"
 #include "ui/window/AccountsController.h"
 #include "ui/window/ConsoleController.h"
 #include "ui/window/GamesController.h"
@@ -21,14 +19,10 @@
 #include "ui/window/PlayController.h"
 #include "ui/window/StatusController.h"
 
-#include <QColor>
 #include <QImage>
-#include <QJsonObject>
-#include <QHash>
 #include <QList>
 #include <QMainWindow>
 #include <QMap>
-#include <QPixmap>
 #include <QPointer>
 #include <QString>
 
@@ -54,15 +48,8 @@ class NewInstancePage;
 class PlayButton;
 class QAbstractButton;
 class QCloseEvent;
-class QColor;
-class QFrame;
-class QLabel;
-class QMenu;
-class QPushButton;
 class QStackedWidget;
-class QTextDocument;
 class QUrl;
-class QVBoxLayout;
 class SettingsPage;
 class Sidebar;
 class TopBar;

@@ -84,7 +84,6 @@ InstanceRemover &HomeWindow::remover()
                     }
                     rebuildLibraryGrid();
                     m_homePage->refreshInstances();
-                    refreshDeleteInstanceUi();
                 },
         };
         m_remover = std::make_unique<InstanceRemover>(std::move(host), this);
