@@ -4,6 +4,7 @@
 #include "core/JsonFile.h"
 #include "core/Paths.h"
 #include "mods/ModsManifest.h"
+#include "ui/logic/InstancePresentation.h"
 #include "ui/logic/WindowText.h"
 
 #include <QDateTime>
@@ -86,8 +87,7 @@ QList<std::pair<QString, QString>> instanceInfoRows(const Instances::Info &insta
     const QString folder = instance.isMain ? Paths::defaultGameDir() : instance.folder;
     const QString gameDir = instance.gameDir.isEmpty() ? Paths::defaultGameDir() : instance.gameDir;
     QList<std::pair<QString, QString>> rows;
-    rows.append({windowText("Name"),
-                 instance.name.isEmpty() ? windowText("Halvoran Client") : instance.name});
+    rows.append({windowText("Name"), shownInstanceName(instance)});
     rows.append({windowText("Instance ID"), instance.id});
     rows.append({windowText("Folder"), folder});
     rows.append({windowText("Game version"), facts.gameVersion});

@@ -1,5 +1,7 @@
 #include "ui/logic/InstancePresentation.h"
 
+#include "ui/logic/WindowText.h"
+
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QLocale>
@@ -29,6 +31,11 @@ QString loaderBadgeText(const Instances::Info &instance)
 bool isSupportedInstance(const Instances::Info &instance)
 {
     return instance.isMain || instance.loader == "fabric"_L1 || instance.loader == "vanilla"_L1;
+}
+
+QString shownInstanceName(const Instances::Info &instance)
+{
+    return instance.name.isEmpty() ? windowText("Halvoran Client") : instance.name;
 }
 
 QString instanceStatusLine(const Instances::Info &instance, const QString &siteDomain)

@@ -9,6 +9,9 @@
 // state of its Launch, Kill and other actions. Computed from the instance and the window's run
 // state, so the rules are tested without a window. GUI thread (texts are translated).
 
+// The instance's name, or the main instance's own name for an instance without one.
+QString shownInstanceName(const Instances::Info &instance);
+
 // The launcher plays the main instance and instances of the "fabric" and "vanilla" loaders,
 // compared exactly ("Fabric" is not one of them).
 bool isSupportedInstance(const Instances::Info &instance);

@@ -2,6 +2,7 @@
 
 #include "core/InstanceRecord.h"
 #include "core/Instances.h"
+#include "ui/logic/InstancePresentation.h"
 #include "ui/widgets/ElidingLabel.h"
 #include "ui/widgets/FocusKeys.h"
 #include "ui/widgets/InstanceIconView.h"
@@ -32,7 +33,7 @@ InstanceTile::InstanceTile(const Instances::Info &info, bool selected, QWidget *
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(14, 12, 14, 12);
     row->setSpacing(12);
-    const QString name = info.name.isEmpty() ? QObject::tr("Halvoran Client") : info.name;
+    const QString name = shownInstanceName(info);
     setAccessibleName(name);
     row->addWidget(new InstanceIconView(resolveIconKey(info), name, info.folder, 48, this));
 

@@ -5,12 +5,13 @@
 #include "core/Instances.h"
 #include "core/Paths.h"
 #include "core/Settings.h"
+#include "services/HalvoranWallet.h"
 #include "ui/logic/ConsoleLineFormat.h"
 #include "ui/logic/CrashReport.h"
 #include "ui/logic/GameConsoleLog.h"
+#include "ui/logic/InstancePresentation.h"
 #include "ui/theme/Palette.h"
 #include "ui/widgets/InstanceIcons.h"
-#include "services/HalvoranWallet.h"
 #include "ui/window/ChoiceDialog.h"
 #include "ui/window/ConsoleController.h"
 #include "ui/window/StatusController.h"
@@ -55,7 +56,7 @@ void GamesController::start(const Instances::Info &instance, const Account &acco
     const QString gameDir = Paths::gameDirFor(instance.gameDir);
     auto created = std::make_unique<RunningGame>();
     created->instanceId = instance.id;
-    created->instanceName = instance.name.isEmpty() ? tr("Halvoran Client") : instance.name;
+    created->instanceName = shownInstanceName(instance);
     created->gameDir = gameDir;
     created->account = account;
     created->icon = renderInstanceIcon(resolveIconKey(instance), instance.name, 34,

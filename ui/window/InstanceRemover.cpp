@@ -1,6 +1,7 @@
 #include "ui/window/InstanceRemover.h"
 
 #include "core/InstanceRemoval.h"
+#include "ui/logic/InstancePresentation.h"
 #include "ui/logic/WindowText.h"
 #include "ui/window/ChoiceDialog.h"
 
@@ -9,15 +10,6 @@
 #include <utility>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-QString shownName(const Instances::Info &instance)
-{
-    return instance.name.isEmpty() ? windowText("Halvoran Client") : instance.name;
-}
-
-} // namespace
 
 InstanceRemover::InstanceRemover(Host host, QWidget *window)
     : m_host(std::move(host))
@@ -31,7 +23,7 @@ bool InstanceRemover::refuseRunningDeletion(const Instances::Info &instance)
 {
     if (!m_host.isRunning(instance.id))
         return false;
-    const QString name = shownName(instance);
+    const QString name = shownInstanceName(instance);
     showInfoDialog(
         m_window, windowText("%1 is running").arg(name),
         windowText("Close the game for %1 first, then delete it. Nothing was deleted.").arg(name));
@@ -46,7 +38,7 @@ void InstanceRemover::deleteInstance(Instances::Info instance)
             "An instance is being copied from your old launcher. Try again in a moment."));
         return;
     }
-    const QString name = shownName(instance);
+    const QString name = shownInstanceName(instance);
     if (instance.isMain) {
         showInfoDialog(
             m_window, windowText("Can't delete Halvoran Client"),
@@ -106,7 +98,7 @@ bool InstanceRemover::refuseRunningReset(const Instances::Info &instance)
     if (!m_host.isRunning(instance.id))
         return false;
     // Files the game holds open could not be removed, and the rest would vanish under it.
-    showInfoDialog(m_window, windowText("%1 is running").arg(shownName(instance)),
+    showInfoDialog(m_window, windowText("%1 is running").arg(shownInstanceName(instance)),
                    windowText("Close Minecraft first.") + u"\n\n"_s
                        + windowText("Nothing was reset."));
     return true;
@@ -127,7 +119,7 @@ void InstanceRemover::resetInstance(Instances::Info instance)
             ? windowText("Delete saves, configs, and extra mods in the Halvoran instance folder?")
                   + u"\n"_s + windowText("Halvoran's synced mods will come back on the next Play.")
             : windowText("Delete the worlds, configs and mods in %1's game folder?")
-                  .arg(shownName(instance));
+                  .arg(shownInstanceName(instance));
     const bool confirmed =
         askYesOrCancel(m_window, windowText("Reset instance?"),
                        question + u"\n\n"_s + windowText("This cannot be undone."));

@@ -1,6 +1,7 @@
 #include "ui/window/pages/GameVersionCard.h"
 
 #include "core/Instances.h"
+#include "ui/logic/InstancePresentation.h"
 #include "ui/logic/WindowText.h"
 #include "ui/widgets/WidgetFactories.h"
 #include "ui/window/pages/VersionPicker.h"
@@ -86,9 +87,7 @@ void GameVersionCard::syncInstances()
         for (const Instances::Info &instance : Instances::list()) {
             if (instance.pending)
                 continue;
-            m_instanceBox->addItem(instance.name.isEmpty() ? windowText("Halvoran Client")
-                                                           : instance.name,
-                                   instance.id);
+            m_instanceBox->addItem(shownInstanceName(instance), instance.id);
             if (!m_instanceId.isEmpty() && instance.id == m_instanceId)
                 wantedListed = true;
             else if (instance.isMain && selection.isEmpty())

@@ -4,6 +4,7 @@
 #include "core/InstanceEdits.h"
 #include "core/Settings.h"
 #include "ui/logic/InstanceLaunchSettings.h"
+#include "ui/logic/InstancePresentation.h"
 #include "ui/logic/OptionsStartTab.h"
 #include "ui/logic/WindowText.h"
 #include "ui/theme/IconCache.h"
@@ -33,11 +34,6 @@ namespace {
 constexpr char tabIconProperty[] = "optIcon";
 const QColor tabIconColour = mutedTextColor;
 const QColor checkedTabIconColour = accentLightColor;
-
-QString displayName(const Instances::Info &instance)
-{
-    return instance.name.isEmpty() ? windowText("Halvoran Client") : instance.name;
-}
 
 } // namespace
 
@@ -112,7 +108,7 @@ QWidget *InstanceOptionsDialog::buildSideColumn()
     header->addWidget(m_headerIcon);
     auto *titles = new QVBoxLayout;
     titles->setSpacing(0);
-    titles->addWidget(makePlainLabel(displayName(m_instance), TextLook::ItemTitle, side));
+    titles->addWidget(makePlainLabel(shownInstanceName(m_instance), TextLook::ItemTitle, side));
     titles->addWidget(makeHint(windowText("Options"), side, false));
     header->addLayout(titles, 1);
     m_sideLayout->addLayout(header);

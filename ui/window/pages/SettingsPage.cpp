@@ -5,6 +5,7 @@
 #include "core/Paths.h"
 #include "core/Settings.h"
 #include "ui/logic/AccountSelection.h"
+#include "ui/logic/InstancePresentation.h"
 #include "ui/logic/WindowText.h"
 #include "ui/theme/Palette.h"
 #include "ui/widgets/CardKit.h"
@@ -33,11 +34,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr int pathWidth = 560;
-
-QString shownName(const Instances::Info &instance)
-{
-    return instance.name.isEmpty() ? windowText("Halvoran Client") : instance.name;
-}
 
 // A two-column grid of equal columns for two cards side by side.
 QGridLayout *makeCardPair(QWidget *left, QWidget *right)
@@ -273,7 +269,7 @@ QWidget *SettingsPage::buildDangerZone(QWidget *parent)
 
 void SettingsPage::showSelectedInstance(const Instances::Info &selected)
 {
-    const QString name = shownName(selected);
+    const QString name = shownInstanceName(selected);
     const QString gameDir = m_actions.selectedGameDir();
     showPath(m_gameFolderPath, gameDir);
     showPath(m_logsPath, gameDir + u"/logs"_s);
