@@ -1,5 +1,6 @@
 #include "archive/ExtractionFolder.h"
 
+#include "core/FileTree.h"
 #include "core/PartFiles.h"
 #include "platform/Platform.h"
 
@@ -9,17 +10,6 @@
 
 #include <algorithm>
 
-using namespace Qt::StringLiterals;
-
-namespace {
-
-bool isLink(const QFileInfo &info)
-{
-    return info.isSymbolicLink() || info.isJunction();
-}
-
-} // namespace
-
 ExtractionFolder::ExtractionFolder(const QString &destination)
     : m_root(QDir::cleanPath(QDir(destination).absolutePath()))
 {
@@ -28,8 +18,7 @@ ExtractionFolder::ExtractionFolder(const QString &destination)
 
 std::optional<QString> ExtractionFolder::targetOf(const QString &entryName) const
 {
-    if (entryName.endsWith(u'/') || entryName.startsWith("META-INF/"_L1, Qt::CaseInsensitive)
-        || entryName.contains(".."_L1))
+    if (entryName.endsWith(u'/'))
         return std::nullopt;
     const QString target = QDir::cleanPath(m_root + u'/' + entryName);
     const QString inside = m_root.endsWith(u'/') ? m_root : m_root + u'/';
@@ -78,7 +67,7 @@ bool ExtractionFolder::ensureFolder(const QString &folder)
     // mkdir may lose a race against another extraction: what is there then decides.
     QDir().mkdir(folder);
     const QFileInfo info(folder);
-    if (isLink(info) || !info.isDir())
+    if (FileTree::isLink(info) || !info.isDir())
         return false;
     m_knownFolders.insert(folder);
     return true;

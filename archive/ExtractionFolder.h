@@ -20,8 +20,8 @@ public:
     // Creates the destination with its missing parents.
     explicit ExtractionFolder(const QString &destination);
 
-    // The absolute path an entry goes to, or nothing when it is skipped: folder entries,
-    // anything below "META-INF/" (any case), names holding ".." and names that leave the folder.
+    // The absolute path an entry goes to, or nothing for a folder entry or a name that leaves
+    // the folder. Which names to extract at all is the caller's rule.
     std::optional<QString> targetOf(const QString &entryName) const;
 
     // Writes content whole at target (a path from targetOf). False, with the target untouched,

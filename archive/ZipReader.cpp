@@ -10,6 +10,13 @@
 
 namespace {
 
+// A library archive's signatures are not extracted, and no name with two dots in a row is,
+// whether it is a parent step or not.
+bool isSkippedLibraryEntry(const QString &name)
+{
+    return name.startsWith(u"META-INF/", Qt::CaseInsensitive) || name.contains(u"..");
+}
+
 QStringList namesOf(const QList<ZipEntryHeader> &headers)
 {
     QStringList names;
@@ -86,7 +93,9 @@ bool extractZip(const QString &zipPath, const QString &destFolder, int *written)
     int count = 0;
     QByteArray content;
     for (const ZipEntryHeader &header : headers) {
-        const std::optional<QString> target = folder.targetOf(QString::fromUtf8(header.name));
+        const QString name = QString::fromUtf8(header.name);
+        const std::optional<QString> target =
+            isSkippedLibraryEntry(name) ? std::nullopt : folder.targetOf(name);
         if (!target)
             continue;
         if (archive.readContent(headers[firstByName.value(header.name)], &content)

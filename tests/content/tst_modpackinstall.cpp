@@ -179,6 +179,7 @@ private Q_SLOTS:
         const QByteArray pack = PackArchive()
                                     .index(PackArchive::fabricIndex(files))
                                     .add(u"overrides/config/x.txt"_s, "override config")
+                                    .add(u"overrides/config/a..b.txt"_s, "two dots")
                                     .add(u"overrides/options.txt"_s, "override options")
                                     .add(u"overrides/.hidden"_s, "hidden")
                                     .add(u"client-overrides/options.txt"_s, "client options")
@@ -209,8 +210,8 @@ private Q_SLOTS:
                                 {u"http://127.0.0.1:1/icon.png"_s, made.folder + u"/icon.png"_s}}));
         const QString game = made.gameDir;
         QCOMPARE(InstanceFixtures::filesBelow(game),
-                 (QStringList{u".hidden"_s, u"config/x.txt"_s, u"mods/a.jar"_s, u"mods/b.jar"_s,
-                              u"options.txt"_s}));
+                 (QStringList{u".hidden"_s, u"config/a..b.txt"_s, u"config/x.txt"_s,
+                              u"mods/a.jar"_s, u"mods/b.jar"_s, u"options.txt"_s}));
         QCOMPARE(InstanceFixtures::fileContent(game + u"/mods/a.jar"_s), a);
         QCOMPARE(InstanceFixtures::fileContent(game + u"/config/x.txt"_s),
                  QByteArray("override config"));
