@@ -1,12 +1,13 @@
 #pragma once
 
+#include "mods/ModPrepResult.h"
+
 #include <QString>
 
 // Names of content files: what a row calls a file, and whether a name from Modrinth may become a
 // file. Free functions; any thread.
 
-// Appended (exact case) to the name of a content file or folder that is switched off.
-inline constexpr QLatin1StringView disabledSuffix(".disabled");
+// A content file or folder is switched off by appending disabledSuffix, in exact case.
 
 // The file name without a trailing ".disabled" (exact case), then without ".jar", then without
 // ".zip" (both ignoring case).

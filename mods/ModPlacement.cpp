@@ -13,8 +13,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr qsizetype disabledSuffixLength = 9; // ".disabled"
-
 struct Match {
     QString name;
     QString base;         // name without ".disabled"
@@ -24,7 +22,7 @@ struct Match {
 
 QString withoutDisabled(const QString &name)
 {
-    return name.endsWith(".disabled"_L1, Qt::CaseInsensitive) ? name.chopped(disabledSuffixLength)
+    return name.endsWith(disabledSuffix, Qt::CaseInsensitive) ? name.chopped(disabledSuffix.size())
                                                               : name;
 }
 
@@ -182,8 +180,8 @@ bool Placement::place(const ModsManifest::Mod &mod, const QDir &setMods, ModPlac
     const QList<Match> matches = findMatches(m_target, mod, patterns, m_minecraft, m_pass);
     QString keep = bestExistingJar(mod, matches);
     const bool keptExisting = !keep.isEmpty();
-    if (keep.endsWith(".disabled"_L1, Qt::CaseInsensitive)) {
-        const QString enabled = keep.chopped(disabledSuffixLength);
+    if (keep.endsWith(disabledSuffix, Qt::CaseInsensitive)) {
+        const QString enabled = withoutDisabled(keep);
         if (!enable(keep, enabled))
             return false;
         m_result.note(u"Re-enabled %1 as %2"_s.arg(keep, enabled));
@@ -191,8 +189,8 @@ bool Placement::place(const ModsManifest::Mod &mod, const QDir &setMods, ModPlac
     }
     if (keep.isEmpty()) {
         keep = mod.file;
-        if (QFileInfo::exists(path(keep + ".disabled"_L1))) {
-            if (!enable(keep + ".disabled"_L1, keep))
+        if (QFileInfo::exists(path(keep + disabledSuffix))) {
+            if (!enable(keep + disabledSuffix, keep))
                 return false;
             m_result.note(u"Re-enabled %1"_s.arg(keep));
         }

@@ -32,6 +32,9 @@ QString managedModsDir(const QString &modsDir);
 // jars and "._" files are left out.
 QStringList managedModJars(const QString &modsDir);
 
+// Appended to the name of a mod jar or content file the player has switched off.
+inline constexpr QLatin1StringView disabledSuffix(".disabled");
+
 // A jar or disabled jar that the preparation looks at: "*.jar" or "*.jar.disabled" in any
 // case, except the "._" files some systems leave beside copied files.
 bool isModJarName(const QString &name);

@@ -259,7 +259,7 @@ ModPrepResult reconcileModsFolder(const QString &modsFolder, const ModsManifest 
             continue;
         jar.lowerId = jar.info.id.toLower();
         jar.topLevel = !relativePath.contains(u'/');
-        jar.disabled = relativePath.endsWith(".disabled"_L1, Qt::CaseInsensitive);
+        jar.disabled = relativePath.endsWith(disabledSuffix, Qt::CaseInsensitive);
         jar.rejectsGame = !set.minecraft.isEmpty() && jar.info.rejectsMinecraft(set.minecraft);
         if (!reconciliation.handle(jar, removals))
             break;

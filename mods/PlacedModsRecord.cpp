@@ -19,8 +19,6 @@ namespace {
 // written by the launcher and is not read.
 constexpr qint64 recordMaxBytes = 1024 * 1024;
 
-constexpr QLatin1StringView disabledSuffix(".disabled");
-
 // The record lies in the instance's folder, which packs and players write to as well: a claim
 // may only name a jar directly in the mods folder.
 bool isClaimableName(const QString &name)
