@@ -140,7 +140,6 @@ void HalvoranModSync::check()
     m_busy = true;
     ++m_run;
     // Hosts are judged afresh in every check: an earlier check's silence is long past.
-    m_hosts = HostDelivery();
     m_hosts.start(m_timings.hostGiveUpMs, m_timings.flowMs);
     inBackground(
         [dataDir = m_dataDir] {

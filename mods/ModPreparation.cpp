@@ -85,8 +85,10 @@ ModPrepResult prepareGameMods(const QString &modsFolder, const ModsManifest &set
     const QString modsDir = absoluteCleanPath(modsFolder);
     PlacedModsRecord record(modsDir);
     ModPrepResult result = bringInLine(modsDir, set, setModsDir, record);
-    // Work done before a failure stays, so do its claims.
-    record.checkClaims();
+    // Work done before a failure stays, so do its claims. The jars left are not hashed again on
+    // every launch: the placement has just compared the set's with its own, and a withdrawal
+    // checks each one's bytes before it takes it.
+    record.forgetRemoved();
     saveRecord(record, modsDir, result);
     return result;
 }

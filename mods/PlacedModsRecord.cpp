@@ -60,8 +60,10 @@ QString PlacedModsRecord::pathFor(const QString &modsDir)
 
 void PlacedModsRecord::claim(const QString &name)
 {
+    if (!isClaimableName(name))
+        return;
     const QString digest = fileSha256(QDir(m_modsDir).filePath(name));
-    if (!isClaimableName(name) || digest.isEmpty())
+    if (digest.isEmpty())
         return;
     m_claims.insert(name, digest);
     m_changed = true;
@@ -69,9 +71,19 @@ void PlacedModsRecord::claim(const QString &name)
 
 QStringList PlacedModsRecord::checkClaims()
 {
+    return keepPlaced(true);
+}
+
+void PlacedModsRecord::forgetRemoved()
+{
+    keepPlaced(false);
+}
+
+QStringList PlacedModsRecord::keepPlaced(bool compareBytes)
+{
     QStringList present;
     for (auto claim = m_claims.begin(); claim != m_claims.end();) {
-        const QString name = placedName(claim.key(), claim.value());
+        const QString name = placedName(claim.key(), compareBytes ? claim.value() : QString());
         if (name.isEmpty()) {
             claim = m_claims.erase(claim);
             m_changed = true;
@@ -122,7 +134,7 @@ QString PlacedModsRecord::placedName(const QString &name, const QString &digest)
     const QDir mods(m_modsDir);
     for (const QString &candidate : {name, QString(name + disabledSuffix)}) {
         const QString path = mods.filePath(candidate);
-        if (FileTree::isRegularFile(path) && fileSha256(path) == digest)
+        if (FileTree::isRegularFile(path) && (digest.isEmpty() || fileSha256(path) == digest))
             return candidate;
     }
     return {};

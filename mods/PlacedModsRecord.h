@@ -25,6 +25,9 @@ public:
     // the claimed jars still there: the name claimed, or that name with ".disabled" once the
     // player switched the jar off.
     QStringList checkClaims();
+    // Drops the claims of jars gone under both names, without reading any jar: a jar put back
+    // later, even with the same bytes, is the player's.
+    void forgetRemoved();
     // The jar, under either name, has left the mods folder.
     void release(const QString &name);
 
@@ -33,7 +36,11 @@ public:
     bool save(QString *error = nullptr);
 
 private:
-    // The name under which the claimed jar is there with its bytes; empty when it is not.
+    // Keeps the claims of jars still there and returns their names as found; with compareBytes,
+    // only of those still holding the bytes claimed.
+    QStringList keepPlaced(bool compareBytes);
+    // The name under which the claimed jar is there (with its bytes, when digest is given);
+    // empty when it is not.
     QString placedName(const QString &name, const QString &digest) const;
 
     QString m_modsDir;

@@ -6,6 +6,7 @@ void HostDelivery::start(int giveUpMs, int quietMs)
 {
     m_giveUpMs = giveUpMs;
     m_quietMs = quietMs;
+    m_lastDelivery.clear();
     m_clock.start();
 }
 

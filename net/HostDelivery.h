@@ -12,7 +12,7 @@
 // delivery: a server that answers every attempt that way would otherwise never count as down.
 //
 // Plain object, used on the thread of the downloads it judges; times are on its own clock,
-// which start() sets going.
+// which start() sets going. Each start() judges every host afresh.
 class HostDelivery
 {
 public:

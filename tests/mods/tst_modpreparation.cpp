@@ -665,6 +665,25 @@ private slots:
                    placeSodiumAndFabricApi(world);
                })
             << QStringList{sodium} << QStringList{u"<stamp>/"_s + fabricApi};
+        // A newer set jar took the place of the one the set copied in before, and the player
+        // moved that one back from the backup folder: it is theirs now.
+        QTest::newRow("a replaced set jar the player put back stays")
+            << ArrangeWithdrawal([sodium](const ModWorld &world) {
+                   placeSodiumAndFabricApi(world);
+                   ModsManifest::Mod newer = world.setMod(u"sodium"_s, u"sodium-0.6.14.jar"_s,
+                                                          jar(u"sodium"_s, u"0.6.14"_s));
+                   newer.patterns = {u"sodium-*.jar"_s};
+                   newer.forceExact = true;
+                   QVERIFY(prepareGameMods(world.modsDir(), setOf({newer, fabricApiMod(world)}),
+                                           world.setModsDir())
+                               .ok);
+                   const QStringList backedUp = ModWorld::listing(world.removedDir());
+                   QCOMPARE(backedUp.size(), 1);
+                   QVERIFY(QFile::rename(world.removedDir() + u'/' + backedUp.first(),
+                                         world.modsDir() + u'/' + sodium));
+               })
+            << QStringList{sodium}
+            << QStringList{u"<stamp>/"_s + fabricApi, u"<stamp>/sodium-0.6.14.jar"_s};
         QTest::newRow("no record")
             << ArrangeWithdrawal([sodium](const ModWorld &world) {
                    world.put(world.modsDir(), sodium, sodiumJar());

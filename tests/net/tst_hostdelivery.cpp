@@ -28,6 +28,24 @@ private Q_SLOTS:
         delivery.noteDelivered(u"early.example"_s);
         QVERIFY(!delivery.isDown(early, {}));
     }
+
+    // Catches a host's clock carried over from an earlier run: on the fresh clock that time lies
+    // ahead, and a host that is down would be given up that much later.
+    void startForgetsTheHostsOfAnEarlierRun()
+    {
+        HostDelivery delivery;
+        delivery.start(200, 50);
+        QElapsedTimer passed;
+        passed.start();
+        QVERIFY(QTest::qWaitFor([&passed] { return passed.elapsed() > 250; }));
+        delivery.begin(u"host.example"_s);
+
+        delivery.start(200, 50);
+        const HostDelivery::Flow flow = delivery.begin(u"host.example"_s);
+        passed.restart();
+        QVERIFY(QTest::qWaitFor([&passed] { return passed.elapsed() > 250; }));
+        QVERIFY(delivery.isDown(flow, {}));
+    }
 };
 
 QTEST_GUILESS_MAIN(HostDeliveryTest)

@@ -29,11 +29,8 @@ ClickRow::~ClickRow() = default;
 
 void ClickRow::keyPressEvent(QKeyEvent *event)
 {
-    if (isActivationKey(event) && onClick) {
-        onClick();
-        return;
-    }
-    QFrame::keyPressEvent(event);
+    if (!clickOnActivationKey(event, onClick))
+        QFrame::keyPressEvent(event);
 }
 
 void ClickRow::mouseReleaseEvent(QMouseEvent *event)

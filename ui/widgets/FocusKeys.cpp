@@ -10,6 +10,14 @@ bool isActivationKey(const QKeyEvent *event)
     return key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter;
 }
 
+bool clickOnActivationKey(const QKeyEvent *event, const std::function<void()> &click)
+{
+    if (!click || !isActivationKey(event))
+        return false;
+    click();
+    return true;
+}
+
 bool isFocusMoveKey(int key)
 {
     switch (key) {

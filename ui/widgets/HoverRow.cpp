@@ -54,10 +54,8 @@ bool HoverRow::click()
 
 void HoverRow::keyPressEvent(QKeyEvent *event)
 {
-    if (isActivationKey(event) && onClick) {
-        click();
+    if (clickOnActivationKey(event, onClick))
         return;
-    }
     // The arrows go to the row before or after, as they do from a button; a list the row sits
     // in would otherwise take them to scroll.
     if (event->modifiers() == Qt::NoModifier) {

@@ -68,11 +68,8 @@ void InstanceTile::mouseReleaseEvent(QMouseEvent *event)
 
 void InstanceTile::keyPressEvent(QKeyEvent *event)
 {
-    if (isActivationKey(event) && onClick) {
-        onClick();
-        return;
-    }
-    CardFrame::keyPressEvent(event);
+    if (!clickOnActivationKey(event, onClick))
+        CardFrame::keyPressEvent(event);
 }
 
 bool InstanceTile::event(QEvent *event)

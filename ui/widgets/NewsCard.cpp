@@ -39,11 +39,8 @@ NewsCard::~NewsCard() = default;
 
 void NewsCard::keyPressEvent(QKeyEvent *event)
 {
-    if (isActivationKey(event) && onClick) {
-        onClick();
-        return;
-    }
-    QWidget::keyPressEvent(event);
+    if (!clickOnActivationKey(event, onClick))
+        QWidget::keyPressEvent(event);
 }
 
 void NewsCard::mouseReleaseEvent(QMouseEvent *event)

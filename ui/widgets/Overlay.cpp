@@ -22,6 +22,13 @@ bool Overlay::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
+void Overlay::showEvent(QShowEvent *event)
+{
+    // Hidden, it did not follow the parent's size.
+    setGeometry(parentWidget()->rect());
+    QWidget::showEvent(event);
+}
+
 void Overlay::mousePressEvent(QMouseEvent *event)
 {
     event->accept();

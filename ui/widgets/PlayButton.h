@@ -11,9 +11,10 @@
 #include <optional>
 
 // The large pill-shaped Play control of the home page. The main click is `clicked`; the right
-// 52 px of the pill are a chevron zone that reports through `onChevron` (and keeps working while
-// the button is disabled as running), as Alt+Down and F4 do, a drop-down's keys. A band of light sweeps across it every seven seconds while
-// its window is active. GUI thread only.
+// 52 px of the pill are a chevron zone that reports through `onChevron`, and keeps taking clicks
+// while the button is disabled as running. F4 and Alt+Down, a drop-down's keys, report through
+// `onChevron` too while the button is enabled: a disabled button has no keyboard focus. A band
+// of light sweeps across it every seven seconds while its window is active. GUI thread only.
 class PlayButton : public QPushButton
 {
 public:

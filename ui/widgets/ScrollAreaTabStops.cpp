@@ -29,6 +29,14 @@ void applyRule(QScrollArea *area)
     area->setFocusPolicy(empty ? Qt::StrongFocus : Qt::ClickFocus);
 }
 
+// Makes every scroll area of the window a stop exactly when nothing inside it is one. It runs
+// before each key that can move the focus, as the areas' content changes.
+void applyRuleIn(QWidget *window)
+{
+    for (QScrollArea *area : window->findChildren<QScrollArea *>())
+        applyRule(area);
+}
+
 } // namespace
 
 ScrollAreaTabStops::ScrollAreaTabStops(QObject *owner)
@@ -39,12 +47,6 @@ ScrollAreaTabStops::ScrollAreaTabStops(QObject *owner)
 void ScrollAreaTabStops::install(QObject *owner)
 {
     qApp->installEventFilter(new ScrollAreaTabStops(owner));
-}
-
-void ScrollAreaTabStops::refresh(QWidget *window)
-{
-    for (QScrollArea *area : window->findChildren<QScrollArea *>())
-        applyRule(area);
 }
 
 bool ScrollAreaTabStops::eventFilter(QObject *watched, QEvent *event)
@@ -63,6 +65,6 @@ bool ScrollAreaTabStops::eventFilter(QObject *watched, QEvent *event)
     // and a key nobody takes goes on to the parents.
     const auto *receiver = qobject_cast<QWidget *>(watched);
     if (receiver && (receiver->hasFocus() || (receiver->isWindow() && !receiver->focusWidget())))
-        refresh(receiver->window());
+        applyRuleIn(receiver->window());
     return false;
 }

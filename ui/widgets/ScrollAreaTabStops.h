@@ -2,8 +2,6 @@
 
 #include <QObject>
 
-class QWidget;
-
 // Scroll areas that hold a page, a list or a rail are no Tab stops of their own: Tab goes to the
 // controls inside, and the area scrolls each one into view, so no ring ever goes round a whole
 // page. An area with nothing inside that Tab reaches stays a stop, so the keyboard can still
@@ -14,10 +12,6 @@ class ScrollAreaTabStops : public QObject
 public:
     // Installs the rule on the application for as long as owner lives.
     static void install(QObject *owner);
-
-    // Makes every scroll area of the window a stop exactly when nothing inside it is one. The
-    // filter runs it before each key that can move the focus, as the areas' content changes.
-    static void refresh(QWidget *window);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -108,11 +108,8 @@ void SourceCard::mouseReleaseEvent(QMouseEvent *event)
 
 void SourceCard::keyPressEvent(QKeyEvent *event)
 {
-    if (isActivationKey(event) && onClick) {
-        onClick();
-        return;
-    }
-    CardFrame::keyPressEvent(event);
+    if (!clickOnActivationKey(event, onClick))
+        CardFrame::keyPressEvent(event);
 }
 
 void SourceCard::enterEvent(QEnterEvent *event)

@@ -163,7 +163,6 @@ void HalvoranAccountController::showSheet(bool signUp)
         }
     }
     m_sheet->setMode(signUp);
-    m_sheet->setGeometry(m_sheet->parentWidget()->rect());
     m_sheet->raise();
     m_sheet->show();
     m_sheet->fitToWindow();

@@ -106,7 +106,6 @@ void UpdateController::showDialog()
         m_dialog->onUpdate = [this] { onUpdateChosen(); };
     }
     // The texts stay as the last state left them: after a failure it still offers "Try again".
-    m_dialog->setGeometry(m_dialog->parentWidget()->rect());
     m_dialog->raise();
     m_dialog->show();
     m_dialog->setFocus();

@@ -41,6 +41,7 @@ QWidget *sheetOver(QSize size, bool signUp, const QString &message, const QStrin
     card->setFixedWidth(300);
     layout->addWidget(card, 0, Qt::AlignLeft | Qt::AlignTop);
     auto *sheet = new HalvoranAccountSheet(central);
+    // The picture is rendered without showing it, so the overlay does not size itself.
     sheet->setGeometry(QRect(QPoint(), size));
     sheet->setMode(signUp);
     sheet->emailEdit->setText(email);

@@ -136,6 +136,7 @@ QWidget *updateOverlay(UpdateState state)
     auto *central = new QWidget;
     central->setFixedSize(760, 440);
     auto *dialog = new UpdateDialog(central);
+    // The picture is rendered without showing it, so the overlay does not size itself.
     dialog->setGeometry(central->rect());
     if (state == UpdateState::Progress) {
         dialog->progressLabel->setText(u"Downloading update…"_s);

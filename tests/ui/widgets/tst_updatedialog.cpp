@@ -27,7 +27,6 @@ struct DialogRig {
             dialog->onLater = [this] { calls.append(u"later visible %1"_s.arg(dialog->isVisible())); };
         }
         central.show();
-        dialog->setGeometry(central.rect());
         dialog->raise();
         dialog->show();
         dialog->setFocus();
@@ -155,6 +154,9 @@ void UpdateDialogTest::followsTheParentOnlyWhileVisible()
     overlay.dialog->hide();
     overlay.central.resize(900, 800);
     QCOMPARE(overlay.dialog->geometry(), QRect(0, 0, 640, 480));
+    // Shown again, it covers the parent as it is now, not as it was.
+    overlay.dialog->show();
+    QCOMPARE(overlay.dialog->geometry(), QRect(0, 0, 900, 800));
 }
 
 void UpdateDialogTest::clickOutsideTheCardDoesNothing()

@@ -21,7 +21,6 @@ struct Host {
         widget.resize(size);
         sheet = new HalvoranAccountSheet(&widget);
         widget.show();
-        sheet->setGeometry(widget.rect());
         sheet->show();
         sheet->fitToWindow();
     }
