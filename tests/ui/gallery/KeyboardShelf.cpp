@@ -1,7 +1,7 @@
 // Gallery pictures of the keyboard's reach: the focus ring on controls only the mouse could use
 // before (the content tab's kinds, the new-instance page's old-launcher rows), a control the
-// mouse clicked, which shows no ring wherever Qt then hands the focus, and a control the keyboard
-// comes to out of view (the rail's selected instance below its fold).
+// mouse clicked, which shows no ring wherever Qt then hands the focus, and controls the keyboard
+// comes to out of view (the rail's selected instance below its fold, the Library's last tile).
 #include "Gallery.h"
 
 #include "WindowFixture.h"
@@ -13,6 +13,7 @@
 #include "ui/window/InstanceRail.h"
 #include "ui/window/PageKeys.h"
 #include "ui/window/pages/InstancePage.h"
+#include "ui/window/pages/LibraryPage.h"
 #include "ui/window/pages/NewInstancePage.h"
 
 #include <QDir>
@@ -135,6 +136,27 @@ QImage railSelectedBelowTheFold(QSize size)
     return shotOfKeyboardFocus(window, size, button);
 }
 
+// Sixty own instances in the Library, Backtab from the sidebar's logo: the grid comes in at its
+// last tile, scrolled to its end, with the ring round it.
+QImage libraryLastTileByBacktab(QSize size)
+{
+    WindowFixture fixture;
+    fixture.environment.set("HALVORAN_MOCK_OFFLINE", "1");
+    for (int i = 0; i < 60; ++i)
+        makeOwnInstance(u"Pack %1"_s.arg(i));
+    HomeWindow window;
+    window.showPage(PageKey::library);
+    window.show();
+    auto *logo = window.findChild<QWidget *>(u"halvoranLogoBtn"_s);
+    if (!QTest::qWaitFor([&window] { return window.libraryPage()->shown().size() == 61; })
+        || !tabTo(window, size, logo))
+        return QImage();
+    QTest::keyClick(logo, Qt::Key_Backtab);
+    const QImage image = shotOfShownWindow(window, size);
+    putFocusRingAway(window);
+    return image;
+}
+
 const GalleryShelf shelf({
     {u"content-tab-kinds-keyboard-focus"_s, [] { return contentKinds(); }},
     {u"new-instance-old-row-focus"_s, [] { return oldLauncherRow(); }},
@@ -142,6 +164,9 @@ const GalleryShelf shelf({
     {u"rail-tab-onto-selected-below-fold"_s, [] { return railSelectedBelowTheFold(openingSize); }},
     {u"rail-tab-onto-selected-below-fold-smallest"_s,
      [] { return railSelectedBelowTheFold(smallestSize); }},
+    {u"library-backtab-onto-last-tile"_s, [] { return libraryLastTileByBacktab(openingSize); }},
+    {u"library-backtab-onto-last-tile-smallest"_s,
+     [] { return libraryLastTileByBacktab(smallestSize); }},
 });
 
 } // namespace
