@@ -1,6 +1,45 @@
 #include "ui/widgets/FocusKeys.h"
 
+#include <QCoreApplication>
 #include <QKeyEvent>
+#include <QTimer>
+
+namespace {
+
+// The focus changes, if at all, while the key is delivered: the flag is up from the key's press
+// until the next turn of the event loop, or until a mouse press delivered in the same turn.
+class FocusKeyWatch : public QObject
+{
+public:
+    using QObject::QObject;
+
+    bool underway = false;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::KeyPress:
+            // A key nobody takes goes on to the parents and passes here again.
+            if (!underway && isFocusMoveKey(static_cast<QKeyEvent *>(event)->key())) {
+                underway = true;
+                QTimer::singleShot(0, this, [this] { underway = false; });
+            }
+            break;
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+            underway = false;
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+};
+
+FocusKeyWatch *watch = nullptr;
+
+} // namespace
 
 bool isActivationKey(const QKeyEvent *event)
 {
@@ -31,4 +70,17 @@ bool isFocusMoveKey(int key)
     default:
         return false;
     }
+}
+
+void watchFocusKeys()
+{
+    if (watch || !QCoreApplication::instance())
+        return;
+    watch = new FocusKeyWatch(QCoreApplication::instance());
+    QCoreApplication::instance()->installEventFilter(watch);
+}
+
+bool focusKeyUnderway()
+{
+    return watch && watch->underway;
 }

@@ -16,3 +16,10 @@ bool clickOnActivationKey(const QKeyEvent *event, const std::function<void()> &c
 
 // Tab, Backtab and the arrows: the keys that can move the focus to another control.
 bool isFocusMoveKey(int key);
+
+// Whether the keyboard is moving the focus now: a focus-moving key is being delivered. Qt gives
+// the focus with Tab's own reason also when it hands it on from a control disabled or hidden and
+// when a dialog opens, whoever caused it; only the key tells. watchFocusKeys installs the watch on
+// the application, once (it is cheap to call again), before the keys it is to see. GUI thread.
+void watchFocusKeys();
+bool focusKeyUnderway();

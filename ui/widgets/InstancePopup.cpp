@@ -124,38 +124,28 @@ bool InstancePopup::focusNextPrevChild(bool next)
 {
     if (!m_folderRow)
         return PopupFrame::focusNextPrevChild(next);
-    // The stops in order: the entries that can be picked, then the folder row (-1).
-    QList<int> stops;
-    int current = -1;
-    for (int i = 0; i < m_entries.size(); ++i) {
-        if (!m_entries.at(i).supported)
-            continue;
-        if (m_entries.at(i).current)
-            current = int(stops.size());
-        stops.append(i);
-    }
-    stops.append(-1);
-    QWidget *focus = focusWidget();
-    int at = focus == m_folderRow ? int(stops.size()) - 1 : -1;
-    for (int i = 0; at < 0 && i + 1 < stops.size(); ++i)
-        if (focus && rowOf(stops.at(i)) == focus)
-            at = i;
-    // From outside the rows the keys start at the current entry.
-    int to = 0;
-    if (at >= 0)
-        to = int((at + (next ? 1 : stops.size() - 1)) % stops.size());
-    else if (current >= 0)
-        to = current;
-    else
-        to = next ? 0 : int(stops.size()) - 1;
     const Qt::FocusReason reason = next ? Qt::TabFocusReason : Qt::BacktabFocusReason;
-    if (stops.at(to) < 0) {
+    QWidget *focus = focusWidget();
+    // The list walks its own rows and hands on only past its ends, where the folder row comes
+    // next either way: below the last entry, and round from the first.
+    if (focus && m_list->isAncestorOf(focus)) {
         m_folderRow->setFocus(reason);
         return true;
     }
-    scrollToEntry(stops.at(to));
-    if (HoverRow *row = rowOf(stops.at(to)))
-        row->setFocus(reason);
+    // From the folder row round to the first entry or back to the last. From outside the rows
+    // at the current entry, else at the first stop or the last, the folder row.
+    int from = next ? 0 : m_list->itemCount() - 1;
+    if (focus != m_folderRow) {
+        const auto current =
+            std::find_if(m_entries.cbegin(), m_entries.cend(),
+                         [](const InstanceEntry &entry) { return entry.current && entry.supported; });
+        if (current != m_entries.cend())
+            from = m_rowItems.at(current - m_entries.cbegin());
+        else if (!next)
+            from = -1;
+    }
+    if (!m_list->focusItemFrom(from, next))
+        m_folderRow->setFocus(reason);
     return true;
 }
 

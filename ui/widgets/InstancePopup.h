@@ -52,8 +52,8 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
-    // The rows are made as they come into view, so Qt's own order of them is the order they
-    // were made in, and it lacks those not made yet.
+    // The list walks its rows itself; the pop-up starts the walk at the current entry and takes
+    // it round through the folder row.
     bool focusNextPrevChild(bool next) override;
 
 private:

@@ -3,9 +3,7 @@
 #include "ui/widgets/FocusKeys.h"
 
 #include <QApplication>
-#include <QKeyEvent>
 #include <QPainter>
-#include <QTimer>
 
 #include <algorithm>
 
@@ -66,11 +64,10 @@ KeyboardFocusRing *installed = nullptr;
 KeyboardFocusRing::KeyboardFocusRing()
     : QObject(qApp)
 {
+    watchFocusKeys();
     qApp->installEventFilter(this);
-    // Only the key tells: Qt moves the focus with Tab's own reason when the focused control is
-    // disabled or hidden and when a dialog opens, whoever caused it.
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
-        if (m_focusKeyDown)
+        if (focusKeyUnderway())
             m_keyboard = true;
         follow(m_keyboard ? now : nullptr);
     });
@@ -107,14 +104,6 @@ bool KeyboardFocusRing::eventFilter(QObject *watched, QEvent *event)
         if (m_keyboard) {
             m_keyboard = false;
             follow(nullptr);
-        }
-        break;
-    case QEvent::KeyPress:
-        // The focus changes, if at all, while the key is delivered; the flag is down again at
-        // the next turn of the event loop. An arrow that moves a text cursor shows nothing.
-        if (!m_focusKeyDown && isFocusMoveKey(static_cast<QKeyEvent *>(event)->key())) {
-            m_focusKeyDown = true;
-            QTimer::singleShot(0, this, [this] { m_focusKeyDown = false; });
         }
         break;
     case QEvent::Move:

@@ -40,8 +40,7 @@ private:
     void place();
     void hideRing();
 
-    bool m_keyboard = false;   // the ring follows the focus
-    bool m_focusKeyDown = false; // a focus-moving key is being handled
+    bool m_keyboard = false; // the ring follows the focus
     QPointer<QWidget> m_target;
     QPointer<QWidget> m_ring;
     QMetaObject::Connection m_targetGone;

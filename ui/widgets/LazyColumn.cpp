@@ -1,7 +1,6 @@
 #include "ui/widgets/LazyColumn.h"
 
 #include <QAbstractScrollArea>
-#include <QApplication>
 #include <QPaintEvent>
 #include <QScreen>
 #include <QScrollArea>
@@ -28,6 +27,9 @@ LazyColumn::LazyColumn(int count, int itemHeight, int spacing, ItemMaker make, Q
     , m_spacing(spacing)
     , m_make(std::move(make))
     , m_widgets(std::max(count, 0), nullptr)
+    , m_focus(
+          this, m_widgets, [this](int index) { return item(index); },
+          [this](int, QWidget *control) { showInPage(control); })
 {
     // A timer rather than a queued call: the next slice waits behind the paint and the input
     // that came meanwhile instead of running in the same pass of the event loop.
@@ -49,7 +51,7 @@ void LazyColumn::makeItemsInView()
 void LazyColumn::makeItems(qint64 sliceBudgetMs)
 {
     // Taken out of its page (a list being replaced), it waits for its deletion.
-    if (!parentWidget())
+    if (!parentWidget() || itemCount() == 0)
         return;
     int viewTop = 0;
     int viewBottom = 0;
@@ -68,6 +70,13 @@ void LazyColumn::makeItems(qint64 sliceBudgetMs)
     QElapsedTimer slice;
     slice.start();
     int made = 0;
+    // The ends come first wherever the view is: the keyboard comes into the column there.
+    for (const int end : {0, itemCount() - 1}) {
+        if (!m_widgets.at(end)) {
+            ++made;
+            item(end);
+        }
+    }
     for (int i = first; i <= last; ++i) {
         if (m_widgets.at(i))
             continue;
@@ -88,56 +97,23 @@ QWidget *LazyColumn::item(int index)
     widget->setGeometry(0, topOf(index), width(), m_itemHeight);
     widget->show();
     m_widgets[index] = widget;
+    m_focus.placeInTabOrder(index);
     return widget;
 }
 
-int LazyColumn::itemWithFocus() const
+void LazyColumn::showInPage(QWidget *control) const
 {
-    const QWidget *focus = QApplication::focusWidget();
-    for (const QWidget *inside = focus; inside && inside != this; inside = inside->parentWidget()) {
-        if (inside->parentWidget() == this)
-            return int(m_widgets.indexOf(inside));
+    for (QWidget *above = parentWidget(); above; above = above->parentWidget()) {
+        if (auto *area = qobject_cast<QScrollArea *>(above)) {
+            area->ensureWidgetVisible(control);
+            return;
+        }
     }
-    return -1;
 }
 
 bool LazyColumn::focusNextPrevChild(bool next)
 {
-    const int at = itemWithFocus();
-    if (at < 0)
-        return QWidget::focusNextPrevChild(next);
-    // The stops of an item, in the order its controls were made, which is their reading order.
-    const auto stopsOf = [](const QWidget *shown) {
-        QList<QWidget *> stops;
-        for (QWidget *control : shown->findChildren<QWidget *>())
-            if ((control->focusPolicy() & Qt::TabFocus) && control->isEnabled()
-                && control->isVisibleTo(shown))
-                stops.append(control);
-        return stops;
-    };
-    const int step = next ? 1 : -1;
-    const Qt::FocusReason reason = next ? Qt::TabFocusReason : Qt::BacktabFocusReason;
-    QWidget *target = nullptr;
-    const QList<QWidget *> here = stopsOf(m_widgets.at(at));
-    const qsizetype position = here.indexOf(QApplication::focusWidget());
-    if (position >= 0 && position + step >= 0 && position + step < here.size())
-        target = here.at(position + step);
-    for (int i = at + step; !target && i >= 0 && i < itemCount(); i += step) {
-        const QList<QWidget *> stops = stopsOf(item(i));
-        if (!stops.isEmpty())
-            target = next ? stops.first() : stops.last();
-    }
-    // Past the column's ends Qt's own order goes on from the first or the last item.
-    if (!target)
-        return QWidget::focusNextPrevChild(next);
-    target->setFocus(reason);
-    for (QWidget *above = parentWidget(); above; above = above->parentWidget()) {
-        if (auto *area = qobject_cast<QScrollArea *>(above)) {
-            area->ensureWidgetVisible(target);
-            break;
-        }
-    }
-    return true;
+    return m_focus.focusBeside(next) || QWidget::focusNextPrevChild(next);
 }
 
 // Showing and resizing come with a paint of what is already made; the rest waits for the next

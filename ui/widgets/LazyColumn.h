@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/widgets/LazyItemFocus.h"
+
 #include <QList>
 #include <QMetaObject>
 #include <QTimer>
@@ -14,9 +16,10 @@
 // shown it makes what a screen's height of it would show: its first few rows at once, the rest
 // on the following turns of the event loop. Rows that showing or resizing brings into view come
 // on the next turn, rows scrolled into view at once; either way a short slice per turn, the
-// first few at once. A made item keeps its widget as long as the column lives. Tab and Backtab
-// go from item to item in the column's order, making the next item when it is still to come and
-// scrolling it into view. GUI thread only.
+// first few at once. A made item keeps its widget as long as the column lives. The first and the
+// last item are always made, so Tab comes into the column at its start and Backtab at its end
+// (LazyItemFocus); inside it they go from item to item in the column's order, making the next
+// item when it is still to come and scrolling it into view. GUI thread only.
 class LazyColumn : public QWidget
 {
 public:
@@ -34,8 +37,7 @@ public:
     void makeItemsInView();
 
 protected:
-    // Qt's focus chain holds the made items in the order they were made and none of the others,
-    // so Tab would skip items or leave the column early.
+    // Qt's focus chain holds none of the items still to come, so Tab would leave the column early.
     bool focusNextPrevChild(bool next) override;
     void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
@@ -46,8 +48,8 @@ private:
     void makeItems(qint64 sliceBudgetMs);
     // The item's widget, made now when it has not been.
     QWidget *item(int index);
-    // The index of the made item that holds the focus, or -1.
-    int itemWithFocus() const;
+    // Scrolls the scroll area around the column to the control.
+    void showInPage(QWidget *control) const;
     // Follows the scroll bars of the scroll areas around the column.
     void watchScrollAreas();
     int topOf(int index) const { return index * (m_itemHeight + m_spacing); }
@@ -56,6 +58,7 @@ private:
     int m_spacing;
     ItemMaker m_make;
     QList<QWidget *> m_widgets; // children; null until made
+    LazyItemFocus m_focus;
     QList<QMetaObject::Connection> m_scrollWatches;
     QTimer m_nextSlice;
 };

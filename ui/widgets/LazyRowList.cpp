@@ -1,5 +1,7 @@
 #include "ui/widgets/LazyRowList.h"
 
+#include "ui/widgets/ScrollToKeyboardFocus.h"
+
 #include <QEvent>
 #include <QScrollBar>
 
@@ -7,6 +9,9 @@
 LazyRowList::LazyRowList(QWidget *parent)
     : QScrollArea(parent)
     , m_content(new QWidget(this))
+    , m_focus(
+          this, m_widgets, [this](int index) { return item(index); },
+          [this](int index, QWidget *) { scrollToItem(index); })
 {
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -16,6 +21,7 @@ LazyRowList::LazyRowList(QWidget *parent)
     setWidget(m_content);
     m_content->installEventFilter(this);
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { makeItemsInView(); });
+    followKeyboardFocus(this, [this](QWidget *focus) { scrollToItem(m_focus.itemHolding(focus)); });
 }
 
 LazyRowList::~LazyRowList() = default;
@@ -67,6 +73,11 @@ void LazyRowList::scrollToItem(int index)
 
 void LazyRowList::makeItemsInView()
 {
+    if (itemCount() == 0)
+        return;
+    // The ends wherever the view is: the keyboard comes into the list there.
+    item(0);
+    item(itemCount() - 1);
     // Before the first show the viewport has no size of its own yet; the list's height is what
     // it will show.
     const int viewTop = verticalScrollBar()->value();
@@ -74,14 +85,34 @@ void LazyRowList::makeItemsInView()
     for (int i = 0; i < itemCount(); ++i) {
         if (m_tops.at(i) >= viewBottom)
             break;
-        if (m_widgets.at(i) || m_tops.at(i) + m_heights.at(i) <= viewTop)
-            continue;
-        QWidget *widget = m_make(i);
-        widget->setParent(m_content);
-        m_widgets[i] = widget;
-        place(i);
-        widget->show();
+        if (m_tops.at(i) + m_heights.at(i) > viewTop)
+            item(i);
     }
+}
+
+bool LazyRowList::focusItemFrom(int index, bool next)
+{
+    return m_focus.focusFrom(index, next);
+}
+
+bool LazyRowList::focusNextPrevChild(bool next)
+{
+    // Not QScrollArea's step: the list scrolls to the keyboard's focus itself, and that step
+    // would scroll back to an item the focus has just left.
+    return m_focus.focusBeside(next) || QWidget::focusNextPrevChild(next);
+}
+
+QWidget *LazyRowList::item(int index)
+{
+    if (QWidget *made = m_widgets.at(index))
+        return made;
+    QWidget *widget = m_make(index);
+    widget->setParent(m_content);
+    m_widgets[index] = widget;
+    place(index);
+    widget->show();
+    m_focus.placeInTabOrder(index);
+    return widget;
 }
 
 bool LazyRowList::eventFilter(QObject *watched, QEvent *event)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/widgets/LazyItemFocus.h"
+
 #include <QList>
 #include <QScrollArea>
 
@@ -8,7 +10,10 @@
 
 // A scrolling column of items of known heights whose widgets are made only when they first come
 // into view, so a list of hundreds of rows opens at the cost of a screenful. A made item keeps its
-// widget until the items are replaced. GUI thread only.
+// widget until the items are replaced. The first and the last item are always made, so Tab comes
+// into the list at its start and Backtab at its end (LazyItemFocus); inside it they go from item
+// to item in the list's order, making the next item when it is still to come. The list scrolls
+// the least that shows the item the keyboard focuses. GUI thread only.
 class LazyRowList : public QScrollArea
 {
 public:
@@ -29,11 +34,18 @@ public:
     void scrollToItem(int index);
     // Makes the items in the band of the list that shows now.
     void makeItemsInView();
+    // Focuses the first control Tab (next) or Backtab stops at from the item at index on, making
+    // the items on the way, and scrolls to it; false when there is none.
+    bool focusItemFrom(int index, bool next);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // Qt's focus chain holds none of the items still to come, so Tab would leave the list early.
+    bool focusNextPrevChild(bool next) override;
 
 private:
+    // The item's widget, made now when it has not been.
+    QWidget *item(int index);
     void place(int index);
 
     QWidget *m_content = nullptr;
@@ -42,5 +54,6 @@ private:
     QList<QWidget *> m_widgets; // children of m_content; null until made
     int m_spacing = 0;
     ItemMaker m_make;
+    LazyItemFocus m_focus;
 };
 

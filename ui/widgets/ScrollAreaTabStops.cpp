@@ -1,6 +1,7 @@
 #include "ui/widgets/ScrollAreaTabStops.h"
 
 #include "ui/widgets/FocusKeys.h"
+#include "ui/widgets/ScrollToKeyboardFocus.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -55,8 +56,11 @@ bool ScrollAreaTabStops::eventFilter(QObject *watched, QEvent *event)
     if (type == QEvent::Polish) {
         // Content usually comes after the polish: until a key asks, the area is taken to hold
         // controls.
-        if (auto *area = qobject_cast<QScrollArea *>(watched))
+        if (auto *area = qobject_cast<QScrollArea *>(watched)) {
             area->setFocusPolicy(Qt::ClickFocus);
+            // With Qt's margins round the control, unless the area has a rule of its own.
+            followKeyboardFocus(area, [area](QWidget *focus) { area->ensureWidgetVisible(focus); });
+        }
         return false;
     }
     if (type != QEvent::KeyPress || !isFocusMoveKey(static_cast<QKeyEvent *>(event)->key()))

@@ -1,6 +1,7 @@
 #include "ui/widgets/WholeRowScrollArea.h"
 
-#include <QApplication>
+#include "ui/widgets/ScrollToKeyboardFocus.h"
+
 #include <QScrollBar>
 #include <QWheelEvent>
 
@@ -22,6 +23,7 @@ WholeRowScrollArea::WholeRowScrollArea(Rows rows, QWidget *parent)
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setWidgetResizable(true);
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &WholeRowScrollArea::snap);
+    followKeyboardFocus(this, [this](QWidget *focus) { showRow(focus); });
 }
 
 WholeRowScrollArea::~WholeRowScrollArea() = default;
@@ -59,13 +61,7 @@ void WholeRowScrollArea::wheelEvent(QWheelEvent *event)
 
 bool WholeRowScrollArea::focusNextPrevChild(bool next)
 {
-    // As the base, but to a whole row: its own margin would scroll to the middle of one.
-    if (!QWidget::focusNextPrevChild(next))
-        return false;
-    QWidget *focus = QApplication::focusWidget();
-    if (focus && isAncestorOf(focus))
-        showRow(focus);
-    return true;
+    return QWidget::focusNextPrevChild(next);
 }
 
 void WholeRowScrollArea::snap(int value)

@@ -4,9 +4,10 @@
 
 // A vertical scroll area over a column of rows of one height and spacing, such as the instance
 // rail, that shows each row whole or not at all: its viewport is as tall as the whole rows that
-// fit, and it scrolls a row at a time, by the wheel, by the keyboard and to the focused row. The
-// content lays the rows out from a margin on every side, which leaves room for a focus ring
-// around the first and the last row shown. No scroll bars. GUI thread only.
+// fit, and it scrolls a row at a time, by the wheel, by the keyboard and to the row the keyboard
+// brings the focus to, from inside the area or from outside it. The content lays the rows out
+// from a margin on every side, which leaves room for a focus ring around the first and the last
+// row shown. No scroll bars. GUI thread only.
 class WholeRowScrollArea : public QScrollArea
 {
 public:
@@ -27,6 +28,8 @@ public:
 protected:
     void resizeEvent(QResizeEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
+    // The area follows the keyboard's focus itself: QScrollArea's own step would scroll, once the
+    // focus has left the area, back to the row it left, even one the wheel moved away.
     bool focusNextPrevChild(bool next) override;
 
 private:

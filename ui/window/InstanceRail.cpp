@@ -127,10 +127,10 @@ bool InstanceRail::handleKey(RailInstance *button, const QKeyEvent *event)
     // At either end the focus stays: the rail is a stop of its own, not a way out of it.
     if (at < 0 || to < 0 || to >= m_buttons.size())
         return true;
+    // The rail's area scrolls to the button, as it does to any the keyboard focuses.
     RailInstance *next = m_buttons.at(to);
     next->setFocus(Qt::OtherFocusReason);
     moveTabStop(next);
-    m_area->showRow(next);
     return true;
 }
 

@@ -477,7 +477,8 @@ void InstancePopupTest::keysWalkThePickableEntries_data()
 
 // Catches a pop-up only the mouse can use: from the current entry the keys walk the entries that
 // can be picked (unmade rows too), then the folder row, with the ring round the focused row, and
-// Return picks it.
+// Return picks it. The list scrolls the least that shows the focused row whole, and not at all
+// for a row already in view or the folder row below it.
 void InstancePopupTest::keysWalkThePickableEntries()
 {
     QFETCH(int, count);
@@ -500,16 +501,25 @@ void InstancePopupTest::keysWalkThePickableEntries()
     QVERIFY(QTest::qWaitForWindowExposed(popup));
     HoverRow *folderRow = rows(*popup).last();
 
+    QScrollBar *bar = popup->list()->verticalScrollBar();
     for (int i = 0; i < keys.size(); ++i) {
         QWidget *receiver = popup->focusWidget() ? popup->focusWidget() : popup;
+        const int scrolledBefore = bar->value();
         QTest::keyClick(receiver, Qt::Key(keys.at(i)));
         const QString expected = focused.at(i);
         HoverRow *row = expected == "folder"_L1 ? folderRow : popup->rowOf(expected.toInt());
         QVERIFY2(row && row->hasFocus(), qPrintable(u"after key %1: %2"_s.arg(i).arg(expected)));
+        int leastScroll = scrolledBefore;
         if (row != folderRow) {
             const QRect inView(row->mapTo(popup->list()->viewport(), QPoint()), row->size());
             QVERIFY(popup->list()->viewport()->rect().contains(inView));
+            const int viewHeight = popup->list()->viewport()->height();
+            if (row->y() < scrolledBefore)
+                leastScroll = row->y();
+            else if (row->y() + row->height() > scrolledBefore + viewHeight)
+                leastScroll = row->y() + row->height() - viewHeight;
         }
+        QCOMPARE(bar->value(), leastScroll);
         QWidget *ring = KeyboardFocusRing::shownRing();
         QVERIFY(ring);
         QCOMPARE(ring->parentWidget(), row->parentWidget());

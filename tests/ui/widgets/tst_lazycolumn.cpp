@@ -135,6 +135,8 @@ private Q_SLOTS:
 
     // Catches rows the keyboard cannot reach: Tab goes through the controls of every row in the
     // column's order, those not made yet too, and Backtab back, each control scrolled into view.
+    // Past its ends the column leaves for the controls before and after it, and comes back at its
+    // ends, though the rows were made out of order when the page was scrolled to its end first.
     void tabWalksEveryRowInOrder()
     {
         QScrollArea area;
@@ -158,12 +160,18 @@ private Q_SLOTS:
             },
             content);
         layout->addWidget(column);
+        auto *after = new QPushButton(u"After"_s, content);
+        layout->addWidget(after);
         area.setWidgetResizable(true);
         area.setWidget(content);
         area.resize(400, 300);
         area.show();
         QApplication::setActiveWindow(&area);
         QVERIFY(QTest::qWaitForWindowActive(&area));
+        QScrollBar *bar = area.verticalScrollBar();
+        QTRY_VERIFY(column->madeItem(0));
+        bar->setValue(bar->maximum());
+        bar->setValue(0);
 
         QStringList expected;
         for (int i = 0; i < rows; ++i) {
@@ -192,6 +200,25 @@ private Q_SLOTS:
             back.append(focusedText());
         }
         QCOMPARE(back, (QStringList{u"Update 39"_s, u"Remove 38"_s, u"Update 38"_s, u"Remove 37"_s}));
+
+        const auto keyFrom = [&focusedText](QPushButton *from, Qt::Key key) {
+            from->setFocus();
+            QTest::keyClick(from, key);
+            return focusedText();
+        };
+        QPushButton *first = nullptr;
+        QPushButton *last = nullptr;
+        for (QPushButton *button : column->findChildren<QPushButton *>()) {
+            first = button->text() == "Update 0"_L1 ? button : first;
+            last = button->text() == "Remove 39"_L1 ? button : last;
+        }
+        QVERIFY(first && last);
+        QCOMPARE(keyFrom(last, Qt::Key_Tab), u"After"_s);
+        QCOMPARE(keyFrom(first, Qt::Key_Backtab), u"Search"_s);
+        bar->setValue(0);
+        QCOMPARE(keyFrom(after, Qt::Key_Backtab), u"Remove 39"_s);
+        bar->setValue(bar->maximum());
+        QCOMPARE(keyFrom(search, Qt::Key_Tab), u"Update 0"_s);
     }
 };
 

@@ -1,4 +1,5 @@
-// Scroll areas and Tab: an area is a stop of its own only while nothing inside it is one.
+// Scroll areas and Tab: an area is a stop of its own only while nothing inside it is one, and it
+// shows the control the keyboard brings the focus to.
 #include "ui/widgets/ScrollAreaTabStops.h"
 
 #include <QApplication>
@@ -119,6 +120,51 @@ private Q_SLOTS:
         QVERIFY(scene.page->hasFocus());
         QTest::keyClick(scene.page, Qt::Key_PageDown);
         QVERIFY(scene.page->verticalScrollBar()->value() > 0);
+    }
+
+    // Catches a control the keyboard reaches out of view, its focus ring unseen: Tab from before
+    // a page and Backtab from after it scroll the page to the control they land on, as Tab inside
+    // it does. A click scrolls nothing: what the pointer is over stays under it.
+    void keyboardFocusComesIntoView()
+    {
+        Scene scene;
+        QApplication::setActiveWindow(&scene.window);
+        QVERIFY(QTest::qWaitForWindowActive(&scene.window));
+        // Room above and below the page's buttons: neither shows at the page's top or its end.
+        auto *column = static_cast<QVBoxLayout *>(scene.page->widget()->layout());
+        column->insertSpacing(0, 1000);
+        column->addSpacing(1000);
+        QScrollBar *bar = scene.page->verticalScrollBar();
+        QTRY_VERIFY(bar->maximum() > 1000);
+        const QList<QPushButton *> buttons = scene.page->widget()->findChildren<QPushButton *>();
+        QCOMPARE(names({buttons.begin(), buttons.end()}, scene),
+                 (QStringList{u"Launch"_s, u"Kill"_s}));
+        const auto shown = [&scene](QWidget *control) {
+            const QRect at(control->mapTo(scene.page->viewport(), QPoint()), control->size());
+            return scene.page->viewport()->rect().contains(at);
+        };
+
+        scene.first->setFocus();
+        QTest::keyClick(scene.first, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), buttons.first());
+        QVERIFY(shown(buttons.first()));
+
+        bar->setValue(bar->maximum());
+        scene.text->setFocus();
+        QTest::keyClick(scene.text, Qt::Key_Backtab);
+        QCOMPARE(QApplication::focusWidget(), buttons.last());
+        QVERIFY(shown(buttons.last()));
+
+        // Kill's top half at the bottom of the page's view, clicked there right after the key, as
+        // the window gets a click.
+        QPushButton *kill = buttons.last();
+        bar->setValue(kill->y() + kill->height() / 2 - scene.page->viewport()->height());
+        const int clickedAt = bar->value();
+        scene.first->setFocus();
+        QTest::mouseClick(scene.window.windowHandle(), Qt::LeftButton, {},
+                          kill->mapTo(&scene.window, QPoint(kill->width() / 2, 2)));
+        QCOMPARE(QApplication::focusWidget(), kill);
+        QCOMPARE(bar->value(), clickedAt);
     }
 };
 

@@ -13,8 +13,11 @@
 #include <QDir>
 #include <QLayout>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QTest>
+#include <QWheelEvent>
 
 using namespace Qt::StringLiterals;
 
@@ -67,6 +70,8 @@ private slots:
     void railTellsOfMoreInstances_data();
     void railTellsOfMoreInstances();
     void railIsOneTabStopWalkedByArrows();
+    void tabOntoTheRailShowsTheSelectedWhole_data();
+    void tabOntoTheRailShowsTheSelectedWhole();
 };
 
 void HomeWindowRailTest::railFillsAfterStartUp_data()
@@ -309,6 +314,72 @@ void HomeWindowRailTest::railIsOneTabStopWalkedByArrows()
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     QCOMPARE(window.selectedInstance().id, ids.at(1));
     QCOMPARE(window.pageStack()->currentWidget(), window.instancePage());
+}
+
+void HomeWindowRailTest::tabOntoTheRailShowsTheSelectedWhole_data()
+{
+    QTest::addColumn<int>("selected");
+    QTest::addColumn<int>("wheelNotches"); // turned down on the rail before Tab
+    QTest::newRow("selected below the fold") << 30 << 0;
+    QTest::newRow("rail wheeled away from the selected") << 3 << 12;
+}
+
+// Catches a focus ring the rail's edge cuts off: Tab from the sidebar's Console button and
+// Backtab from "+N" come onto the selected instance shown whole, with room for its ring,
+// whatever part of the rail showed before; the rail scrolls the least for that, so the button
+// stands at its top or bottom edge.
+void HomeWindowRailTest::tabOntoTheRailShowsTheSelectedWhole()
+{
+    QFETCH(int, selected);
+    QFETCH(int, wheelNotches);
+    WindowFixture fixture;
+    for (int i = 0; i < 34; ++i)
+        makeOwnInstance(u"Pack %1"_s.arg(i, 2, 10, QChar(u'0')));
+    const QStringList ids = listedIds();
+    HomeWindow window;
+    window.selectInstance(ids.at(selected), false);
+    window.resize(1180, 900); // the rail shows several rows
+    window.show();
+    QApplication::setActiveWindow(&window);
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QTRY_COMPARE(window.rail().buttons().size(), ids.size());
+    QScrollArea *area = nullptr;
+    for (QScrollArea *found : window.findChildren<QScrollArea *>())
+        if (found->widget() && found->widget()->objectName() == u"halvoranRailInstances"_s)
+            area = found;
+    QVERIFY(area);
+    QWidget *viewport = area->viewport();
+    const QPointF at(10, 10);
+    QWheelEvent wheel(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, -120 * wheelNotches),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(viewport, &wheel);
+    const int scrolledAway = area->verticalScrollBar()->value();
+    const auto selectedWhole = [&] {
+        auto *button = dynamic_cast<RailInstance *>(QApplication::focusWidget());
+        if (!button || button->instanceId != ids.at(selected))
+            return false;
+        const QRect shown = QRect(button->mapTo(viewport, QPoint()), button->size())
+                                .adjusted(0, -InstanceRail::ringRoom, 0, InstanceRail::ringRoom);
+        return viewport->rect().contains(shown)
+               && (shown.top() == 0 || shown.bottom() == viewport->rect().bottom());
+    };
+    QVERIFY(!selectedWhole());
+
+    QAbstractButton *console = nullptr;
+    for (auto *nav : window.findChildren<QAbstractButton *>(u"halvoranNav"_s))
+        if (nav->toolTip() == u"Console"_s)
+            console = nav;
+    QVERIFY(console);
+    console->setFocus();
+    QTest::keyClick(console, Qt::Key_Tab);
+    QVERIFY(selectedWhole());
+
+    area->verticalScrollBar()->setValue(scrolledAway);
+    auto *more = window.findChild<QPushButton *>(u"halvoranRailMore"_s);
+    QVERIFY(more && more->isVisible());
+    more->setFocus();
+    QTest::keyClick(more, Qt::Key_Backtab);
+    QVERIFY(selectedWhole());
 }
 
 QTEST_MAIN(HomeWindowRailTest)

@@ -1,22 +1,25 @@
 // The keyboard alone reaches every control of every page: Tab's walk from the sidebar through
 // the top bar and the page stops at each control the mouse can click, once at the instance rail
-// and never at a whole page's scroll area.
+// and never at a whole page's scroll area; the Library's tiles come in the grid's order.
 #include "FakeModrinth.h"
 #include "FakeServer.h"
 #include "WindowFixture.h"
 #include "core/Instances.h"
+#include "ui/widgets/LazyRowList.h"
 #include "ui/widgets/RailInstance.h"
 #include "ui/widgets/ResultCard.h"
 #include "ui/window/HomeWindow.h"
 #include "ui/window/InstanceRail.h"
 #include "ui/window/PageKeys.h"
 #include "ui/window/pages/BrowsePage.h"
+#include "ui/window/pages/LibraryPage.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSet>
 #include <QTest>
 
@@ -150,6 +153,70 @@ private Q_SLOTS:
             railStops += dynamic_cast<RailInstance *>(stop) ? 1 : 0;
         }
         QCOMPARE(railStops, 1);
+    }
+
+    // Catches tiles Tab skips, reaches out of order or leaves out of view once the player has
+    // scrolled the Library, whose rows are made as they come into view: Tab from "New instance"
+    // walks every tile in the grid's order, each shown whole, then leaves the grid for the
+    // window's next control (round to the sidebar's logo: nothing below the grid takes the
+    // focus); Backtab from there walks the tiles back to "New instance".
+    void libraryTilesComeInGridOrder()
+    {
+        WindowFixture fixture;
+        for (int i = 0; i < 60; ++i)
+            makeOwnInstance(u"Pack %1"_s.arg(i, 2, 10, QChar(u'0')));
+        HomeWindow window;
+        window.resize(960, 640);
+        window.showPage(PageKey::library);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        LibraryPage &page = *window.libraryPage();
+        QTRY_COMPARE(page.shown().size(), Instances::list().size());
+        QStringList tiles;
+        for (const Instances::Info &info : page.shown())
+            tiles.append(info.name);
+
+        // A look at the grid's end and back: its last rows are made now, the middle ones later.
+        QScrollBar *bar = page.grid()->verticalScrollBar();
+        QTRY_VERIFY(bar->maximum() > 0);
+        bar->setValue(bar->maximum());
+        bar->setValue(0);
+
+        const auto focusedTile = [&page]() -> QString {
+            QWidget *focus = QApplication::focusWidget();
+            if (!focus || !page.grid()->widget()->isAncestorOf(focus))
+                return focus ? nameOf(focus) : u"nothing"_s;
+            const QWidget *viewport = page.grid()->viewport();
+            const QRect shown(focus->mapTo(viewport, QPoint()), focus->size());
+            return viewport->rect().contains(shown) ? focus->accessibleName() : u"out of view"_s;
+        };
+        QPushButton *create = nullptr;
+        for (QPushButton *button : page.findChildren<QPushButton *>())
+            if (button->text().contains(u"New instance"_s))
+                create = button;
+        QVERIFY(create);
+        create->setFocus(Qt::OtherFocusReason);
+        QStringList walked;
+        for (qsizetype i = 0; i < tiles.size(); ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            walked.append(focusedTile());
+        }
+        QCOMPARE(walked, tiles);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget()->objectName(), u"halvoranLogoBtn"_s);
+
+        // Backtab from the logo comes back into the grid at its last tile, scrolled away meanwhile.
+        bar->setValue(0);
+        QStringList back;
+        for (qsizetype i = 0; i < tiles.size(); ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+            back.append(focusedTile());
+        }
+        std::reverse(tiles.begin(), tiles.end());
+        QCOMPARE(back, tiles);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        QCOMPARE(QApplication::focusWidget(), create);
     }
 };
 
