@@ -86,6 +86,15 @@ namespace Instances {
 
 namespace {
 
+// True when folder is the folder id directly in the instances folder, itself no link: a link
+// there leads elsewhere, and what it leads to is not the launcher's to remove.
+bool isInInstancesFolder(const QString &folder, const QString &id)
+{
+    const QFileInfo target(FileTree::absoluteCleanPath(folder));
+    return target.path() == FileTree::absoluteCleanPath(instancesDir()) && target.fileName() == id
+           && !target.isSymLink() && !FileTree::isLink(target);
+}
+
 // The checks of remove() and the rename: true with the renamed folder in aside (empty when
 // there was no folder to remove).
 bool takeAway(const Info &record, QString *aside, QString *error)
@@ -100,18 +109,16 @@ bool takeAway(const Info &record, QString *aside, QString *error)
         || record.id.contains(u'\\'))
         return failWith(error, QObject::tr("That instance can't be deleted."));
 
-    const QString root = FileTree::absoluteCleanPath(instancesDir());
-    const QFileInfo target(FileTree::absoluteCleanPath(record.folder));
-    if (target.path() != root || target.fileName() != record.id || target.isSymLink()
-        || FileTree::isLink(target))
+    if (!isInInstancesFolder(record.folder, record.id))
         return failWith(error, QObject::tr("That instance folder is outside Halvoran's instances "
                                            "folder, so it wasn't deleted."));
+    const QString target = FileTree::absoluteCleanPath(record.folder);
     aside->clear();
-    if (!target.exists())
+    if (!QFileInfo::exists(target))
         return true;
 
-    const QString doomed = asideName(target.filePath(), deletedPrefix);
-    if (!QDir().rename(target.filePath(), doomed))
+    const QString doomed = asideName(target, deletedPrefix);
+    if (!QDir().rename(target, doomed))
         return failWith(error, QObject::tr("Couldn't delete %1. Close anything using its files "
                                            "and try again.")
                                    .arg(record.name));
@@ -166,6 +173,11 @@ QString resetFolder(const Info &record, QString *refusal)
     QString ownFolder;
     if (!checkEditable(record.id, &ownFolder, refusal))
         return QString();
+    if (!isInInstancesFolder(ownFolder, record.id)) {
+        failWith(refusal, QObject::tr("That instance folder is outside Halvoran's instances "
+                                      "folder, so it wasn't reset."));
+        return QString();
+    }
     // Compared as the file system resolves them: a link inside the instance folder may lead
     // anywhere, and emptying what it leads to would take files that are not the instance's.
     const QString gameDir = record.gameDir.isEmpty() ? QString() : resolvedPath(record.gameDir);

@@ -43,8 +43,8 @@ bool emptyFolderInBackground(const QString &folder, QObject *context, RemovalDon
 // The folder Reset may empty for record: the main instance's game folder, or an own instance's
 // game folder when it lies below the instance's own folder as the file system resolves links;
 // never the folder that holds its settings, never one elsewhere. Empty, with the reason in
-// refusal, for an instance not copied yet, one that is not an own instance, and any other
-// folder. Reads only.
+// refusal, for an instance not copied yet, one that is not an own instance, one whose folder in
+// the instances folder is a link (as remove() refuses it), and any other folder. Reads only.
 QString resetFolder(const Info &record, QString *refusal);
 
 // Removes the aside folders that deletions and resets left in folders when their process ended

@@ -225,8 +225,9 @@ private Q_SLOTS:
     }
 
     // The folder a reset may empty. Catches a reset that reaches the folder holding the
-    // instance's settings, one outside it by "..", by a link inside it or by a plain path, or the
-    // whole data folder.
+    // instance's settings, one outside it by "..", by a link inside it or by a plain path, the
+    // whole data folder, or an instance elsewhere that a link in the instances folder leads to
+    // (Delete refuses that one).
     void resetFolder_data()
     {
         QTest::addColumn<QString>("id");
@@ -262,6 +263,12 @@ private Q_SLOTS:
             << u"Pack"_s << u"linked/minecraft"_s << false << false << QString() << outside;
         QTest::newRow("game folder is a link")
             << u"Pack"_s << u"linked"_s << false << false << QString() << outside;
+        const QString linkedInstance = u"That instance folder is outside Halvoran's instances "
+                                       u"folder, so it wasn't reset."_s;
+        QTest::newRow("instance folder is a link")
+            << u"Ext"_s << u"minecraft"_s << false << false << QString() << linkedInstance;
+        QTest::newRow("instance folder is a link, game folder not made yet")
+            << u"Ext"_s << u"fresh/minecraft"_s << false << false << QString() << linkedInstance;
     }
 
     void resetFolder()
@@ -279,6 +286,11 @@ private Q_SLOTS:
         QVERIFY(QFile::link(elsewhere, own + u"/linked"_s));
         InstanceFixtures::writeFile(Instances::instancesDir() + u"/Stray/minecraft/options.txt"_s,
                                     "stray");
+        // An own instance in another folder, which a link in the instances folder leads to.
+        const QString ext = InstanceFixtures::makeOwnInstance(environment.path(u"Outside"_s),
+                                                              u"Ext"_s, "name=My Pack\n");
+        InstanceFixtures::writeFile(ext + u"/minecraft/saves/MyWorld/level.dat"_s, "mine");
+        QVERIFY(QFile::link(ext, Instances::instancesDir() + u"/Ext"_s));
         Paths::defaultGameDir();
 
         Instances::Info record;
