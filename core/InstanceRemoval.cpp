@@ -13,7 +13,9 @@
 #include <QFileInfo>
 #include <QObject>
 
+#include <filesystem>
 #include <optional>
+#include <system_error>
 
 using namespace Qt::StringLiterals;
 
@@ -147,15 +149,41 @@ bool removeInBackground(const Info &record, QObject *context, RemovalDone done, 
     return true;
 }
 
-bool emptyFolderInBackground(const QString &folder, QObject *context, RemovalDone done)
+bool emptyFolderInBackground(const QString &folder, QObject *context, RemovalDone done,
+                             QString *error)
 {
-    QString aside;
-    if (QFileInfo::exists(folder)) {
-        aside = asideName(folder, resetPrefix);
-        if (!QDir().rename(folder, aside))
-            return false;
+    const auto cantMake = [&folder, error](const QString &reason) {
+        return failWith(error, QObject::tr("Couldn't make the empty folder %1: %2. Nothing was "
+                                           "reset.")
+                                   .arg(QDir::toNativeSeparators(folder), reason));
+    };
+    QString reason;
+    if (!QFileInfo::exists(folder)) {
+        if (!FileTree::makePath(folder, &reason))
+            return cantMake(reason);
+        removeAsideInBackground(QString(), QString(), context, std::move(done));
+        return true;
     }
-    QDir().mkpath(folder);
+    // The empty folder is made first, beside it: on a disk without room for it the reset fails
+    // before anything has changed.
+    const QString fresh = asideName(folder + u"-new"_s, resetPrefix);
+    if (!FileTree::makePath(fresh, &reason))
+        return cantMake(reason);
+    const QString aside = asideName(folder, resetPrefix);
+    if (!QDir().rename(folder, aside)) {
+        QDir().rmdir(fresh);
+        return failWith(error, QObject::tr("Some files in %1 couldn't be removed. Close any "
+                                           "program that uses them and try again.")
+                                   .arg(QDir::toNativeSeparators(folder)));
+    }
+    std::error_code failure;
+    std::filesystem::rename(QFileInfo(fresh).filesystemAbsoluteFilePath(),
+                            QFileInfo(folder).filesystemAbsoluteFilePath(), failure);
+    if (failure) {
+        QDir().rename(aside, folder);
+        QDir().rmdir(fresh);
+        return cantMake(QString::fromLocal8Bit(failure.message()));
+    }
     removeAsideInBackground(aside, QString(), context, std::move(done));
     return true;
 }

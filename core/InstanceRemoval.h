@@ -34,11 +34,13 @@ bool remove(const Info &record, QString *error = nullptr);
 bool removeInBackground(const Info &record, QObject *context, RemovalDone done,
                         QString *error = nullptr);
 
-// Empties folder for the GUI thread: it is renamed aside and made again, empty, at once; what it
-// held is removed on a worker, after which done reports on context's thread. False when the
-// folder could not be renamed, for instance while a program holds files in it (nothing removed,
-// done never called).
-bool emptyFolderInBackground(const QString &folder, QObject *context, RemovalDone done);
+// Empties folder for the GUI thread: an empty folder takes its place at once, and what it held
+// is removed on a worker, after which done reports on context's thread. A folder not there yet
+// is made. False with the reason in error when the empty folder could not be made (a full disk)
+// or the folder could not be renamed, for instance while a program holds files in it; nothing
+// was removed then, and done is never called.
+bool emptyFolderInBackground(const QString &folder, QObject *context, RemovalDone done,
+                             QString *error = nullptr);
 
 // The folder Reset may empty for record: the main instance's game folder, or an own instance's
 // game folder when it lies below the instance's own folder as the file system resolves links;

@@ -164,6 +164,44 @@ private Q_SLOTS:
         QCOMPARE(ownFoldersLeft(), QStringList());
     }
 
+    // Catches a reset that says all went when its empty folder could not be made (a full disk;
+    // here a folder that takes no new entries): it fails with what the system said, before
+    // anything is removed.
+    void resetThatCantMakeTheFolderChangesNothing_data()
+    {
+        QTest::addColumn<bool>("there"); // the folder exists before the reset
+        QTest::newRow("folder there") << true;
+        QTest::newRow("folder not made yet") << false;
+    }
+    void resetThatCantMakeTheFolderChangesNothing()
+    {
+        UNPRIVILEGED_OR_RERUN();
+        QFETCH(bool, there);
+        TestEnvironment environment;
+        const QString parent = environment.path(u"instances/Pack"_s);
+        const QString folder = parent + u"/minecraft"_s;
+        if (there)
+            InstanceFixtures::writeFile(folder + u"/saves/World/level.dat"_s, "level");
+        QVERIFY(QDir().mkpath(parent));
+        QVERIFY(QFile::setPermissions(parent, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        const auto restore = qScopeGuard([&parent] {
+            QFile::setPermissions(parent, QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                              | QFileDevice::ExeOwner);
+        });
+        const QByteArray before = InstanceFixtures::treeHash(environment.root());
+
+        QObject context;
+        bool reported = false;
+        QString error;
+        QVERIFY(!Instances::emptyFolderInBackground(
+            folder, &context, [&](bool, const QString &) { reported = true; }, &error));
+        QCOMPARE(error, u"Couldn't make the empty folder %1: Permission denied. Nothing was reset."_s
+                            .arg(QDir::toNativeSeparators(folder)));
+        QCoreApplication::processEvents();
+        QVERIFY(!reported);
+        QCOMPARE(InstanceFixtures::treeHash(environment.root()), before);
+    }
+
     // Catches the aside folders of a killed process staying on the disk for ever, and a clean-up
     // that takes a player's own dot-folder or a removal still under way.
     void leftoversGoAtTheNextRun()

@@ -5,8 +5,6 @@
 #include "ui/logic/WindowText.h"
 #include "ui/window/ChoiceDialog.h"
 
-#include <QDir>
-
 #include <utility>
 
 using namespace Qt::StringLiterals;
@@ -126,8 +124,10 @@ void InstanceRemover::resetInstance(Instances::Info instance)
     // A game of it may have started while the question was open.
     if (!confirmed || refuseRunningReset(instance))
         return;
-    const bool emptied =
-        Instances::emptyFolderInBackground(folder, this, [this](bool ok, const QString &leftover) {
+    QString error;
+    const bool emptied = Instances::emptyFolderInBackground(
+        folder, this,
+        [this](bool ok, const QString &leftover) {
             if (ok) {
                 m_host.busy(false, windowText("Instance folder cleared"));
                 m_host.toast(windowText("Instance reset"));
@@ -137,12 +137,10 @@ void InstanceRemover::resetInstance(Instances::Info instance)
             m_host.consoleLine(u"Reset instance; %1"_s.arg(leftover));
             m_host.toast(
                 windowText("Instance reset, but some files stayed on the disk. %1").arg(leftover));
-        });
+        },
+        &error);
     if (!emptied) {
-        showInfoDialog(m_window, windowText("Couldn't reset instance"),
-                       windowText("Some files in %1 couldn't be removed. Close any program that "
-                                  "uses them and try again.")
-                           .arg(QDir::toNativeSeparators(folder)));
+        showInfoDialog(m_window, windowText("Couldn't reset instance"), error);
         m_host.status(windowText("Instance reset failed"));
         return;
     }

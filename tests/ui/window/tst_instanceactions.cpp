@@ -284,6 +284,47 @@ private Q_SLOTS:
                  QStringList());
     }
 
+    // Catches a reset that tells the player "Instance reset" when its empty folder could not be
+    // made (a full disk; here an instances folder that takes no new entries): the dialog says
+    // what failed and why, and the files are all still there.
+    void resetThatCantMakeTheFolderSaysWhy()
+    {
+        UNPRIVILEGED_OR_RERUN();
+        ShotRun noPictures{QString()};
+        DialogAnswerer answerer(noPictures);
+        const QString kept = InstanceFixtures::writeFile(
+            Paths::defaultGameDir() + u"/saves/World/level.dat"_s, "level");
+        const QString instances = Instances::instancesDir();
+        QVERIFY(QFile::setPermissions(instances, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        const auto restore = qScopeGuard([&instances] {
+            QFile::setPermissions(instances, QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                 | QFileDevice::ExeOwner);
+        });
+        DialogAnswerer::Answer confirmed(u"Yes"_s);
+        answerer.answerSoon(confirmed, 0);
+        // The failure's dialog follows the question's; it is answered once it shows.
+        DialogAnswerer::Answer told(u"OK"_s);
+        QTimer afterTheQuestion;
+        afterTheQuestion.setInterval(20);
+        connect(&afterTheQuestion, &QTimer::timeout, this, [&] {
+            const QWidget *modal = QApplication::activeModalWidget();
+            if (!modal || modal->windowTitle() != "Couldn't reset instance"_L1)
+                return;
+            afterTheQuestion.stop();
+            answerer.answerSoon(told, 0);
+        });
+        afterTheQuestion.start();
+        m_window->onResetInstance();
+        QCOMPARE(confirmed.title, u"Reset instance?"_s);
+        QVERIFY(told.found);
+        const QString why = u"Couldn't make the empty folder %1: Permission denied. Nothing was "
+                            u"reset."_s.arg(QDir::toNativeSeparators(Paths::defaultGameDir()));
+        QVERIFY2(told.labelTexts.contains(why), qPrintable(told.labelTexts));
+        QVERIFY(m_window->navButtons().first()->isEnabled());
+        QVERIFY(m_window->status().toast()->text() != "Instance reset"_L1);
+        QCOMPARE(InstanceFixtures::fileContent(kept), "level");
+    }
+
     // Catches a deletion or reset that tells the player all went while files stayed on the
     // disk: the toast and the console name the file and what the system said.
     void removalTellsWhatStayed_data()
