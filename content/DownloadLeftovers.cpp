@@ -19,8 +19,11 @@ void remove(const QList<Instances::Info> &instances, const QStringList &gameDown
             PartFiles::removeAbandoned(folder, reach);
     };
     for (const Instances::Info &instance : instances) {
-        for (const QString &folder : downloadFolders(instance))
-            removeIn(folder, PartFiles::Reach::folderOnly);
+        for (const QString &folder : downloadFolders(instance)) {
+            // A link on the way from the instance's folder leads to a place the player chose.
+            if (!FileTree::reachedThroughLink(folder, instance.folder))
+                removeIn(folder, PartFiles::Reach::folderOnly);
+        }
     }
     for (const QString &folder : gameDownloadFolders)
         removeIn(folder, PartFiles::Reach::subfolders);

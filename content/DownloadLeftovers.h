@@ -11,7 +11,9 @@
 // each instance's content folders and anywhere below the game downloads' folders (libraries,
 // assets, versions, runtime). A player's own "*.part" files are never taken, and nothing in or
 // below the previous launcher's folder is touched, whichever link leads there: the launcher only
-// reads there. Free function; any thread.
+// reads there. Nothing is taken through a link either: not in a game downloads' folder that is a
+// link, nor in a content folder reached through one from its instance's folder (that folder
+// itself included). Free function; any thread.
 namespace DownloadLeftovers {
 
 // Blocks while it reads whole folder trees: run it on a worker.

@@ -138,4 +138,18 @@ bool isWithin(const QString &canonicalPath, const QString &canonicalFolder)
     return canonicalPath.startsWith(prefix);
 }
 
+bool reachedThroughLink(const QString &path, const QString &top)
+{
+    const QString end = absoluteCleanPath(top);
+    QString at = absoluteCleanPath(path);
+    if (!isWithin(at, end))
+        return true;
+    while (!isLink(QFileInfo(at))) {
+        if (at == end)
+            return false;
+        at = QFileInfo(at).path();
+    }
+    return true;
+}
+
 } // namespace FileTree

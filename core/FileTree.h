@@ -49,4 +49,8 @@ QString absoluteCleanPath(const QString &path);
 // True when canonicalPath is canonicalFolder or lies below it; both must be canonical.
 bool isWithin(const QString &canonicalPath, const QString &canonicalFolder);
 
+// True when path or a folder above it up to top, top included, is a link, so that path leads
+// somewhere else than it reads; also when path is neither top nor below it. Compared as written.
+bool reachedThroughLink(const QString &path, const QString &top);
+
 } // namespace FileTree

@@ -62,6 +62,8 @@ bool isPartFileName(QStringView fileName)
 
 void removeAbandoned(const QString &folder, Reach reach)
 {
+    if (FileTree::isLink(QFileInfo(folder)))
+        return;
     const QDateTime abandonedBefore = QDateTime::currentDateTimeUtc().addMSecs(-abandonedAfterMs);
     // A list of folders still to read rather than recursion: no tree deepens the stack.
     QStringList toRead{folder};

@@ -27,8 +27,9 @@ enum class Reach {
 };
 
 // Removes the part files in folder that nothing has written to for a minute: an ended run's,
-// never one that another launcher is still writing. Links are never removed or followed.
-// Blocks; a folder of any size is read entry by entry.
+// never one that another launcher is still writing. Links are never removed or followed, and a
+// folder that is itself a link is left as it is. Blocks; a folder of any size is read entry by
+// entry.
 void removeAbandoned(const QString &folder, Reach reach);
 
 // Makes every later name carry these digits instead of random ones, so a test can put something

@@ -5,6 +5,7 @@
 #include "content/DownloadLeftovers.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTest>
@@ -33,6 +34,7 @@ struct World {
             gameDownloadFolders.append(environment.path(u"data/"_s + name));
         Instances::Info own;
         own.id = u"survival"_s;
+        own.folder = environment.path(u"data/instances/Survival"_s);
         own.gameDir = game;
         Instances::Info pending;
         pending.id = u"old"_s;
@@ -41,7 +43,8 @@ struct World {
         // An own instance whose mods folder a player linked into the previous launcher's.
         Instances::Info linked;
         linked.id = u"linked"_s;
-        linked.gameDir = environment.path(u"data/instances/Linked/minecraft"_s);
+        linked.folder = environment.path(u"data/instances/Linked"_s);
+        linked.gameDir = linked.folder + u"/minecraft"_s;
         instances = {own, pending, linked};
         for (const QString &folder : folders())
             fill(environment.path(folder));
@@ -119,6 +122,41 @@ private Q_SLOTS:
         QCOMPARE(QFileInfo::exists(path + u'/' + abandoned), !cleaned);
         QVERIFY(QFileInfo::exists(path + u'/' + inFlight));
         QCOMPARE(InstanceFixtures::treeHash(world.legacy), legacyBefore);
+    }
+
+    // Catches the clean-up taking files through a link a player made: a game downloads' folder,
+    // a content folder, the folder of the worlds, the game folder or the instance folder that
+    // leads to another place, where the launcher's names may be another launcher's files.
+    void leavesWhatALinkLeadsTo_data()
+    {
+        QTest::addColumn<QString>("link");   // below the test's root, leading to "outside"
+        QTest::addColumn<QString>("planted"); // below "outside": a folder the clean-up reads
+        QTest::newRow("libraries") << u"data/libraries"_s << QString();
+        QTest::newRow("below libraries") << u"data/libraries"_s << u"org/lwjgl"_s;
+        QTest::newRow("runtime") << u"data/runtime"_s << u"java/bin"_s;
+        QTest::newRow("mods") << u"data/instances/Survival/minecraft/mods"_s << QString();
+        QTest::newRow("shader packs")
+            << u"data/instances/Survival/minecraft/shaderpacks"_s << QString();
+        QTest::newRow("saves") << u"data/instances/Survival/minecraft/saves"_s
+                               << u"Castle/datapacks"_s;
+        QTest::newRow("game folder") << u"data/instances/Survival/minecraft"_s << u"mods"_s;
+        QTest::newRow("instance folder") << u"data/instances/Survival"_s << u"minecraft/mods"_s;
+    }
+    void leavesWhatALinkLeadsTo()
+    {
+        QFETCH(QString, link);
+        QFETCH(QString, planted);
+        World world;
+        const QString linkPath = world.environment.path(link);
+        QVERIFY(QDir(linkPath).removeRecursively());
+        const QString outside = world.environment.path(u"outside"_s);
+        World::fill(outside + u'/' + planted);
+        World::link(outside, linkPath);
+        const QByteArray before = InstanceFixtures::treeHash(outside);
+
+        world.start();
+        QCOMPARE(InstanceFixtures::treeHash(outside), before);
+        QVERIFY(QFileInfo::exists(outside + u'/' + planted + u'/' + abandoned));
     }
 };
 

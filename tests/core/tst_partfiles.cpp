@@ -109,6 +109,29 @@ private Q_SLOTS:
         QVERIFY(QFileInfo(folder + u"/linked"_s).isSymLink());
         QCOMPARE(InstanceFixtures::fileContent(players), "half a file");
     }
+
+    // Catches the clean-up reaching into the place a folder that is itself a link leads to.
+    void leavesAFolderThatIsALink_data()
+    {
+        QTest::addColumn<int>("reach");
+        QTest::newRow("folder only") << int(PartFiles::Reach::folderOnly);
+        QTest::newRow("subfolders") << int(PartFiles::Reach::subfolders);
+    }
+    void leavesAFolderThatIsALink()
+    {
+        QFETCH(int, reach);
+        TestEnvironment environment;
+        const QString elsewhere = environment.path(u"elsewhere"_s);
+        plantOld(elsewhere + u'/' + markedName);
+        plantOld(elsewhere + u"/deep/"_s + markedName);
+        const QString folder = environment.path(u"game"_s);
+        QVERIFY(QFile::link(elsewhere, folder));
+
+        PartFiles::removeAbandoned(folder, PartFiles::Reach(reach));
+
+        QCOMPARE(InstanceFixtures::filesBelow(elsewhere),
+                 QStringList({markedName, u"deep/"_s + markedName}));
+    }
 };
 
 QTEST_GUILESS_MAIN(PartFilesTest)
