@@ -15,15 +15,28 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTcpSocket>
+#include <QThread>
 #include <QTimer>
 
 #include <cerrno>
+#include <functional>
 #include <memory>
 #include <optional>
 
 using namespace Qt::StringLiterals;
 
 namespace {
+
+// Runs body, with the event loops it starts, on a thread of its own whose stack is far smaller
+// than a main thread's and waits for it to end.
+void onSmallStack(const std::function<void()> &body)
+{
+    constexpr uint stackBytes = 256 * 1024;
+    const std::unique_ptr<QThread> thread(QThread::create(body));
+    thread->setStackSize(stackBytes);
+    thread->start();
+    thread->wait();
+}
 
 struct PackRig : ModrinthRig {
     QStringList progress;
@@ -402,27 +415,36 @@ private Q_SLOTS:
     }
 
     // Files whose folder can't be made settle one after another in a loop: each of them once
-    // went one call deeper, until a long pack of them ran out of stack. (A name of 100 CJK
-    // characters passes the name rule but is 300 bytes, more than Linux file systems hold.)
+    // went one call deeper, until a long pack of them ran out of stack. The install runs on a
+    // thread with a small stack, so that a recursion through the pack's files overflows it
+    // however much stack the main thread has. (A name of 100 CJK characters passes the name
+    // rule but is 300 bytes, more than Linux file systems hold.)
     void foldersThatCantBeMadeFailInALoop()
     {
-        PackRig rig;
-        const QString url = rig.packHost(u"github.com"_s, u"x.jar"_s, "x");
         const QString folder = u"mods/"_s + QString(100, QChar(0x65e5)) + u'/';
         const int files = int(ModpackIndex::maxFiles);
-        QJsonArray entries;
-        for (int i = 0; i < files; ++i)
-            entries.append(PackArchive::fileEntry(folder + u"%1.jar"_s.arg(i), {url},
-                                                  PackRig::sha1Of("x")));
         const LogCapture log(u"MODPACK_FILE_FAILED "_s);
-        const PackRig::Result result = rig.install(
-            rig.packVersion(PackArchive().index(PackArchive::fabricIndex(entries)).build()));
+        PackRig::Result result;
+        qsizetype requests = -1;
+        qsizetype progressLines = -1;
+        onSmallStack([&] {
+            PackRig rig;
+            const QString url = rig.packHost(u"github.com"_s, u"x.jar"_s, "x");
+            QJsonArray entries;
+            for (int i = 0; i < files; ++i)
+                entries.append(PackArchive::fileEntry(folder + u"%1.jar"_s.arg(i), {url},
+                                                      PackRig::sha1Of("x")));
+            result = rig.install(
+                rig.packVersion(PackArchive().index(PackArchive::fabricIndex(entries)).build()));
+            requests = rig.packHostRequests();
+            progressLines = rig.progress.size();
+        });
         QVERIFY(result.created);
         QCOMPARE(result.message, u"Created Generated (%1 files failed to download) %2: its "
                                  u"folder can't be created."_s.arg(files).arg(folder + u"0.jar"_s));
         QCOMPARE(log.lines().filter(u"MODPACK_FILE_FAILED "_s).size(), files);
-        QCOMPARE(rig.packHostRequests(), 0);
-        QVERIFY(rig.progress.size() < 10);
+        QCOMPARE(requests, 0);
+        QVERIFY(progressLines < 10);
     }
 
     // The caps stop a crafted archive from filling the disk; what passes them counts as failed.
