@@ -29,6 +29,10 @@ QString sizeText(qint64 size)
     return size >= 1 ? u" (%1 MB)"_s.arg(double(size) / 1048576.0, 0, 'f', 1) : QString();
 }
 
+// Not a PartFiles name: the part file lies in the sync's own staging folder, beside set jars
+// only (all named "*.jar"), never beside a player's file, and goes with that folder; a killed
+// run's goes at the next check (removeLeftovers). The fixed name lets each attempt remove the
+// one before it.
 QString partPath(const QString &target)
 {
     return target + u".part"_s;
