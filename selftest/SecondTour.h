@@ -3,6 +3,7 @@
 #include <QString>
 
 class HomeWindow;
+class QPushButton;
 
 // The second screenshot tour: the instance-centred pages on real data of the data folder. It
 // copies the mock instance (HALVORAN_MOCK_INSTANCE, else "DevMod") out of the previous
@@ -21,5 +22,11 @@ int run(HomeWindow &window, const QString &outDir);
 // Milliseconds of the base wait for pages that load from the network, from
 // HALVORAN_MOCK_NET_MS' value: a whole number of 1 or more, else 6000.
 int networkWaitMs(const QString &value);
+
+// Clicks button, a result card's "Install" or "Create instance", and waits for the install it
+// starts to end. Returns an empty text when it ended done (a pack's instance is then shown),
+// else what went wrong: another install still running, the install's own message, a press
+// that started nothing, the window closed meanwhile, or no end within limitMs.
+QString pressAndAwaitInstall(HomeWindow &window, QPushButton *button, int limitMs);
 
 } // namespace SecondTour
