@@ -13,8 +13,9 @@ class QPushButton;
 // missing mock instance gives the pages' empty states. HALVORAN_MOCK_INSTALLED_ONLY takes the
 // one browse picture of the installed detection instead.
 //
-// Returns 0 when every picture was saved, else 7 (the installed-only picture: 0 or 1). GUI
-// thread; the tour waits in nested event loops, each wait bounded.
+// Returns 0 when every picture was saved, else 7 (the installed-only picture: 0 or 1). A
+// modpack that does not become an instance is not pictured: a line says why and the picture
+// counts as failed. GUI thread; the tour waits in nested event loops, each wait bounded.
 namespace SecondTour {
 
 int run(HomeWindow &window, const QString &outDir);
