@@ -375,15 +375,16 @@ void Tour::takeInstallShots()
         mockWait(m_networkMs);
         if (QPushButton *button = firstButtonReading(m_window.browsePage()->listWidget(),
                                                      QObject::tr("Create instance"))) {
-            button->click();
-            waitUntil(
-                [this] {
-                    return !m_window.installer().isBusy()
-                           && m_window.pages().isShowing(PageKey::instance);
-                },
-                modpackLimitMs);
+            const QString name = u"34-modpack-instance-created.png"_s;
+            const QString failure =
+                SecondTour::pressAndAwaitInstall(m_window, button, modpackLimitMs);
+            if (!failure.isEmpty()) {
+                qWarning("MOCK modpack %s failed: %s", qPrintable(modpack), qPrintable(failure));
+                m_shots.failMockShot(name);
+                return;
+            }
             mockWait(m_networkMs);
-            saveWindow(u"34-modpack-instance-created.png"_s);
+            saveWindow(name);
         }
     }
 }
@@ -397,6 +398,31 @@ int networkWaitMs(const QString &value)
     bool ok = false;
     const int ms = value.toInt(&ok);
     return ok && ms >= 1 ? ms : defaultNetworkWaitMs;
+}
+
+QString pressAndAwaitInstall(HomeWindow &window, QPushButton *button, int limitMs)
+{
+    // The end of another install would read as this one's.
+    if (window.installer().isBusy())
+        return u"another install was still running"_s;
+    std::optional<std::pair<bool, QString>> end;
+    const QObject context;
+    QObject::connect(&window.installer(), &ContentInstaller::installEnded, &context,
+                     [&end](bool done, const QString &message) { end.emplace(done, message); });
+    const QString pressed = button->text();
+    button->click();
+    if (!end && !window.installer().isBusy())
+        return u"pressing \"%1\" started no install"_s.arg(pressed);
+    waitUntil([&] { return end.has_value() || !window.isVisible(); }, limitMs);
+    if (end) {
+        const auto &[done, message] = *end;
+        if (done)
+            return {};
+        return message.isEmpty() ? u"the install was called off"_s : message;
+    }
+    if (!window.isVisible())
+        return u"the window was closed while the install ran"_s;
+    return u"the install did not end within %1 s"_s.arg(limitMs / 1000);
 }
 
 int run(HomeWindow &window, const QString &outDir)

@@ -44,6 +44,13 @@ bool ShotRun::saveMockShot(const QPixmap &image, const QString &name)
     return outcome == Outcome::Saved;
 }
 
+void ShotRun::failMockShot(const QString &name)
+{
+    m_allSaved = false;
+    const QString path = pathFor(name);
+    qInfo("MOCK FAIL %s (0x0)", qPrintable(path.isEmpty() ? name : path));
+}
+
 const char *outcomeWord(ShotRun::Outcome outcome)
 {
     switch (outcome) {

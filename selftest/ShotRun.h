@@ -28,6 +28,11 @@ public:
     // image's size in device pixels, or "MOCK SKIP <name> (no output folder)". True when written.
     bool saveMockShot(const QPixmap &image, const QString &name);
 
+    // The result line of a picture not taken because what it would show never came about:
+    // "MOCK FAIL <path> (0x0)", as for a picture that could not be written (the bare name
+    // without an output folder). Clears allSaved().
+    void failMockShot(const QString &name);
+
     // True until the first picture that could not be written; never set again.
     bool allSaved() const { return m_allSaved; }
 

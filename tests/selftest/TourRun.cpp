@@ -74,10 +74,10 @@ QStringList secondTourPictures()
             u"32-browse-shaders.png"_s};
 }
 
-World::World(Services services)
+World::World(Services services, const QStringList &faultRules)
 {
     if (services == Services::Faked)
-        m_services.startWorld(environment);
+        m_services.startWorld(environment, faultRules);
     const QString old = environment.path(u"old"_s);
     // The selected instance there is the main one, which is imported, not listed.
     InstanceFixtures::writeFile(old + u"/HalvoranClient.cfg"_s,

@@ -23,8 +23,9 @@ class World
 {
 public:
     enum class Services { Faked, None };
-    // Fails the current test when the fakes do not come up.
-    explicit World(Services services = Services::Faked);
+    // Fails the current test when the fakes do not come up. faultRules make them misbehave
+    // (fake-services' --fault options with their values).
+    explicit World(Services services = Services::Faked, const QStringList &faultRules = {});
 
     // Runs --mock-shots outDir with the previous launcher's folder, extra on top of short
     // network waits.

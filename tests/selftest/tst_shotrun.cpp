@@ -95,6 +95,32 @@ private Q_SLOTS:
         QVERIFY(QFile::exists(root.filePath(u"03.png"_s)));
     }
 
+    // A picture whose state never came about fails the run, with or without an output folder,
+    // and writes nothing.
+    void failedShotMarksTheRun_data()
+    {
+        QTest::addColumn<QString>("outputDir"); // relative to a temporary folder; "-" = none
+        QTest::addColumn<QString>("expectedLine");
+        QTest::newRow("into a folder") << u"shots"_s << u"MOCK FAIL <dir>/r2-34.png (0x0)"_s;
+        QTest::newRow("no output folder") << u"-"_s << u"MOCK FAIL 34.png (0x0)"_s;
+    }
+    void failedShotMarksTheRun()
+    {
+        QFETCH(QString, outputDir);
+        QFETCH(QString, expectedLine);
+        QTemporaryDir root;
+        const QString dir = outputDir == u"-"_s ? QString() : root.filePath(outputDir);
+        const LogCapture log;
+        ShotRun run(dir, u"r2-"_s);
+        run.failMockShot(u"34.png"_s);
+        QCOMPARE(log.lines(), QStringList{QString(expectedLine).replace(u"<dir>"_s, dir)});
+        QVERIFY(!run.allSaved());
+        QCOMPARE(QDir(root.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                 dir.isEmpty() ? QStringList() : QStringList{outputDir});
+        if (!dir.isEmpty())
+            QVERIFY(QDir(dir).isEmpty());
+    }
+
     // A second run over the same folder replaces the old pictures.
     void overwritesAnEarlierPicture()
     {

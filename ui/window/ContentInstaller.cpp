@@ -78,17 +78,21 @@ void ContentInstaller::installProject(const QJsonObject &hit, const Instances::I
                              endOnButton(tr("Installed"), false);
                              m_host.toast(message);
                              m_host.projectInstalled(target);
+                             Q_EMIT installEnded(true, message);
                              return;
                          case ProjectInstall::End::AlreadyInstalled:
                              endOnButton(tr("Installed"), false);
                              m_host.toast(message);
+                             Q_EMIT installEnded(true, message);
                              return;
                          case ProjectInstall::End::Dismissed:
                              endOnButton(tr("Install"), true);
+                             Q_EMIT installEnded(false, QString());
                              return;
                          case ProjectInstall::End::Failed:
                              endOnButton(modpack ? tr("Create instance") : tr("Install"), true);
                              m_host.toast(message);
+                             Q_EMIT installEnded(false, message);
                              return;
                          }
                      });
@@ -129,6 +133,7 @@ void ContentInstaller::installModpack(const QJsonObject &hit, const QJsonObject 
             endOnButton(tr("Create instance"), true);
         }
         m_host.toast(message);
+        Q_EMIT installEnded(created, message);
     });
 }
 

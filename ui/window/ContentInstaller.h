@@ -26,6 +26,8 @@ struct ContentServices;
 // result list may be rebuilt while an install runs.
 class ContentInstaller : public QObject
 {
+    Q_OBJECT
+
 public:
     struct Host {
         std::function<bool(const QString &instanceId)> isRunning;
@@ -55,6 +57,11 @@ public:
     static QMenu *makeWorldMenu(QWidget *parent, const QString &title, const QStringList &worlds);
     // The data pack world menu while it is open, else null.
     QMenu *worldMenu() const { return m_worldMenu; }
+
+Q_SIGNALS:
+    // An install is over: done when the file went in or the pack became an instance (already
+    // selected and shown); message is what the player was told, empty when they called it off.
+    void installEnded(bool done, const QString &message);
 
 private:
     void showWorldMenu(const QString &title, const QStringList &worlds,

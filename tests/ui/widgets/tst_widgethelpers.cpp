@@ -35,6 +35,7 @@ private slots:
     void animateToReversesFromTheCurrentValue();
     void animateToJumpsWhenAlreadyThere();
     void clearLayoutEmptiesNestedLayouts();
+    void clearLayoutOutrunsTheQueuedShow();
     void discordGlyphTakesTheColour();
     void discordGlyphIsTransparentWithoutItsFile();
     void microsoftLogoSquares_data();
@@ -125,6 +126,23 @@ void WidgetHelpersTest::clearLayoutEmptiesNestedLayouts()
     QVERIFY(top.isNull());
     QVERIFY(inRow.isNull());
     QVERIFY(deepest.isNull());
+}
+
+// A widget added to a shown layout is shown by Qt on the next pass of the event loop. Cleared
+// before that pass, it must not open as a window of its own while its deletion waits.
+void WidgetHelpersTest::clearLayoutOutrunsTheQueuedShow()
+{
+    QWidget host;
+    auto *layout = new QVBoxLayout(&host);
+    host.show();
+    QPointer<QLabel> late = new QLabel(u"late"_s, &host);
+    layout->addWidget(late);
+    clearLayout(layout);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+    QVERIFY(late);
+    QVERIFY(!late->isVisible());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(late.isNull());
 }
 
 void WidgetHelpersTest::discordGlyphTakesTheColour()

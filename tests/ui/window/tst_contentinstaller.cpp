@@ -29,6 +29,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTest>
 
@@ -84,6 +85,7 @@ private Q_SLOTS:
     {
         m_modrinth->addVersion(u"P1"_s, u"v1"_s, u"1.0"_s, u"sodium-1.0.jar"_s, "sodium",
                                {u"fabric"_s}, {u"1.20.1"_s});
+        const QSignalSpy ends(&m_window->installer(), &ContentInstaller::installEnded);
         m_window->installer().installProject(hit(u"mod"_s, u"P1"_s, u"Sodium"_s),
                                              m_window->browsePage()->target(), m_button.get());
         QVERIFY(m_window->installer().isBusy());
@@ -97,6 +99,9 @@ private Q_SLOTS:
         QCOMPARE(m_button->text(), u"Installed"_s);
         QVERIFY(!m_button->isEnabled());
         QCOMPARE(m_window->status().toast()->text(), u"Installed Sodium into Survival"_s);
+        // One end, of the install that ran; the refused press is none.
+        QCOMPARE(ends.size(), 1);
+        QCOMPARE(ends.first(), (QVariantList{true, u"Installed Sodium into Survival"_s}));
         QCOMPARE(InstanceFixtures::fileContent(m_window->selectedInstance().gameDir
                                                + u"/mods/sodium-1.0.jar"_s),
                  QByteArray("sodium"));
@@ -130,9 +135,11 @@ private Q_SLOTS:
             QVERIFY(Instances::create(vanilla, &made));
             m_window->refreshInstanceViews(made.id);
         }
+        const QSignalSpy ends(&m_window->installer(), &ContentInstaller::installEnded);
         m_window->installer().installProject(hit(u"mod"_s, u"P1"_s, u"Sodium"_s),
                                              m_window->browsePage()->target(), m_button.get());
         QCOMPARE(m_window->status().toast()->text(), toast);
+        QCOMPARE(ends.size(), 0);
         QCOMPARE(m_button->text(), u"Install"_s);
         QVERIFY(m_button->isEnabled());
         QVERIFY(!m_window->installer().isBusy());
@@ -154,6 +161,7 @@ private Q_SLOTS:
         QDir().mkpath(game + u"/saves/Castle"_s);
         m_modrinth->addVersion(u"D1"_s, u"v1"_s, u"1.0"_s, u"tweaks.zip"_s, "tweaks",
                                {u"datapack"_s}, {u"1.20.1"_s});
+        const QSignalSpy ends(&m_window->installer(), &ContentInstaller::installEnded);
         m_window->installer().installProject(hit(u"datapack"_s, u"D1"_s, u"Tweaks"_s),
                                              m_window->browsePage()->target(), m_button.get());
         QTRY_VERIFY(m_window->installer().worldMenu());
@@ -173,6 +181,9 @@ private Q_SLOTS:
         QCOMPARE(QFileInfo::exists(game + u"/saves/Castle/datapacks/tweaks.zip"_s), pick);
         QCOMPARE(m_button->text(), pick ? u"Installed"_s : u"Install"_s);
         QCOMPARE(m_button->isEnabled(), !pick);
+        QCOMPARE(ends.size(), 1);
+        QCOMPARE(ends.first().at(0).toBool(), pick);
+        QCOMPARE(ends.first().at(1).toString().isEmpty(), !pick);
     }
 
     // Catches the world menu drawn in the toolkit's white look (the window's sheet missed the
@@ -224,9 +235,13 @@ private Q_SLOTS:
             u"PK"_s, u"v1"_s, u"pack.mrpack"_s,
             PackArchive().index(PackArchive::fabricIndex(files)).add(u"overrides/options.txt"_s, "o").build());
         m_button->setText(u"Create instance"_s);
+        const QSignalSpy ends(&m_window->installer(), &ContentInstaller::installEnded);
         m_window->installer().installProject(hit(u"modpack"_s, u"PK"_s, u"Adventure"_s),
                                              m_window->browsePage()->target(), m_button.get());
         QTRY_VERIFY_WITH_TIMEOUT(m_button->text() == u"Created"_s, 20000);
+        // One end for the pack, none for the version choice on the way.
+        QCOMPARE(ends.size(), 1);
+        QCOMPARE(ends.first(), (QVariantList{true, u"Created Adventure"_s}));
         QVERIFY(!m_window->installer().isBusy());
         QCOMPARE(m_window->status().toast()->text(), u"Created Adventure"_s);
         const Instances::Info &shown = m_window->selectedInstance();

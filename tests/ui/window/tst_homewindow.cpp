@@ -1,3 +1,4 @@
+#include "WidgetLookup.h"
 #include "WindowFixture.h"
 #include "core/Accounts.h"
 #include "core/InstanceCreation.h"
@@ -12,12 +13,16 @@
 #include "ui/window/HomeWindow.h"
 #include "ui/window/PageKeys.h"
 #include "ui/window/pages/AccountsPage.h"
+#include "ui/window/pages/BrowsePage.h"
 #include "ui/window/pages/HomePage.h"
+#include "ui/window/pages/InstancePage.h"
 
 #include <QAbstractButton>
 #include <QAbstractTextDocumentLayout>
+#include <QApplication>
 #include <QClipboard>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QProgressBar>
@@ -25,6 +30,7 @@
 #include <QStackedWidget>
 #include <QTest>
 #include <QTextDocument>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -59,7 +65,29 @@ private slots:
     void inactiveProgressClearsOnlyAWorkingStatus();
     void startUpCheckRetriesStayOffTheChip();
     void progressStepsReachTheConsoleOnce();
+    void pagesBuiltTwiceInOnePassOpenNoWindows_data();
+    void pagesBuiltTwiceInOnePassOpenNoWindows();
 };
+
+namespace {
+
+// The shown top-level widgets other than window, each by its class and the texts it shows.
+QStringList strayWindows(const QWidget &window)
+{
+    QStringList strays;
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (widget == &window || !widget->isVisible())
+            continue;
+        QStringList texts = labelTexts(*widget);
+        if (const auto *label = qobject_cast<QLabel *>(widget))
+            texts.prepend(label->text());
+        strays.append(u"%1 %2"_s.arg(QString::fromLatin1(widget->metaObject()->className()),
+                                     texts.join(u" / "_s)));
+    }
+    return strays;
+}
+
+} // namespace
 
 void HomeWindowTest::opensAtItsSizeAndKeepsItsMinimum()
 {
@@ -484,6 +512,43 @@ void HomeWindowTest::progressStepsReachTheConsoleOnce()
                                   u"Checking Java"_s};
     for (int i = 0; i < expected.size(); ++i)
         QVERIFY2(added.at(i).endsWith(expected.at(i)), qPrintable(added.at(i)));
+}
+
+void HomeWindowTest::pagesBuiltTwiceInOnePassOpenNoWindows_data()
+{
+    QTest::addColumn<QString>("page");
+    QTest::newRow("instance page rebuilt") << QString(PageKey::instance);
+    QTest::newRow("content tab reloaded") << u"content"_s;
+    QTest::newRow("browse searches started") << QString(PageKey::browse);
+}
+
+// A page built again in the same pass of the event loop, as a selection or the screenshot tour
+// does, drops widgets that Qt had yet to show. None of them opens as a window of its own, not
+// even while an inner event loop (the tours' waits) puts their deletion off.
+void HomeWindowTest::pagesBuiltTwiceInOnePassOpenNoWindows()
+{
+    QFETCH(QString, page);
+    WindowFixture fixture;
+    HomeWindow window;
+    window.show();
+    window.showPage(page == "content"_L1 ? QString(PageKey::instance) : page);
+    std::optional<QStringList> strays;
+    QTimer::singleShot(0, &window, [&] {
+        for (int build = 0; build < 3; ++build) {
+            if (page == PageKey::instance)
+                window.instancePage()->rebuild();
+            else if (page == PageKey::browse)
+                window.browsePage()->search(false);
+            else
+                window.reloadContentTab();
+        }
+        QEventLoop inner;
+        QTimer::singleShot(100, &inner, &QEventLoop::quit);
+        inner.exec();
+        strays = strayWindows(window);
+    });
+    QTRY_VERIFY(strays.has_value());
+    QCOMPARE(*strays, QStringList());
 }
 
 QTEST_MAIN(HomeWindowTest)
