@@ -48,8 +48,8 @@ enum BrowseTab { ModpacksTab = 0, ModsTab = 1, ResourcePacksTab = 2, DataPacksTa
 // The options dialog's tabs.
 constexpr int platformTab = 1;
 constexpr int lastOptionsTab = 6;
-// How long a created modpack instance may take to land on its page.
-constexpr int modpackLimitMs = 120000;
+// How long an install pressed for a shot may take, a modpack's instance the longest.
+constexpr int installLimitMs = 120000;
 
 // The first push button below list, in child order, that reads text.
 QPushButton *firstButtonReading(const QWidget *list, const QString &text)
@@ -85,6 +85,8 @@ private:
     void takeNewInstanceShots();
     void takeBrowseShots();
     void takeInstallShots();
+    void takeInstallShot(QPushButton *button, const QString &name, const QString &kind,
+                         const QString &searchText);
     // Puts the browse page on tab at once and searches there, for text when it is not null.
     void searchBrowse(int tab, const QString &text);
     void saveWindow(const QString &name)
@@ -363,30 +365,31 @@ void Tour::takeInstallShots()
         searchBrowse(ResourcePacksTab, install);
         mockWait(m_networkMs);
         if (QPushButton *button =
-                firstButtonReading(m_window.browsePage()->listWidget(), QObject::tr("Install"))) {
-            button->click();
-            mockWait(m_networkMs + 4000);
-            saveWindow(u"33-browse-installed.png"_s);
-        }
+                firstButtonReading(m_window.browsePage()->listWidget(), QObject::tr("Install")))
+            takeInstallShot(button, u"33-browse-installed.png"_s, u"project"_s, install);
     }
     if (const QString modpack = qEnvironmentVariable(EnvironmentVariables::mockModpack);
         !modpack.isEmpty()) {
         searchBrowse(ModpacksTab, modpack);
         mockWait(m_networkMs);
         if (QPushButton *button = firstButtonReading(m_window.browsePage()->listWidget(),
-                                                     QObject::tr("Create instance"))) {
-            const QString name = u"34-modpack-instance-created.png"_s;
-            const QString failure =
-                SecondTour::pressAndAwaitInstall(m_window, button, modpackLimitMs);
-            if (!failure.isEmpty()) {
-                qWarning("MOCK modpack %s failed: %s", qPrintable(modpack), qPrintable(failure));
-                m_shots.failMockShot(name);
-                return;
-            }
-            mockWait(m_networkMs);
-            saveWindow(name);
-        }
+                                                     QObject::tr("Create instance")))
+            takeInstallShot(button, u"34-modpack-instance-created.png"_s, u"modpack"_s, modpack);
     }
+}
+
+void Tour::takeInstallShot(QPushButton *button, const QString &name, const QString &kind,
+                           const QString &searchText)
+{
+    const QString failure = SecondTour::pressAndAwaitInstall(m_window, button, installLimitMs);
+    if (!failure.isEmpty()) {
+        qWarning("MOCK %s %s failed: %s", qPrintable(kind), qPrintable(searchText),
+                 qPrintable(failure));
+        m_shots.failMockShot(name);
+        return;
+    }
+    mockWait(m_networkMs);
+    saveWindow(name);
 }
 
 } // namespace

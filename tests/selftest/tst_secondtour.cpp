@@ -265,26 +265,45 @@ private Q_SLOTS:
         QCOMPARE(instancesWithPackMod(world.environment).size(), 1);
     }
 
-    // A pack that fails leaves no picture of an instance: the tour names the failure and ends
-    // with its failure code.
-    void failedModpackFailsTheTour()
+    // An install that fails leaves no picture of what it would have made: the tour names the
+    // failure and ends with its failure code.
+    void failedInstallFailsTheTour_data()
     {
-        const TourRun::World world(TourRun::World::Services::Faked,
-                                   {u"--fault"_s, u"/modrinth-cdn/*.mrpack=status:404"_s});
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("variable");
+        QTest::addColumn<QString>("searchText");
+        QTest::addColumn<QString>("picture");
+        QTest::addColumn<QString>("reasonPrefix");
+        QTest::newRow("modpack")
+            << u"/modrinth-cdn/*.mrpack=status:404"_s << u"HALVORAN_MOCK_MODPACK"_s
+            << u"generated pack"_s << u"34-modpack-instance-created.png"_s
+            << u"MOCK modpack generated pack failed: "_s;
+        QTest::newRow("resource pack")
+            << u"/modrinth-cdn/*clear-glass-1.0.0.zip=status:404"_s << u"HALVORAN_MOCK_INSTALL"_s
+            << u"Clear Glass"_s << u"33-browse-installed.png"_s
+            << u"MOCK project Clear Glass failed: "_s;
+    }
+    void failedInstallFailsTheTour()
+    {
+        QFETCH(QString, fault);
+        QFETCH(QString, variable);
+        QFETCH(QString, searchText);
+        QFETCH(QString, picture);
+        QFETCH(QString, reasonPrefix);
+        const TourRun::World world(TourRun::World::Services::Faked, {u"--fault"_s, fault});
         if (QTest::currentTestFailed())
             return;
         const QString out = world.environment.path(u"shots"_s);
         const LauncherRun run =
-            world.runTours(out, {{u"HALVORAN_MOCK_314_ONLY"_s, u"1"_s},
-                                 {u"HALVORAN_MOCK_MODPACK"_s, u"generated pack"_s}});
+            world.runTours(out, {{u"HALVORAN_MOCK_314_ONLY"_s, u"1"_s}, {variable, searchText}});
         QVERIFY2(run.finished, qPrintable(TourRun::runText(run)));
         QCOMPARE(run.exitCode, 7);
-        const QString picture = out + u"/34-modpack-instance-created.png"_s;
-        QVERIFY(!QFileInfo::exists(picture));
+        const QString path = out + u'/' + picture;
+        QVERIFY(!QFileInfo::exists(path));
         const QStringList lines = TourRun::mockLines(run);
         QCOMPARE(lines.size(), TourRun::secondTourPictures().size() + 1);
-        QCOMPARE(lines.constLast(), u"MOCK FAIL "_s + picture + u" (0x0)"_s);
-        const QStringList reasons = run.lines.filter(u"MOCK modpack generated pack failed: "_s);
+        QCOMPARE(lines.constLast(), u"MOCK FAIL "_s + path + u" (0x0)"_s);
+        const QStringList reasons = run.lines.filter(reasonPrefix);
         QCOMPARE(reasons.size(), 1);
         QVERIFY2(reasons.first().contains(u"404"_s), qPrintable(reasons.first()));
         QVERIFY(instancesWithPackMod(world.environment).isEmpty());
