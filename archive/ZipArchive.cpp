@@ -222,7 +222,12 @@ std::optional<ZipEntryHeader> ZipArchive::find(QByteArrayView name) const
 bool ZipArchive::isWithinLimits(const ZipEntryHeader &header)
 {
     return (header.method == methodStored || header.method == methodDeflated)
-           && header.compressedSize <= maxEntrySize && header.uncompressedSize <= maxEntrySize;
+           && !isTooLarge(header);
+}
+
+bool ZipArchive::isTooLarge(const ZipEntryHeader &header)
+{
+    return header.compressedSize > maxEntrySize || header.uncompressedSize > maxEntrySize;
 }
 
 bool ZipArchive::readContent(const ZipEntryHeader &header, QByteArray *out)

@@ -39,6 +39,8 @@ public:
 
     // Whether the reader can hold the entry's content: stored or deflated, within the limits.
     static bool isWithinLimits(const ZipEntryHeader &header);
+    // Whether the entry's compressed data or content is over the limits.
+    static bool isTooLarge(const ZipEntryHeader &header);
 
     // The uncompressed content of an entry; sizes come from the central directory alone. False
     // when the entry is damaged, over the limits, of another method, or its content does not

@@ -38,16 +38,25 @@ QStringList listZipEntries(const QString &zipPath)
 
 bool readZipEntry(const QString &zipPath, const QString &entryName, QByteArray *out)
 {
+    return tryReadZipEntry(zipPath, entryName, out) == ZipEntryRead::Read;
+}
+
+ZipEntryRead tryReadZipEntry(const QString &zipPath, const QString &entryName, QByteArray *out)
+{
     out->clear();
     ZipArchive archive;
     if (!archive.open(zipPath))
-        return false;
+        return ZipEntryRead::Missing;
     const std::optional<ZipEntryHeader> entry = archive.find(entryName.toUtf8());
-    if (!entry || !archive.readContent(*entry, out)) {
+    if (!entry)
+        return ZipEntryRead::Missing;
+    if (ZipArchive::isTooLarge(*entry))
+        return ZipEntryRead::TooLarge;
+    if (!archive.readContent(*entry, out)) {
         out->clear();
-        return false;
+        return ZipEntryRead::Damaged;
     }
-    return true;
+    return ZipEntryRead::Read;
 }
 
 bool inflateRaw(const QByteArray &compressed, quint64 expectedSize, QByteArray *out)

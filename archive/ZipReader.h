@@ -24,6 +24,17 @@ QStringList listZipEntries(const QString &zipPath);
 // deflate; out is then empty.
 bool readZipEntry(const QString &zipPath, const QString &entryName, QByteArray *out);
 
+// How a read of one entry went, for a caller that tells the player why it failed.
+enum class ZipEntryRead {
+    Read,
+    Missing,  // the archive is unreadable or has no such entry
+    TooLarge, // the entry is over the limits
+    Damaged,  // another compression method, or not the size and CRC-32 it promises
+};
+
+// readZipEntry, telling why it failed.
+ZipEntryRead tryReadZipEntry(const QString &zipPath, const QString &entryName, QByteArray *out);
+
 // Inflates raw deflate data (no zlib or gzip header) expected to give expectedSize bytes, at most
 // 16 MiB. True with the inflated bytes in out; false, with out empty, on damaged data.
 bool inflateRaw(const QByteArray &compressed, quint64 expectedSize, QByteArray *out);

@@ -110,6 +110,11 @@ void ContentDownload::start(const Request &request, CommitCheck mayCommit, Done 
     m_silenceWatch.start(std::max(50, m_silenceLimitMs / 4));
 }
 
+QString ContentDownload::hostFault() const
+{
+    return hostFailureText(m_request.url.host(), m_status, m_failure);
+}
+
 void ContentDownload::checkSilence()
 {
     if (!m_reply || !m_failure.isEmpty())
@@ -154,11 +159,11 @@ void ContentDownload::onFinished()
         return;
     QNetworkReply *reply = std::exchange(m_reply, nullptr);
     reply->deleteLater();
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (m_failure.isEmpty() && (reply->error() != QNetworkReply::NoError || status < 200
-                                || status > 299)) {
+    m_status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (m_failure.isEmpty()
+        && (reply->error() != QNetworkReply::NoError || m_status < 200 || m_status > 299)) {
         m_failure = failureText(reply);
-        m_hostFailed = isRetryableFailure(status, reply->error());
+        m_hostFailed = isRetryableFailure(m_status, reply->error());
     }
     if (!m_failure.isEmpty()) {
         // done only once the ".part" is gone: a pack install moves the folder right after, and

@@ -69,6 +69,9 @@ public:
     // After a DownloadFailed: true when the host was at fault (no connection, a silent transfer,
     // a server error), false when the file was (its size, checksum or a refused redirect).
     bool hostFailed() const { return m_hostFailed; }
+    // After a DownloadFailed that hostFailed() blames on the host: how to tell it, naming the
+    // host and its answer when it gave one (hostFailureText).
+    QString hostFault() const;
 
 private:
     void readAvailable();
@@ -87,6 +90,7 @@ private:
     bool m_waitingForRoom = false;
     QString m_failure;
     bool m_hostFailed = false;
+    int m_status = 0; // the HTTP status of the answer, 0 before one came
     int m_silenceLimitMs = defaultSilenceLimitMs;
     std::function<void()> m_onData;
     QElapsedTimer m_quiet;

@@ -1,5 +1,6 @@
 #include "content/ContentFileNames.h"
 
+#include "content/PackPaths.h"
 #include "core/PortableNames.h"
 
 #include <QFileInfo>
@@ -33,5 +34,9 @@ QString sanitizeFileName(const QString &name)
         name.mid(qMax(name.lastIndexOf(u'/'), name.lastIndexOf(u'\\')) + 1));
     if (cleaned.startsWith(u'.'))
         cleaned.remove(0, 1);
+    // "..halvoran-<digits>.part" would lose its first dot and become a part-file name, which
+    // the next start removes: the launcher's own names are no content's.
+    if (PackPaths::isLauncherManaged(cleaned))
+        return {};
     return PortableNames::isPortable(cleaned) ? cleaned : QString();
 }

@@ -4,7 +4,6 @@
 #include "content/ContentFileNames.h"
 #include "content/ContentTrash.h"
 #include "content/ModrinthService.h"
-#include "net/RetryPolicy.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -76,8 +75,8 @@ bool ContentUpdate::start(const Plan &plan, const QString &gameDir, RunningCheck
             }
             return true;
         },
-        [download, plan, commit, address, done = std::move(done)](ContentDownload::Status status,
-                                                                  const QString &detail) {
+        [download, plan, commit, done = std::move(done)](ContentDownload::Status status,
+                                                         const QString &detail) {
             download->deleteLater();
             switch (status) {
             case ContentDownload::Status::Saved:
@@ -92,7 +91,7 @@ bool ContentUpdate::start(const Plan &plan, const QString &gameDir, RunningCheck
                 done(false, tr("Couldn't update %1: %2").arg(plan.name, detail));
                 return;
             case ContentDownload::Status::DownloadFailed:
-                done(false, download->hostFailed() ? unreachableHostText(address.host(), detail)
+                done(false, download->hostFailed() ? download->hostFault()
                                                    : tr("Update download failed: %1").arg(detail));
                 return;
             }

@@ -12,7 +12,6 @@
 #include "core/InstanceCreation.h"
 #include "game/VersionLists.h"
 #include "net/HttpFetch.h"
-#include "net/RetryPolicy.h"
 
 #include <QDir>
 #include <QFile>
@@ -31,32 +30,39 @@ QString packPathIn(const QString &workFolder)
 
 // What the work folder's archive says, read on a worker.
 struct PackReading {
-    bool hasIndex = false;
+    ZipEntryRead indexRead = ZipEntryRead::Missing;
     ModpackIndex index;
 };
 
 // The pack's files for the game folder and whether each one's folder is there, worked out on
 // a worker: a pack may list thousands.
 struct PackFiles {
-    bool gameFolderMade = false;
+    QString gameFolderError; // the system's reason the game folder wasn't made, or empty
     QList<ModpackIndex::Job> jobs;
-    QList<bool> folderMade; // one per job
+    QStringList folderErrors; // one per job: the system's reason its folder wasn't made, or empty
 };
+
+// The system's reason when folder can't be made, else empty.
+QString folderError(const QString &folder)
+{
+    QString error;
+    return FileTree::makePath(folder, &error) ? QString() : error;
+}
 
 PackFiles prepareFiles(const ModpackIndex &index, const QString &gameDir)
 {
     PackFiles files;
-    files.gameFolderMade = QDir().mkpath(gameDir + u"/mods"_s);
-    if (!files.gameFolderMade)
+    files.gameFolderError = folderError(gameDir + u"/mods"_s);
+    if (!files.gameFolderError.isEmpty())
         return files;
     files.jobs = index.jobs(gameDir);
-    QHash<QString, bool> made; // many files share a folder
+    QHash<QString, QString> made; // many files share a folder
     for (const ModpackIndex::Job &job : std::as_const(files.jobs)) {
         const QString folder = QFileInfo(job.path).path();
         auto known = made.constFind(folder);
         if (known == made.cend())
-            known = made.insert(folder, QDir().mkpath(folder));
-        files.folderMade.append(*known);
+            known = made.insert(folder, folderError(folder));
+        files.folderErrors.append(*known);
     }
     return files;
 }
@@ -103,7 +109,7 @@ void ModpackInstall::start(const QJsonObject &hit, const QJsonObject &version, D
          .sha1 = file.value("hashes"_L1).toObject().value("sha1"_L1).toString(),
          .sizeCap = ContentDownload::capFor(file.value("size"_L1).toInteger()),
          .redirectAllowed = {}},
-        {}, [this, download, url](ContentDownload::Status status, const QString &detail) {
+        {}, [this, download](ContentDownload::Status status, const QString &detail) {
             download->deleteLater();
             switch (status) {
             case ContentDownload::Status::Saved:
@@ -114,7 +120,7 @@ void ModpackInstall::start(const QJsonObject &hit, const QJsonObject &version, D
                 return;
             default:
                 fail(download->hostFailed()
-                         ? unreachableHostText(url.host(), detail)
+                         ? download->hostFault()
                          : tr("Download of %1 failed: %2.").arg(m_title, detail));
                 return;
             }
@@ -128,13 +134,23 @@ void ModpackInstall::onPackSaved()
         [pack = packPathIn(m_work->path())] {
             PackReading reading;
             QByteArray json;
-            reading.hasIndex = readZipEntry(pack, u"modrinth.index.json"_s, &json);
+            reading.indexRead = tryReadZipEntry(pack, u"modrinth.index.json"_s, &json);
             reading.index = ModpackIndex::parse(json);
             return reading;
         },
         [this](const PackReading &reading) {
-            if (!reading.hasIndex) {
+            switch (reading.indexRead) {
+            case ZipEntryRead::Read:
+                break;
+            case ZipEntryRead::Missing:
                 fail(tr("%1 has no modrinth.index.json.").arg(m_title));
+                return;
+            case ZipEntryRead::TooLarge:
+                fail(tr("%1 has a modrinth.index.json too large for any pack Halvoran installs.")
+                         .arg(m_title));
+                return;
+            case ZipEntryRead::Damaged:
+                fail(tr("%1 has a damaged modrinth.index.json.").arg(m_title));
                 return;
             }
             if (!reading.index.isFabricPack()) {
@@ -215,12 +231,12 @@ void ModpackInstall::buildInstance(const ModpackIndex &index)
     runInBackground<PackFiles>(
         this, [index, gameDir = gameFolder()] { return prepareFiles(index, gameDir); },
         [this](const PackFiles &files) {
-            if (!files.gameFolderMade) {
-                fail(tr("Couldn't create the instance folder."));
+            if (!files.gameFolderError.isEmpty()) {
+                fail(tr("Couldn't create the instance folder: %1.").arg(files.gameFolderError));
                 return;
             }
             m_jobs = files.jobs;
-            m_folderMade = files.folderMade;
+            m_folderErrors = files.folderErrors;
             m_delivery.start(m_timings.hostGiveUpMs, m_timings.quietSpellMs);
             fetchMore();
         });
@@ -231,10 +247,10 @@ void ModpackInstall::fetchMore()
     // A loop, never a recursion through the files: thousands of them may fail here in a row.
     while (!m_givenUp && m_inFlight.size() < parallelFiles && m_next < m_jobs.size()) {
         const qsizetype next = m_next++;
-        if (m_folderMade.at(next))
+        if (const QString &whyNot = m_folderErrors.at(next); whyNot.isEmpty())
             startFile(m_jobs.at(next));
         else
-            settle(m_jobs.at(next), tr("its folder can't be created"));
+            settle(m_jobs.at(next), tr("its folder can't be created (%1)").arg(whyNot));
     }
     if (m_givenUp)
         return;
@@ -264,32 +280,27 @@ void ModpackInstall::startFile(const ModpackIndex::Job &job)
         {}, [this, download, job, flow](ContentDownload::Status status, const QString &detail) {
             download->deleteLater();
             m_inFlight.removeOne(flow);
-            onFileDone(job, *flow, status, download->hostFailed(), detail);
+            onFileDone(job, status, detail,
+                       download->hostFailed() ? download->hostFault() : QString());
         });
 }
 
-void ModpackInstall::onFileDone(const ModpackIndex::Job &job, const HostDelivery::Flow &flow,
-                                ContentDownload::Status status, bool hostFailed,
-                                const QString &detail)
+void ModpackInstall::onFileDone(const ModpackIndex::Job &job, ContentDownload::Status status,
+                                const QString &detail, const QString &hostFault)
 {
     if (m_givenUp)
         return;
     const QString host = job.url.host();
-    if (status == ContentDownload::Status::Saved || m_delivery.isFlowing(flow))
-        m_deliveredHosts.insert(host);
     if (status == ContentDownload::Status::Saved) {
         m_delivery.noteDelivered(host);
         settle(job, {});
-    } else if (hostFailed) {
-        QList<const HostDelivery::Flow *> inFlight;
-        for (const std::shared_ptr<HostDelivery::Flow> &other : std::as_const(m_inFlight))
-            inFlight.append(other.get());
+    } else if (!hostFault.isEmpty()) {
         // Waiting out every file on a host that is down would keep the player for minutes.
-        if (m_delivery.isDown(flow, inFlight)) {
-            fail(unreachableHostText(host, detail));
+        if (m_delivery.isDown(host)) {
+            fail(hostFault);
             return;
         }
-        settle(job, detail, true);
+        settle(job, detail, hostFault);
     } else {
         settle(job, detail);
     }
@@ -297,24 +308,25 @@ void ModpackInstall::onFileDone(const ModpackIndex::Job &job, const HostDelivery
 }
 
 // reason empty: the file is in place.
-void ModpackInstall::settle(const ModpackIndex::Job &job, const QString &reason, bool hostFailed)
+void ModpackInstall::settle(const ModpackIndex::Job &job, const QString &reason,
+                            const QString &hostFault)
 {
     ++m_settled;
     if (reason.isEmpty())
         return;
     qInfo("MODPACK_FILE_FAILED %s: %s", qPrintable(job.path), qPrintable(reason));
-    m_failures.insert(job.path, {reason, hostFailed});
+    m_failures.insert(job.path, {reason, hostFault});
 }
 
-// Why the install ends when a host delivered nothing and its files failed to connect or timed
-// out: the first such file in the pack's order names the host and the reason. Empty otherwise.
+// Why the install ends when a host delivered nothing and its files failed through its fault:
+// the first such file in the pack's order tells it. Empty otherwise.
 QString ModpackInstall::unreachedHostMessage() const
 {
     for (const ModpackIndex::Job &job : m_jobs) {
         const auto failure = m_failures.constFind(job.path);
-        if (failure != m_failures.cend() && failure->hostFailed
-            && !m_deliveredHosts.contains(job.url.host()))
-            return unreachableHostText(job.url.host(), failure->reason);
+        if (failure != m_failures.cend() && !failure->hostFault.isEmpty()
+            && !m_delivery.hasDelivered(job.url.host()))
+            return failure->hostFault;
     }
     return {};
 }

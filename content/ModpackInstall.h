@@ -9,8 +9,8 @@
 #include <QJsonObject>
 #include <QList>
 #include <QObject>
-#include <QSet>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -29,10 +29,11 @@ class QNetworkAccessManager;
 //
 // Files that fail for their own reason (a checksum, a size, a missing file) are counted and each
 // logged with its reason; the instance is made even when some fail. A host that is down ends the
-// whole install with one message naming it and the reason: one that fails again long after it
-// last delivered (the game downloads' rule, HostDelivery), and one that delivered nothing at all
-// while its files failed to connect or timed out, however short the pack. An instance without
-// that host's files would only look installed.
+// whole install with one message naming it and the reason, or what it answered: one that
+// fails again long after it last delivered (the game downloads' rule, HostDelivery), and one
+// that delivered nothing at all while its files failed through its fault (no connection, a
+// silent transfer, a server error), however short the pack. An instance without that host's
+// files would only look installed.
 //
 // One object per install, owned by whoever starts it; GUI thread. done runs exactly once from
 // the event loop unless the object is destroyed first.
@@ -82,9 +83,11 @@ private:
     void buildInstance(const ModpackIndex &index);
     void fetchMore();
     void startFile(const ModpackIndex::Job &job);
-    void onFileDone(const ModpackIndex::Job &job, const HostDelivery::Flow &flow,
-                    ContentDownload::Status status, bool hostFailed, const QString &detail);
-    void settle(const ModpackIndex::Job &job, const QString &reason, bool hostFailed = false);
+    // hostFault: how to tell the failure when the host is to blame (ContentDownload::hostFault),
+    // else empty.
+    void onFileDone(const ModpackIndex::Job &job, ContentDownload::Status status,
+                    const QString &detail, const QString &hostFault);
+    void settle(const ModpackIndex::Job &job, const QString &reason, const QString &hostFault = {});
     QString unreachedHostMessage() const;
     void finishFiles();
     void placeInstance(int overridesFailed);
@@ -104,16 +107,15 @@ private:
     Instances::NewInstance m_request;
     std::unique_ptr<PackWorkFolder> m_work;
     QList<ModpackIndex::Job> m_jobs;
-    QList<bool> m_folderMade; // one per job
+    QStringList m_folderErrors; // one per job: why its folder wasn't made, or empty
     qsizetype m_next = 0;
     qsizetype m_settled = 0;
     bool m_givenUp = false;
     struct Failure {
         QString reason;
-        bool hostFailed = false; // no connection, a silent transfer, a server error
+        QString hostFault; // no connection, a silent transfer, a server error: see onFileDone
     };
     QHash<QString, Failure> m_failures; // a failed job's path -> why
     HostDelivery m_delivery;
     QList<std::shared_ptr<HostDelivery::Flow>> m_inFlight; // one per file being fetched
-    QSet<QString> m_deliveredHosts;                        // a file saved, or data that flowed
 };

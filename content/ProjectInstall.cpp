@@ -6,7 +6,6 @@
 #include "content/ContentKinds.h"
 #include "content/ContentServices.h"
 #include "core/BackgroundTask.h"
-#include "net/RetryPolicy.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -200,7 +199,7 @@ void ProjectInstall::download(const QString &folder)
          .sizeCap = ContentDownload::capFor(m_file.value("size"_L1).toInteger()),
          .redirectAllowed = {}},
         [this] { return !m_host.isRunning(m_target.id); },
-        [this, sha1, url](ContentDownload::Status status, const QString &detail) {
+        [this, sha1](ContentDownload::Status status, const QString &detail) {
             switch (status) {
             case ContentDownload::Status::Saved:
                 m_services.installed.noteInstalled(m_target.id, m_kind, m_fileName, m_hit, sha1);
@@ -214,7 +213,7 @@ void ProjectInstall::download(const QString &folder)
                 return;
             case ContentDownload::Status::DownloadFailed:
                 finish(End::Failed, m_download->hostFailed()
-                                        ? unreachableHostText(url.host(), detail)
+                                        ? m_download->hostFault()
                                         : tr("Download of %1 failed: %2.").arg(m_title, detail));
                 return;
             }

@@ -196,8 +196,8 @@ void HalvoranModSync::judgeDownload(const Download &download, bool written, cons
     const bool digestDiffers = !sameHexDigest(digest, mod.sha256);
     const bool retryableFailure = requestFailed && isRetryableFailure(status, error);
     // Retrying a host that has long stopped answering would keep the player for minutes.
-    if (retryableFailure && !download.cutOff && m_hosts.isDown(download.flow, {})) {
-        fail(unreachableHostText(download.flow.host, download.failure));
+    if (retryableFailure && !download.cutOff && m_hosts.isDown(download.flow.host)) {
+        fail(hostFailureText(download.flow.host, status, download.failure));
         return;
     }
     if (requestFailed || sizeDiffers || digestDiffers) {

@@ -437,7 +437,7 @@ void DownloadBatch::onJobFinished(const std::shared_ptr<Transfer> &transfer)
         failure = Failure{Failure::Kind::Network, failureText(reply),
                           isRetryableFailure(status, error)};
         if (failure->retryable)
-            noteHostFailure(*transfer, *failure);
+            noteHostFailure(*transfer, status, *failure);
     }
     settle(transfer, failure);
     if (failure && failure->retryable) {
@@ -544,13 +544,10 @@ void DownloadBatch::watchSilence()
 
 // A host that fails again long after it last delivered is down, not unlucky: waiting out the
 // retries of every file on it would keep the player for many minutes.
-void DownloadBatch::noteHostFailure(const Transfer &failed, const Failure &failure)
+void DownloadBatch::noteHostFailure(const Transfer &failed, int status, const Failure &failure)
 {
-    QList<const HostDelivery::Flow *> inFlight;
-    for (const std::shared_ptr<Transfer> &transfer : std::as_const(m_transfers))
-        inFlight.append(&transfer->flow);
-    if (m_delivery.isDown(failed.flow, inFlight))
-        giveUp(unreachableHostText(failed.flow.host, failure.text()));
+    if (m_delivery.isDown(failed.flow.host))
+        giveUp(hostFailureText(failed.flow.host, status, failure.text()));
 }
 
 // Ends the batch with message: nothing more starts, and what is in flight is aborted (its

@@ -84,7 +84,7 @@ private:
     void completeJob(const Job &job);
     void noteData(Transfer &transfer);
     void watchSilence();
-    void noteHostFailure(const Transfer &failed, const Failure &failure);
+    void noteHostFailure(const Transfer &failed, int status, const Failure &failure);
     void giveUp(const QString &message);
     void endAttempt(const Job &job, const Failure &failure);
     bool retryOrFail(const Job &job, const QString &error);

@@ -7,6 +7,7 @@ void HostDelivery::start(int giveUpMs, int quietMs)
     m_giveUpMs = giveUpMs;
     m_quietMs = quietMs;
     m_lastDelivery.clear();
+    m_delivered.clear();
     m_clock.start();
 }
 
@@ -24,6 +25,9 @@ void HostDelivery::noteData(Flow &flow)
     if (flow.lastDataAt < 0 || now - flow.lastDataAt >= m_quietMs)
         flow.flowingSince = now;
     flow.lastDataAt = now;
+    // Counted now, not when the transfer ends: by then it may have stalled or broken.
+    if (now - flow.flowingSince >= m_quietMs)
+        noteDelivered(flow.host);
 }
 
 bool HostDelivery::isFlowing(const Flow &flow) const
@@ -40,19 +44,16 @@ qint64 HostDelivery::quietFor(const Flow &flow) const
 void HostDelivery::noteDelivered(const QString &host)
 {
     m_lastDelivery.insert(host, m_clock.elapsed());
+    m_delivered.insert(host);
 }
 
-bool HostDelivery::isDown(const Flow &failed, const QList<const Flow *> &inFlight)
+bool HostDelivery::hasDelivered(const QString &host) const
 {
-    qint64 &lastDelivery = m_lastDelivery[failed.host];
-    const auto noteFlow = [this, &lastDelivery](const Flow &flow) {
-        if (isFlowing(flow))
-            lastDelivery = std::max(lastDelivery, flow.lastDataAt);
-    };
-    noteFlow(failed);
-    for (const Flow *flow : inFlight) {
-        if (flow->host == failed.host)
-            noteFlow(*flow);
-    }
-    return m_clock.elapsed() - lastDelivery >= m_giveUpMs;
+    return m_delivered.contains(host);
+}
+
+bool HostDelivery::isDown(const QString &host) const
+{
+    const auto lastDelivery = m_lastDelivery.constFind(host);
+    return lastDelivery != m_lastDelivery.cend() && m_clock.elapsed() - *lastDelivery >= m_giveUpMs;
 }

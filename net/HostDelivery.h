@@ -2,14 +2,16 @@
 
 #include <QElapsedTimer>
 #include <QHash>
-#include <QList>
+#include <QSet>
 #include <QString>
 
 // The downloads' rule for telling a host that is down from one that is slow. Each host has a
 // clock that starts at its first request and starts again whenever the host delivers: a file
-// that completed, or data that keeps flowing on one of its transfers. A host that fails again
-// once its clock has run the give-up time is down. A few bytes and then silence are no
-// delivery: a server that answers every attempt that way would otherwise never count as down.
+// that completed, or data that has kept flowing on one of its transfers, counted as it arrives.
+// So a large file that delivered for minutes and then stalls or breaks is one failed transfer
+// of a host that was delivering all along. A host that fails again once its clock has run the
+// give-up time is down. A few bytes and then silence are no delivery: a server that answers
+// every attempt that way would otherwise never count as down.
 //
 // Plain object, used on the thread of the downloads it judges; times are on its own clock,
 // which start() sets going. Each start() judges every host afresh.
@@ -30,7 +32,7 @@ public:
 
     // A request to host goes out; its host's clock starts here unless it runs already.
     Flow begin(const QString &host);
-    // Body data arrived on the transfer.
+    // Body data arrived on the transfer; once its run flows, that is the host delivering.
     void noteData(Flow &flow);
     // Data that has kept coming for a while and still comes.
     bool isFlowing(const Flow &flow) const;
@@ -38,15 +40,16 @@ public:
     qint64 quietFor(const Flow &flow) const;
     // A file from host completed.
     void noteDelivered(const QString &host);
+    // Whether host has delivered since start(): a file, or data that flowed.
+    bool hasDelivered(const QString &host) const;
 
-    // After a transfer failed through its host's fault: true when the host is down. inFlight
-    // are the transfers still running (any host's); the failed one and those of its host that
-    // still flow count as delivery.
-    bool isDown(const Flow &failed, const QList<const Flow *> &inFlight);
+    // After a transfer from host failed through the host's fault: true when the host is down.
+    bool isDown(const QString &host) const;
 
 private:
     QElapsedTimer m_clock;
     int m_giveUpMs = 60000;
     int m_quietMs = 5000;
     QHash<QString, qint64> m_lastDelivery; // host -> its first request or its last delivery
+    QSet<QString> m_delivered;
 };

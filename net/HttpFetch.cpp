@@ -84,7 +84,7 @@ QString finalErrorText(const QUrl &url, int status, QNetworkReply::NetworkError 
 {
     if (status != 0 || url.host().isEmpty() || !isRetryableFailure(status, error))
         return errorText;
-    return unreachableHostText(url.host(), errorText);
+    return hostFailureText(url.host(), status, errorText);
 }
 
 void attempt(const std::shared_ptr<Fetch> &fetch, int attemptNumber)

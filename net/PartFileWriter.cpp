@@ -197,8 +197,14 @@ bool PartFileWriter::writeAndHash(QByteArrayView bytes)
 {
     for (qsizetype offset = 0; offset < bytes.size(); offset += hashSliceSize) {
         const QByteArrayView slice = bytes.sliced(offset, std::min(hashSliceSize, bytes.size() - offset));
-        if (m_file.write(slice.data(), slice.size()) != slice.size())
-            return false;
+        // A write the disk takes only part of returns short without a reason; writing on
+        // fails, and that failure carries the system's reason ("No space left on device").
+        for (qsizetype done = 0; done < slice.size();) {
+            const qint64 wrote = m_file.write(slice.data() + done, slice.size() - done);
+            if (wrote <= 0)
+                return false;
+            done += wrote;
+        }
         m_written += slice.size();
         if (m_hash)
             m_hash->addData(slice);

@@ -114,8 +114,10 @@ QString failureText(const QNetworkReply *reply)
     return reply->errorString();
 }
 
-QString unreachableHostText(const QString &host, const QString &failure)
+QString hostFailureText(const QString &host, int status, const QString &failure)
 {
+    if (status >= 400)
+        return QObject::tr("%1 answered HTTP %2").arg(host, QString::number(status));
     return QObject::tr("Couldn't reach %1: %2").arg(host, failure);
 }
 

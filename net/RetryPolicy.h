@@ -54,9 +54,11 @@ int retryJitterMs(int baseDelayMs);
 // aborted on purpose.
 QString failureText(const QNetworkReply *reply);
 
-// How a failure the host is to blame for is told wherever it ends a task: "Couldn't reach
-// <host>: <failure>", so that the player learns which server to look at.
-QString unreachableHostText(const QString &host, const QString &failure);
+// How a failure the host is to blame for is told wherever it ends a task, naming the host so
+// that the player learns which server to look at: one that answered with an HTTP error (status
+// 400 or more) by its answer, "<host> answered HTTP <status>"; one that didn't answer (status 0)
+// as "Couldn't reach <host>: <failure>".
+QString hostFailureText(const QString &host, int status, const QString &failure);
 
 // Fills the retry notice pattern ("... %1 (attempt %2/%3): %4") in one step, so that a
 // %-sequence inside the error text stays as it is; attempts is the number in all.

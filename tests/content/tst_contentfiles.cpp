@@ -7,6 +7,7 @@
 #include "content/ContentScan.h"
 #include "content/ContentTrash.h"
 #include "content/FileHashCache.h"
+#include "core/PartFiles.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -146,8 +147,9 @@ private Q_SLOTS:
         QCOMPARE(contentDisplayName(path), expected);
     }
 
-    // Names from Modrinth become files: nothing may leave the folder or be a name Windows
-    // refuses, on every platform.
+    // Names from Modrinth become files: nothing may leave the folder, be a name Windows
+    // refuses, on every platform, or be one of the launcher's own names (a part file is removed
+    // without a word at the next start).
     void sanitize_data()
     {
         QTest::addColumn<QString>("name");
@@ -179,13 +181,24 @@ private Q_SLOTS:
         QTest::newRow("three dots leave a parent step") << u"..."_s << QString();
         QTest::newRow("plus kept")
             << u"sodium-fabric-0.6.0+mc1.21.jar"_s << u"sodium-fabric-0.6.0+mc1.21.jar"_s;
+        const QString part = u".halvoran-0123456789abcdef.part"_s;
+        QTest::newRow("part-file name behind a second dot") << u'.' + part << QString();
+        QTest::newRow("part-file name in a path") << u"mods/."_s + part << QString();
+        QTest::newRow("part-file name behind a forbidden character") << u".:"_s + part << QString();
+        QTest::newRow("part-file name in upper case") << u'.' + part.toUpper() << QString();
+        QTest::newRow("part-file name, disabled") << u'.' + part + u".disabled"_s << QString();
+        QTest::newRow("trash folder name") << u"..halvoran-trash"_s << QString();
+        QTest::newRow("launcher's name without its dot is plain")
+            << part << u"halvoran-0123456789abcdef.part"_s;
     }
 
     void sanitize()
     {
         QFETCH(QString, name);
         QFETCH(QString, expected);
-        QCOMPARE(sanitizeFileName(name), expected);
+        const QString sanitized = sanitizeFileName(name);
+        QCOMPARE(sanitized, expected);
+        QVERIFY(!PartFiles::isPartFileName(sanitized));
     }
 
     void trashUsesTheSecondOfTheMove()

@@ -131,7 +131,7 @@ private Q_SLOTS:
             << u"wrong-bytes"_s << u"Update download failed: it didn't match its checksum"_s;
         QTest::newRow("not found") << u"404"_s << u"Update download failed: HTTP 404"_s;
         // The server is to blame: the player learns which one it was.
-        QTest::newRow("server error") << u"503"_s << u"Couldn't reach 127.0.0.1: HTTP 503"_s;
+        QTest::newRow("server error") << u"503"_s << u"127.0.0.1 answered HTTP 503"_s;
         QTest::newRow("closed without an answer")
             << u"closed"_s << u"Couldn't reach 127.0.0.1: Connection closed"_s;
         QTest::newRow("no checksum from Modrinth")

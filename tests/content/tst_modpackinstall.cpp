@@ -2,6 +2,7 @@
 #include "LogCapture.h"
 #include "ModrinthRig.h"
 #include "PackArchive.h"
+#include "ZipBuilder.h"
 #include "content/ModpackInstall.h"
 #include "content/PackOverrides.h"
 #include "content/PackWorkFolder.h"
@@ -261,6 +262,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("message");
         const QByteArray good = PackArchive().index(PackArchive::fabricIndex()).build();
+        const QByteArray index = QJsonDocument(PackArchive::fabricIndex()).toJson();
         QJsonObject quilt = PackArchive::fabricIndex();
         quilt.insert(u"dependencies"_s, QJsonObject{{u"minecraft"_s, u"1.21.11"_s},
                                                     {u"fabric-loader"_s, u"0.16.9"_s},
@@ -281,6 +283,26 @@ private Q_SLOTS:
                                   << PackArchive().add(u"overrides/a"_s, "a").build() << QString()
                                   << u"Generated"_s
                                   << u"Generated has no modrinth.index.json."_s;
+        // 1,000,000 entries fill some 200 MB; the reader holds 16 MiB of an entry.
+        QTest::newRow("index too large")
+            << u"pack.mrpack"_s << true
+            << PackArchive()
+                   .add(u"modrinth.index.json"_s, index + QByteArray(17 * 1024 * 1024, ' '))
+                   .build()
+            << QString() << u"Generated"_s
+            << u"Generated has a modrinth.index.json too large for any pack Halvoran installs."_s;
+        QTest::newRow("index damaged")
+            << u"pack.mrpack"_s << true
+            << ZipBuilder()
+                   .add({.name = "modrinth.index.json",
+                         .method = 0,
+                         .data = index,
+                         .uncompressedSize = quint64(index.size()),
+                         .claimedCompressedSize = {},
+                         .claimedLocalHeaderOffset = {},
+                         .crc = ZipBuilder::crc(index) ^ 1})
+                   .build()
+            << QString() << u"Generated"_s << u"Generated has a damaged modrinth.index.json."_s;
         QTest::newRow("quilt too") << u"pack.mrpack"_s << true
                                    << PackArchive().index(quilt).build() << QString()
                                    << u"Generated"_s
@@ -441,7 +463,8 @@ private Q_SLOTS:
         });
         QVERIFY(result.created);
         QCOMPARE(result.message, u"Created Generated (%1 files failed to download) %2: its "
-                                 u"folder can't be created."_s.arg(files).arg(folder + u"0.jar"_s));
+                                 u"folder can't be created (%3)."_s.arg(files)
+                                     .arg(folder + u"0.jar"_s, qt_error_string(ENAMETOOLONG)));
         QCOMPARE(log.lines().filter(u"MODPACK_FILE_FAILED "_s).size(), files);
         QCOMPARE(requests, 0);
         QVERIFY(progressLines < 10);
@@ -568,6 +591,8 @@ private Q_SLOTS:
         QTest::newRow("a wrong file and one that hangs")
             << QList<FakeReply>{FakeReply::ok(body).withWrongBytes(), FakeReply::neverAnswer()}
             << false << unreachable + u"timed out"_s;
+        QTest::newRow("the server answers 503") << QList<FakeReply>{FakeReply::withStatus(503)}
+                                                << false << u"127.0.0.1 answered HTTP 503"_s;
         QTest::newRow("a file in place and one that hangs")
             << QList<FakeReply>{FakeReply::ok(body), FakeReply::neverAnswer()} << true
             << u"Created Generated (1 file failed to download) mods/f1.jar: timed out."_s;
@@ -598,27 +623,34 @@ private Q_SLOTS:
     }
 
     // A large file that keeps coming for longer than the host's give-up time and then breaks
-    // ended the whole install as if its host were down: it is one failed file, and the others
-    // are in place.
-    void flowingFileThatBreaksIsOneFailure()
+    // or stalls ended the whole install as if its host were down: it is one failed file, and
+    // the others are in place.
+    void flowingFileThatFailsIsOneFailure_data()
     {
+        QTest::addColumn<bool>("stalls"); // else the connection breaks
+        QTest::addColumn<ModpackInstall::Timings>("timings");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("then breaks") << false
+                                     << ModpackInstall::Timings{.silenceLimitMs = 2000,
+                                                                .hostGiveUpMs = 1000,
+                                                                .quietSpellMs = 800}
+                                     << QString();
+        QTest::newRow("then stalls") << true
+                                     << ModpackInstall::Timings{.silenceLimitMs = 500,
+                                                                .hostGiveUpMs = 1500,
+                                                                .quietSpellMs = 300}
+                                     << u"timed out."_s;
+    }
+    void flowingFileThatFailsIsOneFailure()
+    {
+        QFETCH(bool, stalls);
+        QFETCH(ModpackInstall::Timings, timings);
+        QFETCH(QString, reason);
         PackRig rig;
         const QByteArray big(4000, 'g'), small = "small";
+        // About two seconds in all.
         rig.server.serve(u"/pack-hosts/github.com/big.jar"_s,
-                         FakeReply::stream([big](QTcpSocket *socket) {
-                             auto *trickle = new QTimer(socket);
-                             auto sent = std::make_shared<qsizetype>(0);
-                             QObject::connect(trickle, &QTimer::timeout, socket,
-                                              [socket, big, sent] {
-                                                  if (*sent >= big.size() - 100) {
-                                                      socket->abort();
-                                                      return;
-                                                  }
-                                                  socket->write(FakeReply::chunk(big.mid(*sent, 100)));
-                                                  *sent += 100;
-                                              });
-                             trickle->start(50); // about two seconds in all
-                         }));
+                         FakeReply::trickledThenCut(big, stalls));
         const QJsonArray files{
             PackArchive::fileEntry(
                 u"mods/big.jar"_s,
@@ -632,11 +664,11 @@ private Q_SLOTS:
         clock.start();
         const PackRig::Result result = rig.install(
             rig.packVersion(PackArchive().index(PackArchive::fabricIndex(files)).build()),
-            PackRig::hit(), {.silenceLimitMs = 2000, .hostGiveUpMs = 1000, .quietSpellMs = 800});
-        QVERIFY(clock.elapsed() > 1000);
+            PackRig::hit(), timings);
+        QVERIFY(clock.elapsed() > timings.hostGiveUpMs);
         QVERIFY2(result.created, qPrintable(result.message));
         QVERIFY2(result.message.startsWith(
-                     u"Created Generated (1 file failed to download) mods/big.jar: "_s),
+                     u"Created Generated (1 file failed to download) mods/big.jar: "_s + reason),
                  qPrintable(result.message));
         QCOMPARE(InstanceFixtures::filesBelow(result.instance.gameDir).join(u','),
                  u"mods/small.jar"_s);

@@ -232,7 +232,7 @@ private Q_SLOTS:
                                             << QStringList();
         // The file's server is to blame: the player learns which one it was.
         QTest::newRow("file server fails")
-            << u"cdnFails"_s << int(End::Failed) << u"Couldn't reach 127.0.0.1: HTTP 503"_s
+            << u"cdnFails"_s << int(End::Failed) << u"127.0.0.1 answered HTTP 503"_s
             << QStringList();
         QTest::newRow("version list fails") << u"listFails"_s << int(End::Failed)
                                             << u"Couldn't reach Modrinth"_s << QStringList();

@@ -428,16 +428,23 @@ private slots:
     void silentJarHostEndsTheCheck_data()
     {
         QTest::addColumn<FakeReply>("answer");
-        QTest::newRow("never answers") << FakeReply::neverAnswer();
-        QTest::newRow("a few bytes, then silent") << FakeReply::ok(extraJarBytes()).stalledAt(3);
+        QTest::addColumn<QString>("summary");
+        const QString unreached = u"Couldn't reach 127.0.0.1: timed out"_s;
+        QTest::newRow("never answers") << FakeReply::neverAnswer() << unreached;
+        QTest::newRow("a few bytes, then silent")
+            << FakeReply::ok(extraJarBytes()).stalledAt(3) << unreached;
+        // It was reached: what it answered is told.
+        QTest::newRow("answers 503")
+            << FakeReply::withStatus(503) << u"127.0.0.1 answered HTTP 503"_s;
     }
 
-    // Catches a hung mod host keeping the check through five full time-outs: once the host has
-    // delivered nothing for the give-up time, its next failure ends the check naming it, and
-    // the set in use stays as it was.
+    // Catches a hung or failing mod host keeping the check through five attempts: once the
+    // host has delivered nothing for the give-up time, its next failure ends the check naming
+    // it, and the set in use stays as it was.
     void silentJarHostEndsTheCheck()
     {
         QFETCH(FakeReply, answer);
+        QFETCH(QString, summary);
         SyncWorld world;
         QVERIFY(world.installFixtureSet());
         const QByteArray before = SyncWorld::treeDigest(world.currentDir());
@@ -449,35 +456,38 @@ private slots:
         clock.start();
         QVERIFY(world.runCheck());
         QVERIFY2(clock.elapsed() < 5000, qPrintable(world.outcome().summary));
-        QCOMPARE(world.outcome(),
-                 (SyncOutcome{false, false, u"Couldn't reach 127.0.0.1: timed out"_s}));
+        QCOMPARE(world.outcome(), (SyncOutcome{false, false, summary}));
         QVERIFY(world.server.requests(SyncWorld::jarPath(extraJar)).size() < 5);
         QCOMPARE(SyncWorld::treeDigest(world.currentDir()), before);
         QCOMPARE(world.leftovers(), QStringList());
     }
 
     // Catches a host given up while it plainly delivers: a jar that streams for longer than the
-    // give-up time and then breaks is retried, not taken for a silent host.
+    // give-up time and then breaks or stalls is retried, not taken for a silent host.
+    void flowingJarHostIsNotGivenUp_data()
+    {
+        QTest::addColumn<bool>("stalls"); // else the connection breaks
+        QTest::addColumn<HalvoranModSync::Timings>("timings");
+        QTest::newRow("then breaks")
+            << false
+            << HalvoranModSync::Timings{
+                   .jarTransferTimeoutMs = 1000, .flowMs = 400, .hostGiveUpMs = 1000};
+        QTest::newRow("then stalls")
+            << true
+            << HalvoranModSync::Timings{
+                   .jarTransferTimeoutMs = 500, .flowMs = 300, .hostGiveUpMs = 1500};
+    }
     void flowingJarHostIsNotGivenUp()
     {
+        QFETCH(bool, stalls);
+        QFETCH(HalvoranModSync::Timings, timings);
         SyncWorld world;
-        const QByteArray bytes = QByteArray(3000, 'f').append("flowing");
+        const QByteArray bytes = QByteArray(4000, 'f').append("flowing");
         world.serveManifest(world.withExtraJar(world.manifest(), extraJar, bytes));
-        const FakeReply brokenAfterAWhile = FakeReply::stream([bytes](QTcpSocket *socket) {
-            auto *trickle = new QTimer(socket);
-            auto sent = std::make_shared<qsizetype>(0);
-            QObject::connect(trickle, &QTimer::timeout, socket, [socket, bytes, sent] {
-                if (*sent >= bytes.size() - 100) {
-                    socket->abort();
-                    return;
-                }
-                socket->write(FakeReply::chunk(bytes.mid(*sent, 100)));
-                *sent += 100;
-            });
-            trickle->start(50);
-        });
-        world.server.script(SyncWorld::jarPath(extraJar), {brokenAfterAWhile});
-        world.sync->setTimings({.jarTransferTimeoutMs = 1000, .flowMs = 400, .hostGiveUpMs = 1000});
+        // About two seconds in all.
+        const FakeReply cutAfterAWhile = FakeReply::trickledThenCut(bytes, stalls);
+        world.server.script(SyncWorld::jarPath(extraJar), {cutAfterAWhile});
+        world.sync->setTimings(timings);
 
         QVERIFY(world.runCheck());
         QCOMPARE(world.outcome().changed, true);

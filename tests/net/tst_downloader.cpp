@@ -547,18 +547,28 @@ private Q_SLOTS:
     // Catches a hung host keeping a batch for minutes (time-out times five attempts per file,
     // file after file) with nothing shown: the host waited for is named, and once it has
     // delivered nothing for the give-up time the whole batch ends with one message. A server
-    // that sends a few bytes on every attempt and then goes silent has delivered nothing either.
+    // that sends a few bytes on every attempt and then goes silent has delivered nothing either;
+    // one that answers 503 every time was reached, and is told by what it answered.
     void silentHostEndsTheBatch_data()
     {
         QTest::addColumn<FakeReply>("answer");
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<bool>("waited"); // "waiting for" the silent host was said
         const QByteArray body = bodyOf("silent", 1000);
-        QTest::newRow("never answers") << FakeReply::neverAnswer();
-        QTest::newRow("a few bytes, then silent") << FakeReply::ok(body).stalledAt(3);
+        const QString unreached = u"Couldn't reach 127.0.0.1: timed out"_s;
+        QTest::newRow("never answers") << FakeReply::neverAnswer() << unreached << true;
+        QTest::newRow("a few bytes, then silent")
+            << FakeReply::ok(body).stalledAt(3) << unreached << true;
+        // It was reached: what it answered is told.
+        QTest::newRow("answers 503")
+            << FakeReply::withStatus(503) << u"127.0.0.1 answered HTTP 503"_s << false;
     }
 
     void silentHostEndsTheBatch()
     {
         QFETCH(FakeReply, answer);
+        QFETCH(QString, error);
+        QFETCH(bool, waited);
         m_server->serve(u"/silent/"_s, answer);
         Batch batch;
         batch.downloader->setTimings({300, 100, 1000});
@@ -574,7 +584,7 @@ private Q_SLOTS:
         QVERIFY(batch.run(20000));
         QVERIFY2(clock.elapsed() < 5000, qPrintable(batch.error()));
         QVERIFY(!batch.ok());
-        QCOMPARE(batch.error(), u"Couldn't reach 127.0.0.1: timed out"_s);
+        QCOMPARE(batch.error(), error);
         QStringList waiting;
         for (const QList<QVariant> &notice : std::as_const(batch.notices)) {
             const QString line = notice.value(0).toString();
@@ -582,32 +592,35 @@ private Q_SLOTS:
             if (line.startsWith(u"waiting for"_s))
                 waiting.append(line);
         }
-        QCOMPARE(waiting, QStringList{u"waiting for 127.0.0.1\u2026"_s});
+        if (waited)
+            QCOMPARE(waiting, QStringList{u"waiting for 127.0.0.1\u2026"_s});
         QTRY_COMPARE(partFilesBelow(m_environment->root()), QStringList());
     }
 
-    // Catches a host given up while it is plainly delivering: data that keeps coming counts,
-    // also on the transfer that breaks, so a long download cut off after more than the give-up
-    // time is retried instead of ending the batch.
+    // Catches a host given up while it is plainly delivering: data that keeps coming counts as
+    // it arrives, so a long download that breaks or stalls after more than the give-up time is
+    // retried instead of ending the batch.
+    void flowingHostIsNotGivenUp_data()
+    {
+        QTest::addColumn<bool>("stalls"); // else the connection breaks
+        QTest::addColumn<int>("transferTimeoutMs");
+        QTest::addColumn<int>("hostGiveUpMs");
+        QTest::newRow("then breaks") << false << 1000 << 1000;
+        QTest::newRow("then stalls") << true << 500 << 1500;
+    }
     void flowingHostIsNotGivenUp()
     {
-        const QByteArray body = bodyOf("long", 3000);
-        const FakeReply brokenAfterAWhile = FakeReply::stream([body](QTcpSocket *socket) {
-            auto *trickle = new QTimer(socket);
-            auto sent = std::make_shared<qsizetype>(0);
-            QObject::connect(trickle, &QTimer::timeout, socket, [socket, body, sent] {
-                if (*sent >= body.size() - 100) {
-                    socket->abort();
-                    return;
-                }
-                socket->write(FakeReply::chunk(body.mid(*sent, 100)));
-                *sent += 100;
-            });
-            trickle->start(50);
-        });
-        m_server->script(u"/long.bin"_s, {brokenAfterAWhile, FakeReply::ok(body)});
+        QFETCH(bool, stalls);
+        QFETCH(int, transferTimeoutMs);
+        QFETCH(int, hostGiveUpMs);
+        const QByteArray body = bodyOf("long", 4000);
+        // About two seconds in all.
+        const FakeReply cutAfterAWhile = FakeReply::trickledThenCut(body, stalls);
+        m_server->script(u"/long.bin"_s, {cutAfterAWhile, FakeReply::ok(body)});
         Batch batch;
-        batch.downloader->setTimings({1000, 400, 1000});
+        batch.downloader->setTimings({.transferTimeoutMs = transferTimeoutMs,
+                                      .silenceNoticeMs = 300,
+                                      .hostGiveUpMs = hostGiveUpMs});
         Downloader::Job job;
         job.url = m_server->url(u"/long.bin"_s);
         job.path = m_environment->path(u"dl/long.bin"_s);

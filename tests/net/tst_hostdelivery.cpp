@@ -7,6 +7,16 @@
 
 using namespace Qt::StringLiterals;
 
+namespace {
+
+// Waits until ms have passed on passed.
+bool waitUntil(const QElapsedTimer &passed, qint64 ms)
+{
+    return QTest::qWaitFor([&passed, ms] { return passed.elapsed() >= ms; }, int(ms) + 5000);
+}
+
+} // namespace
+
 class HostDeliveryTest : public QObject
 {
     Q_OBJECT
@@ -18,15 +28,15 @@ private Q_SLOTS:
     {
         HostDelivery delivery;
         delivery.start(200, 50);
-        const HostDelivery::Flow early = delivery.begin(u"early.example"_s);
+        delivery.begin(u"early.example"_s);
         QElapsedTimer passed;
         passed.start();
-        QVERIFY(QTest::qWaitFor([&passed] { return passed.elapsed() > 250; }));
-        const HostDelivery::Flow late = delivery.begin(u"late.example"_s);
-        QVERIFY(!delivery.isDown(late, {}));
-        QVERIFY(delivery.isDown(early, {&late}));
+        QVERIFY(waitUntil(passed, 250));
+        delivery.begin(u"late.example"_s);
+        QVERIFY(!delivery.isDown(u"late.example"_s));
+        QVERIFY(delivery.isDown(u"early.example"_s));
         delivery.noteDelivered(u"early.example"_s);
-        QVERIFY(!delivery.isDown(early, {}));
+        QVERIFY(!delivery.isDown(u"early.example"_s));
     }
 
     // Catches a host's clock carried over from an earlier run: on the fresh clock that time lies
@@ -37,14 +47,54 @@ private Q_SLOTS:
         delivery.start(200, 50);
         QElapsedTimer passed;
         passed.start();
-        QVERIFY(QTest::qWaitFor([&passed] { return passed.elapsed() > 250; }));
+        QVERIFY(waitUntil(passed, 250));
         delivery.begin(u"host.example"_s);
+        delivery.noteDelivered(u"host.example"_s);
 
         delivery.start(200, 50);
-        const HostDelivery::Flow flow = delivery.begin(u"host.example"_s);
+        delivery.begin(u"host.example"_s);
+        QVERIFY(!delivery.hasDelivered(u"host.example"_s));
         passed.restart();
-        QVERIFY(QTest::qWaitFor([&passed] { return passed.elapsed() > 250; }));
-        QVERIFY(delivery.isDown(flow, {}));
+        QVERIFY(waitUntil(passed, 250));
+        QVERIFY(delivery.isDown(u"host.example"_s));
+    }
+
+    // Catches data counted only if it still flows when its transfer fails: a large file that
+    // came for longer than the give-up time and then stalled made its host "down", and the
+    // whole install ended. Data that flowed counts as it arrives; a few bytes never do.
+    void dataCountsAsItArrives_data()
+    {
+        QTest::addColumn<int>("flowMs"); // how long a piece keeps coming every 10 ms
+        QTest::addColumn<bool>("delivered");
+        QTest::newRow("a long flow, then silence") << 1300 << true;
+        QTest::newRow("a few bytes, then silence") << 0 << false;
+    }
+    void dataCountsAsItArrives()
+    {
+        QFETCH(int, flowMs);
+        QFETCH(bool, delivered);
+        const int giveUpMs = 1000, quietMs = 100;
+        HostDelivery delivery;
+        delivery.start(giveUpMs, quietMs);
+        HostDelivery::Flow flow = delivery.begin(u"host.example"_s);
+        QElapsedTimer passed;
+        passed.start();
+        QElapsedTimer piece;
+        do {
+            delivery.noteData(flow);
+            piece.start();
+            QVERIFY(waitUntil(piece, 10));
+        } while (passed.elapsed() < flowMs);
+        QElapsedTimer silence;
+        silence.start();
+        QVERIFY(waitUntil(silence, quietMs * 3));
+        QVERIFY(!delivery.isFlowing(flow));
+        QCOMPARE(delivery.hasDelivered(u"host.example"_s), delivered);
+        if (delivered)
+            QVERIFY(!delivery.isDown(u"host.example"_s));
+        // Silent for the give-up time since it last delivered, the host is down.
+        QVERIFY(waitUntil(silence, giveUpMs));
+        QVERIFY(delivery.isDown(u"host.example"_s));
     }
 };
 

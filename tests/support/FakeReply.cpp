@@ -1,6 +1,10 @@
 #include "FakeReply.h"
 
 #include <QFile>
+#include <QTcpSocket>
+#include <QTimer>
+
+#include <memory>
 
 FakeReply FakeReply::ok(const QByteArray &body, const QByteArray &contentType)
 {
@@ -57,6 +61,26 @@ FakeReply FakeReply::stream(std::function<void(QTcpSocket *)> onOpen)
     FakeReply reply;
     reply.openStream = std::move(onOpen);
     return reply;
+}
+
+FakeReply FakeReply::trickledThenCut(const QByteArray &body, bool stalls)
+{
+    return stream([body, stalls](QTcpSocket *socket) {
+        auto *trickle = new QTimer(socket);
+        auto sent = std::make_shared<qsizetype>(0);
+        QObject::connect(trickle, &QTimer::timeout, socket, [socket, trickle, body, stalls, sent] {
+            if (*sent >= body.size() - 100) {
+                if (stalls)
+                    trickle->stop();
+                else
+                    socket->abort();
+                return;
+            }
+            socket->write(chunk(body.mid(*sent, 100)));
+            *sent += 100;
+        });
+        trickle->start(50);
+    });
 }
 
 QByteArray FakeReply::chunk(const QByteArray &bytes)

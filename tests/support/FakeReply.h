@@ -41,6 +41,9 @@ struct FakeReply {
     static FakeReply resetConnection();
     static FakeReply neverAnswer();
     static FakeReply stream(std::function<void(QTcpSocket *)> onOpen);
+    // A body that keeps coming for a while and never completes: 100 bytes every 50 ms, all
+    // but the last 100; then the connection breaks, or with stalls stays open and silent.
+    static FakeReply trickledThenCut(const QByteArray &body, bool stalls);
     // One chunk of an open stream's body, and the chunk that ends it.
     static QByteArray chunk(const QByteArray &bytes);
     static QByteArray lastChunk();
