@@ -8,9 +8,9 @@
 // in the managed folder and the others in modsDir, and modsDir is cleaned of jars that must not
 // run with the set. Jars taken out of either folder are kept in a dated backup folder beside
 // modsDir, never deleted unless a byte-identical copy stays. There is no rollback: work done
-// before a failure stays, and the next launch starts from the folders as they are. The set's jars
-// copied into modsDir are recorded (PlacedModsRecord), so that they can be told from the
-// player's own.
+// before a failure stays, and the next launch starts from the folders as they are. The jars in
+// modsDir that hold the set's bytes, copied in or found in place, are recorded
+// (PlacedModsRecord), so that they can be told from the player's own.
 //
 // Synchronous, with blocking file operations; any thread, one preparation per folder at a time.
 ModPrepResult prepareGameMods(const QString &modsDir, const ModsManifest &set,

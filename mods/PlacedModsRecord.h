@@ -19,8 +19,10 @@ public:
 
     static QString pathFor(const QString &modsDir);
 
-    // The preparation has just copied name into the mods folder.
+    // The jar name in the mods folder holds a set jar's bytes: the preparation copied it in, or
+    // found it in place.
     void claim(const QString &name);
+    bool claims(const QString &name) const { return m_claims.contains(name); }
     // Drops the claims of jars that are gone or hold other bytes now, and returns the names of
     // the claimed jars still there: the name claimed, or that name with ".disabled" once the
     // player switched the jar off.

@@ -659,12 +659,27 @@ private slots:
                    placeSodiumAndFabricApi(world);
                })
             << QStringList{u"fabric-api-0.142.0.jar"_s} << QStringList{u"<stamp>/"_s + sodium};
-        QTest::newRow("the player's jar of a set jar's name and bytes, never placed")
+        // Placed by an earlier build, or by the previous launcher before its folder was copied:
+        // a jar holding a set jar's bytes is the set's, however it came.
+        QTest::newRow("set jars in place before the record, found present")
             << ArrangeWithdrawal([sodium](const ModWorld &world) {
                    world.put(world.modsDir(), sodium, sodiumJar());
                    placeSodiumAndFabricApi(world);
                })
-            << QStringList{sodium} << QStringList{u"<stamp>/"_s + fabricApi};
+            << QStringList() << bothPlaced;
+        QTest::newRow("set jars in place before the record, kept as existing") << ArrangeWithdrawal(
+            [fabricApi](const ModWorld &world) {
+                world.put(world.modsDir(), fabricApi, jar(u"fabric-api"_s, u"0.141.6+1.21.11"_s));
+                placeSodiumAndFabricApi(world);
+            }) << QStringList() << bothPlaced;
+        QTest::newRow("set jars in place before the record, switched off")
+            << ArrangeWithdrawal([sodium, fabricApi](const ModWorld &world) {
+                   world.put(world.modsDir(), sodium + disabledSuffix, sodiumJar());
+                   world.put(world.modsDir(), fabricApi + disabledSuffix,
+                             jar(u"fabric-api"_s, u"0.141.6+1.21.11"_s));
+                   placeSodiumAndFabricApi(world);
+               })
+            << QStringList() << bothPlaced;
         // A newer set jar took the place of the one the set copied in before, and the player
         // moved that one back from the backup folder: it is theirs now.
         QTest::newRow("a replaced set jar the player put back stays")
