@@ -281,8 +281,8 @@ bool Placement::clearOtherCopies(const ModsManifest::Mod &mod, const QList<Match
                 continue;
         }
         m_result.note(u"Removing other %1 jar: %2"_s.arg(mod.id, match.name));
-        if (!m_pass.backUp(jar)) {
-            m_result.fail(u"Couldn't remove %1"_s.arg(match.name));
+        if (QString error; !m_pass.backUp(jar, nullptr, &error)) {
+            m_result.fail(u"Couldn't remove %1: %2"_s.arg(match.name, error));
             return false;
         }
     }
