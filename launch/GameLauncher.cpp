@@ -58,7 +58,8 @@ QString GameLauncher::refusal(const Account &account) const
 }
 
 GameLauncher::PreparedFiles
-GameLauncher::prepareFiles(const QString &gameFolder, const QString &modSetDir,
+GameLauncher::prepareFiles(const QString &gameFolder, const QString &gameVersion,
+                           const QString &modSetDir,
                            const std::optional<ModsManifest> &modSetManifest,
                            const QString &nativesDir, const QString &sessionDir)
 {
@@ -74,7 +75,9 @@ GameLauncher::prepareFiles(const QString &gameFolder, const QString &modSetDir,
     if (modSetDir.isEmpty()) {
         // The set's jars from a launch with the set (before a change of game version, say)
         // would load into a game they were not made for.
-        const ModPrepResult withdrawn = withdrawSetMods(modsDir);
+        const ModPrepResult withdrawn = withdrawSetMods(modsDir, gameVersion);
+        files.modsNotes = withdrawn.log;
+        files.modsNotes.removeAll(withdrawn.error); // said by the launch's failure
         if (!withdrawn.ok) {
             files.modsError = withdrawn.error;
             return files;
@@ -105,9 +108,9 @@ void GameLauncher::launch(const VersionResolver::Result &version, const Account 
         done(false, refused);
         return;
     }
-    const PreparedFiles files = prepareFiles(effectiveGameDir(), modSetDir, modSetManifest,
-                                             Paths::nativesDir() + u'/' + version.versionId,
-                                             sessionDirFor(version.versionId));
+    const PreparedFiles files = prepareFiles(
+        effectiveGameDir(), version.mcVersion, modSetDir, modSetManifest,
+        Paths::nativesDir() + u'/' + version.versionId, sessionDirFor(version.versionId));
     startPrepared(version, account, javaPath, files, true, std::move(done));
 }
 
@@ -127,8 +130,8 @@ void GameLauncher::launchInBackground(const VersionResolver::Result &version,
          modSet = modSetManifest,
          nativesDir = QString(Paths::nativesDir() + u'/' + version.versionId),
          sessionDir = sessionDirFor(version.versionId), version, account, javaPath, done] {
-            const PreparedFiles files =
-                prepareFiles(gameFolder, modSetDir, modSet, nativesDir, sessionDir);
+            const PreparedFiles files = prepareFiles(gameFolder, version.mcVersion, modSetDir,
+                                                     modSet, nativesDir, sessionDir);
             handoff->deliver([this, files, version, account, javaPath, done] {
                 m_preparing = false;
                 startPrepared(version, account, javaPath, files, false, done);
@@ -145,6 +148,8 @@ void GameLauncher::startPrepared(const VersionResolver::Result &version, const A
                                  const QString &javaPath, const PreparedFiles &files, bool wait,
                                  Callback done)
 {
+    for (const QString &line : files.modsNotes)
+        Q_EMIT modsLine(line);
     if (!files.modsError.isEmpty()) {
         done(false, tr("Couldn't prepare Halvoran mods: %1").arg(files.modsError));
         return;

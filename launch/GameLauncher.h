@@ -24,9 +24,9 @@ struct Account;
 // thread of its own (GameProcess), so neither its start nor its output holds the GUI thread;
 // every signal and callback still comes on the GUI thread. The per-run settings (those of
 // GameCommandLine and sessionTag) are written before launch(). The launch callback is called
-// exactly once, before launch() returns. logLine carries each output line without its line end;
-// exited follows the last line of the run, with the launcher idle again. Destroying a running
-// launcher kills its game.
+// exactly once, before launch() returns, and modsLine before it. logLine carries each output
+// line without its line end; exited follows the last line of the run, with the launcher idle
+// again. Destroying a running launcher kills its game.
 class GameLauncher : public QObject, public GameCommandLine
 {
     Q_OBJECT
@@ -80,18 +80,24 @@ public:
 
 Q_SIGNALS:
     void logLine(const QString &line);
+    // What the preparation of the mods folder did that the player should hear of (jars taken
+    // out of it and given back to it when the mod set no longer applies); before the launch
+    // callback.
+    void modsLine(const QString &line);
     void exited(int code);
 
 private:
     // The files a start needs, made ready on any thread.
     struct PreparedFiles {
         QString modsError; // why the mods folder could not be prepared; empty when it is ready
+        QStringList modsNotes; // for modsLine
         QStringList managedJars;
         QString nativesDir;
         QString sessionDir; // this run's own natives copy, empty without a session tag
     };
     // Any thread: brings the mods folder in line and makes the run's natives copy.
-    static PreparedFiles prepareFiles(const QString &gameFolder, const QString &modSetDir,
+    static PreparedFiles prepareFiles(const QString &gameFolder, const QString &gameVersion,
+                                      const QString &modSetDir,
                                       const std::optional<ModsManifest> &modSetManifest,
                                       const QString &nativesDir, const QString &sessionDir);
     QString sessionDirFor(const QString &versionId) const;

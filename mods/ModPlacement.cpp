@@ -150,6 +150,7 @@ private:
     bool enable(const QString &disabledName, const QString &enabledName);
     bool isPresent(const QString &file, const QString &source) const;
     bool install(const ModsManifest::Mod &mod, const QString &source);
+    void claimFound(const QString &name, const QString &source, bool setBytes);
     bool clearOtherCopies(const ModsManifest::Mod &mod, const QList<Match> &matches,
                           const QString &keep);
 
@@ -187,6 +188,7 @@ bool Placement::place(const ModsManifest::Mod &mod, const QDir &setMods, ModPlac
         m_result.note(u"Re-enabled %1 as %2"_s.arg(keep, enabled));
         keep = enabled;
     }
+    bool setBytes = false; // keep is known to hold the set's jar
     if (keep.isEmpty()) {
         keep = mod.file;
         if (QFileInfo::exists(path(keep + disabledSuffix))) {
@@ -194,7 +196,8 @@ bool Placement::place(const ModsManifest::Mod &mod, const QDir &setMods, ModPlac
                 return false;
             m_result.note(u"Re-enabled %1"_s.arg(keep));
         }
-        if (isPresent(keep, source))
+        setBytes = isPresent(keep, source);
+        if (setBytes)
             m_result.note(u"%1 is already present."_s.arg(keep));
         else if (!install(mod, source))
             return false;
@@ -202,6 +205,7 @@ bool Placement::place(const ModsManifest::Mod &mod, const QDir &setMods, ModPlac
     if (keptExisting)
         m_result.note(
             u"Keeping existing %1 for %2 (meets %3)."_s.arg(keep, mod.id, mod.minVersion));
+    claimFound(keep, source, setBytes);
 
     placed.insert(mod.id.toLower(), keep);
     return clearOtherCopies(mod, matches, keep);
@@ -251,6 +255,15 @@ bool Placement::install(const ModsManifest::Mod &mod, const QString &source)
     return true;
 }
 
+// A jar found in place that holds the set's bytes is the set's, whoever put it there (an earlier
+// build, or the previous launcher before its folder was copied): left unclaimed, it would stay
+// when the set stops applying. Compared once; the claim spares later launches the comparison.
+void Placement::claimFound(const QString &name, const QString &source, bool setBytes)
+{
+    if (m_record && !m_record->claims(name) && (setBytes || sameFileContents(path(name), source)))
+        m_record->claim(name);
+}
+
 bool Placement::clearOtherCopies(const ModsManifest::Mod &mod, const QList<Match> &matches,
                                  const QString &keep)
 {
@@ -268,8 +281,8 @@ bool Placement::clearOtherCopies(const ModsManifest::Mod &mod, const QList<Match
                 continue;
         }
         m_result.note(u"Removing other %1 jar: %2"_s.arg(mod.id, match.name));
-        if (!m_pass.backUp(jar)) {
-            m_result.fail(u"Couldn't remove %1"_s.arg(match.name));
+        if (QString error; !m_pass.backUp(jar, nullptr, &error)) {
+            m_result.fail(u"Couldn't remove %1: %2"_s.arg(match.name, error));
             return false;
         }
     }

@@ -1,6 +1,9 @@
 #include "mods/ModPrepPass.h"
 
+#include "core/FileTree.h"
 #include "mods/ModPrepResult.h"
+#include "mods/PlacedModsRecord.h"
+#include "platform/Platform.h"
 
 #include <QDir>
 #include <QFile>
@@ -87,11 +90,12 @@ QString removedModsDir(const QString &modsDir)
     return modsDir + u"/../.halvoran-removed-mods"_s;
 }
 
-ModPrepPass::ModPrepPass(const QString &modsDir, const QDateTime &start)
+ModPrepPass::ModPrepPass(const QString &modsDir, PlacedModsRecord *asides, const QDateTime &start)
     : m_modsDir(key(modsDir))
     , m_managedDir(key(managedModsDir(modsDir)))
     , m_removedRoot(key(removedModsDir(modsDir)))
     , m_backupDir(m_removedRoot + u'/' + start.toString(u"yyyyMMdd-HHmmss"_s))
+    , m_asides(asides)
 {
 }
 
@@ -118,12 +122,17 @@ QStringList ModPrepPass::files(const QString &folder)
     return *known;
 }
 
-bool ModPrepPass::move(const QString &from, const QString &to)
+bool ModPrepPass::move(const QString &from, const QString &to, QString *error)
 {
-    // QFile::rename refuses an existing target, and when renaming fails it copies and deletes,
-    // removing the copy again if the source cannot go.
-    if (!QFile::rename(from, to))
+    // A mods folder linked to another disk needs a copy: QFile::rename refuses an existing
+    // target, and when renaming fails it copies and deletes, removing the copy again if the
+    // source cannot go. It does not say why it failed; the first attempt has told.
+    QString reason;
+    if (!Platform::moveEntry(from, to, &reason) && !QFile::rename(from, to)) {
+        if (error)
+            *error = reason;
         return false;
+    }
     forgetListingOf(from);
     forgetListingOf(to);
     if (const auto info = m_infos.constFind(key(from)); info != m_infos.cend()) {
@@ -162,17 +171,42 @@ bool ModPrepPass::removeDuplicate(const QString &duplicate, const QString &origi
            && remove(duplicate);
 }
 
-bool ModPrepPass::backUp(const QString &path, QString *backupPath)
+bool ModPrepPass::backUp(const QString &path, QString *backupPath, QString *error)
 {
     const QString base = backupPathFor(key(path));
     QString target = base;
-    for (int n = 1; QFileInfo::exists(target); ++n)
+    for (int n = 1; FileTree::entryExists(target); ++n)
         target = base + u".%1"_s.arg(n);
-    if (!QDir().mkpath(QFileInfo(target).path()) || !move(path, target))
+    const QString folder = QFileInfo(target).path();
+    QString reason = linkRefusalFor(folder);
+    if (!reason.isEmpty() || !FileTree::makePath(folder, &reason) || !move(path, target, &reason)) {
+        if (error)
+            *error =
+                u"couldn't move it into %1: %2"_s.arg(QDir::toNativeSeparators(folder), reason);
         return false;
+    }
+    if (m_asides) {
+        if (const auto inMods = relativeBelow(key(path), m_modsDir))
+            m_asides->tookAside(*inMods, target);
+    }
     if (backupPath)
         *backupPath = target;
     return true;
+}
+
+QString ModPrepPass::linkRefusalFor(const QString &folder) const
+{
+    QString step = m_removedRoot;
+    const QStringList parts = relativeBelow(key(folder), m_removedRoot)
+                                  .value_or(QString())
+                                  .split(u'/', Qt::SkipEmptyParts);
+    for (qsizetype part = 0;; ++part) {
+        if (FileTree::isLink(QFileInfo(step)))
+            return linkRefusal(step);
+        if (part == parts.size())
+            return {};
+        step += u'/' + parts.at(part);
+    }
 }
 
 void ModPrepPass::forgetListingOf(const QString &path)

@@ -9,6 +9,8 @@
 
 #include <optional>
 
+class PlacedModsRecord;
+
 // The folder that keeps the jars a preparation takes out of modsDir: "../.halvoran-removed-mods"
 // from modsDir, one "yyyyMMdd-HHmmss" sub-folder per pass.
 QString removedModsDir(const QString &modsDir);
@@ -29,11 +31,16 @@ bool isSameFile(const QString &a, const QString &b);
 // folder or the managed folder go into the pass's backup folder, under their path relative to
 // the mods folder, or to the managed folder below ".halvoran-managed".
 //
+// The backup folder and the folders below it are the launcher's own: a link found there was made
+// by someone else, and no jar is moved through one.
+//
 // One object per pass; GUI thread.
 class ModPrepPass
 {
 public:
-    explicit ModPrepPass(const QString &modsDir,
+    // With asides, each jar of modsDir that the pass backs up is noted there, so that the
+    // player's own come back once the set stops applying.
+    explicit ModPrepPass(const QString &modsDir, PlacedModsRecord *asides = nullptr,
                          const QDateTime &start = QDateTime::currentDateTime());
 
     // The absolute, cleaned backup root, where the preparation never looks for mods.
@@ -47,8 +54,8 @@ public:
     QStringList files(const QString &folder);
 
     // Renames, or copies and then deletes the source; never replaces an existing target. On
-    // false both files are as they were.
-    bool move(const QString &from, const QString &to);
+    // false both files are as they were, and error, when given, has the system's reason.
+    bool move(const QString &from, const QString &to, QString *error = nullptr);
     // Copies without replacing an existing target; on false error, when given, says why (a full
     // disk as "No space left on device").
     bool copy(const QString &from, const QString &to, QString *error = nullptr);
@@ -56,8 +63,13 @@ public:
     bool removeDuplicate(const QString &duplicate, const QString &original);
 
     // Moves the jar into the backup folder, at the first free name (".1", ".2", ... appended),
-    // which backupPath receives; false when it is still where it was.
-    bool backUp(const QString &path, QString *backupPath = nullptr);
+    // which backupPath receives; false when it is still where it was, and then error, when
+    // given, says why.
+    bool backUp(const QString &path, QString *backupPath = nullptr, QString *error = nullptr);
+
+    // Why nothing may be moved into or out of folder (the backup root or below it): the first
+    // folder on the way down from the root that is a link. Empty when there is none.
+    QString linkRefusalFor(const QString &folder) const;
 
 private:
     bool remove(const QString &path);
@@ -68,6 +80,7 @@ private:
     QString m_managedDir;  // absolute, cleaned
     QString m_removedRoot; // absolute, cleaned
     QString m_backupDir;
+    PlacedModsRecord *m_asides;             // null: backups are not noted
     QHash<QString, FabricModInfo> m_infos;  // by absolute, cleaned path
     QHash<QString, QStringList> m_listings; // likewise
 };

@@ -62,6 +62,12 @@ QString absoluteCleanPath(const QString &path)
     return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
 }
 
+QString linkRefusal(const QString &path)
+{
+    return u"%1 is a link, which Halvoran doesn't write or move anything through"_s.arg(
+        QDir::toNativeSeparators(path));
+}
+
 bool ensureFolder(const QString &folder, ModPrepResult &result)
 {
     if (QDir().mkpath(folder))

@@ -42,6 +42,10 @@ bool isModJarName(const QString &name);
 // path made absolute (against the current folder) and cleaned of "." and ".." parts.
 QString absoluteCleanPath(const QString &path);
 
+// Why nothing is written or moved through path, a link the launcher finds where it keeps its
+// own files: someone else made it, and what it points to is not the launcher's.
+QString linkRefusal(const QString &path);
+
 // Creates folder with its missing parents; on failure records "Couldn't create folder".
 bool ensureFolder(const QString &folder, ModPrepResult &result);
 

@@ -1,5 +1,6 @@
 #include "mods/ModPreparation.h"
 
+#include "core/FileTree.h"
 #include "mods/ModPlacement.h"
 #include "mods/ModPrepPass.h"
 #include "mods/ModsReconciliation.h"
@@ -48,6 +49,17 @@ void saveRecord(PlacedModsRecord &record, const QString &modsDir, ModPrepResult 
         result.note(u"Couldn't write %1: %2"_s.arg(PlacedModsRecord::pathFor(modsDir), error));
 }
 
+// The record is read and written in place; a link of its name would have the launcher write
+// into whatever it points to.
+bool recordIsUsable(const QString &modsDir, ModPrepResult &result)
+{
+    const QString path = PlacedModsRecord::pathFor(modsDir);
+    if (!FileTree::isLink(QFileInfo(path)))
+        return true;
+    result.fail(linkRefusal(path));
+    return false;
+}
+
 ModPrepResult bringInLine(const QString &modsDir, const ModsManifest &set,
                           const QString &setModsDir, PlacedModsRecord &record)
 {
@@ -62,7 +74,7 @@ ModPrepResult bringInLine(const QString &modsDir, const ModsManifest &set,
     for (const ModsManifest::Mod &mod : set.mods)
         (mod.managed ? managedSet : modsFolderSet).mods.append(mod);
 
-    ModPrepPass pass(modsDir);
+    ModPrepPass pass(modsDir, &record);
     moveBackUnmanaged(managedDir, QDir(modsDir), set, pass, result);
 
     ModPlacements placed;
@@ -77,14 +89,59 @@ ModPrepResult bringInLine(const QString &modsDir, const ModsManifest &set,
     return result;
 }
 
+// The player's jars that the set took aside come back into the mods folder, each once. One made
+// for another game version than the one about to start waits for a game it fits; one whose
+// name is taken now stays in the backup folder, and the player is told where.
+void giveBackAsides(PlacedModsRecord &record, ModPrepPass &pass, const QString &modsDir,
+                    const QString &gameVersion, ModPrepResult &result)
+{
+    const QDir mods(modsDir);
+    const QDir removed(pass.removedRoot());
+    const QList<PlacedModsRecord::Aside> asides = record.asides();
+    for (const PlacedModsRecord::Aside &aside : asides) {
+        const QString from = removed.filePath(aside.backup);
+        const QString to = mods.filePath(aside.file);
+        if (!FileTree::entryExists(from)) { // the player has dealt with it
+            record.forgetAside(aside);
+            continue;
+        }
+        const FabricModInfo info = pass.modInfo(from);
+        if (!gameVersion.isEmpty() && info.rejectsMinecraft(gameVersion)) {
+            result.note(
+                u"Left %1 aside until a game it fits: %2 %3 is for Minecraft %4, not %5"_s.arg(
+                    aside.file, info.id, info.version, info.minecraft.join(" or "_L1),
+                    gameVersion));
+            continue;
+        }
+        if (FileTree::entryExists(to)) {
+            result.note(u"Couldn't put %1 back into mods: a file of that name is there. It stays "
+                        u"in %2"_s.arg(aside.file, QDir::toNativeSeparators(from)));
+            record.forgetAside(aside);
+            continue;
+        }
+        QString error = pass.linkRefusalFor(QFileInfo(from).path());
+        if (!error.isEmpty() || !FileTree::makePath(QFileInfo(to).path(), &error)
+            || !pass.move(from, to, &error)) {
+            result.note(u"Couldn't put %1 back into mods: %2"_s.arg(aside.file, error));
+            continue;
+        }
+        record.forgetAside(aside);
+        result.note(u"Put %1 back into mods: the Halvoran Client mod set had taken it aside"_s.arg(
+            aside.file));
+    }
+}
+
 } // namespace
 
 ModPrepResult prepareGameMods(const QString &modsFolder, const ModsManifest &set,
                               const QString &setModsDir)
 {
     const QString modsDir = absoluteCleanPath(modsFolder);
+    ModPrepResult result;
+    if (!recordIsUsable(modsDir, result))
+        return result;
     PlacedModsRecord record(modsDir);
-    ModPrepResult result = bringInLine(modsDir, set, setModsDir, record);
+    result = bringInLine(modsDir, set, setModsDir, record);
     // Work done before a failure stays, so do its claims. The jars left are not hashed again on
     // every launch: the placement has just compared the set's with its own, and a withdrawal
     // checks each one's bytes before it takes it.
@@ -93,22 +150,27 @@ ModPrepResult prepareGameMods(const QString &modsFolder, const ModsManifest &set
     return result;
 }
 
-ModPrepResult withdrawSetMods(const QString &modsFolder)
+ModPrepResult withdrawSetMods(const QString &modsFolder, const QString &gameVersion)
 {
     ModPrepResult result;
     const QString modsDir = absoluteCleanPath(modsFolder);
+    if (!recordIsUsable(modsDir, result))
+        return result;
     PlacedModsRecord record(modsDir);
     const QStringList placed = record.checkClaims();
     const QString reason = u"the Halvoran Client mod set doesn't apply to this instance"_s;
     ModPrepPass pass(modsDir);
     for (const QString &name : placed) {
-        if (!pass.backUp(QDir(modsDir).filePath(name))) {
-            result.fail(u"Couldn't remove %1 (%2)"_s.arg(name, reason));
+        if (QString error; !pass.backUp(QDir(modsDir).filePath(name), nullptr, &error)) {
+            result.fail(u"Couldn't remove %1 (%2): %3"_s.arg(name, reason, error));
             break;
         }
         record.release(name);
         result.note(u"Moved %1 out of mods: %2"_s.arg(name, reason));
     }
+    // Only once the set's jars are out: one of them would otherwise hold a name coming back.
+    if (result.ok)
+        giveBackAsides(record, pass, modsDir, gameVersion, result);
     saveRecord(record, modsDir, result);
     return result;
 }

@@ -8,16 +8,22 @@
 // in the managed folder and the others in modsDir, and modsDir is cleaned of jars that must not
 // run with the set. Jars taken out of either folder are kept in a dated backup folder beside
 // modsDir, never deleted unless a byte-identical copy stays. There is no rollback: work done
-// before a failure stays, and the next launch starts from the folders as they are. The set's jars
-// copied into modsDir are recorded (PlacedModsRecord), so that they can be told from the
-// player's own.
+// before a failure stays, and the next launch starts from the folders as they are. The jars in
+// modsDir that hold the set's bytes, copied in or found in place, are recorded
+// (PlacedModsRecord), so that they can be told from the player's own.
 //
 // Synchronous, with blocking file operations; any thread, one preparation per folder at a time.
 ModPrepResult prepareGameMods(const QString &modsDir, const ModsManifest &set,
                               const QString &setModsDir);
 
 // Before a launch without the mod set (another game version or loader, or no usable set): takes
-// the jars that the set's preparation placed in modsDir, and that still hold the bytes it placed,
+// the jars that the set's preparation claimed in modsDir, and that still hold the bytes claimed,
 // into the dated backup folder, so they neither load into a game they were not made for nor
-// pass for the player's own. Every other jar stays. Fails when a placed jar cannot be moved.
-ModPrepResult withdrawSetMods(const QString &modsDir);
+// pass for the player's own. Every other jar stays. Fails, with the system's reason, when a
+// claimed jar cannot be moved. Then the player's jars that the set took aside come back, those
+// made for another game than gameVersion (empty: any) excepted; the log says what came back and
+// what could not.
+//
+// Neither function writes or moves anything through a link found where the record or the backup
+// folder belongs: that fails the preparation.
+ModPrepResult withdrawSetMods(const QString &modsDir, const QString &gameVersion);

@@ -125,8 +125,8 @@ bool Reconciliation::handle(const Candidate &jar, const QSet<QString> &removals)
 
     // A jar is never deleted for a reason: one that cannot go to the backup folder stays, and
     // the launch is refused.
-    if (!m_pass.backUp(jar.path)) {
-        m_result.fail(u"Couldn't remove %1 (%2)"_s.arg(jar.relativePath, reason));
+    if (QString error; !m_pass.backUp(jar.path, nullptr, &error)) {
+        m_result.fail(u"Couldn't remove %1 (%2): %3"_s.arg(jar.relativePath, reason, error));
         return false;
     }
     m_result.note(u"Moved %1 out of mods: %2"_s.arg(jar.relativePath, reason));

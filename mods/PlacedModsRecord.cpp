@@ -3,6 +3,7 @@
 #include "core/FileTree.h"
 #include "core/JsonFile.h"
 #include "core/PortableNames.h"
+#include "mods/ModPrepPass.h"
 #include "mods/ModPrepResult.h"
 
 #include <QDir>
@@ -10,6 +11,8 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QRegularExpression>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -27,6 +30,22 @@ bool isClaimableName(const QString &name)
            && !name.endsWith(disabledSuffix, Qt::CaseInsensitive);
 }
 
+// Claims name enabled jars; the player may have switched one off since.
+QString claimedName(const QString &name)
+{
+    return name.endsWith(disabledSuffix, Qt::CaseInsensitive) ? name.chopped(disabledSuffix.size())
+                                                              : name;
+}
+
+// A path below a folder, of names that every system holds as they are: never "..", never
+// absolute, never another separator.
+bool isRelativeBelow(const QString &path)
+{
+    const QStringList parts = path.split(u'/');
+    return std::all_of(parts.cbegin(), parts.cend(),
+                       [](const QString &part) { return PortableNames::isPortable(part); });
+}
+
 bool isSha256Hex(const QString &text)
 {
     static const QRegularExpression hex(u"^[0-9a-f]{64}$"_s);
@@ -37,9 +56,11 @@ bool isSha256Hex(const QString &text)
 
 PlacedModsRecord::PlacedModsRecord(const QString &modsDir)
     : m_modsDir(modsDir)
+    , m_removedRoot(absoluteCleanPath(removedModsDir(modsDir)))
 {
     const QString path = pathFor(modsDir);
-    if (QFileInfo(path).size() > recordMaxBytes)
+    const QFileInfo file(path);
+    if (FileTree::isLink(file) || file.size() > recordMaxBytes)
         return;
     const std::optional<QJsonObject> record = readJsonFile(path);
     if (!record)
@@ -50,6 +71,14 @@ PlacedModsRecord::PlacedModsRecord(const QString &modsDir)
         const QString digest = entry["sha256"_L1].toString().toLower();
         if (isClaimableName(name) && isSha256Hex(digest))
             m_claims.insert(name, digest);
+    }
+    // Records of earlier builds have no "aside".
+    const QJsonArray aside = record->value("aside"_L1).toArray();
+    for (const QJsonValue &entry : aside) {
+        const Aside jar{entry["file"_L1].toString(), entry["backup"_L1].toString()};
+        if (isRelativeBelow(jar.file) && isModJarName(QFileInfo(jar.file).fileName())
+            && isRelativeBelow(jar.backup))
+            m_asides.append(jar);
     }
 }
 
@@ -97,10 +126,32 @@ QStringList PlacedModsRecord::keepPlaced(bool compareBytes)
 
 void PlacedModsRecord::release(const QString &name)
 {
-    const QString claimed =
-        name.endsWith(disabledSuffix, Qt::CaseInsensitive) ? name.chopped(disabledSuffix.size())
-                                                            : name;
-    if (m_claims.remove(claimed) > 0)
+    if (m_claims.remove(claimedName(name)) > 0)
+        m_changed = true;
+}
+
+void PlacedModsRecord::tookAside(const QString &relativePath, const QString &backupPath)
+{
+    const auto claim = m_claims.constFind(claimedName(relativePath));
+    if (claim != m_claims.cend()) {
+        const bool setJar = fileSha256(backupPath) == *claim;
+        m_claims.erase(claim);
+        m_changed = true;
+        if (setJar)
+            return;
+    }
+    const QString backup = QDir(m_removedRoot).relativeFilePath(absoluteCleanPath(backupPath));
+    if (!isRelativeBelow(backup))
+        return;
+    m_asides.append({relativePath, backup});
+    m_changed = true;
+}
+
+void PlacedModsRecord::forgetAside(const Aside &aside)
+{
+    const qsizetype before = m_asides.size();
+    m_asides.removeIf([&aside](const Aside &jar) { return jar.backup == aside.backup; });
+    if (m_asides.size() != before)
         m_changed = true;
 }
 
@@ -109,7 +160,13 @@ bool PlacedModsRecord::save(QString *error)
     if (!m_changed)
         return true;
     const QString path = pathFor(m_modsDir);
-    if (m_claims.isEmpty()) {
+    if (FileTree::isLink(QFileInfo(path))) {
+        // Writing would replace what the link points to, which is not the launcher's.
+        if (error)
+            *error = linkRefusal(path);
+        return false;
+    }
+    if (m_claims.isEmpty() && m_asides.isEmpty()) {
         QFile record(path);
         if (!FileTree::entryExists(path) || record.remove()) {
             m_changed = false;
@@ -122,8 +179,11 @@ bool PlacedModsRecord::save(QString *error)
     QJsonArray placed;
     for (auto claim = m_claims.cbegin(); claim != m_claims.cend(); ++claim)
         placed.append(QJsonObject{{u"file"_s, claim.key()}, {u"sha256"_s, claim.value()}});
-    if (!writeJsonFile(path, QJsonObject{{u"placed"_s, placed}}, Platform::FileAccess::Default,
-                       error))
+    QJsonArray aside;
+    for (const Aside &jar : std::as_const(m_asides))
+        aside.append(QJsonObject{{u"file"_s, jar.file}, {u"backup"_s, jar.backup}});
+    if (!writeJsonFile(path, QJsonObject{{u"placed"_s, placed}, {u"aside"_s, aside}},
+                       Platform::FileAccess::Default, error))
         return false;
     m_changed = false;
     return true;

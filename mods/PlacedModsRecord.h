@@ -1,26 +1,40 @@
 #pragma once
 
+#include <QList>
 #include <QMap>
 #include <QString>
 #include <QStringList>
 
-// Which jars of an instance's mods folder the mod set's preparation copied in, each with the
-// SHA-256 it was copied with. Only these are the set's: any other jar is the player's, one with
-// a set jar's name included, and so is a placed jar whose bytes have changed since. The record
+// Which jars of an instance's mods folder hold the mod set's jars, each with the SHA-256 it had
+// when the preparation copied it in or found it in place. Only these are the set's: any other
+// jar is the player's, and so is a claimed jar whose bytes have changed since. The record
 // is the file ".halvoran-placed-mods.json" beside the mods folder, so it goes wherever the
-// instance is copied. A missing, unreadable or malformed record claims nothing.
+// instance is copied. A missing, unreadable or malformed record claims nothing, and so does a
+// link of that name, which is neither read nor written through.
+//
+// It also keeps the player's jars that a preparation took aside into the backup folder, so that
+// they come back, once, when the set stops applying. Jars taken aside before it kept them (by
+// earlier builds) are not known, and stay where they are.
 //
 // One object per preparation; any thread. Claiming and checking claims hash the jars.
 class PlacedModsRecord
 {
 public:
+    // A jar of the player's that a preparation took aside.
+    struct Aside {
+        QString file;   // its path in the mods folder, "/" separators
+        QString backup; // its path in the backup folder, likewise
+    };
+
     // Reads the record of modsDir (absolute and cleaned).
     explicit PlacedModsRecord(const QString &modsDir);
 
     static QString pathFor(const QString &modsDir);
 
-    // The preparation has just copied name into the mods folder.
+    // The jar name in the mods folder holds a set jar's bytes: the preparation copied it in, or
+    // found it in place.
     void claim(const QString &name);
+    bool claims(const QString &name) const { return m_claims.contains(name); }
     // Drops the claims of jars that are gone or hold other bytes now, and returns the names of
     // the claimed jars still there: the name claimed, or that name with ".disabled" once the
     // player switched the jar off.
@@ -30,6 +44,15 @@ public:
     void forgetRemoved();
     // The jar, under either name, has left the mods folder.
     void release(const QString &name);
+
+    // The preparation moved the jar at relativePath (below the mods folder) to backupPath.
+    // Unless it is a claimed jar still holding the bytes claimed (hashed only then), it is the
+    // player's and is kept to come back.
+    void tookAside(const QString &relativePath, const QString &backupPath);
+    // The player's jars taken aside, in the order they were.
+    QList<Aside> asides() const { return m_asides; }
+    // The jar taken aside is back, or is not to come back.
+    void forgetAside(const Aside &aside);
 
     // Writes the record when its claims changed, and removes it once it claims nothing. On
     // false error says why; the claims of this preparation are then lost, never a player's file.
@@ -44,6 +67,8 @@ private:
     QString placedName(const QString &name, const QString &digest) const;
 
     QString m_modsDir;
+    QString m_removedRoot;           // absolute, cleaned
     QMap<QString, QString> m_claims; // jar name -> lower-case hex SHA-256
+    QList<Aside> m_asides;
     bool m_changed = false;
 };

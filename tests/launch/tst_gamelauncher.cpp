@@ -6,6 +6,8 @@
 #include "FileSizeLimit.h"
 #include "InstalledGame.h"
 #include "LogCapture.h"
+#include "ModJar.h"
+#include "ModWorld.h"
 #include "ServiceWorld.h"
 #include "TestEnvironment.h"
 #include "core/Account.h"
@@ -380,18 +382,28 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("mcVersion"); // after the change
         QTest::addColumn<QString>("loader");
-        QTest::newRow("another game version") << u"1.21.4"_s << u"fabric"_s;
-        QTest::newRow("plain game") << u"1.21.11"_s << u"vanilla"_s;
+        QTest::addColumn<QString>("aside"); // what the console says of the player's Sodium
+        QTest::newRow("another game version")
+            << u"1.21.4"_s << u"fabric"_s
+            << u"Put sodium-fabric-0.6.0+mc1.21.4.jar back into mods: the Halvoran Client mod set "
+               u"had taken it aside"_s;
+        QTest::newRow("plain game")
+            << u"1.21.11"_s << u"vanilla"_s
+            << u"Left sodium-fabric-0.6.0+mc1.21.4.jar aside until a game it fits: sodium "
+               u"0.6.0+mc1.21.4 is for Minecraft 1.21.4, not 1.21.11"_s;
     }
 
     // Catches the set's jars staying in an instance whose game version or loader changed: they
     // loaded into a game they were not made for and showed as the player's own mods. At the next
     // Play the jars the set placed leave, while the player's own stay byte for byte, a jar the
     // player rebuilt under a set jar's name included; back on the set's version they return.
+    // Also catches the player's own Sodium, which the set took aside, kept from the game it was
+    // made for without a word: it comes back, and the console says so.
     void versionChangeTakesTheSetJarsOut()
     {
         QFETCH(QString, mcVersion);
         QFETCH(QString, loader);
+        QFETCH(QString, aside);
         m_environment->set("HALVORAN_DRYRUN_LAUNCH", "1");
         ModsManifest set;
         QVERIFY(ModsManifest::load(m_modSetDir, &set));
@@ -401,22 +413,37 @@ private Q_SLOTS:
         instance.mcVersion = set.minecraft;
         const QString gameDir = m_environment->path(u"version-change/"_s + loader);
         const QDir mods(gameDir + u"/mods"_s);
+        QStringList modsLines;
         const auto play = [&] {
             const PlayVersionChoice choice = choosePlayVersion(instance, m_modSetDir, &set);
             GameLauncher launcher;
             launcher.gameDir = gameDir;
+            connect(&launcher, &GameLauncher::modsLine, &launcher,
+                    [&modsLines](const QString &line) { modsLines.append(line); });
             LaunchRecord record;
-            launchRecorded(launcher, smallVersion(*m_environment, true), m_account,
-                           u"/opt/java/bin/java"_s, choice.modSetDir, record);
+            VersionResolver::Result version = smallVersion(*m_environment, true);
+            version.mcVersion = instance.mcVersion;
+            launchRecorded(launcher, version, m_account, u"/opt/java/bin/java"_s, choice.modSetDir,
+                           record);
             QCOMPARE(record.message, u"dry run"_s);
         };
         const QString fabricApi = u"fabric-api-0.141.6+1.21.11.jar"_s;
         const QString lithium = u"lithium-fabric-0.18.1+mc1.21.11.jar"_s;
         const QString sodium = u"sodium-fabric-0.6.13+mc1.21.11.jar"_s;
+        const QString playersSodium = u"sodium-fabric-0.6.0+mc1.21.4.jar"_s;
+        QJsonObject playersSodiumJson =
+            QJsonDocument::fromJson(realModJson(u"sodium"_s, u"0.6.0+mc1.21.4"_s)).object();
+        QJsonObject depends = playersSodiumJson.value("depends"_L1).toObject();
+        depends.insert(u"minecraft"_s, u"1.21.4"_s);
+        playersSodiumJson.insert(u"depends"_s, depends);
+        const QByteArray playersSodiumJar = modJar(QJsonDocument(playersSodiumJson).toJson());
+        m_environment->writeFile(u"version-change/"_s + loader + u"/mods/"_s + playersSodium,
+                                 playersSodiumJar);
 
         play();
         QCOMPARE(mods.entryList(QDir::Files, QDir::Name),
                  (QStringList{fabricApi, lithium, sodium}));
+        QCOMPARE(modsLines, QStringList());
         const QByteArray playerMod = "the player's own mod";
         const QByteArray playerLithium = "the player's own build of lithium";
         m_environment->writeFile(u"version-change/"_s + loader + u"/mods/player-mod.jar"_s,
@@ -427,8 +454,14 @@ private Q_SLOTS:
         instance.mcVersion = mcVersion;
         instance.loader = loader;
         play();
-        QCOMPARE(mods.entryList(QDir::Files, QDir::Name),
-                 (QStringList{lithium, u"player-mod.jar"_s}));
+        QStringList kept{lithium, u"player-mod.jar"_s};
+        if (aside.startsWith("Put"_L1))
+            kept.append(playersSodium);
+        kept.sort();
+        QCOMPARE(mods.entryList(QDir::Files, QDir::Name), kept);
+        QCOMPARE(modsLines.last(), aside);
+        if (kept.contains(playersSodium))
+            QCOMPARE(fileContent(mods.filePath(playersSodium)), playersSodiumJar);
         QCOMPARE(fileContent(mods.filePath(u"player-mod.jar"_s)), playerMod);
         QCOMPARE(fileContent(mods.filePath(lithium)), playerLithium);
 

@@ -1,4 +1,5 @@
 #include "FileSizeLimit.h"
+#include "InstanceFixtures.h"
 #include "ModJar.h"
 #include "ModWorld.h"
 #include "mods/ModPreparation.h"
@@ -8,6 +9,7 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTest>
 
@@ -122,11 +124,48 @@ void placeSodiumAndFabricApi(const ModWorld &world)
                 .ok);
 }
 
+// A newer set takes the place of the Sodium that placeSodiumAndFabricApi placed.
+void replaceSodiumByANewerSetJar(const ModWorld &world)
+{
+    ModsManifest::Mod newer =
+        world.setMod(u"sodium"_s, u"sodium-0.6.14.jar"_s, jar(u"sodium"_s, u"0.6.14"_s));
+    newer.patterns = {u"sodium-*.jar"_s};
+    newer.forceExact = true;
+    QVERIFY(
+        prepareGameMods(world.modsDir(), setOf({newer, fabricApiMod(world)}), world.setModsDir())
+            .ok);
+}
+
 QJsonObject claimOf(const QString &file, const QByteArray &bytes)
 {
     return {{u"file"_s, file},
             {u"sha256"_s, QString::fromLatin1(
                               QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex())}};
+}
+
+// A jar that names the game version it runs on.
+QByteArray jarFor(const QString &id, const QString &version, const QString &minecraft)
+{
+    return jar(id, version, 0, {{u"depends"_s, QJsonObject{{u"minecraft"_s, minecraft}}}});
+}
+
+// The player's Sodium for 1.21.4, which the set for 1.21.11 takes aside.
+const QString playersSodium = u"sodium-fabric-0.6.0+mc1.21.4.jar"_s;
+
+void putPlayersSodium(const ModWorld &world)
+{
+    world.put(world.modsDir(), playersSodium,
+              jarFor(u"sodium"_s, u"0.6.0+mc1.21.4"_s, u"1.21.4"_s));
+}
+
+// Log lines with the backup folder and the pass's stamp in a fixed form.
+QStringList withFixedStamp(const ModWorld &world, QStringList lines)
+{
+    static const QRegularExpression stamp(u"\\d{8}-\\d{6}"_s);
+    for (QString &line : lines)
+        line.replace(QDir::toNativeSeparators(world.removedDir()), u"<removed>"_s)
+            .replace(stamp, u"<stamp>"_s);
+    return lines;
 }
 
 void writeRecord(const ModWorld &world, const QJsonArray &claims, qsizetype padding = 0)
@@ -579,8 +618,10 @@ private slots:
         const ModPrepResult result =
             prepareGameMods(world.modsDir(), setOf({clientMod(world)}), world.setModsDir());
         QVERIFY(!result.ok);
-        QCOMPARE(result.error, u"Couldn't remove a-optifabric.jar (optifabric 1.0, which Halvoran "
-                               u"Client can't run with)"_s);
+        QCOMPARE(withFixedStamp(world, {result.error}),
+                 QStringList{u"Couldn't remove a-optifabric.jar (optifabric 1.0, which Halvoran "
+                             u"Client can't run with): couldn't move it into <removed>/<stamp>: "_s
+                             + qt_error_string(ENOTDIR)});
         QCOMPARE(ModWorld::listing(world.modsDir()),
                  (QStringList{u"a-optifabric.jar"_s, u"b-iris.jar"_s}));
     }
@@ -599,8 +640,11 @@ private slots:
         const ModPrepResult result =
             prepareGameMods(world.modsDir(), setOf({client}), world.setModsDir());
         QVERIFY(!result.ok);
-        QCOMPARE(result.error, u"Couldn't remove halvoran-client-1.1.jar (halvoran 1.1 is managed "
-                               u"by the launcher (using 1.0))"_s);
+        QCOMPARE(withFixedStamp(world, {result.error}),
+                 QStringList{u"Couldn't remove halvoran-client-1.1.jar (halvoran 1.1 is managed "
+                             u"by the launcher (using 1.0)): couldn't move it into "
+                             u"<removed>/<stamp>: "_s
+                             + qt_error_string(ENOTDIR)});
         QCOMPARE(ModWorld::listing(world.managedDir()), QStringList{u"halvoran-client-1.0.jar"_s});
         QCOMPARE(ModWorld::listing(world.modsDir()), QStringList{u"halvoran-client-1.1.jar"_s});
         QCOMPARE(lostFiles(before, world.snapshot()), QStringList());
@@ -659,24 +703,33 @@ private slots:
                    placeSodiumAndFabricApi(world);
                })
             << QStringList{u"fabric-api-0.142.0.jar"_s} << QStringList{u"<stamp>/"_s + sodium};
-        QTest::newRow("the player's jar of a set jar's name and bytes, never placed")
+        // Placed by an earlier build, or by the previous launcher before its folder was copied:
+        // a jar holding a set jar's bytes is the set's, however it came.
+        QTest::newRow("set jars in place before the record, found present")
             << ArrangeWithdrawal([sodium](const ModWorld &world) {
                    world.put(world.modsDir(), sodium, sodiumJar());
                    placeSodiumAndFabricApi(world);
                })
-            << QStringList{sodium} << QStringList{u"<stamp>/"_s + fabricApi};
+            << QStringList() << bothPlaced;
+        QTest::newRow("set jars in place before the record, kept as existing") << ArrangeWithdrawal(
+            [fabricApi](const ModWorld &world) {
+                world.put(world.modsDir(), fabricApi, jar(u"fabric-api"_s, u"0.141.6+1.21.11"_s));
+                placeSodiumAndFabricApi(world);
+            }) << QStringList() << bothPlaced;
+        QTest::newRow("set jars in place before the record, switched off")
+            << ArrangeWithdrawal([sodium, fabricApi](const ModWorld &world) {
+                   world.put(world.modsDir(), sodium + disabledSuffix, sodiumJar());
+                   world.put(world.modsDir(), fabricApi + disabledSuffix,
+                             jar(u"fabric-api"_s, u"0.141.6+1.21.11"_s));
+                   placeSodiumAndFabricApi(world);
+               })
+            << QStringList() << bothPlaced;
         // A newer set jar took the place of the one the set copied in before, and the player
         // moved that one back from the backup folder: it is theirs now.
         QTest::newRow("a replaced set jar the player put back stays")
             << ArrangeWithdrawal([sodium](const ModWorld &world) {
                    placeSodiumAndFabricApi(world);
-                   ModsManifest::Mod newer = world.setMod(u"sodium"_s, u"sodium-0.6.14.jar"_s,
-                                                          jar(u"sodium"_s, u"0.6.14"_s));
-                   newer.patterns = {u"sodium-*.jar"_s};
-                   newer.forceExact = true;
-                   QVERIFY(prepareGameMods(world.modsDir(), setOf({newer, fabricApiMod(world)}),
-                                           world.setModsDir())
-                               .ok);
+                   replaceSodiumByANewerSetJar(world);
                    const QStringList backedUp = ModWorld::listing(world.removedDir());
                    QCOMPARE(backedUp.size(), 1);
                    QVERIFY(QFile::rename(world.removedDir() + u'/' + backedUp.first(),
@@ -740,7 +793,7 @@ private slots:
         const QMap<QString, QByteArray> arranged = world.snapshot();
         const QMap<QString, QByteArray> before = playerFiles(world);
 
-        const ModPrepResult result = withdrawSetMods(world.modsDir());
+        const ModPrepResult result = withdrawSetMods(world.modsDir(), {});
         QVERIFY2(result.ok, qPrintable(result.error));
         QTEST(ModWorld::listing(world.modsDir()), "mods");
         QTEST(world.backupListing(), "backup");
@@ -750,7 +803,7 @@ private slots:
             QVERIFY(world.snapshot() == arranged);
 
         const QMap<QString, QByteArray> withdrawn = world.snapshot();
-        QCOMPARE(withdrawSetMods(world.modsDir()).log, QStringList());
+        QCOMPARE(withdrawSetMods(world.modsDir(), {}).log, QStringList());
         QVERIFY(world.snapshot() == withdrawn);
     }
 
@@ -761,31 +814,200 @@ private slots:
         ModWorld world;
         placeSodiumAndFabricApi(world);
         QVERIFY(QFileInfo::exists(recordPath(world)));
-        QVERIFY(withdrawSetMods(world.modsDir()).ok);
+        QVERIFY(withdrawSetMods(world.modsDir(), {}).ok);
         QVERIFY(!QFileInfo::exists(recordPath(world)));
 
         placeSodiumAndFabricApi(world);
         QCOMPARE(ModWorld::listing(world.modsDir()),
                  (QStringList{u"fabric-api-0.141.6+1.21.11.jar"_s, u"sodium-0.6.13.jar"_s}));
-        const ModPrepResult again = withdrawSetMods(world.modsDir());
+        const ModPrepResult again = withdrawSetMods(world.modsDir(), {});
         QVERIFY2(again.ok, qPrintable(again.error));
         QCOMPARE(again.log.size(), 2);
         QCOMPARE(ModWorld::listing(world.modsDir()), QStringList());
     }
 
     // Catches a placed jar deleted when it cannot be moved aside: it stays, and the launch is
-    // refused with the reason rather than starting a game that would load it.
+    // refused with the reason, the system's included, rather than starting a game that would
+    // load it.
     void withdrawalThatCannotMoveAJar()
     {
         ModWorld world;
         placeSodiumAndFabricApi(world);
         world.put(world.path(u"game"_s), u".halvoran-removed-mods"_s, "a file in the way");
-        const ModPrepResult result = withdrawSetMods(world.modsDir());
+        const ModPrepResult result = withdrawSetMods(world.modsDir(), {});
         QVERIFY(!result.ok);
-        QCOMPARE(result.error, u"Couldn't remove fabric-api-0.141.6+1.21.11.jar (the Halvoran "
-                               u"Client mod set doesn't apply to this instance)"_s);
+        QCOMPARE(withFixedStamp(world, {result.error}),
+                 QStringList{u"Couldn't remove fabric-api-0.141.6+1.21.11.jar (the Halvoran Client "
+                             u"mod set doesn't apply to this instance): couldn't move it into "
+                             u"<removed>/<stamp>: "_s
+                             + qt_error_string(ENOTDIR)});
         QCOMPARE(ModWorld::listing(world.modsDir()),
                  (QStringList{u"fabric-api-0.141.6+1.21.11.jar"_s, u"sodium-0.6.13.jar"_s}));
+    }
+
+    void givingBack_data()
+    {
+        QTest::addColumn<ArrangeWithdrawal>("arrange");
+        QTest::addColumn<QString>("gameVersion"); // of the game about to start
+        QTest::addColumn<QStringList>("mods");    // the mods folder afterwards
+        QTest::addColumn<QStringList>("log");
+        const QStringList setJarsOut{
+            u"Moved fabric-api-0.141.6+1.21.11.jar out of mods: the Halvoran Client mod set "
+            u"doesn't apply to this instance"_s,
+            u"Moved sodium-0.6.13.jar out of mods: the Halvoran Client mod set doesn't apply to "
+            u"this instance"_s};
+        const auto back = [](const QString &file) {
+            return u"Put %1 back into mods: the Halvoran Client mod set had taken it aside"_s.arg(
+                file);
+        };
+
+        const ArrangeWithdrawal sodiumTakenAside = [](const ModWorld &world) {
+            putPlayersSodium(world);
+            placeSodiumAndFabricApi(world);
+        };
+
+        QTest::newRow("the player's copy of a set mod, for the game starting")
+            << sodiumTakenAside << u"1.21.4"_s << QStringList{playersSodium}
+            << setJarsOut + QStringList{back(playersSodium)};
+        QTest::newRow("jars the client breaks, and copies in a subfolder")
+            << ArrangeWithdrawal([](const ModWorld &world) {
+                   world.put(world.modsDir(), u"iris-1.8.0.jar"_s, jar(u"iris"_s, u"1.8.0"_s));
+                   world.put(world.modsDir(), u"old/sodium-0.5.8.jar"_s,
+                             jar(u"sodium"_s, u"0.5.8"_s));
+                   QVERIFY(prepareGameMods(
+                               world.modsDir(),
+                               setOf({clientMod(world), sodiumMod(world), fabricApiMod(world)}),
+                               world.setModsDir())
+                               .ok);
+               })
+            << u"1.21.4"_s << QStringList{u"iris-1.8.0.jar"_s, u"old/sodium-0.5.8.jar"_s}
+            << setJarsOut + QStringList{back(u"iris-1.8.0.jar"_s), back(u"old/sodium-0.5.8.jar"_s)};
+        QTest::newRow("made for another game than the one starting")
+            << sodiumTakenAside << u"1.20.1"_s << QStringList()
+            << setJarsOut
+                   + QStringList{u"Left %1 aside until a game it fits: sodium 0.6.0+mc1.21.4 is "
+                                 u"for Minecraft 1.21.4, not 1.20.1"_s.arg(playersSodium)};
+        QTest::newRow("a file of its name there meanwhile")
+            << ArrangeWithdrawal([sodiumTakenAside](const ModWorld &world) {
+                   sodiumTakenAside(world);
+                   world.put(world.modsDir(), playersSodium, "downloaded again");
+               })
+            << u"1.21.4"_s << QStringList{playersSodium}
+            << setJarsOut
+                   + QStringList{u"Couldn't put %1 back into mods: a file of that name is there. "
+                                 u"It stays in <removed>/<stamp>/%1"_s.arg(playersSodium)};
+        QTest::newRow("taken out of the backup folder by the player")
+            << ArrangeWithdrawal([sodiumTakenAside](const ModWorld &world) {
+                   sodiumTakenAside(world);
+                   QVERIFY(QDir(world.removedDir()).removeRecursively());
+               })
+            << u"1.21.4"_s << QStringList() << setJarsOut;
+        // The set's own jar, replaced by a newer one, is no player's.
+        QTest::newRow("a set jar that a newer set jar replaced")
+            << ArrangeWithdrawal([](const ModWorld &world) {
+                   placeSodiumAndFabricApi(world);
+                   replaceSodiumByANewerSetJar(world);
+               })
+            << u"1.21.4"_s << QStringList()
+            << QStringList{setJarsOut.first(),
+                           u"Moved sodium-0.6.14.jar out of mods: the Halvoran Client mod set "
+                           u"doesn't apply to this instance"_s};
+        // Earlier builds did not note what they took aside: their backups stay where they are.
+        QTest::newRow("a record of an earlier build")
+            << ArrangeWithdrawal([](const ModWorld &world) {
+                   world.put(world.modsDir(), u"sodium-0.6.13.jar"_s, sodiumJar());
+                   world.put(world.removedDir(), u"20250101-000000/"_s + playersSodium,
+                             jarFor(u"sodium"_s, u"0.6.0+mc1.21.4"_s, u"1.21.4"_s));
+                   writeRecord(world, {claimOf(u"sodium-0.6.13.jar"_s, sodiumJar())});
+               })
+            << u"1.21.4"_s << QStringList() << QStringList{setJarsOut.last()};
+    }
+
+    // Catches the player's own jars staying in the backup folder once the set that took them
+    // aside no longer applies: the game started without them and the player was not told. They
+    // come back once each, and the log says what came back and what could not.
+    void givingBack()
+    {
+        QFETCH(ArrangeWithdrawal, arrange);
+        QFETCH(QString, gameVersion);
+        ModWorld world;
+        arrange(world);
+        if (QTest::currentTestFailed())
+            return;
+        const QMap<QString, QByteArray> before = playerFiles(world);
+
+        const ModPrepResult result = withdrawSetMods(world.modsDir(), gameVersion);
+        QVERIFY2(result.ok, qPrintable(result.error));
+        QTEST(ModWorld::listing(world.modsDir()), "mods");
+        QTEST(withFixedStamp(world, result.log), "log");
+        QCOMPARE(lostFiles(before, playerFiles(world)), QStringList());
+
+        const QMap<QString, QByteArray> withdrawn = playerFiles(world);
+        QVERIFY(withdrawSetMods(world.modsDir(), gameVersion).ok);
+        QVERIFY(playerFiles(world) == withdrawn);
+    }
+
+    // Catches a jar left aside for another game that never comes back once the game fits.
+    void jarLeftAsideComesBackWhenTheGameFits()
+    {
+        ModWorld world;
+        putPlayersSodium(world);
+        placeSodiumAndFabricApi(world);
+        QVERIFY(withdrawSetMods(world.modsDir(), u"1.20.1"_s).ok);
+        QCOMPARE(ModWorld::listing(world.modsDir()), QStringList());
+        QVERIFY(withdrawSetMods(world.modsDir(), u"1.21.4"_s).ok);
+        QCOMPARE(ModWorld::listing(world.modsDir()), QStringList{playersSodium});
+    }
+
+    void linksAreNotFollowed_data()
+    {
+        QTest::addColumn<QString>("linked"); // below the game folder
+        QTest::addColumn<bool>("outsideExists");
+        QTest::addColumn<bool>("setApplies");
+        const QString record = u".halvoran-placed-mods.json"_s;
+        const QString backup = u".halvoran-removed-mods"_s;
+        QTest::newRow("record, set applies") << record << true << true;
+        QTest::newRow("record, set withdrawn") << record << true << false;
+        QTest::newRow("record to nothing yet, set applies") << record << false << true;
+        QTest::newRow("backup folder, set applies") << backup << true << true;
+        QTest::newRow("backup folder, set withdrawn") << backup << true << false;
+    }
+    // Catches a write or a move through a link found where the launcher keeps its own files:
+    // the record's text replaced an outside file's, and the set's jars went outside. The
+    // preparation refuses, naming the link, and nothing outside changes.
+    void linksAreNotFollowed()
+    {
+        QFETCH(QString, linked);
+        QFETCH(bool, outsideExists);
+        QFETCH(bool, setApplies);
+        ModWorld world;
+        placeSodiumAndFabricApi(world);
+        // A second copy for the clean-up to take aside.
+        world.put(world.modsDir(), u"old/sodium-0.5.8.jar"_s, jar(u"sodium"_s, u"0.5.8"_s));
+        const QString link = world.path(u"game/"_s + linked);
+        QVERIFY(QDir().mkpath(world.path(u"outside"_s)));
+        const bool folder = linked.endsWith("-mods"_L1);
+        const QString target = world.path(folder ? u"outside/backups"_s : u"outside/notes.json"_s);
+        const QString outsideFile = folder ? u"backups/keep.txt"_s : u"notes.json"_s;
+        if (outsideExists)
+            world.put(world.path(u"outside"_s), outsideFile, "the player's own");
+        QVERIFY(QDir(world.removedDir()).removeRecursively());
+        QVERIFY(QFile::remove(link) || !QFileInfo::exists(link));
+        QVERIFY(QFile::link(target, link));
+        const QStringList mods = ModWorld::listing(world.modsDir());
+
+        const ModPrepResult result =
+            setApplies ? prepareGameMods(
+                world.modsDir(), setOf({sodiumMod(world), fabricApiMod(world)}), world.setModsDir())
+                       : withdrawSetMods(world.modsDir(), {});
+        QVERIFY(!result.ok);
+        QVERIFY2(result.error.endsWith(linkRefusal(link)), qPrintable(result.error));
+        QCOMPARE(ModWorld::listing(world.path(u"outside"_s)),
+                 outsideExists ? QStringList{outsideFile} : QStringList());
+        if (outsideExists)
+            QCOMPARE(InstanceFixtures::fileContent(world.path(u"outside/"_s + outsideFile)),
+                     "the player's own");
+        QCOMPARE(ModWorld::listing(world.modsDir()), mods);
     }
 
     void unsafeFileName_data()

@@ -1,6 +1,7 @@
 #include "ModJar.h"
 #include "ModWorld.h"
 #include "mods/ModPrepPass.h"
+#include "mods/ModPrepResult.h"
 
 #include <QDir>
 #include <QTest>
@@ -17,7 +18,7 @@ private slots:
     {
         ModWorld world;
         const QDateTime start(QDate(2025, 3, 4), QTime(5, 6, 7));
-        ModPrepPass pass(world.modsDir(), start);
+        ModPrepPass pass(world.modsDir(), nullptr, start);
         QCOMPARE(pass.removedRoot(), QDir::cleanPath(world.removedDir()));
         QCOMPARE(pass.backupDir(), pass.removedRoot() + u"/20250304-050607"_s);
 
@@ -33,6 +34,36 @@ private slots:
                               u"20250304-050607/sub/a.jar.2"_s}));
         QVERIFY(ModWorld::listing(world.modsDir()).isEmpty());
         QVERIFY(!pass.backUp(world.path(u"game/mods/missing.jar"_s)));
+    }
+
+    void backupsGoThroughNoLink_data()
+    {
+        QTest::addColumn<QString>("linked"); // below the backup root, empty for the root itself
+        QTest::newRow("backup root") << QString();
+        QTest::newRow("stamp folder") << u"20250304-050607"_s;
+        QTest::newRow("folder below the stamp") << u"20250304-050607/sub"_s;
+    }
+    // Catches a jar moved through a link that someone else made among the backups: it would
+    // leave for wherever the link points. It stays, and the pass says why.
+    void backupsGoThroughNoLink()
+    {
+        QFETCH(QString, linked);
+        ModWorld world;
+        const QString link =
+            linked.isEmpty() ? world.removedDir() : world.removedDir() + u'/' + linked;
+        QVERIFY(QDir().mkpath(QFileInfo(link).path()));
+        QVERIFY(QDir().mkpath(world.path(u"outside"_s)));
+        QVERIFY(QFile::link(world.path(u"outside"_s), link));
+        const QString jar = world.put(world.modsDir(), u"sub/a.jar"_s, "1");
+        ModPrepPass pass(world.modsDir(), nullptr, QDateTime(QDate(2025, 3, 4), QTime(5, 6, 7)));
+
+        QString error;
+        QVERIFY(!pass.backUp(jar, nullptr, &error));
+        QCOMPARE(error, u"couldn't move it into %1: %2"_s.arg(
+                            QDir::toNativeSeparators(pass.backupDir() + u"/sub"_s),
+                            linkRefusal(QDir::cleanPath(link))));
+        QVERIFY(QFileInfo::exists(jar));
+        QCOMPARE(ModWorld::listing(world.path(u"outside"_s)), QStringList());
     }
 
     // Each jar is read once per pass and each folder listed once until the pass changes it;

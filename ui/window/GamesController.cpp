@@ -84,6 +84,10 @@ void GamesController::start(const Instances::Info &instance, const Account &acco
         if (RunningGame *game = m_runs.find(number))
             onGameLine(game, line);
     });
+    connect(launcher, &GameLauncher::modsLine, this, [this, number](const QString &line) {
+        if (RunningGame *game = m_runs.find(number))
+            appendLine(game, u"launcher"_s, line);
+    });
     connect(launcher, &GameLauncher::exited, this, [this, number](int code) {
         if (RunningGame *game = m_runs.find(number))
             onExited(game, code);
