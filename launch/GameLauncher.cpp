@@ -61,6 +61,7 @@ GameLauncher::PreparedFiles
 GameLauncher::prepareFiles(const QString &gameFolder, const QString &gameVersion,
                            const QString &modSetDir,
                            const std::optional<ModsManifest> &modSetManifest,
+                           const std::optional<ModsManifest> &setNotApplying,
                            const QString &nativesDir, const QString &sessionDir)
 {
     PreparedFiles files;
@@ -75,7 +76,8 @@ GameLauncher::prepareFiles(const QString &gameFolder, const QString &gameVersion
     if (modSetDir.isEmpty()) {
         // The set's jars from a launch with the set (before a change of game version, say)
         // would load into a game they were not made for.
-        const ModPrepResult withdrawn = withdrawSetMods(modsDir, gameVersion);
+        const ModPrepResult withdrawn = withdrawSetMods(
+            modsDir, gameVersion, setNotApplying ? &*setNotApplying : nullptr);
         files.modsNotes = withdrawn.log;
         files.modsNotes.removeAll(withdrawn.error); // said by the launch's failure
         if (!withdrawn.ok) {
@@ -109,7 +111,7 @@ void GameLauncher::launch(const VersionResolver::Result &version, const Account 
         return;
     }
     const PreparedFiles files = prepareFiles(
-        effectiveGameDir(), version.mcVersion, modSetDir, modSetManifest,
+        effectiveGameDir(), version.mcVersion, modSetDir, modSetManifest, setNotApplying,
         Paths::nativesDir() + u'/' + version.versionId, sessionDirFor(version.versionId));
     startPrepared(version, account, javaPath, files, true, std::move(done));
 }
@@ -127,11 +129,11 @@ void GameLauncher::launchInBackground(const VersionResolver::Result &version,
     m_preparing = true;
     QThreadPool::globalInstance()->start(
         [this, handoff = m_handoff, gameFolder = effectiveGameDir(), modSetDir,
-         modSet = modSetManifest,
+         modSet = modSetManifest, notApplying = setNotApplying,
          nativesDir = QString(Paths::nativesDir() + u'/' + version.versionId),
          sessionDir = sessionDirFor(version.versionId), version, account, javaPath, done] {
             const PreparedFiles files = prepareFiles(gameFolder, version.mcVersion, modSetDir,
-                                                     modSet, nativesDir, sessionDir);
+                                                     modSet, notApplying, nativesDir, sessionDir);
             handoff->deliver([this, files, version, account, javaPath, done] {
                 m_preparing = false;
                 startPrepared(version, account, javaPath, files, false, done);

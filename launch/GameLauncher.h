@@ -42,6 +42,9 @@ public:
     // The manifest of the mod set given to the launch, as the caller already read it; the mods
     // are placed from it. None: the launch reads the set's own.
     std::optional<ModsManifest> modSetManifest;
+    // Without a mod set for the launch: the set in use elsewhere, whose jars found in the mods
+    // folder are taken out, whoever placed them. None: only the jars the record claims leave.
+    std::optional<ModsManifest> setNotApplying;
 
     // modSetDir: the mod set chosen for the instance, empty for none; without one, the set's
     // jars that an earlier launch placed in the mods folder are taken out again. A set without a
@@ -99,6 +102,7 @@ private:
     static PreparedFiles prepareFiles(const QString &gameFolder, const QString &gameVersion,
                                       const QString &modSetDir,
                                       const std::optional<ModsManifest> &modSetManifest,
+                                      const std::optional<ModsManifest> &setNotApplying,
                                       const QString &nativesDir, const QString &sessionDir);
     QString sessionDirFor(const QString &versionId) const;
     // The refusals that need no disk work; empty when the launch may go on.

@@ -48,13 +48,15 @@ void PlayPreparation::start(const Instances::Info &instance, const ModSetSource 
             setDir = chooseModSet(modSets.appSetDir, modSets.dataDir, nullptr, &manifest);
         const PlayVersionChoice choice =
             choosePlayVersion(instance, setDir, setDir.isEmpty() ? nullptr : &manifest);
-        handoff->deliver([this, run, choice, manifest] {
+        handoff->deliver([this, run, choice, manifest, chosen = !setDir.isEmpty()] {
             if (run != m_run)
                 return;
             m_choice = choice;
             m_result.modSetDir = choice.modSetDir;
             if (!choice.modSetDir.isEmpty())
                 m_result.modSet = manifest;
+            else if (chosen)
+                m_result.setNotApplying = manifest;
             if (!choice.supported) {
                 finish(false, choice.refusal);
                 return;

@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QMultiHash>
 
 using namespace Qt::StringLiterals;
 
@@ -89,6 +90,34 @@ ModPrepResult bringInLine(const QString &modsDir, const ModsManifest &set,
     return result;
 }
 
+// Jars holding the bytes of a jar of the set in use are the set's, whoever placed them (a build
+// before the record knew jars found in place, or the previous launcher before its folder was
+// copied). Only a jar of a set jar's size is hashed, so a withdrawal stays cheap.
+void claimSetJarsFound(PlacedModsRecord &record, const QString &modsDir, const ModsManifest &set)
+{
+    QMultiHash<qint64, QString> digestsBySize;
+    for (const ModsManifest::Mod &mod : set.mods) {
+        if (mod.size > 0 && !mod.sha256.isEmpty())
+            digestsBySize.insert(mod.size, mod.sha256.toLower());
+    }
+    if (digestsBySize.isEmpty())
+        return;
+    const QDir mods(modsDir);
+    const QFileInfoList found = mods.entryInfoList(QDir::Files | QDir::NoDotAndDotDot);
+    for (const QFileInfo &jar : found) {
+        QString name = jar.fileName();
+        if (!isModJarName(name) || FileTree::isLink(jar) || !digestsBySize.contains(jar.size()))
+            continue;
+        if (name.endsWith(disabledSuffix))
+            name.chop(disabledSuffix.size());
+        if (record.claims(name))
+            continue;
+        const QString digest = fileSha256(jar.filePath()).toLower();
+        if (digestsBySize.values(jar.size()).contains(digest))
+            record.claim(name, digest);
+    }
+}
+
 // The player's jars that the set took aside come back into the mods folder, each once. One made
 // for another game version than the one about to start waits for a game it fits; one whose
 // name is taken now stays in the backup folder, and the player is told where.
@@ -150,13 +179,16 @@ ModPrepResult prepareGameMods(const QString &modsFolder, const ModsManifest &set
     return result;
 }
 
-ModPrepResult withdrawSetMods(const QString &modsFolder, const QString &gameVersion)
+ModPrepResult withdrawSetMods(const QString &modsFolder, const QString &gameVersion,
+                              const ModsManifest *setInUse)
 {
     ModPrepResult result;
     const QString modsDir = absoluteCleanPath(modsFolder);
     if (!recordIsUsable(modsDir, result))
         return result;
     PlacedModsRecord record(modsDir);
+    if (setInUse)
+        claimSetJarsFound(record, modsDir, *setInUse);
     const QStringList placed = record.checkClaims();
     const QString reason = u"the Halvoran Client mod set doesn't apply to this instance"_s;
     ModPrepPass pass(modsDir);

@@ -24,6 +24,10 @@ ModPrepResult prepareGameMods(const QString &modsDir, const ModsManifest &set,
 // made for another game than gameVersion (empty: any) excepted; the log says what came back and
 // what could not.
 //
+// setInUse, when given, is the mod set in use that does not apply here: a jar holding the bytes
+// of one of its jars is taken out too, claimed or not.
+//
 // Neither function writes or moves anything through a link found where the record or the backup
 // folder belongs: that fails the preparation.
-ModPrepResult withdrawSetMods(const QString &modsDir, const QString &gameVersion);
+ModPrepResult withdrawSetMods(const QString &modsDir, const QString &gameVersion,
+                              const ModsManifest *setInUse = nullptr);

@@ -89,12 +89,15 @@ QString PlacedModsRecord::pathFor(const QString &modsDir)
 
 void PlacedModsRecord::claim(const QString &name)
 {
-    if (!isClaimableName(name))
+    if (isClaimableName(name))
+        claim(name, fileSha256(QDir(m_modsDir).filePath(name)));
+}
+
+void PlacedModsRecord::claim(const QString &name, const QString &digest)
+{
+    if (!isClaimableName(name) || digest.isEmpty())
         return;
-    const QString digest = fileSha256(QDir(m_modsDir).filePath(name));
-    if (digest.isEmpty())
-        return;
-    m_claims.insert(name, digest);
+    m_claims.insert(name, digest.toLower());
     m_changed = true;
 }
 

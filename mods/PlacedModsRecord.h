@@ -34,6 +34,9 @@ public:
     // The jar name in the mods folder holds a set jar's bytes: the preparation copied it in, or
     // found it in place.
     void claim(const QString &name);
+    // The same for a jar already known to hold the bytes of the hex SHA-256 digest, under name
+    // or name with ".disabled": it is not read again.
+    void claim(const QString &name, const QString &digest);
     bool claims(const QString &name) const { return m_claims.contains(name); }
     // Drops the claims of jars that are gone or hold other bytes now, and returns the names of
     // the claimed jars still there: the name claimed, or that name with ".disabled" once the

@@ -35,6 +35,7 @@ struct PreparationRun {
     QString javaPath;
     QString modSetDir;
     std::optional<ModsManifest> modSet;
+    std::optional<ModsManifest> setNotApplying;
     Completion done;
 };
 
@@ -52,6 +53,7 @@ void prepare(ServiceWorld &world, const Instances::Info &instance, PreparationRu
         run.javaPath = prepared.javaPath;
         run.modSetDir = prepared.modSetDir;
         run.modSet = prepared.modSet;
+        run.setNotApplying = prepared.setNotApplying;
         run.done.record(ok, error);
     };
     preparation.start(instance, modSets, done);
@@ -102,7 +104,8 @@ private Q_SLOTS:
     }
 
     // The chosen set's manifest comes with the result, so the start need not read it again; an
-    // instance the set is not made for gets neither.
+    // instance the set is not made for gets it as the set that doesn't apply, whose jars the
+    // start takes out.
     void carriesTheModSetManifest_data()
     {
         QTest::addColumn<QString>("setVersion");
@@ -126,6 +129,9 @@ private Q_SLOTS:
         QVERIFY2(run.done.ok, qPrintable(run.done.error));
         QCOMPARE(run.modSetDir, carried ? appSet : QString());
         QCOMPARE(run.modSet.has_value(), carried);
+        QCOMPARE(run.setNotApplying.has_value(), !carried);
+        if (!carried)
+            QCOMPARE(run.setNotApplying->minecraft, setVersion);
         if (carried) {
             QCOMPARE(run.modSet->minecraft, u"1.20.1"_s);
             QCOMPARE(run.modSet->mods.size(), 1);

@@ -807,6 +807,56 @@ private slots:
         QVERIFY(world.snapshot() == withdrawn);
     }
 
+    void setInUseLeavesWhoeverPlacedIt_data()
+    {
+        QTest::addColumn<ArrangeWithdrawal>("arrange");
+        QTest::addColumn<QStringList>("mods"); // the mods folder afterwards
+        QTest::addColumn<QStringList>("backup");
+        const QString sodium = u"sodium-0.6.13.jar"_s;
+        const QString fabricApi = u"fabric-api-0.141.6+1.21.11.jar"_s;
+        const QByteArray fabricApiJar = jar(u"fabric-api"_s, u"0.141.6+1.21.11"_s);
+        QTest::newRow("set jars of an earlier build, no record")
+            << ArrangeWithdrawal([=](const ModWorld &world) {
+                   world.put(world.modsDir(), sodium, sodiumJar());
+                   world.put(world.modsDir(), fabricApi, fabricApiJar);
+                   world.put(world.modsDir(), u"player-mod.jar"_s, jar(u"player"_s, u"1.0"_s));
+               })
+            << QStringList{u"player-mod.jar"_s}
+            << QStringList{u"<stamp>/"_s + fabricApi, u"<stamp>/"_s + sodium};
+        QTest::newRow("set jar switched off, under another name")
+            << ArrangeWithdrawal([=](const ModWorld &world) {
+                   world.put(world.modsDir(), u"renamed.jar"_s + disabledSuffix, sodiumJar());
+               })
+            << QStringList() << QStringList{u"<stamp>/renamed.jar.disabled"_s};
+        QTest::newRow("the player's jar of a set jar's name and size, other bytes")
+            << ArrangeWithdrawal([=](const ModWorld &world) {
+                   QByteArray other = sodiumJar();
+                   other[other.size() / 2] = char(other[other.size() / 2] ^ 1);
+                   world.put(world.modsDir(), sodium, other);
+               })
+            << QStringList{sodium} << QStringList();
+    }
+
+    // Catches the set's jars staying after a version change when no record claims them (placed
+    // by a build before jars found in place were claimed, or by the previous launcher): a jar
+    // holding a jar's bytes of the set in use leaves all the same, and nothing else does.
+    void setInUseLeavesWhoeverPlacedIt()
+    {
+        QFETCH(ArrangeWithdrawal, arrange);
+        ModWorld world;
+        const ModsManifest set = setOf({sodiumMod(world), fabricApiMod(world)});
+        arrange(world);
+        if (QTest::currentTestFailed())
+            return;
+        const QMap<QString, QByteArray> before = playerFiles(world);
+
+        const ModPrepResult result = withdrawSetMods(world.modsDir(), {}, &set);
+        QVERIFY2(result.ok, qPrintable(result.error));
+        QTEST(ModWorld::listing(world.modsDir()), "mods");
+        QTEST(world.backupListing(), "backup");
+        QCOMPARE(lostFiles(before, playerFiles(world)), QStringList());
+    }
+
     // Catches a record that keeps claiming jars after they left, or is lost when the set comes
     // back: withdrawn jars are claimed no more, and placed again they are claimed again.
     void recordFollowsTheSetComingAndGoing()

@@ -74,6 +74,7 @@ void GamesController::start(const Instances::Info &instance, const Account &acco
     launcher->serverAddress = instance.joinServerAddress.trimmed();
     launcher->gameDir = gameDir;
     launcher->modSetManifest = prepared.modSet;
+    launcher->setNotApplying = prepared.setNotApplying;
     created->launcher = launcher;
 
     RunningGame *run = m_runs.add(std::move(created));
