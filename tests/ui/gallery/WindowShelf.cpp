@@ -160,6 +160,11 @@ const GalleryShelf shelf({
              return firstShown<QToolButton>(window, u"halvoranIconBtn"_s);
          });
      }},
+    {u"focus-ring-secondary-button"_s, [] {
+         return keyboardFocusOn(PageKey::home, [](HomeWindow &window) {
+             return firstShown<QPushButton>(window, u"halvoranSecondary"_s);
+         });
+     }},
     {u"focus-ring-settings-slider"_s, [] {
          return keyboardFocusOn(PageKey::settings,
                                 [](HomeWindow &window) { return firstShown<QSlider>(window); });
