@@ -3,6 +3,7 @@
 #include "ui/theme/IconCache.h"
 #include "ui/theme/Palette.h"
 #include "ui/theme/StyleSheets.h"
+#include "ui/theme/WindowTheme.h"
 #include "ui/widgets/CardKit.h"
 #include "ui/widgets/ElidingLabel.h"
 #include "ui/widgets/HoverRow.h"
@@ -45,7 +46,7 @@ PopupFrame::PopupFrame(QWidget *parent)
     setAttribute(Qt::WA_DeleteOnClose, false);
     // Its rows show no current item of their own.
     setProperty(KeyboardFocusRing::ringsInPopupProperty, true);
-    setStyleSheet(homeStyleSheet());
+    applyWindowTheme(this, homeStyleSheet());
     layout = new QVBoxLayout(this);
     layout->setContentsMargins(26, 26, 26, 26);
     layout->setSpacing(2);

@@ -6,7 +6,17 @@
 
 #include <QPainter>
 
+#include <QEvent>
+
 #include <algorithm>
+
+namespace {
+
+// How much of the current page's white icon shows while the button is disabled: still the
+// brightest of the rail, but plainly out of reach.
+constexpr double disabledCheckedOpacity = 0.45;
+
+} // namespace
 
 RailButton::RailButton(const QString &text, const QString &iconName, QWidget *parent)
     : QPushButton(text, parent)
@@ -31,12 +41,30 @@ const QPixmap &RailButton::stateIcon(QPixmap &icon, const QColor &colour)
     return icon;
 }
 
+void RailButton::changeEvent(QEvent *event)
+{
+    // A pointing hand would promise a click that does nothing.
+    if (event->type() == QEvent::EnabledChange)
+        setCursor(isEnabled() ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    QPushButton::changeEvent(event);
+}
+
 void RailButton::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     const QPointF centre = QRectF(rect()).center();
+    if (!isEnabled()) {
+        // Neither hover nor press shows; the mouse may rest on it, and its hover comes back with
+        // the button.
+        const QPointF iconAt(centre.x() - 10, centre.y() - 10);
+        painter.setOpacity(1 - m_check.value);
+        painter.drawPixmap(iconAt, stateIcon(m_iconDisabled, dimTextColor));
+        painter.setOpacity(m_check.value * disabledCheckedOpacity);
+        painter.drawPixmap(iconAt, stateIcon(m_iconChecked, Qt::white));
+        return;
+    }
     const double scale = 1 - 0.06 * m_mouse.press.value;
     painter.translate(centre);
     painter.scale(scale, scale);

@@ -6,8 +6,9 @@
 #include <QPushButton>
 
 // A square page button of the side rail: an icon that brightens on hover, turns white while its
-// page is current and shrinks slightly while pressed. The text is never drawn; it is the tool
-// tip. The owner makes it checkable. GUI thread only.
+// page is current and shrinks slightly while pressed. Disabled, it shows no hover and its icon
+// dims, the current page's too. The text is never drawn; it is the tool tip. The owner makes it
+// checkable. GUI thread only.
 class RailButton : public QPushButton
 {
 public:
@@ -15,6 +16,7 @@ public:
     ~RailButton() override;
 
 protected:
+    void changeEvent(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:
@@ -28,4 +30,5 @@ private:
     QPixmap m_iconNormal;
     QPixmap m_iconHover;
     QPixmap m_iconChecked;
+    QPixmap m_iconDisabled;
 };

@@ -3,6 +3,7 @@
 #include "ui/theme/IconCache.h"
 #include "ui/theme/Palette.h"
 #include "ui/theme/StyleSheets.h"
+#include "ui/theme/WindowTheme.h"
 #include "ui/widgets/WidgetFactories.h"
 
 #include <QApplication>
@@ -46,10 +47,9 @@ int widthForBoldText(QPushButton *button)
 
 void applyDialogLook(QWidget *dialog)
 {
-    // A dialog is a window of its own: it inherits neither the main window's palette nor the
-    // sheet of its central widget.
-    dialog->setPalette(darkPalette());
-    dialog->setStyleSheet(dialogStyleSheet());
+    // A dialog is a window of its own: it inherits neither the main window's palette nor its
+    // sheet.
+    applyWindowTheme(dialog, dialogStyleSheet());
 }
 
 QMessageBox *makeQuestionBox(QWidget *parent, const QString &title, const QString &text)

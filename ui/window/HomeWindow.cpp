@@ -15,8 +15,8 @@
 #include "ui/logic/StatusRules.h"
 #include "ui/logic/WindowGeometry.h"
 #include "ui/theme/IconCache.h"
-#include "ui/theme/Palette.h"
 #include "ui/theme/StyleSheets.h"
+#include "ui/theme/WindowTheme.h"
 #include "ui/widgets/ConsolePanel.h"
 #include "ui/widgets/DiscordButton.h"
 #include "ui/widgets/FirstFrame.h"
@@ -133,8 +133,7 @@ HomeWindow::HomeWindow(QWidget *parent)
 
     // On the window, not its central widget: the menus, pop-ups and dialogs the window parents
     // take the theme from it too.
-    setStyleSheet(homeStyleSheet());
-    setPalette(darkPalette());
+    applyWindowTheme(this, homeStyleSheet());
     auto *central = new QWidget(this);
     central->setObjectName(u"halvoranHome"_s);
     // The home widget's own background covers the whole window; filling the window beneath it

@@ -35,6 +35,11 @@ InstanceRail::InstanceRail(std::function<bool(const QString &)> isRunning, QObje
 {
 }
 
+int InstanceRail::oneButtonHeight()
+{
+    return buttonSize + 2 * ringRoom;
+}
+
 QScrollArea *InstanceRail::buildArea(QWidget *parent)
 {
     m_area = new WholeRowScrollArea({.height = buttonSize, .spacing = buttonSpacing, .margin = ringRoom},
@@ -91,7 +96,8 @@ bool InstanceRail::eventFilter(QObject *watched, QEvent *event)
         if (handleKey(static_cast<RailInstance *>(watched), static_cast<QKeyEvent *>(event)))
             return true;
     } else if (event->type() == QEvent::Resize || event->type() == QEvent::Show) {
-        scheduleMoreUpdate();
+        // A rail made shorter may have left the selected instance out of view.
+        scheduleMoreUpdate(watched == m_area->viewport());
     }
     return QObject::eventFilter(watched, event);
 }
@@ -149,14 +155,17 @@ void InstanceRail::moveTabStop(RailInstance *button)
     QWidget::setTabOrder(m_area, button);
 }
 
-void InstanceRail::scheduleMoreUpdate()
+void InstanceRail::scheduleMoreUpdate(bool reveal)
 {
+    m_revealQueued = m_revealQueued || reveal;
     if (!m_more || m_moreUpdateQueued)
         return;
     // After the layout requests of this turn, so the buttons stand where they are shown.
     m_moreUpdateQueued = true;
     QTimer::singleShot(0, this, [this] {
         m_moreUpdateQueued = false;
+        if (std::exchange(m_revealQueued, false) && m_tabStop)
+            m_area->showRow(m_tabStop);
         updateMore();
     });
 }
@@ -281,7 +290,13 @@ void InstanceRail::syncSelection()
         button->running = running;
         button->update();
     }
-    // Tab comes back to the selected instance, unless the player is on the rail.
-    if (!(m_tabStop && m_tabStop->hasFocus()))
-        moveTabStop(selectedButton ? selectedButton : m_buttons.value(0));
+    // Tab comes back to the selected instance, unless the player is on the rail; a new Tab stop
+    // comes into view.
+    if (m_tabStop && m_tabStop->hasFocus())
+        return;
+    RailInstance *stop = selectedButton ? selectedButton : m_buttons.value(0);
+    if (stop == m_tabStop)
+        return;
+    moveTabStop(stop);
+    scheduleMoreUpdate(true);
 }

@@ -23,7 +23,9 @@ class WholeRowScrollArea;
 // and adds the rest a batch per turn of the event loop. A rebuild keeps the buttons it has and
 // only changes, adds or removes what the new listing needs, so refreshing hundreds of instances
 // costs what changed. The rail shows its buttons whole, and the button under it counts the
-// instances it does not show. For the keyboard the rail is one Tab stop, on the selected
+// instances it does not show. The selected instance's button comes into view when it is
+// selected, when it is built and when the rail's height changes, however little the rail shows;
+// the wheel may scroll it away in between. For the keyboard the rail is one Tab stop, on the selected
 // instance until the arrows (and Home and End) move along the buttons; Space, Return and Enter
 // open the focused one.
 //
@@ -40,6 +42,8 @@ public:
     // Room around the buttons inside the rail's scroll area, for the keyboard focus ring: the
     // area is that much wider than a button on either side, and reaches that much higher.
     static constexpr int ringRoom = 4;
+    // The height of the rail's scroll area that shows one whole button.
+    static int oneButtonHeight();
 
     // The rail's scroll area with its buttons, made once for the sidebar.
     QScrollArea *buildArea(QWidget *parent);
@@ -79,8 +83,9 @@ Q_SIGNALS:
 private:
     // Puts the instance on the button, redrawing it only when it would look different.
     void showOnButton(qsizetype index, const Instances::Info &info);
-    // The more button follows what the scroll area shows, once the layouts have settled.
-    void scheduleMoreUpdate();
+    // The more button follows what the scroll area shows, once the layouts have settled; with
+    // reveal, the Tab stop's button comes into view first.
+    void scheduleMoreUpdate(bool reveal = false);
     void updateMore();
     qsizetype pendingCount() const { return m_listed.size() - m_nextPending; }
     // Makes the button the rail's one Tab stop.
@@ -95,6 +100,7 @@ private:
     WholeRowScrollArea *m_area = nullptr;
     QPushButton *m_more = nullptr;
     bool m_moreUpdateQueued = false;
+    bool m_revealQueued = false;
     QList<RailInstance *> m_buttons;
     QPointer<RailInstance> m_tabStop;
     QList<Instances::Info> m_shown;   // what each built button shows, in the same order

@@ -117,13 +117,15 @@ QImage instancePageShortList()
     return shotOfShownWindow(window, openingSize);
 }
 
-// Thirty-five instances in the room a 1280 x 800 screen at scale 2 leaves the window.
-QImage railOnSmallScreen()
+// The rail on a screen that leaves the window less than its minimum height, with an instance
+// far down the list selected: room is the window's at 1920 x 1200 and scale 2, or at 1080p and
+// 225 %.
+QImage railOnSmallScreen(QSize room)
 {
     World world(34);
     HomeWindow window;
+    window.selectInstance(Instances::list().at(20).id, false);
     window.showPage(PageKey::home);
-    const QSize room(624, 400);
     window.setMinimumSize(room);
     return shotOfShownWindow(window, room);
 }
@@ -148,7 +150,8 @@ const GalleryShelf shelf({
     {u"library-tile-tooltip"_s, [] { return libraryTileToolTip(); }},
     {u"rail-more-instances"_s, [] { return pageAt(PageKey::home, smallestSize, 12); }},
     {u"rail-more-instances-large"_s, [] { return pageAt(PageKey::home, QSize(1920, 1080), 40); }},
-    {u"rail-more-instances-small-screen"_s, [] { return railOnSmallScreen(); }},
+    {u"rail-more-instances-small-screen"_s, [] { return railOnSmallScreen(QSize(944, 560)); }},
+    {u"rail-more-instances-smaller-screen"_s, [] { return railOnSmallScreen(QSize(837, 440)); }},
     {u"library-filtered"_s, [] { return libraryFiltered(); }},
     {u"home-side-lower-cards"_s, [] { return homeSideLowerCards(); }},
 });

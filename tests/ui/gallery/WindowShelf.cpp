@@ -11,8 +11,10 @@
 #include "ui/window/PageKeys.h"
 #include "ui/window/StatusController.h"
 
+#include <QAbstractButton>
 #include <QCoreApplication>
 #include <QDialog>
+#include <QEnterEvent>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSlider>
@@ -49,6 +51,24 @@ QImage updateAndProgress()
     window.setUpdateAvailable(true);
     window.status().setProgress(true, u"Libraries 48/120"_s, 48, 120);
     return shotOfShownWindow(window, QSize(1180, 740));
+}
+
+// The window at 960 x 640 while a Microsoft sign-in waits: the page buttons disabled, the mouse
+// resting on Library.
+QImage signingIn()
+{
+    WindowFixture fixture;
+    HomeWindow window;
+    // As the busy state leaves them.
+    for (QAbstractButton *button : window.navButtons())
+        button->setEnabled(false);
+    if (shotOfShownWindow(window, QSize(960, 640)).isNull())
+        return QImage();
+    QWidget *library = window.navButtons().value(PageKey::library);
+    QEnterEvent enter(QPointF(24, 24), QPointF(24, 24), library->mapToGlobal(QPointF(24, 24)));
+    QCoreApplication::sendEvent(library, &enter);
+    QTest::qWait(250); // the hover would ease in meanwhile
+    return shotOfShownWindow(window, QSize(960, 640));
 }
 
 // The window at its opening size on a page with keyboard focus on a control, as Tab leaves it.
@@ -160,6 +180,11 @@ const GalleryShelf shelf({
              return firstShown<QToolButton>(window, u"halvoranIconBtn"_s);
          });
      }},
+    {u"focus-ring-secondary-button"_s, [] {
+         return keyboardFocusOn(PageKey::home, [](HomeWindow &window) {
+             return firstShown<QPushButton>(window, u"halvoranSecondary"_s);
+         });
+     }},
     {u"focus-ring-settings-slider"_s, [] {
          return keyboardFocusOn(PageKey::settings,
                                 [](HomeWindow &window) { return firstShown<QSlider>(window); });
@@ -168,6 +193,7 @@ const GalleryShelf shelf({
     {u"remove-account-dialog-question"_s, [] { return removeAccountDialog(); }},
     {u"close-question-keep-playing"_s, closeQuestion},
     {u"toast-long-name"_s, longToast},
+    {u"window-signing-in-page-buttons-disabled"_s, signingIn},
 });
 
 } // namespace

@@ -88,6 +88,35 @@ private Q_SLOTS:
         QCOMPARE(cut, QStringList());
     }
 
+    // Catches the toolkit's focus box drawn inside the keyboard focus ring: a button Tab reaches
+    // looks as it did before the focus came to it.
+    void choiceButtonsDrawNoFocusBox()
+    {
+        QWidget owner;
+        bool same = false;
+        QTimer::singleShot(0, &owner, [&same] {
+            QDialog *dialog = nullptr;
+            QTRY_VERIFY((dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget())));
+            QVERIFY(QTest::qWaitForWindowActive(dialog));
+            QPushButton *other = nullptr;
+            for (QPushButton *button : dialog->findChildren<QPushButton *>())
+                if (!button->hasFocus())
+                    other = button;
+            QVERIFY(other);
+            const QImage unfocused = other->grab().toImage();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QTRY_VERIFY(other->hasFocus());
+            QVERIFY(dialog->testAttribute(Qt::WA_KeyboardFocusChange));
+            same = other->grab().toImage() == unfocused;
+            dialog->reject();
+        });
+        showChoiceDialog(&owner, u"A game is running. Close it?"_s,
+                         u"Minecraft is asked to close first, so it can save your world."_s,
+                         {u"Close game"_s, u"Keep playing"_s},
+                         {u"halvoranDanger"_s, u"halvoranSecondary"_s}, 1);
+        QVERIFY(same);
+    }
+
     // The question shows the theme's picture, not the toolkit's light "?".
     void questionShowsTheThemesPicture()
     {

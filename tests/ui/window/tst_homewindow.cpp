@@ -18,6 +18,8 @@
 #include "ui/window/pages/InstancePage.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
+#include <QPushButton>
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QClipboard>
@@ -65,6 +67,9 @@ private slots:
     void inactiveProgressClearsOnlyAWorkingStatus();
     void startUpCheckRetriesStayOffTheChip();
     void progressStepsReachTheConsoleOnce();
+    void progressBarTakesTheThemesLook_data();
+    void progressBarTakesTheThemesLook();
+    void focusedButtonsDrawNoFocusBox();
     void pagesBuiltTwiceInOnePassOpenNoWindows_data();
     void pagesBuiltTwiceInOnePassOpenNoWindows();
 };
@@ -472,6 +477,75 @@ void HomeWindowTest::inactiveProgressClearsOnlyAWorkingStatus()
     window.status().setProgress(false, QString(), 0, 0);
     QVERIFY(window.status().chip()->isVisible());
     QCOMPARE(window.status().chip()->kind(), StatusKind::Done);
+}
+
+namespace {
+
+// A colour of the toolkit's own look: its default blue highlight, or anything as blue, where the
+// theme's purples and greys have at least as much red as green.
+bool looksLikeTheToolkitsBlue(const QColor &colour)
+{
+    return colour.alpha() > 0 && colour.green() - colour.red() > 20;
+}
+
+} // namespace
+
+void HomeWindowTest::progressBarTakesTheThemesLook_data()
+{
+    QTest::addColumn<int>("done");
+    QTest::addColumn<int>("total");
+    QTest::newRow("a share done") << 120 << 340;
+    QTest::newRow("busy, no total") << 0 << 0;
+}
+
+// Catches the task bar's bar in the toolkit's blue with stripes, its palette lost under the
+// window's sheet: it is the theme's 12 px #22232a track with the purple chunk.
+void HomeWindowTest::progressBarTakesTheThemesLook()
+{
+    QFETCH(int, done);
+    QFETCH(int, total);
+    WindowFixture fixture;
+    HomeWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.status().setProgress(true, u"Libraries"_s, done, total);
+    auto *bar = const_cast<QProgressBar *>(window.status().taskProgress());
+    QTRY_VERIFY(bar->isVisible());
+    QCOMPARE(bar->palette().color(QPalette::Highlight), QColor(0x76, 0x66, 0xe8));
+    QCOMPARE(bar->height(), 12);
+    const QImage picture = bar->grab().toImage();
+    QCOMPARE(picture.pixelColor(picture.width() - 8, picture.height() / 2), QColor(0x22, 0x23, 0x2a));
+    bool chunk = false;
+    for (int x = 0; x < picture.width(); ++x) {
+        const QColor colour = picture.pixelColor(x, picture.height() / 2);
+        QVERIFY2(!looksLikeTheToolkitsBlue(colour), qPrintable(colour.name()));
+        chunk = chunk || (colour.blue() > 200 && colour.red() > 100);
+    }
+    QVERIFY(chunk);
+}
+
+// Catches the toolkit's focus box drawn inside the keyboard focus ring: a push button and a check
+// box under the window's sheet look the same with the keyboard's focus as without it (the ring is
+// a widget of its own, outside their pictures).
+void HomeWindowTest::focusedButtonsDrawNoFocusBox()
+{
+    WindowFixture fixture;
+    HomeWindow window;
+    auto *button = new QPushButton(u"Open folder"_s, window.centralWidget());
+    button->setObjectName(u"halvoranSecondary"_s);
+    auto *box = new QCheckBox(u"Show snapshots"_s, window.centralWidget());
+    box->move(0, 60);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    for (QWidget *control : {static_cast<QWidget *>(button), static_cast<QWidget *>(box)}) {
+        control->raise();
+        const QImage unfocused = control->grab().toImage();
+        control->setFocus(Qt::ShortcutFocusReason);
+        QVERIFY(control->hasFocus());
+        QVERIFY(window.testAttribute(Qt::WA_KeyboardFocusChange));
+        QCOMPARE(control->grab().toImage(), unfocused);
+    }
 }
 
 // The mod-set check at start-up against a service that refuses every connection: its retries

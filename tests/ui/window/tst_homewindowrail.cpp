@@ -44,6 +44,18 @@ QStringList railIds(HomeWindow &window)
     return ids;
 }
 
+// Whether the instance's rail button shows whole in the rail's scroll area.
+bool shownWhole(HomeWindow &window, const QString &instanceId)
+{
+    for (const RailInstance *button : window.rail().buttons()) {
+        if (button->instanceId != instanceId)
+            continue;
+        const QWidget *viewport = button->parentWidget()->parentWidget();
+        return viewport->rect().contains(QRect(button->mapTo(viewport, QPoint()), button->size()));
+    }
+    return false;
+}
+
 QStringList checkedIds(HomeWindow &window)
 {
     QStringList ids;
@@ -181,30 +193,44 @@ void HomeWindowRailTest::railTellsOfMoreInstances_data()
 {
     QTest::addColumn<int>("own");
     QTest::addColumn<QSize>("size");
-    QTest::newRow("main only, smallest") << 0 << QSize(960, 640);
-    QTest::newRow("a dozen, smallest") << 12 << QSize(960, 640);
-    QTest::newRow("a dozen, a little taller") << 12 << QSize(960, 671);
-    QTest::newRow("a dozen, opening size") << 12 << QSize(1180, 740);
-    QTest::newRow("thirty-four, opening size") << 34 << QSize(1180, 740);
-    QTest::newRow("forty, large") << ownInstances << QSize(1920, 1080);
-    QTest::newRow("forty, tall") << ownInstances << QSize(1920, 1400);
-    // A 1280 x 800 screen at scale 2 gives the window this much room.
-    QTest::newRow("thirty-four, small screen at scale 2") << 34 << QSize(624, 360);
-    QTest::newRow("thirty-four, a little more room") << 34 << QSize(624, 420);
+    // Whether the sidebar has room for its page buttons and one instance button at all.
+    QTest::addColumn<bool>("roomForOne");
+    QTest::newRow("main only, smallest") << 0 << QSize(960, 640) << true;
+    QTest::newRow("a dozen, smallest") << 12 << QSize(960, 640) << true;
+    QTest::newRow("a dozen, a little taller") << 12 << QSize(960, 671) << true;
+    QTest::newRow("a dozen, opening size") << 12 << QSize(1180, 740) << true;
+    QTest::newRow("thirty-four, opening size") << 34 << QSize(1180, 740) << true;
+    QTest::newRow("forty, large") << ownInstances << QSize(1920, 1080) << true;
+    QTest::newRow("forty, tall") << ownInstances << QSize(1920, 1400) << true;
+    // The room a window has on a screen, at a scale: the screen divided by the scale, less the
+    // title bar and borders.
+    QTest::newRow("thirty-four, 1920 x 1200 at scale 2") << 34 << QSize(944, 560) << true;
+    QTest::newRow("main only, 1920 x 1200 at scale 2") << 0 << QSize(944, 560) << true;
+    QTest::newRow("thirty-four, 1080p at 175 %") << 34 << QSize(1081, 577) << true;
+    QTest::newRow("thirty-four, 1080p at 225 %") << 34 << QSize(837, 440) << true;
+    QTest::newRow("thirty-four, a little more room") << 34 << QSize(624, 420) << true;
+    // Below the page buttons' own height: the rail has no room left.
+    QTest::newRow("thirty-four, 1280 x 800 at scale 2") << 34 << QSize(624, 360) << false;
 }
 
 // Catches a rail that shows a few instance buttons with no sign that more exist, or a button cut
 // in half above that sign: each button shows whole or not at all, and the button under the rail
-// counts exactly those not shown and opens the Library.
+// counts exactly those not shown and opens the Library. Catches as well a rail left empty on a
+// window shorter than its minimum: wherever the sidebar has room for it, the selected instance
+// shows whole, and no part of the sidebar is cut or covers another.
 void HomeWindowRailTest::railTellsOfMoreInstances()
 {
     QFETCH(int, own);
     QFETCH(QSize, size);
+    QFETCH(bool, roomForOne);
     WindowFixture fixture;
     for (int i = 0; i < own; ++i)
         makeOwnInstance(u"Pack %1"_s.arg(i, 2, 10, QChar(u'0')));
-    const qsizetype listed = listedIds().size();
+    const QStringList ids = listedIds();
+    const qsizetype listed = ids.size();
+    const QString selected = ids.at(listed / 2);
     HomeWindow window;
+    window.selectInstance(selected, false);
     window.setMinimumSize(size.boundedTo(window.minimumSize()));
     window.resize(size);
     window.show();
@@ -231,6 +257,20 @@ void HomeWindowRailTest::railTellsOfMoreInstances()
     };
     QTRY_COMPARE(more->isVisible(), hiddenNow() > 0);
     QCOMPARE(cut, 0);
+    if (roomForOne) {
+        QTRY_VERIFY(shownWhole(window, selected));
+        const QWidget *sidebar = window.findChild<QWidget *>(u"halvoranSidebar"_s);
+        QVERIFY(sidebar);
+        QList<QRect> parts;
+        for (const QWidget *part : sidebar->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+            if (!part->isVisible())
+                continue;
+            QVERIFY2(sidebar->rect().contains(part->geometry()), qPrintable(part->objectName()));
+            for (const QRect &other : std::as_const(parts))
+                QVERIFY2(!other.intersects(part->geometry()), qPrintable(part->objectName()));
+            parts.append(part->geometry());
+        }
+    }
     // Each button a button and the rail's spacing below the one before, none over another.
     for (qsizetype i = 1; i < window.rail().buttons().size(); ++i)
         QCOMPARE(window.rail().buttons().at(i)->y() - window.rail().buttons().at(i - 1)->y(), 54);

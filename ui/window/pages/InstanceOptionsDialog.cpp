@@ -10,6 +10,7 @@
 #include "ui/theme/IconCache.h"
 #include "ui/theme/Palette.h"
 #include "ui/theme/StyleSheets.h"
+#include "ui/theme/WindowTheme.h"
 #include "ui/widgets/CardKit.h"
 #include "ui/widgets/InstanceIcons.h"
 #include "ui/widgets/WidgetFactories.h"
@@ -47,7 +48,7 @@ InstanceOptionsDialog::InstanceOptionsDialog(const Instances::Info &instance,
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(windowText("Instance options"));
     setObjectName(u"halvoranHome"_s);
-    setStyleSheet(homeStyleSheet());
+    applyWindowTheme(this, homeStyleSheet());
     setFixedSize(860, 600);
 
     auto *root = new QVBoxLayout(this);
