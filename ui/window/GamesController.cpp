@@ -44,9 +44,14 @@ GamesController::GamesController(HalvoranWallet &wallet, StatusController &statu
     , m_status(status)
     , m_console(console)
 {
+    // A run keeps the token it was started with, which a later account change forgets.
+    m_console.setRunSecrets([this] { return secrets(); });
 }
 
-GamesController::~GamesController() = default;
+GamesController::~GamesController()
+{
+    m_console.setRunSecrets({});
+}
 
 void GamesController::start(const Instances::Info &instance, const Account &account,
                             const PlayPreparation::Result &prepared,

@@ -47,7 +47,7 @@ public:
     bool anyAlive() const { return m_runs.anyAlive(); }
     int aliveCountFor(const QString &instanceId) const { return m_runs.aliveCountFor(instanceId); }
     const RunningGames &runs() const { return m_runs; }
-    // The account tokens of the runs, hidden in every console line.
+    // The account tokens of the runs, hidden in every console line while this controller lives.
     QStringList secrets() const;
 
     // Force-closes the run's game; the run stays alive until its process has ended.

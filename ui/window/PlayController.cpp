@@ -54,6 +54,11 @@ PlayController::PlayController(AccountsController &accounts, MicrosoftAuth &auth
 
 PlayController::~PlayController() = default;
 
+void PlayController::setButton(PlayButton *button)
+{
+    m_button = button;
+}
+
 void PlayController::onPlay()
 {
     if (isLaunching())
