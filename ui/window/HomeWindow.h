@@ -241,10 +241,6 @@ private:
     // The accounts page shows the current list, account and skin again, when it is built.
     void rebuildAccountsPage();
 
-    // --- Update (HomeWindowUpdate.cpp) ---
-    // What the update dialog's Update does: refuse while a game runs, install, or check again.
-    void onUpdateChosen();
-
     // --- Pages of the instances, library, settings and content (HomeWindowPages.cpp) ---
     QWidget *buildInstancePageFrame();
     QWidget *buildBrowsePage();
