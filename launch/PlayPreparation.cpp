@@ -40,7 +40,7 @@ void PlayPreparation::start(const Instances::Info &instance, const ModSetSource 
     m_choice = {};
     m_result = {};
     const quint64 run = ++m_run;
-    stage(tr("Resolving game version…"));
+    stage(Stage::ResolvingVersion, tr("Resolving game version…"));
     QThreadPool::globalInstance()->start([this, handoff = m_handoff, run, instance, modSets] {
         QString setDir;
         ModsManifest manifest;
@@ -88,7 +88,7 @@ void PlayPreparation::resolve()
 
 void PlayPreparation::install()
 {
-    stage(tr("Installing game files…"));
+    stage(Stage::InstallingFiles, tr("Installing game files…"));
     QPointer<PlayPreparation> self(this);
     const quint64 run = m_run;
     m_installer->install(m_result.version, [self, run](bool ok, const QString &error) {
@@ -106,7 +106,7 @@ void PlayPreparation::install()
 
 void PlayPreparation::ensureJava()
 {
-    stage(tr("Checking Java…"));
+    stage(Stage::CheckingJava, tr("Checking Java…"));
     const QString component = m_result.version.profile.value("javaVersion"_L1)
                                   .toObject()
                                   .value("component"_L1)
@@ -136,8 +136,8 @@ void PlayPreparation::finish(bool ok, const QString &error)
         done(ok, result, error);
 }
 
-void PlayPreparation::stage(const QString &line)
+void PlayPreparation::stage(Stage stage, const QString &line)
 {
     if (onStage)
-        onStage(line);
+        onStage(stage, line);
 }

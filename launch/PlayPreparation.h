@@ -55,8 +55,11 @@ public:
                     QObject *parent = nullptr);
     ~PlayPreparation() override;
 
-    // A stage begins: "Resolving game version…", "Installing game files…", "Checking Java…".
-    std::function<void(const QString &line)> onStage;
+    // The stages of a run, in order. Callers tell them apart by these, never by the text, which
+    // the player's language changes.
+    enum class Stage { ResolvingVersion, InstallingFiles, CheckingJava };
+    // A stage begins, with its line for the player ("Checking Java…").
+    std::function<void(Stage stage, const QString &line)> onStage;
 
     // Prepares instance; one run at a time (a second start while one runs fails at once).
     void start(const Instances::Info &instance, const ModSetSource &modSets, Done done);
@@ -67,7 +70,7 @@ private:
     void install();
     void ensureJava();
     void finish(bool ok, const QString &error);
-    void stage(const QString &line);
+    void stage(Stage stage, const QString &line);
 
     VersionResolver *m_resolver;
     GameInstaller *m_installer;

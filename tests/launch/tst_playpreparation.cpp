@@ -46,7 +46,9 @@ void prepare(ServiceWorld &world, const Instances::Info &instance, PreparationRu
     GameInstaller installer(&world.manager);
     JavaRuntime java(&world.manager);
     PlayPreparation preparation(&resolver, &installer, &java);
-    preparation.onStage = [&run](const QString &line) { run.stages.append(line); };
+    preparation.onStage = [&run](PlayPreparation::Stage, const QString &line) {
+        run.stages.append(line);
+    };
     const auto done = [&run](bool ok, const PlayPreparation::Result &prepared,
                              const QString &error) {
         run.resolvedId = prepared.version.versionId;

@@ -33,9 +33,17 @@ ConsoleController::ConsoleController(std::function<QStringList()> knownSecrets, 
     m_document->setMaximumBlockCount(consoleMaxBlocks);
 }
 
+void ConsoleController::setRunSecrets(std::function<QStringList()> runSecrets)
+{
+    m_runSecrets = std::move(runSecrets);
+}
+
 QString ConsoleController::redact(const QString &line) const
 {
-    return redactSecretsIn(line, m_knownSecrets ? m_knownSecrets() : QStringList());
+    QStringList secrets = m_knownSecrets ? m_knownSecrets() : QStringList();
+    if (m_runSecrets)
+        secrets += m_runSecrets();
+    return redactSecretsIn(line, secrets);
 }
 
 void ConsoleController::append(const QString &source, const QString &line)

@@ -27,6 +27,11 @@ public:
     // knownSecrets gives the tokens to hide at the moment a line arrives.
     ConsoleController(std::function<QStringList()> knownSecrets, QObject *parent);
 
+    // The tokens of the game runs, hidden as well. The runs' controller sets them for as long as
+    // it lives and empties them as it goes: it reports through this console, which therefore
+    // outlives it, and so may never be read from here once gone.
+    void setRunSecrets(std::function<QStringList()> runSecrets);
+
     QTextDocument *document() const { return m_document; }
     QString redact(const QString &line) const;
     void append(const QString &source, const QString &line);
@@ -60,8 +65,9 @@ private:
     void wireActions(ConsolePanel *panel);
 
     std::function<QStringList()> m_knownSecrets;
+    std::function<QStringList()> m_runSecrets;
     QTextDocument *m_document = nullptr;
-    // Widgets of the window, which outlives this.
+    // Widgets of the window, which deletes them before this.
     ConsolePanel *m_pagePanel = nullptr;
     ConsolePanel *m_drawerPanel = nullptr;
     QWidget *m_drawer = nullptr;

@@ -44,9 +44,14 @@ GamesController::GamesController(HalvoranWallet &wallet, StatusController &statu
     , m_status(status)
     , m_console(console)
 {
+    // A run keeps the token it was started with, which a later account change forgets.
+    m_console.setRunSecrets([this] { return secrets(); });
 }
 
-GamesController::~GamesController() = default;
+GamesController::~GamesController()
+{
+    m_console.setRunSecrets({});
+}
 
 void GamesController::start(const Instances::Info &instance, const Account &account,
                             const PlayPreparation::Result &prepared,
@@ -272,20 +277,21 @@ void GamesController::onExited(RunningGame *run, int exitCode)
     }
     if (stopped) {
         m_console.setStatus(tr("Stopped"), mutedTextColor);
-        emit busyWanted(false, tr("Stopped"));
+        emit unlockWanted();
         m_status.setStatus(tr("Stopped"), StatusKind::Done);
         m_status.clearStatusLater();
         return;
     }
     if (crashed) {
         m_console.setStatus(tr("Exit %1").arg(exitCode), errorColor);
-        emit busyWanted(false, tr("Minecraft closed (exit %1)").arg(exitCode));
+        emit unlockWanted();
+        m_status.setStatus(tr("Minecraft closed (exit %1)").arg(exitCode));
         m_console.showDrawer(true, true);
         emit closedDialogWanted(closedReport(run, exitCode));
         return;
     }
     m_console.setStatus(tr("Closed"), mutedTextColor);
-    emit busyWanted(false, tr("Game closed"));
+    emit unlockWanted();
     m_status.setStatus(tr("Game closed"), StatusKind::Done);
     m_status.clearStatusLater();
 }

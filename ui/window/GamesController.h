@@ -47,7 +47,7 @@ public:
     bool anyAlive() const { return m_runs.anyAlive(); }
     int aliveCountFor(const QString &instanceId) const { return m_runs.aliveCountFor(instanceId); }
     const RunningGames &runs() const { return m_runs; }
-    // The account tokens of the runs, hidden in every console line.
+    // The account tokens of the runs, hidden in every console line while this controller lives.
     QStringList secrets() const;
 
     // Force-closes the run's game; the run stays alive until its process has ended.
@@ -64,8 +64,9 @@ public:
     void appendLine(RunningGame *run, const QString &source, const QString &line);
 
 Q_SIGNALS:
-    // The window's buttons lock (busy) or unlock; a non-empty status is shown as well.
-    void busyWanted(bool busy, const QString &status);
+    // The last game has ended: the window's buttons unlock. The status says how it ended
+    // already.
+    void unlockWanted();
     // A run's game has ended and the runs are up to date; the views that show runs follow, and
     // while other games run the play flow names them in the status.
     void runEnded(const QString &instanceId);

@@ -69,14 +69,11 @@ HomeWindow::HomeWindow(QWidget *parent)
       m_wallet(&m_network),
       m_mock(qEnvironmentVariableIsSet(EnvironmentVariables::mock)),
       m_accounts(m_microsoftAuth, m_skinService, m_mock, this),
-      m_console(
-          [this] {
-              // A run keeps the token it was started with, which a later account change forgets.
-              return m_accounts.secrets() + m_games->secrets() + m_wallet.secretTokens();
-          },
-          this),
+      m_console([this] { return m_accounts.secrets() + m_wallet.secretTokens(); }, this),
       m_status(std::make_unique<StatusController>(this)),
       m_games(std::make_unique<GamesController>(m_wallet, *m_status, m_console)),
+      m_modSync(std::make_unique<HalvoranModSync>(
+          &m_network, Paths::dataDir(), QCoreApplication::applicationDirPath() + "/halvoran"_L1)),
       m_play(std::make_unique<PlayController>(
           m_accounts, m_microsoftAuth,
           PlayController::GameServices{
@@ -86,8 +83,9 @@ HomeWindow::HomeWindow(QWidget *parent)
                                                        m_modSync->dataDir()};
               }},
           *m_games, *m_status, m_console,
-          [this]() -> const Instances::Info & { return selectedInstance(); })),
+          [this]() -> const Instances::Info & { return m_selected; })),
       m_rail(std::make_unique<InstanceRail>(
+          [this] { return m_selected.id; },
           [this](const QString &id) { return m_play->isInstanceRunning(id); }, nullptr)),
       m_updates(std::make_unique<UpdateController>(
           m_network, [this] { return m_play->isLaunching(); },
@@ -187,6 +185,11 @@ HomeWindow::HomeWindow(QWidget *parent)
 
 HomeWindow::~HomeWindow()
 {
+    // The widgets call the controllers and services, which are members; left to ~QWidget they
+    // would go after every member. They go first, dialogs and pop-ups as well.
+    delete takeCentralWidget();
+    while (QWidget *child = findChild<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+        delete child;
     // The hooks point at this window; nothing may call them once it is gone.
     setRetryNoticeHook({});
     m_javaRuntime.noticeSink = {};
@@ -210,20 +213,19 @@ QWidget *HomeWindow::buildTopBar(QWidget *parent)
 
 void HomeWindow::connectServices()
 {
-    m_modSync = new HalvoranModSync(&m_network, Paths::dataDir(),
-                                  QCoreApplication::applicationDirPath() + "/halvoran"_L1, this);
     // Whether the check under way has retried: a start-up check runs in the background, so its
     // retries go to the console only, and its end says whether it reached the server.
     auto modCheckRetried = std::make_shared<bool>(false);
-    connect(m_modSync, &HalvoranModSync::progress, this, [this, modCheckRetried](const QString &line) {
-        if (isRetryNotice(line)) {
-            *modCheckRetried = true;
-            m_console.append(u"launcher"_s, line);
-            return;
-        }
-        m_status->setStatus(line);
-    });
-    connect(m_modSync, &HalvoranModSync::finished, this,
+    connect(m_modSync.get(), &HalvoranModSync::progress, this,
+            [this, modCheckRetried](const QString &line) {
+                if (isRetryNotice(line)) {
+                    *modCheckRetried = true;
+                    m_console.append(u"launcher"_s, line);
+                    return;
+                }
+                m_status->setStatus(line);
+            });
+    connect(m_modSync.get(), &HalvoranModSync::finished, this,
             [this, modCheckRetried](bool ok, bool changed, const QString &summary) {
                 const ModCheckStatus shown =
                     modCheckEndStatus(ok, changed, summary, std::exchange(*modCheckRetried, false));

@@ -146,7 +146,7 @@ public:
 
     // --- Instance selection ---
     // The selected instance; a launch under way works on its own (PlayController).
-    const Instances::Info &selectedInstance() const { return m_rail->selected(); }
+    const Instances::Info &selectedInstance() const { return m_selected; }
     void selectInstance(const QString &id, bool announce);
     // The selected instance's game folder, created.
     QString selectedGameDir() const;
@@ -241,10 +241,6 @@ private:
     // The accounts page shows the current list, account and skin again, when it is built.
     void rebuildAccountsPage();
 
-    // --- Update (HomeWindowUpdate.cpp) ---
-    // What the update dialog's Update does: refuse while a game runs, install, or check again.
-    void onUpdateChosen();
-
     // --- Pages of the instances, library, settings and content (HomeWindowPages.cpp) ---
     QWidget *buildInstancePageFrame();
     QWidget *buildBrowsePage();
@@ -262,6 +258,10 @@ private:
     void refreshInstallButtons();
     void syncSettingsInstance();
 
+    // The members go in the reverse of this order, so each one comes after everything it holds
+    // references to or reads in its lambdas, and goes before them. The widgets call nearly all
+    // of them: ~HomeWindow deletes the widgets first.
+
     // Services first: the controllers below hold references to them.
     NetworkAccess m_network; // refuses hosts off this machine while the services are redirected
     MicrosoftAuth m_microsoftAuth;
@@ -270,24 +270,30 @@ private:
     GameInstaller m_gameInstaller;
     JavaRuntime m_javaRuntime;
     GameLauncher m_gameLauncher; // kept for the launch self-test; real runs get their own
-    HalvoranModSync *m_modSync = nullptr; // a child, made by connectServices
     DiscordLink m_discordLink;
     HalvoranWallet m_wallet;
     const bool m_mock;
 
     AccountsController m_accounts;
+    // Reads the accounts' and the wallet's tokens; the game runs lend theirs while they exist.
     ConsoleController m_console;
     // After the services, the accounts and the console, which they report through and hold
-    // references to, so they go first; the play flow after the game runs it starts.
+    // references to, so they go first.
     std::unique_ptr<StatusController> m_status;
     std::unique_ptr<GamesController> m_games;
+    // Reports through the status and the console; a preparation reads its set folders.
+    std::unique_ptr<HalvoranModSync> m_modSync;
+    // The selected instance, which an attempt starts from and the rail shows.
+    Instances::Info m_selected;
+    // After the game runs it starts, the mod sets it chooses from and the selection.
     std::unique_ptr<PlayController> m_play;
     // These ask the play flow and the game runs, so they go before them.
     std::unique_ptr<InstanceRail> m_rail;
     std::unique_ptr<UpdateController> m_updates;
     std::unique_ptr<ImageLoader> m_images;
 
-    // Widgets belong to the Qt parent chain and stay null until their builder sets them.
+    // Widgets belong to the Qt parent chain and stay null until their builder sets them;
+    // ~HomeWindow deletes them before any member goes.
     Sidebar *m_sidebar = nullptr;
     QStackedWidget *m_pages = nullptr;
     TopBar *m_topBar = nullptr;

@@ -84,13 +84,11 @@ QWidget *HomeWindow::buildInstancePageFrame()
     host.showOptions = [this] { showInstanceSettings(); };
     host.openGameFolder = [this] { onOpenInstanceFolder(); };
     host.openBrowse = [this](int tab, const QString &id) { openBrowse(tab, id); };
-    if (m_modSync) {
-        host.syncMods = [this] {
-            m_modSync->check();
-            m_status->showToast(tr("Checking %1 for the latest Halvoran mods…")
-                                    .arg(QUrl(BuiltinSettings::makerWebSite()).host()));
-        };
-    }
+    host.syncMods = [this] {
+        m_modSync->check();
+        m_status->showToast(tr("Checking %1 for the latest Halvoran mods…")
+                                .arg(QUrl(BuiltinSettings::makerWebSite()).host()));
+    };
     host.copyNow = [this] { copyPendingNow(); };
     host.buildContent = [this](QWidget *parent) { return buildContentTab(parent); };
     m_instancePage = new InstancePage(std::move(host), m_pages);
@@ -199,12 +197,12 @@ void HomeWindow::rebuildLibraryGrid()
 
 QString HomeWindow::gameVersionFor(const Instances::Info &instance)
 {
-    if (!instance.isMain || !m_modSync || !play().mainResolvedVersion().isEmpty())
+    if (!instance.isMain || !play().mainResolvedVersion().isEmpty())
         return playedGameVersion(instance, play().mainResolvedVersion(), QString());
     if (!m_modSetGameVersion) {
         m_modSetGameVersion =
             new ModSetGameVersion(m_modSync->appSetDir(), m_modSync->dataDir(), this);
-        connect(m_modSync, &HalvoranModSync::finished, m_modSetGameVersion,
+        connect(m_modSync.get(), &HalvoranModSync::finished, m_modSetGameVersion,
                 &ModSetGameVersion::forget);
         // The views asked before the answer was known.
         connect(m_modSetGameVersion, &ModSetGameVersion::changed, this, [this] {
@@ -238,11 +236,8 @@ void HomeWindow::copyPendingNow()
 
 void HomeWindow::noteInstanceLaunched(const QString &id, qint64 whenMs)
 {
-    if (selectedInstance().id != id)
-        return;
-    Instances::Info played = selectedInstance();
-    played.lastLaunchTime = whenMs;
-    m_rail->setSelected(played);
+    if (m_selected.id == id)
+        m_selected.lastLaunchTime = whenMs;
 }
 
 void HomeWindow::syncSettingsInstance()

@@ -44,7 +44,8 @@ void HomeWindow::connectPlay()
         selectInstance(id, false);
     });
 
-    connect(m_games.get(), &GamesController::busyWanted, this, &HomeWindow::setBusy);
+    connect(m_games.get(), &GamesController::unlockWanted, this,
+            [this] { setBusy(false, QString()); });
     connect(m_games.get(), &GamesController::launchRecorded, this,
             &HomeWindow::noteInstanceLaunched);
     connect(m_games.get(), &GamesController::runEnded, this, [this] {

@@ -55,8 +55,9 @@ void HomeWindow::selectFound(const Instances::Info &found, bool announce)
 
 void HomeWindow::showSelected(const Instances::Info &found, bool announce)
 {
-    m_rail->setSelected(found);
-    const Instances::Info &current = m_rail->selected();
+    m_selected = found;
+    m_rail->syncSelection();
+    const Instances::Info &current = m_selected;
     Instances::setSelected(current.id);
     if (m_homePage) {
         if (!m_play->isLaunching())

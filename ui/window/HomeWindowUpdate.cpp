@@ -28,11 +28,6 @@ void HomeWindow::showUpdateDialog()
     m_updates->showDialog();
 }
 
-void HomeWindow::onUpdateChosen()
-{
-    m_updates->onUpdateChosen();
-}
-
 Updater *HomeWindow::updater() const
 {
     return m_updates->updater();

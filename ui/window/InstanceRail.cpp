@@ -30,8 +30,9 @@ constexpr int buttonPitch = buttonSize + buttonSpacing;
 
 } // namespace
 
-InstanceRail::InstanceRail(std::function<bool(const QString &)> isRunning, QObject *parent)
-    : QObject(parent), m_isRunning(std::move(isRunning))
+InstanceRail::InstanceRail(std::function<QString()> selectedId,
+                           std::function<bool(const QString &)> isRunning, QObject *parent)
+    : QObject(parent), m_selectedId(std::move(selectedId)), m_isRunning(std::move(isRunning))
 {
 }
 
@@ -181,12 +182,6 @@ void InstanceRail::updateMore()
     m_more->setVisible(hidden > 0);
 }
 
-void InstanceRail::setSelected(const Instances::Info &instance)
-{
-    m_selected = instance;
-    syncSelection();
-}
-
 void InstanceRail::rebuild(const QList<Instances::Info> &instances, qsizetype buildNow)
 {
     if (!m_layout)
@@ -271,9 +266,10 @@ void InstanceRail::syncSelection()
 {
     // Only the buttons whose marks change are touched: with hundreds of them, repainting every
     // one on each selection would hold the GUI thread.
+    const QString selectedId = m_selectedId();
     RailInstance *selectedButton = nullptr;
     for (RailInstance *button : std::as_const(m_buttons)) {
-        const bool checked = button->instanceId == m_selected.id;
+        const bool checked = button->instanceId == selectedId;
         if (checked && !selectedButton)
             selectedButton = button;
         const double checkValue = checked ? 1.0 : 0.0;

@@ -29,15 +29,17 @@ class WholeRowScrollArea;
 // instance until the arrows (and Home and End) move along the buttons; Space, Return and Enter
 // open the focused one.
 //
-// The window owns one and decides what a selection may change; the rail only remembers it and
+// The window owns one, and the selection: it decides what a selection may change, and the rail
 // shows it. GUI thread only.
 class InstanceRail : public QObject
 {
     Q_OBJECT
 
 public:
-    // isRunning tells whether an instance has a run or a launch under way.
-    InstanceRail(std::function<bool(const QString &instanceId)> isRunning, QObject *parent);
+    // selectedId names the selected instance; isRunning tells whether an instance has a run or
+    // a launch under way. What they read outlives the rail.
+    InstanceRail(std::function<QString()> selectedId,
+                 std::function<bool(const QString &instanceId)> isRunning, QObject *parent);
 
     // Room around the buttons inside the rail's scroll area, for the keyboard focus ring: the
     // area is that much wider than a button on either side, and reaches that much higher.
@@ -51,10 +53,6 @@ public:
     // show ("+3") and opens the Library (moreClicked); hidden while every button is in view.
     // After buildArea.
     QPushButton *buildMoreButton(QWidget *parent);
-
-    const Instances::Info &selected() const { return m_selected; }
-    // Remembers the instance and checks its button.
-    void setSelected(const Instances::Info &instance);
 
     // Shows instances in this order: the first buildNow buttons (every one when negative) now,
     // the rest pending. Buttons already built show the instance at their place from now on.
@@ -93,8 +91,8 @@ private:
     // The arrows, Home and End move the focus along the rail, Return and Enter open the button.
     bool handleKey(RailInstance *button, const QKeyEvent *event);
 
+    std::function<QString()> m_selectedId;
     std::function<bool(const QString &)> m_isRunning;
-    Instances::Info m_selected;
     QWidget *m_host = nullptr;
     QVBoxLayout *m_layout = nullptr;
     WholeRowScrollArea *m_area = nullptr;

@@ -54,6 +54,11 @@ PlayController::PlayController(AccountsController &accounts, MicrosoftAuth &auth
 
 PlayController::~PlayController() = default;
 
+void PlayController::setButton(PlayButton *button)
+{
+    m_button = button;
+}
+
 void PlayController::onPlay()
 {
     if (isLaunching())
@@ -204,9 +209,10 @@ PlayPreparation &PlayController::preparation()
     if (!m_preparation) {
         m_preparation = new PlayPreparation(&m_services.resolver, &m_services.installer,
                                             &m_services.java, this);
-        m_preparation->onStage = [this](const QString &line) {
+        m_preparation->onStage = [this](PlayPreparation::Stage stage, const QString &line) {
             // Only the Java check of a launch names itself on the button.
-            showLaunchStage(line, isLaunching() && line == tr("Checking Java…"));
+            showLaunchStage(line,
+                            isLaunching() && stage == PlayPreparation::Stage::CheckingJava);
         };
     }
     return *m_preparation;

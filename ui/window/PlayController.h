@@ -5,6 +5,7 @@
 #include "ui/logic/LaunchAttempt.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <functional>
@@ -26,8 +27,9 @@ class VersionResolver;
 //
 // Reports through the status and console controllers; what only the window can do (its busy
 // lock, the rail and the pages, the account's place in the top bar, selecting an instance) it
-// asks for through its signals. None of the objects it is given is owned; all outlive it (the
-// main window declares them before this controller). GUI thread only.
+// asks for through its signals. None of the objects it is given is owned. All of them, and all
+// that its functions read, outlive it (the main window declares them before this controller),
+// except the Play button, which goes with the window's widgets first. GUI thread only.
 class PlayController : public QObject
 {
     Q_OBJECT
@@ -50,7 +52,7 @@ public:
     ~PlayController() override;
 
     // The Play button the controller keeps up to date; null until the window has built it.
-    void setButton(PlayButton *button) { m_button = button; }
+    void setButton(PlayButton *button);
 
     // Ignored during an attempt or while the selected instance runs; asks for a sign-in first.
     void onPlay();
@@ -128,7 +130,7 @@ private:
     StatusController &m_status;
     ConsoleController &m_console;
     std::function<const Instances::Info &()> m_selectedInstance;
-    PlayButton *m_button = nullptr; // the window's, which outlives this
+    QPointer<PlayButton> m_button; // the window's, which goes first
     LaunchAttempt m_attempt;
     bool m_copying = false;
     bool m_staged = false; // the attempt is stageLaunch's

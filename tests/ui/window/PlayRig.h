@@ -82,7 +82,7 @@ struct PlayRig {
     HalvoranWallet wallet{&network};
     AccountsController accounts{auth, skins, true, nullptr};
     StatusController status{&window};
-    ConsoleController console{[this] { return games.secrets(); }, nullptr};
+    ConsoleController console{{}, nullptr};
     Instances::Info selected;
     GamesController games{wallet, status, console};
     PlayButton button;

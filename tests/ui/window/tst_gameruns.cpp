@@ -1,10 +1,12 @@
 // The window's game runs after what happens around them: the player's account changing under a
-// running game, and the window going while a game runs and another launch is being prepared.
+// running game, a game's end on the window, and the window going while a game runs and another
+// launch is being prepared.
 #include "FakeReply.h"
 #include "FakeServer.h"
 #include "InstanceFixtures.h"
 #include "WindowFixture.h"
 #include "ui/widgets/PlayButton.h"
+#include "ui/widgets/StatusChip.h"
 #include "ui/window/HomeWindow.h"
 
 #include <QCoreApplication>
@@ -26,6 +28,30 @@ Account playerWithToken(const QString &uuid, const QString &name, const QString 
     account.accessTokenExpiry = QDateTime::currentDateTimeUtc().addSecs(3600);
     return account;
 }
+
+// Every text the status chip is given, in order: each one changes its tooltip.
+class ChipTexts : public QObject
+{
+public:
+    explicit ChipTexts(StatusChip *chip)
+        : m_chip(chip)
+    {
+        chip->installEventFilter(this);
+    }
+
+    QStringList texts;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::ToolTipChange)
+            texts.append(m_chip->text());
+        return false;
+    }
+
+private:
+    StatusChip *m_chip;
+};
 
 } // namespace
 
@@ -103,6 +129,22 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(!run->alive, 30000);
         QCOMPARE(buttonUpdates.count(), 1);
         QVERIFY(!window.playButton()->isRunning());
+    }
+
+    // Catches the status of a game's end set twice: by the runs, and once more by the window
+    // as it unlocked its buttons.
+    void gameEndSetsTheStatusOnce()
+    {
+        HomeWindow &window = *m_window;
+        const RunningGame *run = playAndWaitUntilUp(window);
+        QVERIFY(run);
+        auto *chip = const_cast<StatusChip *>(window.status().chip());
+        ChipTexts shown(chip);
+        QVERIFY(QFile(m_go).open(QIODevice::WriteOnly));
+        QTRY_VERIFY_WITH_TIMEOUT(!run->alive, 30000);
+        QCOMPARE(chip->text(), u"Game closed"_s);
+        QCOMPARE(chip->kind(), StatusKind::Done);
+        QCOMPARE(shown.texts.count(u"Game closed"_s), 1);
     }
 
     // Catches the play flow and the game runs outliving what they report through and prepare

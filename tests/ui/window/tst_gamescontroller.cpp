@@ -69,33 +69,33 @@ private Q_SLOTS:
     }
 
     // A start lists the run before it comes up and records the launch; its end, by each of
-    // the three ways a game ends, leaves no live run and asks the window for what it shows.
+    // the three ways a game ends, leaves no live run, tells how it ended in the status itself
+    // and asks the window only to unlock its buttons.
     void runFromStartToEnd_data()
     {
         QTest::addColumn<QString>("end");
         QTest::addColumn<QString>("exitLine");
         QTest::addColumn<QString>("status");
-        QTest::addColumn<QString>("busyStatus");
+        QTest::addColumn<int>("kind");
         QTest::addColumn<bool>("dialog");
         QTest::newRow("closed normally") << u"0"_s << u"Game closed normally"_s
-                                         << u"Game closed"_s << u"Game closed"_s << false;
-        // The window shows the busy state's status; nothing else is set.
-        QTest::newRow("crashed") << u"3"_s << u"Game exited with code 3"_s << QString()
-                                 << u"Minecraft closed (exit 3)"_s << true;
+                                         << u"Game closed"_s << int(StatusKind::Done) << false;
+        QTest::newRow("crashed") << u"3"_s << u"Game exited with code 3"_s
+                                 << u"Game crashed · exit 3"_s << int(StatusKind::Error) << true;
         QTest::newRow("stopped") << u"stop"_s << u"Game stopped (exit code"_s << u"Stopped"_s
-                                 << u"Stopped"_s << false;
+                                 << int(StatusKind::Done) << false;
     }
     void runFromStartToEnd()
     {
         QFETCH(QString, end);
         QFETCH(QString, exitLine);
         QFETCH(QString, status);
-        QFETCH(QString, busyStatus);
+        QFETCH(int, kind);
         QFETCH(bool, dialog);
         GamesController &games = m_rig->games;
         QSignalSpy recorded(&games, &GamesController::launchRecorded);
         QSignalSpy ended(&games, &GamesController::runEnded);
-        QSignalSpy busy(&games, &GamesController::busyWanted);
+        QSignalSpy unlock(&games, &GamesController::unlockWanted);
         QSignalSpy dialogs(&games, &GamesController::closedDialogWanted);
 
         const Start start = startSelected();
@@ -120,10 +120,9 @@ private Q_SLOTS:
         QVERIFY(!games.anyAlive());
         QCOMPARE(games.aliveCountFor(m_pack), 0);
         QVERIFY(m_rig->consoleText().contains(exitLine));
-        if (!status.isEmpty())
-            QCOMPARE(m_rig->status.chip()->text(), status);
-        QCOMPARE(busy.size(), 1);
-        QCOMPARE(busy.constFirst(), (QVariantList{false, busyStatus}));
+        QCOMPARE(m_rig->status.chip()->text(), status);
+        QCOMPARE(int(m_rig->status.chip()->kind()), kind);
+        QCOMPARE(unlock.size(), 1);
         QCOMPARE(dialogs.size(), dialog ? 1 : 0);
         if (dialog) {
             const auto report = dialogs.constFirst().constFirst().value<GameClosedReport>();
@@ -150,7 +149,7 @@ private Q_SLOTS:
         auto standIn = std::make_unique<RunningGame>();
         standIn->instanceId = other;
         m_rig->games.add(std::move(standIn));
-        QSignalSpy busy(&m_rig->games, &GamesController::busyWanted);
+        QSignalSpy unlock(&m_rig->games, &GamesController::unlockWanted);
         QSignalSpy dialogs(&m_rig->games, &GamesController::closedDialogWanted);
         QVERIFY(startSelected().started);
         if (otherSelected)
@@ -160,7 +159,7 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(m_rig->games.aliveCountFor(m_pack), 0, 20000);
         QCOMPARE(m_rig->status.chip()->text(), u"Game running"_s);
         QCOMPARE(int(m_rig->status.chip()->kind()), kind);
-        QVERIFY(busy.isEmpty()); // a game still runs: the window stays as it is
+        QVERIFY(unlock.isEmpty()); // a game still runs: the window stays as it is
         QCOMPARE(dialogs.size(), 1);
     }
 
@@ -249,7 +248,7 @@ private Q_SLOTS:
         QVERIFY(startSelected().started);
         QSignalSpy closeWanted(&games, &GamesController::closeWindowWanted);
         QSignalSpy ended(&games, &GamesController::runEnded);
-        QSignalSpy busy(&games, &GamesController::busyWanted);
+        QSignalSpy unlock(&games, &GamesController::unlockWanted);
 
         ShotRun noPictures{QString()};
         DialogAnswerer answerer(noPictures);
@@ -267,7 +266,7 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(closeWanted.size(), 1, 20000);
         QVERIFY(!games.anyAlive());
         QVERIFY(ended.isEmpty());
-        QVERIFY(busy.isEmpty());
+        QVERIFY(unlock.isEmpty());
         QVERIFY(m_rig->consoleText().contains(u"Closing the launcher: asking "_s));
         QVERIFY(!m_rig->consoleText().contains(u"force-closing"_s));
         QVERIFY(games.confirmWindowClose(&m_rig->window));

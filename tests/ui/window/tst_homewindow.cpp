@@ -72,6 +72,7 @@ private slots:
     void focusedButtonsDrawNoFocusBox();
     void pagesBuiltTwiceInOnePassOpenNoWindows_data();
     void pagesBuiltTwiceInOnePassOpenNoWindows();
+    void nothingOutlivesWhatItReads();
 };
 
 namespace {
@@ -623,6 +624,40 @@ void HomeWindowTest::pagesBuiltTwiceInOnePassOpenNoWindows()
     });
     QTRY_VERIFY(strays.has_value());
     QCOMPARE(*strays, QStringList());
+}
+
+// Catches a part of the window reaching what went before it as the window goes: a widget
+// calling the play flow, the play flow reading the selection, the console reading the runs'
+// tokens, the mod sync holding the network. Each handler reads, as its object goes, what that
+// object's functions read (the address sanitizer ends the process on a read of a gone one).
+void HomeWindowTest::nothingOutlivesWhatItReads()
+{
+    WindowFixture fixture;
+    auto *window = new HomeWindow;
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    const QString subtitle = window->play().playSubtitle();
+    const QString selectedId = window->selectedInstance().id;
+    QVERIFY(!subtitle.isEmpty() && !selectedId.isEmpty());
+
+    QStringList gone;
+    QObject::connect(window->playButton(), &QObject::destroyed, [window, &gone] {
+        gone.append(u"Play button, subtitle "_s + window->play().playSubtitle());
+    });
+    QObject::connect(&window->play(), &QObject::destroyed, [window, &gone] {
+        gone.append(u"play flow, selected "_s + window->selectedInstance().id);
+    });
+    QObject::connect(&window->games(), &QObject::destroyed, [window, &gone] {
+        gone.append(u"game runs, console "_s + window->console().redact(u"line"_s));
+    });
+    QObject::connect(&window->modSync(), &QObject::destroyed,
+                     [&gone] { gone.append(u"mod sync"_s); });
+    QObject::connect(&window->network(), &QObject::destroyed,
+                     [&gone] { gone.append(u"network"_s); });
+    delete window;
+    QCOMPARE(gone, (QStringList{u"Play button, subtitle "_s + subtitle,
+                                u"play flow, selected "_s + selectedId, u"mod sync"_s,
+                                u"game runs, console line"_s, u"network"_s}));
 }
 
 QTEST_MAIN(HomeWindowTest)

@@ -2,16 +2,21 @@
 // a start through the games controller, the Play button's subtitles and the copy from the
 // previous launcher. A shell script stands in for the game; what only the window can do arrives
 // as the controller's signals.
+#include "FakeReply.h"
 #include "FakeServer.h"
 #include "PlayRig.h"
+#include "ServiceFixtures.h"
 #include "ui/widgets/StatusChip.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFrame>
 #include <QLabel>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTranslator>
 
 #include <memory>
 
@@ -21,6 +26,21 @@ namespace {
 
 const QString token = u"tok-play-0451"_s;
 const QString playPressed = u"Play pressed as Player"_s;
+const QString javaCheckInGerman = u"Java wird geprüft…"_s;
+
+// A language in which the preparation's Java check reads differently; every other text stays.
+class JavaCheckTranslator : public QTranslator
+{
+public:
+    QString translate(const char *context, const char *sourceText, const char *, int) const override
+    {
+        if (qstrcmp(context, "PlayPreparation") == 0
+            && QString::fromUtf8(sourceText) == u"Checking Java…"_s)
+            return javaCheckInGerman;
+        return QString();
+    }
+    bool isEmpty() const override { return false; }
+};
 
 } // namespace
 
@@ -210,6 +230,24 @@ private Q_SLOTS:
         QCOMPARE(upLines.size(), 1);
         QVERIFY2(upLines.constFirst().contains(u"#2"_s), qPrintable(upLines.constFirst()));
         QVERIFY(!run->console->toPlainText().contains(u"#2"_s)); // the run's own lines are untagged
+    }
+
+    // Catches the Java check recognised by its text: in a language whose text for it differs,
+    // the button names the stage all the same.
+    void javaCheckNamedInAnyLanguage()
+    {
+        ServiceFixtures fixtures(*m_server, QStringLiteral(HALVORAN_SERVICE_FIXTURES));
+        // The check waits for its answer while the button is looked at.
+        m_server->handle(u"/v1/products/java-runtime/all.json"_s,
+                         [](const FakeRequest &) { return FakeReply::neverAnswer(); });
+        m_rig->world.environment.unset("HALVORAN_TEST_FAKE_GAME");
+        JavaCheckTranslator german;
+        QCoreApplication::installTranslator(&german);
+        const auto removeTranslator =
+            qScopeGuard([&german] { QCoreApplication::removeTranslator(&german); });
+        m_rig->play.onPlay();
+        QTRY_COMPARE_WITH_TIMEOUT(m_rig->button.subtitle, javaCheckInGerman, 60000);
+        QVERIFY(m_rig->play.isLaunching());
     }
 
     // The Play button's subtitle: who plays which instance, the running instance's name, and
