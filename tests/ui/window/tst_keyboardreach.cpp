@@ -146,12 +146,15 @@ private Q_SLOTS:
         QTRY_COMPARE(window.rail().buttons().size(), Instances::list().size());
         if (page == PageKey::browse) {
             QTRY_COMPARE(window.browsePage()->results().size(), 2);
-            // Until the installed index is in, the cards' buttons wait disabled and the list
-            // holds nothing to stop at: the walk starts once a card can be installed.
+            // Until the installed index is in, the cards' buttons wait disabled, and until the
+            // event loop has shown the cards the list layout took, the list holds nothing to
+            // stop at; the keys of the walk turn no event loop. The walk starts once a card can
+            // be installed.
             QTRY_VERIFY(std::any_of(window.browsePage()->results().cbegin(),
                                     window.browsePage()->results().cend(),
                                     [](const BrowsePage::Result &result) {
                                         return result.card
+                                               && result.card->installButton()->isVisible()
                                                && result.card->installButton()->isEnabled();
                                     }));
         }
