@@ -166,14 +166,17 @@ void PillTabsTest::keysPickBesideTheCurrentTab()
     QCOMPARE(tabs.current, changes.isEmpty() ? start : changes.last());
 }
 
-// Catches tabs Tab cannot reach, or a row of tabs that takes one stop per tab or the focus from
-// a click: the bar is one stop between its neighbours, and a click leaves the focus alone.
+// Catches tabs Tab cannot reach, a row of tabs that takes one stop per tab, or one that takes
+// the focus from a click: the bar is one stop between its neighbours both ways, from a current
+// tab with tabs on either side, and a click leaves the focus alone.
 void PillTabsTest::barIsOneTabStopNotAClickStop()
 {
     QWidget window;
     auto *layout = new QVBoxLayout(&window);
     auto *before = new QPushButton(QStringLiteral("Before"), &window);
-    auto *tabs = new PillTabs({QStringLiteral("Mods"), QStringLiteral("Shaders")}, &window);
+    auto *tabs = new PillTabs({QStringLiteral("Mods"), QStringLiteral("Shaders"),
+                               QStringLiteral("Data Packs")},
+                              &window);
     auto *after = new QPushButton(QStringLiteral("After"), &window);
     for (QWidget *widget : {static_cast<QWidget *>(before), static_cast<QWidget *>(tabs),
                             static_cast<QWidget *>(after)})
@@ -185,10 +188,18 @@ void PillTabsTest::barIsOneTabStopNotAClickStop()
     QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center().toPoint());
     QCOMPARE(tabs->current, 1);
     QVERIFY(before->hasFocus());
-    QTest::keyClick(before, Qt::Key_Tab);
-    QVERIFY(tabs->hasFocus());
-    QTest::keyClick(tabs, Qt::Key_Tab);
-    QVERIFY(after->hasFocus());
+
+    const QList<QWidget *> forth{tabs, after};
+    for (QWidget *next : forth) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), next);
+    }
+    const QList<QWidget *> back{tabs, before};
+    for (QWidget *next : back) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        QCOMPARE(QApplication::focusWidget(), next);
+    }
+    QCOMPARE(tabs->current, 1);
 }
 
 void PillTabsTest::setCurrentWithoutAnimation()

@@ -16,6 +16,7 @@
 #include "ui/window/HomeWindow.h"
 #include "ui/window/pages/InstanceOptionsDialog.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
@@ -178,6 +179,7 @@ private Q_SLOTS:
     void closingWithRequestsOutChangesNothing();
     void returnSavesWhereverTheFocusIs_data();
     void returnSavesWhereverTheFocusIs();
+    void tabReadsTheSideTabsThenThePage();
 
 private:
     InstanceOptionsDialog *openDialog();
@@ -618,6 +620,30 @@ void InstanceOptionsDialogTest::returnSavesWhereverTheFocusIs()
     QTest::keyClick(focused, Qt::Key_Return);
     QCOMPARE(toast(), u"Saved Renamed"_s);
     QTRY_VERIFY(!dialog);
+}
+
+// Catches a page that Tab reaches before the side tabs, or each page's controls wedged before its
+// own tab: from the first side tab, Tab walks the other six in order and then enters the page
+// shown, the Platform page here.
+void InstanceOptionsDialogTest::tabReadsTheSideTabsThenThePage()
+{
+    m_fixture->environment.set("HALVORAN_OPTIONS_TAB", "1");
+    InstanceOptionsDialog *dialog = openDialog();
+    QVERIFY(dialog);
+    QApplication::setActiveWindow(dialog);
+    QVERIFY(QTest::qWaitForWindowActive(dialog));
+    buttonWithText(*dialog, u"General"_s)->setFocus(Qt::TabFocusReason);
+    QStringList walked;
+    for (int press = 0; press < 6; ++press) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        const auto *button = qobject_cast<QPushButton *>(QApplication::focusWidget());
+        walked.append(button ? button->text() : QApplication::focusWidget()->objectName());
+    }
+    QCOMPARE(walked, (QStringList{u"Platform"_s, u"Startup"_s, u"Network"_s, u"Properties"_s,
+                                  u"Preferences"_s, u"Info"_s}));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QVERIFY(dialog->findChild<QStackedWidget *>(u"optStack"_s)->currentWidget()->isAncestorOf(
+        QApplication::focusWidget()));
 }
 
 // An instance with no overrides opens on the launcher's values with the boxes disabled; the

@@ -60,6 +60,33 @@ QList<QWidget *> clickable(const QWidget &window)
     return found;
 }
 
+// The stops of one round of Tab through the window from its first stop, each once.
+QList<QWidget *> tabRound(QWidget &window)
+{
+    QList<QWidget *> walked;
+    // Twice round the whole window at most.
+    for (int press = 0; press < 600; ++press) {
+        QWidget *focus = QApplication::focusWidget();
+        QTest::keyClick(focus ? focus : &window, Qt::Key_Tab);
+        focus = QApplication::focusWidget();
+        if (!focus || (!walked.isEmpty() && focus == walked.first()))
+            break;
+        if (!walked.contains(focus))
+            walked.append(focus);
+    }
+    return walked;
+}
+
+// The label a player reads on a stop: a button's text, else its accessible name, else its
+// object name.
+QString labelOf(const QWidget *stop)
+{
+    if (const auto *button = qobject_cast<const QAbstractButton *>(stop);
+        button && !button->text().trimmed().isEmpty())
+        return button->text().trimmed();
+    return stop->accessibleName().isEmpty() ? stop->objectName() : stop->accessibleName();
+}
+
 void putFile(const QString &path)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
@@ -119,29 +146,22 @@ private Q_SLOTS:
         QTRY_COMPARE(window.rail().buttons().size(), Instances::list().size());
         if (page == PageKey::browse) {
             QTRY_COMPARE(window.browsePage()->results().size(), 2);
-            // Until the installed index is in, the cards' buttons wait disabled and the list
-            // holds nothing to stop at: the walk starts once a card can be installed.
+            // Until the installed index is in, the cards' buttons wait disabled, and until the
+            // event loop has shown the cards the list layout took, the list holds nothing to
+            // stop at; the keys of the walk turn no event loop. The walk starts once a card can
+            // be installed.
             QTRY_VERIFY(std::any_of(window.browsePage()->results().cbegin(),
                                     window.browsePage()->results().cend(),
                                     [](const BrowsePage::Result &result) {
                                         return result.card
+                                               && result.card->installButton()->isVisible()
                                                && result.card->installButton()->isEnabled();
                                     }));
         }
 
-        // Round the whole window, twice over at most.
-        QList<QWidget *> walked;
-        QSet<QWidget *> stops;
-        for (int press = 0; press < 600; ++press) {
-            QWidget *focus = QApplication::focusWidget();
-            QTest::keyClick(focus ? focus : &window, Qt::Key_Tab);
-            focus = QApplication::focusWidget();
-            QVERIFY(focus);
-            if (stops.contains(focus) && focus == walked.first())
-                break;
-            walked.append(focus);
-            stops.insert(focus);
-        }
+        const QList<QWidget *> walked = tabRound(window);
+        QVERIFY(!walked.isEmpty());
+        const QSet<QWidget *> stops(walked.cbegin(), walked.cend());
         QStringList missed;
         for (QWidget *control : clickable(window))
             if (!stops.contains(control))
@@ -153,6 +173,50 @@ private Q_SLOTS:
             railStops += dynamic_cast<RailInstance *>(stop) ? 1 : 0;
         }
         QCOMPARE(railStops, 1);
+    }
+
+    void tabFollowsReadingOrder_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QStringList>("order");
+        QTest::newRow("home: the top bar, the hero, its grid and news, then the side column")
+            << QString(PageKey::home)
+            << QStringList{u"Help"_s, u"Play"_s, u"View library"_s, u"Tile Pack"_s,
+                           u"Halvoran on Windows"_s, u"Check for updates"_s};
+        QTest::newRow("settings: the left card of a pair, then the right one")
+            << QString(PageKey::settings)
+            << QStringList{u"Check now"_s, u"Open console"_s, u"Open Accounts"_s,
+                           u"Re-download game"_s};
+        QTest::newRow("accounts: the list, then the skin preview")
+            << QString(PageKey::accounts)
+            << QStringList{u"Add account"_s, u"Change skin"_s, u"Refresh"_s};
+    }
+
+    // Catches a page whose Tab order runs against its reading order, left column before the
+    // right one and the left card of a pair before the right: one round of Tab from the window's
+    // first stop meets these controls in this order.
+    void tabFollowsReadingOrder()
+    {
+        QFETCH(QString, page);
+        QFETCH(QStringList, order);
+        WindowFixture fixture;
+        makeOwnInstance(u"Tile Pack"_s);
+        HomeWindow window;
+        window.resize(1180, 740);
+        // The window opens on the home page with its grid filled; showing it again would list
+        // the instances anew in the background and remake the grid during the walk.
+        if (page != PageKey::home)
+            window.showPage(page);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+
+        QStringList met;
+        for (const QWidget *stop : tabRound(window)) {
+            if (const QString label = labelOf(stop); order.contains(label) && !met.contains(label))
+                met.append(label);
+        }
+        QCOMPARE(met, order);
     }
 
     // Catches tiles Tab skips, reaches out of order or leaves out of view once the player has

@@ -5,6 +5,7 @@
 #include "ui/logic/AccountSelection.h"
 #include "ui/logic/WindowText.h"
 #include "ui/widgets/SkinView.h"
+#include "ui/widgets/TabOrder.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -40,6 +41,9 @@ void AccountsPage::showAccounts(const AccountsPageState &state, bool currentSlim
         m_frame.modelBadge->setText(currentSlim ? windowText("Slim") : windowText("Classic"));
     m_frame.modelBadge->setVisible(signedIn);
     fillAccountsList(m_frame.listLayout, m_frame.list, state, m_actions);
+    // The list is made anew after the preview: Tab reads it first, as the page is read.
+    if (QWidget *last = lastFocusTakerIn(m_frame.list))
+        placeInTabOrderAfter(last, {m_frame.changeSkinButton, m_frame.refreshButton});
 }
 
 void AccountsPage::showSkin(const QImage &skin, bool slim)

@@ -7,6 +7,7 @@
 #include "ui/widgets/PlainToolTip.h"
 #include "ui/widgets/PlayButton.h"
 #include "ui/widgets/SkinView.h"
+#include "ui/widgets/TabOrder.h"
 #include "ui/widgets/VerticalScrollArea.h"
 #include "ui/widgets/WidgetFactories.h"
 #include "ui/window/FolderOpening.h"
@@ -17,6 +18,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 #include <utility>
@@ -35,8 +37,6 @@ HomePage::HomePage(Host host, HomeSideColumn::Host side, const QImage &newsImage
     // region the hero's animations repaint.
     scroll->viewport()->setAutoFillBackground(false);
     row->addWidget(scroll, 1);
-    m_sideColumn = new HomeSideColumn(std::move(side), this);
-    row->addWidget(m_sideColumn, 0);
 
     auto *content = new QWidget(scroll->viewport());
     auto *column = new QVBoxLayout(content);
@@ -53,11 +53,10 @@ HomePage::HomePage(Host host, HomeSideColumn::Host side, const QImage &newsImage
     sectionTitle->setObjectName(u"halvoranSectionTitle"_s);
     header->addWidget(sectionTitle);
     header->addStretch();
-    QPushButton *viewLibrary =
-        makeButton(tr("View library"), "halvoranSecondary", content, u"library"_s, 30);
-    connect(viewLibrary, &QPushButton::clicked, this,
+    m_viewLibrary = makeButton(tr("View library"), "halvoranSecondary", content, u"library"_s, 30);
+    connect(m_viewLibrary, &QPushButton::clicked, this,
             [this] { m_host.showPage(PageKey::library); });
-    header->addWidget(viewLibrary);
+    header->addWidget(m_viewLibrary);
     column->addLayout(header);
 
     auto *gridHost = new QWidget(content);
@@ -66,6 +65,11 @@ HomePage::HomePage(Host host, HomeSideColumn::Host side, const QImage &newsImage
     column->addWidget(gridHost);
     column->addWidget(buildNewsCard(content, newsImage));
     column->addStretch();
+
+    // Made after the hero, the grid and the news: Tab takes the controls in the order they are
+    // made and reads the left column first.
+    m_sideColumn = new HomeSideColumn(std::move(side), this);
+    row->addWidget(m_sideColumn, 0);
 }
 
 HomePage::~HomePage() = default;
@@ -170,6 +174,9 @@ void HomePage::refreshInstances()
 
 void HomePage::showInstances(const QList<Instances::Info> &listed)
 {
-    fillHomeInstanceGrid(m_gridLayout, listed, m_host.currentId(),
-                         [this](const QString &id) { m_host.openInstance(id); });
+    const QList<QWidget *> tiles =
+        fillHomeInstanceGrid(m_gridLayout, listed, m_host.currentId(),
+                             [this](const QString &id) { m_host.openInstance(id); });
+    // New tiles would come last for Tab, after the news and the side column.
+    placeInTabOrderAfter(m_viewLibrary, tiles);
 }

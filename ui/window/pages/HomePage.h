@@ -11,6 +11,7 @@
 class BackgroundInstanceList;
 class PlayButton;
 class QLabel;
+class QPushButton;
 class QVBoxLayout;
 class SkinView;
 
@@ -55,6 +56,7 @@ private:
     Host m_host;
     HomeSideColumn *m_sideColumn = nullptr;
     QLabel *m_heroTag = nullptr;
+    QPushButton *m_viewLibrary = nullptr;
     PlayButton *m_playButton = nullptr;
     SkinView *m_skinView = nullptr;
     QVBoxLayout *m_gridLayout = nullptr;

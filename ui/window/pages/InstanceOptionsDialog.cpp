@@ -28,6 +28,8 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include <array>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -35,6 +37,21 @@ namespace {
 constexpr char tabIconProperty[] = "optIcon";
 const QColor tabIconColour = mutedTextColor;
 const QColor checkedTabIconColour = accentLightColor;
+
+struct SideTab {
+    const char *label;
+    QLatin1StringView iconName;
+};
+// In the order of the pages.
+constexpr std::array<SideTab, InstanceOptionsDialog::tabCount> sideTabs{{
+    {QT_TRANSLATE_NOOP("HomeWindow", "General"), "settings"_L1},
+    {QT_TRANSLATE_NOOP("HomeWindow", "Platform"), "box"_L1},
+    {QT_TRANSLATE_NOOP("HomeWindow", "Startup"), "rocket"_L1},
+    {QT_TRANSLATE_NOOP("HomeWindow", "Network"), "globe"_L1},
+    {QT_TRANSLATE_NOOP("HomeWindow", "Properties"), "monitor"_L1},
+    {QT_TRANSLATE_NOOP("HomeWindow", "Preferences"), "wrench"_L1},
+    {QT_TRANSLATE_NOOP("HomeWindow", "Info"), "library"_L1},
+}};
 
 } // namespace
 
@@ -62,28 +79,30 @@ InstanceOptionsDialog::InstanceOptionsDialog(const Instances::Info &instance,
     m_stack = new QStackedWidget(this);
     m_stack->setObjectName(u"optStack"_s);
 
+    // Tab takes the controls in the order they are made: the side tabs first, then the pages.
+    for (const SideTab &tab : sideTabs)
+        addTabButton(windowText(tab.label), tab.iconName);
+
     m_general = new OptionsGeneralTab(instance, this);
     m_general->onIconPicked = [this](const QString &key) {
         m_headerIcon->setPixmap(
             renderInstanceIcon(key, m_general->typedName(), 40, m_instance.folder, 2.0));
     };
-    addTab(windowText("General"), u"settings"_s, m_general);
-    addTab(windowText("Platform"), u"box"_s,
-           new OptionsPlatformTab(instance, facts, m_actions, this));
+    addPage(m_general);
+    addPage(new OptionsPlatformTab(instance, facts, m_actions, this));
     m_launchSettings = std::make_unique<LaunchSettingsTabs>(
         launchSettingsOf(instance, Settings::minMemoryMb(), Settings::maxMemoryMb()), this);
-    addTab(windowText("Startup"), u"rocket"_s, m_launchSettings->buildStartupPage(this));
-    addTab(windowText("Network"), u"globe"_s, m_launchSettings->buildNetworkPage(this));
-    addTab(windowText("Properties"), u"monitor"_s, m_launchSettings->buildPropertiesPage(this));
-    addTab(windowText("Preferences"), u"wrench"_s,
-           new OptionsPreferencesTab(
-               instance, m_actions,
-               [this] {
-                   m_launchSettings->setForm(resetLaunchSettingsForm(
-                       m_launchSettings->form(), Settings::minMemoryMb(), Settings::maxMemoryMb()));
-               },
-               this));
-    addTab(windowText("Info"), u"library"_s, buildInfoPage(facts));
+    addPage(m_launchSettings->buildStartupPage(this));
+    addPage(m_launchSettings->buildNetworkPage(this));
+    addPage(m_launchSettings->buildPropertiesPage(this));
+    addPage(new OptionsPreferencesTab(
+        instance, m_actions,
+        [this] {
+            m_launchSettings->setForm(resetLaunchSettingsForm(
+                m_launchSettings->form(), Settings::minMemoryMb(), Settings::maxMemoryMb()));
+        },
+        this));
+    addPage(buildInfoPage(facts));
 
     m_sideLayout->addStretch();
     content->addWidget(side, 0);
@@ -156,7 +175,7 @@ QWidget *InstanceOptionsDialog::buildInfoPage(const InstanceFacts &facts)
     return page;
 }
 
-void InstanceOptionsDialog::addTab(const QString &label, const QString &iconName, QWidget *page)
+void InstanceOptionsDialog::addTabButton(const QString &label, const QString &iconName)
 {
     auto *button = new QPushButton(label, this);
     button->setCheckable(true);
@@ -165,17 +184,21 @@ void InstanceOptionsDialog::addTab(const QString &label, const QString &iconName
     button->setIcon(makeIcon(iconName, tabIconColour, 16));
     button->setIconSize(QSize(16, 16));
     button->setObjectName(u"optTab"_s);
-    const int index = m_stack->count();
+    const int index = int(m_tabButtons.size());
+    connect(button, &QPushButton::clicked, this, [this, index] { showTab(index); });
+    button->setProperty(tabIconProperty, iconName);
+    m_sideLayout->addWidget(button);
+    m_tabButtons.append(button);
+}
+
+void InstanceOptionsDialog::addPage(QWidget *page)
+{
     auto *scroll = new QScrollArea(m_stack);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     page->setObjectName(u"optPage"_s);
     scroll->setWidget(page);
     m_stack->addWidget(scroll);
-    connect(button, &QPushButton::clicked, this, [this, index] { showTab(index); });
-    button->setProperty(tabIconProperty, iconName);
-    m_sideLayout->addWidget(button);
-    m_tabButtons.append(button);
 }
 
 void InstanceOptionsDialog::showTab(int index)

@@ -40,7 +40,9 @@ private:
     QWidget *buildSideColumn();
     QWidget *buildFooter();
     QWidget *buildInfoPage(const InstanceFacts &facts);
-    void addTab(const QString &label, const QString &iconName, QWidget *page);
+    // The side tab of the next page, and that page; the tab at index i shows page i.
+    void addTabButton(const QString &label, const QString &iconName);
+    void addPage(QWidget *page);
     void save();
 
     Instances::Info m_instance;

@@ -134,9 +134,15 @@ SettingsPage::SettingsPage(SettingsPageActions actions, GameVersionCardServices 
     column->addWidget(m_memory);
     m_versionCard = new GameVersionCard(std::move(versionServices), content);
     column->addWidget(m_versionCard);
-    column->addLayout(makeCardPair(buildUpdatesCard(content), buildConsoleCard(content)));
+    // Tab takes controls in the order they are made: the left card of a pair is made first, in
+    // a statement of its own, as arguments of one call are made in any order.
+    QWidget *updates = buildUpdatesCard(content);
+    QWidget *console = buildConsoleCard(content);
+    column->addLayout(makeCardPair(updates, console));
     column->addWidget(buildFoldersCard(content));
-    column->addLayout(makeCardPair(buildAccountCard(content), buildRepairCard(content)));
+    QWidget *account = buildAccountCard(content);
+    QWidget *repair = buildRepairCard(content);
+    column->addLayout(makeCardPair(account, repair));
     column->addWidget(buildDangerZone(content));
 
     m_status = new QLabel(windowText("Changes save automatically."), content);
