@@ -623,8 +623,9 @@ void InstanceOptionsDialogTest::returnSavesWhereverTheFocusIs()
 }
 
 // Catches a page that Tab reaches before the side tabs, or each page's controls wedged before its
-// own tab: from the first side tab, Tab walks the other six in order and then enters the page
-// shown, the Platform page here.
+// own tab: the dialog opens on the shown page's side tab (not on Save, Qt's pick when the first
+// stop is a push button); from the first side tab, Tab walks the other six in order and then
+// enters the page shown, the Platform page here.
 void InstanceOptionsDialogTest::tabReadsTheSideTabsThenThePage()
 {
     m_fixture->environment.set("HALVORAN_OPTIONS_TAB", "1");
@@ -632,6 +633,7 @@ void InstanceOptionsDialogTest::tabReadsTheSideTabsThenThePage()
     QVERIFY(dialog);
     QApplication::setActiveWindow(dialog);
     QVERIFY(QTest::qWaitForWindowActive(dialog));
+    QCOMPARE(QApplication::focusWidget(), buttonWithText(*dialog, u"Platform"_s));
     buttonWithText(*dialog, u"General"_s)->setFocus(Qt::TabFocusReason);
     QStringList walked;
     for (int press = 0; press < 6; ++press) {

@@ -109,6 +109,9 @@ InstanceOptionsDialog::InstanceOptionsDialog(const Instances::Info &instance,
     content->addWidget(m_stack, 1);
     root->addWidget(buildFooter());
     showTab(optionsStartTab(qEnvironmentVariable(EnvironmentVariables::optionsTab), tabCount));
+    // Reading starts at the shown page's tab; left to itself, QDialog opens on Save because the
+    // first stop is a push button.
+    m_tabButtons.at(currentTab())->setFocus();
 }
 
 InstanceOptionsDialog::~InstanceOptionsDialog() = default;
