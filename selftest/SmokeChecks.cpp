@@ -5,7 +5,7 @@
 
 #include "core/EnvironmentVariables.h"
 #include "core/Instances.h"
-#include "core/Paths.h"
+#include "launch/LauncherSetup.h"
 #include "ui/logic/SmokeLaunch.h"
 #include "ui/window/HomeWindow.h"
 
@@ -43,19 +43,15 @@ void startLaunchSmokeGame(HomeWindow &window, const PlayPreparation::Result &pre
     GameLauncher &gameLauncher = window.gameLauncher();
     const Account account = SmokeLaunch::offlineTestAccount();
     const QString modsRoot = prepared.modSetDir;
-    gameLauncher.gameDir = Paths::gameDirFor(current.gameDir);
-    gameLauncher.setJvmOptions(current.minMemoryMb, current.maxMemoryMb, current.jvmArgs);
-    gameLauncher.windowWidth = current.windowWidth;
-    gameLauncher.windowHeight = current.windowHeight;
-    gameLauncher.fullscreen = current.fullscreen;
-    gameLauncher.serverAddress = current.joinServerAddress.trimmed();
-    gameLauncher.modSetManifest = prepared.modSet;
+    LauncherSetup::configure(gameLauncher, current, prepared);
     qInfo("LAUNCH_SMOKE gameDir=%s", qPrintable(gameLauncher.gameDir));
     qInfo("LAUNCH_SMOKE profile=%s modsRoot=%s", qPrintable(prepared.version.versionId),
           modsRoot.isEmpty() ? "<none>" : qPrintable(modsRoot));
 
     QObject::connect(&gameLauncher, &GameLauncher::logLine, &window,
                      [](const QString &line) { qInfo("GAME %s", qPrintable(line)); });
+    QObject::connect(&gameLauncher, &GameLauncher::modsLine, &window,
+                     [](const QString &line) { qInfo("MODS %s", qPrintable(line)); });
     QObject::connect(&gameLauncher, &GameLauncher::exited, &window, [](int code) {
         qInfo("LAUNCH_SMOKE game exited code=%d", code);
         quitWith(code == 0 ? Passed : GameFailed);

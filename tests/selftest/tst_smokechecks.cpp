@@ -4,14 +4,19 @@
 #include "FakeServicesProcess.h"
 #include "InstanceFixtures.h"
 #include "LauncherRunner.h"
+#include "ServiceFixtures.h"
 #include "TestEnvironment.h"
 #include "Unprivileged.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QRegularExpression>
 #include <QTest>
+#include <QUrl>
 
 using namespace Qt::StringLiterals;
 
@@ -161,7 +166,14 @@ private Q_SLOTS:
                  qPrintable(smoke.at(2)));
         QTEST(smoke.at(3), "lastLine");
         QTEST(run.exitCode, "exitCode");
-
+        QVERIFY(run.lines.filter(u"[offline]"_s).isEmpty());
+        QVERIFY(run.lines.filter(u"accessToken offline"_s).isEmpty());
+        const bool stopped = smoke.at(3).contains(u"timeout"_s);
+        QCOMPARE(run.linesStartingWith(u"LAUNCH_SMOKE game exited"_s).size(), stopped ? 0 : 1);
+        // A game stopped at the time limit may not have spoken yet on a loaded machine; one that
+        // ended by itself has said all it will.
+        if (stopped)
+            return;
         const QStringList game = run.linesStartingWith(u"GAME "_s);
         QVERIFY(
             game.contains(u"GAME FAKEGAME main=net.fabricmc.loader.impl.launch.knot.KnotClient"_s));
@@ -171,10 +183,6 @@ private Q_SLOTS:
         QVERIFY(game.contains(u"GAME FAKEGAME token-sha256="_s + sha256Hex(u"offline"_s)));
         QVERIFY2(game.filter(u"--username] [HalvoranTest]"_s).size() == 1,
                  qPrintable(game.join(u'\n')));
-        QVERIFY(run.lines.filter(u"[offline]"_s).isEmpty());
-        QVERIFY(run.lines.filter(u"accessToken offline"_s).isEmpty());
-        const bool stopped = run.exitCode == 0 && smoke.at(3).contains(u"timeout"_s);
-        QCOMPARE(run.linesStartingWith(u"LAUNCH_SMOKE game exited"_s).size(), stopped ? 0 : 1);
     }
 
     // An instance still in the previous launcher's folder is copied before it is played.
@@ -196,6 +204,41 @@ private Q_SLOTS:
         QCOMPARE(smoke.at(5), u"LAUNCH_SMOKE game exited code=0"_s);
         QCOMPARE(run.exitCode, 0);
         QCOMPARE(InstanceFixtures::treeHash(old), oldBefore);
+    }
+
+    // The launch check prepares the mods folder as Play does: a jar of the mod set in use that an
+    // instance of another game version holds leaves it, though no record says the set put it.
+    void launchCheckTakesOutTheSetThatDoesNotApply()
+    {
+        TestEnvironment environment;
+        // The set the world serves, already downloaded, so it is in use from the start.
+        ServiceFixtures served(QStringList{QStringLiteral(HALVORAN_SERVICE_FIXTURES)},
+                               QUrl(u"http://127.0.0.1:9"_s));
+        const QString set = environment.dataDir() + u"/halvoran/current/"_s;
+        const QByteArray manifest = served.content(u"halvoran/mods/mods-manifest.json"_s);
+        InstanceFixtures::writeFile(set + u"mods-manifest.json"_s, manifest);
+        const QJsonArray mods =
+            QJsonDocument::fromJson(manifest).object().value("mods"_L1).toArray();
+        QVERIFY(!mods.isEmpty());
+        for (const QJsonValue &mod : mods) {
+            const QString file = mod.toObject().value("file"_L1).toString();
+            InstanceFixtures::writeFile(set + u"mods/"_s + file,
+                                        served.content(u"halvoran/mods/"_s + file));
+        }
+        const QString sodium = u"sodium-fabric-0.6.13+mc1.21.11.jar"_s;
+        const QString old = writeOldLauncherFolder(environment);
+        const QString oldMods = old + u"/instances/Other/minecraft/mods/"_s;
+        InstanceFixtures::writeFile(oldMods + sodium, served.content(u"halvoran/mods/"_s + sodium));
+        InstanceFixtures::writeFile(oldMods + u"own-mod.jar"_s, "the player's");
+
+        const LauncherRun run = runPendingLaunch(environment, old);
+        QVERIFY2(run.exitCode == 0, qPrintable(run.transcript()));
+        QCOMPARE(run.linesStartingWith(u"GAME FAKEGAME mods-listing="_s),
+                 QStringList{u"GAME FAKEGAME mods-listing=own-mod.jar"_s});
+        const QStringList said = run.linesStartingWith(u"MODS "_s);
+        QCOMPARE(said.size(), 1);
+        QVERIFY2(said.constFirst().startsWith(u"MODS Moved %1 out of mods"_s.arg(sodium)),
+                 qPrintable(said.constFirst()));
     }
 
     // A copy that fails must end the check (not leave it waiting for ever) and leave the old

@@ -5,6 +5,7 @@
 #include "core/Instances.h"
 #include "core/Paths.h"
 #include "core/Settings.h"
+#include "launch/LauncherSetup.h"
 #include "services/HalvoranWallet.h"
 #include "ui/logic/ConsoleLineFormat.h"
 #include "ui/logic/CrashReport.h"
@@ -72,14 +73,7 @@ void GamesController::start(const Instances::Info &instance, const Account &acco
     created->console->setMaximumBlockCount(runConsoleBlocks);
 
     auto *launcher = new GameLauncher(this);
-    launcher->setJvmOptions(instance.minMemoryMb, instance.maxMemoryMb, instance.jvmArgs);
-    launcher->windowWidth = instance.windowWidth;
-    launcher->windowHeight = instance.windowHeight;
-    launcher->fullscreen = instance.fullscreen;
-    launcher->serverAddress = instance.joinServerAddress.trimmed();
-    launcher->gameDir = gameDir;
-    launcher->modSetManifest = prepared.modSet;
-    launcher->setNotApplying = prepared.setNotApplying;
+    LauncherSetup::configure(*launcher, instance, prepared);
     created->launcher = launcher;
 
     RunningGame *run = m_runs.add(std::move(created));
