@@ -154,15 +154,15 @@ int MultiGameCheck::run()
                                   },
                                   stateLimitMs)
                                   && processAlive(processA));
-    mockWait(400);
-    check("B's natives folder is cleaned up", sessionNativesFolders() == 1);
+    check("B's natives folder is cleaned up",
+          waitUntil([] { return sessionNativesFolders() == 1; }, stateLimitMs));
     check("A is still Running", window.play().isInstanceRunning(m_mainId) && playShowsRunning());
     shot(u"06-after-killing-b.png"_s);
 
     window.games().stopInstance(m_mainId);
     check("all stopped", waitUntil([&] { return liveCount() == 0; }, stateLimitMs));
-    mockWait(600);
-    check("natives folders all removed", sessionNativesFolders() == 0);
+    check("natives folders all removed",
+          waitUntil([] { return sessionNativesFolders() == 0; }, stateLimitMs));
     check("Play back to PLAY", playReady());
     shot(u"07-all-closed.png"_s);
 
@@ -202,11 +202,13 @@ void MultiGameCheck::checkBothRuns(RunningGame *runA, RunningGame *runB)
     check("two distinct live processes",
           processA != processB && processAlive(processA) && processAlive(processB));
     check("one private natives folder per process", sessionNativesFolders() == 2);
-    const QString consoleA = consoleText(runA->console);
-    const QString consoleB = consoleText(runB->console);
-    check("each game's log is its own", consoleA.contains(u"Setting user: "_s + m_player.name)
-                                            && consoleB.contains(u"tick"_s)
-                                            && !consoleB.contains(runA->gameDir));
+    // A game speaks once it is up, which takes its time on a loaded machine.
+    const auto ownLogs = [&] {
+        const QString consoleB = consoleText(runB->console);
+        return consoleText(runA->console).contains(u"Setting user: "_s + m_player.name)
+               && consoleB.contains(u"tick"_s) && !consoleB.contains(runA->gameDir);
+    };
+    check("each game's log is its own", waitUntil(ownLogs, stateLimitMs));
 
     m_window.games().appendLine(runA, u"game"_s,
                                 u"accessToken=%1"_s.arg(runA->account.accessToken));
