@@ -33,9 +33,10 @@ QFileInfoList entries(const QString &folder);
 // left on device").
 bool makePath(const QString &path, QString *error = nullptr);
 
-// Removes path with everything below it. A link is removed as a link: what it points to is
-// never touched. True when nothing is left of it; else error, when given, names the first entry
-// that stayed and what the system said about it. The rest is removed all the same.
+// Removes path with everything below it, as Platform::removeTree does. A link is removed as a
+// link: what it points to is never touched. True when nothing is left of it; else error, when
+// given, names the first entry that stayed and what the system said about it. The rest is
+// removed all the same.
 bool removeTree(const QString &path, QString *error = nullptr);
 
 // path when nothing of that name exists, else the first of path + "-2", "-3", ... that is free.

@@ -20,6 +20,10 @@
 
 #include <optional>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -39,6 +43,26 @@ QStringList ownFoldersLeft()
     QStringList names = InstanceFixtures::entryNames(Instances::instancesDir());
     names.removeAll(Instances::mainId());
     return names;
+}
+
+// 40 folders of 120 letters below folder and a file at the bottom: a path past 4096 bytes,
+// made one step at a time from the folder above, as the system takes no longer path at once.
+void makeTreePastThePathLimit(const QString &folder)
+{
+    const QByteArray name(120, 'd');
+    int at = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    for (int level = 0; level < 40 && at >= 0; ++level) {
+        const int below = ::mkdirat(at, name.constData(), 0700) == 0
+                              ? ::openat(at, name.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)
+                              : -1;
+        ::close(at);
+        at = below;
+    }
+    const int file = at < 0 ? -1 : ::openat(at, "level.dat", O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    if (file < 0)
+        qFatal("cannot make the deep test tree in %s", qPrintable(folder));
+    ::close(file);
+    ::close(at);
 }
 
 } // namespace
@@ -145,6 +169,42 @@ private Q_SLOTS:
         QTRY_COMPARE(ownFoldersLeft(), QStringList());
         QCoreApplication::processEvents();
         QVERIFY(!reported);
+    }
+
+    // Catches a deletion or reset that stops at the system's path length limit, saying
+    // "Directory not empty" and leaving a hidden folder of the player's files behind.
+    void removalGoesPastThePathLimit_data()
+    {
+        QTest::addColumn<bool>("reset");
+        QTest::newRow("delete") << false;
+        QTest::newRow("reset") << true;
+    }
+    void removalGoesPastThePathLimit()
+    {
+        QFETCH(bool, reset);
+        TestEnvironment environment;
+        Paths::setDataDir(environment.dataDir());
+        const QString folder = reset ? InstanceFixtures::makeDir(Paths::defaultGameDir())
+                                     : InstanceFixtures::makeOwnInstance(Instances::instancesDir(),
+                                                                         u"Pack"_s, "name=x\n");
+        makeTreePastThePathLimit(folder);
+        if (!reset)
+            QTest::ignoreMessage(QtInfoMsg, "INSTANCE_DELETED Pack");
+        QObject context;
+        std::optional<bool> reported;
+        QString error;
+        const Instances::RemovalDone done = [&](bool ok, const QString &why) {
+            reported = ok;
+            error = why;
+        };
+        QVERIFY2(reset
+                     ? Instances::emptyFolderInBackground(folder, &context, done, &error)
+                     : Instances::removeInBackground(ownRecord(u"Pack"_s), &context, done, &error),
+                 qPrintable(error));
+        QTRY_VERIFY_WITH_TIMEOUT(reported.has_value(), 60000);
+        QVERIFY2(*reported, qPrintable(error));
+        QCOMPARE(InstanceFixtures::entryNames(QFileInfo(folder).path()),
+                 reset ? QStringList{QFileInfo(folder).fileName()} : QStringList());
     }
 
     void resetEmptiesTheFolderAtOnce()
