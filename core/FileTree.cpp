@@ -101,18 +101,26 @@ bool isWithin(const QString &canonicalPath, const QString &canonicalFolder)
     return canonicalPath.startsWith(prefix);
 }
 
-bool reachedThroughLink(const QString &path, const QString &top)
+QString outermostLink(const QString &path, const QString &top)
 {
     const QString end = absoluteCleanPath(top);
     QString at = absoluteCleanPath(path);
     if (!isWithin(at, end))
-        return true;
-    while (!isLink(QFileInfo(at))) {
+        return QString();
+    QString link;
+    for (;;) {
+        if (isLink(QFileInfo(at)))
+            link = at;
         if (at == end)
-            return false;
+            return link;
         at = QFileInfo(at).path();
     }
-    return true;
+}
+
+bool reachedThroughLink(const QString &path, const QString &top)
+{
+    return !isWithin(absoluteCleanPath(path), absoluteCleanPath(top))
+           || !outermostLink(path, top).isEmpty();
 }
 
 } // namespace FileTree

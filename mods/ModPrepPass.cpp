@@ -191,17 +191,10 @@ bool ModPrepPass::backUp(const QString &path, QString *backupPath, QString *erro
 
 QString ModPrepPass::linkRefusalFor(const QString &folder) const
 {
-    QString step = m_removedRoot;
-    const QStringList parts = relativeBelow(key(folder), m_removedRoot)
-                                  .value_or(QString())
-                                  .split(u'/', Qt::SkipEmptyParts);
-    for (qsizetype part = 0;; ++part) {
-        if (FileTree::isLink(QFileInfo(step)))
-            return linkRefusal(step);
-        if (part == parts.size())
-            return {};
-        step += u'/' + parts.at(part);
-    }
+    const QString path = key(folder);
+    const QString link = FileTree::outermostLink(
+        relativeBelow(path, m_removedRoot) ? path : m_removedRoot, m_removedRoot);
+    return link.isEmpty() ? QString() : linkRefusal(link);
 }
 
 void ModPrepPass::forgetListingOf(const QString &path)
