@@ -225,25 +225,40 @@ private Q_SLOTS:
     }
 
     // Catches a reset that says all went when its empty folder could not be made (a full disk;
-    // here a folder that takes no new entries): it fails with what the system said, before
-    // anything is removed.
+    // here a folder that takes no new entries, or a name the system refuses beside it): it fails
+    // with what the system said, before anything is moved. The tree is dated back first, so
+    // that even a move undone again shows in the folders' times. A name of 232 letters fits as
+    // the aside name (".reset-<name>-<ms>") but not as the new folder's (".reset-<name>-new-<ms>"):
+    // a reset that moved before it made would get that far.
     void resetThatCantMakeTheFolderChangesNothing_data()
     {
-        QTest::addColumn<bool>("there"); // the folder exists before the reset
-        QTest::newRow("folder there") << true;
-        QTest::newRow("folder not made yet") << false;
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("there");  // the folder exists before the reset
+        QTest::addColumn<bool>("locked"); // its parent takes no new entries
+        QTest::addColumn<QString>("reason");
+        const QString denied = u"Permission denied"_s;
+        QTest::newRow("folder there") << u"minecraft"_s << true << true << denied;
+        QTest::newRow("folder not made yet") << u"minecraft"_s << false << true << denied;
+        QTest::newRow("new folder's name too long")
+            << QString(232, u'm') << true << false << u"File name too long"_s;
     }
     void resetThatCantMakeTheFolderChangesNothing()
     {
-        UNPRIVILEGED_OR_RERUN();
+        QFETCH(QString, name);
         QFETCH(bool, there);
+        QFETCH(bool, locked);
+        QFETCH(QString, reason);
+        if (locked)
+            UNPRIVILEGED_OR_RERUN();
         TestEnvironment environment;
         const QString parent = environment.path(u"instances/Pack"_s);
-        const QString folder = parent + u"/minecraft"_s;
+        const QString folder = parent + u'/' + name;
         if (there)
             InstanceFixtures::writeFile(folder + u"/saves/World/level.dat"_s, "level");
         QVERIFY(QDir().mkpath(parent));
-        QVERIFY(QFile::setPermissions(parent, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        InstanceFixtures::ageTree(environment.root());
+        if (locked)
+            QVERIFY(QFile::setPermissions(parent, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
         const auto restore = qScopeGuard([&parent] {
             QFile::setPermissions(parent, QFileDevice::ReadOwner | QFileDevice::WriteOwner
                                               | QFileDevice::ExeOwner);
@@ -255,8 +270,8 @@ private Q_SLOTS:
         QString error;
         QVERIFY(!Instances::emptyFolderInBackground(
             folder, &context, [&](bool, const QString &) { reported = true; }, &error));
-        QCOMPARE(error, u"Couldn't make the empty folder %1: Permission denied. Nothing was reset."_s
-                            .arg(QDir::toNativeSeparators(folder)));
+        QCOMPARE(error, u"Couldn't make the empty folder %1: %2. Nothing was reset."_s.arg(
+                            QDir::toNativeSeparators(folder), reason));
         QCoreApplication::processEvents();
         QVERIFY(!reported);
         QCOMPARE(InstanceFixtures::treeHash(environment.root()), before);
