@@ -6,6 +6,7 @@
 #include "net/PartFileWriter.h"
 #include "net/RetryPolicy.h"
 #include "net/ThreadHandoff.h"
+#include "platform/Platform.h"
 
 #include <QFile>
 #include <QNetworkAccessManager>
@@ -200,9 +201,11 @@ void ContentDownload::onFinished()
                 finish(Status::Withdrawn, {});
                 return;
             }
-            if (!QFile::rename(part, m_request.target)) {
+            QString reason;
+            if (!Platform::moveEntry(part, m_request.target, &reason)) {
                 QFile::remove(part);
-                finish(Status::WriteFailed, tr("the file can't be moved into place"));
+                finish(Status::WriteFailed,
+                       tr("the file can't be moved into place (%1)").arg(reason));
                 return;
             }
             finish(Status::Saved, {});

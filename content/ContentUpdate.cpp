@@ -4,8 +4,8 @@
 #include "content/ContentFileNames.h"
 #include "content/ContentTrash.h"
 #include "content/ModrinthService.h"
+#include "platform/Platform.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 
@@ -87,7 +87,7 @@ bool ContentUpdate::start(const Plan &plan, const QString &gameDir, RunningCheck
                 return;
             case ContentDownload::Status::WriteFailed:
                 if (!commit->trashedOldFile.isEmpty())
-                    QFile::rename(commit->trashedOldFile, plan.oldPath);
+                    Platform::moveEntry(commit->trashedOldFile, plan.oldPath);
                 done(false, tr("Couldn't update %1: %2").arg(plan.name, detail));
                 return;
             case ContentDownload::Status::DownloadFailed:

@@ -1,47 +1,14 @@
 #include "core/FileTree.h"
 
+#include "platform/Platform.h"
+
 #include <QDir>
-#include <QFile>
 #include <QObject>
 
 #include <filesystem>
 #include <system_error>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-// Keeps the first failure of a walk: the entry and what the system said about it.
-bool failRemoving(QString *error, const QString &path, const QString &reason)
-{
-    if (error && error->isEmpty())
-        *error = QObject::tr("Couldn't remove %1: %2").arg(QDir::toNativeSeparators(path), reason);
-    return false;
-}
-
-// Read-only files cannot be deleted on Windows; the copy of an old instance can hold some.
-bool removeFile(const QString &path, QString *error)
-{
-    QFile file(path);
-    if (file.remove())
-        return true;
-    const QString reason = file.errorString();
-    if (file.setPermissions(file.permissions() | QFileDevice::WriteUser) && file.remove())
-        return true;
-    return failRemoving(error, path, reason);
-}
-
-// QDir::rmdir says only that it failed; the system is asked in a way that tells why.
-bool removeEmptyFolder(const QString &path, QString *error)
-{
-    std::error_code failure;
-    // Without an error code nothing was there any more: gone is what was asked.
-    if (std::filesystem::remove(QFileInfo(path).filesystemAbsoluteFilePath(), failure) || !failure)
-        return true;
-    return failRemoving(error, path, QString::fromLocal8Bit(failure.message()));
-}
-
-} // namespace
 
 namespace FileTree {
 
@@ -95,17 +62,13 @@ bool makePath(const QString &path, QString *error)
 
 bool removeTree(const QString &path, QString *error)
 {
-    const QFileInfo entry(path);
-    if (isLink(entry)) // a link to a folder is a folder entry on Windows, a file elsewhere
-        return QFile::remove(path) || removeEmptyFolder(path, error);
-    if (!entry.exists())
+    QString entry;
+    QString reason;
+    if (Platform::removeTree(path, &entry, &reason))
         return true;
-    if (!entry.isDir())
-        return removeFile(path, error);
-    bool emptied = true;
-    for (const QFileInfo &child : entries(path))
-        emptied = removeTree(child.filePath(), error) && emptied;
-    return emptied && removeEmptyFolder(path, error);
+    if (error)
+        *error = QObject::tr("Couldn't remove %1: %2").arg(QDir::toNativeSeparators(entry), reason);
+    return false;
 }
 
 QString firstFreePath(const QString &path, const std::function<bool(const QString &)> &reserved)
@@ -138,18 +101,26 @@ bool isWithin(const QString &canonicalPath, const QString &canonicalFolder)
     return canonicalPath.startsWith(prefix);
 }
 
-bool reachedThroughLink(const QString &path, const QString &top)
+QString outermostLink(const QString &path, const QString &top)
 {
     const QString end = absoluteCleanPath(top);
     QString at = absoluteCleanPath(path);
     if (!isWithin(at, end))
-        return true;
-    while (!isLink(QFileInfo(at))) {
+        return QString();
+    QString link;
+    for (;;) {
+        if (isLink(QFileInfo(at)))
+            link = at;
         if (at == end)
-            return false;
+            return link;
         at = QFileInfo(at).path();
     }
-    return true;
+}
+
+bool reachedThroughLink(const QString &path, const QString &top)
+{
+    return !isWithin(absoluteCleanPath(path), absoluteCleanPath(top))
+           || !outermostLink(path, top).isEmpty();
 }
 
 } // namespace FileTree

@@ -33,9 +33,10 @@ QFileInfoList entries(const QString &folder);
 // left on device").
 bool makePath(const QString &path, QString *error = nullptr);
 
-// Removes path with everything below it. A link is removed as a link: what it points to is
-// never touched. True when nothing is left of it; else error, when given, names the first entry
-// that stayed and what the system said about it. The rest is removed all the same.
+// Removes path with everything below it, as Platform::removeTree does. A link is removed as a
+// link: what it points to is never touched. True when nothing is left of it; else error, when
+// given, names the first entry that stayed and what the system said about it. The rest is
+// removed all the same.
 bool removeTree(const QString &path, QString *error = nullptr);
 
 // path when nothing of that name exists, else the first of path + "-2", "-3", ... that is free.
@@ -49,8 +50,12 @@ QString absoluteCleanPath(const QString &path);
 // True when canonicalPath is canonicalFolder or lies below it; both must be canonical.
 bool isWithin(const QString &canonicalPath, const QString &canonicalFolder);
 
-// True when path or a folder above it up to top, top included, is a link, so that path leads
-// somewhere else than it reads; also when path is neither top nor below it. Compared as written.
+// The outermost link on the way down from top to path, both included, as an absolute clean
+// path: the place where path starts to lead somewhere else than it reads. Empty when there is
+// none, and when path is neither top nor below it. Compared as written.
+QString outermostLink(const QString &path, const QString &top);
+
+// True when outermostLink finds a link, and when path is neither top nor below it.
 bool reachedThroughLink(const QString &path, const QString &top);
 
 } // namespace FileTree

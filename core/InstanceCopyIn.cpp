@@ -8,8 +8,8 @@
 #include "core/LegacyCopy.h"
 #include "core/LegacyFolder.h"
 #include "core/OwnedWorkFolder.h"
+#include "platform/Platform.h"
 
-#include <QDir>
 #include <QFileInfo>
 #include <QJsonObject>
 #include <QMutex>
@@ -152,7 +152,7 @@ bool copyIn(const Info &pending, Info *out, QString *error)
     }
     // The lock's file must not move into the instance.
     work.release();
-    if (!QDir().rename(workFolder, target)) {
+    if (!Platform::moveEntry(workFolder, target)) {
         FileTree::removeTree(workFolder);
         return failWith(error, QObject::tr("Couldn't finish copying the instance."));
     }

@@ -7,6 +7,7 @@
 #include "core/JsonFile.h"
 #include "core/LegacyFolder.h"
 #include "core/PortableNames.h"
+#include "platform/Platform.h"
 
 #include <QDir>
 #include <QJsonObject>
@@ -104,7 +105,7 @@ bool createFrom(const QString &preparedFolder, const NewInstance &request, Info 
         return false;
     const QString finalFolder = freeFolderFor(instancesDir(), name);
     const QString id = QFileInfo(finalFolder).fileName();
-    if (!QDir().rename(preparedFolder, finalFolder))
+    if (!Platform::moveEntry(preparedFolder, finalFolder))
         return failWith(error, QObject::tr("Couldn't finish creating the instance."));
 
     qInfo("INSTANCE_CREATE %s (%s %s %s)", qPrintable(finalFolder), qPrintable(request.loader),

@@ -7,15 +7,14 @@
 #include "core/Instances.h"
 #include "core/OwnedWorkFolder.h"
 #include "core/Paths.h"
+#include "platform/Platform.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QObject>
 
-#include <filesystem>
 #include <optional>
-#include <system_error>
 
 using namespace Qt::StringLiterals;
 
@@ -120,7 +119,7 @@ bool takeAway(const Info &record, QString *aside, QString *error)
         return true;
 
     const QString doomed = asideName(target, deletedPrefix);
-    if (!QDir().rename(target, doomed))
+    if (!Platform::moveEntry(target, doomed))
         return failWith(error, QObject::tr("Couldn't delete %1. Close anything using its files "
                                            "and try again.")
                                    .arg(record.name));
@@ -170,19 +169,16 @@ bool emptyFolderInBackground(const QString &folder, QObject *context, RemovalDon
     if (!FileTree::makePath(fresh, &reason))
         return cantMake(reason);
     const QString aside = asideName(folder, resetPrefix);
-    if (!QDir().rename(folder, aside)) {
+    if (!Platform::moveEntry(folder, aside)) {
         QDir().rmdir(fresh);
         return failWith(error, QObject::tr("Some files in %1 couldn't be removed. Close any "
                                            "program that uses them and try again.")
                                    .arg(QDir::toNativeSeparators(folder)));
     }
-    std::error_code failure;
-    std::filesystem::rename(QFileInfo(fresh).filesystemAbsoluteFilePath(),
-                            QFileInfo(folder).filesystemAbsoluteFilePath(), failure);
-    if (failure) {
-        QDir().rename(aside, folder);
+    if (!Platform::moveEntry(fresh, folder, &reason)) {
+        Platform::moveEntry(aside, folder);
         QDir().rmdir(fresh);
-        return cantMake(QString::fromLocal8Bit(failure.message()));
+        return cantMake(reason);
     }
     removeAsideInBackground(aside, QString(), context, std::move(done));
     return true;

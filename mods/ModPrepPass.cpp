@@ -124,15 +124,10 @@ QStringList ModPrepPass::files(const QString &folder)
 
 bool ModPrepPass::move(const QString &from, const QString &to, QString *error)
 {
-    // A mods folder linked to another disk needs a copy: QFile::rename refuses an existing
-    // target, and when renaming fails it copies and deletes, removing the copy again if the
-    // source cannot go. It does not say why it failed; the first attempt has told.
-    QString reason;
-    if (!Platform::moveEntry(from, to, &reason) && !QFile::rename(from, to)) {
-        if (error)
-            *error = reason;
+    // A mods folder linked to another disk takes a copy, which the move makes whole or not at
+    // all.
+    if (!Platform::moveEntry(from, to, error))
         return false;
-    }
     forgetListingOf(from);
     forgetListingOf(to);
     if (const auto info = m_infos.constFind(key(from)); info != m_infos.cend()) {
@@ -196,17 +191,10 @@ bool ModPrepPass::backUp(const QString &path, QString *backupPath, QString *erro
 
 QString ModPrepPass::linkRefusalFor(const QString &folder) const
 {
-    QString step = m_removedRoot;
-    const QStringList parts = relativeBelow(key(folder), m_removedRoot)
-                                  .value_or(QString())
-                                  .split(u'/', Qt::SkipEmptyParts);
-    for (qsizetype part = 0;; ++part) {
-        if (FileTree::isLink(QFileInfo(step)))
-            return linkRefusal(step);
-        if (part == parts.size())
-            return {};
-        step += u'/' + parts.at(part);
-    }
+    const QString path = key(folder);
+    const QString link = FileTree::outermostLink(
+        relativeBelow(path, m_removedRoot) ? path : m_removedRoot, m_removedRoot);
+    return link.isEmpty() ? QString() : linkRefusal(link);
 }
 
 void ModPrepPass::forgetListingOf(const QString &path)

@@ -59,7 +59,7 @@ QString swapInStagedSet(const QString &stagingDir, const QString &dataDir,
                         const FolderRename &rename)
 {
     const FolderRename move = rename ? rename : [](const QString &from, const QString &to) {
-        return QDir().rename(from, to);
+        return Platform::moveEntry(from, to);
     };
     const QString target = downloadedModSetDir(dataDir);
     const QString aside = target + u".old-%1"_s.arg(QDateTime::currentMSecsSinceEpoch());
@@ -97,7 +97,7 @@ void removeLeftovers(const QString &dataDir)
         const QWriteLocker renaming(&downloadedSetRenameLock());
         if (!QFileInfo::exists(current)) {
             const QString newest = newestAsideSet(asides);
-            if (QDir().rename(halvoran.filePath(newest), current))
+            if (Platform::moveEntry(halvoran.filePath(newest), current))
                 asides.removeOne(newest);
             else
                 asides.clear();

@@ -1,6 +1,9 @@
 #include "platform/Platform.h"
 
+#include "platform/CrossVolumeMove.h"
+
 #include <QDesktopServices>
+#include <QFileInfo>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QTemporaryFile>
@@ -102,6 +105,23 @@ bool writeCacheFileAtomically(const QString &path, const QByteArray &data, QStri
         return false;
     temporary.setAutoRemove(false); // gone from its name with the rename
     return true;
+}
+
+bool moveEntry(const QString &source, const QString &target, QString *error)
+{
+    switch (renameWithoutReplacing(source, target, error)) {
+    case RenameOutcome::Moved:
+        return true;
+    case RenameOutcome::Failed:
+        return false;
+    case RenameOutcome::OtherVolume:
+        break;
+    }
+    // A folder or a link is not copied: the system's word on the rename stands.
+    const QFileInfo entry(source);
+    if (!entry.isFile() || entry.isSymbolicLink())
+        return false;
+    return moveFileByCopy(source, target, error);
 }
 
 } // namespace Platform

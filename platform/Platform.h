@@ -87,10 +87,20 @@ bool writeCacheFileAtomically(const QString &path, const QByteArray &data,
 // former source (true).
 bool replaceFile(const QString &source, const QString &target, QString *error = nullptr);
 
-// Moves the file or folder at source to target on the same volume in one step, never over
-// anything already at target. On failure returns false and, when given, fills error with the
-// system's short reason.
+// Moves the file or folder at source to target, never over anything already at target. On one
+// volume it is one step. A file on another volume is copied under a part-file name beside
+// target and renamed into place only when whole, then source is removed: a copy that fails
+// leaves nothing under target and source as it was. A folder or a link is not copied across
+// volumes. On failure returns false and, when given, fills error with the system's short reason
+// for the step that failed (for a copy on a full disk "No space left on device", not that the
+// volumes differ).
 bool moveEntry(const QString &source, const QString &target, QString *error = nullptr);
+
+// Removes path with everything below it; on Unix also a tree deeper than the system's path
+// length limit (PATH_MAX). A link is removed as a link: what it points to is never touched.
+// True when nothing is left of it; else failedEntry and reason, when given, name the first entry
+// that stayed and what the system said about it. The rest is removed all the same.
+bool removeTree(const QString &path, QString *failedEntry = nullptr, QString *reason = nullptr);
 
 // What one look at a path tells without opening it, for caches that must notice a change.
 struct FileStamp {

@@ -1,8 +1,10 @@
 #include "platform/Platform.h"
 
+#include "platform/CrossVolumeMove.h"
 #include "platform/SaveFileWrite.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QUuid>
 #include <QWindow>
@@ -13,7 +15,9 @@
 #include <sddl.h>
 #include <shobjidl.h>
 
+#include <filesystem>
 #include <iterator>
+#include <system_error>
 
 namespace {
 
@@ -80,6 +84,62 @@ bool writeOwnerOnlyFile(const QString &path, const QByteArray &data, QString *er
         return true;
     DeleteFileW(nativeTemporary.c_str());
     return false;
+}
+
+// The first entry of a tree that stayed, and why.
+struct TreeFailure {
+    QString entry;
+    QString reason;
+
+    bool note(const QString &path, const QString &why)
+    {
+        if (entry.isEmpty()) {
+            entry = path;
+            reason = why;
+        }
+        return false;
+    }
+};
+
+// Read-only files cannot be deleted on Windows; the copy of an old instance can hold some.
+bool removeTreeFile(const QString &path, TreeFailure &failure)
+{
+    QFile file(path);
+    if (file.remove())
+        return true;
+    const QString reason = file.errorString();
+    if (file.setPermissions(file.permissions() | QFileDevice::WriteUser) && file.remove())
+        return true;
+    return failure.note(path, reason);
+}
+
+// QDir::rmdir says only that it failed; the system is asked in a way that tells why.
+bool removeEmptyFolder(const QString &path, TreeFailure &failure)
+{
+    std::error_code error;
+    // Without an error code nothing was there any more: gone is what was asked.
+    if (std::filesystem::remove(QFileInfo(path).filesystemAbsoluteFilePath(), error) || !error)
+        return true;
+    return failure.note(path, QString::fromLocal8Bit(error.message()));
+}
+
+bool removeTreeEntry(const QString &path, TreeFailure &failure)
+{
+    const QFileInfo entry(path);
+    // A link to a folder is a folder entry here.
+    if (entry.isSymbolicLink() || entry.isJunction())
+        return QFile::remove(path) || removeEmptyFolder(path, failure);
+    if (!entry.exists())
+        return true;
+    if (!entry.isDir())
+        return removeTreeFile(path, failure);
+    bool emptied = true;
+    const QFileInfoList children = QDir(path).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot
+                                                                | QDir::Hidden | QDir::System,
+                                                            QDir::Name | QDir::IgnoreCase);
+    for (const QFileInfo &child : children)
+        emptied = removeTreeEntry(child.filePath(), failure) && emptied;
+    return emptied && removeEmptyFolder(path, failure);
 }
 
 } // namespace
@@ -191,13 +251,31 @@ bool replaceFile(const QString &source, const QString &target, QString *error)
     return false;
 }
 
-bool moveEntry(const QString &source, const QString &target, QString *error)
+} // namespace Platform
+
+RenameOutcome renameWithoutReplacing(const QString &source, const QString &target, QString *error)
 {
-    // Without MOVEFILE_REPLACE_EXISTING the move fails on anything already at target.
+    // Without MOVEFILE_REPLACE_EXISTING the move fails on anything already at target, and
+    // without MOVEFILE_COPY_ALLOWED it never copies.
     if (MoveFileExW(nativePath(source).c_str(), nativePath(target).c_str(), 0))
-        return true;
+        return RenameOutcome::Moved;
+    const bool otherVolume = GetLastError() == ERROR_NOT_SAME_DEVICE;
     if (error)
         *error = lastErrorText();
+    return otherVolume ? RenameOutcome::OtherVolume : RenameOutcome::Failed;
+}
+
+namespace Platform {
+
+bool removeTree(const QString &path, QString *failedEntry, QString *reason)
+{
+    TreeFailure failure;
+    if (removeTreeEntry(path, failure))
+        return true;
+    if (failedEntry)
+        *failedEntry = failure.entry;
+    if (reason)
+        *reason = failure.reason;
     return false;
 }
 

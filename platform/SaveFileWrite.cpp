@@ -9,10 +9,7 @@
 #include <unistd.h>
 #endif
 
-namespace {
-
-// The save file only tries to sync and ignores the answer; here a failed sync fails the write.
-bool syncToDisk(QSaveFile &file)
+bool syncToDisk(QFileDevice &file)
 {
 #if defined(Q_OS_WIN)
     const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(file.handle()));
@@ -21,8 +18,6 @@ bool syncToDisk(QSaveFile &file)
     return ::fsync(file.handle()) == 0;
 #endif
 }
-
-} // namespace
 
 bool writeThroughSaveFile(const QString &path, const QByteArray &data, bool ownerOnly,
                           QString *error)
@@ -44,6 +39,8 @@ bool writeThroughSaveFile(const QString &path, const QByteArray &data, bool owne
     // would swallow.
     if (file.write(data) != data.size() || !file.flush())
         return fail(file.errorString());
+    // The save file only tries to sync and ignores the answer; here a failed sync fails the
+    // write.
     if (!syncToDisk(file))
         return fail(QStringLiteral("could not sync %1 to the disk").arg(path));
     if (!file.commit()) {

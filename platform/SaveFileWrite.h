@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFileDevice>
 #include <QString>
 
 // The one way a whole file is replaced through a save file, shared by the platform sides:
@@ -10,3 +11,7 @@
 // first byte is written (where the platform uses file modes).
 bool writeThroughSaveFile(const QString &path, const QByteArray &data, bool ownerOnly,
                           QString *error);
+
+// Waits until what was written to file is on the disk; false when the system says it is not
+// (its reason is then in errno, or the last error on Windows).
+bool syncToDisk(QFileDevice &file);

@@ -20,6 +20,10 @@
 
 #include <optional>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -39,6 +43,26 @@ QStringList ownFoldersLeft()
     QStringList names = InstanceFixtures::entryNames(Instances::instancesDir());
     names.removeAll(Instances::mainId());
     return names;
+}
+
+// 40 folders of 120 letters below folder and a file at the bottom: a path past 4096 bytes,
+// made one step at a time from the folder above, as the system takes no longer path at once.
+void makeTreePastThePathLimit(const QString &folder)
+{
+    const QByteArray name(120, 'd');
+    int at = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    for (int level = 0; level < 40 && at >= 0; ++level) {
+        const int below = ::mkdirat(at, name.constData(), 0700) == 0
+                              ? ::openat(at, name.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)
+                              : -1;
+        ::close(at);
+        at = below;
+    }
+    const int file = at < 0 ? -1 : ::openat(at, "level.dat", O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    if (file < 0)
+        qFatal("cannot make the deep test tree in %s", qPrintable(folder));
+    ::close(file);
+    ::close(at);
 }
 
 } // namespace
@@ -147,6 +171,42 @@ private Q_SLOTS:
         QVERIFY(!reported);
     }
 
+    // Catches a deletion or reset that stops at the system's path length limit, saying
+    // "Directory not empty" and leaving a hidden folder of the player's files behind.
+    void removalGoesPastThePathLimit_data()
+    {
+        QTest::addColumn<bool>("reset");
+        QTest::newRow("delete") << false;
+        QTest::newRow("reset") << true;
+    }
+    void removalGoesPastThePathLimit()
+    {
+        QFETCH(bool, reset);
+        TestEnvironment environment;
+        Paths::setDataDir(environment.dataDir());
+        const QString folder = reset ? InstanceFixtures::makeDir(Paths::defaultGameDir())
+                                     : InstanceFixtures::makeOwnInstance(Instances::instancesDir(),
+                                                                         u"Pack"_s, "name=x\n");
+        makeTreePastThePathLimit(folder);
+        if (!reset)
+            QTest::ignoreMessage(QtInfoMsg, "INSTANCE_DELETED Pack");
+        QObject context;
+        std::optional<bool> reported;
+        QString error;
+        const Instances::RemovalDone done = [&](bool ok, const QString &why) {
+            reported = ok;
+            error = why;
+        };
+        QVERIFY2(reset
+                     ? Instances::emptyFolderInBackground(folder, &context, done, &error)
+                     : Instances::removeInBackground(ownRecord(u"Pack"_s), &context, done, &error),
+                 qPrintable(error));
+        QTRY_VERIFY_WITH_TIMEOUT(reported.has_value(), 60000);
+        QVERIFY2(*reported, qPrintable(error));
+        QCOMPARE(InstanceFixtures::entryNames(QFileInfo(folder).path()),
+                 reset ? QStringList{QFileInfo(folder).fileName()} : QStringList());
+    }
+
     void resetEmptiesTheFolderAtOnce()
     {
         TestEnvironment environment;
@@ -165,25 +225,40 @@ private Q_SLOTS:
     }
 
     // Catches a reset that says all went when its empty folder could not be made (a full disk;
-    // here a folder that takes no new entries): it fails with what the system said, before
-    // anything is removed.
+    // here a folder that takes no new entries, or a name the system refuses beside it): it fails
+    // with what the system said, before anything is moved. The tree is dated back first, so
+    // that even a move undone again shows in the folders' times. A name of 232 letters fits as
+    // the aside name (".reset-<name>-<ms>") but not as the new folder's (".reset-<name>-new-<ms>"):
+    // a reset that moved before it made would get that far.
     void resetThatCantMakeTheFolderChangesNothing_data()
     {
-        QTest::addColumn<bool>("there"); // the folder exists before the reset
-        QTest::newRow("folder there") << true;
-        QTest::newRow("folder not made yet") << false;
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("there");  // the folder exists before the reset
+        QTest::addColumn<bool>("locked"); // its parent takes no new entries
+        QTest::addColumn<QString>("reason");
+        const QString denied = u"Permission denied"_s;
+        QTest::newRow("folder there") << u"minecraft"_s << true << true << denied;
+        QTest::newRow("folder not made yet") << u"minecraft"_s << false << true << denied;
+        QTest::newRow("new folder's name too long")
+            << QString(232, u'm') << true << false << u"File name too long"_s;
     }
     void resetThatCantMakeTheFolderChangesNothing()
     {
-        UNPRIVILEGED_OR_RERUN();
+        QFETCH(QString, name);
         QFETCH(bool, there);
+        QFETCH(bool, locked);
+        QFETCH(QString, reason);
+        if (locked)
+            UNPRIVILEGED_OR_RERUN();
         TestEnvironment environment;
         const QString parent = environment.path(u"instances/Pack"_s);
-        const QString folder = parent + u"/minecraft"_s;
+        const QString folder = parent + u'/' + name;
         if (there)
             InstanceFixtures::writeFile(folder + u"/saves/World/level.dat"_s, "level");
         QVERIFY(QDir().mkpath(parent));
-        QVERIFY(QFile::setPermissions(parent, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        InstanceFixtures::ageTree(environment.root());
+        if (locked)
+            QVERIFY(QFile::setPermissions(parent, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
         const auto restore = qScopeGuard([&parent] {
             QFile::setPermissions(parent, QFileDevice::ReadOwner | QFileDevice::WriteOwner
                                               | QFileDevice::ExeOwner);
@@ -195,8 +270,8 @@ private Q_SLOTS:
         QString error;
         QVERIFY(!Instances::emptyFolderInBackground(
             folder, &context, [&](bool, const QString &) { reported = true; }, &error));
-        QCOMPARE(error, u"Couldn't make the empty folder %1: Permission denied. Nothing was reset."_s
-                            .arg(QDir::toNativeSeparators(folder)));
+        QCOMPARE(error, u"Couldn't make the empty folder %1: %2. Nothing was reset."_s.arg(
+                            QDir::toNativeSeparators(folder), reason));
         QCoreApplication::processEvents();
         QVERIFY(!reported);
         QCOMPARE(InstanceFixtures::treeHash(environment.root()), before);

@@ -1,5 +1,6 @@
 #include "FileSizeLimit.h"
 #include "TestEnvironment.h"
+#include "Unprivileged.h"
 #include "platform/Platform.h"
 
 #include <QCoreApplication>
@@ -7,13 +8,23 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <sys/stat.h>
 
+#include <cerrno>
+#include <cstring>
+
 using namespace Qt::StringLiterals;
 
 namespace {
+
+QString systemReason(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
 
 QByteArray readAll(const QString &path)
 {
@@ -253,6 +264,82 @@ private Q_SLOTS:
                                      environment.path(u"target"_s), &error));
         QVERIFY(!error.isEmpty());
         QVERIFY(!QFileInfo::exists(environment.path(u"target"_s)));
+    }
+
+    // Catches a move across volumes that refuses ("Invalid cross-device link"), that leaves a
+    // half-written file under the target's name when the copy fails (a full disk), or that
+    // loses the source. /dev/shm plays the other volume.
+    void moveEntryAcrossVolumes_data()
+    {
+        QTest::addColumn<QString>("hurdle");
+        QTest::addColumn<bool>("moved");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("file") << QString() << true << QString();
+        QTest::newRow("target taken") << u"taken"_s << false << systemReason(EEXIST);
+        QTest::newRow("full disk") << u"full"_s << false << systemReason(EFBIG);
+        QTest::newRow("source can't go") << u"locked"_s << false << systemReason(EACCES);
+        QTest::newRow("folder") << u"folder"_s << false << systemReason(EXDEV);
+    }
+
+    void moveEntryAcrossVolumes()
+    {
+        QFETCH(QString, hurdle);
+        QFETCH(bool, moved);
+        QFETCH(QString, reason);
+        if (hurdle == "locked"_L1)
+            UNPRIVILEGED_OR_RERUN();
+        TestEnvironment environment;
+        QTemporaryDir other(u"/dev/shm/tst_platform-XXXXXX"_s);
+        struct stat here {
+        }, there{};
+        if (!other.isValid() || ::stat(QFile::encodeName(other.path()).constData(), &there) != 0
+            || ::stat(QFile::encodeName(environment.root()).constData(), &here) != 0
+            || here.st_dev == there.st_dev)
+            QSKIP("needs /dev/shm on another file system than the temporary folder");
+
+        const QByteArray content(64 * 1024, 'j');
+        const QString folder = other.filePath(u"mods"_s);
+        QVERIFY(QDir().mkpath(folder));
+        QString source = folder + u"/sodium.jar"_s;
+        if (hurdle == "folder"_L1) {
+            source = folder + u"/config"_s;
+            QVERIFY(QDir().mkpath(source));
+        } else {
+            QFile file(source);
+            QVERIFY(file.open(QIODevice::WriteOnly) && file.write(content) == content.size());
+        }
+        const QString target = environment.path(u"sodium.jar"_s);
+        if (hurdle == "taken"_L1)
+            environment.writeFile(u"sodium.jar"_s, "kept");
+        if (hurdle == "locked"_L1)
+            QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        const auto unlock = qScopeGuard([&folder] {
+            QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                              | QFileDevice::ExeOwner);
+        });
+
+        const auto move = [&] {
+            QString error;
+            return Platform::moveEntry(source, target, &error) ? QByteArray("moved")
+                                                               : error.toUtf8();
+        };
+        const std::optional<QByteArray> outcome =
+            hurdle == "full"_L1 ? runWithFileSizeLimit(4096, move) : move();
+        QVERIFY(outcome);
+        QCOMPARE(QString::fromUtf8(*outcome), moved ? u"moved"_s : reason);
+        if (moved) {
+            QCOMPARE(readAll(target), content);
+            QVERIFY(!QFileInfo::exists(source));
+        } else {
+            if (hurdle != "folder"_L1)
+                QCOMPARE(readAll(source), content);
+            QCOMPARE(QFileInfo::exists(target), hurdle == "taken"_L1);
+            if (hurdle == "taken"_L1)
+                QCOMPARE(readAll(target), "kept");
+        }
+        QCOMPARE(
+            QDir(environment.root()).entryList({u".halvoran-*"_s}, QDir::AllEntries | QDir::Hidden),
+            QStringList());
     }
 
     void fileStampTellsWhatIsThere()

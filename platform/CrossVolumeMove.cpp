@@ -1,0 +1,90 @@
+#include "platform/CrossVolumeMove.h"
+
+#include "platform/SaveFileWrite.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The launcher's part-file form, ".halvoran-" with 16 hexadecimal digits and ".part": nothing
+// loads such a file, and a start removes what a killed move left.
+QString partFileBeside(const QString &target)
+{
+    const QString digits =
+        QString::number(QRandomGenerator::global()->generate64(), 16).rightJustified(16, u'0');
+    return QFileInfo(target).absolutePath() + u"/.halvoran-"_s + digits + u".part"_s;
+}
+
+bool fail(QString *error, const QString &reason)
+{
+    if (error)
+        *error = reason;
+    return false;
+}
+
+// Copies all of in to out; on failure error holds the failing side's reason.
+bool copyAll(QFile &in, QFile &out, QString *error)
+{
+    constexpr qint64 chunkBytes = 1024 * 1024;
+    QByteArray chunk(chunkBytes, Qt::Uninitialized);
+    for (;;) {
+        const qint64 got = in.read(chunk.data(), chunkBytes);
+        if (got < 0)
+            return fail(error, in.errorString());
+        if (got == 0)
+            break;
+        // A write cut short by a full disk says why only at the next one.
+        for (qint64 done = 0; done < got;) {
+            const qint64 written = out.write(chunk.constData() + done, got - done);
+            if (written <= 0)
+                return fail(error, out.errorString());
+            done += written;
+        }
+    }
+    // Buffered bytes meet a full disk only here.
+    if (!out.flush())
+        return fail(error, out.errorString());
+    return true;
+}
+
+} // namespace
+
+bool moveFileByCopy(const QString &source, const QString &target, QString *error)
+{
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly))
+        return fail(error, in.errorString());
+    QFile out(partFileBeside(target));
+    if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        return fail(error, out.errorString());
+    const auto discard = [&out, error](const QString &reason) {
+        out.close();
+        out.remove();
+        return fail(error, reason);
+    };
+    QString reason;
+    if (!copyAll(in, out, &reason))
+        return discard(reason);
+    // What a reader of the file may see in them; neither decides whether the move holds.
+    out.setPermissions(in.permissions());
+    out.setFileTime(in.fileTime(QFileDevice::FileModificationTime),
+                    QFileDevice::FileModificationTime);
+    if (!syncToDisk(out))
+        return discard(qt_error_string());
+    out.close();
+    if (renameWithoutReplacing(out.fileName(), target, &reason) != RenameOutcome::Moved)
+        return discard(reason);
+    in.close();
+    if (!in.remove()) {
+        // Two copies would be a move half done: the one placed goes, the source stays as it was.
+        reason = in.errorString();
+        QFile::remove(target);
+        return fail(error, reason);
+    }
+    return true;
+}
