@@ -2,6 +2,7 @@
 
 #include "game/GameInstaller.h"
 #include "game/JavaRuntime.h"
+#include "mods/HeldModReleases.h"
 #include "mods/ModSetChoice.h"
 #include "net/ThreadHandoff.h"
 
@@ -48,15 +49,23 @@ void PlayPreparation::start(const Instances::Info &instance, const ModSetSource 
             setDir = chooseModSet(modSets.appSetDir, modSets.dataDir, nullptr, &manifest);
         const PlayVersionChoice choice =
             choosePlayVersion(instance, setDir, setDir.isEmpty() ? nullptr : &manifest);
-        handoff->deliver([this, run, choice, manifest, chosen = !setDir.isEmpty()] {
+        ModsManifest notApplying;
+        if (!setDir.isEmpty())
+            rememberHeldRelease(modSets.dataDir, manifest);
+        if (modSets.available && choice.modSetDir.isEmpty()) {
+            if (!setDir.isEmpty())
+                notApplying = manifest;
+            notApplying.mods += heldReleaseJars(modSets.dataDir);
+        }
+        handoff->deliver([this, run, choice, manifest, notApplying] {
             if (run != m_run)
                 return;
             m_choice = choice;
             m_result.modSetDir = choice.modSetDir;
             if (!choice.modSetDir.isEmpty())
                 m_result.modSet = manifest;
-            else if (chosen)
-                m_result.setNotApplying = manifest;
+            else if (!notApplying.mods.isEmpty())
+                m_result.setNotApplying = notApplying;
             if (!choice.supported) {
                 finish(false, choice.refusal);
                 return;

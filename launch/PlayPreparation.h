@@ -38,8 +38,9 @@ public:
         // modSetDir's manifest as the choice read and verified it; none without a set. The
         // start places the mods from it rather than reading the set again.
         std::optional<ModsManifest> modSet;
-        // The mod set in use when it doesn't apply to the instance: the start takes the jars
-        // holding its bytes out of the mods folder.
+        // The mod set in use when it doesn't apply to the instance, with the jars of the
+        // releases held before (HeldModReleases): the start takes the jars holding their bytes
+        // out of the mods folder.
         std::optional<ModsManifest> setNotApplying;
     };
     using Done = std::function<void(bool ok, const Result &prepared, const QString &error)>;

@@ -144,10 +144,11 @@ public:
 
 private:
     QString path(const QString &name) const { return m_target.filePath(name); }
-    // Takes a file that is in the way of name out, into the backup folder unless it holds the
-    // same bytes as replacement; false when it stays.
-    bool clearWay(const QString &name, const QString &replacement);
-    bool enable(const QString &disabledName, const QString &enabledName);
+    // Takes a file that is in the way of name out for the mod forMod, into the backup folder
+    // unless it holds the same bytes as replacement; false when it stays, and error says why.
+    bool clearWay(const QString &name, const QString &replacement, const QString &forMod,
+                  QString *error);
+    bool enable(const QString &disabledName, const QString &enabledName, const QString &forMod);
     bool isPresent(const QString &file, const QString &source) const;
     bool install(const ModsManifest::Mod &mod, const QString &source);
     void claimFound(const QString &name, const QString &source, bool setBytes);
@@ -183,7 +184,7 @@ bool Placement::place(const ModsManifest::Mod &mod, const QDir &setMods, ModPlac
     const bool keptExisting = !keep.isEmpty();
     if (keep.endsWith(disabledSuffix, Qt::CaseInsensitive)) {
         const QString enabled = withoutDisabled(keep);
-        if (!enable(keep, enabled))
+        if (!enable(keep, enabled, mod.id))
             return false;
         m_result.note(u"Re-enabled %1 as %2"_s.arg(keep, enabled));
         keep = enabled;
@@ -192,7 +193,7 @@ bool Placement::place(const ModsManifest::Mod &mod, const QDir &setMods, ModPlac
     if (keep.isEmpty()) {
         keep = mod.file;
         if (QFileInfo::exists(path(keep + disabledSuffix))) {
-            if (!enable(keep + disabledSuffix, keep))
+            if (!enable(keep + disabledSuffix, keep, mod.id))
                 return false;
             m_result.note(u"Re-enabled %1"_s.arg(keep));
         }
@@ -211,22 +212,26 @@ bool Placement::place(const ModsManifest::Mod &mod, const QDir &setMods, ModPlac
     return clearOtherCopies(mod, matches, keep);
 }
 
-bool Placement::clearWay(const QString &name, const QString &replacement)
+bool Placement::clearWay(const QString &name, const QString &replacement, const QString &forMod,
+                         QString *error)
 {
     if (!QFileInfo::exists(path(name)) || m_pass.removeDuplicate(path(name), replacement))
         return true;
-    if (!m_pass.backUp(path(name)))
+    if (!m_pass.backUp(path(name), nullptr, error, forMod))
         return false;
     m_result.note(u"Backed up %1 before replacing it"_s.arg(name));
     return true;
 }
 
-bool Placement::enable(const QString &disabledName, const QString &enabledName)
+bool Placement::enable(const QString &disabledName, const QString &enabledName,
+                       const QString &forMod)
 {
-    if (clearWay(enabledName, path(disabledName))
+    QString error;
+    if (clearWay(enabledName, path(disabledName), forMod, &error)
         && m_pass.move(path(disabledName), path(enabledName)))
         return true;
-    m_result.fail(u"Couldn't re-enable %1"_s.arg(disabledName));
+    m_result.fail(error.isEmpty() ? u"Couldn't re-enable %1"_s.arg(disabledName)
+                                  : u"Couldn't re-enable %1: %2"_s.arg(disabledName, error));
     return false;
 }
 
@@ -240,11 +245,11 @@ bool Placement::isPresent(const QString &file, const QString &source) const
 
 bool Placement::install(const ModsManifest::Mod &mod, const QString &source)
 {
-    if (!clearWay(mod.file, source)) {
-        m_result.fail(u"Couldn't replace %1"_s.arg(path(mod.file)));
+    QString reason;
+    if (!clearWay(mod.file, source, mod.id, &reason)) {
+        m_result.fail(u"Couldn't replace %1: %2"_s.arg(path(mod.file), reason));
         return false;
     }
-    QString reason;
     if (!m_pass.copy(source, path(mod.file), &reason)) {
         m_result.fail(u"Couldn't install %1 (%2)"_s.arg(mod.file, reason));
         return false;
@@ -281,7 +286,7 @@ bool Placement::clearOtherCopies(const ModsManifest::Mod &mod, const QList<Match
                 continue;
         }
         m_result.note(u"Removing other %1 jar: %2"_s.arg(mod.id, match.name));
-        if (QString error; !m_pass.backUp(jar, nullptr, &error)) {
+        if (QString error; !m_pass.backUp(jar, nullptr, &error, mod.id)) {
             m_result.fail(u"Couldn't remove %1: %2"_s.arg(match.name, error));
             return false;
         }

@@ -166,24 +166,32 @@ bool ModPrepPass::removeDuplicate(const QString &duplicate, const QString &origi
            && remove(duplicate);
 }
 
-bool ModPrepPass::backUp(const QString &path, QString *backupPath, QString *error)
+bool ModPrepPass::backUp(const QString &path, QString *backupPath, QString *error,
+                         const QString &forMod)
 {
     const QString base = backupPathFor(key(path));
     QString target = base;
     for (int n = 1; FileTree::entryExists(target); ++n)
         target = base + u".%1"_s.arg(n);
     const QString folder = QFileInfo(target).path();
+    const auto inMods = m_asides ? relativeBelow(key(path), m_modsDir) : std::nullopt;
     QString reason = linkRefusalFor(folder);
+    if (reason.isEmpty() && inMods && !m_asides->takingAside(*inMods, target, forMod, &reason)) {
+        if (error)
+            *error = u"couldn't write %1 to put it back later: %2"_s.arg(
+                QDir::toNativeSeparators(PlacedModsRecord::pathFor(m_modsDir)), reason);
+        return false;
+    }
     if (!reason.isEmpty() || !FileTree::makePath(folder, &reason) || !move(path, target, &reason)) {
+        if (inMods)
+            m_asides->forgetAside({*inMods, QDir(m_removedRoot).relativeFilePath(target), {}});
         if (error)
             *error =
                 u"couldn't move it into %1: %2"_s.arg(QDir::toNativeSeparators(folder), reason);
         return false;
     }
-    if (m_asides) {
-        if (const auto inMods = relativeBelow(key(path), m_modsDir))
-            m_asides->tookAside(*inMods, target);
-    }
+    if (inMods)
+        m_asides->release(*inMods);
     if (backupPath)
         *backupPath = target;
     return true;

@@ -34,12 +34,12 @@ bool isSameFile(const QString &a, const QString &b);
 // The backup folder and the folders below it are the launcher's own: a link found there was made
 // by someone else, and no jar is moved through one.
 //
-// One object per pass; GUI thread.
+// One object per pass, used on one thread at a time (the launch runs it on the thread pool).
 class ModPrepPass
 {
 public:
-    // With asides, each jar of modsDir that the pass backs up is noted there, so that the
-    // player's own come back once the set stops applying.
+    // With asides, each jar of modsDir that the pass backs up is noted there before it moves,
+    // so that the player's own come back once the set stops applying.
     explicit ModPrepPass(const QString &modsDir, PlacedModsRecord *asides = nullptr,
                          const QDateTime &start = QDateTime::currentDateTime());
 
@@ -64,8 +64,10 @@ public:
 
     // Moves the jar into the backup folder, at the first free name (".1", ".2", ... appended),
     // which backupPath receives; false when it is still where it was, and then error, when
-    // given, says why.
-    bool backUp(const QString &path, QString *backupPath = nullptr, QString *error = nullptr);
+    // given, says why. A jar of modsDir is noted in the pass's record first (forMod: the set's
+    // mod it makes way for), and stays when that cannot be written.
+    bool backUp(const QString &path, QString *backupPath = nullptr, QString *error = nullptr,
+                const QString &forMod = {});
 
     // Why nothing may be moved into or out of folder (the backup root or below it): the first
     // folder on the way down from the root that is a link. Empty when there is none.

@@ -5,7 +5,8 @@
 #include <QStringList>
 
 // What the mods-folder preparation shares between its steps: the result record, the placement
-// map, the managed folder and two small file functions. Synchronous; GUI thread.
+// map, the managed folder and two small file functions. Synchronous; any thread (the launch
+// prepares on the thread pool).
 
 // The outcome of a preparation pass or of one of its steps.
 struct ModPrepResult {
@@ -54,3 +55,6 @@ bool sameFileContents(const QString &a, const QString &b);
 
 // SHA-256 of the file's contents as 64 lower-case hex digits; empty when it cannot be read.
 QString fileSha256(const QString &path);
+
+// True for 64 lower-case hex digits, as fileSha256 gives and the launcher's records keep.
+bool isSha256Hex(const QString &text);

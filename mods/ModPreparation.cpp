@@ -7,8 +7,12 @@
 #include "mods/PlacedModsRecord.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QMultiHash>
+#include <QSet>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -42,8 +46,9 @@ void moveBackUnmanaged(const QString &managedDir, const QDir &mods, const ModsMa
     }
 }
 
-// A record that cannot be written costs only the claims made since it was read: those jars then
-// stay when the set no longer applies. So it is noted, not a failure.
+// A record that cannot be written at the end costs only the claims made since it was read (the
+// jars taken aside were written down before they moved): those jars then stay when the set no
+// longer applies, unless their bytes tell them. So it is noted, not a failure.
 void saveRecord(PlacedModsRecord &record, const QString &modsDir, ModPrepResult &result)
 {
     if (QString error; !record.save(&error))
@@ -59,35 +64,6 @@ bool recordIsUsable(const QString &modsDir, ModPrepResult &result)
         return true;
     result.fail(linkRefusal(path));
     return false;
-}
-
-ModPrepResult bringInLine(const QString &modsDir, const ModsManifest &set,
-                          const QString &setModsDir, PlacedModsRecord &record)
-{
-    ModPrepResult result;
-    if (!ensureFolder(modsDir, result))
-        return result;
-    const QString managedDir = managedModsDir(modsDir);
-    ModsManifest managedSet = set;
-    ModsManifest modsFolderSet = set;
-    managedSet.mods.clear();
-    modsFolderSet.mods.clear();
-    for (const ModsManifest::Mod &mod : set.mods)
-        (mod.managed ? managedSet : modsFolderSet).mods.append(mod);
-
-    ModPrepPass pass(modsDir, &record);
-    moveBackUnmanaged(managedDir, QDir(modsDir), set, pass, result);
-
-    ModPlacements placed;
-    if (!managedSet.mods.isEmpty()
-        && !result.merge(placeSetMods(managedDir, managedSet, setModsDir, placed, pass, nullptr)))
-        return result;
-    if (!modsFolderSet.mods.isEmpty()
-        && !result.merge(placeSetMods(modsDir, modsFolderSet, setModsDir, placed, pass, &record)))
-        return result;
-    result.merge(
-        reconcileModsFolder(modsDir, set, placed, clientBreaks(setModsDir, set), managedDir, pass));
-    return result;
 }
 
 // Jars holding the bytes of a jar of the set in use are the set's, whoever placed them (a build
@@ -118,11 +94,67 @@ void claimSetJarsFound(PlacedModsRecord &record, const QString &modsDir, const M
     }
 }
 
-// The player's jars that the set took aside come back into the mods folder, each once. One made
-// for another game version than the one about to start waits for a game it fits; one whose
-// name is taken now stays in the backup folder, and the player is told where.
+// True when the set has a mod of the lower-case id, or one whose jar is the claimed name.
+bool setHasJar(const ModsManifest &set, const QString &id, const QString &name)
+{
+    QString file = name;
+    if (file.endsWith(disabledSuffix, Qt::CaseInsensitive))
+        file.chop(disabledSuffix.size());
+    return std::any_of(set.mods.cbegin(), set.mods.cend(), [&](const ModsManifest::Mod &mod) {
+        return (!id.isEmpty() && mod.id.compare(id, Qt::CaseInsensitive) == 0)
+               || mod.file.compare(file, Qt::CaseInsensitive) == 0;
+    });
+}
+
+// The set's jars in the mods folder whose mod the set no longer has leave, as they do when the
+// set stops applying: the set's update dropped them, and it vouches for them no more.
+bool withdrawDroppedSetJars(PlacedModsRecord &record, ModPrepPass &pass, const QString &modsDir,
+                            const ModsManifest &set, ModPrepResult &result)
+{
+    const QString reason = u"the Halvoran Client mod set no longer has it"_s;
+    const QDir mods(modsDir);
+    const QStringList claimed = record.forgetRemoved();
+    for (const QString &name : claimed) {
+        const QString jar = mods.filePath(name);
+        if (setHasJar(set, pass.modInfo(jar).id, name) || !record.holdsClaimedBytes(name))
+            continue;
+        if (QString error; !pass.backUp(jar, nullptr, &error)) {
+            result.fail(u"Couldn't remove %1 (%2): %3"_s.arg(name, reason, error));
+            return false;
+        }
+        result.note(u"Moved %1 out of mods: %2"_s.arg(name, reason));
+    }
+    return true;
+}
+
+// Why the jar taken aside cannot come back from `from` to `to` as it is: a backup that is no
+// plain file, or a way through a link on either side. Empty when it can.
+QString giveBackRefusal(const ModPrepPass &pass, const QString &modsDir,
+                        const PlacedModsRecord::Aside &aside, const QString &from,
+                        const QString &to)
+{
+    if (QString refusal = pass.linkRefusalFor(QFileInfo(from).path()); !refusal.isEmpty())
+        return refusal;
+    const QFileInfo backup(from);
+    if (FileTree::isLink(backup) || !backup.isFile())
+        return u"%1 is no plain file"_s.arg(QDir::toNativeSeparators(from));
+    const qsizetype slash = aside.file.indexOf(u'/');
+    if (slash >= 0
+        && FileTree::reachedThroughLink(QFileInfo(to).path(),
+                                        modsDir + u'/' + aside.file.left(slash)))
+        return u"%1 leads through a link, which Halvoran doesn't move anything through"_s.arg(
+            QDir::toNativeSeparators(to));
+    return {};
+}
+
+// The player's jars that the set took aside come back into the mods folder, each once: when the
+// set stops applying (applyingSet null), or, while it applies, those that made way for a mod it no
+// longer has. One made for another game version than the one about to start waits for a game
+// it fits; one whose name is taken now, or that cannot come back as it is, stays in the backup
+// folder, and the player is told where.
 void giveBackAsides(PlacedModsRecord &record, ModPrepPass &pass, const QString &modsDir,
-                    const QString &gameVersion, ModPrepResult &result)
+                    const QString &gameVersion, const ModsManifest *applyingSet,
+                    ModPrepResult &result)
 {
     const QDir mods(modsDir);
     const QDir removed(pass.removedRoot());
@@ -130,11 +162,26 @@ void giveBackAsides(PlacedModsRecord &record, ModPrepPass &pass, const QString &
     for (const PlacedModsRecord::Aside &aside : asides) {
         const QString from = removed.filePath(aside.backup);
         const QString to = mods.filePath(aside.file);
-        if (!FileTree::entryExists(from)) { // the player has dealt with it
+        if (!FileTree::entryExists(from)) {
+            // Still in mods/ is a jar noted before a move that never came, or one already back.
+            if (!FileTree::entryExists(to))
+                result.note(u"Couldn't put %1 back into mods: its copy in %2 is gone"_s.arg(
+                    aside.file, QDir::toNativeSeparators(from)));
+            record.forgetAside(aside);
+            continue;
+        }
+        if (const QString refusal = giveBackRefusal(pass, modsDir, aside, from, to);
+            !refusal.isEmpty()) {
+            result.note(u"Couldn't put %1 back into mods: %2. It stays in %3"_s.arg(
+                aside.file, refusal, QDir::toNativeSeparators(from)));
             record.forgetAside(aside);
             continue;
         }
         const FabricModInfo info = pass.modInfo(from);
+        // Records of builds that did not note the mod: a copy of a set mod made way for it.
+        const QString forMod = aside.forMod.value_or(info.id.toLower());
+        if (applyingSet && (forMod.isEmpty() || setHasJar(*applyingSet, forMod, {})))
+            continue;
         if (!gameVersion.isEmpty() && info.rejectsMinecraft(gameVersion)) {
             result.note(
                 u"Left %1 aside until a game it fits: %2 %3 is for Minecraft %4, not %5"_s.arg(
@@ -148,9 +195,8 @@ void giveBackAsides(PlacedModsRecord &record, ModPrepPass &pass, const QString &
             record.forgetAside(aside);
             continue;
         }
-        QString error = pass.linkRefusalFor(QFileInfo(from).path());
-        if (!error.isEmpty() || !FileTree::makePath(QFileInfo(to).path(), &error)
-            || !pass.move(from, to, &error)) {
+        QString error;
+        if (!FileTree::makePath(QFileInfo(to).path(), &error) || !pass.move(from, to, &error)) {
             result.note(u"Couldn't put %1 back into mods: %2"_s.arg(aside.file, error));
             continue;
         }
@@ -158,6 +204,75 @@ void giveBackAsides(PlacedModsRecord &record, ModPrepPass &pass, const QString &
         result.note(u"Put %1 back into mods: the Halvoran Client mod set had taken it aside"_s.arg(
             aside.file));
     }
+}
+
+// Backups that no "aside" lists (taken by builds that did not note them, or by the previous
+// launcher) stay where they are, so the player is told where they lie; the set's own jars among
+// them, known by their bytes, are left out.
+// asides: those listed before the give-back, whose jars the log has named already.
+void tellOfUnlistedBackups(const QList<PlacedModsRecord::Aside> &asides, const ModPrepPass &pass,
+                           const QSet<qint64> &setJarSizes, const QSet<QString> &setJarDigests,
+                           ModPrepResult &result)
+{
+    const QString root = pass.removedRoot();
+    if (!pass.linkRefusalFor(root).isEmpty() || !QFileInfo(root).isDir())
+        return;
+    QSet<QString> listed;
+    for (const PlacedModsRecord::Aside &aside : asides)
+        listed.insert(QDir(root).filePath(aside.backup));
+    int unlisted = 0;
+    QDirIterator it(root, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo file(it.next());
+        if (FileTree::isLink(file) || listed.contains(file.filePath()))
+            continue;
+        if (setJarSizes.contains(file.size())
+            && setJarDigests.contains(fileSha256(file.filePath())))
+            continue;
+        ++unlisted;
+    }
+    if (unlisted == 0)
+        return;
+    result.note(
+        unlisted == 1
+            ? u"1 jar taken out of mods earlier, and not listed to come back, stays in %1"_s.arg(
+                QDir::toNativeSeparators(root))
+            : u"%1 jars taken out of mods earlier, and not listed to come back, stay in %2"_s
+                  .arg(unlisted)
+                  .arg(QDir::toNativeSeparators(root)));
+}
+
+ModPrepResult bringInLine(const QString &modsDir, const ModsManifest &set,
+                          const QString &setModsDir, PlacedModsRecord &record)
+{
+    ModPrepResult result;
+    if (!ensureFolder(modsDir, result))
+        return result;
+    const QString managedDir = managedModsDir(modsDir);
+    ModsManifest managedSet = set;
+    ModsManifest modsFolderSet = set;
+    managedSet.mods.clear();
+    modsFolderSet.mods.clear();
+    for (const ModsManifest::Mod &mod : set.mods)
+        (mod.managed ? managedSet : modsFolderSet).mods.append(mod);
+
+    ModPrepPass pass(modsDir, &record);
+    moveBackUnmanaged(managedDir, QDir(modsDir), set, pass, result);
+    // Before the placement, which then judges the jars coming back as any other.
+    if (!withdrawDroppedSetJars(record, pass, modsDir, set, result))
+        return result;
+    giveBackAsides(record, pass, modsDir, set.minecraft, &set, result);
+
+    ModPlacements placed;
+    if (!managedSet.mods.isEmpty()
+        && !result.merge(placeSetMods(managedDir, managedSet, setModsDir, placed, pass, nullptr)))
+        return result;
+    if (!modsFolderSet.mods.isEmpty()
+        && !result.merge(placeSetMods(modsDir, modsFolderSet, setModsDir, placed, pass, &record)))
+        return result;
+    result.merge(
+        reconcileModsFolder(modsDir, set, placed, clientBreaks(setModsDir, set), managedDir, pass));
+    return result;
 }
 
 } // namespace
@@ -190,6 +305,18 @@ ModPrepResult withdrawSetMods(const QString &modsFolder, const QString &gameVers
     if (setInUse)
         claimSetJarsFound(record, modsDir, *setInUse);
     const QStringList placed = record.checkClaims();
+    // What tells the set's own jars among the backups, read before the claims are released.
+    const bool setWasHere = !placed.isEmpty() || !record.asides().isEmpty();
+    QSet<qint64> setJarSizes;
+    QSet<QString> setJarDigests;
+    for (const QString &name : placed)
+        setJarSizes.insert(QFileInfo(QDir(modsDir).filePath(name)).size());
+    for (const QString &digest : record.claimedDigests())
+        setJarDigests.insert(digest);
+    for (const ModsManifest::Mod &mod : setInUse ? setInUse->mods : QList<ModsManifest::Mod>()) {
+        setJarSizes.insert(mod.size);
+        setJarDigests.insert(mod.sha256.toLower());
+    }
     const QString reason = u"the Halvoran Client mod set doesn't apply to this instance"_s;
     ModPrepPass pass(modsDir);
     for (const QString &name : placed) {
@@ -201,8 +328,12 @@ ModPrepResult withdrawSetMods(const QString &modsFolder, const QString &gameVers
         result.note(u"Moved %1 out of mods: %2"_s.arg(name, reason));
     }
     // Only once the set's jars are out: one of them would otherwise hold a name coming back.
+    const QList<PlacedModsRecord::Aside> asides = record.asides();
     if (result.ok)
-        giveBackAsides(record, pass, modsDir, gameVersion, result);
+        giveBackAsides(record, pass, modsDir, gameVersion, nullptr, result);
+    // Once, as the set stops applying here, rather than at every launch after.
+    if (result.ok && setWasHere)
+        tellOfUnlistedBackups(asides, pass, setJarSizes, setJarDigests, result);
     saveRecord(record, modsDir, result);
     return result;
 }

@@ -10,7 +10,12 @@
 // modsDir, never deleted unless a byte-identical copy stays. There is no rollback: work done
 // before a failure stays, and the next launch starts from the folders as they are. The jars in
 // modsDir that hold the set's bytes, copied in or found in place, are recorded
-// (PlacedModsRecord), so that they can be told from the player's own.
+// (PlacedModsRecord), so that they can be told from the player's own; so is each of the player's
+// jars taken aside, before it moves, and the preparation fails, with the jar in place, when the
+// record cannot be written.
+//
+// Before the placement, the recorded set jars whose mod the set no longer has leave modsDir, and
+// the player's jars that made way for such a mod come back (unless made for another game).
 //
 // Synchronous, with blocking file operations; any thread, one preparation per folder at a time.
 ModPrepResult prepareGameMods(const QString &modsDir, const ModsManifest &set,
@@ -22,7 +27,9 @@ ModPrepResult prepareGameMods(const QString &modsDir, const ModsManifest &set,
 // pass for the player's own. Every other jar stays. Fails, with the system's reason, when a
 // claimed jar cannot be moved. Then the player's jars that the set took aside come back, those
 // made for another game than gameVersion (empty: any) excepted; the log says what came back and
-// what could not.
+// what could not. A jar noted but never moved is passed over; one whose backup is gone, is no
+// plain file or would come back through a link stays, and the log says so. When the set had
+// applied here, the log also says where backups that no record lists lie.
 //
 // setInUse, when given, is the mod set in use that does not apply here: a jar holding the bytes
 // of one of its jars is taken out too, claimed or not.

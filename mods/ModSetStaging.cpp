@@ -1,5 +1,6 @@
 #include "mods/ModSetStaging.h"
 
+#include "mods/HeldModReleases.h"
 #include "mods/ModPrepResult.h"
 #include "mods/ModSetChoice.h"
 #include "mods/ModsManifest.h"
@@ -29,6 +30,16 @@ QString newestAsideSet(const QStringList &asides)
                              [&time](const QString &a, const QString &b) {
                                  return std::pair(time(a), a) < std::pair(time(b), b);
                              });
+}
+
+// A release deleted is still known by its jars' bytes, so the jars it placed in instances leave
+// when the set no longer applies there. While that cannot be written down the release stays,
+// and the next check's clean-up tries again.
+void removeHeldSet(const QString &setDir, const QString &dataDir)
+{
+    if (ModsManifest held; ModsManifest::load(setDir, &held) && !rememberHeldRelease(dataDir, held))
+        return;
+    QDir(setDir).removeRecursively();
 }
 
 } // namespace
@@ -80,7 +91,7 @@ QString swapInStagedSet(const QString &stagingDir, const QString &dataDir,
     }
     // Outside the lock: nobody needs the old set any more, and removing it takes a while.
     if (hadSet)
-        QDir(aside).removeRecursively();
+        removeHeldSet(aside, dataDir);
     return {};
 }
 
@@ -103,6 +114,8 @@ void removeLeftovers(const QString &dataDir)
                 asides.clear();
         }
     }
-    for (const QString &name : leftovers + asides)
+    for (const QString &name : leftovers)
         QDir(halvoran.filePath(name)).removeRecursively();
+    for (const QString &name : std::as_const(asides))
+        removeHeldSet(halvoran.filePath(name), dataDir);
 }

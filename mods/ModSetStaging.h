@@ -23,13 +23,15 @@ bool copyIdenticalJar(const QStringList &candidates, const QString &sha256, cons
 QString sealStagedSet(const QString &stagingDir, const QByteArray &manifestBody);
 
 // Makes stagingDir the downloaded set of dataDir: the set in place is moved aside, the staged
-// one moved in and the old one removed; when the second move fails the old set is moved back.
+// one moved in and the old one removed once its jars are in the held releases (HeldModReleases);
+// when the second move fails the old set is moved back.
 // Returns why the swap failed, or an empty text when the staged set is in place. rename null:
 // the real folder rename.
 QString swapInStagedSet(const QString &stagingDir, const QString &dataDir,
                         const FolderRename &rename = {});
 
-// Removes what an earlier run left in dataDir: staging folders and previous sets moved aside.
+// Removes what an earlier run left in dataDir: staging folders and previous sets moved aside,
+// each of those once its jars are in the held releases.
 // When a swap could not put its previous set back, no set is in place: the newest one put aside
 // becomes the set again, and none is removed while that fails.
 void removeLeftovers(const QString &dataDir);

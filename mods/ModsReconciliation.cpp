@@ -104,6 +104,7 @@ private:
 bool Reconciliation::handle(const Candidate &jar, const QSet<QString> &removals)
 {
     QString reason = removalReason(jar, removals);
+    QString forMod; // the set's mod it makes way for, when it is a copy of one
     const bool managedCopy = reason.isEmpty() && m_placed.contains(jar.lowerId)
                              && !m_managedDir.isEmpty() && m_set.managesId(jar.lowerId);
     if (managedCopy) {
@@ -113,8 +114,11 @@ bool Reconciliation::handle(const Candidate &jar, const QSet<QString> &removals)
         if (managedReason->isEmpty())
             return true;
         reason = *managedReason;
+        forMod = jar.lowerId;
     } else if (reason.isEmpty()) {
         reason = placedCopyReason(jar);
+        if (!reason.isEmpty())
+            forMod = jar.lowerId;
     }
     // The set's maker vouches for the jars the set places, whatever their metadata says of the
     // game version: taking one out would only see it installed again at the next launch.
@@ -125,7 +129,7 @@ bool Reconciliation::handle(const Candidate &jar, const QSet<QString> &removals)
 
     // A jar is never deleted for a reason: one that cannot go to the backup folder stays, and
     // the launch is refused.
-    if (QString error; !m_pass.backUp(jar.path, nullptr, &error)) {
+    if (QString error; !m_pass.backUp(jar.path, nullptr, &error, forMod)) {
         m_result.fail(u"Couldn't remove %1 (%2): %3"_s.arg(jar.relativePath, reason, error));
         return false;
     }

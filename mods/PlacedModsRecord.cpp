@@ -10,7 +10,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
-#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -46,10 +45,12 @@ bool isRelativeBelow(const QString &path)
                        [](const QString &part) { return PortableNames::isPortable(part); });
 }
 
-bool isSha256Hex(const QString &text)
+// What an "aside" entry may name: a jar below the mods folder, and a path below the backup
+// folder.
+bool isNotableAside(const QString &file, const QString &backup)
 {
-    static const QRegularExpression hex(u"^[0-9a-f]{64}$"_s);
-    return hex.match(text).hasMatch();
+    return isRelativeBelow(file) && isModJarName(QFileInfo(file).fileName())
+           && isRelativeBelow(backup);
 }
 
 } // namespace
@@ -72,12 +73,13 @@ PlacedModsRecord::PlacedModsRecord(const QString &modsDir)
         if (isClaimableName(name) && isSha256Hex(digest))
             m_claims.insert(name, digest);
     }
-    // Records of earlier builds have no "aside".
+    // Records of earlier builds have no "aside", and of some builds no "mod" in it.
     const QJsonArray aside = record->value("aside"_L1).toArray();
     for (const QJsonValue &entry : aside) {
-        const Aside jar{entry["file"_L1].toString(), entry["backup"_L1].toString()};
-        if (isRelativeBelow(jar.file) && isModJarName(QFileInfo(jar.file).fileName())
-            && isRelativeBelow(jar.backup))
+        Aside jar{entry["file"_L1].toString(), entry["backup"_L1].toString(), std::nullopt};
+        if (const QJsonValue mod = entry["mod"_L1]; mod.isString())
+            jar.forMod = mod.toString().toLower();
+        if (isNotableAside(jar.file, jar.backup))
             m_asides.append(jar);
     }
 }
@@ -106,9 +108,15 @@ QStringList PlacedModsRecord::checkClaims()
     return keepPlaced(true);
 }
 
-void PlacedModsRecord::forgetRemoved()
+QStringList PlacedModsRecord::forgetRemoved()
 {
-    keepPlaced(false);
+    return keepPlaced(false);
+}
+
+bool PlacedModsRecord::holdsClaimedBytes(const QString &name) const
+{
+    const auto claim = m_claims.constFind(claimedName(name));
+    return claim != m_claims.cend() && fileSha256(QDir(m_modsDir).filePath(name)) == *claim;
 }
 
 QStringList PlacedModsRecord::keepPlaced(bool compareBytes)
@@ -133,21 +141,26 @@ void PlacedModsRecord::release(const QString &name)
         m_changed = true;
 }
 
-void PlacedModsRecord::tookAside(const QString &relativePath, const QString &backupPath)
+bool PlacedModsRecord::takingAside(const QString &relativePath, const QString &backupPath,
+                                   const QString &forMod, QString *error)
 {
-    const auto claim = m_claims.constFind(claimedName(relativePath));
-    if (claim != m_claims.cend()) {
-        const bool setJar = fileSha256(backupPath) == *claim;
-        m_claims.erase(claim);
-        m_changed = true;
-        if (setJar)
-            return;
-    }
+    if (holdsClaimedBytes(relativePath))
+        return true; // the set's own jar: nothing to bring back
     const QString backup = QDir(m_removedRoot).relativeFilePath(absoluteCleanPath(backupPath));
-    if (!isRelativeBelow(backup))
-        return;
-    m_asides.append({relativePath, backup});
+    if (!isNotableAside(relativePath, backup)) {
+        // It could not be found again to come back.
+        if (error)
+            *error = u"its name can't be noted to put it back later"_s;
+        return false;
+    }
+    if (m_claims.remove(claimedName(relativePath)) > 0)
+        m_changed = true; // the player changed it since: theirs now
+    m_asides.append({relativePath, backup, forMod.toLower()});
     m_changed = true;
+    if (save(error))
+        return true;
+    m_asides.removeLast();
+    return false;
 }
 
 void PlacedModsRecord::forgetAside(const Aside &aside)
@@ -183,8 +196,12 @@ bool PlacedModsRecord::save(QString *error)
     for (auto claim = m_claims.cbegin(); claim != m_claims.cend(); ++claim)
         placed.append(QJsonObject{{u"file"_s, claim.key()}, {u"sha256"_s, claim.value()}});
     QJsonArray aside;
-    for (const Aside &jar : std::as_const(m_asides))
-        aside.append(QJsonObject{{u"file"_s, jar.file}, {u"backup"_s, jar.backup}});
+    for (const Aside &jar : std::as_const(m_asides)) {
+        QJsonObject entry{{u"file"_s, jar.file}, {u"backup"_s, jar.backup}};
+        if (jar.forMod)
+            entry.insert(u"mod"_s, *jar.forMod);
+        aside.append(entry);
+    }
     if (!writeJsonFile(path, QJsonObject{{u"placed"_s, placed}, {u"aside"_s, aside}},
                        Platform::FileAccess::Default, error))
         return false;

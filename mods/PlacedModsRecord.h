@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 // Which jars of an instance's mods folder hold the mod set's jars, each with the SHA-256 it had
 // when the preparation copied it in or found it in place. Only these are the set's: any other
 // jar is the player's, and so is a claimed jar whose bytes have changed since. The record
@@ -13,8 +15,10 @@
 // link of that name, which is neither read nor written through.
 //
 // It also keeps the player's jars that a preparation took aside into the backup folder, so that
-// they come back, once, when the set stops applying. Jars taken aside before it kept them (by
-// earlier builds) are not known, and stay where they are.
+// they come back, once, when the set stops applying or no longer places a jar in their place.
+// Each is written down before it moves, so a preparation that dies half-way leaves none
+// unlisted. Jars taken aside before it kept them (by earlier builds) are not known, and stay
+// where they are.
 //
 // One object per preparation; any thread. Claiming and checking claims hash the jars.
 class PlacedModsRecord
@@ -24,6 +28,9 @@ public:
     struct Aside {
         QString file;   // its path in the mods folder, "/" separators
         QString backup; // its path in the backup folder, likewise
+        // The lower-case id of the set's mod it made way for, empty when it left for another
+        // reason; none in the records of builds that did not note it.
+        std::optional<QString> forMod;
     };
 
     // Reads the record of modsDir (absolute and cleaned).
@@ -43,15 +50,24 @@ public:
     // player switched the jar off.
     QStringList checkClaims();
     // Drops the claims of jars gone under both names, without reading any jar: a jar put back
-    // later, even with the same bytes, is the player's.
-    void forgetRemoved();
+    // later, even with the same bytes, is the player's. Returns the names of those still there,
+    // as checkClaims does.
+    QStringList forgetRemoved();
+    // True when the claimed jar name still holds the bytes claimed; it is hashed.
+    bool holdsClaimedBytes(const QString &name) const;
+    // The digests claimed, lower-case hex.
+    QStringList claimedDigests() const { return m_claims.values(); }
     // The jar, under either name, has left the mods folder.
     void release(const QString &name);
 
-    // The preparation moved the jar at relativePath (below the mods folder) to backupPath.
-    // Unless it is a claimed jar still holding the bytes claimed (hashed only then), it is the
-    // player's and is kept to come back.
-    void tookAside(const QString &relativePath, const QString &backupPath);
+    // The preparation is about to move the jar at relativePath (below the mods folder) to
+    // backupPath, to make way for the set's mod forMod (lower-case id; empty for another
+    // reason). Unless it is a claimed jar still holding the bytes claimed (hashed only then), it
+    // is the player's, and the record with it is written before the move: false, with error
+    // saying why, when it cannot be, and then the jar must stay. A jar listed that never moved
+    // is passed over when the jars come back.
+    bool takingAside(const QString &relativePath, const QString &backupPath, const QString &forMod,
+                     QString *error);
     // The player's jars taken aside, in the order they were.
     QList<Aside> asides() const { return m_asides; }
     // The jar taken aside is back, or is not to come back.

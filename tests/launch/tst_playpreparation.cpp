@@ -11,6 +11,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -65,9 +66,9 @@ void prepare(ServiceWorld &world, const Instances::Info &instance, PreparationRu
 }
 
 // Writes a mod set of one jar made for gameVersion into folder.
-void writeModSet(const QString &folder, const QString &gameVersion)
+void writeModSet(const QString &folder, const QString &gameVersion,
+                 const QByteArray &jar = "client jar")
 {
-    const QByteArray jar = "client jar";
     QDir().mkpath(folder + u"/mods"_s);
     QFile jarFile(folder + u"/mods/halvoran-client-1.jar"_s);
     QVERIFY(jarFile.open(QIODevice::WriteOnly) && jarFile.write(jar) == jar.size());
@@ -76,8 +77,8 @@ void writeModSet(const QString &folder, const QString &gameVersion)
     QVERIFY(manifest.open(QIODevice::WriteOnly));
     manifest.write(R"({"minecraft": ")" + gameVersion.toUtf8()
                    + R"(", "mods": [{"id": "halvoran", "role": "client",
-                      "file": "halvoran-client-1.jar", "sha256": ")"
-                   + sha256 + R"("}]})");
+                      "file": "halvoran-client-1.jar", "size": )"
+                   + QByteArray::number(jar.size()) + R"(, "sha256": ")" + sha256 + R"("}]})");
 }
 
 const QString resolving = u"Resolving game version…"_s;
@@ -139,6 +140,39 @@ private Q_SLOTS:
             QCOMPARE(run.modSet->mods.size(), 1);
             QCOMPARE(run.modSet->mods.constFirst().file, u"halvoran-client-1.jar"_s);
         }
+    }
+
+    // Catches the jars of a release replaced since staying in an instance the set no longer
+    // applies to: each set chosen is remembered, and a start without the set gets the jars of
+    // the releases held before along with the set's own, to take out.
+    void carriesTheJarsOfReleasesHeldBefore()
+    {
+        ServiceWorld world;
+        QVERIFY(world.listening());
+        ServiceFixtures fixtures(world.server, QStringLiteral(HALVORAN_SERVICE_FIXTURES));
+        QTemporaryDir sets;
+        const QString appSet = sets.filePath(u"app"_s);
+        const PlayPreparation::ModSetSource source{true, appSet, sets.filePath(u"data"_s)};
+        writeModSet(appSet, u"1.21.11"_s, "first release's jar");
+        PreparationRun first;
+        prepare(world, fabricInstance(u"1.20.1"_s), first, source);
+        QVERIFY2(first.done.ok, qPrintable(first.done.error));
+        QVERIFY(QDir(appSet).removeRecursively());
+        writeModSet(appSet, u"1.21.11"_s, "second release's jar");
+
+        PreparationRun second;
+        prepare(world, fabricInstance(u"1.20.1"_s), second, source);
+        QVERIFY2(second.done.ok, qPrintable(second.done.error));
+        QVERIFY(second.setNotApplying);
+        QSet<QString> digests;
+        for (const ModsManifest::Mod &jar : std::as_const(second.setNotApplying->mods))
+            digests.insert(jar.sha256.toLower());
+        const auto digestOf = [](const QByteArray &bytes) {
+            return QString::fromLatin1(
+                QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+        };
+        QCOMPARE(digests, (QSet<QString>{digestOf("first release's jar"),
+                                         digestOf("second release's jar")}));
     }
 
     // Each row breaks one stage; the run ends once, with a readable text, at that stage.

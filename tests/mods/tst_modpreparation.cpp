@@ -2,6 +2,7 @@
 #include "InstanceFixtures.h"
 #include "ModJar.h"
 #include "ModWorld.h"
+#include "core/JsonFile.h"
 #include "mods/ModPreparation.h"
 
 #include <QCryptographicHash>
@@ -173,6 +174,27 @@ void writeRecord(const ModWorld &world, const QJsonArray &claims, qsizetype padd
     const QByteArray record = QJsonDocument(QJsonObject{{u"placed"_s, claims}}).toJson();
     world.put(world.path(u"game"_s), u".halvoran-placed-mods.json"_s,
               record + QByteArray(padding, ' '));
+}
+
+QJsonObject readRecord(const ModWorld &world)
+{
+    return readJsonFile(recordPath(world)).value_or(QJsonObject());
+}
+
+void writeWholeRecord(const ModWorld &world, const QJsonObject &record)
+{
+    world.put(world.path(u"game"_s), u".halvoran-placed-mods.json"_s,
+              QJsonDocument(record).toJson());
+}
+
+// Lists a jar as taken aside in the world's record, as an edited or half-written record may.
+void addAside(const ModWorld &world, const QString &file, const QString &backup)
+{
+    QJsonObject record = readRecord(world);
+    QJsonArray asides = record.value("aside"_L1).toArray();
+    asides.append(QJsonObject{{u"file"_s, file}, {u"backup"_s, backup}});
+    record.insert(u"aside"_s, asides);
+    writeWholeRecord(world, record);
 }
 
 } // namespace
@@ -547,7 +569,7 @@ private slots:
     void fullDiskKeepsTheJarsAndSaysWhy_data()
     {
         QTest::addColumn<Arrange>("arrange");
-        QTest::addColumn<QString>("failedJar");
+        QTest::addColumn<QString>("failure"); // "<reason>" stands for the system's
         QTest::addColumn<QStringList>("mods"); // the mods folder afterwards
         QTest::addColumn<QStringList>("backup");
         const Arrange emptyInstance = [](const ModWorld &world) {
@@ -562,18 +584,22 @@ private slots:
             return setOf({sodiumMod(world)});
         };
         QTest::newRow("into an empty instance")
-            << emptyInstance << u"halvoran-client-1.0.jar"_s << QStringList() << QStringList();
+            << emptyInstance << u"Couldn't install halvoran-client-1.0.jar (<reason>)"_s
+            << QStringList() << QStringList();
         QTest::newRow("beside the player's older jar")
-            << olderJar << u"sodium-0.6.13.jar"_s << QStringList{u"sodium-0.6.11.jar"_s}
-            << QStringList();
+            << olderJar << u"Couldn't install sodium-0.6.13.jar (<reason>)"_s
+            << QStringList{u"sodium-0.6.11.jar"_s} << QStringList();
+        // The record that would bring the player's jar back can't be written: it stays.
         QTest::newRow("over the player's jar of the same name")
-            << jarOfTheSameName << u"sodium-0.6.13.jar"_s << QStringList()
-            << QStringList{u"<stamp>/sodium-0.6.13.jar"_s};
+            << jarOfTheSameName
+            << u"Couldn't replace <mods>/sodium-0.6.13.jar: couldn't write <record> to put it "
+               u"back later: <reason>"_s
+            << QStringList{u"sodium-0.6.13.jar"_s} << QStringList();
     }
     void fullDiskKeepsTheJarsAndSaysWhy()
     {
         QFETCH(Arrange, arrange);
-        QFETCH(QString, failedJar);
+        QFETCH(QString, failure);
         ModWorld world;
         const ModsManifest set = arrange(world);
         const QMap<QString, QByteArray> before = world.snapshot();
@@ -585,9 +611,12 @@ private slots:
         QVERIFY(report);
         // The child's files may not grow, which the system refuses as it refuses a full disk;
         // the copy words the system's reason in its own way.
+        failure.replace(u"<mods>"_s, QDir::toNativeSeparators(world.modsDir()))
+            .replace(u"<record>"_s, QDir::toNativeSeparators(recordPath(world)));
         const QString error = QString::fromUtf8(*report);
-        QVERIFY2(error.startsWith(u"Couldn't install %1 ("_s.arg(failedJar))
-                     && error.endsWith(qt_error_string(EFBIG) + u')'),
+        const qsizetype reason = failure.indexOf(u"<reason>"_s);
+        QVERIFY2(error.startsWith(failure.left(reason))
+                     && error.endsWith(qt_error_string(EFBIG) + failure.mid(reason + 8)),
                  qPrintable(error));
         QTEST(ModWorld::listing(world.modsDir()), "mods");
         QTEST(world.backupListing(), "backup");
@@ -910,6 +939,8 @@ private slots:
             return u"Put %1 back into mods: the Halvoran Client mod set had taken it aside"_s.arg(
                 file);
         };
+        const QString unlisted =
+            u"1 jar taken out of mods earlier, and not listed to come back, stays in <removed>"_s;
 
         const ArrangeWithdrawal sodiumTakenAside = [](const ModWorld &world) {
             putPlayersSodium(world);
@@ -951,8 +982,19 @@ private slots:
                    sodiumTakenAside(world);
                    QVERIFY(QDir(world.removedDir()).removeRecursively());
                })
-            << u"1.21.4"_s << QStringList() << setJarsOut;
-        // The set's own jar, replaced by a newer one, is no player's.
+            << u"1.21.4"_s << QStringList()
+            << setJarsOut
+                   + QStringList{u"Couldn't put %1 back into mods: its copy in "
+                                 u"<removed>/<stamp>/%1 is gone"_s.arg(playersSodium)};
+        // Written down before a move that never came: the jar is where it was.
+        QTest::newRow("listed, never moved") << ArrangeWithdrawal([](const ModWorld &world) {
+            placeSodiumAndFabricApi(world);
+            world.put(world.modsDir(), u"player-mod.jar"_s, jar(u"player"_s, u"1.0"_s));
+            addAside(world, u"player-mod.jar"_s, u"20250101-000000/player-mod.jar"_s);
+        }) << u"1.21.4"_s << QStringList{u"player-mod.jar"_s}
+                                             << setJarsOut;
+        // The set's own jar, replaced by a newer one, is no player's; without the set's jars to
+        // tell it by, it is one more jar that no list names.
         QTest::newRow("a set jar that a newer set jar replaced")
             << ArrangeWithdrawal([](const ModWorld &world) {
                    placeSodiumAndFabricApi(world);
@@ -961,7 +1003,8 @@ private slots:
             << u"1.21.4"_s << QStringList()
             << QStringList{setJarsOut.first(),
                            u"Moved sodium-0.6.14.jar out of mods: the Halvoran Client mod set "
-                           u"doesn't apply to this instance"_s};
+                           u"doesn't apply to this instance"_s,
+                           unlisted};
         // Earlier builds did not note what they took aside: their backups stay where they are.
         QTest::newRow("a record of an earlier build")
             << ArrangeWithdrawal([](const ModWorld &world) {
@@ -970,7 +1013,7 @@ private slots:
                              jarFor(u"sodium"_s, u"0.6.0+mc1.21.4"_s, u"1.21.4"_s));
                    writeRecord(world, {claimOf(u"sodium-0.6.13.jar"_s, sodiumJar())});
                })
-            << u"1.21.4"_s << QStringList() << QStringList{setJarsOut.last()};
+            << u"1.21.4"_s << QStringList() << QStringList{setJarsOut.last(), unlisted};
     }
 
     // Catches the player's own jars staying in the backup folder once the set that took them
@@ -1007,6 +1050,232 @@ private slots:
         QCOMPARE(ModWorld::listing(world.modsDir()), QStringList());
         QVERIFY(withdrawSetMods(world.modsDir(), u"1.21.4"_s).ok);
         QCOMPARE(ModWorld::listing(world.modsDir()), QStringList{playersSodium});
+    }
+
+    void givingBackRefusesWhatIsNoPlainJar_data()
+    {
+        QTest::addColumn<ArrangeWithdrawal>("arrange");
+        QTest::addColumn<QStringList>("log");
+        const QString stamp = u"20250101-000000"_s;
+        QTest::newRow("backup naming a folder")
+            << ArrangeWithdrawal([stamp](const ModWorld &world) {
+                   world.put(world.removedDir(), stamp + u"/x.jar"_s, jar(u"x"_s, u"1.0"_s));
+                   addAside(world, u"x.jar"_s, stamp);
+               })
+            << QStringList{
+                   u"Couldn't put x.jar back into mods: <removed>/<stamp> is no plain file. "
+                   u"It stays in <removed>/<stamp>"_s,
+                   u"1 jar taken out of mods earlier, and not listed to come back, stays "
+                   u"in <removed>"_s};
+        QTest::newRow("backup that is a link to a file outside")
+            << ArrangeWithdrawal([stamp](const ModWorld &world) {
+                   const QString outside =
+                       world.put(world.path(u"outside"_s), u"o.jar"_s, jar(u"o"_s, u"1.0"_s));
+                   QVERIFY(QDir().mkpath(world.removedDir() + u'/' + stamp));
+                   QVERIFY(QFile::link(outside, world.removedDir() + u'/' + stamp + u"/x.jar"_s));
+                   addAside(world, u"x.jar"_s, stamp + u"/x.jar"_s);
+               })
+            << QStringList{u"Couldn't put x.jar back into mods: <removed>/<stamp>/x.jar is no "
+                           u"plain file. It "
+                           u"stays in <removed>/<stamp>/x.jar"_s};
+        QTest::newRow("backup in a stamp folder that is a link")
+            << ArrangeWithdrawal([stamp](const ModWorld &world) {
+                   world.put(world.path(u"outside"_s), u"x.jar"_s, jar(u"x"_s, u"1.0"_s));
+                   QVERIFY(QDir().mkpath(world.removedDir()));
+                   QVERIFY(
+                       QFile::link(world.path(u"outside"_s), world.removedDir() + u'/' + stamp));
+                   addAside(world, u"x.jar"_s, stamp + u"/x.jar"_s);
+               })
+            << QStringList{
+                   u"Couldn't put x.jar back into mods: <removed>/<stamp> is a link, which "
+                   u"Halvoran "
+                   u"doesn't write or move anything through. It stays in <removed>/<stamp>/x.jar"_s};
+        QTest::newRow("into a folder of mods that is a link")
+            << ArrangeWithdrawal([stamp](const ModWorld &world) {
+                   world.put(world.removedDir(), stamp + u"/sub/x.jar"_s, jar(u"x"_s, u"1.0"_s));
+                   QVERIFY(QDir().mkpath(world.path(u"outside"_s)));
+                   QVERIFY(QDir().mkpath(world.modsDir()));
+                   QVERIFY(QFile::link(world.path(u"outside"_s), world.modsDir() + u"/sub"_s));
+                   addAside(world, u"sub/x.jar"_s, stamp + u"/sub/x.jar"_s);
+               })
+            << QStringList{
+                   u"Couldn't put sub/x.jar back into mods: <mods>/sub/x.jar leads through a link, "
+                   u"which Halvoran doesn't move anything through. It stays in "
+                   u"<removed>/<stamp>/sub/x.jar"_s};
+    }
+    // Catches an edited record that moves a folder into mods/ under a jar's name, or a jar out
+    // of the instance through a link: only plain files come back, and never through a link on
+    // either side. The entry is refused with a line, and nothing moves.
+    void givingBackRefusesWhatIsNoPlainJar()
+    {
+        QFETCH(ArrangeWithdrawal, arrange);
+        QFETCH(QStringList, log);
+        ModWorld world;
+        arrange(world);
+        if (QTest::currentTestFailed())
+            return;
+        const QStringList outside = ModWorld::listing(world.path(u"outside"_s));
+        const QStringList mods = ModWorld::listing(world.modsDir());
+        const QStringList backups = ModWorld::listing(world.removedDir());
+
+        const ModPrepResult result = withdrawSetMods(world.modsDir(), {});
+        QVERIFY2(result.ok, qPrintable(result.error));
+        QStringList lines = withFixedStamp(world, result.log);
+        lines.replaceInStrings(QDir::toNativeSeparators(world.modsDir()), u"<mods>"_s);
+        QCOMPARE(lines, log);
+        QCOMPARE(ModWorld::listing(world.path(u"outside"_s)), outside);
+        QCOMPARE(ModWorld::listing(world.modsDir()), mods);
+        QCOMPARE(ModWorld::listing(world.removedDir()), backups);
+        // Said once: the entry is gone from the record.
+        QCOMPARE(withdrawSetMods(world.modsDir(), {}).log, QStringList());
+    }
+
+    void recordThatCannotBeWrittenTakesNothingAside_data()
+    {
+        QTest::addColumn<bool>("fullDisk"); // else a folder holds the record's name
+        QTest::addColumn<Arrange>("arrange");
+        QTest::addColumn<QString>("failure"); // up to the system's reason
+        const Arrange inTheWay = [](const ModWorld &world) {
+            world.put(world.modsDir(), u"sodium-0.6.13.jar"_s, jar(u"sodium"_s, u"0.6.13"_s, 1));
+            return setOf({sodiumMod(world)});
+        };
+        const Arrange cantRunWith = [](const ModWorld &world) {
+            world.put(world.modsDir(), u"sodium-0.6.13.jar"_s, sodiumJar());
+            world.put(world.modsDir(), u"iris-1.8.0.jar"_s, jar(u"iris"_s, u"1.8.0"_s));
+            ModsManifest set = setOf({sodiumMod(world)});
+            set.removeIds = {u"iris"_s};
+            return set;
+        };
+        const QString replace = u"Couldn't replace <mods>/sodium-0.6.13.jar: couldn't write "
+                                u"<record> to put it back later: "_s;
+        const QString remove = u"Couldn't remove iris-1.8.0.jar (iris 1.8.0, which Halvoran "
+                               u"Client can't run with): couldn't write <record> to put it back "
+                               u"later: "_s;
+        QTest::newRow("in the way of a set jar, a folder in the record's place")
+            << false << inTheWay << replace;
+        QTest::newRow("a jar the set can't run with, full disk") << true << cantRunWith << remove;
+        QTest::newRow("a jar the set can't run with, a folder in the record's place")
+            << false << cantRunWith << remove;
+    }
+    // Catches a jar of the player's taken aside while the record that would bring it back
+    // cannot be written (a full disk: the move needs no space, the record does): it stays, and
+    // the launch is refused with the reason.
+    void recordThatCannotBeWrittenTakesNothingAside()
+    {
+        QFETCH(bool, fullDisk);
+        QFETCH(Arrange, arrange);
+        QFETCH(QString, failure);
+        ModWorld world;
+        const ModsManifest set = arrange(world);
+        if (!fullDisk)
+            QVERIFY(QDir().mkpath(recordPath(world)));
+        const QStringList mods = ModWorld::listing(world.modsDir());
+        const QMap<QString, QByteArray> before = world.snapshot();
+
+        const auto prepare = [&world, &set] {
+            const ModPrepResult result = prepareGameMods(world.modsDir(), set, world.setModsDir());
+            return result.ok ? QByteArray("prepared") : result.error.toUtf8();
+        };
+        const std::optional<QByteArray> report =
+            fullDisk ? runWithFileSizeLimit(0, prepare) : prepare();
+        QVERIFY(report);
+        failure.replace(u"<mods>"_s, QDir::toNativeSeparators(world.modsDir()))
+            .replace(u"<record>"_s, QDir::toNativeSeparators(recordPath(world)));
+        QVERIFY2(QString::fromUtf8(*report).startsWith(failure), report->constData());
+        QCOMPARE(ModWorld::listing(world.modsDir()), mods);
+        QCOMPARE(world.backupListing(), QStringList());
+        QCOMPARE(lostFiles(before, world.snapshot()), QStringList());
+    }
+
+    // Catches jars taken aside that only the end of the pass writes down: a pass stopped
+    // half-way, here by a disk that fills up as the record grows (a killed process stops the
+    // same way, between two moves), leaves each of the player's jars in mods/ or listed where
+    // the give-back finds it.
+    void passStoppedHalfWayLosesNoJar()
+    {
+        ModWorld world;
+        world.put(world.modsDir(), u"sodium-0.6.13.jar"_s, sodiumJar());
+        QStringList iris;
+        for (int n = 10; n < 22; ++n) {
+            iris.append(u"iris-1.%1.jar"_s.arg(n));
+            world.put(world.modsDir(), iris.last(), jar(u"iris"_s, u"1.%1"_s.arg(n)));
+        }
+        ModsManifest set = setOf({sodiumMod(world)});
+        set.removeIds = {u"iris"_s};
+
+        const std::optional<QByteArray> report = runWithFileSizeLimit(1024, [&world, &set] {
+            return prepareGameMods(world.modsDir(), set, world.setModsDir()).error.toUtf8();
+        });
+        QVERIFY(report);
+        const QString stopped = u"couldn't write %1 to put it back later: "_s.arg(
+            QDir::toNativeSeparators(recordPath(world)));
+        QVERIFY2(report->startsWith("Couldn't remove iris-") && report->contains(stopped.toUtf8()),
+                 report->constData());
+        const qsizetype takenAside = world.backupListing().size();
+        QVERIFY2(takenAside > 0 && takenAside < iris.size(), report->constData());
+
+        const ModPrepResult withdrawn = withdrawSetMods(world.modsDir(), {});
+        QVERIFY2(withdrawn.ok, qPrintable(withdrawn.error));
+        QCOMPARE(ModWorld::listing(world.modsDir()), iris);
+    }
+
+    void setUpdateThatDropsAMod_data()
+    {
+        QTest::addColumn<bool>("modNoted"); // the record names the mod each jar made way for
+        QTest::newRow("record naming the mods") << true;
+        QTest::newRow("record of a build that didn't name them") << false;
+    }
+    // Catches a set update that drops a mod leaving its jar in mods/, still claimed, and the
+    // player's own copy aside: the set's jar leaves, the player's comes back, and a jar taken
+    // aside for another reason stays aside.
+    void setUpdateThatDropsAMod()
+    {
+        QFETCH(bool, modNoted);
+        ModWorld world;
+        const QString players = u"sodium-fabric-0.6.5+mc1.21.11.jar"_s;
+        world.put(world.modsDir(), players,
+                  jarFor(u"sodium"_s, u"0.6.5+mc1.21.11"_s, u"1.21.11"_s));
+        world.put(world.modsDir(), u"iris-1.8.0.jar"_s, jar(u"iris"_s, u"1.8.0"_s));
+        ModsManifest first = setOf({sodiumMod(world), fabricApiMod(world)});
+        first.removeIds = {u"iris"_s};
+        QVERIFY(prepareGameMods(world.modsDir(), first, world.setModsDir()).ok);
+        const QString fabricApi = u"fabric-api-0.141.6+1.21.11.jar"_s;
+        QCOMPARE(ModWorld::listing(world.modsDir()),
+                 (QStringList{fabricApi, u"sodium-0.6.13.jar"_s}));
+        if (!modNoted) {
+            QJsonObject record = readRecord(world);
+            QJsonArray asides = record.value("aside"_L1).toArray();
+            QCOMPARE(asides.size(), 2);
+            for (QJsonValueRef aside : asides) {
+                QJsonObject entry = aside.toObject();
+                QVERIFY(entry.contains("mod"_L1));
+                entry.remove(u"mod"_s);
+                aside = entry;
+            }
+            record.insert(u"aside"_s, asides);
+            writeWholeRecord(world, record);
+        }
+        ModsManifest second = setOf({fabricApiMod(world)});
+        second.removeIds = first.removeIds;
+        const QMap<QString, QByteArray> before = playerFiles(world);
+
+        const ModPrepResult result = prepareGameMods(world.modsDir(), second, world.setModsDir());
+        QVERIFY2(result.ok, qPrintable(result.error));
+        QCOMPARE(ModWorld::listing(world.modsDir()), (QStringList{fabricApi, players}));
+        QVERIFY2(result.log.contains(u"Moved sodium-0.6.13.jar out of mods: the Halvoran Client "
+                                     u"mod set no longer has it"_s),
+                 qPrintable(result.log.join(u'\n')));
+        QVERIFY2(result.log.contains(u"Put %1 back into mods: the Halvoran Client mod set had "
+                                     u"taken it aside"_s.arg(players)),
+                 qPrintable(result.log.join(u'\n')));
+        QCOMPARE(lostFiles(before, playerFiles(world)), QStringList());
+
+        const QMap<QString, QByteArray> settled = playerFiles(world);
+        QVERIFY(prepareGameMods(world.modsDir(), second, world.setModsDir()).ok);
+        QVERIFY(playerFiles(world) == settled);
+        // Once the set stops applying, its jars leave and the jar it couldn't run with is back.
+        QVERIFY(withdrawSetMods(world.modsDir(), u"1.21.11"_s).ok);
+        QCOMPARE(ModWorld::listing(world.modsDir()), (QStringList{u"iris-1.8.0.jar"_s, players}));
     }
 
     void linksAreNotFollowed_data()

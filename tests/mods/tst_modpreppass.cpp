@@ -2,6 +2,8 @@
 #include "ModWorld.h"
 #include "mods/ModPrepPass.h"
 #include "mods/ModPrepResult.h"
+#include "mods/ModPreparation.h"
+#include "mods/PlacedModsRecord.h"
 
 #include <QDir>
 #include <QTest>
@@ -34,6 +36,36 @@ private slots:
                               u"20250304-050607/sub/a.jar.2"_s}));
         QVERIFY(ModWorld::listing(world.modsDir()).isEmpty());
         QVERIFY(!pass.backUp(world.path(u"game/mods/missing.jar"_s)));
+    }
+
+    // Catches a jar of the player's that leaves mods/ before anything on disk says where it
+    // went: after each take-aside, a launcher started anew (this one killed) finds it listed, and
+    // gives every jar back.
+    void eachJarTakenAsideIsWrittenDownFirst()
+    {
+        ModWorld world;
+        QStringList jars;
+        for (int n = 0; n < 5; ++n) {
+            jars.append(u"mod-%1.jar"_s.arg(n));
+            world.put(world.modsDir(), jars.last(), modJar(modJson(jars.last(), u"1.0"_s)));
+        }
+        {
+            PlacedModsRecord record(world.modsDir());
+            ModPrepPass pass(world.modsDir(), &record);
+            for (qsizetype n = 0; n < jars.size(); ++n) {
+                QVERIFY(pass.backUp(world.modsDir() + u'/' + jars.at(n)));
+                QStringList listed;
+                const QList<PlacedModsRecord::Aside> asides =
+                    PlacedModsRecord(world.modsDir()).asides();
+                for (const PlacedModsRecord::Aside &aside : asides)
+                    listed.append(aside.file);
+                QCOMPARE(listed, jars.first(n + 1));
+            }
+        } // killed here: the pass never saved its record
+
+        const ModPrepResult result = withdrawSetMods(world.modsDir(), {});
+        QVERIFY2(result.ok, qPrintable(result.error));
+        QCOMPARE(ModWorld::listing(world.modsDir()), jars);
     }
 
     void backupsGoThroughNoLink_data()

@@ -1,14 +1,48 @@
+#include "InstanceFixtures.h"
 #include "ModJar.h"
 #include "ModWorld.h"
+#include "mods/HeldModReleases.h"
 #include "mods/ModPrepResult.h"
+#include "mods/ModSetChoice.h"
 #include "mods/ModSetStaging.h"
 #include "mods/ModsManifest.h"
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+// Writes a set of one jar, release seq, into folder; returns the jar's digest.
+QString writeSet(const ModWorld &world, const QString &folder, qint64 seq)
+{
+    const QByteArray bytes = modJar(modJson(u"sodium"_s, u"0.6.%1"_s.arg(seq)));
+    const QString file = u"sodium-0.6.%1.jar"_s.arg(seq);
+    const QString digest = fileSha256(world.put(folder + u"/mods"_s, file, bytes));
+    const QJsonObject manifest{{u"release"_s, QJsonObject{{u"epoch"_s, 1}, {u"seq"_s, seq}}},
+                               {u"mods"_s, QJsonArray{QJsonObject{{u"id"_s, u"sodium"_s},
+                                                                  {u"file"_s, file},
+                                                                  {u"sha256"_s, digest},
+                                                                  {u"size"_s, bytes.size()}}}}};
+    world.put(folder, u"mods-manifest.json"_s, QJsonDocument(manifest).toJson());
+    return digest;
+}
+
+QStringList heldDigests(const QString &dataDir)
+{
+    QStringList digests;
+    const QList<ModsManifest::Mod> held = heldReleaseJars(dataDir);
+    for (const ModsManifest::Mod &jar : held)
+        digests.append(jar.sha256);
+    return digests;
+}
+
+} // namespace
 
 class TestModSetStaging : public QObject
 {
@@ -61,6 +95,71 @@ private slots:
         QFile::remove(jar);
         QCOMPARE(sealStagedSet(staging, body),
                  u"downloaded set did not verify: a.jar is missing"_s);
+    }
+
+    // Catches a swap, or the clean-up after one that failed half-way, deleting a release and
+    // with it all trace of its jars: the jars it placed in instances would pass for the player's
+    // once the set no longer applies there.
+    void releasesDeletedStayKnownByTheirJars()
+    {
+        ModWorld world;
+        const QString dataDir = world.path(u"data"_s);
+        const QString first = writeSet(world, downloadedModSetDir(dataDir), 1);
+        writeSet(world, world.path(u"staging"_s), 2);
+
+        QCOMPARE(swapInStagedSet(world.path(u"staging"_s), dataDir), QString());
+        QCOMPARE(heldDigests(dataDir), QStringList{first});
+        const QList<ModsManifest::Mod> held = heldReleaseJars(dataDir);
+        QCOMPARE(held.constFirst().id, u"sodium"_s);
+        QCOMPARE(held.constFirst().file, u"sodium-0.6.1.jar"_s);
+        QCOMPARE(held.constFirst().size,
+                 QFileInfo(downloadedModSetDir(dataDir) + u"/mods/sodium-0.6.2.jar"_s).size());
+
+        const QString third = writeSet(world, dataDir + u"/halvoran/current.old-5"_s, 3);
+        removeLeftovers(dataDir);
+        QCOMPARE(heldDigests(dataDir), (QStringList{first, third}));
+        QCOMPARE(ModWorld::listing(dataDir + u"/halvoran"_s).filter(u"mods-manifest"_s),
+                 QStringList{u"current/mods-manifest.json"_s});
+    }
+
+    // Catches a list of releases that grows without end, or is rewritten at every launch: it
+    // keeps the last 32 releases, a release listed already writes nothing, and a list that is
+    // malformed or past its size holds nothing.
+    void heldReleasesAreBounded()
+    {
+        ModWorld world;
+        const QString dataDir = world.path(u"data"_s);
+        QStringList digests;
+        ModsManifest release;
+        for (qint64 seq = 1; seq <= 40; ++seq) {
+            const QString folder = world.path(u"set-%1"_s.arg(seq));
+            digests.append(writeSet(world, folder, seq));
+            QVERIFY(ModsManifest::load(folder, &release));
+            QVERIFY(rememberHeldRelease(dataDir, release));
+        }
+        QCOMPARE(heldDigests(dataDir), digests.mid(8));
+
+        const QString list = dataDir + u"/halvoran/held-releases.json"_s;
+        QVERIFY(QFile::remove(list));
+        QVERIFY(QFile::link(world.path(u"elsewhere.json"_s), list));
+        QVERIFY(rememberHeldRelease(dataDir, release) == false);
+        QVERIFY(!QFileInfo::exists(world.path(u"elsewhere.json"_s)));
+        QVERIFY(QFile::remove(list));
+
+        QVERIFY(rememberHeldRelease(dataDir, release));
+        QFile written(list);
+        QVERIFY(written.open(QIODevice::Append) && written.write("\n\n") == 2);
+        written.close();
+        const QByteArray marked = InstanceFixtures::fileContent(list);
+        QVERIFY(rememberHeldRelease(dataDir, release)); // listed: nothing to write
+        QCOMPARE(InstanceFixtures::fileContent(list), marked);
+
+        world.put(dataDir, u"halvoran/held-releases.json"_s, "{\"releases\": [");
+        QCOMPARE(heldDigests(dataDir), QStringList());
+        world.put(dataDir, u"halvoran/held-releases.json"_s,
+                  QJsonDocument(QJsonObject{{u"releases"_s, QJsonArray()}}).toJson()
+                      + QByteArray(1024 * 1024, ' '));
+        QCOMPARE(heldDigests(dataDir), QStringList());
     }
 
     // A manifest that cannot be written is a failure that names the file.
