@@ -57,27 +57,37 @@ QString GameLauncher::refusal(const Account &account) const
     return {};
 }
 
-GameLauncher::PreparedFiles
-GameLauncher::prepareFiles(const QString &gameFolder, const QString &gameVersion,
-                           const QString &modSetDir,
-                           const std::optional<ModsManifest> &modSetManifest,
-                           const std::optional<ModsManifest> &setNotApplying,
-                           const QString &nativesDir, const QString &sessionDir)
+GameLauncher::FilesToPrepare GameLauncher::filesToPrepare(const VersionResolver::Result &version,
+                                                          const QString &modSetDir) const
+{
+    return {
+        .gameFolder = effectiveGameDir(),
+        .gameVersion = version.mcVersion,
+        .modSetDir = modSetDir,
+        .modSetManifest = modSetManifest,
+        .setNotApplying = setNotApplying,
+        .nativesDir = Paths::nativesDir() + u'/' + version.versionId,
+        .sessionDir =
+            sessionTag.isEmpty() ? QString() : sessionNativesPath(version.versionId, sessionTag),
+    };
+}
+
+GameLauncher::PreparedFiles GameLauncher::prepareFiles(const FilesToPrepare &wanted)
 {
     PreparedFiles files;
-    QDir().mkpath(gameFolder);
-    std::optional<ModsManifest> modSet = modSetManifest;
-    if (!modSet && !modSetDir.isEmpty()) {
+    QDir().mkpath(wanted.gameFolder);
+    std::optional<ModsManifest> modSet = wanted.modSetManifest;
+    if (!modSet && !wanted.modSetDir.isEmpty()) {
         ModsManifest read;
-        if (ModsManifest::load(modSetDir, &read))
+        if (ModsManifest::load(wanted.modSetDir, &read))
             modSet = std::move(read);
     }
-    const QString modsDir = gameFolder + u"/mods"_s;
-    if (modSetDir.isEmpty()) {
+    const QString modsDir = wanted.gameFolder + u"/mods"_s;
+    if (wanted.modSetDir.isEmpty()) {
         // The set's jars from a launch with the set (before a change of game version, say)
         // would load into a game they were not made for.
         const ModPrepResult withdrawn = withdrawSetMods(
-            modsDir, gameVersion, setNotApplying ? &*setNotApplying : nullptr);
+            modsDir, wanted.gameVersion, wanted.setNotApplying ? &*wanted.setNotApplying : nullptr);
         files.modsNotes = withdrawn.log;
         files.modsNotes.removeAll(withdrawn.error); // said by the launch's failure
         if (!withdrawn.ok) {
@@ -86,19 +96,20 @@ GameLauncher::prepareFiles(const QString &gameFolder, const QString &gameVersion
         }
     } else if (modSet) {
         QDir().mkpath(modsDir);
-        const ModPrepResult prepared = prepareGameMods(modsDir, *modSet, modSetModsDir(modSetDir));
+        const ModPrepResult prepared =
+            prepareGameMods(modsDir, *modSet, modSetModsDir(wanted.modSetDir));
         if (!prepared.ok) {
             files.modsError = prepared.error;
             return files;
         }
         files.managedJars = managedModJars(modsDir);
     }
-    files.nativesDir = nativesDir;
-    if (!sessionDir.isEmpty()) {
-        QDir(sessionDir).removeRecursively();
-        copyDirectoryRecursively(nativesDir, sessionDir);
-        files.nativesDir = sessionDir;
-        files.sessionDir = sessionDir;
+    files.nativesDir = wanted.nativesDir;
+    if (!wanted.sessionDir.isEmpty()) {
+        QDir(wanted.sessionDir).removeRecursively();
+        copyDirectoryRecursively(wanted.nativesDir, wanted.sessionDir);
+        files.nativesDir = wanted.sessionDir;
+        files.sessionDir = wanted.sessionDir;
     }
     return files;
 }
@@ -110,9 +121,7 @@ void GameLauncher::launch(const VersionResolver::Result &version, const Account 
         done(false, refused);
         return;
     }
-    const PreparedFiles files = prepareFiles(
-        effectiveGameDir(), version.mcVersion, modSetDir, modSetManifest, setNotApplying,
-        Paths::nativesDir() + u'/' + version.versionId, sessionDirFor(version.versionId));
+    const PreparedFiles files = prepareFiles(filesToPrepare(version, modSetDir));
     startPrepared(version, account, javaPath, files, true, std::move(done));
 }
 
@@ -128,22 +137,14 @@ void GameLauncher::launchInBackground(const VersionResolver::Result &version,
     }
     m_preparing = true;
     QThreadPool::globalInstance()->start(
-        [this, handoff = m_handoff, gameFolder = effectiveGameDir(), modSetDir,
-         modSet = modSetManifest, notApplying = setNotApplying,
-         nativesDir = QString(Paths::nativesDir() + u'/' + version.versionId),
-         sessionDir = sessionDirFor(version.versionId), version, account, javaPath, done] {
-            const PreparedFiles files = prepareFiles(gameFolder, version.mcVersion, modSetDir,
-                                                     modSet, notApplying, nativesDir, sessionDir);
+        [this, handoff = m_handoff, wanted = filesToPrepare(version, modSetDir), version, account,
+         javaPath, done] {
+            const PreparedFiles files = prepareFiles(wanted);
             handoff->deliver([this, files, version, account, javaPath, done] {
                 m_preparing = false;
                 startPrepared(version, account, javaPath, files, false, done);
             });
         });
-}
-
-QString GameLauncher::sessionDirFor(const QString &versionId) const
-{
-    return sessionTag.isEmpty() ? QString() : sessionNativesPath(versionId, sessionTag);
 }
 
 void GameLauncher::startPrepared(const VersionResolver::Result &version, const Account &account,

@@ -98,13 +98,22 @@ private:
         QString nativesDir;
         QString sessionDir; // this run's own natives copy, empty without a session tag
     };
+    // What a start's files are made ready from: copies, so any thread may read them.
+    struct FilesToPrepare {
+        QString gameFolder;
+        QString gameVersion;
+        QString modSetDir; // empty: no mod set
+        std::optional<ModsManifest> modSetManifest;
+        std::optional<ModsManifest> setNotApplying;
+        QString nativesDir;
+        QString sessionDir; // empty: no natives copy of the run's own
+    };
+    // The files a start of version with the mod set of modSetDir needs, as the launcher's
+    // settings have them now.
+    FilesToPrepare filesToPrepare(const VersionResolver::Result &version,
+                                  const QString &modSetDir) const;
     // Any thread: brings the mods folder in line and makes the run's natives copy.
-    static PreparedFiles prepareFiles(const QString &gameFolder, const QString &gameVersion,
-                                      const QString &modSetDir,
-                                      const std::optional<ModsManifest> &modSetManifest,
-                                      const std::optional<ModsManifest> &setNotApplying,
-                                      const QString &nativesDir, const QString &sessionDir);
-    QString sessionDirFor(const QString &versionId) const;
+    static PreparedFiles prepareFiles(const FilesToPrepare &wanted);
     // The refusals that need no disk work; empty when the launch may go on.
     QString refusal(const Account &account) const;
     // From prepared files to a started (wait) or starting process; done is called once.

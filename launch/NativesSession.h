@@ -5,7 +5,8 @@
 // Per-run copies of a version's native libraries, so that several games of one version can run
 // side by side and each run's files go away with it. A copy is named after the version and the
 // run's tag, which starts with the id of the launcher process that made it ("<pid>-<run>").
-// Blocking file operations; GUI thread.
+// Blocking file operations, on the caller's thread: a background launch copies on the thread
+// pool, start-up clears old folders on the GUI thread.
 
 // The per-run folder of a version for a tag: "<natives folder>/<versionId>.sess<tag>".
 QString sessionNativesPath(const QString &versionId, const QString &sessionTag);

@@ -47,7 +47,8 @@ void AccountsController::reload()
 
 void AccountsController::signIn()
 {
-    emit busyChanged(true, tr("Waiting for Microsoft sign-in…"));
+    emit signInWaiting(true);
+    emit statusChanged(tr("Waiting for Microsoft sign-in…"), StatusKind::Working);
     emit consoleLine(u"Waiting for Microsoft sign-in in your browser"_s);
     m_auth.signIn([this, alive = QPointer<AccountsController>(this)](
                       bool ok, const Account &signedIn, bool saved, const QString &error) {
@@ -59,7 +60,7 @@ void AccountsController::signIn()
 void AccountsController::finishSignIn(bool ok, const Account &signedIn, bool saved,
                                       const QString &error)
 {
-    emit busyChanged(false, QString());
+    emit signInWaiting(false);
     if (!ok) {
         // The player is waiting for this sign-in: say why it ended everywhere they may look.
         const QString text = signInFailureText(error);

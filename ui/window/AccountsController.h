@@ -77,7 +77,9 @@ public:
     bool shownSkinSlim() const { return m_shownSkinSlim; }
 
 Q_SIGNALS:
-    void busyChanged(bool busy, const QString &status);
+    // A sign-in waits for the browser (true) or has ended (false); the window's buttons lock
+    // meanwhile.
+    void signInWaiting(bool waiting);
     void statusChanged(const QString &text, StatusKind kind);
     void toastRequested(const QString &text);
     void consoleLine(const QString &line);

@@ -271,21 +271,18 @@ void GamesController::onExited(RunningGame *run, int exitCode)
     }
     if (stopped) {
         m_console.setStatus(tr("Stopped"), mutedTextColor);
-        emit unlockWanted();
         m_status.setStatus(tr("Stopped"), StatusKind::Done);
         m_status.clearStatusLater();
         return;
     }
     if (crashed) {
         m_console.setStatus(tr("Exit %1").arg(exitCode), errorColor);
-        emit unlockWanted();
         m_status.setStatus(tr("Minecraft closed (exit %1)").arg(exitCode));
         m_console.showDrawer(true, true);
         emit closedDialogWanted(closedReport(run, exitCode));
         return;
     }
     m_console.setStatus(tr("Closed"), mutedTextColor);
-    emit unlockWanted();
     m_status.setStatus(tr("Game closed"), StatusKind::Done);
     m_status.clearStatusLater();
 }

@@ -20,8 +20,9 @@ class StatusController;
 // consoles, stopping it, and its end with the log files, the status and, after a crash, the
 // closed dialog. Owns the runs and their launchers.
 //
-// Reports through the status and console controllers; what only the window can do (its busy
-// lock, its pages, a dialog, closing itself) it asks for through its signals. None of the
+// Reports through the status and console controllers; what only the window can do (its pages, a
+// dialog, closing itself) it asks for through its signals. A run holds none of the window's
+// locks, so its end frees none. None of the
 // objects it is given is owned; all outlive it (the main window declares them before this
 // controller). GUI thread only.
 class GamesController : public QObject
@@ -64,9 +65,6 @@ public:
     void appendLine(RunningGame *run, const QString &source, const QString &line);
 
 Q_SIGNALS:
-    // The last game has ended: the window's buttons unlock. The status says how it ended
-    // already.
-    void unlockWanted();
     // A run's game has ended and the runs are up to date; the views that show runs follow, and
     // while other games run the play flow names them in the status.
     void runEnded(const QString &instanceId);

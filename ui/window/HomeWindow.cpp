@@ -166,6 +166,7 @@ HomeWindow::HomeWindow(QWidget *parent)
             [this](const QString &line) { m_console.append(u"launcher"_s, line); });
 
     m_pageTable = std::make_unique<PageTable>(m_pages, pageRows(newsImage.get()));
+    m_locks.onChanged = [this](bool anyHeld) { lockButtons(anyHeld); };
     connectPlay();
     // Not every end of the application closes the window first: the update's hand-over and the
     // self-tests quit the event loop themselves.
@@ -185,6 +186,8 @@ HomeWindow::HomeWindow(QWidget *parent)
 
 HomeWindow::~HomeWindow()
 {
+    // A task that lets go of its lock from here on finds no buttons to unlock.
+    m_locks.onChanged = {};
     // The widgets call the controllers and services, which are members; left to ~QWidget they
     // would go after every member. They go first, dialogs and pop-ups as well.
     delete takeCentralWidget();
@@ -331,13 +334,11 @@ void HomeWindow::markPageShown(const QString &page)
     syncRailSelection();
 }
 
-void HomeWindow::setBusy(bool busy, const QString &status)
+void HomeWindow::lockButtons(bool locked)
 {
     // The Play button is the play flow's: it follows the attempts and the runs itself.
     if (m_topBar)
-        m_topBar->signInButton()->setEnabled(!busy);
+        m_topBar->signInButton()->setEnabled(!locked);
     for (QAbstractButton *button : navButtons())
-        button->setEnabled(!busy);
-    if (!status.isEmpty())
-        m_status->setStatus(status);
+        button->setEnabled(!locked);
 }

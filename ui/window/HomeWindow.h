@@ -11,6 +11,7 @@
 #include "services/HalvoranWallet.h"
 #include "services/MicrosoftAuth.h"
 #include "services/SkinService.h"
+#include "ui/logic/BusyLocks.h"
 #include "ui/window/AccountsController.h"
 #include "ui/window/ConsoleController.h"
 #include "ui/window/GamesController.h"
@@ -223,8 +224,8 @@ private:
     void markPageShown(const QString &page);
     void syncRailSelection();
     void onRailClicked(const QString &id);
-    // Locks (busy) or unlocks the sign-in and page buttons; a non-empty status shows as well.
-    void setBusy(bool busy, const QString &status);
+    // Locks or unlocks the sign-in and page buttons, as m_locks asks.
+    void lockButtons(bool locked);
 
     // --- Instance selection and switcher ---
     // The same, picking from a listing the caller already holds.
@@ -273,6 +274,8 @@ private:
     DiscordLink m_discordLink;
     HalvoranWallet m_wallet;
     const bool m_mock;
+    // Why the sign-in and page buttons are locked: each task holds and lets go its own reason.
+    BusyLocks m_locks;
 
     AccountsController m_accounts;
     // Reads the accounts' and the wallet's tokens; the game runs lend theirs while they exist.

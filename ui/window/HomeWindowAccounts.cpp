@@ -25,7 +25,8 @@ void HomeWindow::connectAccounts()
     accounts->changeRefusal = [this] { return play().attempt().accountChangeRefusal(); };
     accounts->confirmRemoval = [this](const QString &name) { return confirmAccountRemoval(name); };
     connect(&play(), &PlayController::attemptEnded, accounts, &AccountsController::applyHeldSignIn);
-    connect(accounts, &AccountsController::busyChanged, this, &HomeWindow::setBusy);
+    connect(accounts, &AccountsController::signInWaiting, this,
+            [this](bool waiting) { m_locks.set(BusyLocks::Reason::SignIn, waiting); });
     connect(accounts, &AccountsController::statusChanged, this,
             [this](const QString &text, StatusKind kind) { m_status->setStatus(text, kind); });
     connect(accounts, &AccountsController::toastRequested, m_status.get(),

@@ -50,16 +50,18 @@ void HomeWindow::onReinstallGame()
         m_status->showToast(tr("The game files are already being downloaded."));
         return;
     }
-    setBusy(true, tr("Re-resolving game…"));
+    m_locks.hold(BusyLocks::Reason::Redownload);
+    m_status->setStatus(tr("Re-resolving game…"));
     m_status->setProgress(true, tr("Re-resolving game…"), 0, 0);
     play().preparePlay([this](bool ok, const PlayPreparation::Result &, const QString &error) {
         m_status->setProgress(false, QString(), 0, 0);
+        m_locks.release(BusyLocks::Reason::Redownload);
         if (!ok) {
-            setBusy(false, error);
+            m_status->setStatus(error);
             m_status->showToast(error);
             return;
         }
-        setBusy(false, tr("Game files ready"));
+        m_status->setStatus(tr("Game files ready"));
         m_status->showToast(tr("Game re-downloaded"));
     });
 }
@@ -70,7 +72,7 @@ InstanceRemover &HomeWindow::remover()
         InstanceRemover::Host host{
             .isRunning = [this](const QString &id) { return m_play->isInstanceRunning(id); },
             .isCopying = [this] { return m_play->isCopyingPending(); },
-            .busy = [this](bool busy, const QString &status) { setBusy(busy, status); },
+            .lock = [this](bool locked) { m_locks.set(BusyLocks::Reason::Removal, locked); },
             .status = [this](const QString &text) { m_status->setStatus(text); },
             .toast = [this](const QString &text) { m_status->showToast(text); },
             .consoleLine = [this](const QString &line) { m_console.append(u"launcher"_s, line); },

@@ -36,7 +36,8 @@ void HomeWindow::savePendingChanges()
 void HomeWindow::connectPlay()
 {
     m_play->setButton(playButton());
-    connect(m_play.get(), &PlayController::busyWanted, this, &HomeWindow::setBusy);
+    connect(m_play.get(), &PlayController::lockWanted, this,
+            [this](bool locked) { m_locks.set(BusyLocks::Reason::Launch, locked); });
     connect(m_play.get(), &PlayController::runStateChanged, this, &HomeWindow::syncRailSelection);
     connect(m_play.get(), &PlayController::sessionRefreshed, this, &HomeWindow::refreshAccountUi);
     connect(m_play.get(), &PlayController::instanceCopied, this, [this](const QString &id) {
@@ -44,8 +45,6 @@ void HomeWindow::connectPlay()
         selectInstance(id, false);
     });
 
-    connect(m_games.get(), &GamesController::unlockWanted, this,
-            [this] { setBusy(false, QString()); });
     connect(m_games.get(), &GamesController::launchRecorded, this,
             &HomeWindow::noteInstanceLaunched);
     connect(m_games.get(), &GamesController::runEnded, this, [this] {

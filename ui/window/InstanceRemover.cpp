@@ -69,14 +69,15 @@ void InstanceRemover::deleteInstance(Instances::Info instance)
         instance, this,
         [this, name](bool ok, const QString &leftover) {
             if (ok) {
-                m_host.busy(false, windowText("Deleted %1").arg(name));
+                m_host.lock(false);
+                m_host.status(windowText("Deleted %1").arg(name));
                 m_host.consoleLine(u"Deleted instance %1"_s.arg(name));
                 m_host.toast(windowText("Deleted %1").arg(name));
                 return;
             }
             // The instance is gone from the listing either way; what stayed is hidden.
-            m_host.busy(false,
-                        windowText("Deleted %1; removing some of its files failed").arg(name));
+            m_host.lock(false);
+            m_host.status(windowText("Deleted %1; removing some of its files failed").arg(name));
             m_host.consoleLine(u"Deleted instance %1; %2"_s.arg(name, leftover));
             m_host.toast(windowText("Deleted %1, but some of its files stayed on the disk. %2")
                              .arg(name, leftover));
@@ -87,7 +88,8 @@ void InstanceRemover::deleteInstance(Instances::Info instance)
                        error.isEmpty() ? windowText("%1 couldn't be removed.").arg(name) : error);
         return;
     }
-    m_host.busy(true, windowText("Deleting %1…").arg(name));
+    m_host.lock(true);
+    m_host.status(windowText("Deleting %1…").arg(name));
     m_host.instanceRemoved(instance.id);
 }
 
@@ -129,11 +131,13 @@ void InstanceRemover::resetInstance(Instances::Info instance)
         folder, this,
         [this](bool ok, const QString &leftover) {
             if (ok) {
-                m_host.busy(false, windowText("Instance folder cleared"));
+                m_host.lock(false);
+                m_host.status(windowText("Instance folder cleared"));
                 m_host.toast(windowText("Instance reset"));
                 return;
             }
-            m_host.busy(false, windowText("Instance reset; removing some files failed"));
+            m_host.lock(false);
+            m_host.status(windowText("Instance reset; removing some files failed"));
             m_host.consoleLine(u"Reset instance; %1"_s.arg(leftover));
             m_host.toast(
                 windowText("Instance reset, but some files stayed on the disk. %1").arg(leftover));
@@ -144,5 +148,6 @@ void InstanceRemover::resetInstance(Instances::Info instance)
         m_host.status(windowText("Instance reset failed"));
         return;
     }
-    m_host.busy(true, windowText("Resetting instance…"));
+    m_host.lock(true);
+    m_host.status(windowText("Resetting instance…"));
 }

@@ -24,8 +24,8 @@ public:
         std::function<bool(const QString &instanceId)> isRunning;
         // An instance is being copied from the previous launcher.
         std::function<bool()> isCopying;
-        // The window's buttons locked (busy) or free again; the status line when not empty.
-        std::function<void(bool busy, const QString &status)> busy;
+        // The removal's lock on the window's buttons taken (true) or let go (false).
+        std::function<void(bool locked)> lock;
         std::function<void(const QString &text)> status;
         std::function<void(const QString &text)> toast;
         std::function<void(const QString &line)> consoleLine;

@@ -84,7 +84,7 @@ void PlayController::beginLaunch()
         m_status.showToast(tr("The launcher is closing."));
         return;
     }
-    // A re-download holds the preparation; its task bar and busy state stay as it set them.
+    // A re-download holds the preparation; its task bar and lock stay as it set them.
     if (isPreparing()) {
         m_status.showToast(tr("The game files are being downloaded. Play in a moment."));
         return;
@@ -102,7 +102,8 @@ void PlayController::beginLaunch()
     if (m_button)
         m_button->setRunning(true);
     emit runStateChanged();
-    emit busyWanted(true, tr("Preparing…"));
+    emit lockWanted(true);
+    m_status.setStatus(tr("Preparing…"));
     showLaunchStage(tr("Preparing…"), true);
 
     // Refused before anything is copied or downloaded for it.
@@ -263,7 +264,9 @@ void PlayController::finishLaunch(bool ok, const QString &message)
 {
     m_attempt.end();
     m_status.setProgress(false, QString(), 0, 0);
-    emit busyWanted(false, ok ? message : QString());
+    emit lockWanted(false);
+    if (ok && !message.isEmpty())
+        m_status.setStatus(message);
     updatePlayButton();
     if (ok) {
         m_console.setStatus(tr("Running"), successColor);

@@ -95,8 +95,8 @@ Q_SIGNALS:
     void attemptEnded();
     // A copy from the previous launcher began (true) or ended (false).
     void copyingChanged(bool copying);
-    // The window's buttons lock (busy) or unlock; a non-empty status is shown as well.
-    void busyWanted(bool busy, const QString &status);
+    // The window's buttons lock for the attempt (true) or it lets go of them (false).
+    void lockWanted(bool locked);
     // An attempt began or the Play button changed: the rail and the instance page follow.
     void runStateChanged();
     // The attempt refreshed the player's session, which the accounts controller now holds.

@@ -1,16 +1,23 @@
 // The window's game runs after what happens around them: the player's account changing under a
-// running game, a game's end on the window, and the window going while a game runs and another
-// launch is being prepared.
+// running game, a game's end on the window and on the locks other tasks hold, and the window
+// going while a game runs and another launch is being prepared.
 #include "FakeReply.h"
 #include "FakeServer.h"
 #include "InstanceFixtures.h"
 #include "WindowFixture.h"
+#include "platform/Platform.h"
+#include "selftest/DialogAnswerer.h"
+#include "selftest/ShotRun.h"
 #include "ui/widgets/PlayButton.h"
 #include "ui/widgets/StatusChip.h"
 #include "ui/window/HomeWindow.h"
+#include "ui/window/TopBar.h"
 
+#include <QAbstractButton>
 #include <QCoreApplication>
 #include <QFile>
+#include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextDocument>
@@ -147,6 +154,53 @@ private Q_SLOTS:
         QCOMPARE(shown.texts.count(u"Game closed"_s), 1);
     }
 
+    // Catches a game's end that frees the buttons another task locked: a sign-in waiting for the
+    // browser, a deletion whose files are still going, a re-download waiting for the servers.
+    // The game's launcher reports the end while that task holds its lock.
+    void gameEndLeavesOtherLocks_data()
+    {
+        QTest::addColumn<QString>("task");
+        QTest::newRow("sign-in") << u"signIn"_s;
+        QTest::newRow("deletion") << u"deletion"_s;
+        QTest::newRow("re-download") << u"redownload"_s;
+    }
+    void gameEndLeavesOtherLocks()
+    {
+        QFETCH(QString, task);
+        HomeWindow &window = *m_window;
+        const RunningGame *run = playAndWaitUntilUp(window);
+        QVERIFY(run);
+        QCOMPARE(freeButtons(window).size(), window.navButtons().size() + 1);
+
+        // The browser opens and the player never comes back from it.
+        Platform::setOpenUrlHook([](const QUrl &) { return true; });
+        const auto noBrowser = qScopeGuard([] { Platform::setOpenUrlHook({}); });
+        ShotRun noPictures{QString()};
+        DialogAnswerer answerer(noPictures);
+        DialogAnswerer::Answer confirmed(u"Delete"_s);
+        if (task == "signIn"_L1) {
+            window.onSignIn();
+        } else if (task == "deletion"_L1) {
+            window.selectInstance(makeOwnInstance(u"Doomed"_s), false);
+            answerer.answerSoon(confirmed, 0);
+            window.onDeleteInstance();
+            QVERIFY(confirmed.found);
+        } else {
+            // The re-download asks the servers for real; they never answer.
+            m_fixture->environment.unset("HALVORAN_TEST_FAKE_GAME");
+            window.onReinstallGame();
+        }
+        QCOMPARE(freeButtons(window), QStringList());
+
+        emit run->launcher->exited(0);
+        QVERIFY(!window.games().anyAlive());
+        QCOMPARE(freeButtons(window), QStringList());
+        // The task's own end frees them.
+        if (task == "deletion"_L1)
+            QTRY_COMPARE_WITH_TIMEOUT(freeButtons(window).size(), window.navButtons().size() + 1,
+                                      20000);
+    }
+
     // Catches the play flow and the game runs outliving what they report through and prepare
     // with: the window goes while a game runs and another instance's game files are being
     // fetched, and nothing may touch a service, the console or the status after it is gone
@@ -173,6 +227,18 @@ private Q_SLOTS:
     }
 
 private:
+    // The sign-in button and the page buttons the player can press.
+    static QStringList freeButtons(HomeWindow &window)
+    {
+        QStringList free;
+        if (window.topBar()->signInButton()->isEnabled())
+            free.append(u"sign-in"_s);
+        for (auto it = window.navButtons().cbegin(); it != window.navButtons().cend(); ++it)
+            if (it.value()->isEnabled())
+                free.append(it.key());
+        return free;
+    }
+
     // Plays the selected instance; its one run once the fake game has said it is up, else null.
     static const RunningGame *playAndWaitUntilUp(HomeWindow &window)
     {

@@ -69,8 +69,8 @@ private Q_SLOTS:
     }
 
     // A start lists the run before it comes up and records the launch; its end, by each of
-    // the three ways a game ends, leaves no live run, tells how it ended in the status itself
-    // and asks the window only to unlock its buttons.
+    // the three ways a game ends, leaves no live run and tells how it ended in the status
+    // itself.
     void runFromStartToEnd_data()
     {
         QTest::addColumn<QString>("end");
@@ -95,7 +95,6 @@ private Q_SLOTS:
         GamesController &games = m_rig->games;
         QSignalSpy recorded(&games, &GamesController::launchRecorded);
         QSignalSpy ended(&games, &GamesController::runEnded);
-        QSignalSpy unlock(&games, &GamesController::unlockWanted);
         QSignalSpy dialogs(&games, &GamesController::closedDialogWanted);
 
         const Start start = startSelected();
@@ -122,7 +121,6 @@ private Q_SLOTS:
         QVERIFY(m_rig->consoleText().contains(exitLine));
         QCOMPARE(m_rig->status.chip()->text(), status);
         QCOMPARE(int(m_rig->status.chip()->kind()), kind);
-        QCOMPARE(unlock.size(), 1);
         QCOMPARE(dialogs.size(), dialog ? 1 : 0);
         if (dialog) {
             const auto report = dialogs.constFirst().constFirst().value<GameClosedReport>();
@@ -149,7 +147,6 @@ private Q_SLOTS:
         auto standIn = std::make_unique<RunningGame>();
         standIn->instanceId = other;
         m_rig->games.add(std::move(standIn));
-        QSignalSpy unlock(&m_rig->games, &GamesController::unlockWanted);
         QSignalSpy dialogs(&m_rig->games, &GamesController::closedDialogWanted);
         QVERIFY(startSelected().started);
         if (otherSelected)
@@ -159,7 +156,6 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(m_rig->games.aliveCountFor(m_pack), 0, 20000);
         QCOMPARE(m_rig->status.chip()->text(), u"Game running"_s);
         QCOMPARE(int(m_rig->status.chip()->kind()), kind);
-        QVERIFY(unlock.isEmpty()); // a game still runs: the window stays as it is
         QCOMPARE(dialogs.size(), 1);
     }
 
@@ -248,7 +244,6 @@ private Q_SLOTS:
         QVERIFY(startSelected().started);
         QSignalSpy closeWanted(&games, &GamesController::closeWindowWanted);
         QSignalSpy ended(&games, &GamesController::runEnded);
-        QSignalSpy unlock(&games, &GamesController::unlockWanted);
 
         ShotRun noPictures{QString()};
         DialogAnswerer answerer(noPictures);
@@ -266,7 +261,6 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(closeWanted.size(), 1, 20000);
         QVERIFY(!games.anyAlive());
         QVERIFY(ended.isEmpty());
-        QVERIFY(unlock.isEmpty());
         QVERIFY(m_rig->consoleText().contains(u"Closing the launcher: asking "_s));
         QVERIFY(!m_rig->consoleText().contains(u"force-closing"_s));
         QVERIFY(games.confirmWindowClose(&m_rig->window));

@@ -636,8 +636,14 @@ void HomeWindowTest::nothingOutlivesWhatItReads()
     auto *window = new HomeWindow;
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window));
+    // The main instance's id is a text of the program's own, never freed: an own instance's id
+    // is freed with the selection.
+    window->selectInstance(makeOwnInstance(u"Pack"_s), false);
     const QString subtitle = window->play().playSubtitle();
-    const QString selectedId = window->selectedInstance().id;
+    // A copy of its own: one sharing the member's text would keep that text alive after the
+    // member goes, and a read of the gone member would pass unseen.
+    const QString &selected = window->selectedInstance().id;
+    const QString selectedId(selected.constData(), selected.size());
     QVERIFY(!subtitle.isEmpty() && !selectedId.isEmpty());
 
     QStringList gone;

@@ -93,7 +93,7 @@ private Q_SLOTS:
         QFETCH(bool, launching);
         QFETCH(int, pressed);
         PlayController &play = m_rig->play;
-        QSignalSpy signInBusy(&m_rig->accounts, &AccountsController::busyChanged);
+        QSignalSpy signInWaits(&m_rig->accounts, &AccountsController::signInWaiting);
         if (state == "attempt"_L1) {
             play.onPlay();
             QVERIFY(play.isLaunching());
@@ -110,9 +110,8 @@ private Q_SLOTS:
         QCOMPARE(play.isLaunching(), launching);
         QCOMPARE(m_rig->consoleText().count(playPressed), pressed);
         QCOMPARE(int(m_rig->games.runs().size()), runs);
-        const bool signIn = !signInBusy.isEmpty()
-                            && signInBusy.constFirst()
-                                   == QVariantList({true, u"Waiting for Microsoft sign-in…"_s});
+        const bool signIn =
+            !signInWaits.isEmpty() && signInWaits.constFirst() == QVariantList{true};
         QCOMPARE(signIn, state == "signedOut"_L1);
         if (launching)
             QTRY_VERIFY_WITH_TIMEOUT(!play.isLaunching(), 20000);
@@ -123,7 +122,7 @@ private Q_SLOTS:
     void playStartsAndEndsAGame()
     {
         PlayController &play = m_rig->play;
-        QSignalSpy busy(&play, &PlayController::busyWanted);
+        QSignalSpy locks(&play, &PlayController::lockWanted);
         QSignalSpy ended(&play, &PlayController::attemptEnded);
         QCOMPARE(m_rig->button.subtitle, u"Pack · Player"_s);
         play.onPlay();
@@ -132,12 +131,14 @@ private Q_SLOTS:
         QVERIFY(m_rig->button.isRunning());
         // A fake game needs no preparation: the run is listed at once.
         QCOMPARE(m_rig->button.subtitle, u"Starting Minecraft…"_s);
-        QCOMPARE(busy.constFirst(), (QVariantList{true, u"Preparing…"_s}));
+        QCOMPARE(locks.constFirst(), QVariantList{true});
         QVERIFY(!m_rig->status.taskBar()->isHidden());
 
         QTRY_VERIFY_WITH_TIMEOUT(!play.isLaunching(), 20000);
         QCOMPARE(ended.size(), 1);
-        QCOMPARE(busy.constLast(), (QVariantList{false, u"Game running"_s}));
+        QCOMPARE(locks.size(), 2);
+        QCOMPARE(locks.constLast(), QVariantList{false});
+        QCOMPARE(m_rig->status.chip()->text(), u"Game running"_s);
         QCOMPARE(m_rig->games.aliveCountFor(m_pack), 1);
         QVERIFY(play.isInstanceRunning(m_pack));
         QVERIFY(m_rig->button.isRunning());
@@ -178,7 +179,7 @@ private Q_SLOTS:
         } else {
             m_rig->world.environment.set("HALVORAN_DRYRUN_LAUNCH", "1");
         }
-        QSignalSpy busy(&play, &PlayController::busyWanted);
+        QSignalSpy locks(&play, &PlayController::lockWanted);
         QSignalSpy ended(&play, &PlayController::attemptEnded);
 
         play.onPlay();
@@ -198,7 +199,7 @@ private Q_SLOTS:
         else if (!general)
             QCOMPARE(m_rig->status.chip()->text(), failure);
         QCOMPARE(m_rig->status.chip()->kind(), StatusKind::Error);
-        QCOMPARE(busy.constLast(), (QVariantList{false, QString()}));
+        QCOMPARE(locks.constLast(), QVariantList{false});
         QVERIFY(m_rig->status.taskBar()->isHidden());
         QVERIFY(m_rig->games.runs().isEmpty());
         QVERIFY(!play.isInstanceRunning(m_rig->selected.id));

@@ -28,7 +28,8 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
-#include <array>
+#include <functional>
+#include <type_traits>
 
 using namespace Qt::StringLiterals;
 
@@ -38,20 +39,12 @@ constexpr char tabIconProperty[] = "optIcon";
 const QColor tabIconColour = mutedTextColor;
 const QColor checkedTabIconColour = accentLightColor;
 
+// A side tab and the page it shows.
 struct SideTab {
     const char *label;
     QLatin1StringView iconName;
+    std::function<QWidget *()> buildPage;
 };
-// In the order of the pages.
-constexpr std::array<SideTab, InstanceOptionsDialog::tabCount> sideTabs{{
-    {QT_TRANSLATE_NOOP("HomeWindow", "General"), "settings"_L1},
-    {QT_TRANSLATE_NOOP("HomeWindow", "Platform"), "box"_L1},
-    {QT_TRANSLATE_NOOP("HomeWindow", "Startup"), "rocket"_L1},
-    {QT_TRANSLATE_NOOP("HomeWindow", "Network"), "globe"_L1},
-    {QT_TRANSLATE_NOOP("HomeWindow", "Properties"), "monitor"_L1},
-    {QT_TRANSLATE_NOOP("HomeWindow", "Preferences"), "wrench"_L1},
-    {QT_TRANSLATE_NOOP("HomeWindow", "Info"), "library"_L1},
-}};
 
 } // namespace
 
@@ -79,30 +72,53 @@ InstanceOptionsDialog::InstanceOptionsDialog(const Instances::Info &instance,
     m_stack = new QStackedWidget(this);
     m_stack->setObjectName(u"optStack"_s);
 
+    const SideTab sideTabs[] = {
+        {QT_TRANSLATE_NOOP("HomeWindow", "General"), "settings"_L1,
+         [this, &instance] {
+             m_general = new OptionsGeneralTab(instance, this);
+             m_general->onIconPicked = [this](const QString &key) {
+                 m_headerIcon->setPixmap(
+                     renderInstanceIcon(key, m_general->typedName(), 40, m_instance.folder, 2.0));
+             };
+             return m_general;
+         }},
+        {QT_TRANSLATE_NOOP("HomeWindow", "Platform"), "box"_L1,
+         [this, &instance, &facts] {
+             return new OptionsPlatformTab(instance, facts, m_actions, this);
+         }},
+        {QT_TRANSLATE_NOOP("HomeWindow", "Startup"), "rocket"_L1,
+         [this, &instance] {
+             // Its controls are made here, in the reading order of the pages; the next two
+             // pages show them too.
+             m_launchSettings = std::make_unique<LaunchSettingsTabs>(
+                 launchSettingsOf(instance, Settings::minMemoryMb(), Settings::maxMemoryMb()),
+                 this);
+             return m_launchSettings->buildStartupPage(this);
+         }},
+        {QT_TRANSLATE_NOOP("HomeWindow", "Network"), "globe"_L1,
+         [this] { return m_launchSettings->buildNetworkPage(this); }},
+        {QT_TRANSLATE_NOOP("HomeWindow", "Properties"), "monitor"_L1,
+         [this] { return m_launchSettings->buildPropertiesPage(this); }},
+        {QT_TRANSLATE_NOOP("HomeWindow", "Preferences"), "wrench"_L1,
+         [this, &instance] {
+             return new OptionsPreferencesTab(
+                 instance, m_actions,
+                 [this] {
+                     m_launchSettings->setForm(resetLaunchSettingsForm(m_launchSettings->form(),
+                                                                       Settings::minMemoryMb(),
+                                                                       Settings::maxMemoryMb()));
+                 },
+                 this);
+         }},
+        {QT_TRANSLATE_NOOP("HomeWindow", "Info"), "library"_L1,
+         [this, &facts] { return buildInfoPage(facts); }},
+    };
+    static_assert(std::extent_v<decltype(sideTabs)> == tabCount);
     // Tab takes the controls in the order they are made: the side tabs first, then the pages.
     for (const SideTab &tab : sideTabs)
         addTabButton(windowText(tab.label), tab.iconName);
-
-    m_general = new OptionsGeneralTab(instance, this);
-    m_general->onIconPicked = [this](const QString &key) {
-        m_headerIcon->setPixmap(
-            renderInstanceIcon(key, m_general->typedName(), 40, m_instance.folder, 2.0));
-    };
-    addPage(m_general);
-    addPage(new OptionsPlatformTab(instance, facts, m_actions, this));
-    m_launchSettings = std::make_unique<LaunchSettingsTabs>(
-        launchSettingsOf(instance, Settings::minMemoryMb(), Settings::maxMemoryMb()), this);
-    addPage(m_launchSettings->buildStartupPage(this));
-    addPage(m_launchSettings->buildNetworkPage(this));
-    addPage(m_launchSettings->buildPropertiesPage(this));
-    addPage(new OptionsPreferencesTab(
-        instance, m_actions,
-        [this] {
-            m_launchSettings->setForm(resetLaunchSettingsForm(
-                m_launchSettings->form(), Settings::minMemoryMb(), Settings::maxMemoryMb()));
-        },
-        this));
-    addPage(buildInfoPage(facts));
+    for (const SideTab &tab : sideTabs)
+        addPage(tab.buildPage());
 
     m_sideLayout->addStretch();
     content->addWidget(side, 0);

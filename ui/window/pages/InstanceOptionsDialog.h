@@ -40,7 +40,8 @@ private:
     QWidget *buildSideColumn();
     QWidget *buildFooter();
     QWidget *buildInfoPage(const InstanceFacts &facts);
-    // The side tab of the next page, and that page; the tab at index i shows page i.
+    // The side tab of the next page, and that page; the tab at index i shows page i. The
+    // constructor's one table of tabs and their pages makes both.
     void addTabButton(const QString &label, const QString &iconName);
     void addPage(QWidget *page);
     void save();
