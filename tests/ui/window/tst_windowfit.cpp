@@ -14,6 +14,7 @@
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QFontMetricsF>
 #include <QGuiApplication>
@@ -170,8 +171,9 @@ private Q_SLOTS:
         QTest::newRow("wide") << QSize(1600, 900);
     }
 
-    // Catches "Search instances" cut to "Search insta…" in the smallest window: the hint, typed
-    // into the field, is shown whole without the field scrolling it.
+    // Catches "Search instances" cut to "Search insta…" in the smallest window, or a box beside
+    // it cut to make room: the hint, typed into the field, is shown whole without the field
+    // scrolling it, and each box is as wide as its longest item needs.
     void libraryHintShowsWhole()
     {
         QFETCH(QSize, size);
@@ -199,6 +201,11 @@ private Q_SLOTS:
         QVERIFY2(
             shown >= whole - 1,
             qPrintable(u"%1 of %2 px at width %3"_s.arg(shown).arg(whole).arg(field->width())));
+        for (const QComboBox *box : {window.libraryPage()->sort(), window.libraryPage()->filter()})
+            QVERIFY2(box->width() >= box->sizeHint().width(),
+                     qPrintable(u"%1 at %2 of %3"_s.arg(box->currentText())
+                                    .arg(box->width())
+                                    .arg(box->sizeHint().width())));
     }
 };
 

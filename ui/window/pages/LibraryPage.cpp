@@ -41,9 +41,11 @@ QComboBox *makeBox(const QStringList &items, QWidget *parent)
 {
     auto *box = new QComboBox(parent);
     box->addItems(items);
-    // At least 150 wide, wider where the longest item needs it.
+    // At least 150 wide, wider where the longest item needs it, also when the row is short of
+    // room.
     box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-    box->setMinimumWidth(150);
+    box->ensurePolished();
+    box->setMinimumWidth(std::max(150, box->sizeHint().width()));
     box->setFixedHeight(38);
     return box;
 }
@@ -67,6 +69,9 @@ LibraryPage::LibraryPage(Host host, QWidget *parent)
     titles->addWidget(title);
     auto *caption = new QLabel(tr("Every instance in one place."), this);
     caption->setObjectName(u"halvoranRowCaption"_s);
+    // In the smallest window the caption takes a second line so that the controls beside it
+    // show their words whole.
+    caption->setWordWrap(true);
     titles->addWidget(caption);
     header->addLayout(titles, 1);
 
