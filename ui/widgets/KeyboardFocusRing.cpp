@@ -3,7 +3,10 @@
 #include "ui/widgets/FocusKeys.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QPainter>
+#include <QStyle>
+#include <QStyleOptionButton>
 
 #include <algorithm>
 
@@ -13,6 +16,7 @@ constexpr int ringGap = 3; // between the control's edge and the ring's outer ed
 constexpr qreal outerWidth = 2.0;
 constexpr qreal innerWidth = 1.0;
 constexpr int defaultRadius = 10;
+constexpr int checkIndicatorRadius = 5; // the theme's check box indicator
 const char *const ringName = "halvoranKeyboardFocusRing";
 
 // The ring itself: a child of the focused control's parent, above it, blind to the mouse.
@@ -58,6 +62,34 @@ private:
 };
 
 KeyboardFocusRing *installed = nullptr;
+
+// What the ring goes round, in the parent's coordinates: the control, or for a check box what a
+// click on it reaches, its indicator and label. A box laid out wider than those would be rung
+// round empty room, with the ring's round end over the indicator.
+QRect ringedArea(const QWidget *target)
+{
+    const auto *box = qobject_cast<const QCheckBox *>(target);
+    if (!box)
+        return target->geometry();
+    QStyleOptionButton option;
+    option.initFrom(box);
+    option.text = box->text();
+    option.icon = box->icon();
+    option.iconSize = box->iconSize();
+    const QRect reached = box->style()->subElementRect(QStyle::SE_CheckBoxClickRect, &option, box);
+    return reached.isEmpty() ? target->geometry() : reached.translated(box->pos());
+}
+
+// The corner radius the ring follows: the control's own, else for a check box its indicator's,
+// so that the ring's corners run round the indicator's.
+int ringedRadius(const QWidget *target)
+{
+    bool named = false;
+    const int radius = target->property(KeyboardFocusRing::radiusProperty).toInt(&named);
+    if (named)
+        return radius;
+    return qobject_cast<const QCheckBox *>(target) ? checkIndicatorRadius : defaultRadius;
+}
 
 } // namespace
 
@@ -147,11 +179,9 @@ void KeyboardFocusRing::place()
         delete m_ring;
         m_ring = new RingWidget(parent);
     }
-    const QRect wanted = target->geometry().adjusted(-ringGap, -ringGap, ringGap, ringGap);
-    bool readRadius = false;
-    const int radius = target->property(radiusProperty).toInt(&readRadius);
+    const QRect wanted = ringedArea(target).adjusted(-ringGap, -ringGap, ringGap, ringGap);
     m_ring->setGeometry(wanted & parent->rect());
-    static_cast<RingWidget *>(m_ring.data())->setRadius(readRadius ? radius : defaultRadius);
+    static_cast<RingWidget *>(m_ring.data())->setRadius(ringedRadius(target));
     m_ring->raise();
     m_ring->show();
 }

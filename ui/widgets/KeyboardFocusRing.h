@@ -25,7 +25,8 @@ public:
     static QColor innerColour();
 
     // A control may name its corner radius with this property (an int, in pixels) so that the
-    // ring follows its shape; 10 otherwise, the theme's usual radius.
+    // ring follows its shape; 10 otherwise, the theme's usual radius. A check box is rung round
+    // its indicator and label, with its indicator's corners.
     static constexpr const char *radiusProperty = "focusRingRadius";
     // Pop-up windows show their own current item (menus, combo lists) and get no ring, unless
     // the pop-up sets this property (a bool) to true: its controls then get the ring as well.

@@ -2,16 +2,22 @@
 
 #include <QWidget>
 
-QWidget *lastFocusTakerIn(QWidget *container)
+QList<QWidget *> focusTakersIn(QWidget *container)
 {
     // The chain runs round the whole window and back to the container.
-    QWidget *last = nullptr;
+    QList<QWidget *> takers;
     for (QWidget *widget = container->nextInFocusChain(); widget && widget != container;
          widget = widget->nextInFocusChain()) {
         if (widget->focusPolicy() != Qt::NoFocus && container->isAncestorOf(widget))
-            last = widget;
+            takers.append(widget);
     }
-    return last;
+    return takers;
+}
+
+QWidget *lastFocusTakerIn(QWidget *container)
+{
+    const QList<QWidget *> takers = focusTakersIn(container);
+    return takers.isEmpty() ? nullptr : takers.last();
 }
 
 void placeInTabOrderAfter(QWidget *after, const QList<QWidget *> &widgets)

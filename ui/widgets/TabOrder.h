@@ -8,6 +8,8 @@ class QWidget;
 // of the window's Tab order, so a part made anew after its neighbours (a list filled again) is
 // reached last, wherever it is laid out. GUI thread.
 
+// The widgets inside container that take the focus, in their window's Tab order.
+QList<QWidget *> focusTakersIn(QWidget *container);
 // The widget inside container that comes last in its window's Tab order among those that take
 // the focus; null when none does.
 QWidget *lastFocusTakerIn(QWidget *container);

@@ -44,10 +44,15 @@ BrowsePage *HomeWindow::browsePage()
 
 void HomeWindow::openBrowse(int tab, const QString &instanceId)
 {
-    browsePage()->aim(tab, instanceId);
+    BrowsePage *page = browsePage();
+    page->aim(tab, instanceId);
+    // Showing a page with nothing listed yet searches already, for the kind and target just
+    // aimed at.
+    const bool showingSearches = page->isListEmpty();
     showPage(PageKey::browse);
     refreshBrowseTarget();
-    runBrowseSearch(false);
+    if (!showingSearches)
+        runBrowseSearch(false);
 }
 
 void HomeWindow::runBrowseSearch(bool more)

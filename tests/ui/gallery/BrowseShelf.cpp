@@ -247,10 +247,35 @@ QImage targetRowByKeyboard(bool popupOpen)
     return image;
 }
 
+// The smallest window with the sort box reached by Tab and its list opened by Space and walked
+// by Down to the next order, drawn over the window where it shows.
+QImage sortListByKeyboard()
+{
+    BrowseWorld world;
+    if (!world.open(1, int(mods.size())))
+        return QImage();
+    QComboBox *sort = world.window->browsePage()->sortBox();
+    if (!tabTo(*world.window, smallestSize, sort))
+        return QImage();
+    QTest::keyClick(sort, Qt::Key_Space);
+    auto *popup = qobject_cast<QWidget *>(QApplication::activePopupWidget());
+    if (!popup || !QTest::qWaitForWindowExposed(popup))
+        return QImage();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    QImage image = shotOfShownWindow(*world.window, smallestSize);
+    QPainter painter(&image);
+    popup->render(&painter, world.window->mapFromGlobal(popup->pos()));
+    painter.end();
+    sort->hidePopup();
+    putFocusRingAway(*world.window);
+    return image;
+}
+
 const GalleryShelf keyboardShelf({
     {u"browse-kinds-keyboard-focus"_s, kindsByKeyboard},
     {u"browse-target-row-focus"_s, [] { return targetRowByKeyboard(false); }},
     {u"browse-target-popup-keyboard"_s, [] { return targetRowByKeyboard(true); }},
+    {u"browse-sort-list-keyboard"_s, sortListByKeyboard},
 });
 
 QImage modsPage(QSize size)

@@ -91,13 +91,14 @@ QImage homePage(QSize size)
     return shotOfShownWindow(window, size);
 }
 
-QImage libraryPage(QSize size)
+// The Library with a search typed, or with none: the field shows its hint.
+QImage libraryPage(QSize size, const QString &search = u"1.2"_s)
 {
     InstanceWorld world;
     HomeWindow window;
     window.showPage(PageKey::library);
     LibraryPage *page = window.libraryPage();
-    page->search()->setText(u"1.2"_s);
+    page->search()->setText(search);
     page->filter()->setCurrentIndex(0);
     page->sort()->setCurrentIndex(2);
     if (!listed(*page))
@@ -178,6 +179,7 @@ const GalleryShelf shelf({
     {u"home-side-signed-in"_s, [] { return sideColumn(true); }},
     {u"library-search-and-filter"_s, [] { return libraryPage(openingSize); }},
     {u"library-smallest-window"_s, [] { return libraryPage(smallestSize); }},
+    {u"library-hint-smallest-window"_s, [] { return libraryPage(smallestSize, QString()); }},
     {u"library-no-match"_s, [] { return emptyLibrary(); }},
     {u"instance-page-main"_s, [] { return instancePage(u"halvoran"_s, openingSize); }},
     {u"instance-page-own"_s, [] { return instancePage(u"own"_s, openingSize); }},

@@ -153,6 +153,17 @@ QImage armedButtons(int index)
     return picture(dialog);
 }
 
+// The Startup tab with its check box reached by Tab: the ring keeps clear of the indicator.
+QImage startupCheckBoxFocus()
+{
+    Scene scene;
+    InstanceOptionsDialog *dialog = scene.open(scene.ownId, 2);
+    if (!dialog)
+        return QImage();
+    auto *box = dialog->findChild<QWidget *>(u"optCustomMemory"_s);
+    return box ? shotOfKeyboardFocus(*dialog, dialog->size(), box) : QImage();
+}
+
 QImage otherLoader()
 {
     Scene scene;
@@ -185,6 +196,7 @@ const GalleryShelf shelf({
     {u"options-armed-repair"_s, [] { return armedButtons(1); }},
     {u"options-armed-reset-launch-settings"_s, [] { return armedButtons(5); }},
     {u"options-other-loader"_s, [] { return otherLoader(); }},
+    {u"options-startup-check-box-focus"_s, startupCheckBoxFocus},
 });
 
 } // namespace

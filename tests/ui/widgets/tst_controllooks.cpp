@@ -1,11 +1,13 @@
-// The theme's controls in their states: a disabled control looks disabled, and a hot secondary
-// button's icon stands out on its fill.
+// The theme's controls in their states: a disabled control looks disabled, a hot secondary
+// button's icon stands out on its fill, and an open combo list marks its current row faintly.
 #include "TestEnvironment.h"
 #include "ui/theme/Palette.h"
 #include "ui/theme/StyleSheets.h"
 #include "ui/widgets/WidgetFactories.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -102,6 +104,56 @@ private Q_SLOTS:
                     brightest = icon.pixelColor(x, y);
         QVERIFY2(brightest.lightness() > 240, qPrintable(brightest.name()));
         delete button;
+    }
+
+    void openComboListTintsItsCurrentRow_data()
+    {
+        QTest::addColumn<QString>("sheet");
+        QTest::newRow("main window") << homeStyleSheet();
+        QTest::newRow("dialog") << dialogStyleSheet();
+    }
+
+    // Catches the open list's current row painted as a solid accent block with square ends: the
+    // row takes the list's faint tint, and its ends are rounded off to the list's ground.
+    void openComboListTintsItsCurrentRow()
+    {
+        QFETCH(QString, sheet);
+        QWidget host;
+        host.setObjectName(u"halvoranHome"_s);
+        host.setPalette(darkPalette());
+        host.setStyleSheet(sheet);
+        auto *combo = new QComboBox(&host);
+        combo->addItems({u"Fabric"_s, u"Vanilla"_s, u"Quilt"_s, u"NeoForge"_s});
+        combo->setFixedWidth(240);
+        host.resize(272, 240);
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        combo->showPopup();
+        QWidget *popup = combo->view()->window();
+        QVERIFY(QTest::qWaitForWindowExposed(popup));
+        const QModelIndex current = combo->model()->index(2, 0);
+        combo->view()->setCurrentIndex(current);
+        QCoreApplication::processEvents();
+        const QImage image = popup->grab().toImage();
+        const QRect row = combo->view()->visualRect(current);
+        const auto pixel = [&](QPoint point) {
+            const QPoint at = combo->view()->viewport()->mapTo(popup, point);
+            return image.pixelColor((QPointF(at) * image.devicePixelRatio()).toPoint());
+        };
+        const QColor ground(0x1a, 0x1b, 0x20);
+        const QColor tint = mixColor(ground, accentColor, 50 / 255.0);
+        const auto near = [](const QColor &a, const QColor &b) {
+            return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green())
+                       + std::abs(a.blue() - b.blue())
+                   <= 9;
+        };
+        const QColor middle = pixel(QPoint(row.center().x(), row.center().y()));
+        QVERIFY2(near(middle, tint), qPrintable(middle.name() + u" for "_s + tint.name()));
+        for (const QPoint corner : {row.topLeft(), row.bottomRight()}) {
+            const QColor end = pixel(corner);
+            QVERIFY2(near(end, ground), qPrintable(end.name()));
+        }
+        combo->hidePopup();
     }
 
 private:

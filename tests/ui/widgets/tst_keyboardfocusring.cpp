@@ -7,11 +7,15 @@
 #include "ui/widgets/RailButton.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDialog>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPainterPath>
 #include <QPushButton>
 #include <QSlider>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -143,6 +147,65 @@ private Q_SLOTS:
         const QColor background = pixel(x, edge.top() - 8);
         QVERIFY2(contrast(line, background) >= 3.0,
                  qPrintable(u"ring %1 on %2"_s.arg(line.name(), background.name())));
+    }
+
+    void ringKeepsOffACheckBoxIndicator_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::newRow("as wide as its label") << 0;
+        QTest::newRow("laid out wider, as in a card") << 420;
+    }
+
+    // Catches the ring's round end drawn over a check box's indicator: the indicator looks the
+    // same with the ring round the box as without it.
+    void ringKeepsOffACheckBoxIndicator()
+    {
+        QFETCH(int, width);
+        Scene scene([width](QWidget *parent) -> QWidget * {
+            auto *box = new QCheckBox(u"Use custom memory for this instance"_s, parent);
+            box->setChecked(true);
+            if (width > 0)
+                box->setFixedWidth(width);
+            return box;
+        });
+        QVERIFY(scene.activate());
+        QTest::mouseClick(scene.first, Qt::LeftButton);
+        QTest::keyClick(scene.first, Qt::Key_Tab);
+        QTRY_VERIFY(scene.control->hasFocus());
+        QWidget *ring = KeyboardFocusRing::shownRing();
+        QVERIFY(ring);
+        auto *box = static_cast<QCheckBox *>(scene.control);
+        QStyleOptionButton option;
+        option.initFrom(box);
+        option.text = box->text();
+        const QRect indicator = box->style()
+                                    ->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box)
+                                    .translated(box->pos());
+        QVERIFY(ring->geometry().contains(indicator));
+
+        const QImage ringed = scene.window.grab().toImage();
+        ring->hide();
+        const QImage bare = scene.window.grab().toImage();
+        const qreal ratio = ringed.devicePixelRatio();
+        // The indicator's rounded square (radius 5), less the half pixel where antialiased
+        // edges meet.
+        QPainterPath shape;
+        shape.addRoundedRect(QRectF(indicator).adjusted(0.5, 0.5, -0.5, -0.5), 4.5, 4.5);
+        QStringList covered;
+        for (int y = 0; y < ringed.height(); ++y) {
+            for (int x = 0; x < ringed.width(); ++x) {
+                const QPointF centre((x + 0.5) / ratio, (y + 0.5) / ratio);
+                if (!shape.contains(centre))
+                    continue;
+                const QColor a = ringed.pixelColor(x, y);
+                const QColor b = bare.pixelColor(x, y);
+                if (std::abs(a.red() - b.red()) + std::abs(a.green() - b.green())
+                        + std::abs(a.blue() - b.blue())
+                    > 48)
+                    covered.append(u"%1,%2"_s.arg(centre.x()).arg(centre.y()));
+            }
+        }
+        QVERIFY2(covered.isEmpty(), qPrintable(covered.join(u' ')));
     }
 
     void keysShowTheRingOnlyWhenTheyMoveFocus_data()

@@ -111,6 +111,9 @@ private Q_SLOTS:
     void showingThePageSearchesOnlyWhenEmpty();
     void openBrowseKeepsTheTabOfANeverShownPage_data();
     void openBrowseKeepsTheTabOfANeverShownPage();
+    void openBrowseSearchesOnce_data();
+    void openBrowseSearchesOnce();
+    void newListTakesTheCountLineAway();
     void pendingTargetIsNeverUsed();
     void pickedTargetStaysWhenTheSelectionMoves();
     void installedStatesFollowTheTargetFolder();
@@ -438,6 +441,59 @@ void BrowsePageTest::openBrowseKeepsTheTabOfANeverShownPage()
     QTRY_COMPARE(shownTitles(browse), QStringList{u"THING"_s});
     for (const FakeModrinth::Call &call : m_modrinth->calls(u"/search"_s))
         QVERIFY(call.query.value(u"facets"_s).contains(u"project_type:"_s + type));
+}
+
+void BrowsePageTest::openBrowseSearchesOnce_data()
+{
+    QTest::addColumn<bool>("shownBefore");
+    QTest::newRow("first opening") << false;
+    QTest::newRow("page holding a list") << true;
+}
+
+// Catches the first opening sending its search twice: once for showing an empty page and once
+// for the opening itself.
+void BrowsePageTest::openBrowseSearchesOnce()
+{
+    QFETCH(bool, shownBefore);
+    m_modrinth->addProject(project(u"sodium"_s));
+    m_modrinth->addProject(project(u"complementary"_s, u"shader"_s));
+    QSignalSpy finished(&m_window->network(), &QNetworkAccessManager::finished);
+    if (shownBefore) {
+        m_window->showPage(PageKey::browse);
+        QTRY_COMPARE(shownTitles(page()), QStringList{u"SODIUM"_s});
+        QTRY_COMPARE(finished.size(), 1);
+    }
+    const qsizetype before = m_modrinth->calls(u"/search"_s).size();
+    m_window->openBrowse(4, m_own);
+    QTRY_COMPARE(shownTitles(page()), QStringList{u"COMPLEMENTARY"_s});
+    QTRY_COMPARE(finished.size(), int(before) + 1);
+    QCoreApplication::processEvents();
+    QCOMPARE(m_modrinth->calls(u"/search"_s).size(), before + 1);
+    QCOMPARE(finished.size(), int(before) + 1);
+}
+
+// Catches the count of the list before standing above the next search's "Searching" line (and
+// its "Trying again"): the count belongs to the cards it counted.
+void BrowsePageTest::newListTakesTheCountLineAway()
+{
+    m_modrinth->addProject(project(u"sodium"_s));
+    m_modrinth->addProject(project(u"faithful"_s, u"resourcepack"_s));
+    BrowsePage &browse = page();
+    browse.search(false);
+    QTRY_COMPARE(shownTitles(browse), QStringList{u"SODIUM"_s});
+    QCOMPARE(browse.countLine()->text(), u"1 result for Minecraft 1.20.1 on Modrinth"_s);
+    m_server->setAnswerFilter(
+        [](const FakeRequest &, const FakeReply &answer) { return answer.withDelay(600); });
+    QTest::keyClick(browse.tabs(), Qt::Key_Right);
+    QCOMPARE(browse.projectType(), u"resourcepack"_s);
+    QVERIFY(showsText(*browse.listWidget(), u"Searching Modrinth…"_s));
+    QCOMPARE(browse.countLine()->text(), QString());
+    QTRY_COMPARE(shownTitles(browse), QStringList{u"FAITHFUL"_s});
+    QCOMPARE(browse.countLine()->text(), u"1 result for Minecraft 1.20.1 on Modrinth"_s);
+
+    // "Load more" adds to the cards the count still describes.
+    browse.search(true);
+    QCOMPARE(browse.countLine()->text(), u"1 result for Minecraft 1.20.1 on Modrinth"_s);
 }
 
 // An instance still in the previous launcher can't take installs: the row and the searches

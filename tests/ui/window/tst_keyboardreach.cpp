@@ -6,17 +6,20 @@
 #include "WindowFixture.h"
 #include "core/Instances.h"
 #include "ui/widgets/LazyRowList.h"
+#include "ui/widgets/PillTabs.h"
 #include "ui/widgets/RailInstance.h"
 #include "ui/widgets/ResultCard.h"
 #include "ui/window/HomeWindow.h"
 #include "ui/window/InstanceRail.h"
 #include "ui/window/PageKeys.h"
 #include "ui/window/pages/BrowsePage.h"
+#include "ui/window/pages/InstancePage.h"
 #include "ui/window/pages/LibraryPage.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -77,13 +80,16 @@ QList<QWidget *> tabRound(QWidget &window)
     return walked;
 }
 
-// The label a player reads on a stop: a button's text, else its accessible name, else its
-// object name.
+// The label a player reads on a stop: a button's text, a field's hint, else its accessible
+// name, else its object name.
 QString labelOf(const QWidget *stop)
 {
     if (const auto *button = qobject_cast<const QAbstractButton *>(stop);
         button && !button->text().trimmed().isEmpty())
         return button->text().trimmed();
+    if (const auto *field = qobject_cast<const QLineEdit *>(stop);
+        field && !field->placeholderText().isEmpty())
+        return field->placeholderText();
     return stop->accessibleName().isEmpty() ? stop->objectName() : stop->accessibleName();
 }
 
@@ -210,6 +216,66 @@ private Q_SLOTS:
         window.show();
         QApplication::setActiveWindow(&window);
         QVERIFY(QTest::qWaitForWindowActive(&window));
+
+        QStringList met;
+        for (const QWidget *stop : tabRound(window)) {
+            if (const QString label = labelOf(stop); order.contains(label) && !met.contains(label))
+                met.append(label);
+        }
+        QCOMPARE(met, order);
+    }
+
+    void instancePageReadsTheLeftColumnFirst_data()
+    {
+        QTest::addColumn<bool>("otherKind");
+        QTest::addColumn<QStringList>("order");
+        QTest::newRow("as built") << false
+                                  << QStringList{u"Add mods"_s,       u"Add resource packs"_s,
+                                                 u"Add shaders"_s,    u"Kind of content"_s,
+                                                 u"Search content"_s, u"Browse mods"_s,
+                                                 u"Launch"_s,         u"Options"_s,
+                                                 u"Browse content"_s};
+        // The list is made again, after the side column; the round starts on the kinds.
+        QTest::newRow("another kind picked")
+            << true
+            << QStringList{u"Search content"_s, u"Browse resource packs"_s, u"Launch"_s,
+                           u"Browse content"_s};
+    }
+
+    // Catches the instance page's side column read before its left column: one round of Tab
+    // meets the add buttons, the kinds, the search field and the list before Launch.
+    void instancePageReadsTheLeftColumnFirst()
+    {
+        QFETCH(bool, otherKind);
+        QFETCH(QStringList, order);
+        WindowFixture fixture;
+        fixture.environment.set("HALVORAN_MOCK_OFFLINE", "1");
+        const QString id = makeOwnInstance(u"Tile Pack"_s);
+        HomeWindow window;
+        window.selectInstance(id, false);
+        window.resize(1180, 740);
+        window.showPage(PageKey::instance);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        if (otherKind) {
+            PillTabs *kinds = nullptr;
+            for (QWidget *child : window.instancePage()->findChildren<QWidget *>())
+                kinds = kinds ? kinds : dynamic_cast<PillTabs *>(child);
+            QVERIFY(kinds);
+            kinds->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(kinds, Qt::Key_Right);
+            QCOMPARE(kinds->current, 1);
+            // The new list shows on the next turn of the event loop.
+            const auto listShown = [&window] {
+                for (const QPushButton *button :
+                     window.instancePage()->findChildren<QPushButton *>())
+                    if (button->text() == "Browse resource packs"_L1 && button->isVisible())
+                        return true;
+                return false;
+            };
+            QTRY_VERIFY(listShown());
+        }
 
         QStringList met;
         for (const QWidget *stop : tabRound(window)) {

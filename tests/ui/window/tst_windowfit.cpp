@@ -10,10 +10,13 @@
 #include "ui/window/HomeWindow.h"
 #include "ui/window/PageKeys.h"
 #include "ui/window/TopBar.h"
+#include "ui/window/pages/LibraryPage.h"
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
+#include <QComboBox>
 #include <QCoreApplication>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -158,6 +161,51 @@ private Q_SLOTS:
                                         .arg(text.width()).arg(text.height()).arg(moon.x()).arg(moon.y())));
             }
         }
+    }
+
+    void libraryHintShowsWhole_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("smallest") << QSize(960, 640);
+        QTest::newRow("opening") << windowGeometryFor(availableArea()).size;
+        QTest::newRow("wide") << QSize(1600, 900);
+    }
+
+    // Catches "Search instances" cut to "Search insta…" in the smallest window, or a box beside
+    // it cut to make room: the hint, typed into the field, is shown whole without the field
+    // scrolling it, and each box is as wide as its longest item needs.
+    void libraryHintShowsWhole()
+    {
+        QFETCH(QSize, size);
+        WindowFixture fixture;
+        HomeWindow window;
+        window.showPage(PageKey::library);
+        window.resize(size);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCoreApplication::processEvents(); // the layouts settle on posted events
+        QLineEdit *field = window.libraryPage()->search();
+        const QString hint = field->placeholderText();
+        QCOMPARE(hint, u"Search instances"_s);
+        // The field scrolls its text while painting.
+        const auto cursorAt = [field](int position) {
+            field->setCursorPosition(position);
+            field->grab();
+            return field->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
+        };
+        field->setText(hint);
+        const int end = cursorAt(int(hint.size()));
+        const int start = cursorAt(0);
+        const qreal shown = end - start;
+        const qreal whole = QFontMetricsF(field->font()).horizontalAdvance(hint);
+        QVERIFY2(
+            shown >= whole - 1,
+            qPrintable(u"%1 of %2 px at width %3"_s.arg(shown).arg(whole).arg(field->width())));
+        for (const QComboBox *box : {window.libraryPage()->sort(), window.libraryPage()->filter()})
+            QVERIFY2(box->width() >= box->sizeHint().width(),
+                     qPrintable(u"%1 at %2 of %3"_s.arg(box->currentText())
+                                    .arg(box->width())
+                                    .arg(box->sizeHint().width())));
     }
 };
 

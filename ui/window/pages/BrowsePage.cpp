@@ -208,6 +208,8 @@ void BrowsePage::search(bool append)
         m_results.clear();
         m_shown = 0;
         m_more->hide();
+        // The count told of the cards that just went.
+        m_header->clear();
         m_searching = makePlainLabel(windowText("Searching Modrinth…"), {}, m_listWidget);
         m_searching->setObjectName(u"halvoranPageSub"_s);
         m_list->addWidget(m_searching);
@@ -262,8 +264,6 @@ void BrowsePage::showFailure(const Request &request)
     }
     delete m_searching;
     m_list->addWidget(m_failure);
-    // The count answered the search before.
-    m_header->clear();
 }
 
 void BrowsePage::addCard(const QJsonObject &hit, const QString &projectType,

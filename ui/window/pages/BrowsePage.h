@@ -29,8 +29,9 @@ class ResultCard;
 // browse target, the instance that installs land in, which its "Installing to" row
 // (BrowseTargetRow) shows and picks. Typing searches after a pause, tab and sort at once; "Load
 // more" adds the next 20 results. Only the newest request's reply touches the list. A new search
-// takes the cards of the one before away at once, so a failed one shows its error alone; a failed
-// "Load more" keeps the cards above the error and asks for the same page again.
+// takes the cards of the one before and their count away at once, so a failed one shows its
+// error alone; a failed "Load more" keeps the cards above the error and asks for the same page
+// again.
 //
 // The cards mark projects the target holds already from the shared installed index, which is
 // rebuilt off the GUI thread for every new list and whenever syncInstalled() is called.

@@ -17,9 +17,10 @@
 #include "ui/widgets/EmptyState.h"
 #include "ui/widgets/Faces.h"
 #include "ui/widgets/InstanceIcons.h"
-#include "ui/widgets/LazyColumn.h"
 #include "ui/widgets/LayoutHelpers.h"
+#include "ui/widgets/LazyColumn.h"
 #include "ui/widgets/PillTabs.h"
+#include "ui/widgets/TabOrder.h"
 #include "ui/widgets/WidgetFactories.h"
 #include "ui/window/pages/ContentRow.h"
 
@@ -173,6 +174,13 @@ void ContentTab::reload()
             },
             this));
     }
+    // Made after the page around it, the list would come last in Tab's order; it is read right
+    // after the search field.
+    QList<QWidget *> stops;
+    for (int i = 0; i < m_list->count(); ++i)
+        if (QWidget *made = m_list->itemAt(i)->widget())
+            stops += focusTakersIn(made);
+    placeInTabOrderAfter(m_search, stops);
 
     hashInBackground(entries);
     if (m_host.offline || (unknown.isEmpty() && knownWithoutUpdateCheck.isEmpty()))

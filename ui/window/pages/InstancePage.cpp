@@ -115,10 +115,11 @@ void InstancePage::rebuild()
         presentInstance(instance, m_builtRun, m_host.gameVersion(instance),
                         QUrl(BuiltinSettings::makerWebSite()).host());
     buildHeader(instance, shown);
-    buildSideColumn(shown);
     buildAddRow();
     buildCopyNotice(shown);
     m_contentLayout->addWidget(m_host.buildContent(m_content));
+    // Made after the left column: Tab reads the page's left column first.
+    buildSideColumn(shown);
     // Below a short list. Its stretch factor keeps the room it leaves from the header, whose
     // centring stretches would otherwise grow it, and whose height must follow its width: wrapped
     // badges need a second line.

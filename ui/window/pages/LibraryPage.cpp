@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <utility>
 
 using namespace Qt::StringLiterals;
@@ -27,13 +28,24 @@ constexpr int tileHeight = 84;
 constexpr int gridSpacing = 12;
 constexpr int emptyMessageHeight = 64;
 
+// The field's width that shows its hint whole. Qt's size hint is room for 17 "x" with the
+// field's frame, padding, margins and actions around it; the hint takes the x's place.
+int widthShowingHint(const QLineEdit *field)
+{
+    const QFontMetrics metrics(field->font());
+    const int around = field->sizeHint().width() - 17 * metrics.horizontalAdvance(u'x');
+    return around + metrics.horizontalAdvance(field->placeholderText()) + 1;
+}
+
 QComboBox *makeBox(const QStringList &items, QWidget *parent)
 {
     auto *box = new QComboBox(parent);
     box->addItems(items);
-    // At least 150 wide, wider where the longest item needs it.
+    // At least 150 wide, wider where the longest item needs it, also when the row is short of
+    // room.
     box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-    box->setMinimumWidth(150);
+    box->ensurePolished();
+    box->setMinimumWidth(std::max(150, box->sizeHint().width()));
     box->setFixedHeight(38);
     return box;
 }
@@ -57,16 +69,21 @@ LibraryPage::LibraryPage(Host host, QWidget *parent)
     titles->addWidget(title);
     auto *caption = new QLabel(tr("Every instance in one place."), this);
     caption->setObjectName(u"halvoranRowCaption"_s);
+    // In the smallest window the caption takes a second line so that the controls beside it
+    // show their words whole.
+    caption->setWordWrap(true);
     titles->addWidget(caption);
     header->addLayout(titles, 1);
 
     m_search = new QLineEdit(this);
     m_search->setPlaceholderText(tr("Search instances"));
     m_search->addAction(makeIcon(u"search"_s, dimTextColor, 16), QLineEdit::LeadingPosition);
-    // Gives way before the boxes and the button are cut in the smallest window.
+    // Gives way before the boxes and the button are cut in the smallest window, down to the
+    // width its hint shows whole in.
     m_search->setFixedHeight(38);
-    m_search->setMinimumWidth(140);
-    m_search->setMaximumWidth(230);
+    const int fitsHint = widthShowingHint(m_search);
+    m_search->setMinimumWidth(fitsHint);
+    m_search->setMaximumWidth(std::max(230, fitsHint));
     header->addWidget(m_search, 1);
     m_sort = makeBox({tr("Last played"), tr("Name"), tr("Minecraft version")}, this);
     header->addWidget(m_sort);
