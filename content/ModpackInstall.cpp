@@ -270,7 +270,8 @@ void ModpackInstall::startFile(const ModpackIndex::Job &job)
     auto flow = std::make_shared<HostDelivery::Flow>(m_delivery.begin(job.url.host()));
     m_inFlight.append(flow);
     ContentDownload *download = newDownload();
-    download->setDataWatch([this, flow] { m_delivery.noteData(*flow); });
+    download->setDataWatch(
+        [this, flow](qint64 received) { m_delivery.noteData(*flow, received); });
     download->start(
         {.url = job.url,
          .target = job.path,
@@ -392,6 +393,7 @@ ContentDownload *ModpackInstall::newDownload()
 {
     auto *download = new ContentDownload(m_network, this);
     download->setSilenceLimit(m_timings.silenceLimitMs);
+    download->setRateFloorWindow(m_timings.rateFloorWindowMs);
     return download;
 }
 

@@ -1,6 +1,7 @@
 #include "content/ModrinthService.h"
 
 #include "core/BuiltinSettings.h"
+#include "net/RateFloorWatch.h"
 
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
@@ -183,6 +184,7 @@ void ModrinthService::post(const QString &path, const QJsonObject &body, ObjectD
     request.setHeader(QNetworkRequest::ContentTypeHeader, u"application/json"_s);
     QNetworkReply *reply =
         m_network->post(request, QJsonDocument(body).toJson(QJsonDocument::Compact));
+    RateFloorWatch::watch(reply, RateFloorWatch::defaultWindowMs);
     connect(reply, &QNetworkReply::finished, this, [reply, done = std::move(done)] {
         reply->deleteLater();
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();

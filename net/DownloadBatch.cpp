@@ -18,6 +18,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
 #include <QNetworkReply>
+#include <QPointer>
 #include <QSharedPointer>
 #include <QThreadPool>
 #include <QTimer>
@@ -101,6 +102,7 @@ struct DownloadBatch::Transfer {
     qint64 received = 0;  // body bytes taken from the reply so far
     bool tooLarge = false; // cut off for passing its limit
     HostDelivery::Flow flow;
+    QPointer<RateFloorWatch> pace; // a child of the reply
     QElapsedTimer sinceStamp; // since the part file was opened or last stamped
 };
 
@@ -313,6 +315,8 @@ void DownloadBatch::startJob(Job job, const std::shared_ptr<PartFileWriter> &wri
     }
     transfer->reply = transfer->manager->get(request);
     transfer->reply->setReadBufferSize(replyReadBufferSize);
+    transfer->pace =
+        RateFloorWatch::watch(transfer->reply, m_timings.rateFloorWindowMs, lineTo(job.url.host()));
     transfer->flow = m_delivery.begin(job.url.host());
     transfer->sinceStamp.start();
     m_transfers.append(transfer);
@@ -335,7 +339,7 @@ void DownloadBatch::startJob(Job job, const std::shared_ptr<PartFileWriter> &wri
     connect(transfer->reply, &QNetworkReply::downloadProgress, this,
             [this, weak](qint64 received) {
         if (const std::shared_ptr<Transfer> transfer = weak.lock(); transfer && received > 0)
-            noteData(*transfer);
+            noteData(*transfer, received);
     });
     connect(transfer->reply, &QNetworkReply::readyRead, this, [this, weak] {
         if (const std::shared_ptr<Transfer> transfer = weak.lock())
@@ -359,8 +363,12 @@ void DownloadBatch::readBody(Transfer &transfer)
         return;
     }
     if (transfer.unwritten.size() >= writePortionSize
-        && !transfer.writer->append(std::exchange(transfer.unwritten, {})))
+        && !transfer.writer->append(std::exchange(transfer.unwritten, {}))) {
         transfer.paused = true;
+        // The disk holds the body back, not the host.
+        if (transfer.pace)
+            transfer.pace->hold();
+    }
     // A file that cannot be written will not get better: stop fetching it (a reply that has
     // ended already must not be aborted again).
     if (transfer.writer->hasFailed() && transfer.reply->isRunning())
@@ -395,6 +403,8 @@ bool DownloadBatch::exceedsLimit(Transfer &transfer, qint64 moreBytes)
 void DownloadBatch::resumeBody(Transfer &transfer)
 {
     transfer.paused = false;
+    if (transfer.pace)
+        transfer.pace->resume();
     readBody(transfer);
 }
 
@@ -512,9 +522,18 @@ void DownloadBatch::completeJob(const Job &job)
     Q_EMIT progress(m_done, m_total, m_bytes);
 }
 
-void DownloadBatch::noteData(Transfer &transfer)
+// The parallel transfers to one host share a connection's speed, and are judged together.
+std::shared_ptr<RateFloorWatch::Line> DownloadBatch::lineTo(const QString &host)
 {
-    m_delivery.noteData(transfer.flow);
+    std::shared_ptr<RateFloorWatch::Line> &line = m_lines[host];
+    if (!line)
+        line = std::make_shared<RateFloorWatch::Line>();
+    return line;
+}
+
+void DownloadBatch::noteData(Transfer &transfer, qint64 received)
+{
+    m_delivery.noteData(transfer.flow, received);
     // Bodies reach their files in portions, a whole one only at its end.
     if (transfer.sinceStamp.elapsed() >= m_timings.partRefreshMs) {
         transfer.writer->keepFresh();

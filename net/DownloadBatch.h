@@ -7,6 +7,7 @@
 #include <QCryptographicHash>
 #include <QList>
 #include <QNetworkProxy>
+#include <QHash>
 #include <QObject>
 #include <QQueue>
 #include <QSet>
@@ -82,7 +83,8 @@ private:
                                                 bool written, qint64 size,
                                                 const QString &digestHex);
     void completeJob(const Job &job);
-    void noteData(Transfer &transfer);
+    void noteData(Transfer &transfer, qint64 received);
+    std::shared_ptr<RateFloorWatch::Line> lineTo(const QString &host);
     void watchSilence();
     void noteHostFailure(const Transfer &failed, int status, const Failure &failure);
     void giveUp(const QString &message);
@@ -93,6 +95,7 @@ private:
     ManagerSetup m_managerSetup;
     Downloader::Timings m_timings;
     HostDelivery m_delivery;          // when each host last delivered
+    QHash<QString, std::shared_ptr<RateFloorWatch::Line>> m_lines; // per host, for the rate floor
     QSet<QString> m_quietHosts;       // hosts whose current silence has been announced
     QTimer m_silenceWatch;
     bool m_givenUp = false;

@@ -647,7 +647,7 @@ private Q_SLOTS:
         QFETCH(ModpackInstall::Timings, timings);
         QFETCH(QString, reason);
         PackRig rig;
-        const QByteArray big(4000, 'g'), small = "small";
+        const QByteArray big(16000, 'g'), small = "small";
         // About two seconds in all.
         rig.server.serve(u"/pack-hosts/github.com/big.jar"_s,
                          FakeReply::trickledThenCut(big, stalls));
