@@ -109,16 +109,23 @@ struct DownloadBatch::Transfer {
 // Why an attempt failed.
 struct DownloadBatch::Failure {
     enum class Kind {
-        PartNotOpened, // detail: the ".part" path
-        Network,       // detail: "HTTP <status>" or the network layer's text
+        // These three name the target and the system's reason (writeDetail): the ".part" is
+        // hidden, and the player needs to know why (a full disk, say).
+        PartNotOpened,
+        Network, // detail: "HTTP <status>" or the network layer's text
         Checksum,
-        TooLarge,       // detail: the limit in bytes
-        PartNotWritten, // detail: the ".part" path
-        NotReplaced,    // detail: the target path
+        TooLarge, // detail: the limit in bytes
+        PartNotWritten,
+        NotReplaced,
     };
     Kind kind;
     QString detail;
     bool retryable = false;
+
+    static QString writeDetail(const QString &target, const QString &reason)
+    {
+        return reason.isEmpty() ? target : Downloader::tr("%1: %2").arg(target, reason);
+    }
 
     QString text() const
     {
@@ -293,7 +300,8 @@ void DownloadBatch::startJob(Job job, const std::shared_ptr<PartFileWriter> &wri
     ++job.attempt;
     if (!writer->isOpen()) {
         // Nothing could be stored, so no request goes out.
-        endAttempt(job, {Failure::Kind::PartNotOpened, writer->path()});
+        endAttempt(job, {Failure::Kind::PartNotOpened,
+                         Failure::writeDetail(job.path, writer->openError())});
         return;
     }
 
@@ -473,7 +481,7 @@ void DownloadBatch::settle(const std::shared_ptr<Transfer> &transfer, std::optio
             QFile::remove(partPath);
         else
             failure =
-                placeDownload(job, partPath, outcome.written, outcome.size, outcome.digestHex);
+                placeDownload(job, partPath, outcome);
         // The writer is done with the body's buffer by now.
         handoff->deliver([this, job, failure, wholeBodyReserved] {
             --m_settling;
@@ -487,15 +495,17 @@ void DownloadBatch::settle(const std::shared_ptr<Transfer> &transfer, std::optio
     });
 }
 
-std::optional<DownloadBatch::Failure> DownloadBatch::placeDownload(const Job &job,
-                                                             const QString &partPath, bool written,
-                                                             qint64 size, const QString &digestHex)
+std::optional<DownloadBatch::Failure>
+DownloadBatch::placeDownload(const Job &job, const QString &partPath,
+                             const PartFileWriter::Outcome &outcome)
 {
     std::optional<Failure> failure;
-    if (!written) {
-        failure = Failure{Failure::Kind::PartNotWritten, partPath};
-    } else if ((job.size >= 0 && size != job.size)
-               || (decidingAlgorithm(job) && !sameHexDigest(digestHex, decidingDigest(job)))) {
+    if (!outcome.written) {
+        failure =
+            Failure{Failure::Kind::PartNotWritten, Failure::writeDetail(job.path, outcome.error)};
+    } else if ((job.size >= 0 && outcome.size != job.size)
+               || (decidingAlgorithm(job)
+                   && !sameHexDigest(outcome.digestHex, decidingDigest(job)))) {
         failure = Failure{Failure::Kind::Checksum, QString(), !job.mismatchIsFinal};
     } else {
         if (job.executable) {
@@ -508,7 +518,7 @@ std::optional<DownloadBatch::Failure> DownloadBatch::placeDownload(const Job &jo
         if (Platform::replaceFile(partPath, job.path, &reason))
             return std::nullopt;
         qInfo("DOWNLOAD_REPLACE_FAILED %s: %s", qPrintable(job.path), qPrintable(reason));
-        failure = Failure{Failure::Kind::NotReplaced, job.path};
+        failure = Failure{Failure::Kind::NotReplaced, Failure::writeDetail(job.path, reason)};
     }
     QFile::remove(partPath);
     return failure;

@@ -2,6 +2,7 @@
 
 #include "net/Downloader.h"
 #include "net/HostDelivery.h"
+#include "net/PartFileWriter.h"
 #include "net/RetryPolicy.h"
 
 #include <QCryptographicHash>
@@ -17,7 +18,6 @@
 #include <memory>
 #include <optional>
 
-class PartFileWriter;
 class QNetworkAccessManager;
 class ThreadHandoff;
 
@@ -80,8 +80,7 @@ private:
     void onJobFinished(const std::shared_ptr<Transfer> &transfer);
     void settle(const std::shared_ptr<Transfer> &transfer, std::optional<Failure> failure);
     static std::optional<Failure> placeDownload(const Job &job, const QString &partPath,
-                                                bool written, qint64 size,
-                                                const QString &digestHex);
+                                                const PartFileWriter::Outcome &outcome);
     void completeJob(const Job &job);
     void noteData(Transfer &transfer, qint64 received);
     std::shared_ptr<RateFloorWatch::Line> lineTo(const QString &host);

@@ -407,7 +407,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("setup");
         QTest::addColumn<FakeReply>("answer");
-        QTest::addColumn<QString>("error"); // {url}, {path}, {part} filled in
+        QTest::addColumn<QString>("error"); // {url} and {path} filled in
         QTest::addColumn<int>("requests");
 
         const FakeReply body = FakeReply::ok(bodyOf("body", 20000));
@@ -417,14 +417,15 @@ private Q_SLOTS:
         QTest::newRow("failed download leaves the old file")
             << u"old file"_s << FakeReply::withStatus(410)
             << u"Download failed: {url} (HTTP 410)"_s << 1;
+        // The file the player knows is named, never its hidden ".part", with the system's reason.
         QTest::newRow("target below a regular file")
-            << u"below a file"_s << body << u"Can't write {part}"_s << 0;
+            << u"below a file"_s << body << u"Can't write {path}: Not a directory"_s << 0;
         QTest::newRow("replacement refused: the old target stays")
-            << u"folder at target"_s << body << u"Download failed: {url} (Can't write {path})"_s
-            << 1;
+            << u"folder at target"_s << body
+            << u"Download failed: {url} (Can't write {path}: Is a directory)"_s << 1;
         QTest::newRow("disk full while writing")
-            << u"disk full"_s << body << u"Download failed: {url} (Can't write {part})"_s
-            << 1;
+            << u"disk full"_s << body
+            << u"Download failed: {url} (Can't write {path}: No space left on device)"_s << 1;
     }
 
     void failures()
@@ -461,8 +462,7 @@ private Q_SLOTS:
         QVERIFY(!batch.ok());
         QCOMPARE(batch.error(), QString(error)
                                     .replace(u"{url}"_s, job.url.toString())
-                                    .replace(u"{path}"_s, path)
-                                    .replace(u"{part}"_s, pinned.beside(path)));
+                                    .replace(u"{path}"_s, path));
         QTEST(int(m_server->requests().size()), "requests");
         QCOMPARE(batch.notices.size(), 0);
         QCOMPARE(batch.progress.size(), 0);
