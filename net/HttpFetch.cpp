@@ -120,6 +120,8 @@ void attempt(const std::shared_ptr<Fetch> &fetch, int attemptNumber)
                             <= fetch->timings.giveUpAfterMs;
         if (attemptNumber >= fetch->options.attempts || !isRetryableFailure(status, error)
             || !inTime) {
+            if (fetch->options.failedWith)
+                fetch->options.failedWith(status);
             fetch->callback(false, fetch->options.bodyOnFailure ? reply->readAll() : QByteArray(),
                             finalErrorText(fetch->url, status, error, errorText));
             return;

@@ -67,6 +67,9 @@ struct FetchOptions {
     int attempts = retryMaxAttempts;
     // Told each time a failed attempt will be followed by another, before the wait.
     std::function<void()> retrying = {};
+    // Told the HTTP status of a fetch that failed for good (0 when no answer came), before the
+    // callback: who tells the player may name a busy host as busy.
+    std::function<void(int status)> failedWith = {};
 };
 
 // One attempt of fetchWithRetry; it schedules the next one itself when the rule allows. Start

@@ -34,6 +34,11 @@ bool isRetryableFailure(int status, int networkError)
     }
 }
 
+bool isBusyAnswer(int status)
+{
+    return status == 429 || status == 503;
+}
+
 bool isTransientNetworkError(int networkError, const QString &errorText)
 {
     switch (networkError) {

@@ -25,6 +25,10 @@ struct TransientState {
 // authentication required, gone, invalid operation). status is 0 when no HTTP answer came.
 bool isRetryableFailure(int status, int networkError);
 
+// True for an answer that says the host is overloaded for now (HTTP 429 or 503): it was reached,
+// and asking again later may well do.
+bool isBusyAnswer(int status);
+
 // True for failures of the kind that fresh connections may cure: refused, closed or timed-out
 // connections, temporary network trouble, and HTTP/2 stream resets and GOAWAYs.
 bool isTransientNetworkError(int networkError, const QString &errorText);
