@@ -71,10 +71,7 @@ public:
     void setRateFloorWindow(int milliseconds) { m_rateFloorWindowMs = milliseconds; }
     // Before start(): onData runs each time part of the body arrives, with the bytes received
     // so far, for whoever judges the host by the data it keeps sending.
-    void setDataWatch(std::function<void(qint64 received)> onData)
-    {
-        m_onData = std::move(onData);
-    }
+    void setDataWatch(std::function<void(qint64 received)> onData) { m_onData = std::move(onData); }
     // After a DownloadFailed: true when the host was at fault (no connection, a silent transfer,
     // a server error), false when the file was (its size, checksum or a refused redirect).
     bool hostFailed() const { return m_hostFailed; }
