@@ -72,6 +72,8 @@ void ContentDownload::start(const Request &request, CommitCheck mayCommit, Done 
     m_writer->setRoomCallback([handoff = m_handoff, this] {
         handoff->deliver([this] {
             m_waitingForRoom = false;
+            if (m_pace)
+                m_pace->resume();
             readAvailable();
             if (m_reply && m_reply->isFinished())
                 onFinished();
@@ -84,6 +86,7 @@ void ContentDownload::start(const Request &request, CommitCheck mayCommit, Done 
                          QNetworkRequest::UserVerifiedRedirectPolicy);
     m_reply = m_network->get(get);
     m_reply->setReadBufferSize(readBufferSize);
+    m_pace = RateFloorWatch::watch(m_reply, m_rateFloorWindowMs);
     connect(m_reply, &QNetworkReply::redirected, this, [this](const QUrl &to) {
         if (m_request.redirectAllowed(to)) {
             Q_EMIT m_reply->redirectAllowed();
@@ -104,7 +107,7 @@ void ContentDownload::start(const Request &request, CommitCheck mayCommit, Done 
         m_quiet.restart();
         // (The network layer also reports progress of nothing, at the start and at the end.)
         if (received > 0 && m_onData)
-            m_onData();
+            m_onData(received);
     });
     connect(m_reply, &QNetworkReply::finished, this, &ContentDownload::onFinished);
     m_quiet.start();
@@ -146,6 +149,9 @@ void ContentDownload::readAvailable()
         }
         if (!m_writer->append(std::move(chunk))) {
             m_waitingForRoom = true;
+            // The disk holds the body back, not the host.
+            if (m_pace)
+                m_pace->hold();
             return;
         }
     }

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "net/RateFloorWatch.h"
+
 #include <QElapsedTimer>
 #include <QObject>
+#include <QPointer>
 #include <QTimer>
 #include <QString>
 #include <QUrl>
@@ -21,7 +24,8 @@ class ThreadHandoff;
 // game would load it.
 //
 // A transfer that receives nothing for the silence limit, before or after its first byte, is
-// cut off as "timed out".
+// cut off as "timed out"; one that moves less than the rate floor is cut off as "too slow"
+// (RateFloorWatch). Both are the host's fault.
 //
 // Owned by the install that starts it; GUI thread (the manager's). done runs exactly once, from
 // the event loop, unless the object is destroyed first (the transfer is then aborted and the
@@ -63,9 +67,11 @@ public:
     void start(const Request &request, CommitCheck mayCommit, Done done);
     // Before start().
     void setSilenceLimit(int milliseconds) { m_silenceLimitMs = milliseconds; }
-    // Before start(): onData runs each time part of the body arrives, for whoever judges the
-    // host by the data it keeps sending.
-    void setDataWatch(std::function<void()> onData) { m_onData = std::move(onData); }
+    // Before start().
+    void setRateFloorWindow(int milliseconds) { m_rateFloorWindowMs = milliseconds; }
+    // Before start(): onData runs each time part of the body arrives, with the bytes received
+    // so far, for whoever judges the host by the data it keeps sending.
+    void setDataWatch(std::function<void(qint64 received)> onData) { m_onData = std::move(onData); }
     // After a DownloadFailed: true when the host was at fault (no connection, a silent transfer,
     // a server error), false when the file was (its size, checksum or a refused redirect).
     bool hostFailed() const { return m_hostFailed; }
@@ -92,7 +98,9 @@ private:
     bool m_hostFailed = false;
     int m_status = 0; // the HTTP status of the answer, 0 before one came
     int m_silenceLimitMs = defaultSilenceLimitMs;
-    std::function<void()> m_onData;
+    int m_rateFloorWindowMs = RateFloorWatch::defaultWindowMs;
+    QPointer<RateFloorWatch> m_pace; // a child of the reply
+    std::function<void(qint64 received)> m_onData;
     QElapsedTimer m_quiet;
     QTimer m_silenceWatch;
 };

@@ -12,10 +12,12 @@
 #include "core/InstanceCreation.h"
 #include "game/VersionLists.h"
 #include "net/HttpFetch.h"
+#include "net/RetryPolicy.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -245,7 +247,8 @@ void ModpackInstall::buildInstance(const ModpackIndex &index)
 void ModpackInstall::fetchMore()
 {
     // A loop, never a recursion through the files: thousands of them may fail here in a row.
-    while (!m_givenUp && m_inFlight.size() < parallelFiles && m_next < m_jobs.size()) {
+    while (!m_givenUp && m_inFlight.size() + m_retrying < parallelFiles
+           && m_next < m_jobs.size()) {
         const qsizetype next = m_next++;
         if (const QString &whyNot = m_folderErrors.at(next); whyNot.isEmpty())
             startFile(m_jobs.at(next));
@@ -270,7 +273,8 @@ void ModpackInstall::startFile(const ModpackIndex::Job &job)
     auto flow = std::make_shared<HostDelivery::Flow>(m_delivery.begin(job.url.host()));
     m_inFlight.append(flow);
     ContentDownload *download = newDownload();
-    download->setDataWatch([this, flow] { m_delivery.noteData(*flow); });
+    download->setDataWatch(
+        [this, flow](qint64 received) { m_delivery.noteData(*flow, received); });
     download->start(
         {.url = job.url,
          .target = job.path,
@@ -298,6 +302,17 @@ void ModpackInstall::onFileDone(const ModpackIndex::Job &job, ContentDownload::S
         // Waiting out every file on a host that is down would keep the player for minutes.
         if (m_delivery.isDown(host)) {
             fail(hostFault);
+            return;
+        }
+        // A busy, silent or trickling host is asked again under the launcher's one retry rule,
+        // as the game files are.
+        if (const int attempt = ++m_attempts[job.path]; attempt < retryMaxAttempts) {
+            ++m_retrying;
+            QTimer::singleShot(retryDelayMs(attempt), Qt::PreciseTimer, this, [this, job] {
+                --m_retrying;
+                if (!m_givenUp)
+                    startFile(job);
+            });
             return;
         }
         settle(job, detail, hostFault);
@@ -392,6 +407,7 @@ ContentDownload *ModpackInstall::newDownload()
 {
     auto *download = new ContentDownload(m_network, this);
     download->setSilenceLimit(m_timings.silenceLimitMs);
+    download->setRateFloorWindow(m_timings.rateFloorWindowMs);
     return download;
 }
 

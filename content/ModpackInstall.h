@@ -28,7 +28,9 @@ class QNetworkAccessManager;
 // process) never leaves a listed instance: what it built goes with the work folder.
 //
 // Files that fail for their own reason (a checksum, a size, a missing file) are counted and each
-// logged with its reason; the instance is made even when some fail. A host that is down ends the
+// logged with its reason; the instance is made even when some fail. A file its host failed
+// (no connection, a silent or trickling transfer, a server error or a busy answer) is asked
+// again under the shared retry rule (RetryPolicy.h) before it counts as failed. A host that is down ends the
 // whole install with one message naming it and the reason, or what it answered: one that
 // fails again long after it last delivered (the game downloads' rule, HostDelivery), and one
 // that delivered nothing at all while its files failed through its fault (no connection, a
@@ -58,6 +60,9 @@ public:
         // A pause in a file's data this long ends its flow; data that has come this long
         // without such a pause is flowing, which counts as delivery.
         int quietSpellMs = 5000;
+        // A file moving less fails as "too slow", like a silent one; such a trickle is no
+        // delivery either.
+        int rateFloorWindowMs = RateFloorWatch::defaultWindowMs;
     };
 
     // Pack files in flight at once.
@@ -116,6 +121,8 @@ private:
         QString hostFault; // no connection, a silent transfer, a server error: see onFileDone
     };
     QHash<QString, Failure> m_failures; // a failed job's path -> why
+    QHash<QString, int> m_attempts;     // a job's path -> its attempts that failed so far
+    int m_retrying = 0;                 // files waiting to be asked again
     HostDelivery m_delivery;
     QList<std::shared_ptr<HostDelivery::Flow>> m_inFlight; // one per file being fetched
 };

@@ -1,6 +1,8 @@
 #include "content/ModrinthService.h"
 
 #include "core/BuiltinSettings.h"
+#include "net/RateFloorWatch.h"
+#include "net/RetryPolicy.h"
 
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
@@ -8,6 +10,8 @@
 #include <QPointer>
 #include <QRegularExpression>
 #include <QUrlQuery>
+
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -90,7 +94,7 @@ QJsonObject ModrinthService::primaryFile(const QJsonArray &files)
 }
 
 void ModrinthService::search(const QString &query, const QString &facets, const QString &index,
-                             int offset, ObjectDone done, std::function<void()> retrying)
+                             int offset, SearchDone done, std::function<void()> retrying)
 {
     QUrlQuery items;
     items.addQueryItem(u"query"_s, QString::fromUtf8(QUrl::toPercentEncoding(query)));
@@ -109,8 +113,8 @@ void ModrinthService::search(const QString &query, const QString &facets, const 
     }
     get(
         apiUrl(u"/search"_s, items),
-        [done = std::move(done)](bool ok, const QByteArray &body) {
-            done(ok, ok ? readObject(body) : QJsonObject());
+        [done = std::move(done)](Outcome outcome, const QByteArray &body) {
+            done(outcome, outcome == Outcome::Answered ? readObject(body) : QJsonObject());
         },
         options);
 }
@@ -126,9 +130,11 @@ void ModrinthService::projects(const QStringList &ids, ArrayDone done)
 {
     QUrlQuery items;
     items.addQueryItem(u"ids"_s, QString::fromUtf8(QUrl::toPercentEncoding(compactArray(ids))));
-    get(apiUrl(u"/projects"_s, items), [done = std::move(done)](bool ok, const QByteArray &body) {
-        done(ok, ok ? readArray(body) : QJsonArray());
-    });
+    get(apiUrl(u"/projects"_s, items),
+        [done = std::move(done)](Outcome outcome, const QByteArray &body) {
+            const bool ok = outcome == Outcome::Answered;
+            done(ok, ok ? readArray(body) : QJsonArray());
+        });
 }
 
 void ModrinthService::latestVersions(const QStringList &sha1s, const QStringList &loaders,
@@ -143,11 +149,11 @@ void ModrinthService::latestVersions(const QStringList &sha1s, const QStringList
 }
 
 void ModrinthService::projectVersions(const QString &projectId, const QStringList &loaders,
-                                      const QString &gameVersion, ArrayDone done)
+                                      const QString &gameVersion, VersionsDone done)
 {
     if (!isIdentifier(projectId)) {
         QMetaObject::invokeMethod(
-            this, [done = std::move(done)] { done(false, {}); }, Qt::QueuedConnection);
+            this, [done = std::move(done)] { done(Outcome::Failed, {}); }, Qt::QueuedConnection);
         return;
     }
     QUrlQuery items;
@@ -158,23 +164,27 @@ void ModrinthService::projectVersions(const QString &projectId, const QStringLis
         items.addQueryItem(u"game_versions"_s,
                            QString::fromUtf8(QUrl::toPercentEncoding(compactArray({gameVersion}))));
     const QString path = u"/project/"_s + projectId + u"/version"_s;
-    get(apiUrl(path, items), [done = std::move(done)](bool ok, const QByteArray &body) {
-        done(ok, ok ? readArray(body) : QJsonArray());
+    get(apiUrl(path, items), [done = std::move(done)](Outcome outcome, const QByteArray &body) {
+        done(outcome, outcome == Outcome::Answered ? readArray(body) : QJsonArray());
     });
 }
 
 void ModrinthService::get(const QUrl &url,
-                          std::function<void(bool ok, const QByteArray &body)> done,
+                          std::function<void(Outcome outcome, const QByteArray &body)> done,
                           const FetchOptions &options)
 {
+    // A busy answer is told apart from no answer: Modrinth was reached.
+    auto busy = std::make_shared<bool>(false);
+    FetchOptions telling = options;
+    telling.failedWith = [busy](int status) { *busy = isBusyAnswer(status); };
     fetchAttempt(
         m_network, url,
-        [guard = QPointer(this), done = std::move(done)](bool ok, const QByteArray &body,
-                                                         const QString &) {
+        [guard = QPointer(this), done = std::move(done), busy](bool ok, const QByteArray &body,
+                                                               const QString &) {
             if (guard)
-                done(ok, body);
+                done(ok ? Outcome::Answered : *busy ? Outcome::Busy : Outcome::Failed, body);
         },
-        m_notices, 1, options);
+        m_notices, 1, telling);
 }
 
 void ModrinthService::post(const QString &path, const QJsonObject &body, ObjectDone done)
@@ -183,6 +193,7 @@ void ModrinthService::post(const QString &path, const QJsonObject &body, ObjectD
     request.setHeader(QNetworkRequest::ContentTypeHeader, u"application/json"_s);
     QNetworkReply *reply =
         m_network->post(request, QJsonDocument(body).toJson(QJsonDocument::Compact));
+    RateFloorWatch::watch(reply, RateFloorWatch::defaultWindowMs);
     connect(reply, &QNetworkReply::finished, this, [reply, done = std::move(done)] {
         reply->deleteLater();
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();

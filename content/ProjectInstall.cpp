@@ -103,15 +103,19 @@ void ProjectInstall::start(const QJsonObject &hit, const Instances::Info &target
     m_services.modrinth.projectVersions(
         hit.value("project_id"_L1).toString(), modpack ? QStringList() : loadersFor(m_kind),
         modpack ? QString() : gameVersion,
-        [guard = QPointer(this)](bool ok, const QJsonArray &versions) {
+        [guard = QPointer(this)](ModrinthService::Outcome outcome, const QJsonArray &versions) {
             if (guard)
-                guard->onVersions(ok, versions);
+                guard->onVersions(outcome, versions);
         });
 }
 
-void ProjectInstall::onVersions(bool ok, const QJsonArray &versions)
+void ProjectInstall::onVersions(ModrinthService::Outcome outcome, const QJsonArray &versions)
 {
-    if (!ok) {
+    if (outcome == ModrinthService::Outcome::Busy) {
+        finish(End::Failed, tr("Modrinth is busy right now. Try again in a moment."));
+        return;
+    }
+    if (outcome != ModrinthService::Outcome::Answered) {
         finish(End::Failed, tr("Couldn't reach Modrinth"));
         return;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "content/ModrinthService.h"
 #include "core/InstanceRecord.h"
 
 #include <QJsonArray>
@@ -68,7 +69,7 @@ public:
                Done done);
 
 private:
-    void onVersions(bool ok, const QJsonArray &versions);
+    void onVersions(ModrinthService::Outcome outcome, const QJsonArray &versions);
     void withIndex(std::function<void()> next);
     void chooseDestination();
     void download(const QString &folder);

@@ -163,6 +163,7 @@ void HalvoranModSync::requestManifest()
                                  QNetworkRequest::AlwaysNetwork);
     manifestRequest.setRawHeader("Cache-Control", "no-cache");
     QNetworkReply *reply = m_network->get(manifestRequest);
+    RateFloorWatch::watch(reply, m_timings.rateFloorWindowMs);
     m_reply = reply;
     connect(reply, &QNetworkReply::finished, this, [this, reply] { onManifest(reply); });
 }

@@ -4,6 +4,7 @@
 #include "mods/ModsManifest.h"
 #include "mods/RemoteModsManifest.h"
 #include "net/HostDelivery.h"
+#include "net/RateFloorWatch.h"
 #include "net/RetryPolicy.h"
 #include "net/ThreadHandoff.h"
 
@@ -58,6 +59,9 @@ public:
         // A host that fails again after delivering nothing this long ends the check, naming it:
         // with the time-out and the retry waits, within two minutes of its going silent.
         int hostGiveUpMs = 60000;
+        // A request moving less fails as "too slow" and is retried; such a trickle is no
+        // delivery either.
+        int rateFloorWindowMs = RateFloorWatch::defaultWindowMs;
     };
 
     // network is the window's manager and is not owned (null: checks do nothing); dataDir is
@@ -109,6 +113,7 @@ private:
         bool paused = false;                    // the writer's backlog is full
         bool cutOff = false; // aborted here (too large, or not writable), not by the host
         HostDelivery::Flow flow;
+        QPointer<RateFloorWatch> pace; // a child of the reply
         // The answer, taken when the reply finished.
         int status = 0;
         int error = 0; // QNetworkReply::NetworkError

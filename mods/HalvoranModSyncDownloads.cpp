@@ -113,13 +113,14 @@ void HalvoranModSync::startDownload(const ModsManifest::Mod &mod, const QString 
     QNetworkReply *reply = m_network->get(request(url, m_timings.jarTransferTimeoutMs));
     reply->setReadBufferSize(replyReadBufferSize);
     m_reply = reply;
+    m_download->pace = RateFloorWatch::watch(reply, m_timings.rateFloorWindowMs);
     m_download->flow = m_hosts.begin(url.host());
     writer->setRoomCallback(
         [this, handoff = m_handoff] { handoff->deliver([this] { resumeDownload(); }); });
     // Data counts as it reaches the reply, also while a slow disk holds the reading back.
     connect(reply, &QNetworkReply::downloadProgress, this, [this](qint64 received) {
         if (m_download && received > 0)
-            m_hosts.noteData(m_download->flow);
+            m_hosts.noteData(m_download->flow, received);
     });
     connect(reply, &QNetworkReply::readyRead, this, [this, reply] { readDownload(reply); });
     connect(reply, &QNetworkReply::finished, this, [this, reply] { onDownloadFinished(reply); });
@@ -138,8 +139,12 @@ void HalvoranModSync::readDownload(QNetworkReply *reply)
         reply->abort();
         return;
     }
-    if (!m_download->writer->append(std::move(chunk)))
+    if (!m_download->writer->append(std::move(chunk))) {
         m_download->paused = true;
+        // The disk holds the body back, not the host.
+        if (m_download->pace)
+            m_download->pace->hold();
+    }
 }
 
 void HalvoranModSync::resumeDownload()
@@ -147,6 +152,8 @@ void HalvoranModSync::resumeDownload()
     if (!m_download || !m_download->paused || !m_reply)
         return;
     m_download->paused = false;
+    if (m_download->pace)
+        m_download->pace->resume();
     readDownload(m_reply);
 }
 
@@ -160,7 +167,9 @@ void HalvoranModSync::onDownloadFinished(QNetworkReply *reply)
     }
     download->status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     download->error = reply->error();
-    download->errorText = reply->errorString();
+    // A transfer the rate floor ended says so, not "Operation canceled".
+    const QString tooSlow = RateFloorWatch::verdict(reply);
+    download->errorText = tooSlow.isEmpty() ? reply->errorString() : tooSlow;
     download->failure = failureText(reply);
     download->finalUrl = reply->url();
     // The reply itself stays until the download is judged, so that a retry can note its

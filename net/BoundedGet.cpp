@@ -38,6 +38,10 @@ void report(const QNetworkReply &reply, const Transfer &transfer, const BoundedG
         done(true, transfer.body, QString());
         return;
     }
+    if (const QString tooSlow = RateFloorWatch::verdict(&reply); !tooSlow.isEmpty()) {
+        done(false, {}, tooSlow);
+        return;
+    }
     if (reply.error() == QNetworkReply::OperationCanceledError) {
         done(false, {}, u"no data for too long"_s);
         return;
@@ -64,6 +68,7 @@ void boundedGet(QNetworkAccessManager *manager, QNetworkRequest request,
     request.setTransferTimeout(limits.timeoutMs);
     QNetworkReply *reply = manager->get(request);
     reply->setReadBufferSize(readAheadBytes);
+    RateFloorWatch::watch(reply, limits.rateFloorWindowMs);
     auto transfer = std::make_shared<Transfer>();
     const qint64 maxBytes = limits.maxBytes;
 

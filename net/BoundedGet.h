@@ -1,5 +1,7 @@
 #pragma once
 
+#include "net/RateFloorWatch.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QUrl>
@@ -11,7 +13,8 @@ class QNetworkRequest;
 class QObject;
 
 // One GET of a small picture (skins, avatars) from an address outside the launcher's control:
-// a single attempt, ended after timeoutMs without data moving, and never holding much more than
+// a single attempt, ended after timeoutMs without data moving or once it moves less than the
+// rate floor ("too slow (...)", RateFloorWatch), and never holding much more than
 // maxBytes of the body, so a hostile or stuck server neither fills memory nor keeps a reply open.
 //
 // GUI thread (the manager's). done runs exactly once from the event loop, (true, body, "") or
@@ -28,6 +31,7 @@ struct BoundedGetLimits {
     qint64 maxBytes = 2 * 1024 * 1024;
     int timeoutMs = 20000;
     PastTheCap pastTheCap = PastTheCap::Fail;
+    int rateFloorWindowMs = RateFloorWatch::defaultWindowMs;
 };
 
 using BoundedGetCallback =

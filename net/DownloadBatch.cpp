@@ -18,6 +18,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
 #include <QNetworkReply>
+#include <QPointer>
 #include <QSharedPointer>
 #include <QThreadPool>
 #include <QTimer>
@@ -101,22 +102,30 @@ struct DownloadBatch::Transfer {
     qint64 received = 0;  // body bytes taken from the reply so far
     bool tooLarge = false; // cut off for passing its limit
     HostDelivery::Flow flow;
+    QPointer<RateFloorWatch> pace; // a child of the reply
     QElapsedTimer sinceStamp; // since the part file was opened or last stamped
 };
 
 // Why an attempt failed.
 struct DownloadBatch::Failure {
     enum class Kind {
-        PartNotOpened, // detail: the ".part" path
-        Network,       // detail: "HTTP <status>" or the network layer's text
+        // These three name the target and the system's reason (writeDetail): the ".part" is
+        // hidden, and the player needs to know why (a full disk, say).
+        PartNotOpened,
+        Network, // detail: "HTTP <status>" or the network layer's text
         Checksum,
-        TooLarge,       // detail: the limit in bytes
-        PartNotWritten, // detail: the ".part" path
-        NotReplaced,    // detail: the target path
+        TooLarge, // detail: the limit in bytes
+        PartNotWritten,
+        NotReplaced,
     };
     Kind kind;
     QString detail;
     bool retryable = false;
+
+    static QString writeDetail(const QString &target, const QString &reason)
+    {
+        return reason.isEmpty() ? target : Downloader::tr("%1: %2").arg(target, reason);
+    }
 
     QString text() const
     {
@@ -291,7 +300,8 @@ void DownloadBatch::startJob(Job job, const std::shared_ptr<PartFileWriter> &wri
     ++job.attempt;
     if (!writer->isOpen()) {
         // Nothing could be stored, so no request goes out.
-        endAttempt(job, {Failure::Kind::PartNotOpened, writer->path()});
+        endAttempt(job, {Failure::Kind::PartNotOpened,
+                         Failure::writeDetail(job.path, writer->openError())});
         return;
     }
 
@@ -313,6 +323,8 @@ void DownloadBatch::startJob(Job job, const std::shared_ptr<PartFileWriter> &wri
     }
     transfer->reply = transfer->manager->get(request);
     transfer->reply->setReadBufferSize(replyReadBufferSize);
+    transfer->pace =
+        RateFloorWatch::watch(transfer->reply, m_timings.rateFloorWindowMs, lineTo(job.url.host()));
     transfer->flow = m_delivery.begin(job.url.host());
     transfer->sinceStamp.start();
     m_transfers.append(transfer);
@@ -335,7 +347,7 @@ void DownloadBatch::startJob(Job job, const std::shared_ptr<PartFileWriter> &wri
     connect(transfer->reply, &QNetworkReply::downloadProgress, this,
             [this, weak](qint64 received) {
         if (const std::shared_ptr<Transfer> transfer = weak.lock(); transfer && received > 0)
-            noteData(*transfer);
+            noteData(*transfer, received);
     });
     connect(transfer->reply, &QNetworkReply::readyRead, this, [this, weak] {
         if (const std::shared_ptr<Transfer> transfer = weak.lock())
@@ -359,8 +371,12 @@ void DownloadBatch::readBody(Transfer &transfer)
         return;
     }
     if (transfer.unwritten.size() >= writePortionSize
-        && !transfer.writer->append(std::exchange(transfer.unwritten, {})))
+        && !transfer.writer->append(std::exchange(transfer.unwritten, {}))) {
         transfer.paused = true;
+        // The disk holds the body back, not the host.
+        if (transfer.pace)
+            transfer.pace->hold();
+    }
     // A file that cannot be written will not get better: stop fetching it (a reply that has
     // ended already must not be aborted again).
     if (transfer.writer->hasFailed() && transfer.reply->isRunning())
@@ -395,6 +411,8 @@ bool DownloadBatch::exceedsLimit(Transfer &transfer, qint64 moreBytes)
 void DownloadBatch::resumeBody(Transfer &transfer)
 {
     transfer.paused = false;
+    if (transfer.pace)
+        transfer.pace->resume();
     readBody(transfer);
 }
 
@@ -463,7 +481,7 @@ void DownloadBatch::settle(const std::shared_ptr<Transfer> &transfer, std::optio
             QFile::remove(partPath);
         else
             failure =
-                placeDownload(job, partPath, outcome.written, outcome.size, outcome.digestHex);
+                placeDownload(job, partPath, outcome);
         // The writer is done with the body's buffer by now.
         handoff->deliver([this, job, failure, wholeBodyReserved] {
             --m_settling;
@@ -477,15 +495,17 @@ void DownloadBatch::settle(const std::shared_ptr<Transfer> &transfer, std::optio
     });
 }
 
-std::optional<DownloadBatch::Failure> DownloadBatch::placeDownload(const Job &job,
-                                                             const QString &partPath, bool written,
-                                                             qint64 size, const QString &digestHex)
+std::optional<DownloadBatch::Failure>
+DownloadBatch::placeDownload(const Job &job, const QString &partPath,
+                             const PartFileWriter::Outcome &outcome)
 {
     std::optional<Failure> failure;
-    if (!written) {
-        failure = Failure{Failure::Kind::PartNotWritten, partPath};
-    } else if ((job.size >= 0 && size != job.size)
-               || (decidingAlgorithm(job) && !sameHexDigest(digestHex, decidingDigest(job)))) {
+    if (!outcome.written) {
+        failure =
+            Failure{Failure::Kind::PartNotWritten, Failure::writeDetail(job.path, outcome.error)};
+    } else if ((job.size >= 0 && outcome.size != job.size)
+               || (decidingAlgorithm(job)
+                   && !sameHexDigest(outcome.digestHex, decidingDigest(job)))) {
         failure = Failure{Failure::Kind::Checksum, QString(), !job.mismatchIsFinal};
     } else {
         if (job.executable) {
@@ -498,7 +518,7 @@ std::optional<DownloadBatch::Failure> DownloadBatch::placeDownload(const Job &jo
         if (Platform::replaceFile(partPath, job.path, &reason))
             return std::nullopt;
         qInfo("DOWNLOAD_REPLACE_FAILED %s: %s", qPrintable(job.path), qPrintable(reason));
-        failure = Failure{Failure::Kind::NotReplaced, job.path};
+        failure = Failure{Failure::Kind::NotReplaced, Failure::writeDetail(job.path, reason)};
     }
     QFile::remove(partPath);
     return failure;
@@ -512,9 +532,18 @@ void DownloadBatch::completeJob(const Job &job)
     Q_EMIT progress(m_done, m_total, m_bytes);
 }
 
-void DownloadBatch::noteData(Transfer &transfer)
+// The parallel transfers to one host share a connection's speed, and are judged together.
+std::shared_ptr<RateFloorWatch::Line> DownloadBatch::lineTo(const QString &host)
 {
-    m_delivery.noteData(transfer.flow);
+    std::shared_ptr<RateFloorWatch::Line> &line = m_lines[host];
+    if (!line)
+        line = std::make_shared<RateFloorWatch::Line>();
+    return line;
+}
+
+void DownloadBatch::noteData(Transfer &transfer, qint64 received)
+{
+    m_delivery.noteData(transfer.flow, received);
     // Bodies reach their files in portions, a whole one only at its end.
     if (transfer.sinceStamp.elapsed() >= m_timings.partRefreshMs) {
         transfer.writer->keepFresh();

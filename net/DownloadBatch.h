@@ -2,11 +2,13 @@
 
 #include "net/Downloader.h"
 #include "net/HostDelivery.h"
+#include "net/PartFileWriter.h"
 #include "net/RetryPolicy.h"
 
 #include <QCryptographicHash>
 #include <QList>
 #include <QNetworkProxy>
+#include <QHash>
 #include <QObject>
 #include <QQueue>
 #include <QSet>
@@ -16,7 +18,6 @@
 #include <memory>
 #include <optional>
 
-class PartFileWriter;
 class QNetworkAccessManager;
 class ThreadHandoff;
 
@@ -79,10 +80,10 @@ private:
     void onJobFinished(const std::shared_ptr<Transfer> &transfer);
     void settle(const std::shared_ptr<Transfer> &transfer, std::optional<Failure> failure);
     static std::optional<Failure> placeDownload(const Job &job, const QString &partPath,
-                                                bool written, qint64 size,
-                                                const QString &digestHex);
+                                                const PartFileWriter::Outcome &outcome);
     void completeJob(const Job &job);
-    void noteData(Transfer &transfer);
+    void noteData(Transfer &transfer, qint64 received);
+    std::shared_ptr<RateFloorWatch::Line> lineTo(const QString &host);
     void watchSilence();
     void noteHostFailure(const Transfer &failed, int status, const Failure &failure);
     void giveUp(const QString &message);
@@ -93,6 +94,7 @@ private:
     ManagerSetup m_managerSetup;
     Downloader::Timings m_timings;
     HostDelivery m_delivery;          // when each host last delivered
+    QHash<QString, std::shared_ptr<RateFloorWatch::Line>> m_lines; // per host, for the rate floor
     QSet<QString> m_quietHosts;       // hosts whose current silence has been announced
     QTimer m_silenceWatch;
     bool m_givenUp = false;

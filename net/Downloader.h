@@ -1,5 +1,7 @@
 #pragma once
 
+#include "net/RateFloorWatch.h"
+
 #include <QObject>
 #include <QString>
 #include <QThread>
@@ -61,6 +63,9 @@ public:
         // A transfer whose data comes stamps its part file at least this often: another
         // launcher's start removes part files untouched for a minute (PartFiles).
         int partRefreshMs = 20000;
+        // An attempt whose host moves less than this, all its transfers together, fails as
+        // "too slow" and is retried like a time-out; such a trickle is no delivery either.
+        int rateFloorWindowMs = RateFloorWatch::defaultWindowMs;
     };
 
     explicit Downloader(QNetworkAccessManager *manager, QObject *parent = nullptr);

@@ -1,5 +1,7 @@
 #include "net/HostDelivery.h"
 
+#include "net/RateFloorWatch.h"
+
 #include <algorithm>
 
 void HostDelivery::start(int giveUpMs, int quietMs)
@@ -8,6 +10,7 @@ void HostDelivery::start(int giveUpMs, int quietMs)
     m_quietMs = quietMs;
     m_lastDelivery.clear();
     m_delivered.clear();
+    m_paces.clear();
     m_clock.start();
 }
 
@@ -19,15 +22,27 @@ HostDelivery::Flow HostDelivery::begin(const QString &host)
     return {.host = host, .startedAt = now};
 }
 
-void HostDelivery::noteData(Flow &flow)
+void HostDelivery::noteData(Flow &flow, qint64 received)
 {
     const qint64 now = m_clock.elapsed();
+    // A redirect's answer counts from zero again.
+    const qint64 more = received >= flow.received ? received - flow.received : received;
+    flow.received = received;
     if (flow.lastDataAt < 0 || now - flow.lastDataAt >= m_quietMs)
         flow.flowingSince = now;
     flow.lastDataAt = now;
-    // Counted now, not when the transfer ends: by then it may have stalled or broken.
-    if (now - flow.flowingSince >= m_quietMs)
+    auto pace = m_paces.find(flow.host);
+    if (pace == m_paces.end())
+        pace = m_paces.insert(flow.host, {.since = now, .bytes = 0});
+    pace->bytes += more;
+    // Counted now, not when the transfer ends: by then it may have stalled or broken. Each span
+    // is weighed on its own, so a host that sinks to a trickle stops delivering.
+    if (now - pace->since < m_quietMs)
+        return;
+    if (now - flow.flowingSince >= m_quietMs
+        && pace->bytes * 1000 >= qint64(RateFloorWatch::floorBytesPerSecond) * (now - pace->since))
         noteDelivered(flow.host);
+    *pace = {.since = now, .bytes = 0};
 }
 
 bool HostDelivery::isFlowing(const Flow &flow) const

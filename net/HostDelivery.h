@@ -10,8 +10,9 @@
 // that completed, or data that has kept flowing on one of its transfers, counted as it arrives.
 // So a large file that delivered for minutes and then stalls or breaks is one failed transfer
 // of a host that was delivering all along. A host that fails again once its clock has run the
-// give-up time is down. A few bytes and then silence are no delivery: a server that answers
-// every attempt that way would otherwise never count as down.
+// give-up time is down. A few bytes and then silence are no delivery, and neither is a trickle:
+// data that keeps coming counts only while it moves at least the rate floor (RateFloorWatch).
+// A server that answers every attempt either way would otherwise never count as down.
 //
 // Plain object, used on the thread of the downloads it judges; times are on its own clock,
 // which start() sets going. Each start() judges every host afresh.
@@ -24,16 +25,20 @@ public:
         qint64 startedAt = 0;
         qint64 lastDataAt = -1;   // -1 before any data
         qint64 flowingSince = -1; // start of the data's current run without a quiet spell
+        qint64 received = 0;      // body bytes so far, as the transfer counts them
     };
 
     // giveUpMs: how long a failing host may go without delivering. quietMs: a pause in the
     // data this long ends its run, and a run counts as flowing once it has lasted this long.
+    // A host's data is delivery only while the host moves the rate floor's bytes per second
+    // on average over each quietMs, its transfers together (they share a connection's speed).
     void start(int giveUpMs, int quietMs);
 
     // A request to host goes out; its host's clock starts here unless it runs already.
     Flow begin(const QString &host);
-    // Body data arrived on the transfer; once its run flows, that is the host delivering.
-    void noteData(Flow &flow);
+    // Body data arrived on the transfer, received bytes of it so far; once its run flows, and
+    // its host moves at the floor's pace, that is the host delivering.
+    void noteData(Flow &flow, qint64 received);
     // Data that has kept coming for a while and still comes.
     bool isFlowing(const Flow &flow) const;
     // How long the transfer has gone without data (since its request, before any data).
@@ -52,4 +57,10 @@ private:
     int m_quietMs = 5000;
     QHash<QString, qint64> m_lastDelivery; // host -> its first request or its last delivery
     QSet<QString> m_delivered;
+    // Per host: the span being weighed against the floor, and what it moved so far.
+    struct Pace {
+        qint64 since = 0;
+        qint64 bytes = 0;
+    };
+    QHash<QString, Pace> m_paces;
 };

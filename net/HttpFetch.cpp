@@ -76,13 +76,14 @@ void watchSilence(const std::shared_ptr<Fetch> &fetch, QNetworkReply *reply)
     silence->start();
 }
 
-// A fetch that got no answer at all names the host it waited for: "timed out" alone leaves the
-// player guessing which server is down. (A refusal in HTTP, or a local file that is missing,
-// is told as it is.)
+// A fetch that got no answer at all, or too little, names the host it waited for: "timed out"
+// alone leaves the player guessing which server is down. (A refusal in HTTP, or a local file
+// that is missing, is told as it is.)
 QString finalErrorText(const QUrl &url, int status, QNetworkReply::NetworkError error,
                        const QString &errorText)
 {
-    if (status != 0 || url.host().isEmpty() || !isRetryableFailure(status, error))
+    if ((status != 0 && !RateFloorWatch::isTooSlowText(errorText)) || url.host().isEmpty()
+        || !isRetryableFailure(status, error))
         return errorText;
     return hostFailureText(url.host(), status, errorText);
 }
@@ -101,6 +102,7 @@ void attempt(const std::shared_ptr<Fetch> &fetch, int attemptNumber)
     }
     QNetworkReply *reply = fetch->manager->get(request);
     watchSilence(fetch, reply);
+    RateFloorWatch::watch(reply, fetch->timings.rateFloorWindowMs);
     QObject::connect(reply, &QNetworkReply::finished, reply, [fetch, reply, attemptNumber] {
         reply->deleteLater();
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
@@ -118,6 +120,8 @@ void attempt(const std::shared_ptr<Fetch> &fetch, int attemptNumber)
                             <= fetch->timings.giveUpAfterMs;
         if (attemptNumber >= fetch->options.attempts || !isRetryableFailure(status, error)
             || !inTime) {
+            if (fetch->options.failedWith)
+                fetch->options.failedWith(status);
             fetch->callback(false, fetch->options.bodyOnFailure ? reply->readAll() : QByteArray(),
                             finalErrorText(fetch->url, status, error, errorText));
             return;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "net/RateFloorWatch.h"
 #include "net/RetryPolicy.h"
 
 #include <QByteArray>
@@ -40,6 +41,9 @@ struct FetchTimings {
     int transferTimeoutMs = 30000; // an attempt without data moving this long "timed out"
     int silenceNoticeMs = 5000;    // quiet after which the hook hears which host is waited for
     int giveUpAfterMs = 120000;    // no attempt starts that could end later than this
+    // An attempt moving less than the rate floor over this long fails as "too slow", and is
+    // retried.
+    int rateFloorWindowMs = RateFloorWatch::defaultWindowMs;
 };
 
 // Replaces the process-wide limits; fetches already started keep theirs.
@@ -63,6 +67,9 @@ struct FetchOptions {
     int attempts = retryMaxAttempts;
     // Told each time a failed attempt will be followed by another, before the wait.
     std::function<void()> retrying = {};
+    // Told the HTTP status of a fetch that failed for good (0 when no answer came), before the
+    // callback: who tells the player may name a busy host as busy.
+    std::function<void(int status)> failedWith = {};
 };
 
 // One attempt of fetchWithRetry; it schedules the next one itself when the rule allows. Start

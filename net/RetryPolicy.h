@@ -25,6 +25,10 @@ struct TransientState {
 // authentication required, gone, invalid operation). status is 0 when no HTTP answer came.
 bool isRetryableFailure(int status, int networkError);
 
+// True for an answer that says the host is overloaded for now (HTTP 429 or 503): it was reached,
+// and asking again later may well do.
+bool isBusyAnswer(int status);
+
 // True for failures of the kind that fresh connections may cure: refused, closed or timed-out
 // connections, temporary network trouble, and HTTP/2 stream resets and GOAWAYs.
 bool isTransientNetworkError(int networkError, const QString &errorText);
@@ -49,15 +53,16 @@ int retryBaseDelayMs(int failedAttempt);
 int retryJitterMs(int baseDelayMs);
 
 // What went wrong with a failed reply, for messages and notices: "HTTP <status>" for an HTTP
-// error, "timed out" for a transfer that stopped moving (the network layer calls its own
-// time-out "Operation canceled"), else the network layer's text. Only for replies nobody
+// error, the rate floor's "too slow (...)" for a transfer that moved too little
+// (RateFloorWatch), "timed out" for a transfer that stopped moving (the network layer calls its
+// own time-out "Operation canceled"), else the network layer's text. Only for replies nobody
 // aborted on purpose.
 QString failureText(const QNetworkReply *reply);
 
 // How a failure the host is to blame for is told wherever it ends a task, naming the host so
 // that the player learns which server to look at: one that answered with an HTTP error (status
-// 400 or more) by its answer, "<host> answered HTTP <status>"; one that didn't answer (status 0)
-// as "Couldn't reach <host>: <failure>".
+// 400 or more) by its answer, "<host> answered HTTP <status>"; one that sent too little as
+// "<host> is too slow (...)"; one that didn't answer as "Couldn't reach <host>: <failure>".
 QString hostFailureText(const QString &host, int status, const QString &failure);
 
 // Fills the retry notice pattern ("... %1 (attempt %2/%3): %4") in one step, so that a

@@ -31,6 +31,7 @@ struct DownloadRig {
     QString folder = environment.path(u"mods"_s);
     QString target = folder + u"/x.jar"_s;
     static constexpr int silenceLimitMs = 400;
+    static constexpr int rateFloorWindowMs = 1000;
     std::optional<ContentDownload::Status> status;
     QString detail;
     bool hostFailed = false;
@@ -48,6 +49,7 @@ struct DownloadRig {
     {
         ContentDownload download(&network);
         download.setSilenceLimit(silenceLimitMs);
+        download.setRateFloorWindow(rateFloorWindowMs);
         request.target = target;
         download.start(request, std::move(mayCommit),
                        [this, &download](ContentDownload::Status end, const QString &why) {
@@ -124,6 +126,10 @@ private Q_SLOTS:
         QTest::newRow("silent after a few bytes")
             << FakeReply::ok(QByteArray(5000, 'x')).stalledAt(100) << QString() << qint64(9000)
             << true << true << failed << u"timed out"_s << true;
+        // A byte every 50 ms never trips the silence limit; the rate floor ends it.
+        QTest::newRow("trickles")
+            << FakeReply::paced(QByteArray(5000, 'x'), 1, 50) << QString() << qint64(9000)
+            << true << true << failed << u"too slow (under 1 KiB/s for 1 s)"_s << true;
         QTest::newRow("redirect to a refused place")
             << FakeReply::redirect(u"/elsewhere.jar"_s) << QString() << qint64(1000) << false
             << true << failed << u"it was redirected elsewhere"_s << false;

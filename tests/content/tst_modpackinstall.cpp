@@ -622,35 +622,59 @@ private Q_SLOTS:
         QCOMPARE(rig.workFolders(), QStringList());
     }
 
+    // Catches a pack file asked once where a game file is asked five times: a host that
+    // answered busy, or a transfer that failed through the host, is asked again under the one
+    // retry rule, and the file lands.
+    void busyHostIsAskedAgain_data()
+    {
+        QTest::addColumn<FakeReply>("first");
+        QTest::newRow("503") << FakeReply::withStatus(503);
+        QTest::newRow("429") << FakeReply::withStatus(429);
+        QTest::newRow("the connection closes") << FakeReply::closeWithoutAnswer();
+    }
+    void busyHostIsAskedAgain()
+    {
+        QFETCH(FakeReply, first);
+        PackRig rig;
+        const QByteArray body = "busy at first";
+        const QString path = u"/pack-hosts/github.com/busy.jar"_s;
+        rig.server.script(path, {first, FakeReply::ok(body)});
+        const QJsonArray files{PackArchive::fileEntry(
+            u"mods/busy.jar"_s, {rig.server.url(path).toString()}, PackRig::sha1Of(body))};
+        const PackRig::Result result = rig.install(
+            rig.packVersion(PackArchive().index(PackArchive::fabricIndex(files)).build()),
+            PackRig::hit(), {.silenceLimitMs = 2000});
+        QCOMPARE(result.message, u"Created Generated"_s);
+        QCOMPARE(rig.server.requests(path).size(), 2);
+        QCOMPARE(InstanceFixtures::filesBelow(result.instance.gameDir).join(u','),
+                 u"mods/busy.jar"_s);
+    }
+
     // A large file that keeps coming for longer than the host's give-up time and then breaks
-    // or stalls ended the whole install as if its host were down: it is one failed file, and
-    // the others are in place.
+    // or stalls ended the whole install as if its host were down: it is asked again, as the
+    // retry rule has it, and, refused then, is one failed file; the others are in place.
     void flowingFileThatFailsIsOneFailure_data()
     {
         QTest::addColumn<bool>("stalls"); // else the connection breaks
         QTest::addColumn<ModpackInstall::Timings>("timings");
-        QTest::addColumn<QString>("reason");
         QTest::newRow("then breaks") << false
                                      << ModpackInstall::Timings{.silenceLimitMs = 2000,
                                                                 .hostGiveUpMs = 1000,
-                                                                .quietSpellMs = 800}
-                                     << QString();
+                                                                .quietSpellMs = 800};
         QTest::newRow("then stalls") << true
                                      << ModpackInstall::Timings{.silenceLimitMs = 500,
                                                                 .hostGiveUpMs = 1500,
-                                                                .quietSpellMs = 300}
-                                     << u"timed out."_s;
+                                                                .quietSpellMs = 300};
     }
     void flowingFileThatFailsIsOneFailure()
     {
         QFETCH(bool, stalls);
         QFETCH(ModpackInstall::Timings, timings);
-        QFETCH(QString, reason);
         PackRig rig;
-        const QByteArray big(4000, 'g'), small = "small";
+        const QByteArray big(16000, 'g'), small = "small";
         // About two seconds in all.
-        rig.server.serve(u"/pack-hosts/github.com/big.jar"_s,
-                         FakeReply::trickledThenCut(big, stalls));
+        rig.server.script(u"/pack-hosts/github.com/big.jar"_s,
+                          {FakeReply::trickledThenCut(big, stalls), FakeReply::withStatus(404)});
         const QJsonArray files{
             PackArchive::fileEntry(
                 u"mods/big.jar"_s,
@@ -668,8 +692,9 @@ private Q_SLOTS:
         QVERIFY(clock.elapsed() > timings.hostGiveUpMs);
         QVERIFY2(result.created, qPrintable(result.message));
         QVERIFY2(result.message.startsWith(
-                     u"Created Generated (1 file failed to download) mods/big.jar: "_s + reason),
+                     u"Created Generated (1 file failed to download) mods/big.jar: HTTP 404."_s),
                  qPrintable(result.message));
+        QCOMPARE(rig.server.requests(u"/pack-hosts/github.com/big.jar"_s).size(), 2);
         QCOMPARE(InstanceFixtures::filesBelow(result.instance.gameDir).join(u','),
                  u"mods/small.jar"_s);
     }

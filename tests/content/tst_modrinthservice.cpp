@@ -3,6 +3,8 @@
 #include <QJsonArray>
 #include <QSignalSpy>
 
+#include <optional>
+
 using namespace Qt::StringLiterals;
 
 class ModrinthServiceTest : public QObject
@@ -23,8 +25,8 @@ private Q_SLOTS:
         QJsonObject reply;
         bool answered = false;
         rig.service.search(u"c++ & more"_s, facets, u"relevance"_s, 20,
-                           [&](bool ok, const QJsonObject &body) {
-                               QVERIFY(ok);
+                           [&](ModrinthService::Outcome outcome, const QJsonObject &body) {
+                               QCOMPARE(outcome, ModrinthService::Outcome::Answered);
                                reply = body;
                                answered = true;
                            });
@@ -37,6 +39,34 @@ private Q_SLOTS:
         QCOMPARE(reply.value("hits"_L1).toArray().size(), 5);
     }
 
+    // Catches a busy Modrinth told as one that can't be reached ("Check your connection"): an
+    // answer of 503 or 429 after the last attempt is Busy, no answer or another refusal Failed.
+    void failedSearchTellsBusyFromUnreached_data()
+    {
+        QTest::addColumn<FakeReply>("answer");
+        QTest::addColumn<int>("outcome");
+        QTest::newRow("503") << FakeReply::withStatus(503) << int(ModrinthService::Outcome::Busy);
+        QTest::newRow("429") << FakeReply::withStatus(429) << int(ModrinthService::Outcome::Busy);
+        QTest::newRow("404") << FakeReply::withStatus(404)
+                             << int(ModrinthService::Outcome::Failed);
+        QTest::newRow("no answer")
+            << FakeReply::closeWithoutAnswer() << int(ModrinthService::Outcome::Failed);
+    }
+    void failedSearchTellsBusyFromUnreached()
+    {
+        QFETCH(FakeReply, answer);
+        ModrinthRig rig;
+        // Plenty: the network layer tries a closed connection again on its own.
+        rig.server.script(u"/modrinth/v2/search"_s, QList<FakeReply>(20, answer));
+        std::optional<ModrinthService::Outcome> outcome;
+        rig.service.search(u"x"_s, {}, u"relevance"_s, 0,
+                           [&](ModrinthService::Outcome end, const QJsonObject &) {
+                               outcome = end;
+                           });
+        QTRY_VERIFY_WITH_TIMEOUT(outcome.has_value(), 15000);
+        QTEST(int(*outcome), "outcome");
+    }
+
     void projectVersionsFilterAsAsked()
     {
         ModrinthRig rig;
@@ -47,8 +77,9 @@ private Q_SLOTS:
         QJsonArray versions;
         bool answered = false;
         rig.service.projectVersions(u"lithium"_s, {u"fabric"_s}, u"1.20.1"_s,
-                                    [&](bool ok, const QJsonArray &body) {
-                                        QVERIFY(ok);
+                                    [&](ModrinthService::Outcome outcome,
+                                        const QJsonArray &body) {
+                                        QCOMPARE(outcome, ModrinthService::Outcome::Answered);
                                         versions = body;
                                         answered = true;
                                     });
@@ -94,8 +125,9 @@ private Q_SLOTS:
 
         bool answered = false;
         rig.service.projectVersions(text, {u"fabric"_s}, QString(),
-                                    [&](bool ok, const QJsonArray &) {
-                                        QCOMPARE(ok, accepted);
+                                    [&](ModrinthService::Outcome outcome, const QJsonArray &) {
+                                        QCOMPARE(outcome == ModrinthService::Outcome::Answered,
+                                                 accepted);
                                         answered = true;
                                     });
         QVERIFY(!answered);

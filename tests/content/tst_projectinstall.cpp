@@ -234,8 +234,12 @@ private Q_SLOTS:
         QTest::newRow("file server fails")
             << u"cdnFails"_s << int(End::Failed) << u"127.0.0.1 answered HTTP 503"_s
             << QStringList();
-        QTest::newRow("version list fails") << u"listFails"_s << int(End::Failed)
-                                            << u"Couldn't reach Modrinth"_s << QStringList();
+        // Modrinth answered: it is busy, not out of reach.
+        QTest::newRow("version list busy")
+            << u"listBusy"_s << int(End::Failed)
+            << u"Modrinth is busy right now. Try again in a moment."_s << QStringList();
+        QTest::newRow("version list unreached") << u"listUnreached"_s << int(End::Failed)
+                                                << u"Couldn't reach Modrinth"_s << QStringList();
         QTest::newRow("disabled copy present")
             << u"disabledCopy"_s << int(End::AlreadyInstalled) << u"Sodium is already installed."_s
             << QStringList{u"sodium-b.jar.disabled"_s};
@@ -277,9 +281,11 @@ private Q_SLOTS:
             rig.server.script(QUrl(file.value("url"_L1).toString()).path(),
                               {FakeReply::withStatus(503)});
             rig.addVersion(u"v"_s, {u"fabric"_s}, {file});
-        } else if (setup == "listFails"_L1) {
+        } else if (setup == "listBusy"_L1 || setup == "listUnreached"_L1) {
             rig.server.script(u"/modrinth/v2/project/"_s + projectId + u"/version"_s,
-                              QList<FakeReply>(5, FakeReply::withStatus(503)));
+                              QList<FakeReply>(20, setup == "listBusy"_L1
+                                                      ? FakeReply::withStatus(503)
+                                                      : FakeReply::closeWithoutAnswer()));
         } else if (setup == "disabledCopy"_L1) {
             rig.environment.writeFile(u"game/mods/sodium-b.jar.disabled"_s, "old");
             rig.addVersion(u"v"_s, {u"fabric"_s}, {file});

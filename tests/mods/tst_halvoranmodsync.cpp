@@ -482,7 +482,7 @@ private slots:
         QFETCH(bool, stalls);
         QFETCH(HalvoranModSync::Timings, timings);
         SyncWorld world;
-        const QByteArray bytes = QByteArray(4000, 'f').append("flowing");
+        const QByteArray bytes = QByteArray(16000, 'f').append("flowing");
         world.serveManifest(world.withExtraJar(world.manifest(), extraJar, bytes));
         // About two seconds in all.
         const FakeReply cutAfterAWhile = FakeReply::trickledThenCut(bytes, stalls);

@@ -71,6 +71,13 @@ private Q_SLOTS:
             << FakeReply::withStatus(404, "gone") << fail << false << QByteArray() << u"HTTP 404"_s;
         QTest::newRow("connection dropped")
             << FakeReply::closeWithoutAnswer() << fail << false << QByteArray() << QString();
+        // A byte every 100 ms never trips the time-out; the rate floor (1 s here) ends it.
+        QTest::newRow("trickles")
+            << FakeReply::paced(atCap, 1, 100) << fail << false << QByteArray()
+            << u"too slow (under 1 KiB/s for 1 s)"_s;
+        QTest::newRow("slow but steady")
+            << FakeReply::paced(atCap, atCap.size() / 10, 100) << fail << true << atCap
+            << QString();
 
         QTest::newRow("keep: exactly the cap")
             << FakeReply::ok(atCap) << keep << true << atCap << QString();
@@ -111,7 +118,11 @@ private Q_SLOTS:
         QObject receiver;
         Outcome outcome;
         boundedGet(&m_manager, m_server->url(u"/picture.png"_s),
-                   {.maxBytes = cap, .timeoutMs = 1500, .pastTheCap = pastTheCap}, &receiver,
+                   {.maxBytes = cap,
+                    .timeoutMs = 1500,
+                    .pastTheCap = pastTheCap,
+                    .rateFloorWindowMs = 1000},
+                   &receiver,
                    [&outcome](bool success, const QByteArray &received, const QString &reason) {
                        ++outcome.calls;
                        outcome.ok = success;

@@ -407,7 +407,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("setup");
         QTest::addColumn<FakeReply>("answer");
-        QTest::addColumn<QString>("error"); // {url}, {path}, {part} filled in
+        QTest::addColumn<QString>("error"); // {url} and {path} filled in
         QTest::addColumn<int>("requests");
 
         const FakeReply body = FakeReply::ok(bodyOf("body", 20000));
@@ -417,14 +417,15 @@ private Q_SLOTS:
         QTest::newRow("failed download leaves the old file")
             << u"old file"_s << FakeReply::withStatus(410)
             << u"Download failed: {url} (HTTP 410)"_s << 1;
+        // The file the player knows is named, never its hidden ".part", with the system's reason.
         QTest::newRow("target below a regular file")
-            << u"below a file"_s << body << u"Can't write {part}"_s << 0;
+            << u"below a file"_s << body << u"Can't write {path}: Not a directory"_s << 0;
         QTest::newRow("replacement refused: the old target stays")
-            << u"folder at target"_s << body << u"Download failed: {url} (Can't write {path})"_s
-            << 1;
+            << u"folder at target"_s << body
+            << u"Download failed: {url} (Can't write {path}: Is a directory)"_s << 1;
         QTest::newRow("disk full while writing")
-            << u"disk full"_s << body << u"Download failed: {url} (Can't write {part})"_s
-            << 1;
+            << u"disk full"_s << body
+            << u"Download failed: {url} (Can't write {path}: No space left on device)"_s << 1;
     }
 
     void failures()
@@ -461,8 +462,7 @@ private Q_SLOTS:
         QVERIFY(!batch.ok());
         QCOMPARE(batch.error(), QString(error)
                                     .replace(u"{url}"_s, job.url.toString())
-                                    .replace(u"{path}"_s, path)
-                                    .replace(u"{part}"_s, pinned.beside(path)));
+                                    .replace(u"{path}"_s, path));
         QTEST(int(m_server->requests().size()), "requests");
         QCOMPARE(batch.notices.size(), 0);
         QCOMPARE(batch.progress.size(), 0);
@@ -613,7 +613,7 @@ private Q_SLOTS:
         QFETCH(bool, stalls);
         QFETCH(int, transferTimeoutMs);
         QFETCH(int, hostGiveUpMs);
-        const QByteArray body = bodyOf("long", 4000);
+        const QByteArray body = bodyOf("long", 16000);
         // About two seconds in all.
         const FakeReply cutAfterAWhile = FakeReply::trickledThenCut(body, stalls);
         m_server->script(u"/long.bin"_s, {cutAfterAWhile, FakeReply::ok(body)});
@@ -631,6 +631,70 @@ private Q_SLOTS:
         QVERIFY2(batch.ok(), qPrintable(batch.error()));
         QCOMPARE(contentOf(job.path), body);
         QCOMPARE(m_server->requests(u"/long.bin"_s).size(), 2);
+    }
+
+    // Catches a host that trickles holding a download for good: a byte now and then never trips
+    // the time-out, and data that keeps coming counted as delivery, so a client jar served a
+    // byte every 3 s had no outcome after seven minutes. Each attempt now ends as too slow, the
+    // trickle is no delivery for the host's clock, and the batch ends within the attempts the
+    // road has. A slow but real line finishes, also when a batch's requests share it.
+    void rateFloor_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<FakeReply>("answer");
+        QTest::addColumn<int>("files"); // all in flight at once
+        QTest::addColumn<int>("hostGiveUpMs");
+        QTest::addColumn<QString>("error"); // {url} filled in; empty: every file lands
+        QTest::addColumn<int>("requests");  // per file
+        const QByteArray body = bodyOf("paced", 6000);
+        const FakeReply trickle = FakeReply::paced(body, 1, 100);
+        const QString tooSlow = u"too slow (under 1 KiB/s for 1 s)"_s;
+        QTest::newRow("trickle: the host's clock runs out")
+            << body << trickle << 1 << 2500 << u"127.0.0.1 is "_s + tooSlow << 2;
+        QTest::newRow("trickle: every attempt ends")
+            << body << trickle << 1 << 600000
+            << u"Download failed: {url} (%1) (after 5 attempts)"_s.arg(tooSlow) << 5;
+        // 4000 bytes a second, judged twice.
+        QTest::newRow("steady above the floor")
+            << body << FakeReply::paced(body, 400, 100) << 1 << 2500 << QString() << 1;
+        // 250 bytes a second each, 2000 together.
+        const QByteArray shared = body.left(1000);
+        QTest::newRow("a slow line shared by eight")
+            << shared << FakeReply::paced(shared, 25, 100) << 8 << 2500 << QString() << 1;
+    }
+    void rateFloor()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(FakeReply, answer);
+        QFETCH(int, files);
+        QFETCH(int, hostGiveUpMs);
+        QFETCH(QString, error);
+        QFETCH(int, requests);
+        m_server->serve(u"/paced/"_s, answer);
+        Batch batch(files);
+        batch.downloader->setTimings({.transferTimeoutMs = 5000,
+                                      .silenceNoticeMs = 300,
+                                      .hostGiveUpMs = hostGiveUpMs,
+                                      .partRefreshMs = 20000,
+                                      .rateFloorWindowMs = 1000});
+        Downloader::Job job;
+        for (int i = 0; i < files; ++i) {
+            job.url = m_server->url(u"/paced/%1.jar"_s.arg(i));
+            job.path = m_environment->path(u"dl/%1.jar"_s.arg(i));
+            job.size = body.size();
+            job.sha1 = sha1Of(body);
+            batch.downloader->add(job);
+        }
+        QVERIFY(batch.run(90000));
+        QCOMPARE(batch.error(), QString(error).replace(u"{url}"_s, job.url.toString()));
+        QCOMPARE(m_server->requests().size(), requests * files);
+        const QStringList retries = batch.noticesAbout(job.url.fileName());
+        QCOMPARE(retries.size(), requests - 1);
+        for (const QString &line : retries)
+            QVERIFY2(line.endsWith(u": too slow (under 1 KiB/s for 1 s)"_s), qPrintable(line));
+        if (error.isEmpty())
+            QCOMPARE(contentOf(job.path), body);
+        QTRY_COMPARE(partFilesBelow(m_environment->root()), QStringList());
     }
 
     // Catches a mismatch fetched five times over where the source would only send the same

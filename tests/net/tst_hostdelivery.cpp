@@ -61,17 +61,22 @@ private Q_SLOTS:
 
     // Catches data counted only if it still flows when its transfer fails: a large file that
     // came for longer than the give-up time and then stalled made its host "down", and the
-    // whole install ended. Data that flowed counts as it arrives; a few bytes never do.
+    // whole install ended. Data that flowed counts as it arrives; a few bytes never do, and
+    // neither does a trickle, however long it keeps coming (a byte every 3 s held a game
+    // download for good).
     void dataCountsAsItArrives_data()
     {
         QTest::addColumn<int>("flowMs"); // how long a piece keeps coming every 10 ms
+        QTest::addColumn<int>("pieceBytes");
         QTest::addColumn<bool>("delivered");
-        QTest::newRow("a long flow, then silence") << 1300 << true;
-        QTest::newRow("a few bytes, then silence") << 0 << false;
+        QTest::newRow("a long flow, then silence") << 1300 << 100 << true;
+        QTest::newRow("a few bytes, then silence") << 0 << 100 << false;
+        QTest::newRow("a long trickle, then silence") << 1300 << 1 << false;
     }
     void dataCountsAsItArrives()
     {
         QFETCH(int, flowMs);
+        QFETCH(int, pieceBytes);
         QFETCH(bool, delivered);
         const int giveUpMs = 1000, quietMs = 100;
         HostDelivery delivery;
@@ -80,8 +85,10 @@ private Q_SLOTS:
         QElapsedTimer passed;
         passed.start();
         QElapsedTimer piece;
+        qint64 received = 0;
         do {
-            delivery.noteData(flow);
+            received += pieceBytes;
+            delivery.noteData(flow, received);
             piece.start();
             QVERIFY(waitUntil(piece, 10));
         } while (passed.elapsed() < flowMs);

@@ -24,6 +24,11 @@ struct FetchResult {
     QString error;
 };
 
+QByteArray pacedBody()
+{
+    return QByteArray(6000, 'p');
+}
+
 // Starts a fetch whose outcome lands in the returned record.
 std::shared_ptr<FetchResult> startFetch(QNetworkAccessManager *manager, const QUrl &url)
 {
@@ -220,6 +225,42 @@ private Q_SLOTS:
         QCOMPARE(m_server->requests().size(), 2);
         QVERIFY(m_notices.contains(u"waiting for 127.0.0.1\u2026"_s));
         QVERIFY(m_notices.contains(u"retrying\u2026 manifest.json (attempt 2/5): timed out"_s));
+    }
+
+    // Catches a host that trickles holding a small fetch for good: a byte every 100 ms never
+    // trips the time-out. Each attempt ends as too slow and is retried like a time-out, within
+    // the fetch's time; a slow but steady answer arrives.
+    void rateFloor_data()
+    {
+        QTest::addColumn<FakeReply>("answer");
+        QTest::addColumn<QString>("error"); // empty: the body arrives
+        QTest::addColumn<int>("requests");
+        QTest::newRow("trickle") << FakeReply::paced(pacedBody(), 1, 100)
+                                 << u"127.0.0.1 is too slow (under 1 KiB/s for 1 s)"_s << 2;
+        // 4000 bytes a second, judged once.
+        QTest::newRow("slow but steady")
+            << FakeReply::paced(pacedBody(), 400, 100) << QString() << 1;
+    }
+    void rateFloor()
+    {
+        QFETCH(FakeReply, answer);
+        QFETCH(QString, error);
+        // Over 1 s an attempt and a wait of 500-750 ms; with the 1.5 s an attempt may take, a
+        // third would end past 5 s.
+        setFetchTimings({.transferTimeoutMs = 1500,
+                         .silenceNoticeMs = 5000,
+                         .giveUpAfterMs = 5000,
+                         .rateFloorWindowMs = 1000});
+        m_server->serve(u"/paced.json"_s, answer);
+        QNetworkAccessManager manager;
+        const auto result = startFetch(&manager, m_server->url(u"/paced.json"_s));
+        QTRY_COMPARE_WITH_TIMEOUT(result->calls, 1, 20000);
+        QCOMPARE(result->error, error);
+        QCOMPARE(result->body, error.isEmpty() ? pacedBody() : QByteArray());
+        QTEST(int(m_server->requests().size()), "requests");
+        if (!error.isEmpty())
+            QCOMPARE(m_notices, QStringList{u"retrying\u2026 paced.json (attempt 2/5): too slow "
+                                            "(under 1 KiB/s for 1 s)"_s});
     }
 
     void missingLocalFileIsFinalAtOnce()

@@ -69,17 +69,34 @@ FakeReply FakeReply::trickledThenCut(const QByteArray &body, bool stalls)
         auto *trickle = new QTimer(socket);
         auto sent = std::make_shared<qsizetype>(0);
         QObject::connect(trickle, &QTimer::timeout, socket, [socket, trickle, body, stalls, sent] {
-            if (*sent >= body.size() - 100) {
+            if (*sent >= body.size() - 400) {
                 if (stalls)
                     trickle->stop();
                 else
                     socket->abort();
                 return;
             }
-            socket->write(chunk(body.mid(*sent, 100)));
-            *sent += 100;
+            socket->write(chunk(body.mid(*sent, 400)));
+            *sent += 400;
         });
         trickle->start(50);
+    });
+}
+
+FakeReply FakeReply::paced(const QByteArray &body, int bytes, int everyMs)
+{
+    return stream([body, bytes, everyMs](QTcpSocket *socket) {
+        auto *pace = new QTimer(socket);
+        auto sent = std::make_shared<qsizetype>(0);
+        QObject::connect(pace, &QTimer::timeout, socket, [socket, pace, body, bytes, sent] {
+            socket->write(chunk(body.mid(*sent, bytes)));
+            *sent += bytes;
+            if (*sent >= body.size()) {
+                socket->write(lastChunk());
+                pace->stop();
+            }
+        });
+        pace->start(everyMs);
     });
 }
 

@@ -41,9 +41,13 @@ struct FakeReply {
     static FakeReply resetConnection();
     static FakeReply neverAnswer();
     static FakeReply stream(std::function<void(QTcpSocket *)> onOpen);
-    // A body that keeps coming for a while and never completes: 100 bytes every 50 ms, all
-    // but the last 100; then the connection breaks, or with stalls stays open and silent.
+    // A body that keeps coming for a while and never completes: 400 bytes every 50 ms (eight
+    // times the rate floor's 1 KiB/s), all but the last 400; then the connection breaks, or
+    // with stalls stays open and silent.
     static FakeReply trickledThenCut(const QByteArray &body, bool stalls);
+    // The whole body at a pace: bytes every everyMs, then the end (a host that trickles, or a
+    // slow line).
+    static FakeReply paced(const QByteArray &body, int bytes, int everyMs);
     // One chunk of an open stream's body, and the chunk that ends it.
     static QByteArray chunk(const QByteArray &bytes);
     static QByteArray lastChunk();

@@ -372,7 +372,10 @@ void BrowsePageTest::failingSearchSaysItRetriesAndGivesUpSooner()
     browse.search(false);
     QVERIFY(showsText(*browse.listWidget(), u"Searching Modrinth…"_s));
     QTRY_VERIFY(showsText(*browse.listWidget(), u"Modrinth didn't answer. Trying again…"_s));
-    QTRY_VERIFY_WITH_TIMEOUT(showsText(*browse.listWidget(), u"Couldn't reach Modrinth"_s), 8000);
+    // It answered: it is busy, not out of reach.
+    QTRY_VERIFY_WITH_TIMEOUT(showsText(*browse.listWidget(), u"Modrinth is busy right now"_s),
+                             8000);
+    QVERIFY(!showsText(*browse.listWidget(), u"Couldn't reach Modrinth"_s));
     QCOMPARE(m_server->requests(searchPath).size(), qsizetype(ModrinthService::searchAttempts));
     QVERIFY(ModrinthService::searchAttempts < retryMaxAttempts);
 

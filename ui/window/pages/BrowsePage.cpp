@@ -218,9 +218,10 @@ void BrowsePage::search(bool append)
     m_services.modrinth.search(
         m_query->text().trimmed(), browseFacets(type, request.gameVersion),
         m_sort->currentData().toString(), append ? m_shown : 0,
-        [this, guard = QPointer(this), request](bool ok, const QJsonObject &reply) {
+        [this, guard = QPointer(this), request](ModrinthService::Outcome outcome,
+                                                const QJsonObject &reply) {
             if (guard)
-                onReply(request, ok, reply);
+                onReply(request, outcome, reply);
         },
         [this, guard = QPointer(this), serial = request.serial] {
             // The wait before the next attempt is no longer silent.
@@ -229,12 +230,13 @@ void BrowsePage::search(bool append)
         });
 }
 
-void BrowsePage::onReply(const Request &request, bool ok, const QJsonObject &reply)
+void BrowsePage::onReply(const Request &request, ModrinthService::Outcome outcome,
+                         const QJsonObject &reply)
 {
     if (request.serial != m_serial)
         return;
-    if (!ok) {
-        showFailure(request);
+    if (outcome != ModrinthService::Outcome::Answered) {
+        showFailure(request, outcome);
         return;
     }
     if (!request.append)
@@ -252,10 +254,15 @@ void BrowsePage::onReply(const Request &request, bool ok, const QJsonObject &rep
     m_more->setVisible(m_shown < total && !hits.isEmpty());
 }
 
-void BrowsePage::showFailure(const Request &request)
+void BrowsePage::showFailure(const Request &request, ModrinthService::Outcome outcome)
 {
-    m_failure = makeEmptyState(u"globe"_s, windowText("Couldn't reach Modrinth"),
-                               windowText("Check your connection and try again."), m_listWidget);
+    // Modrinth was reached when it answered busy: the connection is fine.
+    m_failure =
+        outcome == ModrinthService::Outcome::Busy
+            ? makeEmptyState(u"globe"_s, windowText("Modrinth is busy right now"),
+                             windowText("Try again in a moment."), m_listWidget)
+            : makeEmptyState(u"globe"_s, windowText("Couldn't reach Modrinth"),
+                             windowText("Check your connection and try again."), m_listWidget);
     if (request.append) {
         // The page that failed is asked for again by the same button.
         m_list->addWidget(m_failure);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "content/ModrinthService.h"
 #include "core/InstanceRecord.h"
 #include "ui/window/pages/BrowseTargetRow.h"
 
@@ -100,8 +101,9 @@ private:
     QWidget *buildTopRow();
     QWidget *buildSearchRow();
     QWidget *buildResultArea();
-    void onReply(const Request &request, bool ok, const QJsonObject &reply);
-    void showFailure(const Request &request);
+    void onReply(const Request &request, ModrinthService::Outcome outcome,
+                 const QJsonObject &reply);
+    void showFailure(const Request &request, ModrinthService::Outcome outcome);
     // targetId: the target's id, read once for a whole list of cards.
     void addCard(const QJsonObject &hit, const QString &projectType, const QString &targetId);
     void updateInstallButton(const Result &result, const QString &targetId) const;
