@@ -235,7 +235,7 @@ private Q_SLOTS:
         QTRY_VERIFY(rig.result.has_value());
         QCOMPARE(*rig.result,
                  std::pair(false, u"Couldn't update sodium-0.6.0.jar: the file can't be moved "
-                                  "into place"_s));
+                                  "into place (No such file or directory)"_s));
         QCOMPARE(snapshot(rig.game).keys(), QStringList{u"mods/"_s + oldName});
         QCOMPARE(readAll(old), QByteArray("old"));
     }
