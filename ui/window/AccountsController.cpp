@@ -47,20 +47,25 @@ void AccountsController::reload()
 
 void AccountsController::signIn()
 {
-    emit signInWaiting(true);
+    // A second sign-in while one waits is refused at once; the lock stays the waiting one's.
+    const bool locks = !m_auth.isSignInWaiting();
+    if (locks)
+        emit signInWaiting(true);
     emit statusChanged(tr("Waiting for Microsoft sign-in…"), StatusKind::Working);
     emit consoleLine(u"Waiting for Microsoft sign-in in your browser"_s);
-    m_auth.signIn([this, alive = QPointer<AccountsController>(this)](
-                      bool ok, const Account &signedIn, bool saved, const QString &error) {
-        if (alive)
-            finishSignIn(ok, signedIn, saved, error);
+    m_auth.signIn([this, alive = QPointer<AccountsController>(this),
+                   locks](bool ok, const Account &signedIn, bool saved, const QString &error) {
+        if (!alive)
+            return;
+        if (locks)
+            emit signInWaiting(false);
+        finishSignIn(ok, signedIn, saved, error);
     });
 }
 
 void AccountsController::finishSignIn(bool ok, const Account &signedIn, bool saved,
                                       const QString &error)
 {
-    emit signInWaiting(false);
     if (!ok) {
         // The player is waiting for this sign-in: say why it ended everywhere they may look.
         const QString text = signInFailureText(error);

@@ -28,6 +28,7 @@
 #include "ui/window/pages/HomePage.h"
 #include "ui/window/pages/HomeSideColumn.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QJsonArray>
@@ -36,6 +37,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QStackedWidget>
 #include <QTest>
 #include <QTextDocument>
@@ -416,6 +418,22 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(
             m_server->requests(linkServicePath(BuiltinSettings::linkStartPath())).size(), 1,
             10000);
+    }
+
+    // Catches a second sign-in, from the account menu's Add while the first waits for the
+    // browser, whose refusal frees the buttons the first one locked.
+    void secondSignInKeepsTheFirstOnesLock()
+    {
+        openWindow();
+        // The browser opens and the player has not come back from it yet.
+        Platform::setOpenUrlHook([](const QUrl &) { return true; });
+        const auto noBrowser = qScopeGuard([] { Platform::setOpenUrlHook({}); });
+        m_window->onSignIn();
+        QVERIFY(!m_window->topBar()->signInButton()->isEnabled());
+        m_window->onSignIn();
+        QVERIFY(!m_window->topBar()->signInButton()->isEnabled());
+        for (const QAbstractButton *button : m_window->navButtons())
+            QVERIFY(!button->isEnabled());
     }
 
     // Catches a second sign-in that replaces the first account instead of adding one (and the
