@@ -216,6 +216,19 @@ QImage kindsByKeyboard()
     return image;
 }
 
+// The smallest window with the open pop-up drawn over it where it shows; the pop-up closes and
+// the focus ring goes after.
+QImage shotWithPopup(BrowseWorld &world, QWidget *popup)
+{
+    QImage image = shotOfShownWindow(*world.window, smallestSize);
+    QPainter painter(&image);
+    popup->render(&painter, world.window->mapFromGlobal(popup->pos()));
+    painter.end();
+    popup->close();
+    putFocusRingAway(*world.window);
+    return image;
+}
+
 // The smallest window with the "Installing to" row reached by Tab, and with its pop-up opened by
 // Space and walked by Down to the next instance, drawn over the window where it shows.
 QImage targetRowByKeyboard(bool popupOpen)
@@ -238,13 +251,7 @@ QImage targetRowByKeyboard(bool popupOpen)
         return QImage();
     QTest::keyClick(popup, Qt::Key_Down);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
-    QImage image = shotOfShownWindow(*world.window, smallestSize);
-    QPainter painter(&image);
-    popup->render(&painter, world.window->mapFromGlobal(popup->pos()));
-    painter.end();
-    popup->close();
-    putFocusRingAway(*world.window);
-    return image;
+    return shotWithPopup(world, popup);
 }
 
 // The smallest window with the sort box reached by Tab and its list opened by Space and walked
@@ -262,13 +269,7 @@ QImage sortListByKeyboard()
     if (!popup || !QTest::qWaitForWindowExposed(popup))
         return QImage();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
-    QImage image = shotOfShownWindow(*world.window, smallestSize);
-    QPainter painter(&image);
-    popup->render(&painter, world.window->mapFromGlobal(popup->pos()));
-    painter.end();
-    sort->hidePopup();
-    putFocusRingAway(*world.window);
-    return image;
+    return shotWithPopup(world, popup);
 }
 
 const GalleryShelf keyboardShelf({
