@@ -94,7 +94,7 @@ QJsonObject ModrinthService::primaryFile(const QJsonArray &files)
 }
 
 void ModrinthService::search(const QString &query, const QString &facets, const QString &index,
-                             int offset, SearchDone done, std::function<void()> retrying)
+                             int offset, SearchDone done, std::function<void(bool busy)> retrying)
 {
     QUrlQuery items;
     items.addQueryItem(u"query"_s, QString::fromUtf8(QUrl::toPercentEncoding(query)));
@@ -106,9 +106,9 @@ void ModrinthService::search(const QString &query, const QString &facets, const 
     FetchOptions options;
     options.attempts = searchAttempts;
     if (retrying) {
-        options.retrying = [guard = QPointer(this), retrying = std::move(retrying)] {
+        options.retrying = [guard = QPointer(this), retrying = std::move(retrying)](int status) {
             if (guard)
-                retrying();
+                retrying(isBusyAnswer(status));
         };
     }
     get(

@@ -53,9 +53,10 @@ public:
     static QJsonObject primaryFile(const QJsonArray &files);
 
     // GET /search; facets is the JSON array text or empty. A player waits on it, so it gives up
-    // after searchAttempts; retrying, when set, hears of each further attempt before its wait.
+    // after searchAttempts; retrying, when set, hears of each further attempt before its wait,
+    // and whether Modrinth answered busy to the one that failed.
     void search(const QString &query, const QString &facets, const QString &index, int offset,
-                SearchDone done, std::function<void()> retrying = {});
+                SearchDone done, std::function<void(bool busy)> retrying = {});
     static constexpr int searchAttempts = 3;
     // POST /version_files: the versions the files with these SHA-1s belong to, keyed by hash.
     void versionFiles(const QStringList &sha1s, ObjectDone done);

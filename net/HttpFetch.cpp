@@ -132,7 +132,7 @@ void attempt(const std::shared_ptr<Fetch> &fetch, int attemptNumber)
                                    fetch->url.fileName(QUrl::FullyDecoded), attemptNumber + 1,
                                    errorText, fetch->options.attempts));
         if (fetch->options.retrying)
-            fetch->options.retrying();
+            fetch->options.retrying(status);
         QTimer::singleShot(delay, Qt::PreciseTimer, fetch->manager,
                            [fetch, attemptNumber] { attempt(fetch, attemptNumber + 1); });
     });

@@ -65,8 +65,9 @@ struct FetchOptions {
     bool bodyOnFailure = false;
     // Attempts in all, the first one included: a player waiting on the answer is told sooner.
     int attempts = retryMaxAttempts;
-    // Told each time a failed attempt will be followed by another, before the wait.
-    std::function<void()> retrying = {};
+    // Told each time a failed attempt will be followed by another, before the wait, with that
+    // attempt's HTTP status (0 when no answer came).
+    std::function<void(int status)> retrying = {};
     // Told the HTTP status of a fetch that failed for good (0 when no answer came), before the
     // callback: who tells the player may name a busy host as busy.
     std::function<void(int status)> failedWith = {};

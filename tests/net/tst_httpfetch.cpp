@@ -159,10 +159,10 @@ private Q_SLOTS:
     {
         m_server->serve(u"/search"_s, FakeReply::withStatus(503));
         QNetworkAccessManager manager;
-        int retries = 0;
+        QList<int> retries;
         FetchOptions options;
         options.attempts = 2;
-        options.retrying = [&retries] { ++retries; };
+        options.retrying = [&retries](int status) { retries.append(status); };
         FetchResult result;
         QStringList notices;
         fetchAttempt(
@@ -176,7 +176,7 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(result.calls, 1, 5000);
         QVERIFY(!result.ok);
         QCOMPARE(m_server->requests().size(), 2);
-        QCOMPARE(retries, 1);
+        QCOMPARE(retries, QList<int>{503});
         QCOMPARE(notices, QStringList{u"retrying\u2026 search (attempt 2/2): HTTP 503"_s});
     }
 

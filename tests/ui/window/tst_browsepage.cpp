@@ -32,6 +32,8 @@
 
 using namespace Qt::StringLiterals;
 
+Q_DECLARE_METATYPE(FakeReply)
+
 namespace {
 
 const QString searchPath = u"/modrinth/v2/search"_s;
@@ -105,6 +107,7 @@ private Q_SLOTS:
     void overtakenReplyIsDropped();
     void failedSearchKeepsResultsAndAsksAgain();
     void failedNewListLeavesNoCardsOfTheOldOne();
+    void failingSearchSaysItRetriesAndGivesUpSooner_data();
     void failingSearchSaysItRetriesAndGivesUpSooner();
     void emptyAndUnreadableRepliesShowNothingFound_data();
     void emptyAndUnreadableRepliesShowNothingFound();
@@ -363,24 +366,37 @@ void BrowsePageTest::failedNewListLeavesNoCardsOfTheOldOne()
 }
 
 // Catches "Searching Modrinth…" held up without a word through every retry of a background
-// download: the page says it tries again, and a search gives up after fewer attempts.
+// download, and a busy Modrinth called unreachable while it is asked again: the page says why it
+// tries again, and a search gives up after fewer attempts.
+void BrowsePageTest::failingSearchSaysItRetriesAndGivesUpSooner_data()
+{
+    QTest::addColumn<FakeReply>("failure");
+    QTest::addColumn<QString>("retryLine");
+    QTest::addColumn<QString>("failureLine");
+    QTest::newRow("busy") << FakeReply::withStatus(503)
+                          << u"Modrinth is busy. Trying again…"_s << u"Modrinth is busy right now"_s;
+    QTest::newRow("no answer") << FakeReply::closeWithoutAnswer()
+                               << u"Modrinth didn't answer. Trying again…"_s
+                               << u"Couldn't reach Modrinth"_s;
+}
+
 void BrowsePageTest::failingSearchSaysItRetriesAndGivesUpSooner()
 {
-    const QList<FakeReply> unavailable(5, FakeReply::withStatus(503));
-    m_server->script(searchPath, unavailable);
+    QFETCH(FakeReply, failure);
+    QFETCH(QString, retryLine);
+    QFETCH(QString, failureLine);
+    const QList<FakeReply> failures(5, failure);
+    m_server->script(searchPath, failures);
     BrowsePage &browse = page();
     browse.search(false);
     QVERIFY(showsText(*browse.listWidget(), u"Searching Modrinth…"_s));
-    QTRY_VERIFY(showsText(*browse.listWidget(), u"Modrinth didn't answer. Trying again…"_s));
-    // It answered: it is busy, not out of reach.
-    QTRY_VERIFY_WITH_TIMEOUT(showsText(*browse.listWidget(), u"Modrinth is busy right now"_s),
-                             8000);
-    QVERIFY(!showsText(*browse.listWidget(), u"Couldn't reach Modrinth"_s));
+    QTRY_VERIFY(showsText(*browse.listWidget(), retryLine));
+    QTRY_VERIFY_WITH_TIMEOUT(showsText(*browse.listWidget(), failureLine), 8000);
     QCOMPARE(m_server->requests(searchPath).size(), qsizetype(ModrinthService::searchAttempts));
     QVERIFY(ModrinthService::searchAttempts < retryMaxAttempts);
 
     // A new search starts from the plain line again.
-    m_server->script(searchPath, unavailable);
+    m_server->script(searchPath, failures);
     browse.search(false);
     QVERIFY(showsText(*browse.listWidget(), u"Searching Modrinth…"_s));
 }

@@ -223,10 +223,11 @@ void BrowsePage::search(bool append)
             if (guard)
                 onReply(request, outcome, reply);
         },
-        [this, guard = QPointer(this), serial = request.serial] {
+        [this, guard = QPointer(this), serial = request.serial](bool busy) {
             // The wait before the next attempt is no longer silent.
             if (guard && serial == m_serial && m_searching)
-                m_searching->setText(windowText("Modrinth didn't answer. Trying again…"));
+                m_searching->setText(busy ? windowText("Modrinth is busy. Trying again…")
+                                          : windowText("Modrinth didn't answer. Trying again…"));
         });
 }
 
