@@ -42,8 +42,9 @@ public:
     // The manifest of the mod set given to the launch, as the caller already read it; the mods
     // are placed from it. None: the launch reads the set's own.
     std::optional<ModsManifest> modSetManifest;
-    // Without a mod set for the launch: the set in use elsewhere, whose jars found in the mods
-    // folder are taken out, whoever placed them. None: only the jars the record claims leave.
+    // Without a mod set for the launch: the set in use elsewhere and the jars of the releases
+    // held before it, taken out of the mods folder whoever placed them. None: only the jars the
+    // record claims leave.
     std::optional<ModsManifest> setNotApplying;
 
     // modSetDir: the mod set chosen for the instance, empty for none; without one, the set's
