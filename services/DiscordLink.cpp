@@ -2,6 +2,7 @@
 
 #include "core/BuiltinSettings.h"
 #include "core/PlayerUuid.h"
+#include "net/RateFloorWatch.h"
 #include "services/LinkSignature.h"
 #include "services/LinkSigningKey.h"
 #include "services/LoopbackListener.h"
@@ -86,19 +87,29 @@ void DiscordLink::sendSigned(const QString &method, const QString &path, const Q
     request.setTransferTimeout(int(m_timings.requestTimeout.count()));
 
     QNetworkReply *reply = post ? m_manager->post(request, parts.body) : m_manager->get(request);
+    // Nor may one that trickles.
+    RateFloorWatch::watch(reply, int(m_timings.rateFloorWindow.count()));
     connect(reply, &QNetworkReply::finished, this, [reply, done = std::move(done)] {
         reply->deleteLater();
         const int httpStatus = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         // A reply ended by the time-out is closed; reading it only warns.
         const QByteArray answer = reply->isOpen() ? reply->readAll() : QByteArray();
-        QString error;
-        if (httpStatus == 0 && reply->error() != QNetworkReply::NoError) {
-            // Only the transfer time-out cancels these replies; its own text says nothing useful.
-            error = reply->error() == QNetworkReply::OperationCanceledError
-                        ? tr("The Discord link service did not answer in time. Try again.")
-                        : reply->errorString();
+        // An error status is the service's answer; any other failure, a transfer cut off after
+        // a success status line included, brought none.
+        if (httpStatus >= 400 || reply->error() == QNetworkReply::NoError) {
+            done(httpStatus, answer, QString());
+            return;
         }
-        done(httpStatus, answer, error);
+        // Only the rate floor and the transfer time-out cancel these replies; the time-out's own
+        // text says nothing useful.
+        QString error;
+        if (const QString tooSlow = RateFloorWatch::verdict(reply); !tooSlow.isEmpty())
+            error = tr("The Discord link service is %1. Try again.").arg(tooSlow);
+        else if (reply->error() == QNetworkReply::OperationCanceledError)
+            error = tr("The Discord link service did not answer in time. Try again.");
+        else
+            error = reply->errorString();
+        done(0, QByteArray(), error);
     });
 }
 

@@ -4,6 +4,7 @@
 
 #include "core/BuiltinSettings.h"
 #include "core/PlayerUuid.h"
+#include "net/RateFloorWatch.h"
 #include "platform/Platform.h"
 #include "services/LauncherInstanceId.h"
 #include "services/LoopbackListener.h"
@@ -127,6 +128,7 @@ void DiscordLink::joinMojangSession(const QString &accessToken, const QString &s
                                          {"selectedProfile"_L1, selectedProfile},
                                          {"serverId"_L1, serverId}});
     QNetworkReply *reply = m_manager->post(request, body);
+    RateFloorWatch::watch(reply, int(m_timings.rateFloorWindow.count()));
     connect(reply, &QNetworkReply::finished, this, [reply, done = std::move(done)] {
         reply->deleteLater();
         const int httpStatus = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();

@@ -2,6 +2,7 @@
 
 #include "core/Paths.h"
 #include "net/NetworkAccess.h"
+#include "net/RateFloorWatch.h"
 #include "services/OwnerOnlyFile.h"
 #include "services/StoreApi.h"
 
@@ -60,6 +61,13 @@ QNetworkRequest HalvoranWallet::makeRequest(const QString &path, bool authorised
         request.setRawHeader("Authorization", "Bearer " + m_storeToken.toUtf8());
     request.setTransferTimeout(int(m_timing.requestTimeout.count()));
     return request;
+}
+
+QNetworkReply *HalvoranWallet::watched(QNetworkReply *reply) const
+{
+    // A store that trickles would hold the request, and what waits on it, for good.
+    RateFloorWatch::watch(reply, int(m_timing.rateFloorWindow.count()));
+    return reply;
 }
 
 void HalvoranWallet::setConn(Conn c)

@@ -82,6 +82,8 @@ Q_SIGNALS:
 
 private:
     QNetworkRequest makeRequest(const QString &path, bool authorised) const;
+    // reply, ended as too slow when it moves less than the rate floor.
+    QNetworkReply *watched(QNetworkReply *reply) const;
     void setConn(Conn c);
     void loadStore();
     void saveStore();

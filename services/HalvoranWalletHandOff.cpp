@@ -92,7 +92,7 @@ void HalvoranWallet::join(const Account &account, const QString &gameFolder,
         {"serverId"_L1, serverId},
     };
     QNetworkReply *reply =
-        m_manager->post(request, QJsonDocument(body).toJson(QJsonDocument::Compact));
+        watched(m_manager->post(request, QJsonDocument(body).toJson(QJsonDocument::Compact)));
     connect(reply, &QNetworkReply::finished, this, [this, reply, account, gameFolder, serverId] {
         reply->deleteLater();
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
@@ -111,8 +111,8 @@ void HalvoranWallet::mint(const Account &account, const QString &gameFolder,
     QJsonObject body{{"username"_L1, account.name}, {"uuid"_L1, uuid}};
     if (!serverId.isEmpty())
         body.insert("serverId"_L1, serverId);
-    QNetworkReply *reply = m_manager->post(makeRequest(u"/wallet/mint"_s, true),
-                                           QJsonDocument(body).toJson(QJsonDocument::Compact));
+    QNetworkReply *reply = watched(m_manager->post(
+        makeRequest(u"/wallet/mint"_s, true), QJsonDocument(body).toJson(QJsonDocument::Compact)));
     connect(reply, &QNetworkReply::finished, this,
             [this, reply, gameFolder, uuid] { onMintReply(reply, gameFolder, uuid); });
 }

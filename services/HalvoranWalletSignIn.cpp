@@ -37,8 +37,8 @@ void HalvoranWallet::startSignIn(const QString &provider, const QString &email)
 {
     cancelSignIn();
     const int start = m_signInStarts;
-    QNetworkReply *reply = m_manager->post(makeRequest(u"/link/device/start"_s, false),
-                                           compactJson({{"label"_L1, deviceSignInLabel()}}));
+    QNetworkReply *reply = watched(m_manager->post(makeRequest(u"/link/device/start"_s, false),
+                                                   compactJson({{"label"_L1, deviceSignInLabel()}})));
     connect(reply, &QNetworkReply::finished, this, [this, reply, start, provider, email] {
         onSignInStarted(reply, start, provider, email);
     });
@@ -141,7 +141,7 @@ void HalvoranWallet::signOut()
 {
     cancelSignIn();
     if (!m_storeToken.isEmpty()) {
-        QNetworkReply *reply = m_manager->post(makeRequest(u"/wallet/unlink"_s, true), "{}");
+        QNetworkReply *reply = watched(m_manager->post(makeRequest(u"/wallet/unlink"_s, true), "{}"));
         connect(reply, &QNetworkReply::finished, reply, &QObject::deleteLater);
     }
     m_storeToken.clear();

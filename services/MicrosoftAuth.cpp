@@ -2,6 +2,7 @@
 
 #include "core/BuiltinSettings.h"
 #include "net/HttpFetch.h"
+#include "net/RateFloorWatch.h"
 #include "platform/Platform.h"
 #include "services/LoopbackListener.h"
 #include "services/PkceChallenge.h"
@@ -214,6 +215,7 @@ void MicrosoftAuth::postJson(const QUrl &url, const QByteArray &body, const QStr
 
 void MicrosoftAuth::onJsonReply(QNetworkReply *reply, bool descriptionAsError, ReplyCallback done)
 {
+    watchPace(reply);
     connect(reply, &QNetworkReply::finished, this,
             [reply, descriptionAsError, done = std::move(done)] {
                 reply->deleteLater();
@@ -231,9 +233,18 @@ void MicrosoftAuth::onJsonReply(QNetworkReply *reply, bool descriptionAsError, R
             });
 }
 
+void MicrosoftAuth::watchPace(QNetworkReply *reply) const
+{
+    // A host that trickles would hold the sign-in, and the window's lock, for good.
+    RateFloorWatch::watch(reply, int(m_timings.rateFloorWindow.count()));
+}
+
 QString MicrosoftAuth::replyErrorText(const QNetworkReply *reply)
 {
-    // Only the transfer time-out cancels a reply of the chain; its own text says nothing useful.
+    if (const QString tooSlow = RateFloorWatch::verdict(reply); !tooSlow.isEmpty())
+        return tr("%1 is %2. Try again.").arg(reply->url().host(), tooSlow);
+    // Otherwise only the transfer time-out cancels a reply of the chain; its own text says
+    // nothing useful.
     if (reply->error() == QNetworkReply::OperationCanceledError)
         return tr("%1 did not answer in time. Try again.").arg(reply->url().host());
     return reply->errorString();

@@ -81,7 +81,10 @@ private:
 
     QNetworkRequest chainRequest(const QUrl &url) const;
     void onJsonReply(QNetworkReply *reply, bool descriptionAsError, ReplyCallback done);
-    // The reply's error string, or a plain text when the transfer time-out ended it.
+    // Ends a reply of the chain that moves less than the rate floor.
+    void watchPace(QNetworkReply *reply) const;
+    // The reply's error string, or a plain text when the rate floor or the transfer time-out
+    // ended it.
     static QString replyErrorText(const QNetworkReply *reply);
 
     QNetworkAccessManager *m_manager;

@@ -193,6 +193,7 @@ void MicrosoftAuth::fetchProfile(const Account &account, SignInCallback done)
     QNetworkRequest request = chainRequest(roleUrl(Role::MinecraftProfile));
     request.setRawHeader("Authorization", "Bearer " + account.accessToken.toUtf8());
     QNetworkReply *reply = m_manager->get(request);
+    watchPace(reply);
     connect(reply, &QNetworkReply::finished, this, [reply, account, done = std::move(done)] {
         reply->deleteLater();
         if (reply->error() != QNetworkReply::NoError) {

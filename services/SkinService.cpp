@@ -6,6 +6,7 @@
 #include "core/PlayerUuid.h"
 #include "net/BoundedGet.h"
 #include "net/HttpFetch.h"
+#include "net/RateFloorWatch.h"
 #include "services/PictureDecoding.h"
 #include "platform/Platform.h"
 
@@ -106,6 +107,7 @@ void SkinService::fetchForAccount(const QString &uuid, const QString &accessToke
                         profileTimeoutMs, true);
     request.setRawHeader("Authorization", "Bearer " + accessToken.toUtf8());
     QNetworkReply *reply = m_manager->get(request);
+    RateFloorWatch::watch(reply, RateFloorWatch::defaultWindowMs);
     connect(reply, &QNetworkReply::finished, this,
             [this, reply, uuid, done = std::move(done)] { onProfileReply(reply, uuid, done); });
 }

@@ -114,6 +114,10 @@ private Q_SLOTS:
         QTest::newRow("link service silent")
             << u"start-hangs"_s << longWait << false
             << u"The Discord link service did not answer in time. Try again."_s << QByteArray();
+        QTest::newRow("link service trickles")
+            << u"start-trickles"_s << longWait << false
+            << u"The Discord link service is too slow (under 1 KiB/s for 1.2 s). Try again."_s
+            << QByteArray();
     }
 
     // Catches an attempt that ends without a text, shows success it did not have, or keeps
@@ -134,6 +138,9 @@ private Q_SLOTS:
                               {FakeReply::withStatus(500, "oops")});
         else if (setup == "start-hangs"_L1)
             rig.discord->hangRoute(FakeDiscordLink::Route::LinkStart);
+        else if (setup == "start-trickles"_L1)
+            rig.server.script(linkPath(BuiltinSettings::linkStartPath()),
+                              {FakeReply::paced(QByteArray(64 * 1024, ' ') + "{}", 1, 100)});
         else if (setup == "join-403"_L1)
             rig.accessToken = u"a-token-without-session"_s;
         else if (setup == "oauth-400"_L1)

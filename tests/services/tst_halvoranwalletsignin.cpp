@@ -158,7 +158,8 @@ private Q_SLOTS:
         QVERIFY(!m_wallet->isSignedIn());
     }
 
-    // Catches a broken start reply reported as anything but the one message, or polled.
+    // Catches a broken start reply reported as anything but the one message, or polled, and one
+    // that trickles holding the sign-in for good.
     void startFailures_data()
     {
         QTest::addColumn<FakeReply>("reply");
@@ -167,6 +168,8 @@ private Q_SLOTS:
         QTest::newRow("no device code")
             << FakeReply::ok("{\"userCode\":\"A\",\"verifyUrl\":\"https://x\"}");
         QTest::newRow("cut short") << FakeReply::ok("{\"deviceCode\":\"x\"}").truncatedAt(5);
+        QTest::newRow("trickles")
+            << FakeReply::paced(QByteArray(64 * 1024, ' ') + "{\"deviceCode\":\"x\"}", 1, 100);
     }
     void startFailures()
     {

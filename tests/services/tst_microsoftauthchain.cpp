@@ -43,6 +43,8 @@ private Q_SLOTS:
         QTest::newRow("token: HTML error page") << u"token-not-json"_s << token << u"Bad Gateway"_s;
         QTest::newRow("token: never answers")
             << u"token-silent"_s << QString() << u"127.0.0.1 did not answer in time. Try again."_s;
+        const QString tooSlow = u"127.0.0.1 is too slow (under 1 KiB/s for 1.2 s). Try again."_s;
+        QTest::newRow("token: trickles") << u"token-trickles"_s << QString() << tooSlow;
         QTest::newRow("Xbox Live: 401")
             << u"xbox-unauthorized"_s << QString() << u"Host requires authentication"_s;
         QTest::newRow("Xbox Live: no user hash")
@@ -66,6 +68,7 @@ private Q_SLOTS:
         QTest::newRow("profile: never answers")
             << u"profile-silent"_s << QString()
             << u"127.0.0.1 did not answer in time. Try again."_s;
+        QTest::newRow("profile: trickles") << u"profile-trickles"_s << QString() << tooSlow;
     }
 
     void failures()
@@ -73,7 +76,7 @@ private Q_SLOTS:
         QFETCH(QString, fault);
         QFETCH(QString, path);
         QFETCH(QString, reason);
-        SignInRig rig(FlowTimings{.requestTimeout = 500ms});
+        SignInRig rig(FlowTimings{.requestTimeout = 500ms, .rateFloorWindow = 1200ms});
         const Account stored = rig.storedAccount();
         const QByteArray before = rig.accountsFile();
         QVERIFY(!before.isEmpty());

@@ -47,7 +47,8 @@ constexpr std::array scriptedFaults{
                   "/minecraft/profile", 200, R"({"id":"5b3c2f1e0d9a48b7a6c5d4e3f2a1b0c9"})"},
 };
 
-// Routes that can be told to go silent: "<name>-silent" never answers.
+// Routes that can be told to go silent or slow: "<name>-silent" never answers, "<name>-trickles"
+// answers and then sends its body a byte at a time.
 constexpr std::array silentRoutes{
     std::pair{"token", "/msa/oauth2/v2.0/token"},
     std::pair{"xbox", "/user/authenticate"},
@@ -57,6 +58,7 @@ constexpr std::array silentRoutes{
 };
 
 constexpr int silenceMs = 10 * 60 * 1000;
+constexpr int trickleEveryMs = 100;
 
 } // namespace
 
@@ -95,6 +97,8 @@ QList<IdentityFakes::Fault> IdentityFakes::faults()
     for (const auto &[name, path] : silentRoutes) {
         list.append({QString::fromLatin1(name) + u"-silent"_s,
                      QString::fromLatin1(path) + u": never answers"_s});
+        list.append({QString::fromLatin1(name) + u"-trickles"_s,
+                     QString::fromLatin1(path) + u": answers, then sends a byte every 100 ms"_s});
     }
     return list;
 }
@@ -112,6 +116,11 @@ bool IdentityFakes::applyFault(const QString &name)
     for (const auto &[route, path] : silentRoutes) {
         if (name == QLatin1StringView(route) + u"-silent"_s) {
             m_server.script(QString::fromLatin1(path), {FakeReply::ok("{}").withDelay(silenceMs)});
+            return true;
+        }
+        if (name == QLatin1StringView(route) + u"-trickles"_s) {
+            m_server.script(QString::fromLatin1(path),
+                            {FakeReply::paced(QByteArray(64 * 1024, ' ') + "{}", 1, trickleEveryMs)});
             return true;
         }
     }
