@@ -1,5 +1,6 @@
 #include "mods/ModSetStaging.h"
 
+#include "core/FileTree.h"
 #include "mods/HeldModReleases.h"
 #include "mods/ModPrepResult.h"
 #include "mods/ModSetChoice.h"
@@ -39,7 +40,7 @@ void removeHeldSet(const QString &setDir, const QString &dataDir)
 {
     if (ModsManifest held; ModsManifest::load(setDir, &held) && !rememberHeldRelease(dataDir, held))
         return;
-    QDir(setDir).removeRecursively();
+    FileTree::removeTree(setDir);
 }
 
 } // namespace
@@ -114,8 +115,9 @@ void removeLeftovers(const QString &dataDir)
                 asides.clear();
         }
     }
+    // A link among them is removed as a link: what it points to was never the launcher's.
     for (const QString &name : leftovers)
-        QDir(halvoran.filePath(name)).removeRecursively();
+        FileTree::removeTree(halvoran.filePath(name));
     for (const QString &name : std::as_const(asides))
         removeHeldSet(halvoran.filePath(name), dataDir);
 }

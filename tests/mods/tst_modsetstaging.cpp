@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -120,6 +121,28 @@ private slots:
         QCOMPARE(heldDigests(dataDir), (QStringList{first, third}));
         QCOMPARE(ModWorld::listing(dataDir + u"/halvoran"_s).filter(u"mods-manifest"_s),
                  QStringList{u"current/mods-manifest.json"_s});
+    }
+
+    // Catches the clean-up emptying a folder of the player's that a link of a leftover's name
+    // leads to.
+    void leftoversThatAreLinksGoAsLinks()
+    {
+        ModWorld world;
+        const QString dataDir = world.path(u"data"_s);
+        writeSet(world, downloadedModSetDir(dataDir), 1);
+        const QString own = world.path(u"own"_s);
+        world.put(own, u"notes.txt"_s, "mine");
+        world.put(own + u"/mods"_s, u"mine.jar"_s, "my jar");
+        const QStringList before = ModWorld::listing(own);
+        const QString halvoran = dataDir + u"/halvoran"_s;
+        QVERIFY(QFile::link(own, halvoran + u"/current.old-5"_s));
+        QVERIFY(QFile::link(own, halvoran + u"/.staging-7"_s));
+
+        removeLeftovers(dataDir);
+        QCOMPARE(ModWorld::listing(own), before);
+        QVERIFY(!QFileInfo(halvoran + u"/current.old-5"_s).isSymLink());
+        QVERIFY(!QFileInfo(halvoran + u"/.staging-7"_s).isSymLink());
+        QVERIFY(QFileInfo::exists(downloadedModSetDir(dataDir) + u"/mods-manifest.json"_s));
     }
 
     // Catches a list of releases that grows without end, or is rewritten at every launch: it
