@@ -106,9 +106,10 @@ void ModrinthService::search(const QString &query, const QString &facets, const 
     FetchOptions options;
     options.attempts = searchAttempts;
     if (retrying) {
-        options.retrying = [guard = QPointer(this), retrying = std::move(retrying)](int status) {
+        options.retrying = [guard = QPointer(this), retrying = std::move(retrying)](
+                               const RequestOutcome &failed) {
             if (guard)
-                retrying(isBusyAnswer(status));
+                retrying(failed.kind == RequestOutcome::Kind::Busy);
         };
     }
     get(
@@ -176,7 +177,9 @@ void ModrinthService::get(const QUrl &url,
     // A busy answer is told apart from no answer: Modrinth was reached.
     auto busy = std::make_shared<bool>(false);
     FetchOptions telling = options;
-    telling.failedWith = [busy](int status) { *busy = isBusyAnswer(status); };
+    telling.failedWith = [busy](const RequestOutcome &failed) {
+        *busy = failed.kind == RequestOutcome::Kind::Busy;
+    };
     fetchAttempt(
         m_network, url,
         [guard = QPointer(this), done = std::move(done), busy](bool ok, const QByteArray &body,

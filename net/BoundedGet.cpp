@@ -1,6 +1,7 @@
 #include "net/BoundedGet.h"
 
 #include "net/HttpFetch.h"
+#include "net/WatchedRequest.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -28,9 +29,10 @@ void report(const QNetworkReply &reply, const Transfer &transfer, const BoundedG
         done(false, {}, u"larger than %1 bytes"_s.arg(limits.maxBytes));
         return;
     }
-    const int status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (status >= 300) {
-        done(false, {}, u"HTTP %1"_s.arg(status));
+    const RequestOutcome outcome = WatchedRequest::outcome(&reply);
+    // (A redirect that wasn't followed is no picture either.)
+    if (outcome.status >= 300 && outcome.status < 400) {
+        done(false, {}, u"HTTP %1"_s.arg(outcome.status));
         return;
     }
     // Cut off by us at the cap: what came in is the answer.
@@ -38,16 +40,8 @@ void report(const QNetworkReply &reply, const Transfer &transfer, const BoundedG
         done(true, transfer.body, QString());
         return;
     }
-    if (const QString tooSlow = RateFloorWatch::verdict(&reply); !tooSlow.isEmpty()) {
-        done(false, {}, tooSlow);
-        return;
-    }
-    if (reply.error() == QNetworkReply::OperationCanceledError) {
-        done(false, {}, u"no data for too long"_s);
-        return;
-    }
-    if (reply.error() != QNetworkReply::NoError) {
-        done(false, {}, reply.errorString());
+    if (!outcome.succeeded()) {
+        done(false, {}, outcome.hostText());
         return;
     }
     done(true, transfer.body, QString());
@@ -66,9 +60,8 @@ void boundedGet(QNetworkAccessManager *manager, QNetworkRequest request,
                 const BoundedGetLimits &limits, QObject *context, BoundedGetCallback done)
 {
     request.setTransferTimeout(limits.timeoutMs);
-    QNetworkReply *reply = manager->get(request);
+    QNetworkReply *reply = WatchedRequest::get(manager, request, limits.rateFloorWindowMs);
     reply->setReadBufferSize(readAheadBytes);
-    RateFloorWatch::watch(reply, limits.rateFloorWindowMs);
     auto transfer = std::make_shared<Transfer>();
     const qint64 maxBytes = limits.maxBytes;
 

@@ -13,13 +13,14 @@ class QNetworkRequest;
 class QObject;
 
 // One GET of a small picture (skins, avatars) from an address outside the launcher's control:
-// a single attempt, ended after timeoutMs without data moving or once it moves less than the
-// rate floor ("too slow (...)", RateFloorWatch), and never holding much more than
-// maxBytes of the body, so a hostile or stuck server neither fills memory nor keeps a reply open.
+// a single attempt through the launcher's door for requests (WatchedRequest), so ended after
+// timeoutMs without data moving or once it moves less than the rate floor, and never holding
+// much more than maxBytes of the body, so a hostile or stuck server neither fills memory nor
+// keeps a reply open.
 //
 // GUI thread (the manager's). done runs exactly once from the event loop, (true, body, "") or
-// (false, "", a text for the log), unless context is destroyed first: then it never runs and
-// the reply is aborted.
+// (false, "", a text for the log naming the host and what it did), unless context is destroyed
+// first: then it never runs and the reply is aborted.
 
 // What a body longer than maxBytes means.
 enum class PastTheCap {

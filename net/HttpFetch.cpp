@@ -2,6 +2,7 @@
 
 #include "core/BuiltinSettings.h"
 #include "net/RetryPolicy.h"
+#include "net/WatchedRequest.h"
 
 #include <QElapsedTimer>
 #include <QNetworkAccessManager>
@@ -76,16 +77,15 @@ void watchSilence(const std::shared_ptr<Fetch> &fetch, QNetworkReply *reply)
     silence->start();
 }
 
-// A fetch that got no answer at all, or too little, names the host it waited for: "timed out"
-// alone leaves the player guessing which server is down. (A refusal in HTTP, or a local file
-// that is missing, is told as it is.)
-QString finalErrorText(const QUrl &url, int status, QNetworkReply::NetworkError error,
-                       const QString &errorText)
+// A fetch that got no answer, too little of one, or a broken one names the host it waited for:
+// "timed out" alone leaves the player guessing which server is down. (An answer in HTTP, or a
+// local file that is missing, is told as it is.)
+QString finalErrorText(const RequestOutcome &outcome)
 {
-    if ((status != 0 && !RateFloorWatch::isTooSlowText(errorText)) || url.host().isEmpty()
-        || !isRetryableFailure(status, error))
-        return errorText;
-    return hostFailureText(url.host(), status, errorText);
+    using Kind = RequestOutcome::Kind;
+    if (outcome.kind == Kind::Answered || outcome.kind == Kind::Busy || !outcome.retryable())
+        return outcome.reason;
+    return outcome.hostText();
 }
 
 void attempt(const std::shared_ptr<Fetch> &fetch, int attemptNumber)
@@ -100,39 +100,36 @@ void attempt(const std::shared_ptr<Fetch> &fetch, int attemptNumber)
                                   attemptNumber < firstAttemptWithoutHttp2);
         request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, fetch->redirects);
     }
-    QNetworkReply *reply = fetch->manager->get(request);
+    QNetworkReply *reply =
+        WatchedRequest::get(fetch->manager, request, fetch->timings.rateFloorWindowMs);
     watchSilence(fetch, reply);
-    RateFloorWatch::watch(reply, fetch->timings.rateFloorWindowMs);
     QObject::connect(reply, &QNetworkReply::finished, reply, [fetch, reply, attemptNumber] {
         reply->deleteLater();
-        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        const QNetworkReply::NetworkError error = reply->error();
-        if (status < 400 && error == QNetworkReply::NoError) {
+        const RequestOutcome outcome = WatchedRequest::outcome(reply);
+        if (outcome.succeeded()) {
             fetch->callback(true, reply->readAll(), QString());
             return;
         }
-        const QString errorText = failureText(reply);
         const int delay = retryDelayMs(attemptNumber);
         // An attempt that could not end within the fetch's time is not started: a hung server
         // must not keep the player waiting attempt after attempt.
         const bool inTime = fetch->sinceFirstAttempt.elapsed() + delay
                                 + fetch->timings.transferTimeoutMs
                             <= fetch->timings.giveUpAfterMs;
-        if (attemptNumber >= fetch->options.attempts || !isRetryableFailure(status, error)
-            || !inTime) {
+        if (attemptNumber >= fetch->options.attempts || !outcome.retryable() || !inTime) {
             if (fetch->options.failedWith)
-                fetch->options.failedWith(status);
+                fetch->options.failedWith(outcome);
             fetch->callback(false, fetch->options.bodyOnFailure ? reply->readAll() : QByteArray(),
-                            finalErrorText(fetch->url, status, error, errorText));
+                            finalErrorText(outcome));
             return;
         }
-        if (status < 400 && isTransientNetworkError(error, errorText))
+        if (outcome.status < 400 && isTransientNetworkError(outcome.error, outcome.reason))
             clearConnectionCacheIfIdle(fetch->manager, reply);
         notify(*fetch, retryNotice(u"retrying\u2026 %1 (attempt %2/%3): %4"_s,
                                    fetch->url.fileName(QUrl::FullyDecoded), attemptNumber + 1,
-                                   errorText, fetch->options.attempts));
+                                   outcome.reason, fetch->options.attempts));
         if (fetch->options.retrying)
-            fetch->options.retrying(status);
+            fetch->options.retrying(outcome);
         QTimer::singleShot(delay, Qt::PreciseTimer, fetch->manager,
                            [fetch, attemptNumber] { attempt(fetch, attemptNumber + 1); });
     });

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "net/RateFloorWatch.h"
+#include "net/RequestOutcome.h"
 #include "net/RetryPolicy.h"
 
 #include <QByteArray>
@@ -18,9 +19,9 @@ class QNetworkAccessManager;
 // thread; nothing is locked.
 
 // Called exactly once per fetch, later from the event loop: (true, body, "") or
-// (false, "", error text). The error text is "HTTP <status>" for a refusal; a host that never
-// answered is named in it ("Couldn't reach <host>: timed out"). Dropped without a call only
-// when the manager is destroyed while a retry waits.
+// (false, "", error text). The error text is "HTTP <status>" for an answer that refused or was
+// busy; any other failure names the host and what it did (RequestOutcome::hostText). Dropped
+// without a call only when the manager is destroyed while a retry waits.
 using FetchCallback = std::function<void(bool ok, const QByteArray &body, const QString &error)>;
 using RetryNoticeHook = std::function<void(const QString &notice)>;
 
@@ -65,12 +66,12 @@ struct FetchOptions {
     bool bodyOnFailure = false;
     // Attempts in all, the first one included: a player waiting on the answer is told sooner.
     int attempts = retryMaxAttempts;
-    // Told each time a failed attempt will be followed by another, before the wait, with that
-    // attempt's HTTP status (0 when no answer came).
-    std::function<void(int status)> retrying = {};
-    // Told the HTTP status of a fetch that failed for good (0 when no answer came), before the
-    // callback: who tells the player may name a busy host as busy.
-    std::function<void(int status)> failedWith = {};
+    // Told each time a failed attempt will be followed by another, before the wait, how that
+    // attempt ended.
+    std::function<void(const RequestOutcome &failed)> retrying = {};
+    // Told how a fetch that failed for good ended, before the callback: who tells the player
+    // may name a busy or slow host as such.
+    std::function<void(const RequestOutcome &failed)> failedWith = {};
 };
 
 // One attempt of fetchWithRetry; it schedules the next one itself when the rule allows. Start

@@ -64,9 +64,9 @@ private Q_SLOTS:
         QTest::newRow("one byte over the cap")
             << FakeReply::ok(overCap) << fail << false << QByteArray() << u"larger than"_s;
         QTest::newRow("stalls half way")
-            << FakeReply::ok(atCap).stalledAt(100) << fail << false << QByteArray() << u"no data"_s;
+            << FakeReply::ok(atCap).stalledAt(100) << fail << false << QByteArray() << u"didn't answer in time"_s;
         QTest::newRow("never answers")
-            << FakeReply::neverAnswer() << fail << false << QByteArray() << u"no data"_s;
+            << FakeReply::neverAnswer() << fail << false << QByteArray() << u"didn't answer in time"_s;
         QTest::newRow("not found")
             << FakeReply::withStatus(404, "gone") << fail << false << QByteArray() << u"HTTP 404"_s;
         QTest::newRow("connection dropped")
@@ -91,9 +91,9 @@ private Q_SLOTS:
         QTest::newRow("keep: stalls past the cap")
             << FakeReply::ok(huge).stalledAt(cap * 3) << keep << true << hugeHead << QString();
         QTest::newRow("keep: stalls before the cap")
-            << FakeReply::ok(atCap).stalledAt(20) << keep << false << QByteArray() << u"no data"_s;
+            << FakeReply::ok(atCap).stalledAt(20) << keep << false << QByteArray() << u"didn't answer in time"_s;
         QTest::newRow("keep: never answers")
-            << FakeReply::neverAnswer() << keep << false << QByteArray() << u"no data"_s;
+            << FakeReply::neverAnswer() << keep << false << QByteArray() << u"didn't answer in time"_s;
         QTest::newRow("keep: cut short")
             << FakeReply::ok(atCap).truncatedAt(20) << keep << false << QByteArray() << QString();
         QTest::newRow("keep: not found")
@@ -170,7 +170,7 @@ private Q_SLOTS:
         QCOMPARE(sent.header("User-Agent"), QByteArray("Caller/2"));
         QCOMPARE(sent.header("X-Extra"), QByteArray("yes"));
         QVERIFY(!silent.ok);
-        QVERIFY2(silent.error.contains(u"no data"_s), qPrintable(silent.error));
+        QVERIFY2(silent.error.contains(u"didn't answer in time"_s), qPrintable(silent.error));
     }
 
     // Catches a callback into a receiver that is already gone.

@@ -162,7 +162,9 @@ private Q_SLOTS:
         QList<int> retries;
         FetchOptions options;
         options.attempts = 2;
-        options.retrying = [&retries](int status) { retries.append(status); };
+        options.retrying = [&retries](const RequestOutcome &failed) {
+            retries.append(failed.status);
+        };
         FetchResult result;
         QStringList notices;
         fetchAttempt(

@@ -3,6 +3,8 @@
 #include "ui/window/HomeWindow.h"
 
 #include "net/HttpFetch.h"
+#include "net/RateFloorWatch.h"
+#include "net/WatchedRequest.h"
 #include "ui/window/ImageLoader.h"
 #include "ui/logic/WindowRequests.h"
 
@@ -11,20 +13,6 @@
 #include <utility>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-bool isSuccess(const QNetworkReply *reply, int status)
-{
-    return reply->error() == QNetworkReply::NoError && status >= 200 && status <= 299;
-}
-
-int httpStatus(const QNetworkReply *reply)
-{
-    return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-}
-
-} // namespace
 
 void HomeWindow::httpGet(const QUrl &url, std::function<void(bool, const QByteArray &)> done)
 {
@@ -42,10 +30,13 @@ void HomeWindow::httpPostJson(const QUrl &url, const QByteArray &body,
 {
     QNetworkRequest request = windowRequest(url);
     request.setHeader(QNetworkRequest::ContentTypeHeader, u"application/json"_s);
-    QNetworkReply *reply = m_network.post(request, body);
+    QNetworkReply *reply =
+        WatchedRequest::post(&m_network, request, body, RateFloorWatch::defaultWindowMs);
     connect(reply, &QNetworkReply::finished, this, [reply, done] {
         reply->deleteLater();
-        done(isSuccess(reply, httpStatus(reply)), reply->readAll());
+        const RequestOutcome outcome = WatchedRequest::outcome(reply);
+        done(outcome.succeeded() && outcome.status >= 200 && outcome.status <= 299,
+             reply->readAll());
     });
 }
 

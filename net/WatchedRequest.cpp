@@ -1,0 +1,132 @@
+#include "net/WatchedRequest.h"
+
+#include "net/RateFloorWatch.h"
+#include "net/RetryPolicy.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+WatchedRequest::WatchedRequest(QNetworkReply *reply, int silenceMs, int rateFloorWindowMs)
+    : QObject(reply)
+    , m_reply(reply)
+    , m_floor(RateFloorWatch::watch(reply, rateFloorWindowMs))
+    , m_silenceMs(silenceMs)
+    , m_silenceCheck(this)
+{
+    connect(reply, &QNetworkReply::requestSent, this, [this] { m_sent = true; });
+    connect(reply, &QNetworkReply::metaDataChanged, this, &WatchedRequest::noteMovement);
+    connect(reply, &QNetworkReply::downloadProgress, this, &WatchedRequest::noteMovement);
+    connect(reply, &QNetworkReply::uploadProgress, this, &WatchedRequest::noteMovement);
+    connect(reply, &QNetworkReply::finished, &m_silenceCheck, &QTimer::stop);
+    if (m_silenceMs <= 0)
+        return;
+    m_silenceCheck.setSingleShot(true);
+    connect(&m_silenceCheck, &QTimer::timeout, this, &WatchedRequest::checkSilence);
+    m_quiet.start();
+    m_silenceCheck.start(m_silenceMs);
+}
+
+QNetworkReply *WatchedRequest::watch(QNetworkReply *reply, int silenceMs, int rateFloorWindowMs)
+{
+    new WatchedRequest(reply, silenceMs, rateFloorWindowMs);
+    return reply;
+}
+
+QNetworkReply *WatchedRequest::get(QNetworkAccessManager *manager, QNetworkRequest request,
+                                   int rateFloorWindowMs)
+{
+    const int silenceMs = request.transferTimeout();
+    // The door keeps the time-out itself: the network layer's would end the reply unnamed.
+    request.setTransferTimeout(0);
+    return watch(manager->get(request), silenceMs, rateFloorWindowMs);
+}
+
+QNetworkReply *WatchedRequest::post(QNetworkAccessManager *manager, QNetworkRequest request,
+                                    const QByteArray &body, int rateFloorWindowMs)
+{
+    const int silenceMs = request.transferTimeout();
+    request.setTransferTimeout(0);
+    return watch(manager->post(request, body), silenceMs, rateFloorWindowMs);
+}
+
+WatchedRequest *WatchedRequest::of(const QNetworkReply *reply)
+{
+    return reply->findChild<WatchedRequest *>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+void WatchedRequest::hold(QNetworkReply *reply)
+{
+    WatchedRequest *watch = of(reply);
+    if (!watch || watch->m_held)
+        return;
+    watch->m_held = true;
+    watch->m_silenceCheck.stop();
+    if (watch->m_floor)
+        watch->m_floor->hold();
+}
+
+void WatchedRequest::resume(QNetworkReply *reply)
+{
+    WatchedRequest *watch = of(reply);
+    if (!watch || !watch->m_held)
+        return;
+    watch->m_held = false;
+    if (watch->m_floor)
+        watch->m_floor->resume();
+    if (watch->m_silenceMs > 0 && reply->isRunning()) {
+        watch->m_quiet.start();
+        watch->m_silenceCheck.start(watch->m_silenceMs);
+    }
+}
+
+void WatchedRequest::noteMovement()
+{
+    m_quiet.restart();
+}
+
+void WatchedRequest::checkSilence()
+{
+    if (m_held || !m_reply->isRunning())
+        return;
+    const qint64 quiet = m_quiet.elapsed();
+    if (quiet < m_silenceMs) {
+        m_silenceCheck.start(int(m_silenceMs - quiet));
+        return;
+    }
+    m_silent = true;
+    m_reply->abort();
+}
+
+RequestOutcome WatchedRequest::outcome(const QNetworkReply *reply)
+{
+    using Kind = RequestOutcome::Kind;
+    const WatchedRequest *watch = of(reply);
+    RequestOutcome outcome;
+    outcome.host = reply->url().host();
+    outcome.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    outcome.error = reply->error();
+    // A redirect or an answer that began shows the host was reached, whatever the network
+    // layer said about sending.
+    const bool reached = outcome.status != 0 || (watch && watch->m_sent);
+    if (const QString tooSlow = RateFloorWatch::verdict(reply); !tooSlow.isEmpty()) {
+        outcome.kind = Kind::TooSlow;
+        outcome.reason = tooSlow;
+    } else if (watch && watch->m_silent) {
+        outcome.kind = reached ? Kind::NoAnswerInTime : Kind::NotReached;
+        outcome.reason = u"timed out"_s;
+    } else if (outcome.status >= 400) {
+        outcome.kind = isBusyAnswer(outcome.status) ? Kind::Busy : Kind::Answered;
+        outcome.reason = u"HTTP %1"_s.arg(outcome.status);
+    } else if (outcome.error == QNetworkReply::NoError) {
+        outcome.kind = Kind::Answered;
+    } else {
+        outcome.kind = reached ? Kind::CutOff : Kind::NotReached;
+        outcome.reason = reply->errorString();
+    }
+    return outcome;
+}
