@@ -35,6 +35,10 @@ void report(const QNetworkReply &reply, const Transfer &transfer, const BoundedG
         done(false, {}, u"HTTP %1"_s.arg(outcome.status));
         return;
     }
+    if (outcome.status >= 400) {
+        done(false, {}, outcome.hostText());
+        return;
+    }
     // Cut off by us at the cap: what came in is the answer.
     if (transfer.pastTheCap) {
         done(true, transfer.body, QString());

@@ -209,8 +209,8 @@ private Q_SLOTS:
     }
 
     // Catches a hung server keeping the player waiting attempt after attempt with nothing
-    // shown, ending in "Operation canceled": the host waited for is named, the failure reads
-    // "timed out", and no attempt starts that could end past the fetch's time.
+    // shown, ending in "Operation canceled": the host waited for is named as reached but silent,
+    // each retry says "timed out", and no attempt starts that could end past the fetch's time.
     void hungServerIsNamedAndGivenUpInTime()
     {
         setFetchTimings({400, 150, 2500});
@@ -222,7 +222,7 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(result->calls, 1, 10000);
         QVERIFY(clock.elapsed() <= 2500 + 500);
         QVERIFY(!result->ok);
-        QCOMPARE(result->error, u"Couldn't reach 127.0.0.1: timed out"_s);
+        QCOMPARE(result->error, u"127.0.0.1 didn't answer in time"_s);
         // 400 ms, a wait of 500-750 ms, 400 ms: a third would end past 2.5 s.
         QCOMPARE(m_server->requests().size(), 2);
         QVERIFY(m_notices.contains(u"waiting for 127.0.0.1\u2026"_s));

@@ -186,13 +186,14 @@ private Q_SLOTS:
         reply->setReadBufferSize(4096);
         QByteArray received;
         bool held = false;
+        bool heldOnce = false;
         connect(reply, &QNetworkReply::readyRead, reply, [&] {
             if (held)
                 return;
             received += reply->readAll();
-            if (received.size() < 8192)
+            if (heldOnce || received.size() < 8192)
                 return;
-            held = true;
+            held = heldOnce = true;
             WatchedRequest::hold(reply);
             QTimer::singleShot(silenceMs * 2, reply, [&] {
                 held = false;
