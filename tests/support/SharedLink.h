@@ -8,13 +8,14 @@
 
 class FakeHttpConnection;
 
-// A bottleneck between the launcher and every FakeServer attached to it (FakeServer::
-// shareLink): a slow line (a throttled mobile link, say) that all their connections divide, as
-// a real one does. Bodies go out only as the link grants: a token bucket refilled by the time
-// passed at each tick (so a late tick on a loaded machine loses nothing) and handed out in
-// equal shares, round robin, to the connections that have body bytes pending; a share that one
-// connection cannot use goes to the others. Status lines and headers pass free. Answers that
-// write their own stream (FakeReply::stream, paced) do not pass through the link.
+// A bottleneck between the launcher and every FakeServer attached to it (shareLink): a slow
+// line (a throttled mobile link, say) that all their connections divide, as a real one does.
+// Bodies go out only as the link grants: a token bucket refilled every 20 ms by the time passed
+// (so a late tick on a loaded machine loses nothing, and an idle link saves up at most a
+// quarter second) and handed out in equal shares, round robin, to the connections that have
+// body bytes pending; a share that one connection cannot use goes to the others. Status lines
+// and headers pass free. Answers that write their own stream (FakeReply::stream, paced) do not
+// pass through the link.
 class SharedLink : public QObject
 {
     Q_OBJECT
