@@ -323,8 +323,7 @@ void DownloadBatch::startJob(Job job, const std::shared_ptr<PartFileWriter> &wri
     }
     transfer->reply = transfer->manager->get(request);
     transfer->reply->setReadBufferSize(replyReadBufferSize);
-    transfer->pace =
-        RateFloorWatch::watch(transfer->reply, m_timings.rateFloorWindowMs, lineTo(job.url.host()));
+    transfer->pace = RateFloorWatch::watch(transfer->reply, m_timings.rateFloorWindowMs);
     transfer->flow = m_delivery.begin(job.url.host());
     transfer->sinceStamp.start();
     m_transfers.append(transfer);
@@ -530,15 +529,6 @@ void DownloadBatch::completeJob(const Job &job)
     m_quietHosts.remove(job.url.host());
     ++m_done;
     Q_EMIT progress(m_done, m_total, m_bytes);
-}
-
-// The parallel transfers to one host share a connection's speed, and are judged together.
-std::shared_ptr<RateFloorWatch::Line> DownloadBatch::lineTo(const QString &host)
-{
-    std::shared_ptr<RateFloorWatch::Line> &line = m_lines[host];
-    if (!line)
-        line = std::make_shared<RateFloorWatch::Line>();
-    return line;
 }
 
 void DownloadBatch::noteData(Transfer &transfer, qint64 received)

@@ -83,7 +83,6 @@ private:
                                                 const PartFileWriter::Outcome &outcome);
     void completeJob(const Job &job);
     void noteData(Transfer &transfer, qint64 received);
-    std::shared_ptr<RateFloorWatch::Line> lineTo(const QString &host);
     void watchSilence();
     void noteHostFailure(const Transfer &failed, int status, const Failure &failure);
     void giveUp(const QString &message);
@@ -94,7 +93,6 @@ private:
     ManagerSetup m_managerSetup;
     Downloader::Timings m_timings;
     HostDelivery m_delivery;          // when each host last delivered
-    QHash<QString, std::shared_ptr<RateFloorWatch::Line>> m_lines; // per host, for the rate floor
     QSet<QString> m_quietHosts;       // hosts whose current silence has been announced
     QTimer m_silenceWatch;
     bool m_givenUp = false;

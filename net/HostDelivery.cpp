@@ -1,7 +1,5 @@
 #include "net/HostDelivery.h"
 
-#include "net/RateFloorWatch.h"
-
 #include <algorithm>
 
 void HostDelivery::start(int giveUpMs, int quietMs)
@@ -25,24 +23,21 @@ HostDelivery::Flow HostDelivery::begin(const QString &host)
 void HostDelivery::noteData(Flow &flow, qint64 received)
 {
     const qint64 now = m_clock.elapsed();
-    // A redirect's answer counts from zero again.
-    const qint64 more = received >= flow.received ? received - flow.received : received;
     flow.received = received;
     if (flow.lastDataAt < 0 || now - flow.lastDataAt >= m_quietMs)
         flow.flowingSince = now;
     flow.lastDataAt = now;
+    const LinkMeter::Reading link = LinkMeter::read();
     auto pace = m_paces.find(flow.host);
     if (pace == m_paces.end())
-        pace = m_paces.insert(flow.host, {.since = now, .bytes = 0});
-    pace->bytes += more;
+        pace = m_paces.insert(flow.host, link);
     // Counted now, not when the transfer ends: by then it may have stalled or broken. Each span
-    // is weighed on its own, so a host that sinks to a trickle stops delivering.
-    if (now - pace->since < m_quietMs)
+    // is weighed on its own, so a host left trickling on a quiet link stops delivering.
+    if (link.atMs - pace->atMs < m_quietMs)
         return;
-    if (now - flow.flowingSince >= m_quietMs
-        && pace->bytes * 1000 >= qint64(RateFloorWatch::floorBytesPerSecond) * (now - pace->since))
+    if (now - flow.flowingSince >= m_quietMs && LinkMeter::clearsFloor(*pace, link))
         noteDelivered(flow.host);
-    *pace = {.since = now, .bytes = 0};
+    *pace = link;
 }
 
 bool HostDelivery::isFlowing(const Flow &flow) const

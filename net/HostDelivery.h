@@ -1,5 +1,7 @@
 #pragma once
 
+#include "net/LinkMeter.h"
+
 #include <QElapsedTimer>
 #include <QHash>
 #include <QSet>
@@ -11,8 +13,9 @@
 // So a large file that delivered for minutes and then stalls or breaks is one failed transfer
 // of a host that was delivering all along. A host that fails again once its clock has run the
 // give-up time is down. A few bytes and then silence are no delivery, and neither is a trickle:
-// data that keeps coming counts only while it moves at least the rate floor (RateFloorWatch).
-// A server that answers every attempt either way would otherwise never count as down.
+// data that keeps coming counts only while the launcher's link moves at least the rate floor,
+// by the meter and the rule that judge the floor for each attempt (LinkMeter). A server that
+// answers every attempt either way would otherwise never count as down.
 //
 // Plain object, used on the thread of the downloads it judges; times are on its own clock,
 // which start() sets going. Each start() judges every host afresh.
@@ -30,14 +33,15 @@ public:
 
     // giveUpMs: how long a failing host may go without delivering. quietMs: a pause in the
     // data this long ends its run, and a run counts as flowing once it has lasted this long.
-    // A host's data is delivery only while the host moves the rate floor's bytes per second
-    // on average over each quietMs, its transfers together (they share a connection's speed).
+    // A host's data is delivery only while everything the launcher moves together (LinkMeter)
+    // clears the rate floor over each quietMs: a slow link divides among every connection that
+    // runs, whichever host it goes to.
     void start(int giveUpMs, int quietMs);
 
     // A request to host goes out; its host's clock starts here unless it runs already.
     Flow begin(const QString &host);
     // Body data arrived on the transfer, received bytes of it so far; once its run flows, and
-    // its host moves at the floor's pace, that is the host delivering.
+    // the link moves at the floor's pace, that is the host delivering.
     void noteData(Flow &flow, qint64 received);
     // Data that has kept coming for a while and still comes.
     bool isFlowing(const Flow &flow) const;
@@ -57,10 +61,6 @@ private:
     int m_quietMs = 5000;
     QHash<QString, qint64> m_lastDelivery; // host -> its first request or its last delivery
     QSet<QString> m_delivered;
-    // Per host: the span being weighed against the floor, and what it moved so far.
-    struct Pace {
-        qint64 since = 0;
-        qint64 bytes = 0;
-    };
-    QHash<QString, Pace> m_paces;
+    // Per host: the link when the span being weighed against the floor began.
+    QHash<QString, LinkMeter::Reading> m_paces;
 };

@@ -13,11 +13,10 @@ constexpr int slicesPerWindow = 6;
 
 } // namespace
 
-RateFloorWatch::RateFloorWatch(QNetworkReply *reply, int windowMs, std::shared_ptr<Line> line)
+RateFloorWatch::RateFloorWatch(QNetworkReply *reply, int windowMs)
     : QObject(reply)
     , m_reply(reply)
     , m_windowMs(windowMs)
-    , m_line(line ? std::move(line) : std::make_shared<Line>())
     , m_ticks(this)
 {
     m_ticks.setInterval(std::max(1, m_windowMs / slicesPerWindow));
@@ -25,10 +24,9 @@ RateFloorWatch::RateFloorWatch(QNetworkReply *reply, int windowMs, std::shared_p
     connect(reply, &QNetworkReply::downloadProgress, this, &RateFloorWatch::onProgress);
 }
 
-RateFloorWatch *RateFloorWatch::watch(QNetworkReply *reply, int windowMs,
-                                      std::shared_ptr<Line> line)
+RateFloorWatch *RateFloorWatch::watch(QNetworkReply *reply, int windowMs)
 {
-    return new RateFloorWatch(reply, windowMs, std::move(line));
+    return new RateFloorWatch(reply, windowMs);
 }
 
 QString RateFloorWatch::verdict(const QNetworkReply *reply)
@@ -70,28 +68,31 @@ void RateFloorWatch::onProgress(qint64 received)
     if (received <= 0)
         return;
     // A redirect's answer counts from zero again.
-    m_line->bytes += received >= m_received ? received - m_received : received;
+    const qint64 more = received >= m_received ? received - m_received : received;
     m_received = received;
+    m_receivedInAll += more;
+    LinkMeter::count(more);
     if (!m_ticks.isActive() && !m_held && !m_tripped)
         restartWindow();
 }
 
 void RateFloorWatch::restartWindow()
 {
-    m_samples = {m_line->bytes};
+    m_samples = {{LinkMeter::read(), m_receivedInAll}};
     m_ticks.start();
 }
 
 void RateFloorWatch::tick()
 {
-    m_samples.append(m_line->bytes);
+    m_samples.append({LinkMeter::read(), m_receivedInAll});
     if (m_samples.size() <= slicesPerWindow)
         return;
     if (m_samples.size() > slicesPerWindow + 1)
         m_samples.removeFirst();
-    const qint64 moved = m_samples.last() - m_samples.first();
-    const qint64 floorBytes = qint64(floorBytesPerSecond) * m_windowMs / 1000;
-    if (moved == 0 || moved >= floorBytes || !m_reply->isRunning())
+    const Sample &first = m_samples.first();
+    const Sample &last = m_samples.last();
+    if (last.received == first.received || LinkMeter::clearsFloor(first.link, last.link)
+        || !m_reply->isRunning())
         return;
     m_tripped = true;
     m_ticks.stop();

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "net/LinkMeter.h"
+
 #include <QList>
 #include <QObject>
 #include <QString>
 #include <QTimer>
-
-#include <memory>
 
 class QNetworkReply;
 
@@ -13,14 +13,13 @@ class QNetworkReply;
 // never trips a transfer time-out, so a host that trickles (a broken proxy, a captive portal, an
 // overloaded mirror) would hold a download for hours. Judging starts with the first byte of the
 // body (waiting for the answer is the time-out's) and looks at the last window: when the
-// transfers of the watch's line moved some data but less than the floor in it, the reply is
-// aborted, and failureText() tells it by tooSlowText(). A window without any data is left to the
-// time-out, which tells it as "timed out". While the reader holds the body back (a slow disk),
-// nothing is judged, and the window starts again when it reads on.
-//
-// Transfers that share a line (the parallel requests of one batch to one host) are judged by
-// what they moved together: a slow connection divides among them, and a single file of many
-// must not fail for a share that the others took.
+// transfer received some data in it but everything the launcher moved together (LinkMeter) was
+// less than the floor, the reply is aborted, and failureText() tells it by tooSlowText(). A slow
+// link divides among every connection that runs, so one file of many must not fail for a share
+// that the others took; a trickle beside healthy transfers ends within a window of their end. A
+// window in which the transfer received nothing is left to the time-out, which tells it as
+// "timed out". While the reader holds the body back (a slow disk), nothing is judged, and the
+// window starts again when it reads on. The watch counts the reply's body into the LinkMeter.
 //
 // A child of the reply it watches, on the reply's thread.
 class RateFloorWatch : public QObject
@@ -28,19 +27,15 @@ class RateFloorWatch : public QObject
     Q_OBJECT
 
 public:
-    // The least a transfer must move: this much per second on average over every window. A
-    // connection of 20 KiB/s clears it twenty times over, however many requests share it.
+    // The least everything in flight must move together: this much per second on average over
+    // every window. A link of 16 KiB/s (a throttled mobile one) clears it sixteen times over,
+    // however many transfers share it.
     static constexpr int floorBytesPerSecond = 1024;
     // The window players get; tests shorten it.
     static constexpr int defaultWindowMs = 30000;
-    // What the transfers judged together moved, in body bytes.
-    struct Line {
-        qint64 bytes = 0;
-    };
 
-    // Watches reply from now on; without a line the reply is judged alone.
-    static RateFloorWatch *watch(QNetworkReply *reply, int windowMs,
-                                 std::shared_ptr<Line> line = {});
+    // Watches reply from now on.
+    static RateFloorWatch *watch(QNetworkReply *reply, int windowMs);
     // The watch's reason when it ended reply, else empty.
     static QString verdict(const QNetworkReply *reply);
     // "too slow (under 1 KiB/s for 30 s)"
@@ -53,16 +48,22 @@ public:
     void resume();
 
 private:
-    RateFloorWatch(QNetworkReply *reply, int windowMs, std::shared_ptr<Line> line);
+    // The link and the transfer at one tick.
+    struct Sample {
+        LinkMeter::Reading link;
+        qint64 received = 0;
+    };
+
+    RateFloorWatch(QNetworkReply *reply, int windowMs);
     void onProgress(qint64 received);
     void restartWindow();
     void tick();
 
     QNetworkReply *m_reply;
     int m_windowMs;
-    std::shared_ptr<Line> m_line;
-    qint64 m_received = 0;
-    QList<qint64> m_samples; // the line's bytes at each tick of the window, oldest first
+    qint64 m_received = 0;      // of the current answer
+    qint64 m_receivedInAll = 0; // of every answer, redirects too
+    QList<Sample> m_samples;    // one per tick of the window, oldest first
     QTimer m_ticks;
     bool m_held = false;
     bool m_tripped = false;

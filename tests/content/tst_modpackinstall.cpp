@@ -2,6 +2,7 @@
 #include "LogCapture.h"
 #include "ModrinthRig.h"
 #include "PackArchive.h"
+#include "SharedLink.h"
 #include "ZipBuilder.h"
 #include "content/ModpackInstall.h"
 #include "content/PackOverrides.h"
@@ -697,6 +698,35 @@ private Q_SLOTS:
         QCOMPARE(rig.server.requests(u"/pack-hosts/github.com/big.jar"_s).size(), 2);
         QCOMPARE(InstanceFixtures::filesBelow(result.instance.gameDir).join(u','),
                  u"mods/small.jar"_s);
+    }
+
+    // Catches each pack file judged alone against the rate floor: the files fetched at once
+    // divide a slow link, and over 3 KiB/s in all each got 768 bytes a second, under the floor,
+    // so every one was cut and fetched again from its first byte and the pack was not made.
+    // What the launcher moves in all is judged: each file lands at its first request.
+    void slowLinkSharedByThePacksFiles()
+    {
+        PackRig rig;
+        SharedLink link(3 * 1024);
+        rig.server.shareLink(&link);
+        QJsonArray files;
+        QStringList placed;
+        for (int i = 0; i < ModpackInstall::parallelFiles; ++i) {
+            const QString name = u"f%1.jar"_s.arg(i);
+            const QByteArray jar(5000, char('a' + i));
+            files.append(PackArchive::fileEntry(u"mods/"_s + name,
+                                                {rig.packHost(u"github.com"_s, name, jar)},
+                                                PackRig::sha1Of(jar)));
+            placed.append(u"mods/"_s + name);
+        }
+        const PackRig::Result result = rig.install(
+            rig.packVersion(PackArchive().index(PackArchive::fabricIndex(files)).build()),
+            PackRig::hit(), {.rateFloorWindowMs = 1500});
+        QCOMPARE(result.message, u"Created Generated"_s);
+        QCOMPARE(rig.packHostRequests(), qsizetype(ModpackInstall::parallelFiles));
+        QStringList landed = InstanceFixtures::filesBelow(result.instance.gameDir);
+        landed.sort();
+        QCOMPARE(landed, placed);
     }
 
     // An install cut short (the object destroyed, as at a quit or a killed process) lists no

@@ -3,6 +3,7 @@
 #include "FakeServer.h"
 #include "InstanceFixtures.h"
 #include "PinnedPartFileName.h"
+#include "SharedLink.h"
 #include "TestEnvironment.h"
 #include "net/Downloader.h"
 #include "net/HttpFetch.h"
@@ -694,6 +695,136 @@ private Q_SLOTS:
             QVERIFY2(line.endsWith(u": too slow (under 1 KiB/s for 1 s)"_s), qPrintable(line));
         if (error.isEmpty())
             QCOMPARE(contentOf(job.path), body);
+        QTRY_COMPARE(partFilesBelow(m_environment->root()), QStringList());
+    }
+
+    // Catches the rate floor judged per host where a slow link is divided among every
+    // connection that runs: the game install fetches its libraries with the client jar and its
+    // assets at once, from three hosts, and over 16 KiB/s in all (a throttled mobile link) the
+    // lone jar's share stayed under the floor, so it was cut and fetched again from its first
+    // byte until the install failed. What the launcher moves in all is judged: every file lands
+    // at its first request.
+    void slowLinkSharedByTheInstall()
+    {
+        constexpr int linkBytesPerSecond = 16 * 1024;
+        SharedLink link(linkBytesPerSecond);
+        FakeServer client, assets;
+        QVERIFY(client.listen(QHostAddress(u"127.0.0.2"_s)));
+        QVERIFY(assets.listen(QHostAddress(u"127.0.0.3"_s)));
+        for (FakeServer *server : {m_server.get(), &client, &assets})
+            server->shareLink(&link);
+        const Downloader::Timings timings{.transferTimeoutMs = 10000,
+                                          .silenceNoticeMs = 5000,
+                                          .hostGiveUpMs = 60000,
+                                          .partRefreshMs = 20000,
+                                          .rateFloorWindowMs = 1500};
+        // The installer's parallelism. About 25 connections share the link, so the jar gets
+        // some 650 bytes a second of it while the others run: under the floor.
+        Batch libraries(8), objects(16);
+        libraries.downloader->setTimings(timings);
+        objects.downloader->setTimings(timings);
+        qint64 bytes = 0;
+        const auto serve = [&](Batch &batch, FakeServer &server, const QString &path, int size) {
+            const QByteArray body = bodyOf(path.toUtf8(), size);
+            server.serve(path, FakeReply::ok(body));
+            Downloader::Job job;
+            job.url = server.url(path);
+            job.path = m_environment->path(u"dl"_s + path);
+            job.sha1 = sha1Of(body);
+            job.size = body.size();
+            batch.downloader->add(job);
+            bytes += size;
+        };
+        serve(libraries, client, u"/client.jar"_s, 8000);
+        for (int i = 0; i < 12; ++i)
+            serve(libraries, *m_server, u"/libraries/%1.jar"_s.arg(i), 3000);
+        for (int i = 0; i < 48; ++i)
+            serve(objects, assets, u"/objects/%1"_s.arg(i), 2000);
+
+        QElapsedTimer clock;
+        clock.start();
+        libraries.downloader->start(libraries.parallel);
+        QVERIFY(objects.run(120000));
+        QVERIFY(QTest::qWaitFor([&] { return libraries.finished.size() > 0; }, 120000));
+        const auto noticesOf = [](const Batch &batch) {
+            QStringList lines;
+            for (const QList<QVariant> &notice : batch.notices)
+                lines.append(notice.value(0).toString());
+            return lines;
+        };
+        QCOMPARE(noticesOf(libraries), QStringList());
+        QCOMPARE(noticesOf(objects), QStringList());
+        QVERIFY2(libraries.ok(), qPrintable(libraries.error()));
+        QVERIFY2(objects.ok(), qPrintable(objects.error()));
+        QCOMPARE(client.requests().size(), 1);
+        QCOMPARE(m_server->requests().size(), 12);
+        QCOMPARE(assets.requests().size(), 48);
+        // The link held them back: the test shows the fault only if the shares were small.
+        QVERIFY2(clock.elapsed() >= bytes * 1000 / linkBytesPerSecond * 8 / 10,
+                 qPrintable(QString::number(clock.elapsed())));
+    }
+
+    // Catches a trickle kept alive past the healthy transfers beside it, or cut while they
+    // still run: while they move the link it is a share of a busy link; once they end, what
+    // the launcher moves is the trickle alone, and it ends within a window. Its host then
+    // counts as too slow.
+    void trickleBesideHealthyTransfersEndsAfterThem()
+    {
+        constexpr int windowMs = 1500;
+        FakeServer slowHost;
+        QVERIFY(slowHost.listen(QHostAddress(u"127.0.0.2"_s)));
+        const Downloader::Timings timings{.transferTimeoutMs = 10000,
+                                          .silenceNoticeMs = 1000,
+                                          .hostGiveUpMs = 3000,
+                                          .partRefreshMs = 20000,
+                                          .rateFloorWindowMs = windowMs};
+        QElapsedTimer clock;
+        qint64 healthyEndMs = -1, firstCutMs = -1;
+        // Four seconds of 4000 bytes a second each.
+        Batch healthy(3), trickle(1);
+        healthy.downloader->setTimings(timings);
+        trickle.downloader->setTimings(timings);
+        for (int i = 0; i < 3; ++i) {
+            const QString path = u"/healthy/%1.jar"_s.arg(i);
+            const QByteArray body = bodyOf(path.toUtf8(), 16000);
+            m_server->serve(path, FakeReply::paced(body, 400, 100));
+            addJob(healthy, path, body);
+        }
+        // Ten bytes a second: ten minutes for the whole body.
+        const QByteArray slow = bodyOf("slow", 6000);
+        slowHost.serve(u"/slow.jar"_s, FakeReply::paced(slow, 1, 100));
+        Downloader::Job job;
+        job.url = slowHost.url(u"/slow.jar"_s);
+        job.path = m_environment->path(u"dl/slow.jar"_s);
+        job.sha1 = sha1Of(slow);
+        job.size = slow.size();
+        trickle.downloader->add(job);
+
+        connect(healthy.downloader.get(), &Downloader::finished, healthy.downloader.get(),
+                [&] { healthyEndMs = clock.elapsed(); });
+        // The first attempt's end: its retry notice, or the batch's end when the host was given
+        // up at once.
+        const auto noteCut = [&] {
+            if (firstCutMs < 0)
+                firstCutMs = clock.elapsed();
+        };
+        Downloader *trickling = trickle.downloader.get();
+        connect(trickling, &Downloader::notice, trickling, [&](const QString &line) {
+            if (line.startsWith(u"retrying"_s))
+                noteCut();
+        });
+        connect(trickling, &Downloader::finished, trickling, noteCut);
+        clock.start();
+        healthy.downloader->start(healthy.parallel);
+        QVERIFY(trickle.run(60000));
+        QVERIFY(QTest::qWaitFor([&] { return healthy.finished.size() > 0; }, 30000));
+        QVERIFY2(healthy.ok(), qPrintable(healthy.error()));
+        QCOMPARE(trickle.error(), u"127.0.0.2 is too slow (under 1 KiB/s for 1.5 s)"_s);
+        for (const QString &line : trickle.noticesAbout(u"slow.jar"_s))
+            QVERIFY2(line.endsWith(u": too slow (under 1 KiB/s for 1.5 s)"_s), qPrintable(line));
+        QVERIFY2(firstCutMs > healthyEndMs && firstCutMs <= healthyEndMs + 2 * windowMs + 500,
+                 qPrintable(u"cut at %1 ms, the healthy ones ended at %2 ms"_s.arg(firstCutMs)
+                                .arg(healthyEndMs)));
         QTRY_COMPARE(partFilesBelow(m_environment->root()), QStringList());
     }
 

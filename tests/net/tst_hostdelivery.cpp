@@ -1,6 +1,7 @@
 // The rule that tells a host that is down from one that is slow, shared by the game downloads
 // and the pack installs.
 #include "net/HostDelivery.h"
+#include "net/LinkMeter.h"
 
 #include <QElapsedTimer>
 #include <QTest>
@@ -62,21 +63,26 @@ private Q_SLOTS:
     // Catches data counted only if it still flows when its transfer fails: a large file that
     // came for longer than the give-up time and then stalled made its host "down", and the
     // whole install ended. Data that flowed counts as it arrives; a few bytes never do, and
-    // neither does a trickle, however long it keeps coming (a byte every 3 s held a game
-    // download for good).
+    // neither does a trickle on a quiet link, however long it keeps coming (a byte every 3 s
+    // held a game download for good). A host's share of a busy link is delivery however small:
+    // the link is slow, not the host (a lone file of one host beside two dozen of others got
+    // 0.78 KiB/s of a 20 KiB/s line, and its host was given up).
     void dataCountsAsItArrives_data()
     {
         QTest::addColumn<int>("flowMs"); // how long a piece keeps coming every 10 ms
         QTest::addColumn<int>("pieceBytes");
+        QTest::addColumn<int>("othersBytes"); // what the link moves for others meanwhile
         QTest::addColumn<bool>("delivered");
-        QTest::newRow("a long flow, then silence") << 1300 << 100 << true;
-        QTest::newRow("a few bytes, then silence") << 0 << 100 << false;
-        QTest::newRow("a long trickle, then silence") << 1300 << 1 << false;
+        QTest::newRow("a long flow, then silence") << 1300 << 100 << 0 << true;
+        QTest::newRow("a few bytes, then silence") << 0 << 100 << 0 << false;
+        QTest::newRow("a long trickle, then silence") << 1300 << 1 << 0 << false;
+        QTest::newRow("a small share of a busy link, then silence") << 1300 << 1 << 4096 << true;
     }
     void dataCountsAsItArrives()
     {
         QFETCH(int, flowMs);
         QFETCH(int, pieceBytes);
+        QFETCH(int, othersBytes);
         QFETCH(bool, delivered);
         const int giveUpMs = 1000, quietMs = 100;
         HostDelivery delivery;
@@ -88,6 +94,8 @@ private Q_SLOTS:
         qint64 received = 0;
         do {
             received += pieceBytes;
+            // The rate floor's watch counts every transfer's data into the meter.
+            LinkMeter::count(pieceBytes + othersBytes);
             delivery.noteData(flow, received);
             piece.start();
             QVERIFY(waitUntil(piece, 10));

@@ -1,6 +1,7 @@
 #include "FakeHttpConnection.h"
 
 #include "FakeServer.h"
+#include "SharedLink.h"
 
 #include <QTimer>
 #include <QUrl>
@@ -174,16 +175,42 @@ void FakeHttpConnection::sendHead()
     pump();
 }
 
-// Hands the next part of the body to the socket, honouring the reply's fault.
+// Hands the next part of the body to the socket, honouring the reply's fault; behind a shared
+// link, as the link grants.
 void FakeHttpConnection::pump()
 {
     if (!m_replying || !m_headSent || m_socket->state() != QAbstractSocket::ConnectedState)
         return;
+    if (m_server && m_server->m_link && pendingBody() > 0)
+        m_server->m_link->enqueue(this);
+    else
+        sendBody(bodyEnd() - m_sent);
+}
+
+// Where the body ends, or where its fault cuts it.
+qint64 FakeHttpConnection::bodyEnd() const
+{
     const bool faulty = m_reply.fault == FakeReply::Fault::TruncateBody
                         || m_reply.fault == FakeReply::Fault::StallBody;
-    const qint64 end = faulty ? std::min(m_reply.faultOffset, m_bodySize) : m_bodySize;
-    while (m_sent < end && m_socket->bytesToWrite() < socketHighWater) {
-        const qint64 size = std::min(streamChunk, end - m_sent);
+    return faulty ? std::min(m_reply.faultOffset, m_bodySize) : m_bodySize;
+}
+
+qint64 FakeHttpConnection::pendingBody() const
+{
+    if (!m_replying || !m_headSent || m_socket->state() != QAbstractSocket::ConnectedState
+        || m_socket->bytesToWrite() >= socketHighWater)
+        return 0;
+    return bodyEnd() - m_sent;
+}
+
+qint64 FakeHttpConnection::sendBody(qint64 most)
+{
+    if (!m_replying || !m_headSent)
+        return 0;
+    const qint64 end = bodyEnd();
+    const qint64 before = m_sent;
+    while (m_sent < end && m_sent - before < most && m_socket->bytesToWrite() < socketHighWater) {
+        const qint64 size = std::min({streamChunk, end - m_sent, most - (m_sent - before)});
         QByteArray part;
         if (m_bodyFile) {
             m_bodyFile->seek(m_sent);
@@ -203,8 +230,13 @@ void FakeHttpConnection::pump()
         }
         m_sent += part.size();
     }
-    if (m_sent < end)
-        return;
+    if (m_sent >= end)
+        endBody();
+    return m_sent - before;
+}
+
+void FakeHttpConnection::endBody()
+{
     if (m_reply.fault == FakeReply::Fault::StallBody)
         return; // stays silent with the connection open
     if (m_reply.fault == FakeReply::Fault::TruncateBody) {

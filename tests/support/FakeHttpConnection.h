@@ -21,12 +21,21 @@ class FakeHttpConnection : public QObject
 public:
     FakeHttpConnection(QTcpSocket *socket, int number, FakeServer *server);
 
+    // Body bytes of the answer that wait to be sent (none while the head waits, or the socket
+    // is full).
+    qint64 pendingBody() const;
+    // Hands at most most bytes of the body to the socket and ends the answer when all are out;
+    // returns how many went.
+    qint64 sendBody(qint64 most);
+
 private:
     void readRequests();
     bool takeRequest();
     void startReply(const FakeReply &reply);
     void sendHead();
     void pump();
+    qint64 bodyEnd() const;
+    void endBody();
     void finishReply();
 
     QTcpSocket *m_socket;

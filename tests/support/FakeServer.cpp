@@ -1,6 +1,7 @@
 #include "FakeServer.h"
 
 #include "FakeHttpConnection.h"
+#include "SharedLink.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -80,6 +81,11 @@ void FakeServer::script(const QString &path, const QList<FakeReply> &replies)
 void FakeServer::setAnswerFilter(AnswerFilter filter)
 {
     m_filter = std::move(filter);
+}
+
+void FakeServer::shareLink(SharedLink *link)
+{
+    m_link = link;
 }
 
 QList<FakeRequest> FakeServer::requests() const

@@ -7,10 +7,13 @@
 #include <QHostAddress>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QTcpServer>
 #include <QUrl>
 
 #include <functional>
+
+class SharedLink;
 
 // What FakeServer was asked, in arrival order.
 struct FakeRequest {
@@ -27,7 +30,8 @@ struct FakeRequest {
 
 // A small HTTP/1.1 server on the loopback interface for tests and benchmarks. Unlike a real
 // server it misbehaves on request: each path can be given a script of answers that stall,
-// close early, truncate, corrupt, redirect or chunk (FakeReply). Runs on the thread that owns it.
+// close early, truncate, corrupt, redirect or chunk (FakeReply), and its bodies may pass a slow
+// line shared with other servers (SharedLink). Runs on the thread that owns it.
 //
 // A request is answered by the first of: the path's script while it has answers left, the
 // path's own route, the longest folder route ("/prefix/") that holds the path, else 404.
@@ -59,6 +63,9 @@ public:
 
     // Sees every answer before it goes out and may replace it (faults by path pattern).
     void setAnswerFilter(AnswerFilter filter);
+    // From now on, bodies go out through link, shared with every connection of the servers
+    // attached to it.
+    void shareLink(SharedLink *link);
 
     QList<FakeRequest> requests() const;
     QList<FakeRequest> requests(const QString &path) const;
@@ -78,5 +85,6 @@ private:
     QHash<QString, Handler> m_routes;
     QHash<QString, QList<FakeReply>> m_scripts;
     AnswerFilter m_filter;
+    QPointer<SharedLink> m_link;
     QList<FakeRequest> m_requests;
 };

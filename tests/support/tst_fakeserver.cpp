@@ -2,6 +2,7 @@
 #include "FakeServer.h"
 #include "InstanceFixtures.h"
 #include "ServiceFixtures.h"
+#include "SharedLink.h"
 #include "TestEnvironment.h"
 
 #include <QCryptographicHash>
@@ -11,6 +12,8 @@
 #include <QSignalSpy>
 #include <QTcpSocket>
 #include <QTest>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -200,6 +203,53 @@ private Q_SLOTS:
         QCOMPARE(other.baseUrl().host(), u"127.0.0.2"_s);
         other.serve(u"/x"_s, FakeReply::ok("y"));
         QCOMPARE(rawGet(other, u"/x"_s, 300).body, "y");
+    }
+
+    // The shared link is what tests of a slow line stand on: its speed holds for every server
+    // attached to it together, and the connections divide it evenly, as a bottleneck does.
+    void sharedLinkDividesItsSpeedEvenly()
+    {
+        constexpr int bytesPerSecond = 4000;
+        SharedLink link(bytesPerSecond);
+        FakeServer other;
+        QVERIFY(other.listen(QHostAddress(u"127.0.0.2"_s)));
+        m_server->shareLink(&link);
+        other.shareLink(&link);
+        const QByteArray body(4000, 'b');
+        m_server->serve(u"/a"_s, FakeReply::ok(body));
+        m_server->serve(u"/b"_s, FakeReply::ok(body).chunked(100));
+        other.serve(u"/c"_s, FakeReply::ok(body));
+        QNetworkAccessManager manager;
+        QElapsedTimer clock;
+        clock.start();
+        QList<QNetworkReply *> replies;
+        for (const QUrl &url : {m_server->url(u"/a"_s), m_server->url(u"/b"_s), other.url(u"/c"_s)})
+            replies.append(manager.get(QNetworkRequest(url)));
+        // What the others had when the first was whole.
+        QList<qint64> atFirstEnd;
+        for (QNetworkReply *reply : std::as_const(replies)) {
+            connect(reply, &QNetworkReply::finished, this, [&] {
+                if (!atFirstEnd.isEmpty())
+                    return;
+                for (QNetworkReply *each : std::as_const(replies))
+                    atFirstEnd.append(each->bytesAvailable());
+            });
+        }
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                return std::all_of(replies.cbegin(), replies.cend(),
+                                   [](const QNetworkReply *reply) { return reply->isFinished(); });
+            },
+            30000));
+        QVERIFY2(clock.elapsed() >= 3 * body.size() * 1000 / bytesPerSecond * 8 / 10,
+                 qPrintable(QString::number(clock.elapsed())));
+        for (qint64 had : std::as_const(atFirstEnd))
+            QVERIFY2(had >= body.size() * 7 / 10, qPrintable(QString::number(had)));
+        for (QNetworkReply *reply : std::as_const(replies)) {
+            QCOMPARE(reply->readAll(), body);
+            delete reply;
+        }
+        QCOMPARE(link.sentBytes(), 3 * body.size());
     }
 
     void fixtureFolderFillsInSizesAndHashes()
