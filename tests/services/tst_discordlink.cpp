@@ -93,6 +93,10 @@ private Q_SLOTS:
             << u"join-403"_s << longWait << false
             << u"Mojang session check failed. Try refreshing your Microsoft account."_s
             << QByteArray();
+        // A session server that was reached and kept quiet is named, not blamed on the account.
+        QTest::newRow("session server silent")
+            << u"join-hangs"_s << longWait << false
+            << u"127.0.0.1 didn't answer in time. Try again."_s << QByteArray();
         QTest::newRow("OAuth start 400 with a message")
             << u"oauth-400"_s << longWait << false << u"Link requests are paused."_s
             << QByteArray();
@@ -129,9 +133,9 @@ private Q_SLOTS:
         QFETCH(bool, linked);
         QFETCH(QString, error);
         QFETCH(QByteArray, page);
-        // Only the row about a silent service gets a short request time-out.
-        LinkRig rig(testTimings(std::chrono::milliseconds(flowTimeoutMs),
-                                setup == "start-hangs"_L1 ? 2s : 25s));
+        // Only the rows about a silent service get a short request time-out.
+        const bool silent = setup == "start-hangs"_L1 || setup == "join-hangs"_L1;
+        LinkRig rig(testTimings(std::chrono::milliseconds(flowTimeoutMs), silent ? 2s : 25s));
         using V = FakeDiscordLink::Variant;
         if (setup == "start-500"_L1)
             rig.server.script(linkPath(BuiltinSettings::linkStartPath()),
@@ -141,6 +145,9 @@ private Q_SLOTS:
         else if (setup == "start-trickles"_L1)
             rig.server.script(linkPath(BuiltinSettings::linkStartPath()),
                               {FakeReply::paced(QByteArray(64 * 1024, ' ') + "{}", 1, 100)});
+        else if (setup == "join-hangs"_L1)
+            rig.server.script(u"/session/minecraft/join"_s,
+                              {FakeReply::withStatus(204).withDelay(10 * 60 * 1000)});
         else if (setup == "join-403"_L1)
             rig.accessToken = u"a-token-without-session"_s;
         else if (setup == "oauth-400"_L1)
