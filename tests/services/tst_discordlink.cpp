@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QSignalSpy>
+#include <QTcpServer>
 #include <QTcpSocket>
 
 using namespace Qt::StringLiterals;
@@ -20,6 +21,13 @@ bool portRefuses(quint16 port)
     socket.connectToHost(u"127.0.0.1"_s, port);
     return !socket.waitForConnected(5000)
            && socket.error() == QAbstractSocket::ConnectionRefusedError;
+}
+
+// A port on this machine where nobody listens.
+quint16 closedPort()
+{
+    QTcpServer closed;
+    return closed.listen(QHostAddress::LocalHost) ? closed.serverPort() : 0;
 }
 
 } // namespace
@@ -118,6 +126,10 @@ private Q_SLOTS:
         QTest::newRow("link service silent")
             << u"start-hangs"_s << longWait << false
             << u"The Discord link service did not answer in time. Try again."_s << QByteArray();
+        QTest::newRow("link service out of reach")
+            << u"start-unreachable"_s << longWait << false
+            << u"Couldn't reach the Discord link service: Connection refused. Try again."_s
+            << QByteArray();
         QTest::newRow("link service trickles")
             << u"start-trickles"_s << longWait << false
             << u"The Discord link service is too slow (under 1 KiB/s for 1.2 s). Try again."_s
@@ -145,6 +157,9 @@ private Q_SLOTS:
         else if (setup == "start-trickles"_L1)
             rig.server.script(linkPath(BuiltinSettings::linkStartPath()),
                               {FakeReply::paced(QByteArray(64 * 1024, ' ') + "{}", 1, 100)});
+        else if (setup == "start-unreachable"_L1)
+            rig.environment.set("HALVORAN_SERVICES_BASE",
+                                "http://127.0.0.1:" + QByteArray::number(closedPort()));
         else if (setup == "join-hangs"_L1)
             rig.server.script(u"/session/minecraft/join"_s,
                               {FakeReply::withStatus(204).withDelay(10 * 60 * 1000)});
