@@ -5,6 +5,7 @@
 #include "mods/ModSetChoice.h"
 #include "mods/RemoteModsManifest.h"
 #include "net/PartFileWriter.h"
+#include "net/WatchedRequest.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -116,11 +117,6 @@ QNetworkRequest HalvoranModSync::request(const QUrl &url, int transferTimeoutMs)
     return request;
 }
 
-QString HalvoranModSync::failureReason(int status, const QString &errorText)
-{
-    return status >= 400 ? u"HTTP %1"_s.arg(status) : errorText;
-}
-
 bool HalvoranModSync::running() const
 {
     return m_busy && !m_ending && !m_pendingEnd;
@@ -162,8 +158,8 @@ void HalvoranModSync::requestManifest()
     manifestRequest.setAttribute(QNetworkRequest::CacheLoadControlAttribute,
                                  QNetworkRequest::AlwaysNetwork);
     manifestRequest.setRawHeader("Cache-Control", "no-cache");
-    QNetworkReply *reply = m_network->get(manifestRequest);
-    RateFloorWatch::watch(reply, m_timings.rateFloorWindowMs);
+    QNetworkReply *reply =
+        WatchedRequest::get(m_network, manifestRequest, m_timings.rateFloorWindowMs);
     m_reply = reply;
     connect(reply, &QNetworkReply::finished, this, [this, reply] { onManifest(reply); });
 }
@@ -189,12 +185,10 @@ bool HalvoranModSync::scheduleRetry(int attempt, const QString &name, const QStr
 void HalvoranModSync::onManifest(QNetworkReply *reply)
 {
     reply->deleteLater();
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    const QNetworkReply::NetworkError error = reply->error();
-    if (error != QNetworkReply::NoError || (status != 0 && status != 200)) {
-        if (isRetryableFailure(status, error)
-            && scheduleRetry(m_manifestAttempt, u"mods manifest"_s,
-                             failureReason(status, reply->errorString()), reply,
+    const RequestOutcome outcome = WatchedRequest::outcome(reply);
+    if (!outcome.succeeded() || (outcome.status != 0 && outcome.status != 200)) {
+        if (outcome.retryable()
+            && scheduleRetry(m_manifestAttempt, u"mods manifest"_s, outcome.reason, reply,
                              [this] { requestManifest(); }))
             return;
         // An unreachable manifest leaves the sets as they are, without a word.

@@ -5,6 +5,7 @@
 #include "mods/RemoteModsManifest.h"
 #include "net/HostDelivery.h"
 #include "net/RateFloorWatch.h"
+#include "net/RequestOutcome.h"
 #include "net/RetryPolicy.h"
 #include "net/ThreadHandoff.h"
 
@@ -111,14 +112,11 @@ private:
         std::shared_ptr<PartFileWriter> writer; // streams target + ".part" and hashes it
         qint64 received = 0;                    // bytes the server sent, dropped ones included
         bool paused = false;                    // the writer's backlog is full
-        bool cutOff = false; // aborted here (too large, or not writable), not by the host
+        // Why it was aborted here (too large, or not writable), not by the host; else empty.
+        QString cutOff;
         HostDelivery::Flow flow;
-        QPointer<RateFloorWatch> pace; // a child of the reply
-        // The answer, taken when the reply finished.
-        int status = 0;
-        int error = 0; // QNetworkReply::NetworkError
-        QString errorText;
-        QString failure; // failureText() of the reply, for naming a host that is down
+        // How the request ended and where it ended, taken when the reply finished.
+        RequestOutcome outcome;
         QUrl finalUrl;
     };
     struct LocalSet;
@@ -128,8 +126,6 @@ private:
     // A GET as the sync sends it: no User-Agent of its own, redirects followed unless they
     // lead from https to http, HTTP/2 avoided once it has failed twice.
     QNetworkRequest request(const QUrl &url, int transferTimeoutMs) const;
-    // "HTTP <status>" for an HTTP error, else the network layer's text.
-    static QString failureReason(int status, const QString &errorText);
     // A check runs and no end of it has been asked for.
     bool running() const;
     // Emits a status line; false when a receiver ended the check meanwhile.

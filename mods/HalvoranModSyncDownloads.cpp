@@ -8,6 +8,7 @@
 #include "net/FileHash.h"
 #include "net/PartFileWriter.h"
 #include "net/RetryPolicy.h"
+#include "net/WatchedRequest.h"
 #include "platform/Platform.h"
 
 #include <QDir>
@@ -110,10 +111,10 @@ void HalvoranModSync::startDownload(const ModsManifest::Mod &mod, const QString 
         return;
     ++m_fileAttempt;
     const QUrl url(mod.url, QUrl::TolerantMode);
-    QNetworkReply *reply = m_network->get(request(url, m_timings.jarTransferTimeoutMs));
+    QNetworkReply *reply = WatchedRequest::get(
+        m_network, request(url, m_timings.jarTransferTimeoutMs), m_timings.rateFloorWindowMs);
     reply->setReadBufferSize(replyReadBufferSize);
     m_reply = reply;
-    m_download->pace = RateFloorWatch::watch(reply, m_timings.rateFloorWindowMs);
     m_download->flow = m_hosts.begin(url.host());
     writer->setRoomCallback(
         [this, handoff = m_handoff] { handoff->deliver([this] { resumeDownload(); }); });
@@ -134,16 +135,20 @@ void HalvoranModSync::readDownload(QNetworkReply *reply)
     m_download->received += chunk.size();
     // Past the cap the bytes are dropped and the transfer cut, which counts as a failed
     // request and is retried as one.
-    if (m_download->received > m_jarSizeLimit || m_download->writer->hasFailed()) {
-        m_download->cutOff = true;
+    if (m_download->received > m_jarSizeLimit) {
+        m_download->cutOff = u"more than %1 bytes"_s.arg(m_jarSizeLimit);
+        reply->abort();
+        return;
+    }
+    if (m_download->writer->hasFailed()) {
+        m_download->cutOff = u"can't write %1"_s.arg(m_download->target);
         reply->abort();
         return;
     }
     if (!m_download->writer->append(std::move(chunk))) {
         m_download->paused = true;
         // The disk holds the body back, not the host.
-        if (m_download->pace)
-            m_download->pace->hold();
+        WatchedRequest::hold(reply);
     }
 }
 
@@ -152,8 +157,7 @@ void HalvoranModSync::resumeDownload()
     if (!m_download || !m_download->paused || !m_reply)
         return;
     m_download->paused = false;
-    if (m_download->pace)
-        m_download->pace->resume();
+    WatchedRequest::resume(m_reply);
     readDownload(m_reply);
 }
 
@@ -165,12 +169,7 @@ void HalvoranModSync::onDownloadFinished(QNetworkReply *reply)
         download->received += rest.size();
         download->writer->append(rest);
     }
-    download->status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    download->error = reply->error();
-    // A transfer the rate floor ended says so, not "Operation canceled".
-    const QString tooSlow = RateFloorWatch::verdict(reply);
-    download->errorText = tooSlow.isEmpty() ? reply->errorString() : tooSlow;
-    download->failure = failureText(reply);
+    download->outcome = WatchedRequest::outcome(reply);
     download->finalUrl = reply->url();
     // The reply itself stays until the download is judged, so that a retry can note its
     // failure in the transient record.
@@ -198,29 +197,32 @@ void HalvoranModSync::judgeDownload(const Download &download, bool written, cons
         return;
     }
 
-    const int status = download.status;
-    const int error = download.error;
-    const bool requestFailed = error != QNetworkReply::NoError || (status != 0 && status != 200);
+    const RequestOutcome &outcome = download.outcome;
+    const int status = outcome.status;
+    const bool requestFailed = !outcome.succeeded() || (status != 0 && status != 200);
     const bool sizeDiffers = mod.size > 0 && mod.size != download.received;
     const bool digestDiffers = !sameHexDigest(digest, mod.sha256);
-    const bool retryableFailure = requestFailed && isRetryableFailure(status, error);
+    const bool retryableFailure = requestFailed && outcome.retryable();
     // Retrying a host that has long stopped answering would keep the player for minutes.
-    if (retryableFailure && !download.cutOff && m_hosts.isDown(download.flow.host)) {
-        fail(hostFailureText(download.flow.host, status, download.failure));
+    if (retryableFailure && download.cutOff.isEmpty() && m_hosts.isDown(download.flow.host)) {
+        fail(outcome.hostText());
         return;
     }
     if (requestFailed || sizeDiffers || digestDiffers) {
         const bool retryable = !requestFailed || retryableFailure;
-        const QString reason =
-            requestFailed ? failureReason(status, download.errorText) : u"checksum mismatch"_s;
+        const QString reason = !requestFailed              ? u"checksum mismatch"_s
+                               : download.cutOff.isEmpty() ? outcome.reason
+                                                           : download.cutOff;
         // The retry removes the part file before its own attempt.
         if (retryable
             && scheduleRetry(m_fileAttempt, mod.file, reason, reply, [this] { fetchNext(); }))
             return;
     }
 
-    if (error != QNetworkReply::NoError)
-        fail(u"download of %1 failed: %2"_s.arg(mod.file, download.errorText));
+    // A cut made here is told by why it was made; a failure of the host names the host.
+    if (outcome.error != QNetworkReply::NoError)
+        fail(u"download of %1 failed: %2"_s.arg(
+            mod.file, download.cutOff.isEmpty() ? outcome.hostText() : download.cutOff));
     else if (!isTrustedUrl(download.finalUrl))
         fail(u"%1 was redirected off "_s.arg(mod.file) + BuiltinSettings::makerModHost());
     else if (status != 200)

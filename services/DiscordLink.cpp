@@ -2,7 +2,7 @@
 
 #include "core/BuiltinSettings.h"
 #include "core/PlayerUuid.h"
-#include "net/RateFloorWatch.h"
+#include "net/WatchedRequest.h"
 #include "services/LinkSignature.h"
 #include "services/LinkSigningKey.h"
 #include "services/LoopbackListener.h"
@@ -83,12 +83,13 @@ void DiscordLink::sendSigned(const QString &method, const QString &path, const Q
                          linkSignature(linkSigningKey(), parts));
     if (!parts.body.isEmpty())
         request.setHeader(QNetworkRequest::ContentTypeHeader, u"application/json"_s);
-    // Without a bound a silent service would keep `busy` set for good.
+    // Without a bound a silent service, or one that trickles, would keep `busy` set for good.
     request.setTransferTimeout(int(m_timings.requestTimeout.count()));
+    const int floorWindowMs = int(m_timings.rateFloorWindow.count());
 
-    QNetworkReply *reply = post ? m_manager->post(request, parts.body) : m_manager->get(request);
-    // Nor may one that trickles.
-    RateFloorWatch::watch(reply, int(m_timings.rateFloorWindow.count()));
+    QNetworkReply *reply = post
+                               ? WatchedRequest::post(m_manager, request, parts.body, floorWindowMs)
+                               : WatchedRequest::get(m_manager, request, floorWindowMs);
     connect(reply, &QNetworkReply::finished, this, [reply, done = std::move(done)] {
         reply->deleteLater();
         const int httpStatus = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
@@ -100,17 +101,28 @@ void DiscordLink::sendSigned(const QString &method, const QString &path, const Q
             done(httpStatus, answer, QString());
             return;
         }
-        // Only the rate floor and the transfer time-out cancel these replies; the time-out's own
-        // text says nothing useful.
-        QString error;
-        if (const QString tooSlow = RateFloorWatch::verdict(reply); !tooSlow.isEmpty())
-            error = tr("The Discord link service is %1. Try again.").arg(tooSlow);
-        else if (reply->error() == QNetworkReply::OperationCanceledError)
-            error = tr("The Discord link service did not answer in time. Try again.");
-        else
-            error = reply->errorString();
-        done(0, QByteArray(), error);
+        done(0, QByteArray(), noAnswerText(WatchedRequest::outcome(reply)));
     });
+}
+
+QString DiscordLink::noAnswerText(const RequestOutcome &outcome)
+{
+    using Kind = RequestOutcome::Kind;
+    switch (outcome.kind) {
+    case Kind::Answered:
+    case Kind::Busy:
+        break;
+    case Kind::TooSlow:
+        return tr("The Discord link service is %1. Try again.").arg(outcome.reason);
+    case Kind::NoAnswerInTime:
+        return tr("The Discord link service did not answer in time. Try again.");
+    case Kind::NotReached:
+        return tr("Couldn't reach the Discord link service: %1. Try again.").arg(outcome.reason);
+    case Kind::CutOff:
+        return tr("The connection to the Discord link service broke: %1. Try again.")
+            .arg(outcome.reason);
+    }
+    return outcome.reason;
 }
 
 QString DiscordLink::makeCurrent(const Account &account)

@@ -13,6 +13,7 @@
 
 class LoopbackListener;
 class QNetworkAccessManager;
+struct RequestOutcome;
 class QTimer;
 struct LoopbackRequest;
 struct LoopbackResponse;
@@ -65,6 +66,8 @@ private:
 
     void sendSigned(const QString &method, const QString &path, const QByteArray &body,
                     SignedDone done);
+    // How a request of the link service that brought no answer is told.
+    static QString noAnswerText(const RequestOutcome &outcome);
     void emitStatus();
     bool refuseWithoutKey();
     // Makes the account's dashed uuid current (empty without uuid or name) and returns it.

@@ -4,7 +4,7 @@
 
 #include "core/BuiltinSettings.h"
 #include "core/PlayerUuid.h"
-#include "net/RateFloorWatch.h"
+#include "net/WatchedRequest.h"
 #include "platform/Platform.h"
 #include "services/LauncherInstanceId.h"
 #include "services/LoopbackListener.h"
@@ -127,15 +127,18 @@ void DiscordLink::joinMojangSession(const QString &accessToken, const QString &s
     const QByteArray body = compactJson({{"accessToken"_L1, accessToken},
                                          {"selectedProfile"_L1, selectedProfile},
                                          {"serverId"_L1, serverId}});
-    QNetworkReply *reply = m_manager->post(request, body);
-    RateFloorWatch::watch(reply, int(m_timings.rateFloorWindow.count()));
+    QNetworkReply *reply =
+        WatchedRequest::post(m_manager, request, body, int(m_timings.rateFloorWindow.count()));
     connect(reply, &QNetworkReply::finished, this, [reply, done = std::move(done)] {
         reply->deleteLater();
-        const int httpStatus = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        if (httpStatus == 200 || httpStatus == 204)
+        const RequestOutcome outcome = WatchedRequest::outcome(reply);
+        if (outcome.status == 200 || outcome.status == 204)
             done(true, QString());
-        else
+        else if (outcome.kind == RequestOutcome::Kind::Answered)
             done(false, tr("Mojang session check failed. Try refreshing your Microsoft account."));
+        else
+            // A session server that is busy, slow or out of reach is no fault of the account.
+            done(false, tr("%1. Try again.").arg(outcome.hostText()));
     });
 }
 

@@ -2,7 +2,7 @@
 
 #include "core/Paths.h"
 #include "net/NetworkAccess.h"
-#include "net/RateFloorWatch.h"
+#include "net/WatchedRequest.h"
 #include "services/OwnerOnlyFile.h"
 #include "services/StoreApi.h"
 
@@ -63,11 +63,15 @@ QNetworkRequest HalvoranWallet::makeRequest(const QString &path, bool authorised
     return request;
 }
 
-QNetworkReply *HalvoranWallet::watched(QNetworkReply *reply) const
+// A store that trickles would hold the request, and what waits on it, for good.
+QNetworkReply *HalvoranWallet::get(const QNetworkRequest &request) const
 {
-    // A store that trickles would hold the request, and what waits on it, for good.
-    RateFloorWatch::watch(reply, int(m_timing.rateFloorWindow.count()));
-    return reply;
+    return WatchedRequest::get(m_manager, request, int(m_timing.rateFloorWindow.count()));
+}
+
+QNetworkReply *HalvoranWallet::post(const QNetworkRequest &request, const QByteArray &body) const
+{
+    return WatchedRequest::post(m_manager, request, body, int(m_timing.rateFloorWindow.count()));
 }
 
 void HalvoranWallet::setConn(Conn c)

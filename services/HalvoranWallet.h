@@ -17,6 +17,7 @@
 class QNetworkAccessManager;
 class QNetworkReply;
 class QNetworkRequest;
+struct RequestOutcome;
 
 // The launcher's client of the maker's web account (the "store"): a device-code sign-in separate
 // from the game account, the wallet the store pushes live over an event stream, and game-side
@@ -82,14 +83,20 @@ Q_SIGNALS:
 
 private:
     QNetworkRequest makeRequest(const QString &path, bool authorised) const;
-    // reply, ended as too slow when it moves less than the rate floor.
-    QNetworkReply *watched(QNetworkReply *reply) const;
+    // A one-shot request of the store through the door, ended as too slow when it moves less
+    // than the rate floor (the stream and the sign-in poll, which the store may hold open, go
+    // out without it).
+    QNetworkReply *get(const QNetworkRequest &request) const;
+    QNetworkReply *post(const QNetworkRequest &request, const QByteArray &body) const;
     void setConn(Conn c);
     void loadStore();
     void saveStore();
 
     void onSignInStarted(QNetworkReply *reply, int start, const QString &provider,
                          const QString &email);
+    // Why a sign-in could not start: a store that was slow, silent, busy or broke off is told as
+    // such; one out of reach, or whose answer was no use, as out of reach.
+    static QString signInStartFailure(const RequestOutcome &outcome);
     void openVerifyPage(const QString &verifyUrl);
     void pollSignIn();
     void scheduleNextPoll();

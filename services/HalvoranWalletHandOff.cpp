@@ -3,6 +3,7 @@
 #include "services/HalvoranWallet.h"
 
 #include "core/BuiltinSettings.h"
+#include "net/WatchedRequest.h"
 #include "services/GameWalletConfig.h"
 #include "services/StoreApi.h"
 
@@ -91,16 +92,18 @@ void HalvoranWallet::join(const Account &account, const QString &gameFolder,
         {"selectedProfile"_L1, QString(account.uuid).remove(u'-')},
         {"serverId"_L1, serverId},
     };
-    QNetworkReply *reply =
-        watched(m_manager->post(request, QJsonDocument(body).toJson(QJsonDocument::Compact)));
+    QNetworkReply *reply = post(request, QJsonDocument(body).toJson(QJsonDocument::Compact));
     connect(reply, &QNetworkReply::finished, this, [this, reply, account, gameFolder, serverId] {
         reply->deleteLater();
-        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        if (status == 200 || status == 204)
+        const RequestOutcome outcome = WatchedRequest::outcome(reply);
+        if (outcome.status == 200 || outcome.status == 204)
             mint(account, gameFolder, serverId);
         else
+            // A session server that is busy, slow or out of reach is no fault of the account.
             finishHandOff(canonicalUuid(account), gameFolder, false,
-                          tr("Mojang session check failed"));
+                          outcome.kind == RequestOutcome::Kind::Answered
+                              ? tr("Mojang session check failed")
+                              : outcome.hostText());
     });
 }
 
@@ -111,8 +114,8 @@ void HalvoranWallet::mint(const Account &account, const QString &gameFolder,
     QJsonObject body{{"username"_L1, account.name}, {"uuid"_L1, uuid}};
     if (!serverId.isEmpty())
         body.insert("serverId"_L1, serverId);
-    QNetworkReply *reply = watched(m_manager->post(
-        makeRequest(u"/wallet/mint"_s, true), QJsonDocument(body).toJson(QJsonDocument::Compact)));
+    QNetworkReply *reply = post(makeRequest(u"/wallet/mint"_s, true),
+                                QJsonDocument(body).toJson(QJsonDocument::Compact));
     connect(reply, &QNetworkReply::finished, this,
             [this, reply, gameFolder, uuid] { onMintReply(reply, gameFolder, uuid); });
 }
@@ -121,12 +124,16 @@ void HalvoranWallet::onMintReply(QNetworkReply *reply, const QString &gameFolder
                                  const QString &uuid)
 {
     reply->deleteLater();
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    using Kind = RequestOutcome::Kind;
+    const RequestOutcome outcome = WatchedRequest::outcome(reply);
     const QJsonObject answer = QJsonDocument::fromJson(reply->readAll()).object();
     const QString token = answer.value("token"_L1).toString();
     // Only a plain success hands out a token; an error page that happens to carry one does not.
-    if (status != 200 || token.isEmpty()) {
-        finishHandOff(uuid, gameFolder, false, answer.value("error"_L1).toString());
+    if (!outcome.succeeded() || outcome.status != 200 || token.isEmpty()) {
+        // The store's own words for an answer; a store that brought none is named.
+        const bool answered = outcome.kind == Kind::Answered || outcome.kind == Kind::Busy;
+        finishHandOff(uuid, gameFolder, false,
+                      answered ? answer.value("error"_L1).toString() : outcome.hostText());
         return;
     }
     m_gameTokens.insert(uuid, token);

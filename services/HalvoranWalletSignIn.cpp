@@ -2,6 +2,7 @@
 #include "core/EnvironmentVariables.h"
 #include "services/HalvoranWallet.h"
 
+#include "net/WatchedRequest.h"
 #include "platform/Platform.h"
 #include "services/DeviceSignInPage.h"
 #include "services/StoreApi.h"
@@ -37,8 +38,8 @@ void HalvoranWallet::startSignIn(const QString &provider, const QString &email)
 {
     cancelSignIn();
     const int start = m_signInStarts;
-    QNetworkReply *reply = watched(m_manager->post(makeRequest(u"/link/device/start"_s, false),
-                                                   compactJson({{"label"_L1, deviceSignInLabel()}})));
+    QNetworkReply *reply = post(makeRequest(u"/link/device/start"_s, false),
+                                compactJson({{"label"_L1, deviceSignInLabel()}}));
     connect(reply, &QNetworkReply::finished, this, [this, reply, start, provider, email] {
         onSignInStarted(reply, start, provider, email);
     });
@@ -60,11 +61,11 @@ void HalvoranWallet::onSignInStarted(QNetworkReply *reply, int start, const QStr
     reply->deleteLater();
     if (start != m_signInStarts)
         return;
+    const RequestOutcome outcome = WatchedRequest::outcome(reply);
     const QJsonObject answer = QJsonDocument::fromJson(reply->readAll()).object();
     const QString code = answer.value("deviceCode"_L1).toString();
-    if (reply->error() != QNetworkReply::NoError || code.isEmpty()) {
-        Q_EMIT signInFailed(
-            tr("Couldn't reach the Halvoran store. Check your connection and try again."));
+    if (!outcome.succeeded() || code.isEmpty()) {
+        Q_EMIT signInFailed(signInStartFailure(outcome));
         return;
     }
     m_deviceCode = code;
@@ -75,6 +76,25 @@ void HalvoranWallet::onSignInStarted(QNetworkReply *reply, int start, const QStr
     if (!qEnvironmentVariableIsSet(EnvironmentVariables::noBrowser))
         openVerifyPage(verifyUrl);
     pollSignIn();
+}
+
+QString HalvoranWallet::signInStartFailure(const RequestOutcome &outcome)
+{
+    using Kind = RequestOutcome::Kind;
+    switch (outcome.kind) {
+    case Kind::Answered:
+    case Kind::NotReached:
+        break;
+    case Kind::Busy:
+        return tr("The Halvoran store is busy. Try again in a moment.");
+    case Kind::TooSlow:
+        return tr("The Halvoran store is %1. Try again.").arg(outcome.reason);
+    case Kind::NoAnswerInTime:
+        return tr("The Halvoran store did not answer in time. Try again.");
+    case Kind::CutOff:
+        return tr("The connection to the Halvoran store broke. Try again.");
+    }
+    return tr("Couldn't reach the Halvoran store. Check your connection and try again.");
 }
 
 void HalvoranWallet::openVerifyPage(const QString &verifyUrl)
@@ -141,7 +161,7 @@ void HalvoranWallet::signOut()
 {
     cancelSignIn();
     if (!m_storeToken.isEmpty()) {
-        QNetworkReply *reply = watched(m_manager->post(makeRequest(u"/wallet/unlink"_s, true), "{}"));
+        QNetworkReply *reply = post(makeRequest(u"/wallet/unlink"_s, true), "{}");
         connect(reply, &QNetworkReply::finished, reply, &QObject::deleteLater);
     }
     m_storeToken.clear();

@@ -110,7 +110,7 @@ void HalvoranWallet::fetchWallet()
 {
     if (m_storeToken.isEmpty())
         return;
-    QNetworkReply *reply = watched(m_manager->get(makeRequest(u"/wallet"_s, true)));
+    QNetworkReply *reply = get(makeRequest(u"/wallet"_s, true));
     connect(reply, &QNetworkReply::finished, this, [this, reply] { onWalletReply(reply); });
 }
 

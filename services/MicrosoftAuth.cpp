@@ -2,7 +2,7 @@
 
 #include "core/BuiltinSettings.h"
 #include "net/HttpFetch.h"
-#include "net/RateFloorWatch.h"
+#include "net/WatchedRequest.h"
 #include "platform/Platform.h"
 #include "services/LoopbackListener.h"
 #include "services/PkceChallenge.h"
@@ -200,7 +200,8 @@ void MicrosoftAuth::postForm(const QUrl &url, const QUrlQuery &form, ReplyCallba
 {
     QNetworkRequest request = chainRequest(url);
     request.setHeader(QNetworkRequest::ContentTypeHeader, u"application/x-www-form-urlencoded"_s);
-    onJsonReply(m_manager->post(request, formBody(form)), true, std::move(done));
+    onJsonReply(WatchedRequest::post(m_manager, request, formBody(form), rateFloorWindowMs()), true,
+                std::move(done));
 }
 
 void MicrosoftAuth::postJson(const QUrl &url, const QByteArray &body, const QStringList &headers,
@@ -210,12 +211,12 @@ void MicrosoftAuth::postJson(const QUrl &url, const QByteArray &body, const QStr
     request.setHeader(QNetworkRequest::ContentTypeHeader, u"application/json"_s);
     for (qsizetype i = 0; i + 1 < headers.size(); i += 2)
         request.setRawHeader(headers[i].toUtf8(), headers[i + 1].toUtf8());
-    onJsonReply(m_manager->post(request, body), false, std::move(done));
+    onJsonReply(WatchedRequest::post(m_manager, request, body, rateFloorWindowMs()), false,
+                std::move(done));
 }
 
 void MicrosoftAuth::onJsonReply(QNetworkReply *reply, bool descriptionAsError, ReplyCallback done)
 {
-    watchPace(reply);
     connect(reply, &QNetworkReply::finished, this,
             [reply, descriptionAsError, done = std::move(done)] {
                 reply->deleteLater();
@@ -233,19 +234,27 @@ void MicrosoftAuth::onJsonReply(QNetworkReply *reply, bool descriptionAsError, R
             });
 }
 
-void MicrosoftAuth::watchPace(QNetworkReply *reply) const
+int MicrosoftAuth::rateFloorWindowMs() const
 {
-    // A host that trickles would hold the sign-in, and the window's lock, for good.
-    RateFloorWatch::watch(reply, int(m_timings.rateFloorWindow.count()));
+    return int(m_timings.rateFloorWindow.count());
 }
 
 QString MicrosoftAuth::replyErrorText(const QNetworkReply *reply)
 {
-    if (const QString tooSlow = RateFloorWatch::verdict(reply); !tooSlow.isEmpty())
-        return tr("%1 is %2. Try again.").arg(reply->url().host(), tooSlow);
-    // Otherwise only the transfer time-out cancels a reply of the chain; its own text says
-    // nothing useful.
-    if (reply->error() == QNetworkReply::OperationCanceledError)
-        return tr("%1 did not answer in time. Try again.").arg(reply->url().host());
+    using Kind = RequestOutcome::Kind;
+    const RequestOutcome outcome = WatchedRequest::outcome(reply);
+    switch (outcome.kind) {
+    case Kind::Answered:
+    case Kind::Busy:
+        break;
+    case Kind::TooSlow:
+        return tr("%1 is %2. Try again.").arg(outcome.host, outcome.reason);
+    case Kind::NoAnswerInTime:
+        return tr("%1 did not answer in time. Try again.").arg(outcome.host);
+    case Kind::NotReached:
+        return tr("Couldn't reach %1: %2. Try again.").arg(outcome.host, outcome.reason);
+    case Kind::CutOff:
+        return tr("The connection to %1 broke: %2. Try again.").arg(outcome.host, outcome.reason);
+    }
     return reply->errorString();
 }

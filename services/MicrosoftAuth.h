@@ -81,10 +81,11 @@ private:
 
     QNetworkRequest chainRequest(const QUrl &url) const;
     void onJsonReply(QNetworkReply *reply, bool descriptionAsError, ReplyCallback done);
-    // Ends a reply of the chain that moves less than the rate floor.
-    void watchPace(QNetworkReply *reply) const;
-    // The reply's error string, or a plain text when the rate floor or the transfer time-out
-    // ended it.
+    // The rate floor of the chain's requests: a host that trickles would hold the sign-in, and
+    // the window's lock, for good.
+    int rateFloorWindowMs() const;
+    // How a failed request of the chain is told: an answer by the reply's error string, a host
+    // that was slow, silent, out of reach or broke off by a plain text naming it.
     static QString replyErrorText(const QNetworkReply *reply);
 
     QNetworkAccessManager *m_manager;

@@ -4,6 +4,7 @@
 
 #include "core/Accounts.h"
 #include "core/BuiltinSettings.h"
+#include "net/WatchedRequest.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -192,8 +193,7 @@ void MicrosoftAuth::fetchProfile(const Account &account, SignInCallback done)
 {
     QNetworkRequest request = chainRequest(roleUrl(Role::MinecraftProfile));
     request.setRawHeader("Authorization", "Bearer " + account.accessToken.toUtf8());
-    QNetworkReply *reply = m_manager->get(request);
-    watchPace(reply);
+    QNetworkReply *reply = WatchedRequest::get(m_manager, request, rateFloorWindowMs());
     connect(reply, &QNetworkReply::finished, this, [reply, account, done = std::move(done)] {
         reply->deleteLater();
         if (reply->error() != QNetworkReply::NoError) {

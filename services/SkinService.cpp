@@ -7,8 +7,9 @@
 #include "net/BoundedGet.h"
 #include "net/HttpFetch.h"
 #include "net/RateFloorWatch.h"
-#include "services/PictureDecoding.h"
+#include "net/WatchedRequest.h"
 #include "platform/Platform.h"
+#include "services/PictureDecoding.h"
 
 #include <QDir>
 #include <QJsonArray>
@@ -106,8 +107,7 @@ void SkinService::fetchForAccount(const QString &uuid, const QString &accessToke
         launcherRequest(QUrl(BuiltinSettings::address(BuiltinSettings::Role::MinecraftProfile)),
                         profileTimeoutMs, true);
     request.setRawHeader("Authorization", "Bearer " + accessToken.toUtf8());
-    QNetworkReply *reply = m_manager->get(request);
-    RateFloorWatch::watch(reply, RateFloorWatch::defaultWindowMs);
+    QNetworkReply *reply = WatchedRequest::get(m_manager, request, RateFloorWatch::defaultWindowMs);
     connect(reply, &QNetworkReply::finished, this,
             [this, reply, uuid, done = std::move(done)] { onProfileReply(reply, uuid, done); });
 }

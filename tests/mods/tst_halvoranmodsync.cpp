@@ -4,6 +4,7 @@
 #include "mods/HalvoranModSync.h"
 #include "mods/ModPrepResult.h"
 #include "mods/ModSetChoice.h"
+#include "net/RateFloorWatch.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -11,6 +12,7 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
 #include <QTimer>
@@ -30,6 +32,26 @@ const QString lithiumJar = u"lithium-fabric-0.18.1+mc1.21.11.jar"_s;
 const QStringList fixtureJars{clientJar, fabricApiJar, sodiumJar, lithiumJar};
 
 const QString extraJar = u"extra-mod-1.0.jar"_s;
+
+// The rate floor's window in the trickle tests, and how long such a check may take: five cut
+// attempts and the waits between them, on a loaded machine.
+constexpr int floorWindowMs = 1200;
+constexpr int trickleCheckMs = 120000;
+
+// A host that answers and then sends a byte every 100 ms.
+FakeReply trickleOf(const QByteArray &body)
+{
+    return FakeReply::paced(body, 1, 100);
+}
+
+// An address on this machine where nobody listens.
+QString closedPortUrl(const QString &path)
+{
+    QTcpServer closed;
+    if (!closed.listen(QHostAddress::LocalHost))
+        return QString();
+    return u"http://127.0.0.1:%1%2"_s.arg(closed.serverPort()).arg(path);
+}
 
 QString sha256Of(const QByteArray &bytes)
 {
@@ -345,6 +367,26 @@ private slots:
         QCOMPARE(world.leftovers(), QStringList());
     }
 
+    // Catches a trickling manifest holding the check, or its retries told as anything but too
+    // slow: the rate floor cuts each attempt, and the check ends quietly after the last.
+    void tricklingManifestEndsWithinItsAttempts()
+    {
+        SyncWorld world;
+        world.sync->setTimings({.rateFloorWindowMs = floorWindowMs});
+        world.server.serve(SyncWorld::manifestPath(), trickleOf(world.servedManifest()));
+
+        QVERIFY(world.runCheck(trickleCheckMs));
+        QCOMPARE(world.outcome(), (SyncOutcome{true, false, QString()}));
+        QStringList expected{u"Checking for Halvoran Client updates..."_s};
+        for (int attempt = 2; attempt <= 5; ++attempt)
+            expected.append(
+                retryLine(u"mods manifest"_s, attempt, RateFloorWatch::tooSlowText(floorWindowMs)));
+        expected.append(QString());
+        QCOMPARE(world.lines, expected);
+        QCOMPARE(world.server.requests(SyncWorld::manifestPath()).size(), 5);
+        QCOMPARE(world.leftovers(), QStringList());
+    }
+
     // A jar that keeps failing its digest is retried four times, then the check fails with the
     // digest it got, and the set in use is untouched.
     void wrongDigestJarLeavesTheSetInUse()
@@ -421,21 +463,24 @@ private slots:
         QVERIFY(world.runCheck());
         QCOMPARE(world.outcome().changed, true);
         QCOMPARE(linesStartingWith(world.lines, u"retrying"_s),
-                 QStringList{retryLine(extraJar, 2, u"Operation canceled"_s)});
+                 QStringList{retryLine(extraJar, 2, u"more than 65536 bytes"_s)});
         QCOMPARE(fileContent(world.currentDir() + u"/mods/"_s + extraJar), bytes);
     }
 
     void silentJarHostEndsTheCheck_data()
     {
+        QTest::addColumn<bool>("nobodyListens"); // else the host answers as below
         QTest::addColumn<FakeReply>("answer");
         QTest::addColumn<QString>("summary");
-        const QString unreached = u"Couldn't reach 127.0.0.1: timed out"_s;
-        QTest::newRow("never answers") << FakeReply::neverAnswer() << unreached;
+        // It was reached: how it failed to answer is told, not that it couldn't be reached.
+        const QString silent = u"127.0.0.1 didn't answer in time"_s;
+        QTest::newRow("never answers") << false << FakeReply::neverAnswer() << silent;
         QTest::newRow("a few bytes, then silent")
-            << FakeReply::ok(extraJarBytes()).stalledAt(3) << unreached;
-        // It was reached: what it answered is told.
+            << false << FakeReply::ok(extraJarBytes()).stalledAt(3) << silent;
         QTest::newRow("answers 503")
-            << FakeReply::withStatus(503) << u"127.0.0.1 answered HTTP 503"_s;
+            << false << FakeReply::withStatus(503) << u"127.0.0.1 is busy (HTTP 503)"_s;
+        QTest::newRow("nobody listens")
+            << true << FakeReply() << u"Couldn't reach 127.0.0.1: Connection refused"_s;
     }
 
     // Catches a hung or failing mod host keeping the check through five attempts: once the
@@ -443,13 +488,22 @@ private slots:
     // it, and the set in use stays as it was.
     void silentJarHostEndsTheCheck()
     {
+        QFETCH(bool, nobodyListens);
         QFETCH(FakeReply, answer);
         QFETCH(QString, summary);
         SyncWorld world;
         QVERIFY(world.installFixtureSet());
         const QByteArray before = SyncWorld::treeDigest(world.currentDir());
-        world.serveNewerReleaseWith(extraJar, extraJarBytes());
-        world.server.serve(SyncWorld::jarPath(extraJar), answer);
+        QJsonObject newer = withJsonValue(
+            world.withExtraJar(world.manifest(), extraJar, extraJarBytes()), u"release/seq"_s, 8);
+        if (nobodyListens) {
+            const qsizetype last = newer.value("mods"_L1).toArray().size() - 1;
+            newer = withJsonValue(newer, u"mods/%1/url"_s.arg(last),
+                                  closedPortUrl(SyncWorld::jarPath(extraJar)));
+        } else {
+            world.server.serve(SyncWorld::jarPath(extraJar), answer);
+        }
+        world.serveManifest(newer);
         world.sync->setTimings({.jarTransferTimeoutMs = 300, .flowMs = 100, .hostGiveUpMs = 1000});
 
         QElapsedTimer clock;
@@ -458,6 +512,35 @@ private slots:
         QVERIFY2(clock.elapsed() < 5000, qPrintable(world.outcome().summary));
         QCOMPARE(world.outcome(), (SyncOutcome{false, false, summary}));
         QVERIFY(world.server.requests(SyncWorld::jarPath(extraJar)).size() < 5);
+        QCOMPARE(SyncWorld::treeDigest(world.currentDir()), before);
+        QCOMPARE(world.leftovers(), QStringList());
+    }
+
+    // Catches a trickling jar holding the check, or told as anything but too slow: the rate
+    // floor cuts each attempt, each retry says why, the last failure ends the check naming the
+    // host, and the set in use stays as it was.
+    void tricklingJarEndsWithinItsAttempts()
+    {
+        SyncWorld world;
+        QVERIFY(world.installFixtureSet());
+        const QByteArray before = SyncWorld::treeDigest(world.currentDir());
+        const QByteArray bytes = extraJarBytes();
+        world.serveNewerReleaseWith(extraJar, bytes);
+        world.server.serve(SyncWorld::jarPath(extraJar), trickleOf(bytes));
+        // The host is never given up here: the attempts alone end the trickle.
+        world.sync->setTimings(
+            {.hostGiveUpMs = trickleCheckMs * 10, .rateFloorWindowMs = floorWindowMs});
+
+        QVERIFY(world.runCheck(trickleCheckMs));
+        const QString tooSlow = RateFloorWatch::tooSlowText(floorWindowMs);
+        QCOMPARE(world.outcome(),
+                 (SyncOutcome{false, false,
+                              u"download of %1 failed: 127.0.0.1 is %2"_s.arg(extraJar, tooSlow)}));
+        QStringList retries;
+        for (int attempt = 2; attempt <= 5; ++attempt)
+            retries.append(retryLine(extraJar, attempt, tooSlow));
+        QCOMPARE(linesStartingWith(world.lines, u"retrying"_s), retries);
+        QCOMPARE(world.server.requests(SyncWorld::jarPath(extraJar)).size(), 5);
         QCOMPARE(SyncWorld::treeDigest(world.currentDir()), before);
         QCOMPARE(world.leftovers(), QStringList());
     }

@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QSignalSpy>
+#include <QTcpServer>
 #include <QTcpSocket>
 
 using namespace Qt::StringLiterals;
@@ -20,6 +21,13 @@ bool portRefuses(quint16 port)
     socket.connectToHost(u"127.0.0.1"_s, port);
     return !socket.waitForConnected(5000)
            && socket.error() == QAbstractSocket::ConnectionRefusedError;
+}
+
+// A port on this machine where nobody listens.
+quint16 closedPort()
+{
+    QTcpServer closed;
+    return closed.listen(QHostAddress::LocalHost) ? closed.serverPort() : 0;
 }
 
 } // namespace
@@ -93,6 +101,10 @@ private Q_SLOTS:
             << u"join-403"_s << longWait << false
             << u"Mojang session check failed. Try refreshing your Microsoft account."_s
             << QByteArray();
+        // A session server that was reached and kept quiet is named, not blamed on the account.
+        QTest::newRow("session server silent")
+            << u"join-hangs"_s << longWait << false
+            << u"127.0.0.1 didn't answer in time. Try again."_s << QByteArray();
         QTest::newRow("OAuth start 400 with a message")
             << u"oauth-400"_s << longWait << false << u"Link requests are paused."_s
             << QByteArray();
@@ -114,6 +126,10 @@ private Q_SLOTS:
         QTest::newRow("link service silent")
             << u"start-hangs"_s << longWait << false
             << u"The Discord link service did not answer in time. Try again."_s << QByteArray();
+        QTest::newRow("link service out of reach")
+            << u"start-unreachable"_s << longWait << false
+            << u"Couldn't reach the Discord link service: Connection refused. Try again."_s
+            << QByteArray();
         QTest::newRow("link service trickles")
             << u"start-trickles"_s << longWait << false
             << u"The Discord link service is too slow (under 1 KiB/s for 1.2 s). Try again."_s
@@ -129,9 +145,9 @@ private Q_SLOTS:
         QFETCH(bool, linked);
         QFETCH(QString, error);
         QFETCH(QByteArray, page);
-        // Only the row about a silent service gets a short request time-out.
-        LinkRig rig(testTimings(std::chrono::milliseconds(flowTimeoutMs),
-                                setup == "start-hangs"_L1 ? 2s : 25s));
+        // Only the rows about a silent service get a short request time-out.
+        const bool silent = setup == "start-hangs"_L1 || setup == "join-hangs"_L1;
+        LinkRig rig(testTimings(std::chrono::milliseconds(flowTimeoutMs), silent ? 2s : 25s));
         using V = FakeDiscordLink::Variant;
         if (setup == "start-500"_L1)
             rig.server.script(linkPath(BuiltinSettings::linkStartPath()),
@@ -141,6 +157,12 @@ private Q_SLOTS:
         else if (setup == "start-trickles"_L1)
             rig.server.script(linkPath(BuiltinSettings::linkStartPath()),
                               {FakeReply::paced(QByteArray(64 * 1024, ' ') + "{}", 1, 100)});
+        else if (setup == "start-unreachable"_L1)
+            rig.environment.set("HALVORAN_SERVICES_BASE",
+                                "http://127.0.0.1:" + QByteArray::number(closedPort()));
+        else if (setup == "join-hangs"_L1)
+            rig.server.script(u"/session/minecraft/join"_s,
+                              {FakeReply::withStatus(204).withDelay(10 * 60 * 1000)});
         else if (setup == "join-403"_L1)
             rig.accessToken = u"a-token-without-session"_s;
         else if (setup == "oauth-400"_L1)

@@ -212,9 +212,10 @@ private Q_SLOTS:
         const FakeReply none;
         QTest::newRow("join refused")
             << u"mc-access-unknown"_s << none << none << u"Mojang session check failed"_s;
+        // A session server that was reached and kept quiet is named, not blamed on the account.
         QTest::newRow("join never answered")
             << u"mc-access-1"_s << FakeReply::withStatus(204).withDelay(5000) << none
-            << u"Mojang session check failed"_s;
+            << u"127.0.0.1 didn't answer in time"_s;
         QTest::newRow("join server error") << u"mc-access-1"_s << FakeReply::withStatus(500) << none
                                            << u"Mojang session check failed"_s;
         QTest::newRow("mint error")
@@ -226,6 +227,10 @@ private Q_SLOTS:
             << u"rolled back"_s;
         QTest::newRow("mint malformed")
             << u"mc-access-1"_s << none << FakeReply::ok("{\"tok") << QString();
+        QTest::newRow("mint trickles")
+            << u"mc-access-1"_s << none
+            << FakeReply::paced(QByteArray(64 * 1024, ' ') + "{\"token\":\"t\"}", 1, 100)
+            << u"127.0.0.1 is too slow (under 1 KiB/s for 1.2 s)"_s;
     }
     void failures()
     {

@@ -158,28 +158,39 @@ private Q_SLOTS:
         QVERIFY(!m_wallet->isSignedIn());
     }
 
-    // Catches a broken start reply reported as anything but the one message, or polled, and one
-    // that trickles holding the sign-in for good.
+    // Catches a broken start reply reported as anything but what happened, or polled, one that
+    // trickles holding the sign-in for good, and a store that was reached told as out of reach.
     void startFailures_data()
     {
         QTest::addColumn<FakeReply>("reply");
-        QTest::newRow("server error") << FakeReply::withStatus(500, "{\"deviceCode\":\"x\"}");
-        QTest::newRow("malformed JSON") << FakeReply::ok("{\"deviceCode\":\"x\"");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("server error")
+            << FakeReply::withStatus(500, "{\"deviceCode\":\"x\"}") << couldNotReach;
+        QTest::newRow("malformed JSON") << FakeReply::ok("{\"deviceCode\":\"x\"") << couldNotReach;
         QTest::newRow("no device code")
-            << FakeReply::ok("{\"userCode\":\"A\",\"verifyUrl\":\"https://x\"}");
-        QTest::newRow("cut short") << FakeReply::ok("{\"deviceCode\":\"x\"}").truncatedAt(5);
+            << FakeReply::ok("{\"userCode\":\"A\",\"verifyUrl\":\"https://x\"}") << couldNotReach;
+        QTest::newRow("busy") << FakeReply::withStatus(503)
+                              << u"The Halvoran store is busy. Try again in a moment."_s;
+        QTest::newRow("cut short") << FakeReply::ok("{\"deviceCode\":\"x\"}").truncatedAt(5)
+                                   << u"The connection to the Halvoran store broke. Try again."_s;
+        QTest::newRow("never answers")
+            << FakeReply::neverAnswer()
+            << u"The Halvoran store did not answer in time. Try again."_s;
+        const FakeReply trickle =
+            FakeReply::paced(QByteArray(64 * 1024, ' ') + "{\"deviceCode\":\"x\"}", 1, 100);
         QTest::newRow("trickles")
-            << FakeReply::paced(QByteArray(64 * 1024, ' ') + "{\"deviceCode\":\"x\"}", 1, 100);
+            << trickle << u"The Halvoran store is too slow (under 1 KiB/s for 1.2 s). Try again."_s;
     }
     void startFailures()
     {
         QFETCH(FakeReply, reply);
+        QFETCH(QString, message);
         m_rig->server.script(m_rig->storePrefix + u"/link/device/start"_s, {reply});
         m_wallet = m_rig->makeWallet();
         QSignalSpy failed(m_wallet.get(), &HalvoranWallet::signInFailed);
         m_wallet->startSignIn(QString(), QString());
-        QVERIFY(failed.wait(10000));
-        QCOMPARE(failed.at(0).at(0).toString(), couldNotReach);
+        QVERIFY(failed.wait(30000));
+        QCOMPARE(failed.at(0).at(0).toString(), message);
         QVERIFY(m_rig->storeRequests(u"/link/device/poll"_s).isEmpty());
         QVERIFY(m_rig->openedUrls.isEmpty());
     }

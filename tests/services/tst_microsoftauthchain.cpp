@@ -7,6 +7,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSignalSpy>
+#include <QTcpServer>
 #include <QUrlQuery>
 
 using namespace Qt::StringLiterals;
@@ -45,6 +46,10 @@ private Q_SLOTS:
             << u"token-silent"_s << QString() << u"127.0.0.1 did not answer in time. Try again."_s;
         const QString tooSlow = u"127.0.0.1 is too slow (under 1 KiB/s for 1.2 s). Try again."_s;
         QTest::newRow("token: trickles") << u"token-trickles"_s << QString() << tooSlow;
+        // Out of reach is not the same as silent.
+        QTest::newRow("token: nobody listens")
+            << u"nobody-listens"_s << QString()
+            << u"Couldn't reach 127.0.0.1: Connection refused. Try again."_s;
         QTest::newRow("Xbox Live: 401")
             << u"xbox-unauthorized"_s << QString() << u"Host requires authentication"_s;
         QTest::newRow("Xbox Live: no user hash")
@@ -80,7 +85,14 @@ private Q_SLOTS:
         const Account stored = rig.storedAccount();
         const QByteArray before = rig.accountsFile();
         QVERIFY(!before.isEmpty());
-        QVERIFY(rig.fakes->applyFault(fault));
+        if (fault == "nobody-listens"_L1) {
+            QTcpServer closed;
+            QVERIFY(closed.listen(QHostAddress::LocalHost));
+            rig.environment.set("HALVORAN_SERVICES_BASE",
+                                "http://127.0.0.1:" + QByteArray::number(closed.serverPort()));
+        } else {
+            QVERIFY(rig.fakes->applyFault(fault));
+        }
 
         auto [outcome, callback] = SignInRig::recorder();
         rig.auth->refresh(stored, callback);
