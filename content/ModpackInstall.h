@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class PackWorkFolder;
 class QNetworkAccessManager;
@@ -88,10 +89,10 @@ private:
     void buildInstance(const ModpackIndex &index);
     void fetchMore();
     void startFile(const ModpackIndex::Job &job);
-    // hostFault: how to tell the failure when the host is to blame (ContentDownload::hostFault),
-    // else empty.
+    // hostFailure: how the file's last attempt ended when its host is to blame
+    // (ContentDownload::hostFailure).
     void onFileDone(const ModpackIndex::Job &job, ContentDownload::Status status,
-                    const QString &detail, const QString &hostFault);
+                    const QString &detail, const std::optional<RequestOutcome> &hostFailure);
     void settle(const ModpackIndex::Job &job, const QString &reason, const QString &hostFault = {});
     QString unreachedHostMessage() const;
     void finishFiles();
