@@ -74,8 +74,8 @@ void ContentDownload::startAttempt()
     m_received = 0;
     m_failure.clear();
     m_hostFailure.reset();
-    m_writer = PartFileWriter::open(PartFiles::pathBeside(m_request.target),
-                                    QCryptographicHash::Sha1);
+    m_writer =
+        PartFileWriter::open(PartFiles::pathBeside(m_request.target), QCryptographicHash::Sha1);
     if (!m_writer->isOpen()) {
         const QString reason = std::exchange(m_writer, nullptr)->openError();
         QMetaObject::invokeMethod(
@@ -158,7 +158,8 @@ void ContentDownload::onFinished()
     QNetworkReply *reply = std::exchange(m_reply, nullptr);
     reply->deleteLater();
     const RequestOutcome outcome = WatchedRequest::outcome(reply);
-    if (m_failure.isEmpty() && (!outcome.succeeded() || outcome.status < 200 || outcome.status > 299)) {
+    if (m_failure.isEmpty()
+        && (!outcome.succeeded() || outcome.status < 200 || outcome.status > 299)) {
         m_failure = outcome.reason.isEmpty() ? u"HTTP %1"_s.arg(outcome.status) : outcome.reason;
         if (outcome.retryable())
             m_hostFailure = outcome;
@@ -214,13 +215,17 @@ void ContentDownload::onFinished()
 void ContentDownload::endAttempt(const QString &failure)
 {
     const int delay = retryDelayMs(m_attempt);
-    const bool inTime = m_giveUpAfterMs <= 0
-                        || m_sinceFirstAttempt.elapsed() + delay + m_silenceLimitMs
-                               <= m_giveUpAfterMs;
+    const bool inTime =
+        m_giveUpAfterMs <= 0
+        || m_sinceFirstAttempt.elapsed() + delay + m_silenceLimitMs <= m_giveUpAfterMs;
     if (!m_hostFailure || m_attempt >= m_attempts || !inTime) {
         finish(Status::DownloadFailed, failure);
         return;
     }
+    // Fresh connections may cure a broken one, as for every fetch.
+    if (m_hostFailure->status < 400
+        && isTransientNetworkError(m_hostFailure->error, m_hostFailure->reason))
+        clearConnectionCacheIfIdle(m_network, nullptr);
     if (m_notices)
         m_notices(retryNoticeFor(m_request.url, m_attempt + 1, m_attempts, *m_hostFailure));
     QTimer::singleShot(delay, Qt::PreciseTimer, this, &ContentDownload::startAttempt);

@@ -177,7 +177,8 @@ void ModrinthService::projectVersions(const QString &projectId, const QStringLis
 }
 
 void ModrinthService::get(
-    const QUrl &url, std::function<void(const RequestOutcome &outcome, const QByteArray &body)> done,
+    const QUrl &url,
+    std::function<void(const RequestOutcome &outcome, const QByteArray &body)> done,
     const FetchOptions &options)
 {
     // The player is told how Modrinth failed: busy, too slow, silent or out of reach.

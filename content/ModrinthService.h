@@ -29,7 +29,8 @@ public:
     // A request a player waits on tells how it ended (succeeded(), or busy, too slow, ...), so
     // that the player learns which it was.
     using SearchDone = std::function<void(const RequestOutcome &outcome, const QJsonObject &reply)>;
-    using VersionsDone = std::function<void(const RequestOutcome &outcome, const QJsonArray &reply)>;
+    using VersionsDone =
+        std::function<void(const RequestOutcome &outcome, const QJsonArray &reply)>;
 
     // notices receives the GET's retry notices (the console's "launcher" lines); may be empty.
     explicit ModrinthService(QNetworkAccessManager *network, RetryNoticeHook notices = {},
@@ -53,8 +54,7 @@ public:
     // after searchAttempts; retrying, when set, hears of each further attempt before its wait,
     // and how the one before it ended.
     void search(const QString &query, const QString &facets, const QString &index, int offset,
-                SearchDone done,
-                std::function<void(const RequestOutcome &failed)> retrying = {});
+                SearchDone done, std::function<void(const RequestOutcome &failed)> retrying = {});
     static constexpr int searchAttempts = 3;
     // POST /version_files: the versions the files with these SHA-1s belong to, keyed by hash.
     void versionFiles(const QStringList &sha1s, ObjectDone done);

@@ -159,8 +159,9 @@ private Q_SLOTS:
         if (fault == "wrong-bytes"_L1) {
             rig.server.script(rig.cdnPath(), {FakeReply::ok(rig.newBytes).withWrongBytes()});
         } else if (fault == "404"_L1 || fault == "503"_L1) {
-            rig.server.script(rig.cdnPath(), QList<FakeReply>(retryMaxAttempts,
-                                                              FakeReply::withStatus(fault.toInt())));
+            rig.server.script(
+                rig.cdnPath(),
+                QList<FakeReply>(retryMaxAttempts, FakeReply::withStatus(fault.toInt())));
         } else if (fault == "closed"_L1) {
             // The network layer may send a request again when its connection closes early.
             rig.server.script(rig.cdnPath(), QList<FakeReply>(2 * retryMaxAttempts,
@@ -205,9 +206,9 @@ private Q_SLOTS:
         QCOMPARE(readAll(rig.game + u"/mods/sodium-0.6.0.jar"_s), rig.newBytes);
         QCOMPARE(rig.server.requests(rig.cdnPath()).size(), 2);
         QCOMPARE(rig.notices.size(), 1);
-        QVERIFY2(rig.notices.first().startsWith(
-                     u"retrying\u2026 sodium-0.6.0.jar (attempt 2/5): "_s),
-                 qPrintable(rig.notices.first()));
+        QVERIFY2(
+            rig.notices.first().startsWith(u"retrying\u2026 sodium-0.6.0.jar (attempt 2/5): "_s),
+            qPrintable(rig.notices.first()));
     }
 
     // The game can start while the update downloads: it is asked again once the whole body is

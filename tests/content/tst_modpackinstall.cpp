@@ -580,9 +580,8 @@ private Q_SLOTS:
             << QList<FakeReply>{FakeReply::neverAnswer()} << false << silent;
         QTest::newRow("a few bytes, then silent")
             << QList<FakeReply>{FakeReply::ok(body).stalledAt(3)} << false << silent;
-        QTest::newRow("the connection closes")
-            << QList<FakeReply>{FakeReply::closeWithoutAnswer()} << false
-            << u"The connection to 127.0.0.1 broke: "_s;
+        QTest::newRow("the connection closes") << QList<FakeReply>{FakeReply::closeWithoutAnswer()}
+                                               << false << u"The connection to 127.0.0.1 broke: "_s;
         QTest::newRow("a missing file, then one that hangs")
             << QList<FakeReply>{FakeReply::withStatus(404), FakeReply::neverAnswer()} << false
             << silent;
@@ -675,7 +674,8 @@ private Q_SLOTS:
                 .path();
         const QString failing = packItself ? packPath : filePath;
         rig.server.script(failing, {FakeReply::withStatus(503)});
-        const PackRig::Result result = rig.install(version, PackRig::hit(), {.silenceLimitMs = 2000});
+        const PackRig::Result result =
+            rig.install(version, PackRig::hit(), {.silenceLimitMs = 2000});
         QCOMPARE(result.message, u"Created Generated"_s);
         QCOMPARE(rig.server.requests(failing).size(), 2);
         QCOMPARE(rig.notices, QStringList{u"retrying\u2026 %1 (attempt 2/5): HTTP 503"_s.arg(

@@ -73,7 +73,8 @@ private Q_SLOTS:
         if (answer == "unreached"_L1)
             rig.servicesUnreachable();
         else // Plenty: the network layer tries a closed connection again on its own.
-            rig.server.script(u"/modrinth/v2/search"_s, QList<FakeReply>(20, answers.value(answer)));
+            rig.server.script(u"/modrinth/v2/search"_s,
+                              QList<FakeReply>(20, answers.value(answer)));
         std::optional<RequestOutcome> outcome;
         rig.service.search(u"x"_s, {}, u"relevance"_s, 0,
                            [&](const RequestOutcome &end, const QJsonObject &) { outcome = end; });

@@ -253,8 +253,8 @@ private Q_SLOTS:
         QTest::newRow("version list unreached") << u"listUnreached"_s << int(End::Failed)
                                                 << u"Couldn't reach Modrinth"_s << QStringList();
         QTest::newRow("version list refused")
-            << u"listRefused"_s << int(End::Failed)
-            << u"Modrinth refused the request (HTTP 404)."_s << QStringList();
+            << u"listRefused"_s << int(End::Failed) << u"Modrinth refused the request (HTTP 404)."_s
+            << QStringList();
         QTest::newRow("disabled copy present")
             << u"disabledCopy"_s << int(End::AlreadyInstalled) << u"Sodium is already installed."_s
             << QStringList{u"sodium-b.jar.disabled"_s};

@@ -23,8 +23,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QNetworkReply>
-#include <QSignalBlocker>
 #include <QScopeGuard>
+#include <QSignalBlocker>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTcpServer>
@@ -381,17 +381,15 @@ void BrowsePageTest::failingSearchSaysItRetriesAndGivesUpSooner_data()
                           << u"Modrinth is busy right now"_s;
     QTest::newRow("too slow") << u"trickle"_s << u"Modrinth is too slow right now. Trying again…"_s
                               << u"Modrinth is too slow right now"_s;
-    QTest::newRow("no answer in time") << u"silent"_s
-                                       << u"Modrinth didn't answer in time. Trying again…"_s
-                                       << u"Modrinth didn't answer in time"_s;
-    QTest::newRow("connection closed") << u"closed"_s
-                                       << u"The connection to Modrinth broke. Trying again…"_s
-                                       << u"The connection to Modrinth broke"_s;
-    QTest::newRow("not reached") << u"unreached"_s
-                                 << u"Couldn't reach Modrinth. Trying again…"_s
+    QTest::newRow("no answer in time")
+        << u"silent"_s << u"Modrinth didn't answer in time. Trying again…"_s
+        << u"Modrinth didn't answer in time"_s;
+    QTest::newRow("connection closed")
+        << u"closed"_s << u"The connection to Modrinth broke. Trying again…"_s
+        << u"The connection to Modrinth broke"_s;
+    QTest::newRow("not reached") << u"unreached"_s << u"Couldn't reach Modrinth. Trying again…"_s
                                  << u"Couldn't reach Modrinth"_s;
-    QTest::newRow("server error") << u"500"_s
-                                  << u"Modrinth answered with an error. Trying again…"_s
+    QTest::newRow("server error") << u"500"_s << u"Modrinth answered with an error. Trying again…"_s
                                   << u"Modrinth answered with an error"_s;
 }
 

@@ -78,24 +78,30 @@ SearchFailureWords searchFailureWords(const RequestOutcome &failed)
     using Kind = RequestOutcome::Kind;
     switch (failed.kind) {
     case Kind::Busy:
-        return {QT_TRANSLATE_NOOP("HomeWindow", "Modrinth is busy. Trying again…"), QT_TRANSLATE_NOOP("HomeWindow", "Modrinth is busy right now"),
+        return {QT_TRANSLATE_NOOP("HomeWindow", "Modrinth is busy. Trying again…"),
+                QT_TRANSLATE_NOOP("HomeWindow", "Modrinth is busy right now"),
                 QT_TRANSLATE_NOOP("HomeWindow", "Try again in a moment.")};
     case Kind::TooSlow:
-        return {QT_TRANSLATE_NOOP("HomeWindow", "Modrinth is too slow right now. Trying again…"), QT_TRANSLATE_NOOP("HomeWindow", "Modrinth is too slow right now"),
+        return {QT_TRANSLATE_NOOP("HomeWindow", "Modrinth is too slow right now. Trying again…"),
+                QT_TRANSLATE_NOOP("HomeWindow", "Modrinth is too slow right now"),
                 QT_TRANSLATE_NOOP("HomeWindow", "Try again in a moment.")};
     case Kind::NoAnswerInTime:
-        return {QT_TRANSLATE_NOOP("HomeWindow", "Modrinth didn't answer in time. Trying again…"), QT_TRANSLATE_NOOP("HomeWindow", "Modrinth didn't answer in time"),
+        return {QT_TRANSLATE_NOOP("HomeWindow", "Modrinth didn't answer in time. Trying again…"),
+                QT_TRANSLATE_NOOP("HomeWindow", "Modrinth didn't answer in time"),
                 QT_TRANSLATE_NOOP("HomeWindow", "Try again in a moment.")};
     case Kind::CutOff:
         return {QT_TRANSLATE_NOOP("HomeWindow", "The connection to Modrinth broke. Trying again…"),
-                QT_TRANSLATE_NOOP("HomeWindow", "The connection to Modrinth broke"), QT_TRANSLATE_NOOP("HomeWindow", "Check your connection and try again.")};
+                QT_TRANSLATE_NOOP("HomeWindow", "The connection to Modrinth broke"),
+                QT_TRANSLATE_NOOP("HomeWindow", "Check your connection and try again.")};
     case Kind::NotReached:
-        return {QT_TRANSLATE_NOOP("HomeWindow", "Couldn't reach Modrinth. Trying again…"), QT_TRANSLATE_NOOP("HomeWindow", "Couldn't reach Modrinth"),
+        return {QT_TRANSLATE_NOOP("HomeWindow", "Couldn't reach Modrinth. Trying again…"),
+                QT_TRANSLATE_NOOP("HomeWindow", "Couldn't reach Modrinth"),
                 QT_TRANSLATE_NOOP("HomeWindow", "Check your connection and try again.")};
     case Kind::Answered:
         break;
     }
-    return {QT_TRANSLATE_NOOP("HomeWindow", "Modrinth answered with an error. Trying again…"), QT_TRANSLATE_NOOP("HomeWindow", "Modrinth answered with an error"),
+    return {QT_TRANSLATE_NOOP("HomeWindow", "Modrinth answered with an error. Trying again…"),
+            QT_TRANSLATE_NOOP("HomeWindow", "Modrinth answered with an error"),
             QT_TRANSLATE_NOOP("HomeWindow", "Try again in a moment.")};
 }
 
@@ -291,8 +297,8 @@ void BrowsePage::onReply(const Request &request, const RequestOutcome &outcome,
 void BrowsePage::showFailure(const Request &request, const RequestOutcome &outcome)
 {
     const SearchFailureWords words = searchFailureWords(outcome);
-    m_failure = makeEmptyState(u"globe"_s, windowText(words.title), windowText(words.text),
-                               m_listWidget);
+    m_failure =
+        makeEmptyState(u"globe"_s, windowText(words.title), windowText(words.text), m_listWidget);
     if (request.append) {
         // The page that failed is asked for again by the same button.
         m_list->addWidget(m_failure);

@@ -101,8 +101,7 @@ private:
     QWidget *buildTopRow();
     QWidget *buildSearchRow();
     QWidget *buildResultArea();
-    void onReply(const Request &request, const RequestOutcome &outcome,
-                 const QJsonObject &reply);
+    void onReply(const Request &request, const RequestOutcome &outcome, const QJsonObject &reply);
     void showFailure(const Request &request, const RequestOutcome &outcome);
     // targetId: the target's id, read once for a whole list of cards.
     void addCard(const QJsonObject &hit, const QString &projectType, const QString &targetId);
