@@ -6,13 +6,13 @@
 #include "net/PartFileWriter.h"
 #include "net/RetryPolicy.h"
 #include "net/ThreadHandoff.h"
+#include "net/WatchedRequest.h"
 #include "platform/Platform.h"
 
 #include <QFile>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
-
-#include <algorithm>
+#include <QTimer>
 
 using namespace Qt::StringLiterals;
 
@@ -32,7 +32,6 @@ ContentDownload::ContentDownload(QNetworkAccessManager *network, QObject *parent
     , m_network(network)
     , m_handoff(ThreadHandoff::create(this))
 {
-    connect(&m_silenceWatch, &QTimer::timeout, this, &ContentDownload::checkSilence);
 }
 
 ContentDownload::~ContentDownload()
@@ -46,19 +45,37 @@ ContentDownload::~ContentDownload()
     // A writer dropped before it finished removes its ".part" itself.
 }
 
+QString ContentDownload::retryNoticeFor(const QUrl &url, int nextAttempt, int attempts,
+                                        const RequestOutcome &failed)
+{
+    return retryNotice(tr("retrying\u2026 %1 (attempt %2/%3): %4"),
+                       url.fileName(QUrl::FullyDecoded), nextAttempt, failed.reason, attempts);
+}
+
 void ContentDownload::start(const Request &request, CommitCheck mayCommit, Done done)
 {
     m_request = request;
     m_mayCommit = std::move(mayCommit);
     m_done = std::move(done);
+    m_notices = currentRetryNoticeHook();
     if (request.sha1.isEmpty()) {
         QMetaObject::invokeMethod(
             this, [this] { finish(Status::DownloadFailed, tr("no checksum was given")); },
             Qt::QueuedConnection);
         return;
     }
-    m_writer = PartFileWriter::open(PartFiles::pathBeside(request.target),
-                                    QCryptographicHash::Sha1);
+    m_sinceFirstAttempt.start();
+    startAttempt();
+}
+
+void ContentDownload::startAttempt()
+{
+    ++m_attempt;
+    m_received = 0;
+    m_failure.clear();
+    m_hostFailure.reset();
+    m_writer =
+        PartFileWriter::open(PartFiles::pathBeside(m_request.target), QCryptographicHash::Sha1);
     if (!m_writer->isOpen()) {
         const QString reason = std::exchange(m_writer, nullptr)->openError();
         QMetaObject::invokeMethod(
@@ -72,21 +89,20 @@ void ContentDownload::start(const Request &request, CommitCheck mayCommit, Done 
     m_writer->setRoomCallback([handoff = m_handoff, this] {
         handoff->deliver([this] {
             m_waitingForRoom = false;
-            if (m_pace)
-                m_pace->resume();
+            if (m_reply)
+                WatchedRequest::resume(m_reply);
             readAvailable();
             if (m_reply && m_reply->isFinished())
                 onFinished();
         });
     });
 
-    QNetworkRequest get = launcherRequest(request.url, m_silenceLimitMs, true);
-    if (request.redirectAllowed)
+    QNetworkRequest get = launcherRequest(m_request.url, m_silenceLimitMs, true);
+    if (m_request.redirectAllowed)
         get.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                          QNetworkRequest::UserVerifiedRedirectPolicy);
-    m_reply = m_network->get(get);
+    m_reply = WatchedRequest::get(m_network, get, m_rateFloorWindowMs);
     m_reply->setReadBufferSize(readBufferSize);
-    m_pace = RateFloorWatch::watch(m_reply, m_rateFloorWindowMs);
     connect(m_reply, &QNetworkReply::redirected, this, [this](const QUrl &to) {
         if (m_request.redirectAllowed(to)) {
             Q_EMIT m_reply->redirectAllowed();
@@ -104,41 +120,17 @@ void ContentDownload::start(const Request &request, CommitCheck mayCommit, Done 
     });
     connect(m_reply, &QNetworkReply::readyRead, this, &ContentDownload::readAvailable);
     connect(m_reply, &QNetworkReply::downloadProgress, this, [this](qint64 received) {
-        m_quiet.restart();
         // (The network layer also reports progress of nothing, at the start and at the end.)
         if (received > 0 && m_onData)
             m_onData(received);
     });
     connect(m_reply, &QNetworkReply::finished, this, &ContentDownload::onFinished);
-    m_quiet.start();
-    m_silenceWatch.start(std::max(50, m_silenceLimitMs / 4));
-}
-
-QString ContentDownload::hostFault() const
-{
-    return hostFailureText(m_request.url.host(), m_status, m_failure);
-}
-
-void ContentDownload::checkSilence()
-{
-    if (!m_reply || !m_failure.isEmpty())
-        return;
-    // A slow disk holds the body back; that is no silence of the host's.
-    if (m_waitingForRoom || m_quiet.elapsed() < m_silenceLimitMs) {
-        if (m_waitingForRoom)
-            m_quiet.restart();
-        return;
-    }
-    m_failure = tr("timed out");
-    m_hostFailed = true;
-    m_reply->abort();
 }
 
 void ContentDownload::readAvailable()
 {
     if (!m_reply || !m_writer || m_waitingForRoom || !m_failure.isEmpty())
         return;
-    m_quiet.restart();
     while (m_reply->bytesAvailable() > 0) {
         QByteArray chunk = m_reply->read(readBufferSize);
         m_received += chunk.size();
@@ -150,8 +142,7 @@ void ContentDownload::readAvailable()
         if (!m_writer->append(std::move(chunk))) {
             m_waitingForRoom = true;
             // The disk holds the body back, not the host.
-            if (m_pace)
-                m_pace->hold();
+            WatchedRequest::hold(m_reply);
             return;
         }
     }
@@ -166,20 +157,22 @@ void ContentDownload::onFinished()
         return;
     QNetworkReply *reply = std::exchange(m_reply, nullptr);
     reply->deleteLater();
-    m_status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const RequestOutcome outcome = WatchedRequest::outcome(reply);
     if (m_failure.isEmpty()
-        && (reply->error() != QNetworkReply::NoError || m_status < 200 || m_status > 299)) {
-        m_failure = failureText(reply);
-        m_hostFailed = isRetryableFailure(m_status, reply->error());
+        && (!outcome.succeeded() || outcome.status < 200 || outcome.status > 299)) {
+        m_failure = outcome.reason.isEmpty() ? u"HTTP %1"_s.arg(outcome.status) : outcome.reason;
+        if (outcome.retryable())
+            m_hostFailure = outcome;
     }
     if (!m_failure.isEmpty()) {
-        // done only once the ".part" is gone: a pack install moves the folder right after, and
-        // would take a ".part" still being removed along into the new instance.
+        // The next attempt or done only once the ".part" is gone: a pack install moves the
+        // folder right after, and would take a ".part" still being removed along into the new
+        // instance.
         std::shared_ptr<PartFileWriter> writer = std::exchange(m_writer, nullptr);
         writer->finish([handoff = m_handoff, this, part = writer->path(),
                         failure = m_failure](const PartFileWriter::Outcome &) {
             QFile::remove(part);
-            handoff->deliver([this, failure] { finish(Status::DownloadFailed, failure); });
+            handoff->deliver([this, failure] { endAttempt(failure); });
         });
         return;
     }
@@ -219,9 +212,27 @@ void ContentDownload::onFinished()
     });
 }
 
+void ContentDownload::endAttempt(const QString &failure)
+{
+    const int delay = retryDelayMs(m_attempt);
+    const bool inTime =
+        m_giveUpAfterMs <= 0
+        || m_sinceFirstAttempt.elapsed() + delay + m_silenceLimitMs <= m_giveUpAfterMs;
+    if (!m_hostFailure || m_attempt >= m_attempts || !inTime) {
+        finish(Status::DownloadFailed, failure);
+        return;
+    }
+    // Fresh connections may cure a broken one, as for every fetch.
+    if (m_hostFailure->status < 400
+        && isTransientNetworkError(m_hostFailure->error, m_hostFailure->reason))
+        clearConnectionCacheIfIdle(m_network, nullptr);
+    if (m_notices)
+        m_notices(retryNoticeFor(m_request.url, m_attempt + 1, m_attempts, *m_hostFailure));
+    QTimer::singleShot(delay, Qt::PreciseTimer, this, &ContentDownload::startAttempt);
+}
+
 void ContentDownload::finish(Status status, const QString &detail)
 {
-    m_silenceWatch.stop();
     if (Done done = std::exchange(m_done, nullptr))
         done(status, detail);
 }

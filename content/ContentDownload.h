@@ -1,16 +1,18 @@
 #pragma once
 
+#include "net/HttpFetch.h"
 #include "net/RateFloorWatch.h"
+#include "net/RequestOutcome.h"
+#include "net/RetryPolicy.h"
 
 #include <QElapsedTimer>
 #include <QObject>
-#include <QPointer>
-#include <QTimer>
 #include <QString>
 #include <QUrl>
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class PartFileWriter;
 class QNetworkAccessManager;
@@ -23,9 +25,12 @@ class ThreadHandoff;
 // the target. Whatever fails removes the part file, so a half-written jar never lies where the
 // game would load it.
 //
-// A transfer that receives nothing for the silence limit, before or after its first byte, is
-// cut off as "timed out"; one that moves less than the rate floor is cut off as "too slow"
-// (RateFloorWatch). Both are the host's fault.
+// Requests go out through the door (WatchedRequest): a transfer that receives nothing for the
+// silence limit, before or after its first byte, ends as "timed out", and one that moves less
+// than the rate floor as "too slow"; a body held back by a slow disk is no fault of the host's.
+// A transfer its host failed (RequestOutcome::retryable()) is asked again under the shared retry
+// rule, each retry told through the process-wide retry notice hook ("retrying… <file> (attempt
+// n/m): <reason>"), from a fresh part file.
 //
 // Owned by the install that starts it; GUI thread (the manager's). done runs exactly once, from
 // the event loop, unless the object is destroyed first (the transfer is then aborted and the
@@ -72,17 +77,25 @@ public:
     // Before start(): onData runs each time part of the body arrives, with the bytes received
     // so far, for whoever judges the host by the data it keeps sending.
     void setDataWatch(std::function<void(qint64 received)> onData) { m_onData = std::move(onData); }
-    // After a DownloadFailed: true when the host was at fault (no connection, a silent transfer,
-    // a server error), false when the file was (its size, checksum or a refused redirect).
-    bool hostFailed() const { return m_hostFailed; }
-    // After a DownloadFailed that hostFailed() blames on the host: how to tell it, naming the
-    // host and its answer when it gave one (hostFailureText).
-    QString hostFault() const;
+    // Before start(): attempts in all, the first one included, while the host is to blame;
+    // 1 leaves retries to the caller.
+    void setAttempts(int attempts) { m_attempts = attempts; }
+    // Before start(): no further attempt starts that could end later than this after the first
+    // one began (its wait and the silence limit counted); 0: the attempts alone bound it.
+    void setGiveUpAfter(int milliseconds) { m_giveUpAfterMs = milliseconds; }
+    // After a DownloadFailed: how the last attempt ended when its host was to blame (no
+    // connection, a silent or trickling transfer, a busy or failing server); empty when the file
+    // was (its size, checksum or a refused redirect) or the host refused it for good (HTTP 404).
+    const std::optional<RequestOutcome> &hostFailure() const { return m_hostFailure; }
+    // The notice of a retry of url's file after failed, attempt nextAttempt of attempts.
+    static QString retryNoticeFor(const QUrl &url, int nextAttempt, int attempts,
+                                  const RequestOutcome &failed);
 
 private:
+    void startAttempt();
     void readAvailable();
     void onFinished();
-    void checkSilence();
+    void endAttempt(const QString &failure);
     void finish(Status status, const QString &detail);
 
     QNetworkAccessManager *m_network;
@@ -94,13 +107,14 @@ private:
     std::shared_ptr<ThreadHandoff> m_handoff;
     qint64 m_received = 0;
     bool m_waitingForRoom = false;
-    QString m_failure;
-    bool m_hostFailed = false;
-    int m_status = 0; // the HTTP status of the answer, 0 before one came
+    QString m_failure; // the reader's own reason to end the transfer (size, redirect)
+    std::optional<RequestOutcome> m_hostFailure;
+    int m_attempt = 0;
+    int m_attempts = retryMaxAttempts;
+    int m_giveUpAfterMs = 0;
+    QElapsedTimer m_sinceFirstAttempt;
+    RetryNoticeHook m_notices;
     int m_silenceLimitMs = defaultSilenceLimitMs;
     int m_rateFloorWindowMs = RateFloorWatch::defaultWindowMs;
-    QPointer<RateFloorWatch> m_pace; // a child of the reply
     std::function<void(qint64 received)> m_onData;
-    QElapsedTimer m_quiet;
-    QTimer m_silenceWatch;
 };

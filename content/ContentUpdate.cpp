@@ -91,8 +91,8 @@ bool ContentUpdate::start(const Plan &plan, const QString &gameDir, RunningCheck
                 done(false, tr("Couldn't update %1: %2").arg(plan.name, detail));
                 return;
             case ContentDownload::Status::DownloadFailed:
-                done(false, download->hostFailed() ? download->hostFault()
-                                                   : tr("Update download failed: %1").arg(detail));
+                done(false, download->hostFailure() ? download->hostFailure()->hostText()
+                                                    : tr("Update download failed: %1").arg(detail));
                 return;
             }
         });

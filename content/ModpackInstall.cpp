@@ -105,6 +105,8 @@ void ModpackInstall::start(const QJsonObject &hit, const QJsonObject &version, D
     }
     m_host.progress(tr("Downloading %1…").arg(m_title), 0, 0);
     ContentDownload *download = newDownload();
+    // Asked again like the pack's files, within the time a host that fails is given.
+    download->setGiveUpAfter(m_timings.hostGiveUpMs);
     download->start(
         {.url = url,
          .target = packPathIn(m_work->path()),
@@ -121,8 +123,8 @@ void ModpackInstall::start(const QJsonObject &hit, const QJsonObject &version, D
                 fail(tr("Couldn't save %1: %2.").arg(m_title, detail));
                 return;
             default:
-                fail(download->hostFailed()
-                         ? download->hostFault()
+                fail(download->hostFailure()
+                         ? download->hostFailure()->hostText()
                          : tr("Download of %1 failed: %2.").arg(m_title, detail));
                 return;
             }
@@ -273,6 +275,8 @@ void ModpackInstall::startFile(const ModpackIndex::Job &job)
     auto flow = std::make_shared<HostDelivery::Flow>(m_delivery.begin(job.url.host()));
     m_inFlight.append(flow);
     ContentDownload *download = newDownload();
+    // Asked again here, between attempts: a host that went down ends the install instead.
+    download->setAttempts(1);
     download->setDataWatch(
         [this, flow](qint64 received) { m_delivery.noteData(*flow, received); });
     download->start(
@@ -284,13 +288,13 @@ void ModpackInstall::startFile(const ModpackIndex::Job &job)
         {}, [this, download, job, flow](ContentDownload::Status status, const QString &detail) {
             download->deleteLater();
             m_inFlight.removeOne(flow);
-            onFileDone(job, status, detail,
-                       download->hostFailed() ? download->hostFault() : QString());
+            onFileDone(job, status, detail, download->hostFailure());
         });
 }
 
 void ModpackInstall::onFileDone(const ModpackIndex::Job &job, ContentDownload::Status status,
-                                const QString &detail, const QString &hostFault)
+                                const QString &detail,
+                                const std::optional<RequestOutcome> &hostFailure)
 {
     if (m_givenUp)
         return;
@@ -298,15 +302,18 @@ void ModpackInstall::onFileDone(const ModpackIndex::Job &job, ContentDownload::S
     if (status == ContentDownload::Status::Saved) {
         m_delivery.noteDelivered(host);
         settle(job, {});
-    } else if (!hostFault.isEmpty()) {
+    } else if (hostFailure) {
         // Waiting out every file on a host that is down would keep the player for minutes.
         if (m_delivery.isDown(host)) {
-            fail(hostFault);
+            fail(hostFailure->hostText());
             return;
         }
         // A busy, silent or trickling host is asked again under the launcher's one retry rule,
-        // as the game files are.
+        // as the game files are, and the console says so.
         if (const int attempt = ++m_attempts[job.path]; attempt < retryMaxAttempts) {
+            if (const RetryNoticeHook notices = currentRetryNoticeHook())
+                notices(ContentDownload::retryNoticeFor(job.url, attempt + 1, retryMaxAttempts,
+                                                        *hostFailure));
             ++m_retrying;
             QTimer::singleShot(retryDelayMs(attempt), Qt::PreciseTimer, this, [this, job] {
                 --m_retrying;
@@ -315,7 +322,7 @@ void ModpackInstall::onFileDone(const ModpackIndex::Job &job, ContentDownload::S
             });
             return;
         }
-        settle(job, detail, hostFault);
+        settle(job, detail, hostFailure->hostText());
     } else {
         settle(job, detail);
     }

@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class PackWorkFolder;
 class QNetworkAccessManager;
@@ -30,9 +31,10 @@ class QNetworkAccessManager;
 // Files that fail for their own reason (a checksum, a size, a missing file) are counted and each
 // logged with its reason; the instance is made even when some fail. A file its host failed
 // (no connection, a silent or trickling transfer, a server error or a busy answer) is asked
-// again under the shared retry rule (RetryPolicy.h) before it counts as failed. A host that is down ends the
-// whole install with one message naming it and the reason, or what it answered: one that
-// fails again long after it last delivered (the game downloads' rule, HostDelivery), and one
+// again under the shared retry rule (RetryPolicy.h), each retry told as the game files' are,
+// before it counts as failed; so is the pack itself. A host that is down ends the whole install
+// with one message naming it and how it failed: one that fails again long after it last
+// delivered (the game downloads' rule, HostDelivery), and one
 // that delivered nothing at all while its files failed through its fault (no connection, a
 // silent transfer, a server error), however short the pack. An instance without that host's
 // files would only look installed.
@@ -88,10 +90,10 @@ private:
     void buildInstance(const ModpackIndex &index);
     void fetchMore();
     void startFile(const ModpackIndex::Job &job);
-    // hostFault: how to tell the failure when the host is to blame (ContentDownload::hostFault),
-    // else empty.
+    // hostFailure: how the file's last attempt ended when its host is to blame
+    // (ContentDownload::hostFailure).
     void onFileDone(const ModpackIndex::Job &job, ContentDownload::Status status,
-                    const QString &detail, const QString &hostFault);
+                    const QString &detail, const std::optional<RequestOutcome> &hostFailure);
     void settle(const ModpackIndex::Job &job, const QString &reason, const QString &hostFault = {});
     QString unreachedHostMessage() const;
     void finishFiles();

@@ -3,6 +3,7 @@
 #include "core/BuiltinSettings.h"
 #include "net/RateFloorWatch.h"
 #include "net/RetryPolicy.h"
+#include "net/WatchedRequest.h"
 
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
@@ -94,7 +95,8 @@ QJsonObject ModrinthService::primaryFile(const QJsonArray &files)
 }
 
 void ModrinthService::search(const QString &query, const QString &facets, const QString &index,
-                             int offset, SearchDone done, std::function<void(bool busy)> retrying)
+                             int offset, SearchDone done,
+                             std::function<void(const RequestOutcome &failed)> retrying)
 {
     QUrlQuery items;
     items.addQueryItem(u"query"_s, QString::fromUtf8(QUrl::toPercentEncoding(query)));
@@ -109,13 +111,13 @@ void ModrinthService::search(const QString &query, const QString &facets, const 
         options.retrying = [guard = QPointer(this), retrying = std::move(retrying)](
                                const RequestOutcome &failed) {
             if (guard)
-                retrying(failed.kind == RequestOutcome::Kind::Busy);
+                retrying(failed);
         };
     }
     get(
         apiUrl(u"/search"_s, items),
-        [done = std::move(done)](Outcome outcome, const QByteArray &body) {
-            done(outcome, outcome == Outcome::Answered ? readObject(body) : QJsonObject());
+        [done = std::move(done)](const RequestOutcome &outcome, const QByteArray &body) {
+            done(outcome, outcome.succeeded() ? readObject(body) : QJsonObject());
         },
         options);
 }
@@ -132,8 +134,8 @@ void ModrinthService::projects(const QStringList &ids, ArrayDone done)
     QUrlQuery items;
     items.addQueryItem(u"ids"_s, QString::fromUtf8(QUrl::toPercentEncoding(compactArray(ids))));
     get(apiUrl(u"/projects"_s, items),
-        [done = std::move(done)](Outcome outcome, const QByteArray &body) {
-            const bool ok = outcome == Outcome::Answered;
+        [done = std::move(done)](const RequestOutcome &outcome, const QByteArray &body) {
+            const bool ok = outcome.succeeded();
             done(ok, ok ? readArray(body) : QJsonArray());
         });
 }
@@ -153,8 +155,11 @@ void ModrinthService::projectVersions(const QString &projectId, const QStringLis
                                       const QString &gameVersion, VersionsDone done)
 {
     if (!isIdentifier(projectId)) {
+        RequestOutcome refused;
+        refused.error = QNetworkReply::ProtocolInvalidOperationError;
+        refused.reason = tr("not a project id");
         QMetaObject::invokeMethod(
-            this, [done = std::move(done)] { done(Outcome::Failed, {}); }, Qt::QueuedConnection);
+            this, [done = std::move(done), refused] { done(refused, {}); }, Qt::QueuedConnection);
         return;
     }
     QUrlQuery items;
@@ -165,27 +170,27 @@ void ModrinthService::projectVersions(const QString &projectId, const QStringLis
         items.addQueryItem(u"game_versions"_s,
                            QString::fromUtf8(QUrl::toPercentEncoding(compactArray({gameVersion}))));
     const QString path = u"/project/"_s + projectId + u"/version"_s;
-    get(apiUrl(path, items), [done = std::move(done)](Outcome outcome, const QByteArray &body) {
-        done(outcome, outcome == Outcome::Answered ? readArray(body) : QJsonArray());
-    });
+    get(apiUrl(path, items),
+        [done = std::move(done)](const RequestOutcome &outcome, const QByteArray &body) {
+            done(outcome, outcome.succeeded() ? readArray(body) : QJsonArray());
+        });
 }
 
-void ModrinthService::get(const QUrl &url,
-                          std::function<void(Outcome outcome, const QByteArray &body)> done,
-                          const FetchOptions &options)
+void ModrinthService::get(
+    const QUrl &url,
+    std::function<void(const RequestOutcome &outcome, const QByteArray &body)> done,
+    const FetchOptions &options)
 {
-    // A busy answer is told apart from no answer: Modrinth was reached.
-    auto busy = std::make_shared<bool>(false);
+    // The player is told how Modrinth failed: busy, too slow, silent or out of reach.
+    auto failed = std::make_shared<RequestOutcome>();
     FetchOptions telling = options;
-    telling.failedWith = [busy](const RequestOutcome &failed) {
-        *busy = failed.kind == RequestOutcome::Kind::Busy;
-    };
+    telling.failedWith = [failed](const RequestOutcome &outcome) { *failed = outcome; };
     fetchAttempt(
         m_network, url,
-        [guard = QPointer(this), done = std::move(done), busy](bool ok, const QByteArray &body,
-                                                               const QString &) {
+        [guard = QPointer(this), done = std::move(done), failed](bool ok, const QByteArray &body,
+                                                                 const QString &) {
             if (guard)
-                done(ok ? Outcome::Answered : *busy ? Outcome::Busy : Outcome::Failed, body);
+                done(ok ? RequestOutcome() : *failed, body);
         },
         m_notices, 1, telling);
 }
@@ -195,12 +200,12 @@ void ModrinthService::post(const QString &path, const QJsonObject &body, ObjectD
     QNetworkRequest request = launcherRequest(apiUrl(path), transferTimeoutMs, true);
     request.setHeader(QNetworkRequest::ContentTypeHeader, u"application/json"_s);
     QNetworkReply *reply =
-        m_network->post(request, QJsonDocument(body).toJson(QJsonDocument::Compact));
-    RateFloorWatch::watch(reply, RateFloorWatch::defaultWindowMs);
+        WatchedRequest::post(m_network, request, QJsonDocument(body).toJson(QJsonDocument::Compact),
+                             RateFloorWatch::defaultWindowMs);
     connect(reply, &QNetworkReply::finished, this, [reply, done = std::move(done)] {
         reply->deleteLater();
-        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        const bool ok = reply->error() == QNetworkReply::NoError && status >= 200 && status <= 299;
+        const RequestOutcome outcome = WatchedRequest::outcome(reply);
+        const bool ok = outcome.succeeded() && outcome.status >= 200 && outcome.status <= 299;
         done(ok, ok ? readObject(reply->readAll()) : QJsonObject());
     });
 }

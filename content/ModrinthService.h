@@ -1,6 +1,7 @@
 #pragma once
 
 #include "net/HttpFetch.h"
+#include "net/RequestOutcome.h"
 
 #include <QByteArray>
 #include <QJsonArray>
@@ -25,14 +26,11 @@ public:
     using ObjectDone = std::function<void(bool ok, const QJsonObject &reply)>;
     using ArrayDone = std::function<void(bool ok, const QJsonArray &reply)>;
 
-    // How a request a player waits on ended.
-    enum class Outcome {
-        Answered,
-        Busy,   // Modrinth was reached and answered that it is overloaded (429 or 503)
-        Failed, // no answer, or another refusal
-    };
-    using SearchDone = std::function<void(Outcome outcome, const QJsonObject &reply)>;
-    using VersionsDone = std::function<void(Outcome outcome, const QJsonArray &reply)>;
+    // A request a player waits on tells how it ended (succeeded(), or busy, too slow, ...), so
+    // that the player learns which it was.
+    using SearchDone = std::function<void(const RequestOutcome &outcome, const QJsonObject &reply)>;
+    using VersionsDone =
+        std::function<void(const RequestOutcome &outcome, const QJsonArray &reply)>;
 
     // notices receives the GET's retry notices (the console's "launcher" lines); may be empty.
     explicit ModrinthService(QNetworkAccessManager *network, RetryNoticeHook notices = {},
@@ -54,9 +52,9 @@ public:
 
     // GET /search; facets is the JSON array text or empty. A player waits on it, so it gives up
     // after searchAttempts; retrying, when set, hears of each further attempt before its wait,
-    // and whether Modrinth answered busy to the one that failed.
+    // and how the one before it ended.
     void search(const QString &query, const QString &facets, const QString &index, int offset,
-                SearchDone done, std::function<void(bool busy)> retrying = {});
+                SearchDone done, std::function<void(const RequestOutcome &failed)> retrying = {});
     static constexpr int searchAttempts = 3;
     // POST /version_files: the versions the files with these SHA-1s belong to, keyed by hash.
     void versionFiles(const QStringList &sha1s, ObjectDone done);
@@ -67,12 +65,13 @@ public:
     void latestVersions(const QStringList &sha1s, const QStringList &loaders,
                         const QString &gameVersion, ObjectDone done);
     // GET /project/<id>/version, filtered by loaders and game version when given. An id that is
-    // not an identifier is refused without a request (Failed).
+    // not an identifier is refused without a request (an invalid operation, not retryable).
     void projectVersions(const QString &projectId, const QStringList &loaders,
                          const QString &gameVersion, VersionsDone done);
 
 private:
-    void get(const QUrl &url, std::function<void(Outcome outcome, const QByteArray &body)> done,
+    void get(const QUrl &url,
+             std::function<void(const RequestOutcome &outcome, const QByteArray &body)> done,
              const FetchOptions &options = {});
     void post(const QString &path, const QJsonObject &body, ObjectDone done);
 

@@ -103,20 +103,36 @@ void ProjectInstall::start(const QJsonObject &hit, const Instances::Info &target
     m_services.modrinth.projectVersions(
         hit.value("project_id"_L1).toString(), modpack ? QStringList() : loadersFor(m_kind),
         modpack ? QString() : gameVersion,
-        [guard = QPointer(this)](ModrinthService::Outcome outcome, const QJsonArray &versions) {
+        [guard = QPointer(this)](const RequestOutcome &outcome, const QJsonArray &versions) {
             if (guard)
                 guard->onVersions(outcome, versions);
         });
 }
 
-void ProjectInstall::onVersions(ModrinthService::Outcome outcome, const QJsonArray &versions)
+QString ProjectInstall::versionListFailure(const RequestOutcome &failed)
 {
-    if (outcome == ModrinthService::Outcome::Busy) {
-        finish(End::Failed, tr("Modrinth is busy right now. Try again in a moment."));
-        return;
+    using Kind = RequestOutcome::Kind;
+    switch (failed.kind) {
+    case Kind::Busy:
+        return tr("Modrinth is busy right now. Try again in a moment.");
+    case Kind::TooSlow:
+        return tr("Modrinth is too slow right now. Try again in a moment.");
+    case Kind::NoAnswerInTime:
+        return tr("Modrinth didn't answer in time. Try again in a moment.");
+    case Kind::CutOff:
+        return tr("The connection to Modrinth broke. Try again in a moment.");
+    case Kind::NotReached:
+        return tr("Couldn't reach Modrinth");
+    case Kind::Answered:
+        break;
     }
-    if (outcome != ModrinthService::Outcome::Answered) {
-        finish(End::Failed, tr("Couldn't reach Modrinth"));
+    return tr("Modrinth refused the request (%1).").arg(failed.reason);
+}
+
+void ProjectInstall::onVersions(const RequestOutcome &outcome, const QJsonArray &versions)
+{
+    if (!outcome.succeeded()) {
+        finish(End::Failed, versionListFailure(outcome));
         return;
     }
     const QJsonObject version = chooseVersion(versions, m_kind, m_gameVersion);
@@ -216,8 +232,8 @@ void ProjectInstall::download(const QString &folder)
                 finish(End::Failed, tr("Couldn't save %1: %2.").arg(m_title, detail));
                 return;
             case ContentDownload::Status::DownloadFailed:
-                finish(End::Failed, m_download->hostFailed()
-                                        ? m_download->hostFault()
+                finish(End::Failed, m_download->hostFailure()
+                                        ? m_download->hostFailure()->hostText()
                                         : tr("Download of %1 failed: %2.").arg(m_title, detail));
                 return;
             }

@@ -162,6 +162,11 @@ void setRetryNoticeHook(RetryNoticeHook hook)
     current = std::move(hook);
 }
 
+RetryNoticeHook currentRetryNoticeHook()
+{
+    return retryNoticeHook();
+}
+
 void setFetchTimings(const FetchTimings &timings)
 {
     fetchTimings() = timings;

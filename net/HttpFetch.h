@@ -36,6 +36,9 @@ QNetworkRequest launcherRequest(const QUrl &url, int transferTimeoutMs, bool all
 // notice of an attempt that receives nothing for a while; an empty function removes it.
 // Fetches already started keep the hook they were started with.
 void setRetryNoticeHook(RetryNoticeHook hook);
+// The process-wide hook as it stands, for a road that retries on its own (a content file) and
+// tells its notices where the fetches tell theirs; empty when none is set.
+RetryNoticeHook currentRetryNoticeHook();
 
 // The time limits of fetchWithRetry. Players get the defaults; tests shorten them.
 struct FetchTimings {

@@ -34,7 +34,7 @@ struct DownloadRig {
     static constexpr int rateFloorWindowMs = 1000;
     std::optional<ContentDownload::Status> status;
     QString detail;
-    bool hostFailed = false;
+    std::optional<RequestOutcome> hostFailure;
     QStringList entriesAtDone; // of the folder, as done saw it
 
     DownloadRig()
@@ -50,12 +50,14 @@ struct DownloadRig {
         ContentDownload download(&network);
         download.setSilenceLimit(silenceLimitMs);
         download.setRateFloorWindow(rateFloorWindowMs);
+        // One attempt: each failure shows as it is (the roads' tests retry).
+        download.setAttempts(1);
         request.target = target;
         download.start(request, std::move(mayCommit),
                        [this, &download](ContentDownload::Status end, const QString &why) {
                            status = end;
                            detail = why;
-                           hostFailed = download.hostFailed();
+                           hostFailure = download.hostFailure();
                            entriesAtDone = InstanceFixtures::entryNames(folder);
                        });
         if (!QTest::qWaitFor([this] { return status.has_value(); }, 20000))
@@ -166,7 +168,7 @@ private Q_SLOTS:
             QCOMPARE(rig.detail, detail);
         else if (status == int(ContentDownload::Status::DownloadFailed))
             QVERIFY(!rig.detail.isEmpty());
-        QCOMPARE(rig.hostFailed, hostFailed);
+        QCOMPARE(rig.hostFailure.has_value(), hostFailed);
         // Already when done runs: a pack install moves the folder right after.
         QCOMPARE(rig.entriesAtDone, QStringList());
     }

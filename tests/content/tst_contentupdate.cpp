@@ -130,10 +130,11 @@ private Q_SLOTS:
         QTest::newRow("wrong bytes")
             << u"wrong-bytes"_s << u"Update download failed: it didn't match its checksum"_s;
         QTest::newRow("not found") << u"404"_s << u"Update download failed: HTTP 404"_s;
-        // The server is to blame: the player learns which one it was.
-        QTest::newRow("server error") << u"503"_s << u"127.0.0.1 answered HTTP 503"_s;
+        // The server is to blame through every attempt: the player learns which one it was, and
+        // how it failed.
+        QTest::newRow("server stays busy") << u"503"_s << u"127.0.0.1 is busy (HTTP 503)"_s;
         QTest::newRow("closed without an answer")
-            << u"closed"_s << u"Couldn't reach 127.0.0.1: Connection closed"_s;
+            << u"closed"_s << u"The connection to 127.0.0.1 broke: Connection closed"_s;
         QTest::newRow("no checksum from Modrinth")
             << u"no-checksum"_s << u"Update download failed: no checksum was given"_s;
         // A file declared at 10 bytes may not fill the disk, even with the right hash.
@@ -158,10 +159,13 @@ private Q_SLOTS:
         if (fault == "wrong-bytes"_L1) {
             rig.server.script(rig.cdnPath(), {FakeReply::ok(rig.newBytes).withWrongBytes()});
         } else if (fault == "404"_L1 || fault == "503"_L1) {
-            rig.server.script(rig.cdnPath(), {FakeReply::withStatus(fault.toInt())});
+            rig.server.script(
+                rig.cdnPath(),
+                QList<FakeReply>(retryMaxAttempts, FakeReply::withStatus(fault.toInt())));
         } else if (fault == "closed"_L1) {
             // The network layer may send a request again when its connection closes early.
-            rig.server.script(rig.cdnPath(), QList<FakeReply>(3, FakeReply::closeWithoutAnswer()));
+            rig.server.script(rig.cdnPath(), QList<FakeReply>(2 * retryMaxAttempts,
+                                                              FakeReply::closeWithoutAnswer()));
         } else if (fault == "no-checksum"_L1) {
             version = rig.versionWith([](QJsonObject &file) { file.remove(u"hashes"_s); });
         } else if (fault.startsWith("oversized"_L1)) {
@@ -183,9 +187,28 @@ private Q_SLOTS:
         }
         const QMap<QString, QByteArray> before = snapshot(rig.game);
         QVERIFY(rig.start(old, version));
-        QTRY_VERIFY(rig.result.has_value());
+        // Generous: a server that keeps failing waits out the retry rule's pauses.
+        QTRY_VERIFY_WITH_TIMEOUT(rig.result.has_value(), 60000);
         QCOMPARE(*rig.result, std::pair(false, message));
         QCOMPARE(snapshot(rig.game), before);
+    }
+
+    // Catches an update failed by one dropped connection: the file is asked again under the
+    // shared retry rule, the console hears of it once, and the update lands.
+    void droppedDownloadIsAskedAgain()
+    {
+        UpdateRig rig;
+        const QString old = rig.environment.writeFile(u"game/mods/sodium-0.5.0.jar"_s, "old");
+        rig.server.script(rig.cdnPath(), {FakeReply::ok(rig.newBytes).truncatedAt(4)});
+        QVERIFY(rig.start(old, rig.version));
+        QTRY_VERIFY_WITH_TIMEOUT(rig.result.has_value(), 30000);
+        QCOMPARE(*rig.result, std::pair(true, u"Updated to sodium-0.6.0.jar"_s));
+        QCOMPARE(readAll(rig.game + u"/mods/sodium-0.6.0.jar"_s), rig.newBytes);
+        QCOMPARE(rig.server.requests(rig.cdnPath()).size(), 2);
+        QCOMPARE(rig.notices.size(), 1);
+        QVERIFY2(
+            rig.notices.first().startsWith(u"retrying\u2026 sodium-0.6.0.jar (attempt 2/5): "_s),
+            qPrintable(rig.notices.first()));
     }
 
     // The game can start while the update downloads: it is asked again once the whole body is

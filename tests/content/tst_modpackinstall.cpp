@@ -558,7 +558,7 @@ private Q_SLOTS:
         QVERIFY(clock.elapsed() < 5000);
         QVERIFY(!rig.result->created);
         QCOMPARE(rig.result->message,
-                 u"Couldn't reach %1: timed out"_s.arg(rig.server.baseUrl().host()));
+                 u"%1 didn't answer in time"_s.arg(rig.server.baseUrl().host()));
         QCOMPARE(Instances::list().size(), before);
         QCOMPARE(rig.workFolders(), QStringList());
         QCOMPARE(rig.progress.last(), QString());
@@ -575,25 +575,25 @@ private Q_SLOTS:
         QTest::addColumn<bool>("created");
         QTest::addColumn<QString>("message"); // its start
         const QByteArray body(1000, 'b');
-        const QString unreachable = u"Couldn't reach 127.0.0.1: "_s;
+        // Reached, and silent: no answer came in time.
+        const QString silent = u"127.0.0.1 didn't answer in time"_s;
         QTest::newRow("its only file never answers")
-            << QList<FakeReply>{FakeReply::neverAnswer()} << false << unreachable + u"timed out"_s;
+            << QList<FakeReply>{FakeReply::neverAnswer()} << false << silent;
         QTest::newRow("a few bytes, then silent")
-            << QList<FakeReply>{FakeReply::ok(body).stalledAt(3)} << false
-            << unreachable + u"timed out"_s;
-        QTest::newRow("the connection closes")
-            << QList<FakeReply>{FakeReply::closeWithoutAnswer()} << false << unreachable;
+            << QList<FakeReply>{FakeReply::ok(body).stalledAt(3)} << false << silent;
+        QTest::newRow("the connection closes") << QList<FakeReply>{FakeReply::closeWithoutAnswer()}
+                                               << false << u"The connection to 127.0.0.1 broke: "_s;
         QTest::newRow("a missing file, then one that hangs")
             << QList<FakeReply>{FakeReply::withStatus(404), FakeReply::neverAnswer()} << false
-            << unreachable + u"timed out"_s;
+            << silent;
         QTest::newRow("only a missing file")
             << QList<FakeReply>{FakeReply::withStatus(404)} << true
             << u"Created Generated (1 file failed to download) mods/f0.jar: HTTP 404."_s;
         QTest::newRow("a wrong file and one that hangs")
             << QList<FakeReply>{FakeReply::ok(body).withWrongBytes(), FakeReply::neverAnswer()}
-            << false << unreachable + u"timed out"_s;
+            << false << silent;
         QTest::newRow("the server answers 503") << QList<FakeReply>{FakeReply::withStatus(503)}
-                                                << false << u"127.0.0.1 answered HTTP 503"_s;
+                                                << false << u"127.0.0.1 is busy (HTTP 503)"_s;
         QTest::newRow("a file in place and one that hangs")
             << QList<FakeReply>{FakeReply::ok(body), FakeReply::neverAnswer()} << true
             << u"Created Generated (1 file failed to download) mods/f1.jar: timed out."_s;
@@ -649,6 +649,38 @@ private Q_SLOTS:
         QCOMPARE(rig.server.requests(path).size(), 2);
         QCOMPARE(InstanceFixtures::filesBelow(result.instance.gameDir).join(u','),
                  u"mods/busy.jar"_s);
+    }
+
+    // Catches retries that say nothing, where the game files' retries tell the console: the
+    // pack and each of its files that is asked again gives one "retrying…" notice, and lands.
+    void retriesAreTold_data()
+    {
+        QTest::addColumn<bool>("packItself"); // else one of its files
+        QTest::newRow("a pack file") << false;
+        QTest::newRow("the pack itself") << true;
+    }
+    void retriesAreTold()
+    {
+        QFETCH(bool, packItself);
+        PackRig rig;
+        const QByteArray body = "busy at first";
+        const QString filePath = u"/pack-hosts/github.com/busy.jar"_s;
+        rig.server.serve(filePath, FakeReply::ok(body));
+        const QJsonArray files{PackArchive::fileEntry(
+            u"mods/busy.jar"_s, {rig.server.url(filePath).toString()}, PackRig::sha1Of(body))};
+        const QJsonObject version =
+            rig.packVersion(PackArchive().index(PackArchive::fabricIndex(files)).build());
+        const QString packPath =
+            QUrl(version.value("files"_L1).toArray().first().toObject().value("url"_L1).toString())
+                .path();
+        const QString failing = packItself ? packPath : filePath;
+        rig.server.script(failing, {FakeReply::withStatus(503)});
+        const PackRig::Result result =
+            rig.install(version, PackRig::hit(), {.silenceLimitMs = 2000});
+        QCOMPARE(result.message, u"Created Generated"_s);
+        QCOMPARE(rig.server.requests(failing).size(), 2);
+        QCOMPARE(rig.notices, QStringList{u"retrying\u2026 %1 (attempt 2/5): HTTP 503"_s.arg(
+                                  QUrl(failing).fileName())});
     }
 
     // A large file that keeps coming for longer than the host's give-up time and then breaks

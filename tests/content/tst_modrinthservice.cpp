@@ -25,8 +25,8 @@ private Q_SLOTS:
         QJsonObject reply;
         bool answered = false;
         rig.service.search(u"c++ & more"_s, facets, u"relevance"_s, 20,
-                           [&](ModrinthService::Outcome outcome, const QJsonObject &body) {
-                               QCOMPARE(outcome, ModrinthService::Outcome::Answered);
+                           [&](const RequestOutcome &outcome, const QJsonObject &body) {
+                               QVERIFY(outcome.succeeded());
                                reply = body;
                                answered = true;
                            });
@@ -39,32 +39,48 @@ private Q_SLOTS:
         QCOMPARE(reply.value("hits"_L1).toArray().size(), 5);
     }
 
-    // Catches a busy Modrinth told as one that can't be reached ("Check your connection"): an
-    // answer of 503 or 429 after the last attempt is Busy, no answer or another refusal Failed.
-    void failedSearchTellsBusyFromUnreached_data()
+    // Catches a busy, slow or silent Modrinth told as one that can't be reached ("Check your
+    // connection"): a search that failed for good tells how its last attempt ended.
+    void failedSearchTellsHowItEnded_data()
     {
-        QTest::addColumn<FakeReply>("answer");
-        QTest::addColumn<int>("outcome");
-        QTest::newRow("503") << FakeReply::withStatus(503) << int(ModrinthService::Outcome::Busy);
-        QTest::newRow("429") << FakeReply::withStatus(429) << int(ModrinthService::Outcome::Busy);
-        QTest::newRow("404") << FakeReply::withStatus(404)
-                             << int(ModrinthService::Outcome::Failed);
-        QTest::newRow("no answer")
-            << FakeReply::closeWithoutAnswer() << int(ModrinthService::Outcome::Failed);
+        using Kind = RequestOutcome::Kind;
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<int>("kind");
+        QTest::newRow("503") << u"503"_s << int(Kind::Busy);
+        QTest::newRow("429") << u"429"_s << int(Kind::Busy);
+        QTest::newRow("404") << u"404"_s << int(Kind::Answered);
+        QTest::newRow("trickle") << u"trickle"_s << int(Kind::TooSlow);
+        QTest::newRow("no answer") << u"silent"_s << int(Kind::NoAnswerInTime);
+        QTest::newRow("connection closed") << u"closed"_s << int(Kind::CutOff);
+        QTest::newRow("nothing listens") << u"unreached"_s << int(Kind::NotReached);
     }
-    void failedSearchTellsBusyFromUnreached()
+    void failedSearchTellsHowItEnded()
     {
-        QFETCH(FakeReply, answer);
+        QFETCH(QString, answer);
         ModrinthRig rig;
-        // Plenty: the network layer tries a closed connection again on its own.
-        rig.server.script(u"/modrinth/v2/search"_s, QList<FakeReply>(20, answer));
-        std::optional<ModrinthService::Outcome> outcome;
+        setFetchTimings({.transferTimeoutMs = 500,
+                         .silenceNoticeMs = 5000,
+                         .giveUpAfterMs = 3000,
+                         .rateFloorWindowMs = 1000});
+        const QHash<QString, FakeReply> answers{
+            {u"503"_s, FakeReply::withStatus(503)},
+            {u"429"_s, FakeReply::withStatus(429)},
+            {u"404"_s, FakeReply::withStatus(404)},
+            {u"trickle"_s, FakeReply::paced(QByteArray(5000, '{'), 1, 50)},
+            {u"silent"_s, FakeReply::neverAnswer()},
+            {u"closed"_s, FakeReply::closeWithoutAnswer()},
+        };
+        if (answer == "unreached"_L1)
+            rig.servicesUnreachable();
+        else // Plenty: the network layer tries a closed connection again on its own.
+            rig.server.script(u"/modrinth/v2/search"_s,
+                              QList<FakeReply>(20, answers.value(answer)));
+        std::optional<RequestOutcome> outcome;
         rig.service.search(u"x"_s, {}, u"relevance"_s, 0,
-                           [&](ModrinthService::Outcome end, const QJsonObject &) {
-                               outcome = end;
-                           });
-        QTRY_VERIFY_WITH_TIMEOUT(outcome.has_value(), 15000);
-        QTEST(int(*outcome), "outcome");
+                           [&](const RequestOutcome &end, const QJsonObject &) { outcome = end; });
+        QTRY_VERIFY_WITH_TIMEOUT(outcome.has_value(), 30000);
+        QVERIFY(!outcome->succeeded());
+        QTEST(int(outcome->kind), "kind");
     }
 
     void projectVersionsFilterAsAsked()
@@ -77,9 +93,8 @@ private Q_SLOTS:
         QJsonArray versions;
         bool answered = false;
         rig.service.projectVersions(u"lithium"_s, {u"fabric"_s}, u"1.20.1"_s,
-                                    [&](ModrinthService::Outcome outcome,
-                                        const QJsonArray &body) {
-                                        QCOMPARE(outcome, ModrinthService::Outcome::Answered);
+                                    [&](const RequestOutcome &outcome, const QJsonArray &body) {
+                                        QVERIFY(outcome.succeeded());
                                         versions = body;
                                         answered = true;
                                     });
@@ -125,9 +140,8 @@ private Q_SLOTS:
 
         bool answered = false;
         rig.service.projectVersions(text, {u"fabric"_s}, QString(),
-                                    [&](ModrinthService::Outcome outcome, const QJsonArray &) {
-                                        QCOMPARE(outcome == ModrinthService::Outcome::Answered,
-                                                 accepted);
+                                    [&](const RequestOutcome &outcome, const QJsonArray &) {
+                                        QCOMPARE(outcome.succeeded(), accepted);
                                         answered = true;
                                     });
         QVERIFY(!answered);

@@ -85,7 +85,8 @@ struct InstallRig : ModrinthRig {
                                                                 const QJsonObject &) {
             result = {end, message};
         });
-        if (!QTest::qWaitFor([this] { return result.has_value() || pickWorld; }, 20000))
+        // Generous: a file that keeps failing waits out the retry rule's pauses.
+        if (!QTest::qWaitFor([this] { return result.has_value() || pickWorld; }, 60000))
             qFatal("the install never ended");
         if (pickWorld && !result) {
             offeredWorlds.append(QString()); // marks that the menu came up
@@ -230,16 +231,30 @@ private Q_SLOTS:
         QTest::newRow("no fitting version") << u"noVersion"_s << int(End::Failed)
                                             << u"Sodium has no version for Minecraft 1.21.11."_s
                                             << QStringList();
-        // The file's server is to blame: the player learns which one it was.
-        QTest::newRow("file server fails")
-            << u"cdnFails"_s << int(End::Failed) << u"127.0.0.1 answered HTTP 503"_s
+        // The file's server is to blame, through every attempt: the player learns which one it
+        // was, and how it failed.
+        QTest::newRow("file server stays busy")
+            << u"cdnFails"_s << int(End::Failed) << u"127.0.0.1 is busy (HTTP 503)"_s
             << QStringList();
-        // Modrinth answered: it is busy, not out of reach.
+        // Modrinth's version list, one row per way it can fail: the player learns which it was,
+        // not "Couldn't reach" for a host that was reached.
         QTest::newRow("version list busy")
             << u"listBusy"_s << int(End::Failed)
             << u"Modrinth is busy right now. Try again in a moment."_s << QStringList();
+        QTest::newRow("version list too slow")
+            << u"listTooSlow"_s << int(End::Failed)
+            << u"Modrinth is too slow right now. Try again in a moment."_s << QStringList();
+        QTest::newRow("version list silent")
+            << u"listSilent"_s << int(End::Failed)
+            << u"Modrinth didn't answer in time. Try again in a moment."_s << QStringList();
+        QTest::newRow("version list cut off")
+            << u"listCutOff"_s << int(End::Failed)
+            << u"The connection to Modrinth broke. Try again in a moment."_s << QStringList();
         QTest::newRow("version list unreached") << u"listUnreached"_s << int(End::Failed)
                                                 << u"Couldn't reach Modrinth"_s << QStringList();
+        QTest::newRow("version list refused")
+            << u"listRefused"_s << int(End::Failed) << u"Modrinth refused the request (HTTP 404)."_s
+            << QStringList();
         QTest::newRow("disabled copy present")
             << u"disabledCopy"_s << int(End::AlreadyInstalled) << u"Sodium is already installed."_s
             << QStringList{u"sodium-b.jar.disabled"_s};
@@ -279,13 +294,26 @@ private Q_SLOTS:
             rig.addVersion(u"v"_s, {u"forge"_s}, {file});
         } else if (setup == "cdnFails"_L1) {
             rig.server.script(QUrl(file.value("url"_L1).toString()).path(),
-                              {FakeReply::withStatus(503)});
+                              QList<FakeReply>(retryMaxAttempts, FakeReply::withStatus(503)));
             rig.addVersion(u"v"_s, {u"fabric"_s}, {file});
-        } else if (setup == "listBusy"_L1 || setup == "listUnreached"_L1) {
-            rig.server.script(u"/modrinth/v2/project/"_s + projectId + u"/version"_s,
-                              QList<FakeReply>(20, setup == "listBusy"_L1
-                                                      ? FakeReply::withStatus(503)
-                                                      : FakeReply::closeWithoutAnswer()));
+        } else if (setup.startsWith("list"_L1)) {
+            // Short limits, so that a silent or trickling list ends within seconds.
+            setFetchTimings({.transferTimeoutMs = 500,
+                             .silenceNoticeMs = 5000,
+                             .giveUpAfterMs = 3000,
+                             .rateFloorWindowMs = 1000});
+            const QHash<QString, FakeReply> answers{
+                {u"listBusy"_s, FakeReply::withStatus(503)},
+                {u"listTooSlow"_s, FakeReply::paced(QByteArray(5000, '['), 1, 50)},
+                {u"listSilent"_s, FakeReply::neverAnswer()},
+                {u"listCutOff"_s, FakeReply::closeWithoutAnswer()},
+                {u"listRefused"_s, FakeReply::withStatus(404)},
+            };
+            if (setup == "listUnreached"_L1)
+                rig.servicesUnreachable();
+            else
+                rig.server.script(u"/modrinth/v2/project/"_s + projectId + u"/version"_s,
+                                  QList<FakeReply>(20, answers.value(setup)));
         } else if (setup == "disabledCopy"_L1) {
             rig.environment.writeFile(u"game/mods/sodium-b.jar.disabled"_s, "old");
             rig.addVersion(u"v"_s, {u"fabric"_s}, {file});
@@ -304,6 +332,35 @@ private Q_SLOTS:
             QCOMPARE(rig.modrinth.calls(u"cdn"_s).size(), 0);
         // The task bar never stays up.
         QVERIFY(rig.progress.isEmpty() || rig.progress.last().isEmpty());
+    }
+
+    // Catches an install failed by one dropped connection: the file is asked again under the
+    // shared retry rule, the console hears of it once, and the file lands whole.
+    void droppedFileIsAskedAgain_data()
+    {
+        QTest::addColumn<FakeReply>("first");
+        const QByteArray bytes = "sodium jar bytes";
+        QTest::newRow("closed mid-body") << FakeReply::ok(bytes).truncatedAt(4);
+        QTest::newRow("busy") << FakeReply::withStatus(503);
+    }
+    void droppedFileIsAskedAgain()
+    {
+        QFETCH(FakeReply, first);
+        InstallRig rig;
+        const QByteArray bytes = "sodium jar bytes";
+        const QJsonObject file = rig.servedFile(u"sodium-b.jar"_s, bytes);
+        const QString path = QUrl(file.value("url"_L1).toString()).path();
+        rig.server.script(path, {first});
+        rig.addVersion(u"v"_s, {u"fabric"_s}, {file});
+        QCOMPARE(rig.install(InstallRig::hit()),
+                 std::pair(End::Installed, u"Installed Sodium into Survival"_s));
+        QCOMPARE(InstanceFixtures::fileContent(rig.target.gameDir + u"/mods/sodium-b.jar"_s),
+                 bytes);
+        QCOMPARE(rig.notices.size(), 1);
+        QVERIFY2(rig.notices.first().startsWith(u"retrying\u2026 sodium-b.jar (attempt 2/5): "_s),
+                 qPrintable(rig.notices.first()));
+        QCOMPARE(InstanceFixtures::entryNames(rig.target.gameDir + u"/mods"_s),
+                 QStringList{u"sodium-b.jar"_s});
     }
 
     // After an install the index knows the project, so its other cards read "Installed" and a

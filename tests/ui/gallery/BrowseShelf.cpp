@@ -314,18 +314,18 @@ QImage nothingFound()
     return shotOfShownWindow(*world.window, smallestSize);
 }
 
-// The list shows the error of a search that could not reach Modrinth.
+// The list shows the error of a search that Modrinth refused.
 bool showsFailure(const BrowsePage &page)
 {
     return QTest::qWaitFor([&page] {
         for (const QLabel *label : page.listWidget()->findChildren<QLabel *>())
-            if (label->text() == "Couldn't reach Modrinth"_L1 && label->isVisibleTo(&page))
+            if (label->text() == "Modrinth answered with an error"_L1 && label->isVisibleTo(&page))
                 return true;
         return false;
     });
 }
 
-// The first search could not reach Modrinth.
+// Modrinth refused the first search.
 QImage searchFailed()
 {
     BrowseWorld world;

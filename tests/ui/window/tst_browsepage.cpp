@@ -4,6 +4,7 @@
 #include "WindowFixture.h"
 #include "content/ContentServices.h"
 #include "core/Instances.h"
+#include "net/HttpFetch.h"
 #include "net/RetryPolicy.h"
 #include "platform/Platform.h"
 #include "ui/widgets/ClickRow.h"
@@ -22,9 +23,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QNetworkReply>
+#include <QScopeGuard>
 #include <QSignalBlocker>
 #include <QSignalSpy>
 #include <QStackedWidget>
+#include <QTcpServer>
 #include <QTest>
 #include <QUrlQuery>
 
@@ -326,13 +329,13 @@ void BrowsePageTest::failedSearchKeepsResultsAndAsksAgain()
     QTRY_COMPARE(shownCards(browse).size(), 20);
     m_server->script(searchPath, {FakeReply::withStatus(404, "gone")});
     browse.moreButton()->click();
-    QTRY_VERIFY(showsText(*browse.listWidget(), u"Couldn't reach Modrinth"_s));
+    QTRY_VERIFY(showsText(*browse.listWidget(), u"Modrinth answered with an error"_s));
     QCOMPARE(shownCards(browse).size(), 20);
     QVERIFY(!browse.moreButton()->isHidden());
     QCOMPARE(browse.countLine()->text(), u"25 results for Minecraft 1.20.1 on Modrinth"_s);
     browse.moreButton()->click();
     QTRY_COMPARE(shownCards(browse).size(), 25);
-    QVERIFY(!showsText(*browse.listWidget(), u"Couldn't reach Modrinth"_s));
+    QVERIFY(!showsText(*browse.listWidget(), u"Modrinth answered with an error"_s));
     QVERIFY(browse.moreButton()->isHidden());
     const QList<FakeRequest> sent = m_server->requests(searchPath);
     QCOMPARE(sent.size(), 3);
@@ -353,7 +356,7 @@ void BrowsePageTest::failedNewListLeavesNoCardsOfTheOldOne()
     browse.sortBox()->setCurrentIndex(1);
     QVERIFY(showsText(*browse.listWidget(), u"Searching Modrinth…"_s));
     QCOMPARE(shownCards(browse).size(), 0);
-    QTRY_VERIFY(showsText(*browse.listWidget(), u"Couldn't reach Modrinth"_s));
+    QTRY_VERIFY(showsText(*browse.listWidget(), u"Modrinth answered with an error"_s));
     QVERIFY(!showsText(*browse.listWidget(), u"Searching Modrinth…"_s));
     QVERIFY(browse.results().isEmpty());
     QVERIFY(browse.listWidget()->findChildren<QPushButton *>().isEmpty());
@@ -361,43 +364,73 @@ void BrowsePageTest::failedNewListLeavesNoCardsOfTheOldOne()
     QVERIFY(browse.moreButton()->isHidden());
     QCOMPARE(browse.countLine()->text(), QString());
     browse.sortBox()->setCurrentIndex(2);
-    QTRY_VERIFY(!showsText(*browse.listWidget(), u"Couldn't reach Modrinth"_s));
+    QTRY_VERIFY(!showsText(*browse.listWidget(), u"Modrinth answered with an error"_s));
     QTRY_COMPARE(shownCards(browse).size(), 20);
 }
 
 // Catches "Searching Modrinth…" held up without a word through every retry of a background
-// download, and a busy Modrinth called unreachable while it is asked again: the page says why it
-// tries again, and a search gives up after fewer attempts.
+// download, a busy Modrinth called unreachable while it is asked again, and a slow or silent one
+// called unreachable: the page says why it tries again, and a search gives up after fewer
+// attempts.
 void BrowsePageTest::failingSearchSaysItRetriesAndGivesUpSooner_data()
 {
-    QTest::addColumn<FakeReply>("failure");
+    QTest::addColumn<QString>("failure");
     QTest::addColumn<QString>("retryLine");
     QTest::addColumn<QString>("failureLine");
-    // Each attempt is one request only where an answer came: Qt itself sends a GET again once
-    // when the connection closes first.
-    QTest::addColumn<bool>("answered");
-    QTest::newRow("busy") << FakeReply::withStatus(503) << u"Modrinth is busy. Trying again…"_s
-                          << u"Modrinth is busy right now"_s << true;
-    QTest::newRow("connection closed") << FakeReply::closeWithoutAnswer()
-                                       << u"Modrinth didn't answer. Trying again…"_s
-                                       << u"Couldn't reach Modrinth"_s << false;
+    QTest::newRow("busy") << u"busy"_s << u"Modrinth is busy. Trying again…"_s
+                          << u"Modrinth is busy right now"_s;
+    QTest::newRow("too slow") << u"trickle"_s << u"Modrinth is too slow right now. Trying again…"_s
+                              << u"Modrinth is too slow right now"_s;
+    QTest::newRow("no answer in time")
+        << u"silent"_s << u"Modrinth didn't answer in time. Trying again…"_s
+        << u"Modrinth didn't answer in time"_s;
+    QTest::newRow("connection closed")
+        << u"closed"_s << u"The connection to Modrinth broke. Trying again…"_s
+        << u"The connection to Modrinth broke"_s;
+    QTest::newRow("not reached") << u"unreached"_s << u"Couldn't reach Modrinth. Trying again…"_s
+                                 << u"Couldn't reach Modrinth"_s;
+    QTest::newRow("server error") << u"500"_s << u"Modrinth answered with an error. Trying again…"_s
+                                  << u"Modrinth answered with an error"_s;
 }
 
 void BrowsePageTest::failingSearchSaysItRetriesAndGivesUpSooner()
 {
-    QFETCH(FakeReply, failure);
+    QFETCH(QString, failure);
     QFETCH(QString, retryLine);
     QFETCH(QString, failureLine);
-    QFETCH(bool, answered);
-    const QList<FakeReply> failures(2 * retryMaxAttempts, failure);
-    m_server->script(searchPath, failures);
+    // Short limits, so that a silent or trickling search ends within seconds.
+    setFetchTimings({.transferTimeoutMs = 500,
+                     .silenceNoticeMs = 5000,
+                     .giveUpAfterMs = 3000,
+                     .rateFloorWindowMs = 1000});
+    const auto restoreTimings = qScopeGuard([] { setFetchTimings({}); });
+    const QHash<QString, FakeReply> answers{
+        {u"busy"_s, FakeReply::withStatus(503)},
+        {u"trickle"_s, FakeReply::paced(QByteArray(5000, '{'), 1, 50)},
+        {u"silent"_s, FakeReply::neverAnswer()},
+        {u"closed"_s, FakeReply::closeWithoutAnswer()},
+        {u"500"_s, FakeReply::withStatus(500)},
+    };
+    // Plenty: the network layer itself sends a GET again once when the connection closes first.
+    const QList<FakeReply> failures(4 * retryMaxAttempts, answers.value(failure));
+    if (failure == "unreached"_L1) {
+        QTcpServer closed;
+        QVERIFY(closed.listen(QHostAddress::LocalHost));
+        QUrl base = m_server->baseUrl();
+        base.setPort(closed.serverPort());
+        closed.close();
+        m_fixture->environment.set("HALVORAN_SERVICES_BASE", base.toString().toUtf8());
+    } else {
+        m_server->script(searchPath, failures);
+    }
     BrowsePage &browse = page();
     browse.search(false);
     QVERIFY(showsText(*browse.listWidget(), u"Searching Modrinth…"_s));
-    QTRY_VERIFY(showsText(*browse.listWidget(), retryLine));
-    QTRY_VERIFY_WITH_TIMEOUT(showsText(*browse.listWidget(), failureLine), 8000);
+    QTRY_VERIFY_WITH_TIMEOUT(showsText(*browse.listWidget(), retryLine), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(showsText(*browse.listWidget(), failureLine), 15000);
     QVERIFY(ModrinthService::searchAttempts < retryMaxAttempts);
-    if (answered)
+    // Each attempt is one request only where an answer came.
+    if (failure == "busy"_L1 || failure == "500"_L1)
         QCOMPARE(m_server->requests(searchPath).size(), qsizetype(ModrinthService::searchAttempts));
 
     // A new search starts from the plain line again.
@@ -602,7 +635,7 @@ void BrowsePageTest::countAndMarksBelongToTheCurrentSearch()
 
     m_server->script(searchPath, {FakeReply::withStatus(404, "gone")});
     browse.search(false);
-    QTRY_VERIFY(showsText(*browse.listWidget(), u"Couldn't reach Modrinth"_s));
+    QTRY_VERIFY(showsText(*browse.listWidget(), u"Modrinth answered with an error"_s));
     QCOMPARE(browse.countLine()->text(), QString());
 }
 

@@ -65,6 +65,46 @@ ResultCard::Texts cardTexts(const QJsonObject &hit)
     };
 }
 
+// How a search Modrinth didn't answer is told: which of busy, slow, silent, cut off or out of
+// reach it was. The line while it is asked again, and the title and text once it gave up.
+struct SearchFailureWords {
+    const char *retrying;
+    const char *title;
+    const char *text;
+};
+
+SearchFailureWords searchFailureWords(const RequestOutcome &failed)
+{
+    using Kind = RequestOutcome::Kind;
+    switch (failed.kind) {
+    case Kind::Busy:
+        return {QT_TRANSLATE_NOOP("HomeWindow", "Modrinth is busy. Trying again…"),
+                QT_TRANSLATE_NOOP("HomeWindow", "Modrinth is busy right now"),
+                QT_TRANSLATE_NOOP("HomeWindow", "Try again in a moment.")};
+    case Kind::TooSlow:
+        return {QT_TRANSLATE_NOOP("HomeWindow", "Modrinth is too slow right now. Trying again…"),
+                QT_TRANSLATE_NOOP("HomeWindow", "Modrinth is too slow right now"),
+                QT_TRANSLATE_NOOP("HomeWindow", "Try again in a moment.")};
+    case Kind::NoAnswerInTime:
+        return {QT_TRANSLATE_NOOP("HomeWindow", "Modrinth didn't answer in time. Trying again…"),
+                QT_TRANSLATE_NOOP("HomeWindow", "Modrinth didn't answer in time"),
+                QT_TRANSLATE_NOOP("HomeWindow", "Try again in a moment.")};
+    case Kind::CutOff:
+        return {QT_TRANSLATE_NOOP("HomeWindow", "The connection to Modrinth broke. Trying again…"),
+                QT_TRANSLATE_NOOP("HomeWindow", "The connection to Modrinth broke"),
+                QT_TRANSLATE_NOOP("HomeWindow", "Check your connection and try again.")};
+    case Kind::NotReached:
+        return {QT_TRANSLATE_NOOP("HomeWindow", "Couldn't reach Modrinth. Trying again…"),
+                QT_TRANSLATE_NOOP("HomeWindow", "Couldn't reach Modrinth"),
+                QT_TRANSLATE_NOOP("HomeWindow", "Check your connection and try again.")};
+    case Kind::Answered:
+        break;
+    }
+    return {QT_TRANSLATE_NOOP("HomeWindow", "Modrinth answered with an error. Trying again…"),
+            QT_TRANSLATE_NOOP("HomeWindow", "Modrinth answered with an error"),
+            QT_TRANSLATE_NOOP("HomeWindow", "Try again in a moment.")};
+}
+
 } // namespace
 
 BrowsePage::BrowsePage(ContentServices &services, Host host, QWidget *parent)
@@ -218,25 +258,24 @@ void BrowsePage::search(bool append)
     m_services.modrinth.search(
         m_query->text().trimmed(), browseFacets(type, request.gameVersion),
         m_sort->currentData().toString(), append ? m_shown : 0,
-        [this, guard = QPointer(this), request](ModrinthService::Outcome outcome,
+        [this, guard = QPointer(this), request](const RequestOutcome &outcome,
                                                 const QJsonObject &reply) {
             if (guard)
                 onReply(request, outcome, reply);
         },
-        [this, guard = QPointer(this), serial = request.serial](bool busy) {
+        [this, guard = QPointer(this), serial = request.serial](const RequestOutcome &failed) {
             // The wait before the next attempt is no longer silent.
             if (guard && serial == m_serial && m_searching)
-                m_searching->setText(busy ? windowText("Modrinth is busy. Trying again…")
-                                          : windowText("Modrinth didn't answer. Trying again…"));
+                m_searching->setText(windowText(searchFailureWords(failed).retrying));
         });
 }
 
-void BrowsePage::onReply(const Request &request, ModrinthService::Outcome outcome,
+void BrowsePage::onReply(const Request &request, const RequestOutcome &outcome,
                          const QJsonObject &reply)
 {
     if (request.serial != m_serial)
         return;
-    if (outcome != ModrinthService::Outcome::Answered) {
+    if (!outcome.succeeded()) {
         showFailure(request, outcome);
         return;
     }
@@ -255,15 +294,11 @@ void BrowsePage::onReply(const Request &request, ModrinthService::Outcome outcom
     m_more->setVisible(m_shown < total && !hits.isEmpty());
 }
 
-void BrowsePage::showFailure(const Request &request, ModrinthService::Outcome outcome)
+void BrowsePage::showFailure(const Request &request, const RequestOutcome &outcome)
 {
-    // Modrinth was reached when it answered busy: the connection is fine.
+    const SearchFailureWords words = searchFailureWords(outcome);
     m_failure =
-        outcome == ModrinthService::Outcome::Busy
-            ? makeEmptyState(u"globe"_s, windowText("Modrinth is busy right now"),
-                             windowText("Try again in a moment."), m_listWidget)
-            : makeEmptyState(u"globe"_s, windowText("Couldn't reach Modrinth"),
-                             windowText("Check your connection and try again."), m_listWidget);
+        makeEmptyState(u"globe"_s, windowText(words.title), windowText(words.text), m_listWidget);
     if (request.append) {
         // The page that failed is asked for again by the same button.
         m_list->addWidget(m_failure);

@@ -101,9 +101,8 @@ private:
     QWidget *buildTopRow();
     QWidget *buildSearchRow();
     QWidget *buildResultArea();
-    void onReply(const Request &request, ModrinthService::Outcome outcome,
-                 const QJsonObject &reply);
-    void showFailure(const Request &request, ModrinthService::Outcome outcome);
+    void onReply(const Request &request, const RequestOutcome &outcome, const QJsonObject &reply);
+    void showFailure(const Request &request, const RequestOutcome &outcome);
     // targetId: the target's id, read once for a whole list of cards.
     void addCard(const QJsonObject &hit, const QString &projectType, const QString &targetId);
     void updateInstallButton(const Result &result, const QString &targetId) const;
