@@ -9,13 +9,15 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// Jars of the player's with names as long as file systems allow, as a pass takes them aside.
-QList<PlacedModsRecord::Aside> longNamedJars(int count)
+// Jars of the player's with names as long as file systems allow, as a pass takes them aside,
+// each depth folders down.
+QList<PlacedModsRecord::Aside> longNamedJars(int count, int depth = 0)
 {
     QList<PlacedModsRecord::Aside> jars;
     const QString padding(220, u'x');
+    const QString folders = QString(padding + u'/').repeated(depth);
     for (int n = 0; n < count; ++n) {
-        const QString file = u"%1-%2.jar"_s.arg(padding).arg(n);
+        const QString file = u"%1%2-%3.jar"_s.arg(folders, padding).arg(n);
         jars.append({file, u"20250304-050607/"_s + file, QString()});
     }
     return jars;
@@ -71,7 +73,7 @@ private slots:
         const QByteArray written = fileContent(PlacedModsRecord::pathFor(world.modsDir()));
 
         QString error;
-        QCOMPARE(record.takingAside(longNamedJars(32000), &error), 0);
+        QCOMPARE(record.takingAside(longNamedJars(2500, 16), &error), 0);
         QCOMPARE(error, u"it would be larger than the 16 MiB that Halvoran reads back"_s);
         QCOMPARE(fileContent(PlacedModsRecord::pathFor(world.modsDir())), written);
         QCOMPARE(files(record.asides()), files(first));
