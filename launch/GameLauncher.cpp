@@ -83,27 +83,26 @@ GameLauncher::PreparedFiles GameLauncher::prepareFiles(const FilesToPrepare &wan
             modSet = std::move(read);
     }
     const QString modsDir = wanted.gameFolder + u"/mods"_s;
+    std::optional<ModPrepResult> mods;
     if (wanted.modSetDir.isEmpty()) {
         // The set's jars from a launch with the set (before a change of game version, say)
         // would load into a game they were not made for.
-        const ModPrepResult withdrawn = withdrawSetMods(
-            modsDir, wanted.gameVersion, wanted.setNotApplying ? &*wanted.setNotApplying : nullptr);
-        files.modsNotes = withdrawn.log;
-        files.modsNotes.removeAll(withdrawn.error); // said by the launch's failure
-        if (!withdrawn.ok) {
-            files.modsError = withdrawn.error;
-            return files;
-        }
+        mods = withdrawSetMods(modsDir, wanted.gameVersion,
+                               wanted.setNotApplying ? &*wanted.setNotApplying : nullptr);
     } else if (modSet) {
         QDir().mkpath(modsDir);
-        const ModPrepResult prepared =
-            prepareGameMods(modsDir, *modSet, modSetModsDir(wanted.modSetDir));
-        if (!prepared.ok) {
-            files.modsError = prepared.error;
+        mods = prepareGameMods(modsDir, *modSet, modSetModsDir(wanted.modSetDir));
+    }
+    if (mods) {
+        files.modsNotes = mods->log;
+        files.modsNotes.removeAll(mods->error); // said by the launch's failure
+        if (!mods->ok) {
+            files.modsError = mods->error;
             return files;
         }
-        files.managedJars = managedModJars(modsDir);
     }
+    if (modSet && !wanted.modSetDir.isEmpty())
+        files.managedJars = managedModJars(modsDir);
     files.nativesDir = wanted.nativesDir;
     if (!wanted.sessionDir.isEmpty()) {
         QDir(wanted.sessionDir).removeRecursively();
@@ -136,15 +135,15 @@ void GameLauncher::launchInBackground(const VersionResolver::Result &version,
         return;
     }
     m_preparing = true;
-    QThreadPool::globalInstance()->start(
-        [this, handoff = m_handoff, wanted = filesToPrepare(version, modSetDir), version, account,
-         javaPath, done] {
-            const PreparedFiles files = prepareFiles(wanted);
-            handoff->deliver([this, files, version, account, javaPath, done] {
-                m_preparing = false;
-                startPrepared(version, account, javaPath, files, false, done);
-            });
+    QThreadPool::globalInstance()->start([this, handoff = m_handoff,
+                                          wanted = filesToPrepare(version, modSetDir), version,
+                                          account, javaPath, done] {
+        const PreparedFiles files = prepareFiles(wanted);
+        handoff->deliver([this, files, version, account, javaPath, done] {
+            m_preparing = false;
+            startPrepared(version, account, javaPath, files, false, done);
         });
+    });
 }
 
 void GameLauncher::startPrepared(const VersionResolver::Result &version, const Account &account,

@@ -84,16 +84,15 @@ public:
 
 Q_SIGNALS:
     void logLine(const QString &line);
-    // What the preparation of the mods folder did that the player should hear of (jars taken
-    // out of it and given back to it when the mod set no longer applies); before the launch
-    // callback.
+    // Each line of the mods folder's preparation, with the mod set or without it (jars placed,
+    // taken out and given back), in order; before the launch callback.
     void modsLine(const QString &line);
     void exited(int code);
 
 private:
     // The files a start needs, made ready on any thread.
     struct PreparedFiles {
-        QString modsError; // why the mods folder could not be prepared; empty when it is ready
+        QString modsError;     // why the mods folder could not be prepared; empty when it is ready
         QStringList modsNotes; // for modsLine
         QStringList managedJars;
         QString nativesDir;

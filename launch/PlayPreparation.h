@@ -40,7 +40,7 @@ public:
         std::optional<ModsManifest> modSet;
         // The mod set in use when it doesn't apply to the instance, with the jars of the
         // releases held before (HeldModReleases): the start takes the jars holding their bytes
-        // out of the mods folder.
+        // that don't fit the game out of the mods folder.
         std::optional<ModsManifest> setNotApplying;
     };
     using Done = std::function<void(bool ok, const Result &prepared, const QString &error)>;

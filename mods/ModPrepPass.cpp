@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMutex>
+#include <QSet>
 
 using namespace Qt::StringLiterals;
 
@@ -126,7 +127,7 @@ bool ModPrepPass::move(const QString &from, const QString &to, QString *error)
 {
     // A mods folder linked to another disk takes a copy, which the move makes whole or not at
     // all.
-    if (!Platform::moveEntry(from, to, error))
+    if (!(m_move ? m_move(from, to, error) : Platform::moveEntry(from, to, error)))
         return false;
     forgetListingOf(from);
     forgetListingOf(to);
@@ -169,32 +170,82 @@ bool ModPrepPass::removeDuplicate(const QString &duplicate, const QString &origi
 bool ModPrepPass::backUp(const QString &path, QString *backupPath, QString *error,
                          const QString &forMod)
 {
-    const QString base = backupPathFor(key(path));
-    QString target = base;
-    for (int n = 1; FileTree::entryExists(target); ++n)
-        target = base + u".%1"_s.arg(n);
-    const QString folder = QFileInfo(target).path();
-    const auto inMods = m_asides ? relativeBelow(key(path), m_modsDir) : std::nullopt;
-    QString reason = linkRefusalFor(folder);
-    if (reason.isEmpty() && inMods && !m_asides->takingAside(*inMods, target, forMod, &reason)) {
-        if (error)
-            *error = u"couldn't write %1 to put it back later: %2"_s.arg(
+    return backUpInOrder({{path, forMod}}, error, backupPath) == 1;
+}
+
+qsizetype ModPrepPass::backUpAll(const QList<Leaving> &jars, QString *error)
+{
+    return backUpInOrder(jars, error, nullptr);
+}
+
+qsizetype ModPrepPass::backUpInOrder(const QList<Leaving> &jars, QString *error,
+                                     QString *lastBackupPath)
+{
+    // Where each goes, up to the first that no way into the backup folder is open to.
+    QStringList targets;
+    QSet<QString> chosen;
+    QString refusal;
+    for (const Leaving &jar : jars) {
+        const QString base = backupPathFor(key(jar.path));
+        QString target = base;
+        for (int n = 1; FileTree::entryExists(target) || chosen.contains(target); ++n)
+            target = base + u".%1"_s.arg(n);
+        if (const QString link = linkRefusalFor(QFileInfo(target).path()); !link.isEmpty()) {
+            refusal = u"couldn't move it into %1: %2"_s.arg(
+                QDir::toNativeSeparators(QFileInfo(target).path()), link);
+            break;
+        }
+        chosen.insert(target);
+        targets.append(target);
+    }
+
+    // Those of the mods folder are written down, all at once, before the first moves.
+    QList<PlacedModsRecord::Aside> noted; // with an empty file for a jar from elsewhere
+    if (m_asides) {
+        QList<PlacedModsRecord::Aside> inMods;
+        QList<qsizetype> positions; // of inMods' jars in jars
+        for (qsizetype n = 0; n < targets.size(); ++n) {
+            const QString file = relativeBelow(key(jars.at(n).path), m_modsDir).value_or(QString());
+            noted.append(
+                {file, QDir(m_removedRoot).relativeFilePath(targets.at(n)), jars.at(n).forMod});
+            if (!file.isEmpty()) {
+                inMods.append(noted.last());
+                positions.append(n);
+            }
+        }
+        QString reason;
+        if (const qsizetype cleared = m_asides->takingAside(inMods, &reason);
+            cleared < inMods.size()) {
+            // The jars before the first one that cannot be written down still go.
+            targets.resize(positions.at(cleared));
+            noted.resize(positions.at(cleared));
+            refusal = u"couldn't write %1 to put it back later: %2"_s.arg(
                 QDir::toNativeSeparators(PlacedModsRecord::pathFor(m_modsDir)), reason);
-        return false;
+        }
     }
-    if (!reason.isEmpty() || !FileTree::makePath(folder, &reason) || !move(path, target, &reason)) {
-        if (inMods)
-            m_asides->forgetAside({*inMods, QDir(m_removedRoot).relativeFilePath(target), {}});
-        if (error)
-            *error =
-                u"couldn't move it into %1: %2"_s.arg(QDir::toNativeSeparators(folder), reason);
-        return false;
+
+    for (qsizetype n = 0; n < targets.size(); ++n) {
+        const QString folder = QFileInfo(targets.at(n)).path();
+        QString reason;
+        if (!FileTree::makePath(folder, &reason)
+            || !move(jars.at(n).path, targets.at(n), &reason)) {
+            for (qsizetype unmoved = n; unmoved < noted.size(); ++unmoved) {
+                if (!noted.at(unmoved).file.isEmpty())
+                    m_asides->forgetAside(noted.at(unmoved));
+            }
+            if (error)
+                *error =
+                    u"couldn't move it into %1: %2"_s.arg(QDir::toNativeSeparators(folder), reason);
+            return n;
+        }
+        if (m_asides && !noted.at(n).file.isEmpty())
+            m_asides->release(noted.at(n).file);
+        if (lastBackupPath)
+            *lastBackupPath = targets.at(n);
     }
-    if (inMods)
-        m_asides->release(*inMods);
-    if (backupPath)
-        *backupPath = target;
-    return true;
+    if (targets.size() < jars.size() && error)
+        *error = refusal;
+    return targets.size();
 }
 
 QString ModPrepPass::linkRefusalFor(const QString &folder) const

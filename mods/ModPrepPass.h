@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 #include <optional>
 
 class PlacedModsRecord;
@@ -69,6 +71,21 @@ public:
     bool backUp(const QString &path, QString *backupPath = nullptr, QString *error = nullptr,
                 const QString &forMod = {});
 
+    // A jar to back up, and the set's mod it makes way for (empty for another reason).
+    struct Leaving {
+        QString path;
+        QString forMod;
+    };
+    // Backs the jars up in order as backUp does, but notes those of modsDir in the record all
+    // in one write before the first of them moves. Returns how many moved; when not all did,
+    // the next one is still where it was, error says why, and the jars from it on are tried no
+    // further and noted no more.
+    qsizetype backUpAll(const QList<Leaving> &jars, QString *error = nullptr);
+
+    // How the pass moves a file; Platform::moveEntry unless replaced (a test watching the moves).
+    using Move = std::function<bool(const QString &from, const QString &to, QString *error)>;
+    void setMove(Move move) { m_move = std::move(move); }
+
     // Why nothing may be moved into or out of folder (the backup root or below it): the first
     // folder on the way down from the root that is a link. Empty when there is none.
     QString linkRefusalFor(const QString &folder) const;
@@ -76,13 +93,16 @@ public:
 private:
     bool remove(const QString &path);
     QString backupPathFor(const QString &key) const;
+    // backUpAll, which also gives the backup path of the last jar moved.
+    qsizetype backUpInOrder(const QList<Leaving> &jars, QString *error, QString *lastBackupPath);
     void forgetListingOf(const QString &path);
 
     QString m_modsDir;     // absolute, cleaned
     QString m_managedDir;  // absolute, cleaned
     QString m_removedRoot; // absolute, cleaned
     QString m_backupDir;
-    PlacedModsRecord *m_asides;             // null: backups are not noted
+    PlacedModsRecord *m_asides; // null: backups are not noted
+    Move m_move;
     QHash<QString, FabricModInfo> m_infos;  // by absolute, cleaned path
     QHash<QString, QStringList> m_listings; // likewise
 };

@@ -66,32 +66,33 @@ bool recordIsUsable(const QString &modsDir, ModPrepResult &result)
     return false;
 }
 
-// Jars holding the bytes of a jar of the set in use are the set's, whoever placed them (a build
-// before the record knew jars found in place, or the previous launcher before its folder was
-// copied). Only a jar of a set jar's size is hashed, so a withdrawal stays cheap.
-void claimSetJarsFound(PlacedModsRecord &record, const QString &modsDir, const ModsManifest &set)
+// Jars holding the bytes of a jar of the set in use, or of a release it held, that the record
+// does not claim: placed by a build before the record knew jars found in place, or by the
+// previous launcher before its folder was copied, or the player's own download of the same file.
+// Only a jar of a set jar's size is hashed, so a withdrawal stays cheap.
+QStringList setJarsFoundByBytes(const PlacedModsRecord &record, const QString &modsDir,
+                                const ModsManifest &set)
 {
     QMultiHash<qint64, QString> digestsBySize;
     for (const ModsManifest::Mod &mod : set.mods) {
         if (mod.size > 0 && !mod.sha256.isEmpty())
             digestsBySize.insert(mod.size, mod.sha256.toLower());
     }
+    QStringList found;
     if (digestsBySize.isEmpty())
-        return;
+        return found;
     const QDir mods(modsDir);
-    const QFileInfoList found = mods.entryInfoList(QDir::Files | QDir::NoDotAndDotDot);
-    for (const QFileInfo &jar : found) {
-        QString name = jar.fileName();
-        if (!isModJarName(name) || FileTree::isLink(jar) || !digestsBySize.contains(jar.size()))
+    const QFileInfoList files = mods.entryInfoList(QDir::Files | QDir::NoDotAndDotDot);
+    for (const QFileInfo &jar : files) {
+        const QString name = jar.fileName();
+        if (!isModJarName(name) || FileTree::isLink(jar) || !digestsBySize.contains(jar.size())
+            || record.claims(name.endsWith(disabledSuffix) ? name.chopped(disabledSuffix.size())
+                                                           : name))
             continue;
-        if (name.endsWith(disabledSuffix))
-            name.chop(disabledSuffix.size());
-        if (record.claims(name))
-            continue;
-        const QString digest = fileSha256(jar.filePath()).toLower();
-        if (digestsBySize.values(jar.size()).contains(digest))
-            record.claim(name, digest);
+        if (digestsBySize.values(jar.size()).contains(fileSha256(jar.filePath()).toLower()))
+            found.append(name);
     }
+    return found;
 }
 
 // True when the set has a mod of the lower-case id, or one whose jar is the claimed name.
@@ -147,18 +148,17 @@ QString giveBackRefusal(const ModPrepPass &pass, const QString &modsDir,
     return {};
 }
 
-// The player's jars that the set took aside come back into the mods folder, each once: when the
-// set stops applying (applyingSet null), or, while it applies, those that made way for a mod it no
-// longer has. One made for another game version than the one about to start waits for a game
-// it fits; one whose name is taken now, or that cannot come back as it is, stays in the backup
-// folder, and the player is told where.
-void giveBackAsides(PlacedModsRecord &record, ModPrepPass &pass, const QString &modsDir,
-                    const QString &gameVersion, const ModsManifest *applyingSet,
-                    ModPrepResult &result)
+// The player's jars of asides, which the set took aside, come back into the mods folder, each
+// once: when the set stops applying (applyingSet null), or, while it applies, those that made way
+// for a mod it no longer has. One made for another game version than the one about to start waits
+// for a game it fits; one whose name is taken now, or that cannot come back as it is, stays in the
+// backup folder, and the player is told where.
+void giveBackAsides(const QList<PlacedModsRecord::Aside> &asides, PlacedModsRecord &record,
+                    ModPrepPass &pass, const QString &modsDir, const QString &gameVersion,
+                    const ModsManifest *applyingSet, ModPrepResult &result)
 {
     const QDir mods(modsDir);
     const QDir removed(pass.removedRoot());
-    const QList<PlacedModsRecord::Aside> asides = record.asides();
     for (const PlacedModsRecord::Aside &aside : asides) {
         const QString from = removed.filePath(aside.backup);
         const QString to = mods.filePath(aside.file);
@@ -261,7 +261,7 @@ ModPrepResult bringInLine(const QString &modsDir, const ModsManifest &set,
     // Before the placement, which then judges the jars coming back as any other.
     if (!withdrawDroppedSetJars(record, pass, modsDir, set, result))
         return result;
-    giveBackAsides(record, pass, modsDir, set.minecraft, &set, result);
+    giveBackAsides(record.asides(), record, pass, modsDir, set.minecraft, &set, result);
 
     ModPlacements placed;
     if (!managedSet.mods.isEmpty()
@@ -302,11 +302,11 @@ ModPrepResult withdrawSetMods(const QString &modsFolder, const QString &gameVers
     if (!recordIsUsable(modsDir, result))
         return result;
     PlacedModsRecord record(modsDir);
-    if (setInUse)
-        claimSetJarsFound(record, modsDir, *setInUse);
     const QStringList placed = record.checkClaims();
+    const QStringList foundByBytes =
+        setInUse ? setJarsFoundByBytes(record, modsDir, *setInUse) : QStringList();
+    const QList<PlacedModsRecord::Aside> listedBefore = record.asides();
     // What tells the set's own jars among the backups, read before the claims are released.
-    const bool setWasHere = !placed.isEmpty() || !record.asides().isEmpty();
     QSet<qint64> setJarSizes;
     QSet<QString> setJarDigests;
     for (const QString &name : placed)
@@ -317,23 +317,46 @@ ModPrepResult withdrawSetMods(const QString &modsFolder, const QString &gameVers
         setJarSizes.insert(mod.size);
         setJarDigests.insert(mod.sha256.toLower());
     }
-    const QString reason = u"the Halvoran Client mod set doesn't apply to this instance"_s;
-    ModPrepPass pass(modsDir);
+
+    // The jars the set placed leave whatever they fit. One known as the set's only by its bytes
+    // may be the player's own download of the same file: it leaves only for a game it doesn't
+    // fit, and is listed to come back like any jar taken aside.
+    ModPrepPass pass(modsDir, &record);
+    QList<ModPrepPass::Leaving> leaving;
+    QStringList names;
+    QStringList reasons;
     for (const QString &name : placed) {
-        if (QString error; !pass.backUp(QDir(modsDir).filePath(name), nullptr, &error)) {
-            result.fail(u"Couldn't remove %1 (%2): %3"_s.arg(name, reason, error));
-            break;
-        }
-        record.release(name);
-        result.note(u"Moved %1 out of mods: %2"_s.arg(name, reason));
+        leaving.append({QDir(modsDir).filePath(name), {}});
+        names.append(name);
+        reasons.append(u"the Halvoran Client mod set doesn't apply to this instance"_s);
     }
+    for (const QString &name : foundByBytes) {
+        const QString jar = QDir(modsDir).filePath(name);
+        const FabricModInfo info = pass.modInfo(jar);
+        if (gameVersion.isEmpty() || !info.rejectsMinecraft(gameVersion))
+            continue;
+        leaving.append({jar, {}});
+        names.append(name);
+        reasons.append(u"%1 %2 is for Minecraft %3, not %4"_s.arg(
+            info.id, info.version, info.minecraft.join(" or "_L1), gameVersion));
+    }
+    QString error;
+    const qsizetype moved = pass.backUpAll(leaving, &error);
+    for (qsizetype n = 0; n < moved; ++n)
+        result.note(u"Moved %1 out of mods: %2"_s.arg(names.at(n), reasons.at(n)));
+    if (moved < leaving.size())
+        result.fail(
+            u"Couldn't remove %1 (%2): %3"_s.arg(names.at(moved), reasons.at(moved), error));
+
     // Only once the set's jars are out: one of them would otherwise hold a name coming back.
-    const QList<PlacedModsRecord::Aside> asides = record.asides();
+    // Those just taken aside wait for a game they fit.
     if (result.ok)
-        giveBackAsides(record, pass, modsDir, gameVersion, nullptr, result);
+        giveBackAsides(listedBefore, record, pass, modsDir, gameVersion, nullptr, result);
     // Once, as the set stops applying here, rather than at every launch after.
+    const bool setWasHere = !placed.isEmpty() || !listedBefore.isEmpty() || !leaving.isEmpty();
     if (result.ok && setWasHere)
-        tellOfUnlistedBackups(asides, pass, setJarSizes, setJarDigests, result);
+        tellOfUnlistedBackups(listedBefore + record.asides(), pass, setJarSizes, setJarDigests,
+                              result);
     saveRecord(record, modsDir, result);
     return result;
 }

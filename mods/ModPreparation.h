@@ -10,8 +10,8 @@
 // modsDir, never deleted unless a byte-identical copy stays. There is no rollback: work done
 // before a failure stays, and the next launch starts from the folders as they are. The jars in
 // modsDir that hold the set's bytes, copied in or found in place, are recorded
-// (PlacedModsRecord), so that they can be told from the player's own; so is each of the player's
-// jars taken aside, before it moves, and the preparation fails, with the jar in place, when the
+// (PlacedModsRecord), so that they can be told from the player's own; so are the player's jars
+// taken aside, before they move, and the preparation fails, with the jar in place, when the
 // record cannot be written.
 //
 // Before the placement, the recorded set jars whose mod the set no longer has leave modsDir, and
@@ -24,15 +24,17 @@ ModPrepResult prepareGameMods(const QString &modsDir, const ModsManifest &set,
 // Before a launch without the mod set (another game version or loader, or no usable set): takes
 // the jars that the set's preparation claimed in modsDir, and that still hold the bytes claimed,
 // into the dated backup folder, so they neither load into a game they were not made for nor
-// pass for the player's own. Every other jar stays. Fails, with the system's reason, when a
-// claimed jar cannot be moved. Then the player's jars that the set took aside come back, those
-// made for another game than gameVersion (empty: any) excepted; the log says what came back and
-// what could not. A jar noted but never moved is passed over; one whose backup is gone, is no
-// plain file or would come back through a link stays, and the log says so. When the set had
-// applied here, the log also says where backups that no record lists lie.
+// pass for the player's own. Every other jar stays, but for the one below. Fails, with the
+// system's reason, when a jar to take out cannot be moved. Then the player's jars that the set took
+// aside come back, those made for another game than gameVersion (empty: any) excepted; the log says
+// what came back and what could not. A jar noted but never moved is passed over; one whose backup
+// is gone, is no plain file or would come back through a link stays, and the log says so. When the
+// set had applied here, the log also says where backups that no record lists lie.
 //
-// setInUse, when given, is the mod set in use that does not apply here: a jar holding the bytes
-// of one of its jars is taken out too, claimed or not.
+// setInUse, when given, is the mod set in use that does not apply here, with the jars of the
+// releases held before: a jar holding the bytes of one of its jars that no record claims may be
+// the player's own download of the same file. It is taken out only when its fabric.mod.json
+// rejects gameVersion, and then listed to come back like any jar taken aside.
 //
 // Neither function writes or moves anything through a link found where the record or the backup
 // folder belongs: that fails the preparation.

@@ -67,6 +67,14 @@ const ModsManifest::Mod *lastModWithId(const ModsManifest &set, const QString &i
 
 enum class Adoption { Adopted, NotAdopted, Broken };
 
+// A jar with a reason to leave the mods folder.
+struct Leaving {
+    QString relativePath;
+    QString path;
+    QString reason;
+    QString forMod; // the set's mod it makes way for, when it is a copy of one
+};
+
 class Reconciliation
 {
 public:
@@ -80,8 +88,11 @@ public:
     {
     }
 
-    // Moves the jar out when it has a reason to leave; false after a failure.
-    bool handle(const Candidate &jar, const QSet<QString> &removals);
+    // Adds the jar to leaving when it has a reason to leave; false after a failure.
+    bool judge(const Candidate &jar, const QSet<QString> &removals, QList<Leaving> &leaving);
+    // Moves the jars judged to leave into the backup folder, written down in the record together
+    // before the first moves; stops at the first that cannot leave.
+    void moveOut(const QList<Leaving> &leaving);
 
 private:
     QString removalReason(const Candidate &jar, const QSet<QString> &removals) const;
@@ -101,10 +112,11 @@ private:
     ModPrepResult &m_result;
 };
 
-bool Reconciliation::handle(const Candidate &jar, const QSet<QString> &removals)
+bool Reconciliation::judge(const Candidate &jar, const QSet<QString> &removals,
+                           QList<Leaving> &leaving)
 {
     QString reason = removalReason(jar, removals);
-    QString forMod; // the set's mod it makes way for, when it is a copy of one
+    QString forMod;
     const bool managedCopy = reason.isEmpty() && m_placed.contains(jar.lowerId)
                              && !m_managedDir.isEmpty() && m_set.managesId(jar.lowerId);
     if (managedCopy) {
@@ -124,17 +136,26 @@ bool Reconciliation::handle(const Candidate &jar, const QSet<QString> &removals)
     // game version: taking one out would only see it installed again at the next launch.
     if (reason.isEmpty() && !isPlacedJar(jar))
         reason = minecraftReason(jar);
-    if (reason.isEmpty())
-        return true;
+    if (!reason.isEmpty())
+        leaving.append({jar.relativePath, jar.path, reason, forMod});
+    return true;
+}
 
+void Reconciliation::moveOut(const QList<Leaving> &leaving)
+{
+    QList<ModPrepPass::Leaving> jars;
+    for (const Leaving &jar : leaving)
+        jars.append({jar.path, jar.forMod});
+    QString error;
+    const qsizetype moved = m_pass.backUpAll(jars, &error);
+    for (qsizetype n = 0; n < moved; ++n)
+        m_result.note(
+            u"Moved %1 out of mods: %2"_s.arg(leaving.at(n).relativePath, leaving.at(n).reason));
     // A jar is never deleted for a reason: one that cannot go to the backup folder stays, and
     // the launch is refused.
-    if (QString error; !m_pass.backUp(jar.path, nullptr, &error, forMod)) {
-        m_result.fail(u"Couldn't remove %1 (%2): %3"_s.arg(jar.relativePath, reason, error));
-        return false;
-    }
-    m_result.note(u"Moved %1 out of mods: %2"_s.arg(jar.relativePath, reason));
-    return true;
+    if (moved < leaving.size())
+        m_result.fail(u"Couldn't remove %1 (%2): %3"_s.arg(leaving.at(moved).relativePath,
+                                                           leaving.at(moved).reason, error));
 }
 
 QString Reconciliation::removalReason(const Candidate &jar, const QSet<QString> &removals) const
@@ -254,6 +275,7 @@ ModPrepResult reconcileModsFolder(const QString &modsFolder, const ModsManifest 
     const QSet<QString> removals = removalIds(set, breaks);
     Reconciliation reconciliation(set, placed, managedDir, pass, result);
     const QDir mods(modsDir);
+    QList<Leaving> leaving;
     for (const QString &relativePath : candidatePaths(modsDir, pass.removedRoot())) {
         Candidate jar;
         jar.relativePath = relativePath;
@@ -265,9 +287,10 @@ ModPrepResult reconcileModsFolder(const QString &modsFolder, const ModsManifest 
         jar.topLevel = !relativePath.contains(u'/');
         jar.disabled = relativePath.endsWith(disabledSuffix, Qt::CaseInsensitive);
         jar.rejectsGame = !set.minecraft.isEmpty() && jar.info.rejectsMinecraft(set.minecraft);
-        if (!reconciliation.handle(jar, removals))
-            break;
+        if (!reconciliation.judge(jar, removals, leaving))
+            return result;
     }
+    reconciliation.moveOut(leaving);
     return result;
 }
 

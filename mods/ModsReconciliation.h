@@ -11,8 +11,11 @@ class ModPrepPass;
 // version (never a jar the placement chose for the set). Such jars go into the pass's backup
 // folder; a copy of a managed mod is deleted only when it holds the same bytes as the managed
 // jar. A newer copy of a managed mod is adopted: it replaces the managed jar, and placed then
-// names it. A jar that cannot be moved out fails the pass, and the jars after it are left as
-// they are; so does an adoption that cannot leave the managed folder with one jar of the mod.
+// names it. The jars to take out are judged first, adoptions included, and then moved out
+// together, all of them written down in the record in one write before the first moves. A jar
+// that cannot be moved out fails the pass, and the jars after it are left as they are; an
+// adoption that cannot leave the managed folder with one jar of the mod fails it before any
+// jar is moved out.
 // Relative paths count from the current folder.
 ModPrepResult reconcileModsFolder(const QString &modsDir, const ModsManifest &set,
                                   ModPlacements &placed, const QStringList &breaks,

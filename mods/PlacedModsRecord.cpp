@@ -3,13 +3,13 @@
 #include "core/FileTree.h"
 #include "core/JsonFile.h"
 #include "core/PortableNames.h"
-#include "mods/ModPrepPass.h"
 #include "mods/ModPrepResult.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
+#include <QJsonDocument>
 
 #include <algorithm>
 
@@ -17,9 +17,10 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// A set holds a handful of jars, about 150 bytes each in the record; a larger file was not
-// written by the launcher and is not read.
-constexpr qint64 recordMaxBytes = 1024 * 1024;
+// A claim takes about 150 bytes, a jar taken aside up to about 1 KiB with the longest names: room
+// for some 16,000 of the player's jars. The launcher writes no larger record, and reads none.
+constexpr qint64 recordMaxMiB = 16;
+constexpr qint64 recordMaxBytes = recordMaxMiB * 1024 * 1024;
 
 // The record lies in the instance's folder, which packs and players write to as well: a claim
 // may only name a jar directly in the mods folder.
@@ -57,7 +58,6 @@ bool isNotableAside(const QString &file, const QString &backup)
 
 PlacedModsRecord::PlacedModsRecord(const QString &modsDir)
     : m_modsDir(modsDir)
-    , m_removedRoot(absoluteCleanPath(removedModsDir(modsDir)))
 {
     const QString path = pathFor(modsDir);
     const QFileInfo file(path);
@@ -141,26 +141,38 @@ void PlacedModsRecord::release(const QString &name)
         m_changed = true;
 }
 
-bool PlacedModsRecord::takingAside(const QString &relativePath, const QString &backupPath,
-                                   const QString &forMod, QString *error)
+qsizetype PlacedModsRecord::takingAside(const QList<Aside> &jars, QString *error)
 {
-    if (holdsClaimedBytes(relativePath))
-        return true; // the set's own jar: nothing to bring back
-    const QString backup = QDir(m_removedRoot).relativeFilePath(absoluteCleanPath(backupPath));
-    if (!isNotableAside(relativePath, backup)) {
-        // It could not be found again to come back.
-        if (error)
-            *error = u"its name can't be noted to put it back later"_s;
-        return false;
+    const QMap<QString, QString> claimsBefore = m_claims;
+    const qsizetype listedBefore = m_asides.size();
+    qsizetype firstListed = -1;
+    QString refusal;
+    qsizetype cleared = 0;
+    for (; cleared < jars.size(); ++cleared) {
+        const Aside &jar = jars.at(cleared);
+        if (holdsClaimedBytes(jar.file))
+            continue; // the set's own jar: nothing to bring back
+        if (!isNotableAside(jar.file, jar.backup)) {
+            // It could not be found again to come back.
+            refusal = u"its name can't be noted to put it back later"_s;
+            break;
+        }
+        m_claims.remove(claimedName(jar.file)); // the player changed it since: theirs now
+        m_asides.append({jar.file, jar.backup, jar.forMod.value_or(QString()).toLower()});
+        if (firstListed < 0)
+            firstListed = cleared;
     }
-    if (m_claims.remove(claimedName(relativePath)) > 0)
-        m_changed = true; // the player changed it since: theirs now
-    m_asides.append({relativePath, backup, forMod.toLower()});
-    m_changed = true;
-    if (save(error))
-        return true;
-    m_asides.removeLast();
-    return false;
+    if (firstListed >= 0) {
+        m_changed = true;
+        if (!save(error)) {
+            m_claims = claimsBefore;
+            m_asides.resize(listedBefore);
+            return firstListed;
+        }
+    }
+    if (error && !refusal.isEmpty())
+        *error = refusal;
+    return cleared;
 }
 
 void PlacedModsRecord::forgetAside(const Aside &aside)
@@ -202,8 +214,15 @@ bool PlacedModsRecord::save(QString *error)
             entry.insert(u"mod"_s, *jar.forMod);
         aside.append(entry);
     }
-    if (!writeJsonFile(path, QJsonObject{{u"placed"_s, placed}, {u"aside"_s, aside}},
-                       Platform::FileAccess::Default, error))
+    const QByteArray bytes =
+        QJsonDocument(QJsonObject{{u"placed"_s, placed}, {u"aside"_s, aside}}).toJson();
+    if (bytes.size() > recordMaxBytes) {
+        if (error)
+            *error =
+                u"it would be larger than the %1 MiB that Halvoran reads back"_s.arg(recordMaxMiB);
+        return false;
+    }
+    if (!Platform::writeFileAtomically(path, bytes, Platform::FileAccess::Default, error))
         return false;
     m_changed = false;
     return true;

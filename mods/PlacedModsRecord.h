@@ -11,14 +11,15 @@
 // when the preparation copied it in or found it in place. Only these are the set's: any other
 // jar is the player's, and so is a claimed jar whose bytes have changed since. The record
 // is the file ".halvoran-placed-mods.json" beside the mods folder, so it goes wherever the
-// instance is copied. A missing, unreadable or malformed record claims nothing, and so does a
-// link of that name, which is neither read nor written through.
+// instance is copied. A missing, unreadable, malformed or oversized record claims nothing, and so
+// does a link of that name, which is neither read nor written through; the launcher never writes
+// one larger than it reads.
 //
 // It also keeps the player's jars that a preparation took aside into the backup folder, so that
 // they come back, once, when the set stops applying or no longer places a jar in their place.
-// Each is written down before it moves, so a preparation that dies half-way leaves none
-// unlisted. Jars taken aside before it kept them (by earlier builds) are not known, and stay
-// where they are.
+// Each is written down before it moves, those of one step of a preparation together, so a
+// preparation that dies half-way leaves none unlisted. Jars taken aside before it kept them (by
+// earlier builds) are not known, and stay where they are.
 //
 // One object per preparation; any thread. Claiming and checking claims hash the jars.
 class PlacedModsRecord
@@ -60,14 +61,14 @@ public:
     // The jar, under either name, has left the mods folder.
     void release(const QString &name);
 
-    // The preparation is about to move the jar at relativePath (below the mods folder) to
-    // backupPath, to make way for the set's mod forMod (lower-case id; empty for another
-    // reason). Unless it is a claimed jar still holding the bytes claimed (hashed only then), it
-    // is the player's, and the record with it is written before the move: false, with error
-    // saying why, when it cannot be, and then the jar must stay. A jar listed that never moved
-    // is passed over when the jars come back.
-    bool takingAside(const QString &relativePath, const QString &backupPath, const QString &forMod,
-                     QString *error);
+    // The preparation is about to move these jars (file below the mods folder, backup below the
+    // backup folder, forMod the set's mod each makes way for, empty for another reason) in this
+    // order. Each that is not a claimed jar still holding the bytes claimed (hashed only then)
+    // is the player's, and they are listed in one write of the record before any of them moves.
+    // Returns how many, from the first, may move: all of them, or, with error saying why, up to
+    // the first that cannot be listed, or up to the first of the player's when the record
+    // cannot be written. A jar listed that never moved is passed over when the jars come back.
+    qsizetype takingAside(const QList<Aside> &jars, QString *error);
     // The player's jars taken aside, in the order they were.
     QList<Aside> asides() const { return m_asides; }
     // The jar taken aside is back, or is not to come back.
@@ -75,6 +76,7 @@ public:
 
     // Writes the record when its claims changed, and removes it once it claims nothing. On
     // false error says why; the claims of this preparation are then lost, never a player's file.
+    // A record that would be too large to be read back is not written.
     bool save(QString *error = nullptr);
 
 private:
@@ -86,7 +88,6 @@ private:
     QString placedName(const QString &name, const QString &digest) const;
 
     QString m_modsDir;
-    QString m_removedRoot;           // absolute, cleaned
     QMap<QString, QString> m_claims; // jar name -> lower-case hex SHA-256
     QList<Aside> m_asides;
     bool m_changed = false;

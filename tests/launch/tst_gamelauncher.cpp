@@ -443,7 +443,8 @@ private Q_SLOTS:
         play();
         QCOMPARE(mods.entryList(QDir::Files, QDir::Name),
                  (QStringList{fabricApi, lithium, sodium}));
-        QCOMPARE(modsLines, QStringList());
+        QVERIFY2(modsLines.contains(u"Removing other sodium jar: "_s + playersSodium),
+                 qPrintable(modsLines.join(u'\n')));
         const QByteArray playerMod = "the player's own mod";
         const QByteArray playerLithium = "the player's own build of lithium";
         m_environment->writeFile(u"version-change/"_s + loader + u"/mods/player-mod.jar"_s,
@@ -471,6 +472,53 @@ private Q_SLOTS:
         const QStringList back = mods.entryList(QDir::Files, QDir::Name);
         QVERIFY2(back.contains(fabricApi) && back.contains(sodium), qPrintable(back.join(u' ')));
         QCOMPARE(fileContent(mods.filePath(u"player-mod.jar"_s)), playerMod);
+    }
+
+    // Catches a set update's work kept from the console: after an update that drops Sodium, the
+    // Play gave the player's Sodium back and took the set's out without a word. Every line of the
+    // mods folder's preparation reaches the console, with the set as well as without it.
+    void setUpdateIsSaidInTheConsole()
+    {
+        m_environment->set("HALVORAN_DRYRUN_LAUNCH", "1");
+        ModsManifest set;
+        QVERIFY(ModsManifest::load(m_modSetDir, &set));
+        const QString gameDir = m_environment->path(u"set-update"_s);
+        QStringList modsLines;
+        const auto play = [&](const ModsManifest &manifest) {
+            modsLines.clear();
+            GameLauncher launcher;
+            launcher.gameDir = gameDir;
+            launcher.modSetManifest = manifest;
+            connect(&launcher, &GameLauncher::modsLine, &launcher,
+                    [&modsLines](const QString &line) { modsLines.append(line); });
+            LaunchRecord record;
+            VersionResolver::Result version = smallVersion(*m_environment, true);
+            version.mcVersion = set.minecraft;
+            launchRecorded(launcher, version, m_account, u"/opt/java/bin/java"_s, m_modSetDir,
+                           record);
+            QCOMPARE(record.message, u"dry run"_s);
+        };
+        // Older than the set asks for, made for the set's game.
+        const QString playersSodium = u"sodium-fabric-0.6.5+mc1.21.11.jar"_s;
+        m_environment->writeFile(u"set-update/mods/"_s + playersSodium,
+                                 modJar(modJson(u"sodium"_s, u"0.6.5+mc1.21.11"_s)));
+
+        play(set);
+        QVERIFY2(modsLines.contains(u"Installed sodium-fabric-0.6.13+mc1.21.11.jar"_s)
+                     && modsLines.contains(u"Removing other sodium jar: "_s + playersSodium),
+                 qPrintable(modsLines.join(u'\n')));
+
+        ModsManifest update = set;
+        update.mods.removeIf([](const ModsManifest::Mod &mod) { return mod.id == "sodium"_L1; });
+        play(update);
+        const QStringList said{
+            u"Moved sodium-fabric-0.6.13+mc1.21.11.jar out of mods: the Halvoran Client mod set "
+            u"no longer has it"_s,
+            u"Put %1 back into mods: the Halvoran Client mod set had taken it aside"_s.arg(
+                playersSodium)};
+        QVERIFY2(modsLines.size() >= 2 && modsLines.first(2) == said,
+                 qPrintable(modsLines.join(u'\n')));
+        QVERIFY(QFileInfo::exists(gameDir + u"/mods/"_s + playersSodium));
     }
 
     void fakeGameScriptMode()

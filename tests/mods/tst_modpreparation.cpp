@@ -4,6 +4,7 @@
 #include "ModWorld.h"
 #include "core/JsonFile.h"
 #include "mods/ModPreparation.h"
+#include "mods/PlacedModsRecord.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -139,15 +140,33 @@ void replaceSodiumByANewerSetJar(const ModWorld &world)
 
 QJsonObject claimOf(const QString &file, const QByteArray &bytes)
 {
-    return {{u"file"_s, file},
-            {u"sha256"_s, QString::fromLatin1(
-                              QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex())}};
+    return {
+        {u"file"_s, file},
+        {u"sha256"_s,
+         QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex())}};
 }
 
 // A jar that names the game version it runs on.
 QByteArray jarFor(const QString &id, const QString &version, const QString &minecraft)
 {
     return jar(id, version, 0, {{u"depends"_s, QJsonObject{{u"minecraft"_s, minecraft}}}});
+}
+
+// The set's Sodium for 1.21.11, and a jar of the set that fits every game.
+QByteArray setSodiumJar()
+{
+    return jarFor(u"sodium"_s, u"0.6.13+mc1.21.11"_s, u"1.21.11"_s);
+}
+
+QByteArray anyGameLithiumJar()
+{
+    return jar(u"lithium"_s, u"0.15.0"_s);
+}
+
+// Fabric API of a release the set held for 1.21.4.
+QByteArray heldFabricApiJar()
+{
+    return jarFor(u"fabric-api"_s, u"0.119.2+1.21.4"_s, u"~1.21.4"_s);
 }
 
 // The player's Sodium for 1.21.4, which the set for 1.21.11 takes aside.
@@ -387,11 +406,11 @@ private slots:
             {u"halvoran-client-1.0.jar"_s},
             {u"<stamp>/halvoran-client-0.9.jar"_s},
             {client,
-             u"Moved halvoran-client-0.9.jar out of mods: halvoran 0.9 is managed by the launcher "
-             u"(using 1.0)"_s,
              u"Removed halvoran-client-1.0.jar from mods/ (the launcher loads halvoran itself)"_s,
              u"Removed sub/halvoran-client-1.0.jar.disabled from mods/ (the launcher loads "
-             u"halvoran itself)"_s}};
+             u"halvoran itself)"_s,
+             u"Moved halvoran-client-0.9.jar out of mods: halvoran 0.9 is managed by the launcher "
+             u"(using 1.0)"_s}};
 
         QTest::newRow("newer managed copy adopted") << Scenario{
             [](const ModWorld &world) {
@@ -569,7 +588,7 @@ private slots:
     void fullDiskKeepsTheJarsAndSaysWhy_data()
     {
         QTest::addColumn<Arrange>("arrange");
-        QTest::addColumn<QString>("failure"); // "<reason>" stands for the system's
+        QTest::addColumn<QString>("failure");  // "<reason>" stands for the system's
         QTest::addColumn<QStringList>("mods"); // the mods folder afterwards
         QTest::addColumn<QStringList>("backup");
         const Arrange emptyInstance = [](const ModWorld &world) {
@@ -766,22 +785,18 @@ private slots:
                })
             << QStringList{sodium}
             << QStringList{u"<stamp>/"_s + fabricApi, u"<stamp>/sodium-0.6.14.jar"_s};
-        QTest::newRow("no record")
-            << ArrangeWithdrawal([sodium](const ModWorld &world) {
-                   world.put(world.modsDir(), sodium, sodiumJar());
-               })
-            << QStringList{sodium} << QStringList();
-        QTest::newRow("unreadable record")
-            << ArrangeWithdrawal([](const ModWorld &world) {
-                   placeSodiumAndFabricApi(world);
-                   world.put(world.path(u"game"_s), u".halvoran-placed-mods.json"_s,
-                             "{\"placed\": [");
-               })
-            << QStringList{fabricApi, sodium} << QStringList();
+        QTest::newRow("no record") << ArrangeWithdrawal([sodium](const ModWorld &world) {
+            world.put(world.modsDir(), sodium, sodiumJar());
+        }) << QStringList{sodium} << QStringList();
+        QTest::newRow("unreadable record") << ArrangeWithdrawal([](const ModWorld &world) {
+            placeSodiumAndFabricApi(world);
+            world.put(world.path(u"game"_s), u".halvoran-placed-mods.json"_s, "{\"placed\": [");
+        }) << QStringList{fabricApi, sodium}
+                                           << QStringList();
         QTest::newRow("record past its size limit")
             << ArrangeWithdrawal([sodium](const ModWorld &world) {
                    placeSodiumAndFabricApi(world);
-                   writeRecord(world, {claimOf(sodium, sodiumJar())}, 1024 * 1024);
+                   writeRecord(world, {claimOf(sodium, sodiumJar())}, 16 * 1024 * 1024);
                })
             << QStringList{fabricApi, sodium} << QStringList();
         // The record lies where packs and players write: it may only ever name a jar directly
@@ -796,16 +811,14 @@ private slots:
                                        claimOf(u"sub\\inner.jar"_s, bytes)});
                })
             << QStringList{u"sub/inner.jar"_s} << QStringList();
-        QTest::newRow("five thousand claims")
-            << ArrangeWithdrawal([sodium](const ModWorld &world) {
-                   placeSodiumAndFabricApi(world);
-                   QJsonArray claims;
-                   for (int n = 0; n < 5000; ++n)
-                       claims.append(claimOf(u"gone-%1.jar"_s.arg(n), QByteArray::number(n)));
-                   claims.append(claimOf(sodium, sodiumJar()));
-                   writeRecord(world, claims);
-               })
-            << QStringList{fabricApi} << QStringList{u"<stamp>/"_s + sodium};
+        QTest::newRow("five thousand claims") << ArrangeWithdrawal([sodium](const ModWorld &world) {
+            placeSodiumAndFabricApi(world);
+            QJsonArray claims;
+            for (int n = 0; n < 5000; ++n)
+                claims.append(claimOf(u"gone-%1.jar"_s.arg(n), QByteArray::number(n)));
+            claims.append(claimOf(sodium, sodiumJar()));
+            writeRecord(world, claims);
+        }) << QStringList{fabricApi} << QStringList{u"<stamp>/"_s + sodium};
     }
 
     // Catches the set's jars staying in a mods folder the set no longer applies to (they loaded
@@ -836,54 +849,104 @@ private slots:
         QVERIFY(world.snapshot() == withdrawn);
     }
 
-    void setInUseLeavesWhoeverPlacedIt_data()
+    void jarsKnownByTheirBytesLeaveOnlyAGameTheyDontFit_data()
     {
         QTest::addColumn<ArrangeWithdrawal>("arrange");
         QTest::addColumn<QStringList>("mods"); // the mods folder afterwards
-        QTest::addColumn<QStringList>("backup");
-        const QString sodium = u"sodium-0.6.13.jar"_s;
-        const QString fabricApi = u"fabric-api-0.141.6+1.21.11.jar"_s;
-        const QByteArray fabricApiJar = jar(u"fabric-api"_s, u"0.141.6+1.21.11"_s);
-        QTest::newRow("set jars of an earlier build, no record")
+        QTest::addColumn<QStringList>("log");
+        QTest::addColumn<QStringList>("listed"); // to come back, in the record
+        const QString setSodium = u"sodium-fabric-0.6.13+mc1.21.11.jar"_s;
+        const QString heldFabricApi = u"fabric-api-0.119.2+1.21.4.jar"_s;
+        const QString earlierBackup = u"20250101-000000/player-mod.jar"_s;
+        const auto put = [](const QString &name, const QByteArray &bytes) {
+            return ArrangeWithdrawal(
+                [=](const ModWorld &world) { world.put(world.modsDir(), name, bytes); });
+        };
+        const QString sodiumLeaves = u"Moved %1 out of mods: sodium 0.6.13+mc1.21.11 is for "
+                                     u"Minecraft 1.21.11, not 1.21.4"_s;
+        const QString unlisted = u"1 jar taken out of mods earlier, and not listed to come back, "
+                                 u"stays in <removed>"_s;
+
+        // The player's own download of the file a release of the set held.
+        QTest::newRow("a held release's jar, for the game starting")
+            << put(heldFabricApi, heldFabricApiJar()) << QStringList{heldFabricApi} << QStringList()
+            << QStringList();
+        QTest::newRow("a jar of the set in use, for the game starting")
+            << put(u"lithium.jar"_s, anyGameLithiumJar()) << QStringList{u"lithium.jar"_s}
+            << QStringList() << QStringList();
+        QTest::newRow("a set jar made for another game")
+            << put(setSodium, setSodiumJar()) << QStringList()
+            << QStringList{sodiumLeaves.arg(setSodium)} << QStringList{setSodium};
+        QTest::newRow("switched off, made for another game")
+            << put(u"renamed.jar"_s + disabledSuffix, setSodiumJar()) << QStringList()
+            << QStringList{sodiumLeaves.arg(u"renamed.jar.disabled"_s)}
+            << QStringList{u"renamed.jar.disabled"_s};
+        // The record names it as placed by the set: it leaves, whatever it fits.
+        QTest::newRow("a held release's jar the set placed")
             << ArrangeWithdrawal([=](const ModWorld &world) {
-                   world.put(world.modsDir(), sodium, sodiumJar());
-                   world.put(world.modsDir(), fabricApi, fabricApiJar);
-                   world.put(world.modsDir(), u"player-mod.jar"_s, jar(u"player"_s, u"1.0"_s));
+                   world.put(world.modsDir(), heldFabricApi, heldFabricApiJar());
+                   writeRecord(world, {claimOf(heldFabricApi, heldFabricApiJar())});
                })
-            << QStringList{u"player-mod.jar"_s}
-            << QStringList{u"<stamp>/"_s + fabricApi, u"<stamp>/"_s + sodium};
-        QTest::newRow("set jar switched off, under another name")
-            << ArrangeWithdrawal([=](const ModWorld &world) {
-                   world.put(world.modsDir(), u"renamed.jar"_s + disabledSuffix, sodiumJar());
-               })
-            << QStringList() << QStringList{u"<stamp>/renamed.jar.disabled"_s};
+            << QStringList()
+            << QStringList{u"Moved %1 out of mods: the Halvoran Client mod set doesn't apply to "
+                           u"this instance"_s.arg(heldFabricApi)}
+            << QStringList();
         QTest::newRow("the player's jar of a set jar's name and size, other bytes")
             << ArrangeWithdrawal([=](const ModWorld &world) {
-                   QByteArray other = sodiumJar();
+                   QByteArray other = setSodiumJar();
                    other[other.size() / 2] = char(other[other.size() / 2] ^ 1);
-                   world.put(world.modsDir(), sodium, other);
+                   world.put(world.modsDir(), setSodium, other);
                })
-            << QStringList{sodium} << QStringList();
+            << QStringList{setSodium} << QStringList() << QStringList();
+        // Told once, as the set's jars leave; a jar that stays says nothing of the set.
+        QTest::newRow("an earlier backup, as a set jar leaves")
+            << ArrangeWithdrawal([=](const ModWorld &world) {
+                   world.put(world.modsDir(), setSodium, setSodiumJar());
+                   world.put(world.removedDir(), earlierBackup, jar(u"player"_s, u"1.0"_s));
+               })
+            << QStringList() << QStringList{sodiumLeaves.arg(setSodium), unlisted}
+            << QStringList{setSodium};
+        QTest::newRow("an earlier backup, as a held release's jar stays")
+            << ArrangeWithdrawal([=](const ModWorld &world) {
+                   world.put(world.modsDir(), heldFabricApi, heldFabricApiJar());
+                   world.put(world.removedDir(), earlierBackup, jar(u"player"_s, u"1.0"_s));
+               })
+            << QStringList{heldFabricApi} << QStringList() << QStringList();
     }
 
-    // Catches the set's jars staying after a version change when no record claims them (placed
-    // by a build before jars found in place were claimed, or by the previous launcher): a jar
-    // holding a jar's bytes of the set in use leaves all the same, and nothing else does.
-    void setInUseLeavesWhoeverPlacedIt()
+    // Catches a Fabric 1.21.4 instance losing, at every Play, the fabric-api the player put there
+    // because a release the set held had the same file: a jar known as the set's by its bytes
+    // alone may be the player's. It leaves only when it doesn't fit the game starting, and is
+    // then listed to come back like any jar taken aside; a jar the record names as the set's
+    // leaves whatever it fits.
+    void jarsKnownByTheirBytesLeaveOnlyAGameTheyDontFit()
     {
         QFETCH(ArrangeWithdrawal, arrange);
         ModWorld world;
-        const ModsManifest set = setOf({sodiumMod(world), fabricApiMod(world)});
+        // The set in use for 1.21.11 with the jars of the release it held before for 1.21.4.
+        ModsManifest set = setOf(
+            {world.setMod(u"sodium"_s, u"sodium-fabric-0.6.13+mc1.21.11.jar"_s, setSodiumJar()),
+             world.setMod(u"lithium"_s, u"lithium.jar"_s, anyGameLithiumJar())});
+        set.mods.append(
+            world.setMod(u"fabric-api"_s, u"fabric-api-0.119.2+1.21.4.jar"_s, heldFabricApiJar()));
         arrange(world);
         if (QTest::currentTestFailed())
             return;
         const QMap<QString, QByteArray> before = playerFiles(world);
 
-        const ModPrepResult result = withdrawSetMods(world.modsDir(), {}, &set);
+        const ModPrepResult result = withdrawSetMods(world.modsDir(), u"1.21.4"_s, &set);
         QVERIFY2(result.ok, qPrintable(result.error));
         QTEST(ModWorld::listing(world.modsDir()), "mods");
-        QTEST(world.backupListing(), "backup");
+        QTEST(withFixedStamp(world, result.log), "log");
+        QStringList listed;
+        for (const PlacedModsRecord::Aside &aside : PlacedModsRecord(world.modsDir()).asides())
+            listed.append(aside.file);
+        QTEST(listed, "listed");
         QCOMPARE(lostFiles(before, playerFiles(world)), QStringList());
+
+        const QMap<QString, QByteArray> withdrawn = playerFiles(world);
+        QVERIFY(withdrawSetMods(world.modsDir(), u"1.21.4"_s, &set).ok);
+        QVERIFY(playerFiles(world) == withdrawn);
     }
 
     // Catches a record that keeps claiming jars after they left, or is lost when the set comes
@@ -1190,16 +1253,25 @@ private slots:
     // Catches jars taken aside that only the end of the pass writes down: a pass stopped
     // half-way, here by a disk that fills up as the record grows (a killed process stops the
     // same way, between two moves), leaves each of the player's jars in mods/ or listed where
-    // the give-back finds it.
+    // the give-back finds it. The old copies of the set's Sodium go first, each written down
+    // on its own; the jars the client can't run with then go together, in a write the disk has
+    // no room for, and all of them stay.
     void passStoppedHalfWayLosesNoJar()
     {
         ModWorld world;
         world.put(world.modsDir(), u"sodium-0.6.13.jar"_s, sodiumJar());
+        QStringList players;
+        for (int n = 1; n < 4; ++n) {
+            players.append(u"sodium-0.5.%1.jar"_s.arg(n));
+            world.put(world.modsDir(), players.last(), jar(u"sodium"_s, u"0.5.%1"_s.arg(n)));
+        }
         QStringList iris;
         for (int n = 10; n < 22; ++n) {
             iris.append(u"iris-1.%1.jar"_s.arg(n));
             world.put(world.modsDir(), iris.last(), jar(u"iris"_s, u"1.%1"_s.arg(n)));
         }
+        players += iris;
+        players.sort();
         ModsManifest set = setOf({sodiumMod(world)});
         set.removeIds = {u"iris"_s};
 
@@ -1209,14 +1281,16 @@ private slots:
         QVERIFY(report);
         const QString stopped = u"couldn't write %1 to put it back later: "_s.arg(
             QDir::toNativeSeparators(recordPath(world)));
-        QVERIFY2(report->startsWith("Couldn't remove iris-") && report->contains(stopped.toUtf8()),
+        QVERIFY2(report->startsWith("Couldn't remove iris-1.10.jar")
+                     && report->contains(stopped.toUtf8()),
                  report->constData());
-        const qsizetype takenAside = world.backupListing().size();
-        QVERIFY2(takenAside > 0 && takenAside < iris.size(), report->constData());
+        QCOMPARE(world.backupListing(),
+                 (QStringList{u"<stamp>/sodium-0.5.1.jar"_s, u"<stamp>/sodium-0.5.2.jar"_s,
+                              u"<stamp>/sodium-0.5.3.jar"_s}));
 
         const ModPrepResult withdrawn = withdrawSetMods(world.modsDir(), {});
         QVERIFY2(withdrawn.ok, qPrintable(withdrawn.error));
-        QCOMPARE(ModWorld::listing(world.modsDir()), iris);
+        QCOMPARE(ModWorld::listing(world.modsDir()), players);
     }
 
     void setUpdateThatDropsAMod_data()

@@ -4,8 +4,10 @@
 #include "mods/ModPrepResult.h"
 #include "mods/ModPreparation.h"
 #include "mods/PlacedModsRecord.h"
+#include "platform/Platform.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -39,33 +41,83 @@ private slots:
     }
 
     // Catches a jar of the player's that leaves mods/ before anything on disk says where it
-    // went: after each take-aside, a launcher started anew (this one killed) finds it listed, and
-    // gives every jar back.
+    // went, and a record rewritten for every jar: at the moment each jar moves, a launcher
+    // started anew (this one killed) finds it listed, and the record was written once, before
+    // the first move, for all the jars that go together; a jar backed up on its own is written
+    // down before its move too. Killed after the moves, the next withdrawal gives every jar back.
     void eachJarTakenAsideIsWrittenDownFirst()
     {
         ModWorld world;
         QStringList jars;
-        for (int n = 0; n < 5; ++n) {
+        for (int n = 0; n < 6; ++n) {
             jars.append(u"mod-%1.jar"_s.arg(n));
             world.put(world.modsDir(), jars.last(), modJar(modJson(jars.last(), u"1.0"_s)));
         }
+        const auto listedOnDisk = [&world] {
+            QStringList listed;
+            for (const PlacedModsRecord::Aside &aside : PlacedModsRecord(world.modsDir()).asides())
+                listed.append(aside.file);
+            return listed;
+        };
         {
             PlacedModsRecord record(world.modsDir());
             ModPrepPass pass(world.modsDir(), &record);
-            for (qsizetype n = 0; n < jars.size(); ++n) {
-                QVERIFY(pass.backUp(world.modsDir() + u'/' + jars.at(n)));
-                QStringList listed;
-                const QList<PlacedModsRecord::Aside> asides =
-                    PlacedModsRecord(world.modsDir()).asides();
-                for (const PlacedModsRecord::Aside &aside : asides)
-                    listed.append(aside.file);
-                QCOMPARE(listed, jars.first(n + 1));
-            }
+            QList<QStringList> listedAtMoves;
+            QList<QDateTime> writtenAtMoves;
+            pass.setMove([&](const QString &from, const QString &to, QString *error) {
+                listedAtMoves.append(listedOnDisk());
+                writtenAtMoves.append(
+                    QFileInfo(PlacedModsRecord::pathFor(world.modsDir())).metadataChangeTime());
+                return Platform::moveEntry(from, to, error);
+            });
+            QList<ModPrepPass::Leaving> together;
+            for (const QString &jar : jars.first(5))
+                together.append({world.modsDir() + u'/' + jar, {}});
+            QCOMPARE(pass.backUpAll(together), 5);
+            QCOMPARE(listedAtMoves, QList<QStringList>(5, jars.first(5)));
+            QCOMPARE(writtenAtMoves, QList<QDateTime>(5, writtenAtMoves.first()));
+
+            QVERIFY(pass.backUp(world.modsDir() + u'/' + jars.last()));
+            QCOMPARE(listedAtMoves.last(), jars);
         } // killed here: the pass never saved its record
 
         const ModPrepResult result = withdrawSetMods(world.modsDir(), {});
         QVERIFY2(result.ok, qPrintable(result.error));
         QCOMPARE(ModWorld::listing(world.modsDir()), jars);
+    }
+
+    // Catches jars written down together and left in the record when a move among them fails:
+    // the jars from the failed one on stay where they are, the reason is given, and the record
+    // lists only the jars that moved.
+    void jarsAfterAFailedMoveStayAndAreNotListed()
+    {
+        ModWorld world;
+        QList<ModPrepPass::Leaving> leaving;
+        QStringList jars;
+        for (int n = 0; n < 4; ++n) {
+            jars.append(u"mod-%1.jar"_s.arg(n));
+            leaving.append({world.put(world.modsDir(), jars.last(), QByteArray::number(n)), {}});
+        }
+        PlacedModsRecord record(world.modsDir());
+        ModPrepPass pass(world.modsDir(), &record, QDateTime(QDate(2025, 3, 4), QTime(5, 6, 7)));
+        int moves = 0;
+        pass.setMove([&moves](const QString &from, const QString &to, QString *error) {
+            if (++moves == 3) {
+                *error = u"disk gone"_s;
+                return false;
+            }
+            return Platform::moveEntry(from, to, error);
+        });
+        QString error;
+        QCOMPARE(pass.backUpAll(leaving, &error), 2);
+        QCOMPARE(error, u"couldn't move it into %1: disk gone"_s.arg(
+                            QDir::toNativeSeparators(pass.backupDir())));
+        QCOMPARE(ModWorld::listing(world.modsDir()), jars.mid(2));
+        QVERIFY(record.save());
+        QStringList listed;
+        for (const PlacedModsRecord::Aside &aside : PlacedModsRecord(world.modsDir()).asides())
+            listed.append(aside.file);
+        QCOMPARE(listed, jars.first(2));
     }
 
     void backupsGoThroughNoLink_data()
