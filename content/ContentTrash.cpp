@@ -17,7 +17,7 @@ ContentTrash::ContentTrash(QString gameDir, Clock clock)
 
 QString ContentTrash::stampFolder() const
 {
-    return m_gameDir + u"/.halvoran-trash/"_s + trashStamp(m_clock());
+    return trashFolder(m_gameDir) + u'/' + trashStamp(m_clock());
 }
 
 bool ContentTrash::moveIn(const QString &path, QString *movedTo, QString *error) const
@@ -38,6 +38,11 @@ bool ContentTrash::moveIn(const QString &path, QString *movedTo, QString *error)
     if (movedTo)
         *movedTo = target;
     return true;
+}
+
+QString trashFolder(const QString &gameDir)
+{
+    return gameDir + u"/.halvoran-trash"_s;
 }
 
 QString trashStamp(const QDateTime &at)

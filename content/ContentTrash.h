@@ -32,5 +32,8 @@ private:
     Clock m_clock;
 };
 
+// The trash folder of gameDir, which holds the stamp folders.
+QString trashFolder(const QString &gameDir);
+
 // The stamp of trash folders and other time-named work folders, from the local time.
 QString trashStamp(const QDateTime &at = QDateTime::currentDateTime());
