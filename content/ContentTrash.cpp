@@ -40,6 +40,18 @@ bool ContentTrash::moveIn(const QString &path, QString *movedTo, QString *error)
     return true;
 }
 
+bool ContentTrash::moveBack(const QString &trashed, const QString &original, QString *error)
+{
+    QString reason;
+    if (Platform::moveEntry(trashed, original, &reason))
+        return true;
+    if (error)
+        *error = tr("%1 couldn't be put back (%2); it stays in %3")
+                     .arg(QFileInfo(original).fileName(), reason,
+                          QDir::toNativeSeparators(QFileInfo(trashed).path()));
+    return false;
+}
+
 QString trashFolder(const QString &gameDir)
 {
     return gameDir + u"/.halvoran-trash"_s;
