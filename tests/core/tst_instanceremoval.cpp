@@ -332,7 +332,10 @@ private Q_SLOTS:
             if (held)
                 setImmutable(folder, false);
         });
-        const QByteArray before = InstanceFixtures::treeHash(environment.root());
+        // A reset makes its empty folder beside the folder first, and takes it away again.
+        const QString parent = QFileInfo(folder).path();
+        const QStringList besideBefore = InstanceFixtures::entryNames(parent);
+        const QByteArray before = InstanceFixtures::treeHash(folder);
 
         QObject context;
         bool reported = false;
@@ -350,7 +353,8 @@ private Q_SLOTS:
         }
         QCoreApplication::processEvents();
         QVERIFY(!reported);
-        QCOMPARE(InstanceFixtures::treeHash(environment.root()), before);
+        QCOMPARE(InstanceFixtures::entryNames(parent), besideBefore);
+        QCOMPARE(InstanceFixtures::treeHash(folder), before);
     }
 
     // Catches the aside folders of a killed process staying on the disk for ever, and a clean-up
