@@ -17,7 +17,7 @@ ContentTrash::ContentTrash(QString gameDir, Clock clock)
 
 QString ContentTrash::stampFolder() const
 {
-    return m_gameDir + u"/.halvoran-trash/"_s + trashStamp(m_clock());
+    return trashFolder(m_gameDir) + u'/' + trashStamp(m_clock());
 }
 
 bool ContentTrash::moveIn(const QString &path, QString *movedTo, QString *error) const
@@ -38,6 +38,23 @@ bool ContentTrash::moveIn(const QString &path, QString *movedTo, QString *error)
     if (movedTo)
         *movedTo = target;
     return true;
+}
+
+bool ContentTrash::moveBack(const QString &trashed, const QString &original, QString *error)
+{
+    QString reason;
+    if (Platform::moveEntry(trashed, original, &reason))
+        return true;
+    if (error)
+        *error = tr("%1 couldn't be put back (%2); it stays in %3")
+                     .arg(QFileInfo(original).fileName(), reason,
+                          QDir::toNativeSeparators(QFileInfo(trashed).path()));
+    return false;
+}
+
+QString trashFolder(const QString &gameDir)
+{
+    return gameDir + u"/.halvoran-trash"_s;
 }
 
 QString trashStamp(const QDateTime &at)

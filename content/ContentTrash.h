@@ -27,10 +27,17 @@ public:
     // short reason for the player.
     bool moveIn(const QString &path, QString *movedTo = nullptr, QString *error = nullptr) const;
 
+    // Moves a file that moveIn took back to original, never over anything there. On failure
+    // error, when given, says for the player why and where the file stays.
+    static bool moveBack(const QString &trashed, const QString &original, QString *error = nullptr);
+
 private:
     QString m_gameDir;
     Clock m_clock;
 };
+
+// The trash folder of gameDir, which holds the stamp folders.
+QString trashFolder(const QString &gameDir);
 
 // The stamp of trash folders and other time-named work folders, from the local time.
 QString trashStamp(const QDateTime &at = QDateTime::currentDateTime());

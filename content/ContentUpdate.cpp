@@ -4,7 +4,6 @@
 #include "content/ContentFileNames.h"
 #include "content/ContentTrash.h"
 #include "content/ModrinthService.h"
-#include "platform/Platform.h"
 
 #include <QFileInfo>
 #include <QJsonArray>
@@ -85,11 +84,15 @@ bool ContentUpdate::start(const Plan &plan, const QString &gameDir, RunningCheck
             case ContentDownload::Status::Withdrawn:
                 done(false, commit->refusal);
                 return;
-            case ContentDownload::Status::WriteFailed:
-                if (!commit->trashedOldFile.isEmpty())
-                    Platform::moveEntry(commit->trashedOldFile, plan.oldPath);
-                done(false, tr("Couldn't update %1: %2").arg(plan.name, detail));
+            case ContentDownload::Status::WriteFailed: {
+                QString message = tr("Couldn't update %1: %2").arg(plan.name, detail);
+                if (QString stays;
+                    !commit->trashedOldFile.isEmpty()
+                    && !ContentTrash::moveBack(commit->trashedOldFile, plan.oldPath, &stays))
+                    message = tr("%1. %2").arg(message, stays);
+                done(false, message);
                 return;
+            }
             case ContentDownload::Status::DownloadFailed:
                 done(false, download->hostFailure() ? download->hostFailure()->hostText()
                                                     : tr("Update download failed: %1").arg(detail));

@@ -119,10 +119,10 @@ bool takeAway(const Info &record, QString *aside, QString *error)
         return true;
 
     const QString doomed = asideName(target, deletedPrefix);
-    if (!Platform::moveEntry(target, doomed))
-        return failWith(error, QObject::tr("Couldn't delete %1. Close anything using its files "
-                                           "and try again.")
-                                   .arg(record.name));
+    if (QString reason; !Platform::moveEntry(target, doomed, &reason))
+        return failWith(error, QObject::tr("Couldn't delete %1 (%2). Close anything using its "
+                                           "files and try again.")
+                                   .arg(record.name, reason));
     *aside = doomed;
     return true;
 }
@@ -169,11 +169,11 @@ bool emptyFolderInBackground(const QString &folder, QObject *context, RemovalDon
     if (!FileTree::makePath(fresh, &reason))
         return cantMake(reason);
     const QString aside = asideName(folder, resetPrefix);
-    if (!Platform::moveEntry(folder, aside)) {
+    if (!Platform::moveEntry(folder, aside, &reason)) {
         QDir().rmdir(fresh);
-        return failWith(error, QObject::tr("Some files in %1 couldn't be removed. Close any "
+        return failWith(error, QObject::tr("Some files in %1 couldn't be removed (%2). Close any "
                                            "program that uses them and try again.")
-                                   .arg(QDir::toNativeSeparators(folder)));
+                                   .arg(QDir::toNativeSeparators(folder), reason));
     }
     if (!Platform::moveEntry(fresh, folder, &reason)) {
         Platform::moveEntry(aside, folder);

@@ -1,6 +1,7 @@
 #include "game/NativesUnpacking.h"
 
 #include "archive/ZipReader.h"
+#include "core/FileTree.h"
 #include "core/JsonFile.h"
 #include "core/PartFiles.h"
 
@@ -74,7 +75,7 @@ QString unpackNatives(const QStringList &jars, const QString &folder)
         if (QFileInfo::exists(jar) && !extractZip(jar, folder) && failed.isEmpty())
             failed = jar;
     }
-    QDir(folder + u"/META-INF"_s).removeRecursively();
+    FileTree::removeTree(folder + u"/META-INF"_s);
     if (failed.isEmpty())
         writeJsonFile(recordPath, QJsonObject{{"jars"_L1, jarsNow}, {"files"_L1, filesIn(folder)}});
     return failed;

@@ -2,6 +2,7 @@
 
 #include "core/Account.h"
 #include "core/EnvironmentVariables.h"
+#include "core/FileTree.h"
 #include "core/Paths.h"
 #include "launch/GameProcess.h"
 #include "launch/LaunchDryRun.h"
@@ -105,7 +106,7 @@ GameLauncher::PreparedFiles GameLauncher::prepareFiles(const FilesToPrepare &wan
         files.managedJars = managedModJars(modsDir);
     files.nativesDir = wanted.nativesDir;
     if (!wanted.sessionDir.isEmpty()) {
-        QDir(wanted.sessionDir).removeRecursively();
+        FileTree::removeTree(wanted.sessionDir);
         copyDirectoryRecursively(wanted.nativesDir, wanted.sessionDir);
         files.nativesDir = wanted.sessionDir;
         files.sessionDir = wanted.sessionDir;
@@ -263,6 +264,6 @@ void GameLauncher::removeSessionNatives()
 {
     if (m_sessionNativesDir.isEmpty())
         return;
-    QDir(m_sessionNativesDir).removeRecursively();
+    FileTree::removeTree(m_sessionNativesDir);
     m_sessionNativesDir.clear();
 }

@@ -1,5 +1,6 @@
 #include "launch/NativesSession.h"
 
+#include "core/FileTree.h"
 #include "core/Paths.h"
 #include "platform/Platform.h"
 
@@ -41,7 +42,7 @@ void removeStaleSessionFolders(const QString &nativesDir)
         const qint64 owner = sessionOwner(name);
         if (owner != QCoreApplication::applicationPid() && Platform::isProcessRunning(owner))
             continue;
-        QDir(natives.filePath(name)).removeRecursively();
+        FileTree::removeTree(natives.filePath(name));
     }
 }
 

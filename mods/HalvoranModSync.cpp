@@ -2,6 +2,7 @@
 
 #include "core/BuiltinSettings.h"
 #include "core/EnvironmentVariables.h"
+#include "core/FileTree.h"
 #include "mods/ModSetChoice.h"
 #include "mods/RemoteModsManifest.h"
 #include "net/PartFileWriter.h"
@@ -301,7 +302,7 @@ void HalvoranModSync::finish(bool ok, bool changed, const QString &summary)
         return;
     }
     m_ending = true;
-    inBackground([stagingDir] { return QDir(stagingDir).removeRecursively(); },
+    inBackground([stagingDir] { return FileTree::removeTree(stagingDir); },
                  [this, ok, changed, summary](bool) { announceEnd(ok, changed, summary); });
 }
 

@@ -17,6 +17,8 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 
+#include <utility>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -267,9 +269,17 @@ void HalvoranModSync::onSealed(const QString &unusable)
         return;
     }
     m_swapping = true;
-    inBackground([stagingDir = m_job.stagingDir, dataDir = m_dataDir,
-                  rename = m_renameFolder] { return swapInStagedSet(stagingDir, dataDir, rename); },
-                 [this](const QString &failure) { onSwapped(failure); });
+    inBackground(
+        [stagingDir = m_job.stagingDir, dataDir = m_dataDir, rename = m_renameFolder] {
+            QString note;
+            QString failure = swapInStagedSet(stagingDir, dataDir, rename, &note);
+            return std::pair(failure, note);
+        },
+        [this](const std::pair<QString, QString> &swap) {
+            if (!swap.second.isEmpty())
+                Q_EMIT progress(swap.second);
+            onSwapped(swap.first);
+        });
 }
 
 void HalvoranModSync::onSwapped(const QString &failure)

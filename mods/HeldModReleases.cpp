@@ -25,14 +25,9 @@ QMutex &listLock()
     return lock;
 }
 
-QString listPath(const QString &dataDir)
-{
-    return QDir(dataDir).filePath(u"halvoran/held-releases.json"_s);
-}
-
 QJsonArray readReleases(const QString &dataDir)
 {
-    const QString path = listPath(dataDir);
+    const QString path = heldReleasesPath(dataDir);
     const QFileInfo file(path);
     if (FileTree::isLink(file) || file.size() > listMaxBytes)
         return {};
@@ -56,6 +51,11 @@ bool sameRelease(const QJsonObject &release, const ModsManifest &set)
 }
 
 } // namespace
+
+QString heldReleasesPath(const QString &dataDir)
+{
+    return QDir(dataDir).filePath(u"halvoran/held-releases.json"_s);
+}
 
 bool rememberHeldRelease(const QString &dataDir, const ModsManifest &set, QString *error)
 {
@@ -88,7 +88,7 @@ bool rememberHeldRelease(const QString &dataDir, const ModsManifest &set, QStrin
                                 {u"jars"_s, jars}});
     while (releases.size() > maxReleases)
         releases.removeFirst();
-    const QString path = listPath(dataDir);
+    const QString path = heldReleasesPath(dataDir);
     if (FileTree::isLink(QFileInfo(path))) {
         // Writing would replace what the link points to, which is not the launcher's.
         if (error)

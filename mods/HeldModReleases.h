@@ -13,6 +13,9 @@
 //
 // Any thread; writers of one process take turns. An empty dataDir holds nothing.
 
+// Where the list of dataDir lies.
+QString heldReleasesPath(const QString &dataDir);
+
 // Adds the release of set, with its jars that have a size and a digest, unless it is listed
 // already with those jars; a release listed (same epoch, seq and id) gains the jars it lacked.
 // False, with the system's reason in error, when the list cannot be written; the list is then

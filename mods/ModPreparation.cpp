@@ -1,6 +1,7 @@
 #include "mods/ModPreparation.h"
 
 #include "core/FileTree.h"
+#include "core/PartFiles.h"
 #include "mods/ModPlacement.h"
 #include "mods/ModPrepPass.h"
 #include "mods/ModsReconciliation.h"
@@ -224,7 +225,9 @@ void tellOfUnlistedBackups(const QList<PlacedModsRecord::Aside> &asides, const M
     QDirIterator it(root, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QFileInfo file(it.next());
-        if (FileTree::isLink(file) || listed.contains(file.filePath()))
+        // A part file is what a move across disks cut short left, no jar.
+        if (FileTree::isLink(file) || listed.contains(file.filePath())
+            || PartFiles::isPartFileName(file.fileName()))
             continue;
         if (setJarSizes.contains(file.size())
             && setJarDigests.contains(fileSha256(file.filePath())))

@@ -35,12 +35,15 @@ QString newestAsideSet(const QStringList &asides)
 
 // A release deleted is still known by its jars' bytes, so the jars it placed in instances leave
 // when the set no longer applies there. While that cannot be written down the release stays,
-// and the next check's clean-up tries again.
-void removeHeldSet(const QString &setDir, const QString &dataDir)
+// and the next check's clean-up tries again. Returns why it stays, or an empty text.
+QString removeHeldSet(const QString &setDir, const QString &dataDir)
 {
-    if (ModsManifest held; ModsManifest::load(setDir, &held) && !rememberHeldRelease(dataDir, held))
-        return;
+    QString reason;
+    if (ModsManifest held;
+        ModsManifest::load(setDir, &held) && !rememberHeldRelease(dataDir, held, &reason))
+        return reason;
     FileTree::removeTree(setDir);
+    return {};
 }
 
 } // namespace
@@ -68,7 +71,7 @@ QString sealStagedSet(const QString &stagingDir, const QByteArray &manifestBody)
 }
 
 QString swapInStagedSet(const QString &stagingDir, const QString &dataDir,
-                        const FolderRename &rename)
+                        const FolderRename &rename, QString *note)
 {
     const FolderRename move = rename ? rename : [](const QString &from, const QString &to) {
         return Platform::moveEntry(from, to);
@@ -91,8 +94,11 @@ QString swapInStagedSet(const QString &stagingDir, const QString &dataDir,
         }
     }
     // Outside the lock: nobody needs the old set any more, and removing it takes a while.
-    if (hadSet)
-        removeHeldSet(aside, dataDir);
+    if (const QString reason = hadSet ? removeHeldSet(aside, dataDir) : QString();
+        !reason.isEmpty() && note)
+        *note = u"Couldn't write %1 (%2), so the previous Halvoran Client mods stay in %3 until "
+                "it can be written."_s.arg(QDir::toNativeSeparators(heldReleasesPath(dataDir)),
+                                           reason, QDir::toNativeSeparators(aside));
     return {};
 }
 

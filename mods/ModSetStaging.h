@@ -26,9 +26,11 @@ QString sealStagedSet(const QString &stagingDir, const QByteArray &manifestBody)
 // one moved in and the old one removed once its jars are in the held releases (HeldModReleases);
 // when the second move fails the old set is moved back.
 // Returns why the swap failed, or an empty text when the staged set is in place. rename null:
-// the real folder rename.
+// the real folder rename. note, when given, receives a line for the player when the staged set
+// is in place but the old one stays aside, since the held releases can't be written; the
+// clean-up of later checks tries again without a word.
 QString swapInStagedSet(const QString &stagingDir, const QString &dataDir,
-                        const FolderRename &rename = {});
+                        const FolderRename &rename = {}, QString *note = nullptr);
 
 // Removes what an earlier run left in dataDir: staging folders and previous sets moved aside,
 // each of those once its jars are in the held releases.

@@ -37,19 +37,10 @@ bool copyAll(QFile &in, QFile &out, QString *error)
         if (got < 0)
             return fail(error, in.errorString());
         if (got == 0)
-            break;
-        // A write cut short by a full disk says why only at the next one.
-        for (qint64 done = 0; done < got;) {
-            const qint64 written = out.write(chunk.constData() + done, got - done);
-            if (written <= 0)
-                return fail(error, out.errorString());
-            done += written;
-        }
+            return true;
+        if (!writeWhole(out, QByteArrayView(chunk.constData(), got), error))
+            return false;
     }
-    // Buffered bytes meet a full disk only here.
-    if (!out.flush())
-        return fail(error, out.errorString());
-    return true;
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "platform/Platform.h"
 
 #include "platform/CrossVolumeMove.h"
+#include "platform/SaveFileWrite.h"
 
 #include <QDesktopServices>
 #include <QFileInfo>
@@ -96,8 +97,8 @@ bool writeCacheFileAtomically(const QString &path, const QByteArray &data, QStri
     };
     if (!temporary.open())
         return fail(temporary.errorString());
-    if (temporary.write(data) != data.size() || !temporary.flush())
-        return fail(temporary.errorString());
+    if (QString reason; !writeWhole(temporary, data, &reason))
+        return fail(reason);
     temporary.close();
     if (temporary.error() != QFileDevice::NoError)
         return fail(temporary.errorString());

@@ -19,6 +19,26 @@ bool syncToDisk(QFileDevice &file)
 #endif
 }
 
+bool writeWhole(QFileDevice &file, QByteArrayView data, QString *error)
+{
+    const auto fail = [&file, error] {
+        if (error)
+            *error = file.errorString();
+        return false;
+    };
+    for (qsizetype done = 0; done < data.size();) {
+        const qint64 written = file.write(data.data() + done, data.size() - done);
+        if (written <= 0)
+            return fail();
+        done += written;
+    }
+    // Buffered bytes meet a full disk only at the flush; one cut short keeps the rest, and the
+    // next one says why it can't go.
+    if (!file.flush() && !file.flush())
+        return fail();
+    return true;
+}
+
 bool writeThroughSaveFile(const QString &path, const QByteArray &data, bool ownerOnly,
                           QString *error)
 {
@@ -37,8 +57,8 @@ bool writeThroughSaveFile(const QString &path, const QByteArray &data, bool owne
         return fail(file.errorString());
     // Small writes only land in the buffer: their failure shows at the flush, which commit()
     // would swallow.
-    if (file.write(data) != data.size() || !file.flush())
-        return fail(file.errorString());
+    if (QString reason; !writeWhole(file, data, &reason))
+        return fail(reason);
     // The save file only tries to sync and ignores the answer; here a failed sync fails the
     // write.
     if (!syncToDisk(file))

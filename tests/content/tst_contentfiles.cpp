@@ -277,6 +277,32 @@ private Q_SLOTS:
         QCOMPARE(InstanceFixtures::filesBelow(game), before);
     }
 
+    // Catches an update whose old file can't come back from the trash (its name taken again
+    // meanwhile) staying silent about it: the player learns why and where the file stays, and
+    // neither file is touched.
+    void movingBackSaysWhereTheFileStays()
+    {
+        TestEnvironment environment;
+        const QString jar = environment.writeFile(u"game/mods/x.jar"_s, "old");
+        const ContentTrash trash(environment.path(u"game"_s),
+                                 [] { return QDateTime(QDate(2025, 1, 1), QTime(0, 0)); });
+        QString trashed;
+        QVERIFY(trash.moveIn(jar, &trashed));
+        environment.writeFile(u"game/mods/x.jar"_s, "someone's new x");
+
+        QString error;
+        QVERIFY(!ContentTrash::moveBack(trashed, jar, &error));
+        QCOMPARE(error, u"x.jar couldn't be put back (%1); it stays in %2"_s.arg(
+                            QString::fromLocal8Bit(std::strerror(EEXIST)),
+                            QDir::toNativeSeparators(trash.stampFolder())));
+        QCOMPARE(InstanceFixtures::fileContent(jar), "someone's new x");
+        QCOMPARE(InstanceFixtures::fileContent(trashed), "old");
+
+        QVERIFY(QFile::remove(jar));
+        QVERIFY(ContentTrash::moveBack(trashed, jar));
+        QCOMPARE(InstanceFixtures::fileContent(jar), "old");
+    }
+
     void trashTakesFolders()
     {
         TestEnvironment environment;

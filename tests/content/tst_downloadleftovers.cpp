@@ -1,5 +1,6 @@
-// The start-up clean-up of downloads: it takes only the launcher's own abandoned part files, and
-// a player's "*.part" files survive any number of starts in every folder it looks at.
+// The start-up clean-up of downloads and moves across disks: it takes only the launcher's own
+// abandoned part files, and a player's "*.part" files survive any number of starts in every
+// folder it looks at.
 #include "InstanceFixtures.h"
 #include "TestEnvironment.h"
 #include "content/DownloadLeftovers.h"
@@ -67,6 +68,10 @@ struct World {
                 u"data/instances/Survival/minecraft/saves/Castle/datapacks"_s,
                 u"data/instances/Survival/minecraft/mods/sub"_s,
                 u"data/instances/Survival/minecraft/config"_s,
+                u"data/instances/Survival/minecraft/.halvoran-trash/20250101-000000"_s,
+                u"data/instances/Survival/minecraft/.halvoran-removed-mods/20250101-000000"_s,
+                u"data/instances/Survival/minecraft/.halvoran-removed-mods/20250101-000000/old"_s,
+                u"data/instances/Survival/.halvoran-managed/mods"_s,
                 u"data/libraries/org/lwjgl/lwjgl/3.3.3"_s,
                 u"data/assets/objects/ab"_s,
                 u"data/versions/1.21.11"_s,
@@ -141,6 +146,31 @@ private Q_SLOTS:
                                << u"Castle/datapacks"_s;
         QTest::newRow("game folder") << u"data/instances/Survival/minecraft"_s << u"mods"_s;
         QTest::newRow("instance folder") << u"data/instances/Survival"_s << u"minecraft/mods"_s;
+        QTest::newRow("trash") << u"data/instances/Survival/minecraft/.halvoran-trash"_s
+                               << u"20250101-000000"_s;
+        QTest::newRow("stamp folder of the jars taken out")
+            << u"data/instances/Survival/minecraft/.halvoran-removed-mods/20250101-000000"_s
+            << u"old"_s;
+        QTest::newRow("managed mods")
+            << u"data/instances/Survival/.halvoran-managed"_s << u"mods"_s;
+    }
+
+    // Catches the clean-up following a link of a part file's name in the launcher's own folders:
+    // what it leads to is the player's, and the link itself is left as it is.
+    void leavesALinkOfAPartFileName()
+    {
+        World world;
+        const QString mine = world.environment.path(u"elsewhere/mine.jar"_s);
+        InstanceFixtures::writeFile(mine, "mine");
+        InstanceFixtures::setModified(mine, QDateTime::currentDateTimeUtc().addSecs(-2 * 3600));
+        const QString link = world.environment.path(
+            u"data/instances/Survival/minecraft/.halvoran-trash/20250101-000000/"_s
+            + u".halvoran-1111111111111111.part"_s);
+        World::link(mine, link);
+
+        world.start();
+        QVERIFY(QFileInfo(link).isSymLink());
+        QCOMPARE(InstanceFixtures::fileContent(mine), "mine");
     }
     void leavesWhatALinkLeadsTo()
     {

@@ -21,6 +21,8 @@
 #include <optional>
 
 #include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -63,6 +65,24 @@ void makeTreePastThePathLimit(const QString &folder)
         qFatal("cannot make the deep test tree in %s", qPrintable(folder));
     ::close(file);
     ::close(at);
+}
+
+// Marks folder immutable, or unmarks it: no program, root's included, may then rename or
+// remove it. False when the file system or the user's rights don't allow the mark.
+bool setImmutable(const QString &folder, bool on)
+{
+    const int fd =
+        ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    int flags = 0;
+    bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    if (done) {
+        flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+        done = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    }
+    ::close(fd);
+    return done;
 }
 
 } // namespace
@@ -275,6 +295,66 @@ private Q_SLOTS:
         QCoreApplication::processEvents();
         QVERIFY(!reported);
         QCOMPARE(InstanceFixtures::treeHash(environment.root()), before);
+    }
+
+    // Catches a Delete or Reset that can't take the folder away and drops the system's reason:
+    // the player is told what the system said, and nothing changed. A name too long for its
+    // aside name fails anywhere; a folder marked immutable stands for one a program holds open.
+    void takingAwayThatFailsSaysWhy_data()
+    {
+        QTest::addColumn<bool>("reset");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("held"); // the folder is marked immutable
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("delete, aside name too long")
+            << false << QString(240, u'p') << false << u"File name too long"_s;
+        QTest::newRow("delete, folder held")
+            << false << u"Pack"_s << true << u"Operation not permitted"_s;
+        QTest::newRow("reset, folder held")
+            << true << u"minecraft"_s << true << u"Operation not permitted"_s;
+    }
+    void takingAwayThatFailsSaysWhy()
+    {
+        QFETCH(bool, reset);
+        QFETCH(QString, name);
+        QFETCH(bool, held);
+        QFETCH(QString, reason);
+        TestEnvironment environment;
+        Paths::setDataDir(environment.dataDir());
+        const QString folder =
+            reset ? environment.path(u"instances/Pack/"_s + name)
+                  : InstanceFixtures::makeOwnInstance(Instances::instancesDir(), name, "name=x\n");
+        InstanceFixtures::writeFile(folder + u"/saves/World/level.dat"_s, "level");
+        Paths::defaultGameDir();
+        if (held && !setImmutable(folder, true))
+            QSKIP("the file system or this user can't mark a folder immutable");
+        const auto release = qScopeGuard([&folder, held] {
+            if (held)
+                setImmutable(folder, false);
+        });
+        // A reset makes its empty folder beside the folder first, and takes it away again.
+        const QString parent = QFileInfo(folder).path();
+        const QStringList besideBefore = InstanceFixtures::entryNames(parent);
+        const QByteArray before = InstanceFixtures::treeHash(folder);
+
+        QObject context;
+        bool reported = false;
+        const auto done = [&](bool, const QString &) { reported = true; };
+        QString error;
+        if (reset) {
+            QVERIFY(!Instances::emptyFolderInBackground(folder, &context, done, &error));
+            QCOMPARE(error,
+                     u"Some files in %1 couldn't be removed (%2). Close any program that "
+                     u"uses them and try again."_s.arg(QDir::toNativeSeparators(folder), reason));
+        } else {
+            QVERIFY(!Instances::removeInBackground(ownRecord(name), &context, done, &error));
+            QCOMPARE(error, u"Couldn't delete x (%1). Close anything using its files and try "
+                            u"again."_s.arg(reason));
+        }
+        QCoreApplication::processEvents();
+        QVERIFY(!reported);
+        QCOMPARE(InstanceFixtures::entryNames(parent), besideBefore);
+        QCOMPARE(InstanceFixtures::treeHash(folder), before);
     }
 
     // Catches the aside folders of a killed process staying on the disk for ever, and a clean-up

@@ -97,6 +97,23 @@ private Q_SLOTS:
         otherLauncher.kill();
         otherLauncher.waitForFinished();
     }
+
+    // Catches the clean-up emptying a player's folder that a link of a stale session's name
+    // leads to: the link goes as a link.
+    void cleanupRemovesALinkAsALink()
+    {
+        TestEnvironment environment;
+        Paths::setDataDir(environment.dataDir());
+        const QString natives = Paths::nativesDir();
+        environment.writeFile(u"mine/world/level.dat"_s, "precious");
+        const QString stale = u"1.21.11.sess%1-1"_s.arg(endedProcessId());
+        QVERIFY(QDir().mkpath(natives));
+        QVERIFY(QFile::link(environment.path(u"mine"_s), natives + u'/' + stale));
+
+        GameLauncher::cleanupStaleSessions();
+        QVERIFY(!QFileInfo(natives + u'/' + stale).isSymLink());
+        QCOMPARE(readAll(environment.path(u"mine/world/level.dat"_s)), "precious");
+    }
 };
 
 QTEST_GUILESS_MAIN(NativesSessionTest)

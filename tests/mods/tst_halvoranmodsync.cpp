@@ -695,6 +695,34 @@ private slots:
         QCOMPARE(world.leftovers(), QStringList());
     }
 
+    // Catches set updates that leave one more previous set behind, each without a word, while
+    // the held releases can't be written: each update says so once, naming where the set stays;
+    // the clean-up at the start of the next check tries again without a line.
+    void previousSetKeptAsideIsSaidOnce()
+    {
+        SyncWorld world;
+        QVERIFY(world.installFixtureSet());
+        const QString list = QDir(world.dataDir()).filePath(u"halvoran/held-releases.json"_s);
+        QVERIFY(QDir().mkpath(list + u"/blocked"_s));
+        for (int seq : {8, 9}) {
+            world.serveManifest(withJsonValue(world.manifest(), u"release/seq"_s, seq));
+            world.lines.clear();
+            QVERIFY(world.runCheck());
+            QCOMPARE(world.outcome().changed, true);
+            const QStringList leftovers = world.leftovers();
+            QCOMPARE(leftovers.size(), seq - 7);
+            const QStringList told = world.lines.filter(u"held-releases.json"_s);
+            QCOMPARE(told.size(), 1);
+            QVERIFY2(told.constFirst().startsWith(u"Couldn't write %1 ("_s.arg(list)),
+                     qPrintable(told.constFirst()));
+            QVERIFY2(told.constFirst().endsWith(
+                         u"), so the previous Halvoran Client mods stay in %1 until it can be "
+                         u"written."_s.arg(
+                             QDir(world.dataDir()).filePath(u"halvoran/"_s + leftovers.last()))),
+                     qPrintable(told.constFirst()));
+        }
+    }
+
     // Catches a clean-up that deletes the only set left: a previous set put aside by a swap that
     // could not move it back becomes the set again, the newest one when there are several.
     void restoresTheNewestSetPutAside()

@@ -1077,6 +1077,19 @@ private slots:
                    writeRecord(world, {claimOf(u"sodium-0.6.13.jar"_s, sodiumJar())});
                })
             << u"1.21.4"_s << QStringList() << QStringList{setJarsOut.last(), unlisted};
+        // A move across disks cut short leaves a part file beside its target: no jar to count.
+        QTest::newRow("beside part files of moves cut short")
+            << ArrangeWithdrawal([](const ModWorld &world) {
+                   world.put(world.modsDir(), u"sodium-0.6.13.jar"_s, sodiumJar());
+                   world.put(world.removedDir(), u"20250101-000000/"_s + playersSodium,
+                             jarFor(u"sodium"_s, u"0.6.0+mc1.21.4"_s, u"1.21.4"_s));
+                   for (const QString &part :
+                        {u"20250101-000000/.halvoran-0123456789abcdef.part"_s,
+                         u"20250101-000000/old/.halvoran-00000000000000ff.part"_s})
+                       world.put(world.removedDir(), part, "half a jar");
+                   writeRecord(world, {claimOf(u"sodium-0.6.13.jar"_s, sodiumJar())});
+               })
+            << u"1.21.4"_s << QStringList() << QStringList{setJarsOut.last(), unlisted};
     }
 
     // Catches the player's own jars staying in the backup folder once the set that took them

@@ -118,17 +118,32 @@ private Q_SLOTS:
     }
 
     // A full disk once replaced the file with an empty one and reported success: the buffered
-    // bytes only failed on their way out inside the commit.
+    // bytes only failed on their way out inside the commit. A disk that fills up half-way
+    // through the write once said "Unknown error": the system's reason is asked for.
     void fullDiskKeepsTheOldFile_data()
     {
         QTest::addColumn<Platform::FileAccess>("access");
         QTest::addColumn<qsizetype>("size");
         QTest::addColumn<bool>("cache"); // written as a cache file, which the access does not touch
-        QTest::newRow("small, buffered") << Platform::FileAccess::Default << qsizetype(31) << false;
+        QTest::addColumn<qint64>("room"); // bytes that still fit
+        QTest::newRow("small, buffered")
+            << Platform::FileAccess::Default << qsizetype(31) << false << qint64(0);
         QTest::newRow("large, written through")
-            << Platform::FileAccess::Default << qsizetype(1 << 20) << false;
-        QTest::newRow("owner-only") << Platform::FileAccess::OwnerOnly << qsizetype(31) << false;
-        QTest::newRow("cache file") << Platform::FileAccess::Default << qsizetype(31) << true;
+            << Platform::FileAccess::Default << qsizetype(1 << 20) << false << qint64(0);
+        QTest::newRow("owner-only")
+            << Platform::FileAccess::OwnerOnly << qsizetype(31) << false << qint64(0);
+        QTest::newRow("cache file")
+            << Platform::FileAccess::Default << qsizetype(31) << true << qint64(0);
+        QTest::newRow("small, cut short")
+            << Platform::FileAccess::Default << qsizetype(31) << false << qint64(16);
+        QTest::newRow("large, cut short")
+            << Platform::FileAccess::Default << qsizetype(1 << 20) << false << qint64(4096);
+        QTest::newRow("owner-only, cut short")
+            << Platform::FileAccess::OwnerOnly << qsizetype(1 << 20) << false << qint64(4096);
+        QTest::newRow("cache file, cut short")
+            << Platform::FileAccess::Default << qsizetype(31) << true << qint64(16);
+        QTest::newRow("large cache file, cut short")
+            << Platform::FileAccess::Default << qsizetype(1 << 20) << true << qint64(4096);
     }
 
     void fullDiskKeepsTheOldFile()
@@ -136,10 +151,11 @@ private Q_SLOTS:
         QFETCH(Platform::FileAccess, access);
         QFETCH(qsizetype, size);
         QFETCH(bool, cache);
+        QFETCH(qint64, room);
         TestEnvironment environment;
         const QByteArray old = "{\"old\": \"content\"}\n";
         const QString path = environment.writeFile(u"store.json"_s, old);
-        const std::optional<QByteArray> report = runWithFileSizeLimit(0, [&] {
+        const std::optional<QByteArray> report = runWithFileSizeLimit(room, [&] {
             QString error;
             const QByteArray data(size, 'x');
             const bool written = cache ? Platform::writeCacheFileAtomically(path, data, &error)
@@ -147,8 +163,7 @@ private Q_SLOTS:
             return written ? QByteArray("written") : error.toUtf8();
         });
         QVERIFY(report);
-        QVERIFY2(*report != "written", "a failed write reported success");
-        QVERIFY(!report->isEmpty());
+        QCOMPARE(QString::fromUtf8(*report), systemReason(EFBIG));
         QCOMPARE(readAll(path), old);
         QCOMPARE(QDir(environment.root()).entryList({u"store.json*"_s}, QDir::Files | QDir::Hidden),
                  QStringList{u"store.json"_s});

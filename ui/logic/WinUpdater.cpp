@@ -1,5 +1,6 @@
 #include "core/BuiltinSettings.h"
 #include "core/EnvironmentVariables.h"
+#include "core/FileTree.h"
 #include "net/Downloader.h"
 #include "net/HttpFetch.h"
 #include "platform/Platform.h"
@@ -38,12 +39,8 @@ void removeEarlierUpdateFolders()
     const QDir temporary = temporaryFolder();
     const QFileInfoList earlier = temporary.entryInfoList({QString(updateFolderPrefix) + u'*'},
                                                           QDir::Dirs | QDir::NoDotAndDotDot);
-    for (const QFileInfo &folder : earlier) {
-        if (folder.isSymLink())
-            QFile::remove(folder.filePath());
-        else
-            QDir(folder.filePath()).removeRecursively();
-    }
+    for (const QFileInfo &folder : earlier)
+        FileTree::removeTree(folder.filePath());
 }
 
 // The updater of this program. busy covers a feed check and an installer download alike, so
@@ -186,7 +183,7 @@ void WinUpdater::download(const QUrl &installerUrl, const QString &installerSha2
             [this, downloader, installerPath, folder](bool ok, const QString &failure) {
                 downloader->deleteLater();
                 if (!ok)
-                    QDir(folder).removeRecursively();
+                    FileTree::removeTree(folder);
                 onDownloaded(ok, failure, installerPath);
             });
     downloader->start(1);

@@ -56,7 +56,8 @@ struct ContentTabRig {
                 browseOpened.append({browseTab, id});
             },
             .loadImage = {},
-            .reloadShown = [this] { tab->reload(); },
+            // The tab may be gone when work it started ends.
+            .reloadShown = [this] { if (tab) tab->reload(); },
             .kindChanged = {},
             .contentRemoved = {},
             .projectsLearned = {},

@@ -8,11 +8,13 @@
 #include <QAction>
 #include <QDir>
 #include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
@@ -114,13 +116,42 @@ private Q_SLOTS:
         QVERIFY(QFileInfo::exists(jar));
 
         buttonsWithToolTip(tab, removeTip).first()->click();
-        QCOMPARE(rig.toasts, QStringList{u"Removed x (kept in .halvoran-trash)"_s});
+        QTRY_COMPARE(rig.toasts, QStringList{u"Removed x (kept in .halvoran-trash)"_s});
         QVERIFY(!QFileInfo::exists(jar));
         const QStringList trashed = filesBelow(rig.instance.gameDir + u"/.halvoran-trash"_s);
         QCOMPARE(trashed.size(), 1);
         QVERIFY(trashed.first().endsWith("/x.jar"_L1));
         QVERIFY(labelTexts(tab).contains(u"No mods yet"_s));
         QCOMPARE(tab.tabs()->counts.first(), 0);
+    }
+
+    // Catches a removal that copies a file on another disk into the trash on the window's
+    // thread: the press returns before the removal is told, the tell comes through the event
+    // loop, and it comes even when the tab it was pressed in is gone by then. /dev/shm, where
+    // there is one, plays the other disk, a link to it the player's mods folder.
+    void removalRunsOnAWorker()
+    {
+        ContentTabRig rig;
+        rig.offline = true;
+        QTemporaryDir other(u"/dev/shm/tst_contenttab-XXXXXX"_s);
+        QVERIFY(QDir().mkpath(rig.instance.gameDir));
+        if (other.isValid())
+            QVERIFY(QFile::link(other.path(), rig.instance.gameDir + u"/mods"_s));
+        const QByteArray bytes(8 * 1024 * 1024, 'j');
+        const QString jar = rig.write(u"mods/x.jar"_s, bytes);
+        ContentTab &tab = rig.open();
+        QWidget window;
+        tab.setParent(&window);
+        buttonsWithToolTip(tab, removeTip).first()->click();
+        QCOMPARE(rig.toasts, QStringList());
+        rig.tab.reset();
+        QTRY_COMPARE(rig.toasts, QStringList{u"Removed x (kept in .halvoran-trash)"_s});
+        QVERIFY(!QFileInfo::exists(jar));
+        const QStringList trashed = filesBelow(rig.instance.gameDir + u"/.halvoran-trash"_s);
+        QCOMPARE(trashed.size(), 1);
+        QFile moved(rig.instance.gameDir + u"/.halvoran-trash/"_s + trashed.first());
+        QVERIFY(moved.open(QIODevice::ReadOnly));
+        QCOMPARE(moved.readAll(), bytes);
     }
 
     // While the game runs nothing changes on disk: the controls are locked, and an action that
@@ -158,9 +189,9 @@ private Q_SLOTS:
         const QStringList before = filesBelow(rig.instance.gameDir);
         switches(tab).first()->click();
         buttonsWithToolTip(tab, removeTip).first()->click();
-        QCOMPARE(rig.toasts,
-                 (QStringList{u"Couldn't change x.jar: x.jar.disabled is already there"_s,
-                              u"Couldn't remove x.jar: the trash folder can't be created"_s}));
+        QTRY_COMPARE(rig.toasts,
+                     (QStringList{u"Couldn't change x.jar: x.jar.disabled is already there"_s,
+                                  u"Couldn't remove x.jar: the trash folder can't be created"_s}));
         QCOMPARE(filesBelow(rig.instance.gameDir), before);
     }
 

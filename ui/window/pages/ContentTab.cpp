@@ -301,14 +301,29 @@ void ContentTab::removeFile(const QString &path, const QString &gameDir)
         m_host.toast(tr("Close Minecraft first."));
         return;
     }
-    QString reason;
-    if (ContentTrash(gameDir).moveIn(path, nullptr, &reason))
-        m_host.toast(tr("Removed %1 (kept in .halvoran-trash)").arg(contentDisplayName(path)));
-    else
-        m_host.toast(tr("Couldn't remove %1: %2").arg(fileName(path), reason));
-    reload();
-    if (m_host.contentRemoved)
-        m_host.contentRemoved(instance.id);
+    // A file on another disk than its game folder is copied into the trash, which may take
+    // long. The window outlives this tab, and the end is told to whichever tab is shown then.
+    struct Outcome {
+        bool moved = false;
+        QString reason;
+    };
+    runInBackground<Outcome>(
+        window(),
+        [path, gameDir] {
+            Outcome outcome;
+            outcome.moved = ContentTrash(gameDir).moveIn(path, nullptr, &outcome.reason);
+            return outcome;
+        },
+        [path, id = instance.id, toast = m_host.toast, reloadShown = m_host.reloadShown,
+         contentRemoved = m_host.contentRemoved](const Outcome &outcome) {
+            toast(outcome.moved
+                      ? tr("Removed %1 (kept in .halvoran-trash)").arg(contentDisplayName(path))
+                      : tr("Couldn't remove %1: %2").arg(fileName(path), outcome.reason));
+            if (reloadShown)
+                reloadShown();
+            if (contentRemoved)
+                contentRemoved(id);
+        });
 }
 
 void ContentTab::updateFile(const QString &path, const QJsonObject &version)

@@ -23,7 +23,7 @@ class PillTabs;
 // The content tab of the instance page: four pill tabs (mods, resource packs, shaders, data
 // packs) with their counts, a search field, and the list of the shown kind's files of the
 // current instance, one ContentRow each, whose switch, Update and Remove act here (Remove moves
-// the file into the trash). For the main
+// the file into the trash, on a worker: on another disk that is a copy). For the main
 // instance the mods start with the managed mod set's header. Everything is refused while the
 // instance's game runs; an instance still in the previous launcher's folder is read-only.
 //
