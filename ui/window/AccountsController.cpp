@@ -49,16 +49,17 @@ void AccountsController::signIn()
 {
     // A second sign-in while one waits is refused at once; the lock stays the waiting one's.
     const bool locks = !m_auth.isSignInWaiting();
+    const QString waiting = tr("Waiting for Microsoft sign-in…");
     if (locks)
-        emit signInWaiting(true);
-    emit statusChanged(tr("Waiting for Microsoft sign-in…"), StatusKind::Working);
+        emit signInWaiting(true, waiting);
+    emit statusChanged(waiting, StatusKind::Working);
     emit consoleLine(u"Waiting for Microsoft sign-in in your browser"_s);
     m_auth.signIn([this, alive = QPointer<AccountsController>(this),
                    locks](bool ok, const Account &signedIn, bool saved, const QString &error) {
         if (!alive)
             return;
         if (locks)
-            emit signInWaiting(false);
+            emit signInWaiting(false, QString());
         finishSignIn(ok, signedIn, saved, error);
     });
 }

@@ -77,9 +77,9 @@ public:
     bool shownSkinSlim() const { return m_shownSkinSlim; }
 
 Q_SIGNALS:
-    // A sign-in waits for the browser (true) or has ended (false); the window's buttons lock
-    // meanwhile.
-    void signInWaiting(bool waiting);
+    // A sign-in waits for the browser (true, with the status's words meanwhile) or has ended
+    // (false); the window's buttons lock meanwhile.
+    void signInWaiting(bool waiting, const QString &words);
     void statusChanged(const QString &text, StatusKind kind);
     void toastRequested(const QString &text);
     void consoleLine(const QString &line);

@@ -26,7 +26,9 @@ void HomeWindow::connectAccounts()
     accounts->confirmRemoval = [this](const QString &name) { return confirmAccountRemoval(name); };
     connect(&play(), &PlayController::attemptEnded, accounts, &AccountsController::applyHeldSignIn);
     connect(accounts, &AccountsController::signInWaiting, this,
-            [this](bool waiting) { m_locks.set(BusyLocks::Reason::SignIn, waiting); });
+            [this](bool waiting, const QString &words) {
+                m_locks.set(m_signInHold, waiting, words);
+            });
     connect(accounts, &AccountsController::statusChanged, this,
             [this](const QString &text, StatusKind kind) { m_status->setStatus(text, kind); });
     connect(accounts, &AccountsController::toastRequested, m_status.get(),
