@@ -45,7 +45,9 @@ public:
 
     // The store again, keeping this run's tokens.
     void reload();
+    // Starts the browser sign-in; while one waits, a second is refused with a toast.
     void signIn();
+    bool isSignInWaiting() const { return m_signInWaiting; }
     // The sign-in's result: the account becomes current, or the failure is shown. While the
     // current account must not change, a successful sign-in is listed and held instead.
     void finishSignIn(bool ok, const Account &signedIn, bool saved, const QString &error);
@@ -113,4 +115,5 @@ private:
     QImage m_shownSkin;
     bool m_shownSkinSlim = false;
     std::optional<HeldSignIn> m_heldSignIn;
+    bool m_signInWaiting = false;
 };
