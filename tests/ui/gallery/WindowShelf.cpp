@@ -84,8 +84,11 @@ QImage secondSignInRefused()
     window.showPage(PageKey::accounts);
     Platform::setOpenUrlHook([](const QUrl &) { return true; });
     window.onSignIn();
-    window.onSignIn();
     Platform::setOpenUrlHook({});
+    // The toast is placed in the window as it is shown.
+    if (shotOfShownWindow(window, QSize(960, 640)).isNull())
+        return QImage();
+    window.onSignIn();
     return shotOfShownWindow(window, QSize(960, 640));
 }
 
