@@ -1,9 +1,39 @@
 #include "ui/logic/BusyLocks.h"
 
-void BusyLocks::set(Reason reason, bool held)
+#include <algorithm>
+
+BusyLocks::Hold BusyLocks::hold(const QString &words)
 {
     const bool before = anyHeld();
-    m_held = held ? m_held | bit(reason) : m_held & ~bit(reason);
-    if (anyHeld() != before && onChanged)
-        onChanged(anyHeld());
+    m_holds.append({++m_lastHold, words});
+    if (!before && onChanged)
+        onChanged(true);
+    return m_lastHold;
+}
+
+void BusyLocks::release(Hold hold)
+{
+    const qsizetype removed =
+        m_holds.removeIf([hold](const Held &held) { return held.hold == hold; });
+    if (removed > 0 && !anyHeld() && onChanged)
+        onChanged(false);
+}
+
+void BusyLocks::set(Hold &held, bool wanted, const QString &words)
+{
+    if (wanted == (held != noHold))
+        return;
+    if (wanted) {
+        held = hold(words);
+    } else {
+        release(held);
+        held = noHold;
+    }
+}
+
+QString BusyLocks::newestWords() const
+{
+    const auto newest = std::find_if(m_holds.crbegin(), m_holds.crend(),
+                                     [](const Held &held) { return !held.words.isEmpty(); });
+    return newest == m_holds.crend() ? QString() : newest->words;
 }

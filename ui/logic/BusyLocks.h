@@ -1,27 +1,40 @@
 #pragma once
 
+#include <QList>
+#include <QString>
+
 #include <functional>
 
-// The reasons that lock the main window's sign-in and page buttons. Each reason is taken and let
-// go by its own owner, and the buttons are free only while none is held: a game that ends
-// during a sign-in leaves the sign-in's lock alone. A reason is held or not, so taking it again
-// or letting it go twice changes nothing. GUI thread.
+// The tasks that lock the main window's sign-in and page buttons, and the words that say why.
+// Each task takes a hold of its own and lets go of that one only: a game that ends during a
+// sign-in leaves the sign-in's hold alone, and a deletion that ends leaves a reset of another
+// instance holding. The buttons are free only while no hold is left. GUI thread.
 class BusyLocks
 {
 public:
-    enum class Reason : unsigned char { Launch, SignIn, Removal, Redownload };
+    // A task's hold; noHold stands for none taken.
+    using Hold = quint64;
+    static constexpr Hold noHold = 0;
 
-    // Told when the first reason is taken and when the last one is let go.
+    // Told when the first hold is taken and when the last one is let go.
     std::function<void(bool anyHeld)> onChanged;
 
-    void hold(Reason reason) { set(reason, true); }
-    void release(Reason reason) { set(reason, false); }
-    // hold or release, for owners that report a bool.
-    void set(Reason reason, bool held);
-    bool anyHeld() const { return m_held != 0; }
+    // words: what the status says while the task holds the window (may be empty).
+    Hold hold(const QString &words);
+    // Letting go of noHold, or of a hold let go before, changes nothing.
+    void release(Hold hold);
+    // Takes a hold into held, or lets go of the one held, for owners that report a bool.
+    void set(Hold &held, bool wanted, const QString &words);
+    bool anyHeld() const { return !m_holds.isEmpty(); }
+    // The words of the newest hold that has some; empty when none has.
+    QString newestWords() const;
 
 private:
-    static unsigned bit(Reason reason) { return 1U << unsigned(reason); }
+    struct Held {
+        Hold hold;
+        QString words;
+    };
 
-    unsigned m_held = 0;
+    QList<Held> m_holds; // oldest first
+    Hold m_lastHold = noHold;
 };

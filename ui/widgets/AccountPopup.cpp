@@ -18,7 +18,7 @@ AccountPopup::AccountPopup(QWidget *parent)
 
 AccountPopup::~AccountPopup() = default;
 
-void AccountPopup::setEntries(const QList<SwitcherEntry> &entries)
+void AccountPopup::setEntries(const QList<SwitcherEntry> &entries, bool signInWaiting)
 {
     clearLayout(layout);
     addSectionTitle(QObject::tr("Accounts"), QMargins(8, 2, 0, 4));
@@ -32,7 +32,14 @@ void AccountPopup::setEntries(const QList<SwitcherEntry> &entries)
     }
 
     addDivider();
-    addActionRow(u"plus"_s, QObject::tr("Add account"))->onClick = [this] { closeThenCall(onAdd); };
+    HoverRow *add = addActionRow(u"plus"_s, QObject::tr("Add account"));
+    add->onClick = [this] { closeThenCall(onAdd); };
+    if (signInWaiting) {
+        add->setEnabled(false);
+        add->toolTipText = [] {
+            return QObject::tr("Sign-in already in progress. Finish it in your browser.");
+        };
+    }
     addActionRow(u"user"_s, QObject::tr("Manage accounts"))->onClick = [this] { closeThenCall(onManage); };
     adjustSize();
 }

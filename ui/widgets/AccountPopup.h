@@ -27,8 +27,9 @@ public:
     explicit AccountPopup(QWidget *parent);
     ~AccountPopup() override;
 
-    // Rebuilds the content; the old rows are deleted on the next pass of the event loop.
-    void setEntries(const QList<SwitcherEntry> &entries);
+    // Rebuilds the content; the old rows are deleted on the next pass of the event loop. While
+    // signInWaiting, "Add account" is disabled and says why.
+    void setEntries(const QList<SwitcherEntry> &entries, bool signInWaiting = false);
 
     std::function<void(const QString &)> onPick;
     std::function<void()> onAdd;

@@ -47,18 +47,24 @@ void AccountsController::reload()
 
 void AccountsController::signIn()
 {
-    // A second sign-in while one waits is refused at once; the lock stays the waiting one's.
-    const bool locks = !m_auth.isSignInWaiting();
-    if (locks)
-        emit signInWaiting(true);
-    emit statusChanged(tr("Waiting for Microsoft sign-in…"), StatusKind::Working);
+    // The browser already waits for the player: a second sign-in is no failure, and the wait's
+    // words and lock stay as they are.
+    if (m_signInWaiting) {
+        emit toastRequested(tr("Sign-in already in progress. Finish it in your browser."));
+        emit consoleLine(u"Sign-in already in progress; the browser still waits for it"_s);
+        return;
+    }
+    const QString waiting = tr("Waiting for Microsoft sign-in…");
+    m_signInWaiting = true;
+    emit signInWaiting(true, waiting);
+    emit statusChanged(waiting, StatusKind::Working);
     emit consoleLine(u"Waiting for Microsoft sign-in in your browser"_s);
-    m_auth.signIn([this, alive = QPointer<AccountsController>(this),
-                   locks](bool ok, const Account &signedIn, bool saved, const QString &error) {
+    m_auth.signIn([this, alive = QPointer<AccountsController>(this)](
+                      bool ok, const Account &signedIn, bool saved, const QString &error) {
         if (!alive)
             return;
-        if (locks)
-            emit signInWaiting(false);
+        m_signInWaiting = false;
+        emit signInWaiting(false, QString());
         finishSignIn(ok, signedIn, saved, error);
     });
 }

@@ -45,7 +45,9 @@ public:
 
     // The store again, keeping this run's tokens.
     void reload();
+    // Starts the browser sign-in; while one waits, a second is refused with a toast.
     void signIn();
+    bool isSignInWaiting() const { return m_signInWaiting; }
     // The sign-in's result: the account becomes current, or the failure is shown. While the
     // current account must not change, a successful sign-in is listed and held instead.
     void finishSignIn(bool ok, const Account &signedIn, bool saved, const QString &error);
@@ -77,9 +79,9 @@ public:
     bool shownSkinSlim() const { return m_shownSkinSlim; }
 
 Q_SIGNALS:
-    // A sign-in waits for the browser (true) or has ended (false); the window's buttons lock
-    // meanwhile.
-    void signInWaiting(bool waiting);
+    // A sign-in waits for the browser (true, with the status's words meanwhile) or has ended
+    // (false); the window's buttons lock meanwhile.
+    void signInWaiting(bool waiting, const QString &words);
     void statusChanged(const QString &text, StatusKind kind);
     void toastRequested(const QString &text);
     void consoleLine(const QString &line);
@@ -113,4 +115,5 @@ private:
     QImage m_shownSkin;
     bool m_shownSkinSlim = false;
     std::optional<HeldSignIn> m_heldSignIn;
+    bool m_signInWaiting = false;
 };

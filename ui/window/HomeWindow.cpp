@@ -70,7 +70,7 @@ HomeWindow::HomeWindow(QWidget *parent)
       m_mock(qEnvironmentVariableIsSet(EnvironmentVariables::mock)),
       m_accounts(m_microsoftAuth, m_skinService, m_mock, this),
       m_console([this] { return m_accounts.secrets() + m_wallet.secretTokens(); }, this),
-      m_status(std::make_unique<StatusController>(this)),
+      m_status(std::make_unique<StatusController>(this, &m_locks)),
       m_games(std::make_unique<GamesController>(m_wallet, *m_status, m_console)),
       m_modSync(std::make_unique<HalvoranModSync>(
           &m_network, Paths::dataDir(), QCoreApplication::applicationDirPath() + "/halvoran"_L1)),

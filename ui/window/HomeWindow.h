@@ -274,8 +274,11 @@ private:
     DiscordLink m_discordLink;
     HalvoranWallet m_wallet;
     const bool m_mock;
-    // Why the sign-in and page buttons are locked: each task holds and lets go its own reason.
+    // Why the sign-in and page buttons are locked: each task holds and lets go its own hold.
     BusyLocks m_locks;
+    // The holds of the tasks that report a bool; the launch's progress speaks for itself.
+    BusyLocks::Hold m_launchHold = BusyLocks::noHold;
+    BusyLocks::Hold m_signInHold = BusyLocks::noHold;
 
     AccountsController m_accounts;
     // Reads the accounts' and the wallet's tokens; the game runs lend theirs while they exist.

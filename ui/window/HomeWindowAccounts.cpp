@@ -26,7 +26,11 @@ void HomeWindow::connectAccounts()
     accounts->confirmRemoval = [this](const QString &name) { return confirmAccountRemoval(name); };
     connect(&play(), &PlayController::attemptEnded, accounts, &AccountsController::applyHeldSignIn);
     connect(accounts, &AccountsController::signInWaiting, this,
-            [this](bool waiting) { m_locks.set(BusyLocks::Reason::SignIn, waiting); });
+            [this](bool waiting, const QString &words) {
+                m_locks.set(m_signInHold, waiting, words);
+                // "Add account" looks as closed as it is while the browser waits.
+                rebuildAccountsPage();
+            });
     connect(accounts, &AccountsController::statusChanged, this,
             [this](const QString &text, StatusKind kind) { m_status->setStatus(text, kind); });
     connect(accounts, &AccountsController::toastRequested, m_status.get(),
@@ -102,7 +106,7 @@ void HomeWindow::showAccountSwitcher()
 {
     auto *popup = new AccountPopup(this);
     popup->setAttribute(Qt::WA_DeleteOnClose);
-    popup->setEntries(accountEntries());
+    popup->setEntries(accountEntries(), m_accounts.isSignInWaiting());
     popup->onPick = [this](const QString &uuid) { m_accounts.switchTo(uuid); };
     popup->onAdd = [this] { onSignIn(); };
     popup->onManage = [this] { showPage(PageKey::accounts); };
@@ -140,6 +144,7 @@ void HomeWindow::rebuildAccountsPage()
         return;
     m_accountsPage->showAccounts(
         {m_accounts.list(), account(), m_discord->view(), m_discord->avatar(),
-         [this](const Account &listed, int size) { return m_accounts.face(listed, size); }},
+         [this](const Account &listed, int size) { return m_accounts.face(listed, size); },
+         m_accounts.isSignInWaiting()},
         m_accounts.isSlim(account().uuid));
 }

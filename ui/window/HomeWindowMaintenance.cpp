@@ -50,12 +50,13 @@ void HomeWindow::onReinstallGame()
         m_status->showToast(tr("The game files are already being downloaded."));
         return;
     }
-    m_locks.hold(BusyLocks::Reason::Redownload);
-    m_status->setStatus(tr("Re-resolving game…"));
-    m_status->setProgress(true, tr("Re-resolving game…"), 0, 0);
-    play().preparePlay([this](bool ok, const PlayPreparation::Result &, const QString &error) {
+    const QString resolving = tr("Re-resolving game…");
+    const BusyLocks::Hold hold = m_locks.hold(resolving);
+    m_status->setStatus(resolving);
+    m_status->setProgress(true, resolving, 0, 0);
+    play().preparePlay([this, hold](bool ok, const PlayPreparation::Result &, const QString &error) {
         m_status->setProgress(false, QString(), 0, 0);
-        m_locks.release(BusyLocks::Reason::Redownload);
+        m_locks.release(hold);
         if (!ok) {
             m_status->setStatus(error);
             m_status->showToast(error);
@@ -72,7 +73,8 @@ InstanceRemover &HomeWindow::remover()
         InstanceRemover::Host host{
             .isRunning = [this](const QString &id) { return m_play->isInstanceRunning(id); },
             .isCopying = [this] { return m_play->isCopyingPending(); },
-            .lock = [this](bool locked) { m_locks.set(BusyLocks::Reason::Removal, locked); },
+            .hold = [this](const QString &words) { return m_locks.hold(words); },
+            .release = [this](BusyLocks::Hold hold) { m_locks.release(hold); },
             .status = [this](const QString &text) { m_status->setStatus(text); },
             .toast = [this](const QString &text) { m_status->showToast(text); },
             .consoleLine = [this](const QString &line) { m_console.append(u"launcher"_s, line); },

@@ -37,7 +37,7 @@ void HomeWindow::connectPlay()
 {
     m_play->setButton(playButton());
     connect(m_play.get(), &PlayController::lockWanted, this,
-            [this](bool locked) { m_locks.set(BusyLocks::Reason::Launch, locked); });
+            [this](bool locked) { m_locks.set(m_launchHold, locked, QString()); });
     connect(m_play.get(), &PlayController::runStateChanged, this, &HomeWindow::syncRailSelection);
     connect(m_play.get(), &PlayController::sessionRefreshed, this, &HomeWindow::refreshAccountUi);
     connect(m_play.get(), &PlayController::instanceCopied, this, [this](const QString &id) {

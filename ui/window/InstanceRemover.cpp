@@ -65,18 +65,19 @@ void InstanceRemover::deleteInstance(Instances::Info instance)
     if (refuseRunningDeletion(instance))
         return;
     QString error;
+    const QString deleting = windowText("Deleting %1…").arg(name);
+    const BusyLocks::Hold hold = m_host.hold(deleting);
     const bool takenAway = Instances::removeInBackground(
         instance, this,
-        [this, name](bool ok, const QString &leftover) {
+        [this, name, hold](bool ok, const QString &leftover) {
+            m_host.release(hold);
             if (ok) {
-                m_host.lock(false);
                 m_host.status(windowText("Deleted %1").arg(name));
                 m_host.consoleLine(u"Deleted instance %1"_s.arg(name));
                 m_host.toast(windowText("Deleted %1").arg(name));
                 return;
             }
             // The instance is gone from the listing either way; what stayed is hidden.
-            m_host.lock(false);
             m_host.status(windowText("Deleted %1; removing some of its files failed").arg(name));
             m_host.consoleLine(u"Deleted instance %1; %2"_s.arg(name, leftover));
             m_host.toast(windowText("Deleted %1, but some of its files stayed on the disk. %2")
@@ -84,12 +85,12 @@ void InstanceRemover::deleteInstance(Instances::Info instance)
         },
         &error);
     if (!takenAway) {
+        m_host.release(hold);
         showInfoDialog(m_window, windowText("Couldn't delete instance"),
                        error.isEmpty() ? windowText("%1 couldn't be removed.").arg(name) : error);
         return;
     }
-    m_host.lock(true);
-    m_host.status(windowText("Deleting %1…").arg(name));
+    m_host.status(deleting);
     m_host.instanceRemoved(instance.id);
 }
 
@@ -127,16 +128,17 @@ void InstanceRemover::resetInstance(Instances::Info instance)
     if (!confirmed || refuseRunningReset(instance))
         return;
     QString error;
+    const QString resetting = windowText("Resetting instance…");
+    const BusyLocks::Hold hold = m_host.hold(resetting);
     const bool emptied = Instances::emptyFolderInBackground(
         folder, this,
-        [this](bool ok, const QString &leftover) {
+        [this, hold](bool ok, const QString &leftover) {
+            m_host.release(hold);
             if (ok) {
-                m_host.lock(false);
                 m_host.status(windowText("Instance folder cleared"));
                 m_host.toast(windowText("Instance reset"));
                 return;
             }
-            m_host.lock(false);
             m_host.status(windowText("Instance reset; removing some files failed"));
             m_host.consoleLine(u"Reset instance; %1"_s.arg(leftover));
             m_host.toast(
@@ -144,10 +146,10 @@ void InstanceRemover::resetInstance(Instances::Info instance)
         },
         &error);
     if (!emptied) {
+        m_host.release(hold);
         showInfoDialog(m_window, windowText("Couldn't reset instance"), error);
         m_host.status(windowText("Instance reset failed"));
         return;
     }
-    m_host.lock(true);
-    m_host.status(windowText("Resetting instance…"));
+    m_host.status(resetting);
 }

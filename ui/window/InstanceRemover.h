@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/InstanceRecord.h"
+#include "ui/logic/BusyLocks.h"
 
 #include <QObject>
 #include <QString>
@@ -24,8 +25,10 @@ public:
         std::function<bool(const QString &instanceId)> isRunning;
         // An instance is being copied from the previous launcher.
         std::function<bool()> isCopying;
-        // The removal's lock on the window's buttons taken (true) or let go (false).
-        std::function<void(bool locked)> lock;
+        // Each removal takes a lock of its own on the window's buttons, with the status's words
+        // meanwhile, and lets go of it when its files are gone.
+        std::function<BusyLocks::Hold(const QString &words)> hold;
+        std::function<void(BusyLocks::Hold hold)> release;
         std::function<void(const QString &text)> status;
         std::function<void(const QString &text)> toast;
         std::function<void(const QString &line)> consoleLine;

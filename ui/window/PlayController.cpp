@@ -64,9 +64,8 @@ void PlayController::onPlay()
     if (isLaunching())
         return;
     if (!isSignedIn(m_accounts.current())) {
-        // The browser is already waiting for this player: a second sign-in would replace it.
-        if (!m_auth.isSignInWaiting())
-            m_accounts.signIn();
+        // While the browser already waits for this player, the accounts say so.
+        m_accounts.signIn();
         return;
     }
     if (isInstanceRunning(m_selectedInstance().id))

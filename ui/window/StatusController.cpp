@@ -1,5 +1,6 @@
 #include "ui/window/StatusController.h"
 
+#include "ui/logic/BusyLocks.h"
 #include "ui/logic/StatusRules.h"
 #include "ui/theme/IconCache.h"
 #include "ui/theme/Palette.h"
@@ -24,8 +25,9 @@ constexpr int statusClearDelayMs = 6000;
 
 } // namespace
 
-StatusController::StatusController(QWidget *window)
+StatusController::StatusController(QWidget *window, const BusyLocks *locks)
     : m_window(window)
+    , m_locks(locks)
 {
     m_toastTimer.setSingleShot(true);
     m_toastTimer.setInterval(toastShownMs);
@@ -81,8 +83,14 @@ void StatusController::setStatus(const QString &text, StatusKind kind)
     if (!m_chip)
         return;
     ++m_statusSerial;
+    const QString held = heldWords();
     if (statusTextClearsStatus(text)) {
-        clearChip();
+        if (held.isEmpty()) {
+            clearChip();
+        } else {
+            m_chip->setState(StatusKind::Working, held);
+            m_chip->show();
+        }
         return;
     }
     QString shown = text;
@@ -90,6 +98,9 @@ void StatusController::setStatus(const QString &text, StatusKind kind)
         shown = tr("Game crashed · exit %1").arg(*exitCode);
     m_chip->setState(kind, shown);
     m_chip->show();
+    // Work in progress is the tasks' own word; anything else passes while one holds the window.
+    if (!held.isEmpty() && kind != StatusKind::Working)
+        settleLater(false);
 }
 
 void StatusController::setProgress(bool active, const QString &line, int done, int total)
@@ -142,8 +153,22 @@ void StatusController::showToast(const QString &text)
 
 void StatusController::clearStatusLater()
 {
-    QTimer::singleShot(statusClearDelayMs, this, [this, serial = m_statusSerial] {
-        if (serial == m_statusSerial)
+    settleLater(true);
+}
+
+QString StatusController::heldWords() const
+{
+    return m_locks ? m_locks->newestWords() : QString();
+}
+
+void StatusController::settleLater(bool clear)
+{
+    QTimer::singleShot(statusClearDelayMs, this, [this, clear, serial = m_statusSerial] {
+        if (serial != m_statusSerial)
+            return;
+        if (const QString held = heldWords(); !held.isEmpty())
+            setStatus(held, StatusKind::Working);
+        else if (clear)
             setStatus(QString());
     });
 }

@@ -11,11 +11,14 @@ class QLabel;
 class QProgressBar;
 class QWidget;
 
+class BusyLocks;
 class StatusChip;
 
 // The window's status channels: the status chip of the top bar, the task bar with its progress
 // and the toast. Every feature of the window reports to this one object; texts with web addresses
-// or raw network wording never reach the player (ui/logic/StatusRules).
+// or raw network wording never reach the player (ui/logic/StatusRules). While a task holds the
+// window (BusyLocks), its words say why the buttons are locked: other news is shown for a while
+// and then gives way to them again, and a cleared status shows them at once.
 //
 // A member of the main window (no Qt child of it), which hands it the parents of its widgets
 // while it builds itself; the widgets belong to the window. Until a widget is built, reports to
@@ -25,8 +28,9 @@ class StatusController : public QObject
     Q_OBJECT
 
 public:
-    // window: whose size places the toast and elides the task line; not owned, outlives this.
-    explicit StatusController(QWidget *window);
+    // window: whose size places the toast and elides the task line; locks: the tasks holding
+    // the window, null for none. Neither is owned; both outlive this.
+    explicit StatusController(QWidget *window, const BusyLocks *locks = nullptr);
     ~StatusController() override;
 
     QWidget *buildChip(QWidget *topBar);
@@ -43,7 +47,8 @@ public:
     // Shows the text for its full time; a later toast replaces it and starts afresh.
     void showToast(const QString &text);
     // Clears the status after a while unless another has been set meanwhile: a later report (a
-    // launch, a running game, a failure) is never cut short by an earlier one's timer.
+    // launch, a running game, a failure) is never cut short by an earlier one's timer. The words
+    // of a task that still holds the window take its place instead.
     void clearStatusLater();
 
     // What the channels show, read-only.
@@ -57,10 +62,16 @@ Q_SIGNALS:
     void progressStep(const QString &line);
 
 private:
+    // The words of the newest task holding the window; empty when none.
+    QString heldWords() const;
+    // After the status's time, unless another has been set meanwhile, the held words come back;
+    // with none, clear says whether the status goes or stays.
+    void settleLater(bool clear);
     void clearChip();
     void placeToast();
 
     QWidget *m_window;
+    const BusyLocks *m_locks;
     StatusChip *m_chip = nullptr;
     QFrame *m_taskBar = nullptr;
     QLabel *m_taskLabel = nullptr;

@@ -69,7 +69,7 @@ QPixmap face(const QColor &skin, const QColor &hair)
     return renderFaceAvatar(image, 36);
 }
 
-QWidget *accountPopup(bool withAccounts)
+QWidget *accountPopup(bool withAccounts, bool signInWaiting = false)
 {
     auto *popup = new AccountPopup(nullptr);
     QList<SwitcherEntry> entries;
@@ -79,7 +79,7 @@ QWidget *accountPopup(bool withAccounts)
             {u"2"_s, u"Builder_Tom"_s, u"Microsoft account"_s, face(QColor(0xe0, 0xb0, 0x8a), QColor(0x22, 0x22, 0x22)), false},
         };
     }
-    popup->setEntries(entries);
+    popup->setEntries(entries, signInWaiting);
     return popup;
 }
 
@@ -171,6 +171,7 @@ const GalleryShelf shelf({
     {u"hover-row-selected"_s, [] { return shotOfWidget(hoverRow(true, 0), QSize(320, 54)); }},
     {u"account-popup"_s, [] { return shotOfWidget(accountPopup(true)); }},
     {u"account-popup-empty"_s, [] { return shotOfWidget(accountPopup(false)); }},
+    {u"account-popup-sign-in-waiting"_s, [] { return shotOfWidget(accountPopup(true, true)); }},
     {u"discord-popup-unlinked"_s, [] { return shotOfWidget(discordPopup(false, false, QString(), false, false)); }},
     {u"discord-popup-waiting"_s, [] { return shotOfWidget(discordPopup(false, true, QString(), false, false)); }},
     {u"discord-popup-linked"_s, [] { return shotOfWidget(discordPopup(true, false, QString(), false, false)); }},

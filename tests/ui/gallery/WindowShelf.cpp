@@ -2,6 +2,7 @@
 #include "Gallery.h"
 
 #include "WindowFixture.h"
+#include "platform/Platform.h"
 #include "ui/logic/RunningGame.h"
 #include "ui/window/ChoiceDialog.h"
 #include "ui/window/GameClosedDialog.h"
@@ -68,6 +69,26 @@ QImage signingIn()
     QEnterEvent enter(QPointF(24, 24), QPointF(24, 24), library->mapToGlobal(QPointF(24, 24)));
     QCoreApplication::sendEvent(library, &enter);
     QTest::qWait(250); // the hover would ease in meanwhile
+    return shotOfShownWindow(window, QSize(960, 640));
+}
+
+// The accounts page at 960 x 640 while a Microsoft sign-in waits for the browser and a second
+// "Add account" has just been refused: "Add account" disabled, the wait's words in the status
+// and the refusal as a toast.
+QImage secondSignInRefused()
+{
+    WindowFixture fixture;
+    fixture.environment.unset("HALVORAN_MSA_CLIENT_ID");
+    HomeWindow window;
+    signInAs(window, {{u"0123456789abcdef0123456789abcdef"_s, u"Wilhelmina_Storm"_s, {}, {}, {}}});
+    window.showPage(PageKey::accounts);
+    Platform::setOpenUrlHook([](const QUrl &) { return true; });
+    window.onSignIn();
+    Platform::setOpenUrlHook({});
+    // The toast is placed in the window as it is shown.
+    if (shotOfShownWindow(window, QSize(960, 640)).isNull())
+        return QImage();
+    window.onSignIn();
     return shotOfShownWindow(window, QSize(960, 640));
 }
 
@@ -194,6 +215,7 @@ const GalleryShelf shelf({
     {u"close-question-keep-playing"_s, closeQuestion},
     {u"toast-long-name"_s, longToast},
     {u"window-signing-in-page-buttons-disabled"_s, signingIn},
+    {u"window-accounts-second-sign-in-refused"_s, secondSignInRefused},
 });
 
 } // namespace

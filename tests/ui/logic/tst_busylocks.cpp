@@ -1,68 +1,89 @@
 #include "ui/logic/BusyLocks.h"
 
+#include <QHash>
 #include <QList>
 #include <QStringList>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-BusyLocks::Reason reasonNamed(QStringView name)
-{
-    if (name == u"launch")
-        return BusyLocks::Reason::Launch;
-    if (name == u"signIn")
-        return BusyLocks::Reason::SignIn;
-    if (name == u"removal")
-        return BusyLocks::Reason::Removal;
-    return BusyLocks::Reason::Redownload;
-}
-
-} // namespace
-
 class BusyLocksTest : public QObject
 {
     Q_OBJECT
 
 private Q_SLOTS:
-    // Steps are "+reason" (hold) and "-reason" (release); after each step the buttons are locked
-    // (L) or free (F), and the owner hears only of the first hold and the last release.
+    // Steps are "+task" (the task takes its hold) and "-task" (it lets go of it); a task's words
+    // are its name, but for "launch", which has none. After each step the buttons are locked (L)
+    // or free (F) and the status has the newest words to come back to ("." for none); the owner
+    // hears only of the first hold and the last release.
     void locksFollowEveryHolder_data()
     {
         QTest::addColumn<QString>("steps");
         QTest::addColumn<QString>("locked");
+        QTest::addColumn<QStringList>("words");
         QTest::addColumn<QList<bool>>("told");
         QTest::newRow("the first release keeps the other's lock")
-            << u"+launch +signIn -launch -signIn"_s << u"LLLF"_s << QList<bool>{true, false};
+            << u"+launch +signIn -launch -signIn"_s << u"LLLF"_s
+            << QStringList{u"."_s, u"signIn"_s, u"signIn"_s, u"."_s} << QList<bool>{true, false};
         QTest::newRow("releasing twice is harmless")
-            << u"+removal -removal -removal"_s << u"LFF"_s << QList<bool>{true, false};
-        QTest::newRow("a reason held twice goes with one release")
-            << u"+signIn +signIn -signIn"_s << u"LLF"_s << QList<bool>{true, false};
-        QTest::newRow("another reason's release frees nothing")
-            << u"+signIn -launch -removal -redownload"_s << u"LLLL"_s << QList<bool>{true};
+            << u"+delete -delete -delete"_s << u"LFF"_s << QStringList{u"delete"_s, u"."_s, u"."_s}
+            << QList<bool>{true, false};
+        QTest::newRow("a deletion's end leaves a reset of another instance holding")
+            << u"+delete +reset -delete -reset"_s << u"LLLF"_s
+            << QStringList{u"delete"_s, u"reset"_s, u"reset"_s, u"."_s}
+            << QList<bool>{true, false};
+        QTest::newRow("the newest task's end gives the word back to the older one")
+            << u"+signIn +redownload -redownload +launch"_s << u"LLLL"_s
+            << QStringList{u"signIn"_s, u"redownload"_s, u"signIn"_s, u"signIn"_s}
+            << QList<bool>{true};
         QTest::newRow("a release nobody held")
-            << u"-redownload +redownload"_s << u"FL"_s << QList<bool>{true};
+            << u"-redownload +redownload"_s << u"FL"_s << QStringList{u"."_s, u"redownload"_s}
+            << QList<bool>{true};
     }
     void locksFollowEveryHolder()
     {
         QFETCH(QString, steps);
         QFETCH(QString, locked);
+        QFETCH(QStringList, words);
         QFETCH(QList<bool>, told);
         BusyLocks locks;
         QList<bool> heard;
         locks.onChanged = [&heard](bool anyHeld) { heard.append(anyHeld); };
+        QHash<QString, BusyLocks::Hold> holds;
         QString seen;
+        QStringList said;
         for (const QString &step : steps.split(u' ')) {
-            const BusyLocks::Reason reason = reasonNamed(QStringView(step).mid(1));
+            const QString task = step.mid(1);
             if (step.startsWith(u'+'))
-                locks.hold(reason);
+                holds.insert(task, locks.hold(task == "launch"_L1 ? QString() : task));
             else
-                locks.release(reason);
+                locks.release(holds.value(task, BusyLocks::noHold));
             seen += locks.anyHeld() ? u'L' : u'F';
+            said.append(locks.newestWords().isEmpty() ? u"."_s : locks.newestWords());
         }
         QCOMPARE(seen, locked);
+        QCOMPARE(said, words);
         QCOMPARE(heard, told);
+    }
+
+    // An owner that reports a bool holds once however often it says true, and its false lets go
+    // of its own hold only.
+    void ownerThatReportsABool()
+    {
+        BusyLocks locks;
+        BusyLocks::Hold signIn = BusyLocks::noHold;
+        const BusyLocks::Hold deletion = locks.hold(u"Deleting Pack…"_s);
+        locks.set(signIn, true, u"Waiting for Microsoft sign-in…"_s);
+        locks.set(signIn, true, u"Waiting again"_s);
+        QCOMPARE(locks.newestWords(), u"Waiting for Microsoft sign-in…"_s);
+        locks.set(signIn, false, QString());
+        QCOMPARE(signIn, BusyLocks::noHold);
+        QVERIFY(locks.anyHeld());
+        QCOMPARE(locks.newestWords(), u"Deleting Pack…"_s);
+        locks.set(signIn, false, QString());
+        QVERIFY(locks.anyHeld());
+        locks.release(deletion);
+        QVERIFY(!locks.anyHeld());
     }
 };
 

@@ -150,21 +150,27 @@ void AccountPopupsTest::footerRowsCloseThenCall_data()
 {
     QTest::addColumn<int>("footer");
     QTest::addColumn<bool>("set");
+    QTest::addColumn<bool>("signInWaiting");
     QTest::addColumn<QStringList>("calls");
-    QTest::newRow("add") << 0 << true << QStringList{u"add visible 0"_s};
-    QTest::newRow("manage") << 1 << true << QStringList{u"manage visible 0"_s};
-    QTest::newRow("add, unset") << 0 << false << QStringList();
+    QTest::newRow("add") << 0 << true << false << QStringList{u"add visible 0"_s};
+    QTest::newRow("manage") << 1 << true << false << QStringList{u"manage visible 0"_s};
+    QTest::newRow("add, unset") << 0 << false << false << QStringList();
+    // A second sign-in would only be refused: the row is disabled, and the pop-up stays.
+    QTest::newRow("add while a sign-in waits") << 0 << true << true << QStringList();
+    QTest::newRow("manage while a sign-in waits")
+        << 1 << true << true << QStringList{u"manage visible 0"_s};
 }
 
 void AccountPopupsTest::footerRowsCloseThenCall()
 {
     QFETCH(int, footer);
     QFETCH(bool, set);
+    QFETCH(bool, signInWaiting);
     QFETCH(QStringList, calls);
 
     QWidget owner;
     auto *popup = new AccountPopup(&owner);
-    popup->setEntries({account(u"a"_s, true)});
+    popup->setEntries({account(u"a"_s, true)}, signInWaiting);
     QStringList seen;
     if (set) {
         popup->onAdd = [&seen, popup] { seen.append(u"add visible %1"_s.arg(popup->isVisible())); };
@@ -172,9 +178,11 @@ void AccountPopupsTest::footerRowsCloseThenCall()
     }
     popup->show();
     QVERIFY(QTest::qWaitForWindowExposed(popup));
-    QTest::mouseClick(rowsOf(*popup).at(1 + footer), Qt::LeftButton, {}, QPoint(20, 20));
+    HoverRow *row = rowsOf(*popup).at(1 + footer);
+    QCOMPARE(row->isEnabled(), !(signInWaiting && footer == 0));
+    QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(20, 20));
     QCOMPARE(seen, calls);
-    QVERIFY(!popup->isVisible());
+    QCOMPARE(popup->isVisible(), !row->isEnabled());
 }
 
 void AccountPopupsTest::discordBodyPrecedence_data()

@@ -155,8 +155,10 @@ private Q_SLOTS:
     }
 
     // Catches a game's end that frees the buttons another task locked: a sign-in waiting for the
-    // browser, a deletion whose files are still going, a re-download waiting for the servers.
-    // The game's launcher reports the end while that task holds its lock.
+    // browser, a deletion whose files are still going, a re-download waiting for the servers;
+    // and one that leaves them locked without a word: once "Game closed" has had its time, the
+    // waiting task's words come back. The game's launcher reports the end while that task holds
+    // its lock.
     void gameEndLeavesOtherLocks_data()
     {
         QTest::addColumn<QString>("task");
@@ -195,6 +197,16 @@ private Q_SLOTS:
         emit run->launcher->exited(0);
         QVERIFY(!window.games().anyAlive());
         QCOMPARE(freeButtons(window), QStringList());
+        const StatusChip *chip = window.status().chip();
+        QCOMPARE(chip->text(), u"Game closed"_s);
+        // The deletion of a small folder is over by then and says so itself.
+        if (task != "deletion"_L1) {
+            QTRY_COMPARE_WITH_TIMEOUT(chip->kind(), StatusKind::Working, 20000);
+            QVERIFY(!chip->isHidden());
+            if (task == "signIn"_L1)
+                QCOMPARE(chip->text(), u"Waiting for Microsoft sign-in…"_s);
+            QCOMPARE(freeButtons(window), QStringList());
+        }
         // The task's own end frees them.
         if (task == "deletion"_L1)
             QTRY_COMPARE_WITH_TIMEOUT(freeButtons(window).size(), window.navButtons().size() + 1,

@@ -420,20 +420,54 @@ private Q_SLOTS:
             10000);
     }
 
-    // Catches a second sign-in, from the account menu's Add while the first waits for the
-    // browser, whose refusal frees the buttons the first one locked.
+    // Catches a second sign-in while the first waits for the browser (the account menu's Add,
+    // the accounts page's, or Play without an account) whose refusal frees the buttons the first
+    // one locked, or shows as a red error in place of the wait; and "Add account" that looks
+    // pressable meanwhile.
+    void secondSignInKeepsTheFirstOnesLock_data()
+    {
+        QTest::addColumn<bool>("signedIn");
+        QTest::addColumn<QString>("second");
+        QTest::newRow("another account, from Add") << true << u"add"_s;
+        QTest::newRow("signed out, from Play") << false << u"play"_s;
+    }
     void secondSignInKeepsTheFirstOnesLock()
     {
-        openWindow();
+        QFETCH(bool, signedIn);
+        QFETCH(QString, second);
+        if (signedIn)
+            openWindowAs(u"Alex"_s);
+        else
+            openWindow();
+        m_window->showPage(PageKey::accounts);
+        const auto addButton = [this] {
+            return buttonWithText(*m_window->pageStack()->currentWidget(), u"Add account"_s);
+        };
+        QVERIFY(addButton());
+        QVERIFY(addButton()->isEnabled());
         // The browser opens and the player has not come back from it yet.
         Platform::setOpenUrlHook([](const QUrl &) { return true; });
         const auto noBrowser = qScopeGuard([] { Platform::setOpenUrlHook({}); });
         m_window->onSignIn();
+        const QString waiting = u"Waiting for Microsoft sign-in…"_s;
         QVERIFY(!m_window->topBar()->signInButton()->isEnabled());
-        m_window->onSignIn();
+        QTRY_VERIFY(addButton() && !addButton()->isEnabled());
+
+        if (second == "add"_L1)
+            m_window->onSignIn();
+        else
+            m_window->onPlay();
         QVERIFY(!m_window->topBar()->signInButton()->isEnabled());
         for (const QAbstractButton *button : m_window->navButtons())
             QVERIFY(!button->isEnabled());
+        const StatusChip *chip = m_window->status().chip();
+        QCOMPARE(chip->text(), waiting);
+        QCOMPARE(chip->kind(), StatusKind::Working);
+        QVERIFY(m_window->status().toast()->isVisibleTo(m_window.get()));
+        QCOMPARE(m_window->status().toast()->text(),
+                 u"Sign-in already in progress. Finish it in your browser."_s);
+        QVERIFY(!m_window->play().isLaunching());
+        QTRY_VERIFY(addButton() && !addButton()->isEnabled());
     }
 
     // Catches a second sign-in that replaces the first account instead of adding one (and the

@@ -111,7 +111,7 @@ private Q_SLOTS:
         QCOMPARE(m_rig->consoleText().count(playPressed), pressed);
         QCOMPARE(int(m_rig->games.runs().size()), runs);
         const bool signIn =
-            !signInWaits.isEmpty() && signInWaits.constFirst() == QVariantList{true};
+            !signInWaits.isEmpty() && signInWaits.constFirst().constFirst() == QVariant(true);
         QCOMPARE(signIn, state == "signedOut"_L1);
         if (launching)
             QTRY_VERIFY_WITH_TIMEOUT(!play.isLaunching(), 20000);

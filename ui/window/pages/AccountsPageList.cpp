@@ -49,7 +49,8 @@ void call(const std::function<void(const QString &)> &action, const QString &uui
         action(uuid);
 }
 
-void addHeader(QVBoxLayout *layout, QWidget *list, const AccountsPageActions &actions)
+void addHeader(QVBoxLayout *layout, QWidget *list, const AccountsPageState &state,
+               const AccountsPageActions &actions)
 {
     auto *row = new QHBoxLayout;
     auto *texts = new QVBoxLayout;
@@ -64,13 +65,15 @@ void addHeader(QVBoxLayout *layout, QWidget *list, const AccountsPageActions &ac
     texts->addWidget(subtitle);
     row->addLayout(texts, 1);
     QPushButton *add = makeButton(windowText("Add account"), "halvoranPrimary", list, u"plus"_s, 38);
+    add->setEnabled(!state.signInWaiting);
     QObject::connect(add, &QPushButton::clicked, add, [signIn = actions.signIn] { call(signIn); });
     row->addWidget(add, 0, Qt::AlignTop);
     layout->addLayout(row);
     layout->addSpacing(6);
 }
 
-QWidget *emptyCard(QWidget *list, const AccountsPageActions &actions)
+QWidget *emptyCard(QWidget *list, const AccountsPageState &state,
+                   const AccountsPageActions &actions)
 {
     auto *card = new CardFrame(list);
     auto *column = new QVBoxLayout(card);
@@ -94,6 +97,7 @@ QWidget *emptyCard(QWidget *list, const AccountsPageActions &actions)
     signIn->setIcon(microsoftLogoPixmap(16, 2.0));
     signIn->setIconSize(QSize(16, 16));
     signIn->setCursor(Qt::PointingHandCursor);
+    signIn->setEnabled(!state.signInWaiting);
     QObject::connect(signIn, &QPushButton::clicked, signIn,
                      [action = actions.signIn] { call(action); });
     column->addWidget(signIn, 0, Qt::AlignHCenter);
@@ -242,11 +246,11 @@ void fillAccountsList(QVBoxLayout *layout, QWidget *list, const AccountsPageStat
                       const AccountsPageActions &actions)
 {
     clearLayout(layout);
-    addHeader(layout, list, actions);
+    addHeader(layout, list, state, actions);
     layout->addWidget(makeSectionLabel(windowText("Your accounts  ·  %1").arg(state.accounts.size()), list,
                                        "halvoranSection"));
     if (state.accounts.isEmpty())
-        layout->addWidget(emptyCard(list, actions));
+        layout->addWidget(emptyCard(list, state, actions));
     for (const Account &account : state.accounts)
         layout->addWidget(accountCard(account, state, list, actions));
     layout->addSpacing(8);

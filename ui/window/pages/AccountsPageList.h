@@ -23,6 +23,8 @@ struct AccountsPageState {
     DiscordView discord;
     QPixmap discordAvatar; // null when none
     std::function<QPixmap(const Account &account, int size)> face;
+    // A sign-in waits for the browser: the buttons that would start another are disabled.
+    bool signInWaiting = false;
 };
 
 struct AccountsPageActions {
