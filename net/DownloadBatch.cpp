@@ -8,6 +8,7 @@
 #include "net/NetworkAccess.h"
 #include "net/PartFileWriter.h"
 #include "net/ThreadHandoff.h"
+#include "net/WatchedRequest.h"
 #include "platform/Platform.h"
 
 #include <QDir>
@@ -18,7 +19,6 @@
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
 #include <QNetworkReply>
-#include <QPointer>
 #include <QSharedPointer>
 #include <QThreadPool>
 #include <QTimer>
@@ -102,7 +102,6 @@ struct DownloadBatch::Transfer {
     qint64 received = 0;  // body bytes taken from the reply so far
     bool tooLarge = false; // cut off for passing its limit
     HostDelivery::Flow flow;
-    QPointer<RateFloorWatch> pace; // a child of the reply
     QElapsedTimer sinceStamp; // since the part file was opened or last stamped
 };
 
@@ -112,7 +111,7 @@ struct DownloadBatch::Failure {
         // These three name the target and the system's reason (writeDetail): the ".part" is
         // hidden, and the player needs to know why (a full disk, say).
         PartNotOpened,
-        Network, // detail: "HTTP <status>" or the network layer's text
+        Network, // detail: the request outcome's reason
         Checksum,
         TooLarge, // detail: the limit in bytes
         PartNotWritten,
@@ -321,9 +320,8 @@ void DownloadBatch::startJob(Job job, const std::shared_ptr<PartFileWriter> &wri
         transfer->wholeBodyReserved = job.size;
         m_wholeBodyReserved += job.size;
     }
-    transfer->reply = transfer->manager->get(request);
+    transfer->reply = WatchedRequest::get(transfer->manager, request, m_timings.rateFloorWindowMs);
     transfer->reply->setReadBufferSize(replyReadBufferSize);
-    transfer->pace = RateFloorWatch::watch(transfer->reply, m_timings.rateFloorWindowMs);
     transfer->flow = m_delivery.begin(job.url.host());
     transfer->sinceStamp.start();
     m_transfers.append(transfer);
@@ -373,8 +371,7 @@ void DownloadBatch::readBody(Transfer &transfer)
         && !transfer.writer->append(std::exchange(transfer.unwritten, {}))) {
         transfer.paused = true;
         // The disk holds the body back, not the host.
-        if (transfer.pace)
-            transfer.pace->hold();
+        WatchedRequest::hold(transfer.reply);
     }
     // A file that cannot be written will not get better: stop fetching it (a reply that has
     // ended already must not be aborted again).
@@ -410,8 +407,8 @@ bool DownloadBatch::exceedsLimit(Transfer &transfer, qint64 moreBytes)
 void DownloadBatch::resumeBody(Transfer &transfer)
 {
     transfer.paused = false;
-    if (transfer.pace)
-        transfer.pace->resume();
+    if (transfer.reply)
+        WatchedRequest::resume(transfer.reply);
     readBody(transfer);
 }
 
@@ -438,8 +435,7 @@ void DownloadBatch::onJobFinished(const std::shared_ptr<Transfer> &transfer)
     }
     --m_active;
 
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    const QNetworkReply::NetworkError error = reply->error();
+    const RequestOutcome outcome = WatchedRequest::outcome(reply);
     std::optional<Failure> failure;
     if (transfer->tooLarge) {
         // Past a documented size the body is a wrong one, retried like any mismatch; past the
@@ -448,13 +444,11 @@ void DownloadBatch::onJobFinished(const std::shared_ptr<Transfer> &transfer)
         const Job &job = transfer->job;
         failure = Failure{Failure::Kind::TooLarge, QString::number(sizeLimitOf(job)),
                           job.size >= 0 && !job.mismatchIsFinal};
-    } else if ((status >= 400 || error != QNetworkReply::NoError)
-               && !transfer->writer->hasFailed()) {
+    } else if (!outcome.succeeded() && !transfer->writer->hasFailed()) {
         // (An abort for a failed write is reported as that, not as a network failure.)
-        failure = Failure{Failure::Kind::Network, failureText(reply),
-                          isRetryableFailure(status, error)};
+        failure = Failure{Failure::Kind::Network, outcome.reason, outcome.retryable()};
         if (failure->retryable)
-            noteHostFailure(*transfer, status, *failure);
+            noteHostFailure(*transfer, outcome);
     }
     settle(transfer, failure);
     if (failure && failure->retryable) {
@@ -563,10 +557,10 @@ void DownloadBatch::watchSilence()
 
 // A host that fails again long after it last delivered is down, not unlucky: waiting out the
 // retries of every file on it would keep the player for many minutes.
-void DownloadBatch::noteHostFailure(const Transfer &failed, int status, const Failure &failure)
+void DownloadBatch::noteHostFailure(const Transfer &failed, const RequestOutcome &outcome)
 {
     if (m_delivery.isDown(failed.flow.host))
-        giveUp(hostFailureText(failed.flow.host, status, failure.text()));
+        giveUp(outcome.hostText());
 }
 
 // Ends the batch with message: nothing more starts, and what is in flight is aborted (its

@@ -3,6 +3,7 @@
 #include "net/Downloader.h"
 #include "net/HostDelivery.h"
 #include "net/PartFileWriter.h"
+#include "net/RequestOutcome.h"
 #include "net/RetryPolicy.h"
 
 #include <QCryptographicHash>
@@ -84,7 +85,7 @@ private:
     void completeJob(const Job &job);
     void noteData(Transfer &transfer, qint64 received);
     void watchSilence();
-    void noteHostFailure(const Transfer &failed, int status, const Failure &failure);
+    void noteHostFailure(const Transfer &failed, const RequestOutcome &outcome);
     void giveUp(const QString &message);
     void endAttempt(const Job &job, const Failure &failure);
     bool retryOrFail(const Job &job, const QString &error);

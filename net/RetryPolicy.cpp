@@ -1,7 +1,5 @@
 #include "net/RetryPolicy.h"
 
-#include "net/RateFloorWatch.h"
-
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QRandomGenerator>
@@ -109,28 +107,6 @@ int retryDelayMs(int failedAttempt)
 {
     const int base = retryBaseDelayMs(failedAttempt);
     return base + retryJitterMs(base);
-}
-
-QString failureText(const QNetworkReply *reply)
-{
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (status >= 400)
-        return u"HTTP %1"_s.arg(status);
-    if (const QString tooSlow = RateFloorWatch::verdict(reply); !tooSlow.isEmpty())
-        return tooSlow;
-    if (reply->error() == QNetworkReply::OperationCanceledError)
-        return u"timed out"_s;
-    return reply->errorString();
-}
-
-QString hostFailureText(const QString &host, int status, const QString &failure)
-{
-    if (status >= 400)
-        return QObject::tr("%1 answered HTTP %2").arg(host, QString::number(status));
-    // It was reached, and answered: only what it sent was too little.
-    if (RateFloorWatch::isTooSlowText(failure))
-        return QObject::tr("%1 is %2").arg(host, failure);
-    return QObject::tr("Couldn't reach %1: %2").arg(host, failure);
 }
 
 QString retryNotice(const QString &pattern, const QString &fileName, int nextAttempt,

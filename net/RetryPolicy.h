@@ -52,19 +52,6 @@ int retryDelayMs(int failedAttempt);
 int retryBaseDelayMs(int failedAttempt);
 int retryJitterMs(int baseDelayMs);
 
-// What went wrong with a failed reply, for messages and notices: "HTTP <status>" for an HTTP
-// error, the rate floor's "too slow (...)" for a transfer that moved too little
-// (RateFloorWatch), "timed out" for a transfer that stopped moving (the network layer calls its
-// own time-out "Operation canceled"), else the network layer's text. Only for replies nobody
-// aborted on purpose.
-QString failureText(const QNetworkReply *reply);
-
-// How a failure the host is to blame for is told wherever it ends a task, naming the host so
-// that the player learns which server to look at: one that answered with an HTTP error (status
-// 400 or more) by its answer, "<host> answered HTTP <status>"; one that sent too little as
-// "<host> is too slow (...)"; one that didn't answer as "Couldn't reach <host>: <failure>".
-QString hostFailureText(const QString &host, int status, const QString &failure);
-
 // Fills the retry notice pattern ("... %1 (attempt %2/%3): %4") in one step, so that a
 // %-sequence inside the error text stays as it is; attempts is the number in all.
 QString retryNotice(const QString &pattern, const QString &fileName, int nextAttempt,

@@ -287,7 +287,7 @@ private Q_SLOTS:
         const std::shared_ptr<Completion> outcome = ensure(u"c"_s);
         QCOMPARE(outcome->ok, false);
         QCOMPARE(outcome->error,
-                 u"Couldn't reach %1: timed out"_s.arg(m_world->server.baseUrl().host()));
+                 u"%1 didn't answer in time"_s.arg(m_world->server.baseUrl().host()));
     }
 
     // The real runtime index: the first build of the component for the platform is asked for.

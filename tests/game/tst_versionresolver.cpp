@@ -347,7 +347,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("loader");
         QTest::addColumn<QString>("silentPath");
         QTest::addColumn<QString>("error");
-        const QString named = u"Couldn't reach 127.0.0.1: timed out"_s;
+        const QString named = u"127.0.0.1 didn't answer in time"_s;
         QTest::newRow("version list")
             << u"vanilla"_s << manifestPath << u"Minecraft version list: "_s + named;
         QTest::newRow("version file")

@@ -549,20 +549,20 @@ private Q_SLOTS:
     // file after file) with nothing shown: the host waited for is named, and once it has
     // delivered nothing for the give-up time the whole batch ends with one message. A server
     // that sends a few bytes on every attempt and then goes silent has delivered nothing either;
-    // one that answers 503 every time was reached, and is told by what it answered.
+    // one that answers 503 every time was reached, and is told as busy.
     void silentHostEndsTheBatch_data()
     {
         QTest::addColumn<FakeReply>("answer");
         QTest::addColumn<QString>("error");
         QTest::addColumn<bool>("waited"); // "waiting for" the silent host was said
         const QByteArray body = bodyOf("silent", 1000);
-        const QString unreached = u"Couldn't reach 127.0.0.1: timed out"_s;
-        QTest::newRow("never answers") << FakeReply::neverAnswer() << unreached << true;
+        // Reached each time (the request went out), so silent, not unreachable.
+        const QString silent = u"127.0.0.1 didn't answer in time"_s;
+        QTest::newRow("never answers") << FakeReply::neverAnswer() << silent << true;
         QTest::newRow("a few bytes, then silent")
-            << FakeReply::ok(body).stalledAt(3) << unreached << true;
-        // It was reached: what it answered is told.
+            << FakeReply::ok(body).stalledAt(3) << silent << true;
         QTest::newRow("answers 503")
-            << FakeReply::withStatus(503) << u"127.0.0.1 answered HTTP 503"_s << false;
+            << FakeReply::withStatus(503) << u"127.0.0.1 is busy (HTTP 503)"_s << false;
     }
 
     void silentHostEndsTheBatch()
