@@ -35,7 +35,8 @@ void HostDelivery::noteData(Flow &flow, qint64 received)
     // is weighed on its own, so a host left trickling on a quiet link stops delivering.
     if (link.atMs - pace->atMs < m_quietMs)
         return;
-    if (now - flow.flowingSince >= m_quietMs && LinkMeter::clearsFloor(*pace, link))
+    if (now - flow.flowingSince >= m_quietMs
+        && LinkMeter::clearsFloor(link.bytes - pace->bytes, link.atMs - pace->atMs))
         noteDelivered(flow.host);
     *pace = link;
 }

@@ -24,8 +24,7 @@ LinkMeter::Reading LinkMeter::read()
             .atMs = std::chrono::duration_cast<std::chrono::milliseconds>(now).count()};
 }
 
-bool LinkMeter::clearsFloor(const Reading &since, const Reading &until)
+bool LinkMeter::clearsFloor(qint64 bytes, qint64 overMs)
 {
-    return (until.bytes - since.bytes) * 1000
-           >= qint64(RateFloorWatch::floorBytesPerSecond) * (until.atMs - since.atMs);
+    return bytes * 1000 >= qint64(RateFloorWatch::floorBytesPerSecond) * overMs;
 }

@@ -22,7 +22,6 @@ public:
     // Body data arrived on a watched transfer.
     static void count(qint64 bytes);
     static Reading read();
-    // Whether the link moved at least the rate floor's bytes per second on average from since
-    // to until.
-    static bool clearsFloor(const Reading &since, const Reading &until);
+    // Whether bytes moved over overMs are at least the rate floor's bytes per second on average.
+    static bool clearsFloor(qint64 bytes, qint64 overMs);
 };

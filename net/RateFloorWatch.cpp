@@ -78,20 +78,23 @@ void RateFloorWatch::onProgress(qint64 received)
 
 void RateFloorWatch::restartWindow()
 {
-    m_samples = {{LinkMeter::read(), m_receivedInAll}};
+    m_samples = {{LinkMeter::read().bytes, m_receivedInAll}};
     m_ticks.start();
 }
 
 void RateFloorWatch::tick()
 {
-    m_samples.append({LinkMeter::read(), m_receivedInAll});
+    m_samples.append({LinkMeter::read().bytes, m_receivedInAll});
     if (m_samples.size() <= slicesPerWindow)
         return;
     if (m_samples.size() > slicesPerWindow + 1)
         m_samples.removeFirst();
     const Sample &first = m_samples.first();
     const Sample &last = m_samples.last();
-    if (last.received == first.received || LinkMeter::clearsFloor(first.link, last.link)
+    // Weighed over the window as it should have lasted: ticks that come late (a busy machine)
+    // give the link more time, never less.
+    if (last.received == first.received
+        || LinkMeter::clearsFloor(last.linkBytes - first.linkBytes, m_windowMs)
         || !m_reply->isRunning())
         return;
     m_tripped = true;

@@ -48,9 +48,9 @@ public:
     void resume();
 
 private:
-    // The link and the transfer at one tick.
+    // The link and the transfer at one tick, in body bytes.
     struct Sample {
-        LinkMeter::Reading link;
+        qint64 linkBytes = 0;
         qint64 received = 0;
     };
 
