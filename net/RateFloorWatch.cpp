@@ -44,11 +44,6 @@ QString RateFloorWatch::tooSlowText(int windowMs)
            + u')';
 }
 
-bool RateFloorWatch::isTooSlowText(const QString &failure)
-{
-    return failure.startsWith(tr("too slow") + u" ("_s);
-}
-
 void RateFloorWatch::hold()
 {
     m_held = true;

@@ -14,7 +14,7 @@ class QNetworkReply;
 // overloaded mirror) would hold a download for hours. Judging starts with the first byte of the
 // body (waiting for the answer is the time-out's) and looks at the last window: when the
 // transfer received some data in it but everything the launcher moved together (LinkMeter) was
-// less than the floor, the reply is aborted, and failureText() tells it by tooSlowText(). A slow
+// less than the floor, the reply is aborted, and verdict() tells it by tooSlowText(). A slow
 // link divides among every connection that runs, so one file of many must not fail for a share
 // that the others took; a trickle beside healthy transfers ends within a window of their end. A
 // window in which the transfer received nothing is left to the time-out, which tells it as
@@ -40,8 +40,6 @@ public:
     static QString verdict(const QNetworkReply *reply);
     // "too slow (under 1 KiB/s for 30 s)"
     static QString tooSlowText(int windowMs);
-    // True for a failure told by tooSlowText: the host answered and then sent too little.
-    static bool isTooSlowText(const QString &failure);
 
     // The reader stopped taking the body, and takes it again.
     void hold();
