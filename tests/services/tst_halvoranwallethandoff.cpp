@@ -242,7 +242,7 @@ private Q_SLOTS:
         signInWallet({}, timing);
         if (joinReply.status != 200 || joinReply.delayMs > 0)
             m_rig->server.script(u"/session/minecraft/join"_s, {joinReply});
-        if (mintReply.status != 200 || !mintReply.body.isEmpty())
+        if (mintReply.status != 200 || !mintReply.body.isEmpty() || mintReply.openStream)
             m_rig->server.script(m_rig->storePrefix + u"/wallet/mint"_s, {mintReply});
         QSignalSpy done(m_wallet.get(), &HalvoranWallet::handoffDone);
 
