@@ -398,10 +398,11 @@ void BrowsePageTest::failingSearchSaysItRetriesAndGivesUpSooner()
     QFETCH(QString, failure);
     QFETCH(QString, retryLine);
     QFETCH(QString, failureLine);
-    // Short limits, so that a silent or trickling search ends within seconds.
+    // Short limits, so that a silent or trickling search ends within seconds, with room for
+    // every attempt of a search.
     setFetchTimings({.transferTimeoutMs = 500,
                      .silenceNoticeMs = 5000,
-                     .giveUpAfterMs = 3000,
+                     .giveUpAfterMs = 8000,
                      .rateFloorWindowMs = 1000});
     const auto restoreTimings = qScopeGuard([] { setFetchTimings({}); });
     const QHash<QString, FakeReply> answers{
