@@ -20,10 +20,9 @@ HostDelivery::Flow HostDelivery::begin(const QString &host)
     return {.host = host, .startedAt = now};
 }
 
-void HostDelivery::noteData(Flow &flow, qint64 received)
+void HostDelivery::noteData(Flow &flow)
 {
     const qint64 now = m_clock.elapsed();
-    flow.received = received;
     if (flow.lastDataAt < 0 || now - flow.lastDataAt >= m_quietMs)
         flow.flowingSince = now;
     flow.lastDataAt = now;

@@ -28,7 +28,6 @@ public:
         qint64 startedAt = 0;
         qint64 lastDataAt = -1;   // -1 before any data
         qint64 flowingSince = -1; // start of the data's current run without a quiet spell
-        qint64 received = 0;      // body bytes so far, as the transfer counts them
     };
 
     // giveUpMs: how long a failing host may go without delivering. quietMs: a pause in the
@@ -40,9 +39,9 @@ public:
 
     // A request to host goes out; its host's clock starts here unless it runs already.
     Flow begin(const QString &host);
-    // Body data arrived on the transfer, received bytes of it so far; once its run flows, and
+    // Body data arrived on the transfer; once its run flows, and
     // the link moves at the floor's pace, that is the host delivering.
-    void noteData(Flow &flow, qint64 received);
+    void noteData(Flow &flow);
     // Data that has kept coming for a while and still comes.
     bool isFlowing(const Flow &flow) const;
     // How long the transfer has gone without data (since its request, before any data).

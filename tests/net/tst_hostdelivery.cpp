@@ -91,12 +91,10 @@ private Q_SLOTS:
         QElapsedTimer passed;
         passed.start();
         QElapsedTimer piece;
-        qint64 received = 0;
         do {
-            received += pieceBytes;
             // The rate floor's watch counts every transfer's data into the meter.
             LinkMeter::count(pieceBytes + othersBytes);
-            delivery.noteData(flow, received);
+            delivery.noteData(flow);
             piece.start();
             QVERIFY(waitUntil(piece, 10));
         } while (passed.elapsed() < flowMs);
