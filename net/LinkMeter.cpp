@@ -16,8 +16,8 @@ std::atomic<qint64> countedBytes{0};
 
 // The transfers' time in one word, so that a reading never sees a transfer's start without its
 // count: the running transfers times 2^48, plus the sum of the ended transfers' end times less
-// the sum of every transfer's start time. That sum lies within +-2^47 ms (4,000 years), and the
-// time run so far is it plus the running count times now.
+// the sum of every transfer's start time. That sum lies within +-2^47 ms (4,000 transfer-years),
+// and the time run so far is it plus the running count times now.
 constexpr int runningShift = 48;
 constexpr qint64 oneRunning = qint64(1) << runningShift;
 std::atomic<qint64> transferClock{0};

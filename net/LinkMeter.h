@@ -36,7 +36,7 @@ public:
     // - else it does while it moves at least an eighth of what the link moved per transfer
     //   that ran. Below that its own host holds it back, not the link. A slow link's shares
     //   are not even (hosts far away, or with fewer connections, get less), but a share a
-    //   quarter of its fellows' is still at twice the line; a trickle beside a stream is
+    //   quarter of its fellows' is still twice that eighth; a trickle beside a stream is
     //   hundreds of times below it.
     static bool clearsFloor(qint64 ownBytes, const Reading &from, const Reading &to, qint64 overMs);
 };
