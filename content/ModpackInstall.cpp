@@ -278,7 +278,7 @@ void ModpackInstall::startFile(const ModpackIndex::Job &job)
     // Asked again here, between attempts: a host that went down ends the install instead.
     download->setAttempts(1);
     download->setDataWatch(
-        [this, flow](qint64) { m_delivery.noteData(*flow); });
+        [this, flow](qint64 received) { m_delivery.noteData(*flow, received); });
     download->start(
         {.url = job.url,
          .target = job.path,

@@ -123,7 +123,7 @@ void HalvoranModSync::startDownload(const ModsManifest::Mod &mod, const QString 
     // Data counts as it reaches the reply, also while a slow disk holds the reading back.
     connect(reply, &QNetworkReply::downloadProgress, this, [this](qint64 received) {
         if (m_download && received > 0)
-            m_hosts.noteData(m_download->flow);
+            m_hosts.noteData(m_download->flow, received);
     });
     connect(reply, &QNetworkReply::readyRead, this, [this, reply] { readDownload(reply); });
     connect(reply, &QNetworkReply::finished, this, [this, reply] { onDownloadFinished(reply); });

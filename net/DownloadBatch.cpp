@@ -344,7 +344,7 @@ void DownloadBatch::startJob(Job job, const std::shared_ptr<PartFileWriter> &wri
     connect(transfer->reply, &QNetworkReply::downloadProgress, this,
             [this, weak](qint64 received) {
         if (const std::shared_ptr<Transfer> transfer = weak.lock(); transfer && received > 0)
-            noteData(*transfer);
+            noteData(*transfer, received);
     });
     connect(transfer->reply, &QNetworkReply::readyRead, this, [this, weak] {
         if (const std::shared_ptr<Transfer> transfer = weak.lock())
@@ -525,9 +525,9 @@ void DownloadBatch::completeJob(const Job &job)
     Q_EMIT progress(m_done, m_total, m_bytes);
 }
 
-void DownloadBatch::noteData(Transfer &transfer)
+void DownloadBatch::noteData(Transfer &transfer, qint64 received)
 {
-    m_delivery.noteData(transfer.flow);
+    m_delivery.noteData(transfer.flow, received);
     // Bodies reach their files in portions, a whole one only at its end.
     if (transfer.sinceStamp.elapsed() >= m_timings.partRefreshMs) {
         transfer.writer->keepFresh();

@@ -83,7 +83,7 @@ private:
     static std::optional<Failure> placeDownload(const Job &job, const QString &partPath,
                                                 const PartFileWriter::Outcome &outcome);
     void completeJob(const Job &job);
-    void noteData(Transfer &transfer);
+    void noteData(Transfer &transfer, qint64 received);
     void watchSilence();
     void noteHostFailure(const Transfer &failed, const RequestOutcome &outcome);
     void giveUp(const QString &message);

@@ -63,9 +63,9 @@ public:
         // A transfer whose data comes stamps its part file at least this often: another
         // launcher's start removes part files untouched for a minute (PartFiles).
         int partRefreshMs = 20000;
-        // An attempt that receives data while everything the launcher moves together moves
-        // less than the rate floor over this window fails as "too slow" and is retried like a
-        // time-out; such a trickle is no delivery either.
+        // An attempt that receives data but moves too little over this window (LinkMeter's
+        // rule) fails as "too slow" and is retried like a time-out; such a trickle is no
+        // delivery either.
         int rateFloorWindowMs = RateFloorWatch::defaultWindowMs;
     };
 

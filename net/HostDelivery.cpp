@@ -8,7 +8,6 @@ void HostDelivery::start(int giveUpMs, int quietMs)
     m_quietMs = quietMs;
     m_lastDelivery.clear();
     m_delivered.clear();
-    m_paces.clear();
     m_clock.start();
 }
 
@@ -20,24 +19,29 @@ HostDelivery::Flow HostDelivery::begin(const QString &host)
     return {.host = host, .startedAt = now};
 }
 
-void HostDelivery::noteData(Flow &flow)
+void HostDelivery::noteData(Flow &flow, qint64 received)
 {
     const qint64 now = m_clock.elapsed();
     if (flow.lastDataAt < 0 || now - flow.lastDataAt >= m_quietMs)
         flow.flowingSince = now;
     flow.lastDataAt = now;
+    flow.receivedInAll += LinkMeter::takeNew(flow.received, received);
     const LinkMeter::Reading link = LinkMeter::read();
-    auto pace = m_paces.find(flow.host);
-    if (pace == m_paces.end())
-        pace = m_paces.insert(flow.host, link);
+    if (flow.paceFrom.atMs < 0) {
+        flow.paceFrom = link;
+        flow.paceReceived = flow.receivedInAll;
+    }
     // Counted now, not when the transfer ends: by then it may have stalled or broken. Each span
-    // is weighed on its own, so a host left trickling on a quiet link stops delivering.
-    if (link.atMs - pace->atMs < m_quietMs)
+    // is weighed on its own, so a transfer left trickling stops delivering.
+    const qint64 spanMs = link.atMs - flow.paceFrom.atMs;
+    if (spanMs < m_quietMs)
         return;
     if (now - flow.flowingSince >= m_quietMs
-        && LinkMeter::clearsFloor(link.bytes - pace->bytes, link.atMs - pace->atMs))
+        && LinkMeter::clearsFloor(flow.receivedInAll - flow.paceReceived, flow.paceFrom, link,
+                                  spanMs))
         noteDelivered(flow.host);
-    *pace = link;
+    flow.paceFrom = link;
+    flow.paceReceived = flow.receivedInAll;
 }
 
 bool HostDelivery::isFlowing(const Flow &flow) const

@@ -13,9 +13,10 @@
 // So a large file that delivered for minutes and then stalls or breaks is one failed transfer
 // of a host that was delivering all along. A host that fails again once its clock has run the
 // give-up time is down. A few bytes and then silence are no delivery, and neither is a trickle:
-// data that keeps coming counts only while the launcher's link moves at least the rate floor,
-// by the meter and the rule that judge the floor for each attempt (LinkMeter). A server that
-// answers every attempt either way would otherwise never count as down.
+// data that keeps coming counts only while its transfer keeps the rate floor's pace, by the
+// meter and the rule that judge the floor for each attempt (LinkMeter): on a link that moves
+// less than the floor in all, or far under its share of a busy one, it is no delivery. A server
+// that answers every attempt either way would otherwise never count as down.
 //
 // Plain object, used on the thread of the downloads it judges; times are on its own clock,
 // which start() sets going. Each start() judges every host afresh.
@@ -28,20 +29,25 @@ public:
         qint64 startedAt = 0;
         qint64 lastDataAt = -1;   // -1 before any data
         qint64 flowingSince = -1; // start of the data's current run without a quiet spell
+        qint64 received = 0;      // body bytes of the current answer, as the transfer counts
+        qint64 receivedInAll = 0; // of every answer, redirects too
+        // Where the span being weighed against the floor began; atMs -1 before any data.
+        LinkMeter::Reading paceFrom{.atMs = -1};
+        qint64 paceReceived = 0;
     };
 
     // giveUpMs: how long a failing host may go without delivering. quietMs: a pause in the
     // data this long ends its run, and a run counts as flowing once it has lasted this long.
-    // A host's data is delivery only while everything the launcher moves together (LinkMeter)
-    // clears the rate floor over each quietMs: a slow link divides among every connection that
-    // runs, whichever host it goes to.
+    // A transfer's data is delivery only while it keeps the rate floor's pace over each
+    // quietMs: a slow link divides among every connection that runs, whichever host it goes
+    // to, so a fair share of it counts however small.
     void start(int giveUpMs, int quietMs);
 
     // A request to host goes out; its host's clock starts here unless it runs already.
     Flow begin(const QString &host);
-    // Body data arrived on the transfer; once its run flows, and
-    // the link moves at the floor's pace, that is the host delivering.
-    void noteData(Flow &flow);
+    // Body data arrived on the transfer, received bytes of the answer so far; once its run
+    // flows at the floor's pace, that is the host delivering.
+    void noteData(Flow &flow, qint64 received);
     // Data that has kept coming for a while and still comes.
     bool isFlowing(const Flow &flow) const;
     // How long the transfer has gone without data (since its request, before any data).
@@ -60,6 +66,4 @@ private:
     int m_quietMs = 5000;
     QHash<QString, qint64> m_lastDelivery; // host -> its first request or its last delivery
     QSet<QString> m_delivered;
-    // Per host: the link when the span being weighed against the floor began.
-    QHash<QString, LinkMeter::Reading> m_paces;
 };

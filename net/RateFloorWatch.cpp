@@ -22,6 +22,23 @@ RateFloorWatch::RateFloorWatch(QNetworkReply *reply, int windowMs)
     m_ticks.setInterval(std::max(1, m_windowMs / slicesPerWindow));
     connect(&m_ticks, &QTimer::timeout, this, &RateFloorWatch::tick);
     connect(reply, &QNetworkReply::downloadProgress, this, &RateFloorWatch::onProgress);
+    connect(reply, &QNetworkReply::finished, this, [this] { setOnLink(false); });
+}
+
+RateFloorWatch::~RateFloorWatch()
+{
+    setOnLink(false);
+}
+
+void RateFloorWatch::setOnLink(bool onLink)
+{
+    if (onLink == m_onLink)
+        return;
+    m_onLink = onLink;
+    if (onLink)
+        LinkMeter::transferBegins();
+    else
+        LinkMeter::transferEnds();
 }
 
 RateFloorWatch *RateFloorWatch::watch(QNetworkReply *reply, int windowMs)
@@ -48,6 +65,7 @@ void RateFloorWatch::hold()
 {
     m_held = true;
     m_ticks.stop();
+    setOnLink(false);
 }
 
 void RateFloorWatch::resume()
@@ -62,9 +80,7 @@ void RateFloorWatch::onProgress(qint64 received)
     // (The network layer also reports progress of nothing, at the start and at the end.)
     if (received <= 0)
         return;
-    // A redirect's answer counts from zero again.
-    const qint64 more = received >= m_received ? received - m_received : received;
-    m_received = received;
+    const qint64 more = LinkMeter::takeNew(m_received, received);
     m_receivedInAll += more;
     LinkMeter::count(more);
     if (!m_ticks.isActive() && !m_held && !m_tripped)
@@ -73,13 +89,14 @@ void RateFloorWatch::onProgress(qint64 received)
 
 void RateFloorWatch::restartWindow()
 {
-    m_samples = {{LinkMeter::read().bytes, m_receivedInAll}};
+    setOnLink(m_reply->isRunning());
+    m_samples = {{LinkMeter::read(), m_receivedInAll}};
     m_ticks.start();
 }
 
 void RateFloorWatch::tick()
 {
-    m_samples.append({LinkMeter::read().bytes, m_receivedInAll});
+    m_samples.append({LinkMeter::read(), m_receivedInAll});
     if (m_samples.size() <= slicesPerWindow)
         return;
     if (m_samples.size() > slicesPerWindow + 1)
@@ -88,8 +105,8 @@ void RateFloorWatch::tick()
     const Sample &last = m_samples.last();
     // Weighed over the window as it should have lasted: ticks that come late (a busy machine)
     // give the link more time, never less.
-    if (last.received == first.received
-        || LinkMeter::clearsFloor(last.linkBytes - first.linkBytes, m_windowMs)
+    const qint64 received = last.received - first.received;
+    if (received == 0 || LinkMeter::clearsFloor(received, first.link, last.link, m_windowMs)
         || !m_reply->isRunning())
         return;
     m_tripped = true;

@@ -13,13 +13,15 @@ class QNetworkReply;
 // never trips a transfer time-out, so a host that trickles (a broken proxy, a captive portal, an
 // overloaded mirror) would hold a download for hours. Judging starts with the first byte of the
 // body (waiting for the answer is the time-out's) and looks at the last window: when the
-// transfer received some data in it but everything the launcher moved together (LinkMeter) was
-// less than the floor, the reply is aborted, and verdict() tells it by tooSlowText(). A slow
-// link divides among every connection that runs, so one file of many must not fail for a share
-// that the others took; a trickle beside healthy transfers ends within a window of their end. A
-// window in which the transfer received nothing is left to the time-out, which tells it as
-// "timed out". While the reader holds the body back (a slow disk), nothing is judged, and the
-// window starts again when it reads on. The watch counts the reply's body into the LinkMeter.
+// transfer received some data in it but did not keep the pace by LinkMeter's rule (everything
+// the launcher moved together under the floor, or the transfer under the floor and far under
+// its share of the link), the reply is aborted, and verdict() tells it by tooSlowText(). So one
+// file of many on a slow link is not cut for the share that the others took, while a trickle
+// beside a stream, of its own task or another, ends within a window or two. A window in which
+// the transfer received nothing is left to the time-out, which tells it as "timed out". While
+// the reader holds the body back (a slow disk), nothing is judged, the transfer takes no part
+// of the link, and the window starts again when it reads on. The watch counts the reply's body
+// and its time on the link into the LinkMeter.
 //
 // A child of the reply it watches, on the reply's thread.
 class RateFloorWatch : public QObject
@@ -27,9 +29,11 @@ class RateFloorWatch : public QObject
     Q_OBJECT
 
 public:
-    // The least everything in flight must move together: this much per second on average over
-    // every window. A link of 16 KiB/s (a throttled mobile one) clears it sixteen times over,
-    // however many transfers share it.
+    ~RateFloorWatch() override;
+
+    // The least everything in flight must move together, and a transfer far under its share of
+    // the link itself: this much per second on average over every window. A link of 16 KiB/s (a
+    // throttled mobile one) clears it sixteen times over, however many transfers share it.
     static constexpr int floorBytesPerSecond = 1024;
     // The window players get; tests shorten it.
     static constexpr int defaultWindowMs = 30000;
@@ -48,11 +52,13 @@ public:
 private:
     // The link and the transfer at one tick, in body bytes.
     struct Sample {
-        qint64 linkBytes = 0;
+        LinkMeter::Reading link;
         qint64 received = 0;
     };
 
     RateFloorWatch(QNetworkReply *reply, int windowMs);
+    // Whether the transfer counts as one that takes its part of the link.
+    void setOnLink(bool onLink);
     void onProgress(qint64 received);
     void restartWindow();
     void tick();
@@ -65,4 +71,5 @@ private:
     QTimer m_ticks;
     bool m_held = false;
     bool m_tripped = false;
+    bool m_onLink = false;
 };

@@ -66,16 +66,16 @@ QStringList partFilesBelow(const QString &folder)
     return found;
 }
 
-// A body that never ends: chunks of zeros as fast as the client takes them.
-FakeReply endlessBody()
+// A body that never ends: chunks of zeros, by default as fast as the client takes them.
+FakeReply endlessBody(int chunkBytes = 64 * 1024, int everyMs = 1)
 {
-    return FakeReply::stream([](QTcpSocket *socket) {
+    return FakeReply::stream([chunkBytes, everyMs](QTcpSocket *socket) {
         auto *pump = new QTimer(socket);
-        QObject::connect(pump, &QTimer::timeout, socket, [socket] {
+        QObject::connect(pump, &QTimer::timeout, socket, [socket, chunkBytes] {
             if (socket->bytesToWrite() < 1024 * 1024)
-                socket->write(FakeReply::chunk(QByteArray(64 * 1024, '\0')));
+                socket->write(FakeReply::chunk(QByteArray(chunkBytes, '\0')));
         });
-        pump->start(1);
+        pump->start(everyMs);
     });
 }
 
@@ -702,17 +702,27 @@ private Q_SLOTS:
     // connection that runs: the game install fetches its libraries with the client jar and its
     // assets at once, from three hosts, and over 16 KiB/s in all (a throttled mobile link) the
     // lone jar's share stayed under the floor, so it was cut and fetched again from its first
-    // byte until the install failed. What the launcher moves in all is judged: every file lands
-    // at its first request.
+    // byte until the install failed. A share is judged against what the link moves per
+    // transfer, and the shares are not even where one host is farther away: every file lands
+    // at its first request, also when the jar's host gets a quarter of what the others get.
+    void slowLinkSharedByTheInstall_data()
+    {
+        QTest::addColumn<int>("othersWeight"); // each of the other hosts' connections gets this
+                                               // many shares for one of the jar's
+        QTest::newRow("even shares") << 1;
+        QTest::newRow("the jar's host gets a quarter of the others' share") << 4;
+    }
     void slowLinkSharedByTheInstall()
     {
+        QFETCH(int, othersWeight);
         constexpr int linkBytesPerSecond = 16 * 1024;
         SharedLink link(linkBytesPerSecond);
         FakeServer client, assets;
         QVERIFY(client.listen(QHostAddress(u"127.0.0.2"_s)));
         QVERIFY(assets.listen(QHostAddress(u"127.0.0.3"_s)));
-        for (FakeServer *server : {m_server.get(), &client, &assets})
-            server->shareLink(&link);
+        client.shareLink(&link);
+        for (FakeServer *server : {m_server.get(), &assets})
+            server->shareLink(&link, othersWeight);
         const Downloader::Timings timings{.transferTimeoutMs = 10000,
                                           .silenceNoticeMs = 5000,
                                           .hostGiveUpMs = 60000,
@@ -764,12 +774,24 @@ private Q_SLOTS:
                  qPrintable(QString::number(clock.elapsed())));
     }
 
-    // Catches a trickle kept alive past the healthy transfers beside it, or cut while they
-    // still run: while they move the link it is a share of a busy link; once they end, what
-    // the launcher moves is the trickle alone, and it ends within a window. Its host then
-    // counts as too slow.
-    void trickleBesideHealthyTransfersEndsAfterThem()
+    // Catches a trickle kept alive by a stream beside it: while anything moved the link at the
+    // floor's pace no transfer was cut, and a client jar sent a byte every 3 s beside an asset
+    // index streaming without end had no outcome after 300 s. The trickle moves far under its
+    // share of what the link moves per transfer and ends within two windows, wherever the
+    // stream runs: in its own batch or in another task, healthy and ending or without end. The
+    // trickle is no delivery either, so its host counts as too slow; the stream is not cut.
+    void trickleBesideAStreamEndsWithinTwoWindows_data()
     {
+        QTest::addColumn<bool>("endless"); // else three healthy files of four seconds each
+        QTest::addColumn<bool>("sameBatch");
+        QTest::newRow("healthy files in another batch") << false << false;
+        QTest::newRow("an endless stream in another batch") << true << false;
+        QTest::newRow("an endless stream in the same batch") << true << true;
+    }
+    void trickleBesideAStreamEndsWithinTwoWindows()
+    {
+        QFETCH(bool, endless);
+        QFETCH(bool, sameBatch);
         constexpr int windowMs = 1500;
         FakeServer slowHost;
         QVERIFY(slowHost.listen(QHostAddress(u"127.0.0.2"_s)));
@@ -779,16 +801,29 @@ private Q_SLOTS:
                                           .partRefreshMs = 20000,
                                           .rateFloorWindowMs = windowMs};
         QElapsedTimer clock;
-        qint64 healthyEndMs = -1, firstCutMs = -1;
-        // Four seconds of 4000 bytes a second each.
-        Batch healthy(3), trickle(1);
-        healthy.downloader->setTimings(timings);
+        qint64 firstCutMs = -1;
+        Batch others(3), trickle(sameBatch ? 4 : 1);
+        Batch &streams = sameBatch ? trickle : others;
+        others.downloader->setTimings(timings);
         trickle.downloader->setTimings(timings);
-        for (int i = 0; i < 3; ++i) {
-            const QString path = u"/healthy/%1.jar"_s.arg(i);
-            const QByteArray body = bodyOf(path.toUtf8(), 16000);
-            m_server->serve(path, FakeReply::paced(body, 400, 100));
-            addJob(healthy, path, body);
+        QStringList streamed;
+        if (endless) {
+            // 4000 bytes a second, no size known.
+            m_server->serve(u"/index.json"_s, endlessBody(400, 100));
+            Downloader::Job job;
+            job.url = m_server->url(u"/index.json"_s);
+            job.path = m_environment->path(u"dl/index.json"_s);
+            streams.downloader->add(job);
+            streamed.append(job.url.fileName());
+        } else {
+            // Four seconds of 4000 bytes a second each.
+            for (int i = 0; i < 3; ++i) {
+                const QString path = u"/healthy/%1.jar"_s.arg(i);
+                const QByteArray body = bodyOf(path.toUtf8(), 16000);
+                m_server->serve(path, FakeReply::paced(body, 400, 100));
+                addJob(streams, path, body);
+                streamed.append(QUrl(path).fileName());
+            }
         }
         // Ten bytes a second: ten minutes for the whole body.
         const QByteArray slow = bodyOf("slow", 6000);
@@ -800,8 +835,6 @@ private Q_SLOTS:
         job.size = slow.size();
         trickle.downloader->add(job);
 
-        connect(healthy.downloader.get(), &Downloader::finished, healthy.downloader.get(),
-                [&] { healthyEndMs = clock.elapsed(); });
         // The first attempt's end: its retry notice, or the batch's end when the host was given
         // up at once.
         const auto noteCut = [&] {
@@ -810,21 +843,28 @@ private Q_SLOTS:
         };
         Downloader *trickling = trickle.downloader.get();
         connect(trickling, &Downloader::notice, trickling, [&](const QString &line) {
-            if (line.startsWith(u"retrying"_s))
+            if (line.contains(u" slow.jar "_s))
                 noteCut();
         });
         connect(trickling, &Downloader::finished, trickling, noteCut);
         clock.start();
-        healthy.downloader->start(healthy.parallel);
+        if (!sameBatch)
+            others.downloader->start(others.parallel);
         QVERIFY(trickle.run(60000));
-        QVERIFY(QTest::qWaitFor([&] { return healthy.finished.size() > 0; }, 30000));
-        QVERIFY2(healthy.ok(), qPrintable(healthy.error()));
         QCOMPARE(trickle.error(), u"127.0.0.2 is too slow (under 1 KiB/s for 1.5 s)"_s);
         for (const QString &line : trickle.noticesAbout(u"slow.jar"_s))
             QVERIFY2(line.endsWith(u": too slow (under 1 KiB/s for 1.5 s)"_s), qPrintable(line));
-        QVERIFY2(firstCutMs > healthyEndMs && firstCutMs <= healthyEndMs + 2 * windowMs + 500,
-                 qPrintable(u"cut at %1 ms, the healthy ones ended at %2 ms"_s.arg(firstCutMs)
-                                .arg(healthyEndMs)));
+        // Two windows, and a second for a loaded machine.
+        QVERIFY2(firstCutMs <= 2 * windowMs + 1000, qPrintable(u"cut at %1 ms"_s.arg(firstCutMs)));
+        for (const QString &name : std::as_const(streamed))
+            QCOMPARE(streams.noticesAbout(name), QStringList());
+        if (!sameBatch && endless) {
+            QVERIFY(others.finished.isEmpty());
+        } else if (!sameBatch) {
+            QVERIFY(QTest::qWaitFor([&] { return others.finished.size() > 0; }, 30000));
+            QVERIFY2(others.ok(), qPrintable(others.error()));
+        }
+        others.downloader.reset();
         QTRY_COMPARE(partFilesBelow(m_environment->root()), QStringList());
     }
 

@@ -16,6 +16,24 @@ bool waitUntil(const QElapsedTimer &passed, qint64 ms)
     return QTest::qWaitFor([&passed, ms] { return passed.elapsed() >= ms; }, int(ms) + 5000);
 }
 
+// Transfers that take their part of the link while it lives.
+struct RunningTransfers {
+    explicit RunningTransfers(int count)
+        : count(count)
+    {
+        for (int i = 0; i < count; ++i)
+            LinkMeter::transferBegins();
+    }
+    ~RunningTransfers()
+    {
+        for (int i = 0; i < count; ++i)
+            LinkMeter::transferEnds();
+    }
+    Q_DISABLE_COPY_MOVE(RunningTransfers)
+
+    int count;
+};
+
 } // namespace
 
 class HostDeliveryTest : public QObject
@@ -64,24 +82,31 @@ private Q_SLOTS:
     // came for longer than the give-up time and then stalled made its host "down", and the
     // whole install ended. Data that flowed counts as it arrives; a few bytes never do, and
     // neither does a trickle on a quiet link, however long it keeps coming (a byte every 3 s
-    // held a game download for good). A host's share of a busy link is delivery however small:
-    // the link is slow, not the host (a lone file of one host beside two dozen of others got
-    // 0.78 KiB/s of a 20 KiB/s line, and its host was given up).
+    // held a game download for good). A host's fair share of a busy link is delivery however
+    // small, also when its fellows get four times as much: the link is slow, not the host (a
+    // lone file of one host beside two dozen of others got 0.78 KiB/s of a 20 KiB/s line, and
+    // its host was given up). A trickle far under its share of a link that a healthy stream
+    // keeps busy is no delivery, and its host is called down.
     void dataCountsAsItArrives_data()
     {
         QTest::addColumn<int>("flowMs"); // how long a piece keeps coming every 10 ms
         QTest::addColumn<int>("pieceBytes");
-        QTest::addColumn<int>("othersBytes"); // what the link moves for others meanwhile
+        QTest::addColumn<int>("others");      // transfers running beside it
+        QTest::addColumn<int>("othersBytes"); // what they move together meanwhile, per piece
         QTest::addColumn<bool>("delivered");
-        QTest::newRow("a long flow, then silence") << 1300 << 100 << 0 << true;
-        QTest::newRow("a few bytes, then silence") << 0 << 100 << 0 << false;
-        QTest::newRow("a long trickle, then silence") << 1300 << 1 << 0 << false;
-        QTest::newRow("a small share of a busy link, then silence") << 1300 << 1 << 4096 << true;
+        QTest::newRow("a long flow, then silence") << 1300 << 100 << 0 << 0 << true;
+        QTest::newRow("a few bytes, then silence") << 0 << 100 << 0 << 0 << false;
+        QTest::newRow("a long trickle, then silence") << 1300 << 1 << 0 << 0 << false;
+        // Under the floor itself; the link far above it, also on a machine that runs slow.
+        QTest::newRow("an even share of a busy link") << 1300 << 8 << 99 << 99 * 8 << true;
+        QTest::newRow("a quarter of the others' shares") << 1300 << 2 << 99 << 99 * 8 << true;
+        QTest::newRow("a trickle beside a healthy stream") << 1300 << 1 << 1 << 50 << false;
     }
     void dataCountsAsItArrives()
     {
         QFETCH(int, flowMs);
         QFETCH(int, pieceBytes);
+        QFETCH(int, others);
         QFETCH(int, othersBytes);
         QFETCH(bool, delivered);
         const int giveUpMs = 1000, quietMs = 100;
@@ -91,20 +116,27 @@ private Q_SLOTS:
         QElapsedTimer passed;
         passed.start();
         QElapsedTimer piece;
-        do {
-            // The rate floor's watch counts every transfer's data into the meter.
-            LinkMeter::count(pieceBytes + othersBytes);
-            delivery.noteData(flow);
-            piece.start();
-            QVERIFY(waitUntil(piece, 10));
-        } while (passed.elapsed() < flowMs);
+        {
+            // The rate floor's watches count every transfer's data and time into the meter.
+            const RunningTransfers running(1 + others);
+            qint64 received = 0;
+            do {
+                received += pieceBytes;
+                LinkMeter::count(pieceBytes + othersBytes);
+                delivery.noteData(flow, received);
+                piece.start();
+                QVERIFY(waitUntil(piece, 10));
+            } while (passed.elapsed() < flowMs);
+        }
         QElapsedTimer silence;
         silence.start();
         QVERIFY(waitUntil(silence, quietMs * 3));
         QVERIFY(!delivery.isFlowing(flow));
         QCOMPARE(delivery.hasDelivered(u"host.example"_s), delivered);
-        if (delivered)
-            QVERIFY(!delivery.isDown(u"host.example"_s));
+        // Failing now, past the give-up time since its first request, it is down unless it
+        // delivered.
+        if (flowMs > giveUpMs)
+            QCOMPARE(delivery.isDown(u"host.example"_s), !delivered);
         // Silent for the give-up time since it last delivered, the host is down.
         QVERIFY(waitUntil(silence, giveUpMs));
         QVERIFY(delivery.isDown(u"host.example"_s));

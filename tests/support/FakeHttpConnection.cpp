@@ -182,7 +182,7 @@ void FakeHttpConnection::pump()
     if (!m_replying || !m_headSent || m_socket->state() != QAbstractSocket::ConnectedState)
         return;
     if (m_server && m_server->m_link && pendingBody() > 0)
-        m_server->m_link->enqueue(this);
+        m_server->m_link->enqueue(this, m_server->m_linkWeight);
     else
         sendBody(bodyEnd() - m_sent);
 }

@@ -83,9 +83,10 @@ void FakeServer::setAnswerFilter(AnswerFilter filter)
     m_filter = std::move(filter);
 }
 
-void FakeServer::shareLink(SharedLink *link)
+void FakeServer::shareLink(SharedLink *link, int weight)
 {
     m_link = link;
+    m_linkWeight = weight;
 }
 
 QList<FakeRequest> FakeServer::requests() const

@@ -64,8 +64,8 @@ public:
     // Sees every answer before it goes out and may replace it (faults by path pattern).
     void setAnswerFilter(AnswerFilter filter);
     // From now on, bodies go out through link, shared with every connection of the servers
-    // attached to it.
-    void shareLink(SharedLink *link);
+    // attached to it; each connection of this server gets weight shares for one of weight 1.
+    void shareLink(SharedLink *link, int weight = 1);
 
     QList<FakeRequest> requests() const;
     QList<FakeRequest> requests(const QString &path) const;
@@ -86,5 +86,6 @@ private:
     QHash<QString, QList<FakeReply>> m_scripts;
     AnswerFilter m_filter;
     QPointer<SharedLink> m_link;
+    int m_linkWeight = 1;
     QList<FakeRequest> m_requests;
 };

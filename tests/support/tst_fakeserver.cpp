@@ -14,6 +14,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -250,6 +251,35 @@ private Q_SLOTS:
             delete reply;
         }
         QCOMPARE(link.sentBytes(), 3 * body.size());
+    }
+
+    // A server that weighs its connections more gets that many shares of the link for one of
+    // the others': the tests of uneven shares stand on it.
+    void sharedLinkWeighsServers()
+    {
+        SharedLink link(5000);
+        FakeServer light;
+        QVERIFY(light.listen(QHostAddress(u"127.0.0.2"_s)));
+        m_server->shareLink(&link, 4);
+        light.shareLink(&link);
+        const QByteArray body(4000, 'w');
+        m_server->serve(u"/heavy"_s, FakeReply::ok(body));
+        light.serve(u"/light"_s, FakeReply::ok(body));
+        QNetworkAccessManager manager;
+        const std::unique_ptr<QNetworkReply> heavy(
+            manager.get(QNetworkRequest(m_server->url(u"/heavy"_s))));
+        const std::unique_ptr<QNetworkReply> lightReply(
+            manager.get(QNetworkRequest(light.url(u"/light"_s))));
+        qint64 lightAtHeavysEnd = -1;
+        connect(heavy.get(), &QNetworkReply::finished, this,
+                [&] { lightAtHeavysEnd = lightReply->bytesAvailable(); });
+        QVERIFY(QTest::qWaitFor([&] { return lightReply->isFinished(); }, 30000));
+        // A quarter of what the heavy one had, give or take a tick.
+        QVERIFY2(lightAtHeavysEnd >= body.size() * 15 / 100
+                     && lightAtHeavysEnd <= body.size() * 40 / 100,
+                 qPrintable(QString::number(lightAtHeavysEnd)));
+        QCOMPARE(heavy->readAll(), body);
+        QCOMPARE(lightReply->readAll(), body);
     }
 
     void fixtureFolderFillsInSizesAndHashes()
