@@ -170,7 +170,7 @@ bool ModPrepPass::removeDuplicate(const QString &duplicate, const QString &origi
 bool ModPrepPass::backUp(const QString &path, QString *backupPath, QString *error,
                          const QString &forMod)
 {
-    return backUpInOrder({{path, forMod}}, error, backupPath) == 1;
+    return backUpInOrder({{path, forMod, {}}}, error, backupPath) == 1;
 }
 
 qsizetype ModPrepPass::backUpAll(const QList<Leaving> &jars, QString *error)

@@ -71,10 +71,12 @@ public:
     bool backUp(const QString &path, QString *backupPath = nullptr, QString *error = nullptr,
                 const QString &forMod = {});
 
-    // A jar to back up, and the set's mod it makes way for (empty for another reason).
+    // A jar to back up, the set's mod it makes way for or is a copy of (empty for another
+    // reason), and why it leaves, for the log.
     struct Leaving {
         QString path;
         QString forMod;
+        QString reason;
     };
     // Backs the jars up in order as backUp does, but notes those of modsDir in the record all
     // in one write before the first of them moves. Returns how many moved; when not all did,

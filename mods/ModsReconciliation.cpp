@@ -145,7 +145,7 @@ void Reconciliation::moveOut(const QList<Leaving> &leaving)
 {
     QList<ModPrepPass::Leaving> jars;
     for (const Leaving &jar : leaving)
-        jars.append({jar.path, jar.forMod});
+        jars.append({jar.path, jar.forMod, jar.reason});
     QString error;
     const qsizetype moved = m_pass.backUpAll(jars, &error);
     for (qsizetype n = 0; n < moved; ++n)

@@ -72,7 +72,7 @@ private slots:
             });
             QList<ModPrepPass::Leaving> together;
             for (const QString &jar : jars.first(5))
-                together.append({world.modsDir() + u'/' + jar, {}});
+                together.append({world.modsDir() + u'/' + jar, {}, {}});
             QCOMPARE(pass.backUpAll(together), 5);
             QCOMPARE(listedAtMoves, QList<QStringList>(5, jars.first(5)));
             QCOMPARE(writtenAtMoves, QList<QDateTime>(5, writtenAtMoves.first()));
@@ -96,7 +96,8 @@ private slots:
         QStringList jars;
         for (int n = 0; n < 4; ++n) {
             jars.append(u"mod-%1.jar"_s.arg(n));
-            leaving.append({world.put(world.modsDir(), jars.last(), QByteArray::number(n)), {}});
+            leaving.append(
+                {world.put(world.modsDir(), jars.last(), QByteArray::number(n)), {}, {}});
         }
         PlacedModsRecord record(world.modsDir());
         ModPrepPass pass(world.modsDir(), &record, QDateTime(QDate(2025, 3, 4), QTime(5, 6, 7)));
