@@ -5,6 +5,7 @@
 #include "core/PortableNames.h"
 #include "mods/ModPrepPass.h"
 #include "mods/ModPrepResult.h"
+#include "mods/ModsManifest.h"
 
 #include <QDir>
 #include <QFile>
