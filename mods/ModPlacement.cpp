@@ -228,7 +228,7 @@ bool Placement::enable(const QString &disabledName, const QString &enabledName,
 {
     QString error;
     if (clearWay(enabledName, path(disabledName), forMod, &error)
-        && m_pass.move(path(disabledName), path(enabledName)))
+        && m_pass.relocate(path(disabledName), path(enabledName)))
         return true;
     m_result.fail(error.isEmpty() ? u"Couldn't re-enable %1"_s.arg(disabledName)
                                   : u"Couldn't re-enable %1: %2"_s.arg(disabledName, error));

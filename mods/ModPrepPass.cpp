@@ -138,6 +138,27 @@ bool ModPrepPass::move(const QString &from, const QString &to, QString *error)
     return true;
 }
 
+bool ModPrepPass::relocate(const QString &from, const QString &to, QString *error)
+{
+    const QString target = key(to);
+    if (target == m_removedRoot || relativeBelow(target, m_removedRoot)) {
+        if (error)
+            *error = u"%1 is in the backup folder"_s.arg(QDir::toNativeSeparators(to));
+        return false;
+    }
+    return move(from, to, error);
+}
+
+bool ModPrepPass::putBack(const QString &backup, const QString &to, QString *error)
+{
+    if (!relativeBelow(key(backup), m_removedRoot)) {
+        if (error)
+            *error = u"%1 is not in the backup folder"_s.arg(QDir::toNativeSeparators(backup));
+        return false;
+    }
+    return move(backup, to, error);
+}
+
 bool ModPrepPass::copy(const QString &from, const QString &to, QString *error)
 {
     QFile file(from);

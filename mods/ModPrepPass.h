@@ -55,9 +55,13 @@ public:
     // The plain, non-hidden files of folder, in the folder's own order.
     QStringList files(const QString &folder);
 
-    // Renames, or copies and then deletes the source; never replaces an existing target. On
-    // false both files are as they were, and error, when given, has the system's reason.
-    bool move(const QString &from, const QString &to, QString *error = nullptr);
+    // Moves a jar within or between the folders the game loads jars from, as move does. A
+    // target in the backup folder is refused: only backUp goes there, noting the player's jars
+    // first.
+    bool relocate(const QString &from, const QString &to, QString *error = nullptr);
+    // Moves a file out of the backup folder to to, as move does; one from anywhere else is
+    // refused.
+    bool putBack(const QString &backup, const QString &to, QString *error = nullptr);
     // Copies without replacing an existing target; on false error, when given, says why (a full
     // disk as "No space left on device").
     bool copy(const QString &from, const QString &to, QString *error = nullptr);
@@ -93,6 +97,9 @@ public:
     QString linkRefusalFor(const QString &folder) const;
 
 private:
+    // Renames, or copies and then deletes the source; never replaces an existing target. On
+    // false both files are as they were, and error, when given, has the system's reason.
+    bool move(const QString &from, const QString &to, QString *error = nullptr);
     bool remove(const QString &path);
     QString backupPathFor(const QString &key) const;
     // backUpAll, which also gives the backup path of the last jar moved.

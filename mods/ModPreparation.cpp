@@ -42,7 +42,7 @@ void moveBackUnmanaged(const QString &managedDir, const QDir &mods, const ModsMa
             for (int n = 2; QFileInfo::exists(target); ++n)
                 target = mods.filePath(u"%1-%2"_s.arg(n).arg(name));
         }
-        if (pass.move(jar, target))
+        if (pass.relocate(jar, target))
             result.note(u"Moved %1 %2 back into mods/"_s.arg(info.id, info.version));
     }
 }
@@ -220,7 +220,7 @@ void giveBackAsides(const QList<PlacedModsRecord::Aside> &asides, PlacedModsReco
             continue;
         }
         QString error;
-        if (!FileTree::makePath(QFileInfo(to).path(), &error) || !pass.move(from, to, &error)) {
+        if (!FileTree::makePath(QFileInfo(to).path(), &error) || !pass.putBack(from, to, &error)) {
             result.note(u"Couldn't put %1 back into mods: %2"_s.arg(aside.file, error));
             continue;
         }

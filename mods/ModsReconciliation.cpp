@@ -217,8 +217,8 @@ Adoption Reconciliation::adopt(const Candidate &jar, const QString &managedJar,
     QString managedBackup;
     if (!m_pass.backUp(managedJar, &managedBackup))
         return Adoption::NotAdopted;
-    if (!m_pass.move(jar.path, destination)) {
-        if (m_pass.move(managedBackup, managedJar))
+    if (!m_pass.relocate(jar.path, destination)) {
+        if (m_pass.putBack(managedBackup, managedJar))
             return Adoption::NotAdopted;
         m_result.fail(u"Couldn't put %1 back from %2"_s.arg(managedJar, managedBackup));
         return Adoption::Broken;
