@@ -199,6 +199,21 @@ qsizetype ModPrepPass::backUpAll(const QList<Leaving> &jars, QString *error)
     return backUpInOrder(jars, error, nullptr);
 }
 
+void ModPrepPass::takeOut(const QList<Leaving> &jars, ModPrepResult &result)
+{
+    // Named as the player sees them, below the mods folder.
+    const auto name = [this](const Leaving &jar) {
+        return relativeBelow(key(jar.path), m_modsDir).value_or(QFileInfo(jar.path).fileName());
+    };
+    QString error;
+    const qsizetype moved = backUpAll(jars, &error);
+    for (qsizetype n = 0; n < moved; ++n)
+        result.note(u"Moved %1 out of mods: %2"_s.arg(name(jars.at(n)), jars.at(n).reason));
+    if (moved < jars.size())
+        result.fail(u"Couldn't remove %1 (%2): %3"_s.arg(name(jars.at(moved)),
+                                                         jars.at(moved).reason, error));
+}
+
 qsizetype ModPrepPass::backUpInOrder(const QList<Leaving> &jars, QString *error,
                                      QString *lastBackupPath)
 {

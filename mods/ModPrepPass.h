@@ -12,6 +12,7 @@
 #include <optional>
 
 class PlacedModsRecord;
+struct ModPrepResult;
 
 // The folder that keeps the jars a preparation takes out of modsDir: "../.halvoran-removed-mods"
 // from modsDir, one "yyyyMMdd-HHmmss" sub-folder per pass.
@@ -87,6 +88,9 @@ public:
     // the next one is still where it was, error says why, and the jars from it on are tried no
     // further and noted no more.
     qsizetype backUpAll(const QList<Leaving> &jars, QString *error = nullptr);
+    // backUpAll, with a line in result for each jar moved ("Moved … out of mods: " its reason),
+    // and the failure of the first that could not move.
+    void takeOut(const QList<Leaving> &jars, ModPrepResult &result);
 
     // How the pass moves a file; Platform::moveEntry unless replaced (a test watching the moves).
     using Move = std::function<bool(const QString &from, const QString &to, QString *error)>;

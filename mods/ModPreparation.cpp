@@ -396,14 +396,7 @@ ModPrepResult withdrawSetMods(const QString &modsFolder, const QString &gameVers
     }
     for (const QString &name : foundByBytes)
         leaveForAnotherGame(pass, mods.filePath(name), gameVersion, leaving);
-    QString error;
-    const qsizetype moved = pass.backUpAll(leaving, &error);
-    for (qsizetype n = 0; n < moved; ++n)
-        result.note(u"Moved %1 out of mods: %2"_s.arg(QFileInfo(leaving.at(n).path).fileName(),
-                                                      leaving.at(n).reason));
-    if (moved < leaving.size())
-        result.fail(u"Couldn't remove %1 (%2): %3"_s.arg(
-            QFileInfo(leaving.at(moved).path).fileName(), leaving.at(moved).reason, error));
+    pass.takeOut(leaving, result);
 
     // Only once the set's jars are out: one of them would otherwise hold a name coming back.
     // Those just taken aside wait for a game they fit.
