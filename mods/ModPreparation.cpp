@@ -241,9 +241,11 @@ struct SetJarBytes {
     }
 };
 
-QString countedJars(qsizetype count, const QString &one, const QString &many)
+// one takes the folder as %1, many the count as %1 and the folder as %2, in a single pass: a
+// folder's name may hold a "%1" of its own.
+QString countedJars(qsizetype count, const QString &folder, const QString &one, const QString &many)
 {
-    return count == 1 ? one : many.arg(count);
+    return count == 1 ? one.arg(folder) : many.arg(QString::number(count), folder);
 }
 
 // Backups that no "aside" lists stay where they are, so the player is told where they lie. Of
@@ -283,10 +285,9 @@ void tellOfUnlistedBackups(const QList<PlacedModsRecord::Aside> &asides, const M
     const QString where = QDir::toNativeSeparators(root);
     if (setWasHere && others > 0)
         result.note(countedJars(
-            others,
-            u"1 jar taken out of mods earlier, and not listed to come back, stays in %1"_s.arg(
-                where),
-            u"%1 jars taken out of mods earlier, and not listed to come back, stay in "_s + where));
+            others, where,
+            u"1 jar taken out of mods earlier, and not listed to come back, stays in %1"_s,
+            u"%1 jars taken out of mods earlier, and not listed to come back, stay in %2"_s));
     if (record.earlierSetCopiesTold())
         return;
     if (setCopies == 0) {
@@ -294,11 +295,11 @@ void tellOfUnlistedBackups(const QList<PlacedModsRecord::Aside> &asides, const M
         return;
     }
     result.note(countedJars(
-        setCopies,
+        setCopies, where,
         u"1 jar with a file of the Halvoran Client mod set, taken out of mods earlier, stays in "
-        u"%1: if it was your own copy, put it back from there"_s.arg(where),
-        u"%1 jars with files of the Halvoran Client mod set, taken out of mods earlier, stay in "_s
-            + where + u": any that were your own copies can be put back from there"_s));
+        u"%1: if it was your own copy, put it back from there"_s,
+        u"%1 jars with files of the Halvoran Client mod set, taken out of mods earlier, stay in "
+        u"%2: any that were your own copies can be put back from there"_s));
     record.markEarlierSetCopiesTold(PlacedModsRecord::Write::Now);
 }
 

@@ -24,8 +24,10 @@
 // earlier builds) are not known, and stay where they are; the record notes once the player has
 // been told where those holding the set's bytes lie.
 //
-// Each field past "placed" and its "file" and "sha256" is optional, so that records of earlier
-// builds read as they always did, and earlier builds read these as far as they know them.
+// Builds before and after this one read the same file: every field added since the first
+// ("aside", its "mod", a claim's "adopted", "setCopiesTold") is optional, so a record without it
+// reads as it always did, and a build that doesn't know it passes it over.
+//
 // One object per preparation; any thread. Claiming and checking claims hash the jars.
 class PlacedModsRecord
 {
