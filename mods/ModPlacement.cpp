@@ -15,8 +15,8 @@ namespace {
 
 struct Match {
     QString name;
-    QString base;         // name without ".disabled"
-    QString foundVersion; // from its fabric.mod.json, when that gave an id
+    QString base;             // name without ".disabled"
+    QString foundVersion;     // from its fabric.mod.json, when that gave an id
     bool rejectsGame = false; // its fabric.mod.json excludes the set's game version
 };
 
@@ -151,7 +151,7 @@ private:
     bool enable(const QString &disabledName, const QString &enabledName, const QString &forMod);
     bool isPresent(const QString &file, const QString &source) const;
     bool install(const ModsManifest::Mod &mod, const QString &source);
-    void claimFound(const QString &name, const QString &source, bool setBytes);
+    void adoptFound(const QString &name, const QString &source, bool setBytes);
     bool clearOtherCopies(const ModsManifest::Mod &mod, const QList<Match> &matches,
                           const QString &keep);
 
@@ -206,7 +206,7 @@ bool Placement::place(const ModsManifest::Mod &mod, const QDir &setMods, ModPlac
     if (keptExisting)
         m_result.note(
             u"Keeping existing %1 for %2 (meets %3)."_s.arg(keep, mod.id, mod.minVersion));
-    claimFound(keep, source, setBytes);
+    adoptFound(keep, source, setBytes);
 
     placed.insert(mod.id.toLower(), keep);
     return clearOtherCopies(mod, matches, keep);
@@ -228,7 +228,7 @@ bool Placement::enable(const QString &disabledName, const QString &enabledName,
 {
     QString error;
     if (clearWay(enabledName, path(disabledName), forMod, &error)
-        && m_pass.move(path(disabledName), path(enabledName)))
+        && m_pass.relocate(path(disabledName), path(enabledName)))
         return true;
     m_result.fail(error.isEmpty() ? u"Couldn't re-enable %1"_s.arg(disabledName)
                                   : u"Couldn't re-enable %1: %2"_s.arg(disabledName, error));
@@ -260,13 +260,14 @@ bool Placement::install(const ModsManifest::Mod &mod, const QString &source)
     return true;
 }
 
-// A jar found in place that holds the set's bytes is the set's, whoever put it there (an earlier
-// build, or the previous launcher before its folder was copied): left unclaimed, it would stay
-// when the set stops applying. Compared once; the claim spares later launches the comparison.
-void Placement::claimFound(const QString &name, const QString &source, bool setBytes)
+// A jar found in place that holds the set's bytes serves as the set's while it applies, but who
+// put it there is not known (an earlier build, the previous launcher, or the player's own
+// download of the same file): it is adopted, and the player's again once the set stops applying.
+// Compared once; the claim spares later launches the comparison.
+void Placement::adoptFound(const QString &name, const QString &source, bool setBytes)
 {
     if (m_record && !m_record->claims(name) && (setBytes || sameFileContents(path(name), source)))
-        m_record->claim(name);
+        m_record->adopt(name);
 }
 
 bool Placement::clearOtherCopies(const ModsManifest::Mod &mod, const QList<Match> &matches,

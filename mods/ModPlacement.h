@@ -14,8 +14,8 @@ class PlacedModsRecord;
 // fabric.mod.json) stays in place of the set's jar when the mod allows it, its version meets the
 // mod's minimum and it does not exclude the set's game version; disabled copies are switched back
 // on; other copies go to the pass's backup folder. A mod whose file is not a plain file name
-// fails the placement, and so does the first other failure. Each set jar copied in, and each jar
-// chosen that holds a set jar's bytes, is claimed in record, when given.
+// fails the placement, and so does the first other failure. Each set jar copied in is claimed in
+// record, when given, and each jar found in place that holds a set jar's bytes is adopted there.
 ModPrepResult placeSetMods(const QString &targetDir, const ModsManifest &set,
                            const QString &setModsDir, ModPlacements &placed, ModPrepPass &pass,
                            PlacedModsRecord *record);

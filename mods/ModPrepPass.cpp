@@ -138,6 +138,27 @@ bool ModPrepPass::move(const QString &from, const QString &to, QString *error)
     return true;
 }
 
+bool ModPrepPass::relocate(const QString &from, const QString &to, QString *error)
+{
+    const QString target = key(to);
+    if (target == m_removedRoot || relativeBelow(target, m_removedRoot)) {
+        if (error)
+            *error = u"%1 is in the backup folder"_s.arg(QDir::toNativeSeparators(to));
+        return false;
+    }
+    return move(from, to, error);
+}
+
+bool ModPrepPass::putBack(const QString &backup, const QString &to, QString *error)
+{
+    if (!relativeBelow(key(backup), m_removedRoot)) {
+        if (error)
+            *error = u"%1 is not in the backup folder"_s.arg(QDir::toNativeSeparators(backup));
+        return false;
+    }
+    return move(backup, to, error);
+}
+
 bool ModPrepPass::copy(const QString &from, const QString &to, QString *error)
 {
     QFile file(from);
@@ -170,12 +191,27 @@ bool ModPrepPass::removeDuplicate(const QString &duplicate, const QString &origi
 bool ModPrepPass::backUp(const QString &path, QString *backupPath, QString *error,
                          const QString &forMod)
 {
-    return backUpInOrder({{path, forMod}}, error, backupPath) == 1;
+    return backUpInOrder({{path, forMod, {}}}, error, backupPath) == 1;
 }
 
 qsizetype ModPrepPass::backUpAll(const QList<Leaving> &jars, QString *error)
 {
     return backUpInOrder(jars, error, nullptr);
+}
+
+void ModPrepPass::takeOut(const QList<Leaving> &jars, ModPrepResult &result)
+{
+    // Named as the player sees them, below the mods folder.
+    const auto name = [this](const Leaving &jar) {
+        return relativeBelow(key(jar.path), m_modsDir).value_or(QFileInfo(jar.path).fileName());
+    };
+    QString error;
+    const qsizetype moved = backUpAll(jars, &error);
+    for (qsizetype n = 0; n < moved; ++n)
+        result.note(u"Moved %1 out of mods: %2"_s.arg(name(jars.at(n)), jars.at(n).reason));
+    if (moved < jars.size())
+        result.fail(u"Couldn't remove %1 (%2): %3"_s.arg(name(jars.at(moved)),
+                                                         jars.at(moved).reason, error));
 }
 
 qsizetype ModPrepPass::backUpInOrder(const QList<Leaving> &jars, QString *error,

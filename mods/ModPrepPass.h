@@ -12,6 +12,7 @@
 #include <optional>
 
 class PlacedModsRecord;
+struct ModPrepResult;
 
 // The folder that keeps the jars a preparation takes out of modsDir: "../.halvoran-removed-mods"
 // from modsDir, one "yyyyMMdd-HHmmss" sub-folder per pass.
@@ -55,9 +56,13 @@ public:
     // The plain, non-hidden files of folder, in the folder's own order.
     QStringList files(const QString &folder);
 
-    // Renames, or copies and then deletes the source; never replaces an existing target. On
-    // false both files are as they were, and error, when given, has the system's reason.
-    bool move(const QString &from, const QString &to, QString *error = nullptr);
+    // Moves a jar within or between the folders the game loads jars from, as move does. A
+    // target in the backup folder is refused: only backUp goes there, noting the player's jars
+    // first.
+    bool relocate(const QString &from, const QString &to, QString *error = nullptr);
+    // Moves a file out of the backup folder to to, as move does; one from anywhere else is
+    // refused.
+    bool putBack(const QString &backup, const QString &to, QString *error = nullptr);
     // Copies without replacing an existing target; on false error, when given, says why (a full
     // disk as "No space left on device").
     bool copy(const QString &from, const QString &to, QString *error = nullptr);
@@ -71,16 +76,21 @@ public:
     bool backUp(const QString &path, QString *backupPath = nullptr, QString *error = nullptr,
                 const QString &forMod = {});
 
-    // A jar to back up, and the set's mod it makes way for (empty for another reason).
+    // A jar to back up, the set's mod it makes way for or is a copy of (empty for another
+    // reason), and why it leaves, for the log.
     struct Leaving {
         QString path;
         QString forMod;
+        QString reason;
     };
     // Backs the jars up in order as backUp does, but notes those of modsDir in the record all
     // in one write before the first of them moves. Returns how many moved; when not all did,
     // the next one is still where it was, error says why, and the jars from it on are tried no
     // further and noted no more.
     qsizetype backUpAll(const QList<Leaving> &jars, QString *error = nullptr);
+    // backUpAll, with a line in result for each jar moved ("Moved … out of mods: " its reason),
+    // and the failure of the first that could not move.
+    void takeOut(const QList<Leaving> &jars, ModPrepResult &result);
 
     // How the pass moves a file; Platform::moveEntry unless replaced (a test watching the moves).
     using Move = std::function<bool(const QString &from, const QString &to, QString *error)>;
@@ -91,6 +101,9 @@ public:
     QString linkRefusalFor(const QString &folder) const;
 
 private:
+    // Renames, or copies and then deletes the source; never replaces an existing target. On
+    // false both files are as they were, and error, when given, has the system's reason.
+    bool move(const QString &from, const QString &to, QString *error = nullptr);
     bool remove(const QString &path);
     QString backupPathFor(const QString &key) const;
     // backUpAll, which also gives the backup path of the last jar moved.

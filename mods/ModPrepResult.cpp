@@ -5,7 +5,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 
 #include <algorithm>
 #include <cstring>
@@ -106,10 +105,4 @@ bool sameFileContents(const QString &a, const QString &b)
 QString fileSha256(const QString &path)
 {
     return hashFileHex(path, QCryptographicHash::Sha256);
-}
-
-bool isSha256Hex(const QString &text)
-{
-    static const QRegularExpression hex(u"^[0-9a-f]{64}$"_s);
-    return hex.match(text).hasMatch();
 }

@@ -5,8 +5,9 @@
 #include <QStringList>
 
 // What the mods-folder preparation shares between its steps: the result record, the placement
-// map, the managed folder and two small file functions. Synchronous; any thread (the launch
-// prepares on the thread pool).
+// map, the managed folder and its jars, which names are jars, and the small path and file
+// functions (paths made absolute, the refusal of links, folders made, files compared and
+// hashed). Synchronous; any thread (the launch prepares on the thread pool).
 
 // The outcome of a preparation pass or of one of its steps.
 struct ModPrepResult {
@@ -55,6 +56,3 @@ bool sameFileContents(const QString &a, const QString &b);
 
 // SHA-256 of the file's contents as 64 lower-case hex digits; empty when it cannot be read.
 QString fileSha256(const QString &path);
-
-// True for 64 lower-case hex digits, as fileSha256 gives and the launcher's records keep.
-bool isSha256Hex(const QString &text);

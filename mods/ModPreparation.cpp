@@ -42,7 +42,7 @@ void moveBackUnmanaged(const QString &managedDir, const QDir &mods, const ModsMa
             for (int n = 2; QFileInfo::exists(target); ++n)
                 target = mods.filePath(u"%1-%2"_s.arg(n).arg(name));
         }
-        if (pass.move(jar, target))
+        if (pass.relocate(jar, target))
             result.note(u"Moved %1 %2 back into mods/"_s.arg(info.id, info.version));
     }
 }
@@ -108,6 +108,21 @@ bool setHasJar(const ModsManifest &set, const QString &id, const QString &name)
     });
 }
 
+// Adds the jar to leaving when its fabric.mod.json rejects gameVersion (empty: any game fits),
+// listed under its own mod: while the set applies, it comes back only where the set places no jar
+// of that mod. False when it stays.
+bool leaveForAnotherGame(ModPrepPass &pass, const QString &jar, const QString &gameVersion,
+                         QList<ModPrepPass::Leaving> &leaving)
+{
+    const FabricModInfo info = pass.modInfo(jar);
+    if (gameVersion.isEmpty() || !info.rejectsMinecraft(gameVersion))
+        return false;
+    leaving.append({jar, info.id.toLower(),
+                    u"%1 %2 is for Minecraft %3, not %4"_s.arg(
+                        info.id, info.version, info.minecraft.join(" or "_L1), gameVersion)});
+    return true;
+}
+
 // The set's jars in the mods folder whose mod the set no longer has leave, as they do when the
 // set stops applying: the set's update dropped them, and it vouches for them no more.
 bool withdrawDroppedSetJars(PlacedModsRecord &record, ModPrepPass &pass, const QString &modsDir,
@@ -118,7 +133,14 @@ bool withdrawDroppedSetJars(PlacedModsRecord &record, ModPrepPass &pass, const Q
     const QStringList claimed = record.forgetRemoved();
     for (const QString &name : claimed) {
         const QString jar = mods.filePath(name);
-        if (setHasJar(set, pass.modInfo(jar).id, name) || !record.holdsClaimedBytes(name))
+        if (setHasJar(set, pass.modInfo(jar).id, name))
+            continue;
+        if (record.adopted(name)) {
+            // Found in place, it may be the player's: judged from now on as the player's jars are.
+            record.release(name);
+            continue;
+        }
+        if (!record.holdsClaimedBytes(name))
             continue;
         if (QString error; !pass.backUp(jar, nullptr, &error)) {
             result.fail(u"Couldn't remove %1 (%2): %3"_s.arg(name, reason, error));
@@ -150,8 +172,9 @@ QString giveBackRefusal(const ModPrepPass &pass, const QString &modsDir,
 }
 
 // The player's jars of asides, which the set took aside, come back into the mods folder, each
-// once: when the set stops applying (applyingSet null), or, while it applies, those that made way
-// for a mod it no longer has. One made for another game version than the one about to start waits
+// once: when the set stops applying (applyingSet null), or, while it applies, those listed under
+// a mod it has not (one that made way for a mod the set dropped, or a copy of a set jar that left
+// a game it didn't fit). One made for another game version than the one about to start waits
 // for a game it fits; one whose name is taken now, or that cannot come back as it is, stays in the
 // backup folder, and the player is told where.
 void giveBackAsides(const QList<PlacedModsRecord::Aside> &asides, PlacedModsRecord &record,
@@ -197,7 +220,7 @@ void giveBackAsides(const QList<PlacedModsRecord::Aside> &asides, PlacedModsReco
             continue;
         }
         QString error;
-        if (!FileTree::makePath(QFileInfo(to).path(), &error) || !pass.move(from, to, &error)) {
+        if (!FileTree::makePath(QFileInfo(to).path(), &error) || !pass.putBack(from, to, &error)) {
             result.note(u"Couldn't put %1 back into mods: %2"_s.arg(aside.file, error));
             continue;
         }
@@ -207,21 +230,46 @@ void giveBackAsides(const QList<PlacedModsRecord::Aside> &asides, PlacedModsReco
     }
 }
 
-// Backups that no "aside" lists (taken by builds that did not note them, or by the previous
-// launcher) stay where they are, so the player is told where they lie; the set's own jars among
-// them, known by their bytes, are left out.
+// What tells the set's own jars by their bytes: only a file of one of the sizes is hashed.
+struct SetJarBytes {
+    QSet<qint64> sizes;
+    QSet<QString> digests; // lower-case hex
+
+    bool holds(const QFileInfo &file) const
+    {
+        return sizes.contains(file.size()) && digests.contains(fileSha256(file.filePath()));
+    }
+};
+
+// one takes the folder as %1, many the count as %1 and the folder as %2, in a single pass: a
+// folder's name may hold a "%1" of its own.
+QString countedJars(qsizetype count, const QString &folder, const QString &one, const QString &many)
+{
+    return count == 1 ? one.arg(folder) : many.arg(QString::number(count), folder);
+}
+
+// Backups that no "aside" lists stay where they are, so the player is told where they lie. Of
+// those holding the set's bytes, most are the set's own jars, but builds that took out the jars
+// the set had found in place took some of the player's own copies with them; there is no telling
+// which, so the player hears of those once (the record remembers it). This pass's backups are the
+// set's own jars and the jars it lists.
 // asides: those listed before the give-back, whose jars the log has named already.
+// setWasHere: the set applied here before, and is leaving now; the others are told of then.
 void tellOfUnlistedBackups(const QList<PlacedModsRecord::Aside> &asides, const ModPrepPass &pass,
-                           const QSet<qint64> &setJarSizes, const QSet<QString> &setJarDigests,
+                           const SetJarBytes &setJars, bool setWasHere, PlacedModsRecord &record,
                            ModPrepResult &result)
 {
     const QString root = pass.removedRoot();
-    if (!pass.linkRefusalFor(root).isEmpty() || !QFileInfo(root).isDir())
+    if (!pass.linkRefusalFor(root).isEmpty() || !QFileInfo(root).isDir()) {
+        record.markEarlierSetCopiesTold(PlacedModsRecord::Write::WithNextChange);
         return;
+    }
     QSet<QString> listed;
     for (const PlacedModsRecord::Aside &aside : asides)
         listed.insert(QDir(root).filePath(aside.backup));
-    int unlisted = 0;
+    const QString thisPass = pass.backupDir() + u'/';
+    qsizetype others = 0;
+    qsizetype setCopies = 0;
     QDirIterator it(root, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QFileInfo file(it.next());
@@ -229,20 +277,30 @@ void tellOfUnlistedBackups(const QList<PlacedModsRecord::Aside> &asides, const M
         if (FileTree::isLink(file) || listed.contains(file.filePath())
             || PartFiles::isPartFileName(file.fileName()))
             continue;
-        if (setJarSizes.contains(file.size())
-            && setJarDigests.contains(fileSha256(file.filePath())))
-            continue;
-        ++unlisted;
+        if (!setJars.holds(file))
+            ++others;
+        else if (!file.filePath().startsWith(thisPass))
+            ++setCopies;
     }
-    if (unlisted == 0)
+    const QString where = QDir::toNativeSeparators(root);
+    if (setWasHere && others > 0)
+        result.note(countedJars(
+            others, where,
+            u"1 jar taken out of mods earlier, and not listed to come back, stays in %1"_s,
+            u"%1 jars taken out of mods earlier, and not listed to come back, stay in %2"_s));
+    if (record.earlierSetCopiesTold())
         return;
-    result.note(
-        unlisted == 1
-            ? u"1 jar taken out of mods earlier, and not listed to come back, stays in %1"_s.arg(
-                QDir::toNativeSeparators(root))
-            : u"%1 jars taken out of mods earlier, and not listed to come back, stay in %2"_s
-                  .arg(unlisted)
-                  .arg(QDir::toNativeSeparators(root)));
+    if (setCopies == 0) {
+        record.markEarlierSetCopiesTold(PlacedModsRecord::Write::WithNextChange);
+        return;
+    }
+    result.note(countedJars(
+        setCopies, where,
+        u"1 jar with a file of the Halvoran Client mod set, taken out of mods earlier, stays in "
+        u"%1: if it was your own copy, put it back from there"_s,
+        u"%1 jars with files of the Halvoran Client mod set, taken out of mods earlier, stay in "
+        u"%2: any that were your own copies can be put back from there"_s));
+    record.markEarlierSetCopiesTold(PlacedModsRecord::Write::Now);
 }
 
 ModPrepResult bringInLine(const QString &modsDir, const ModsManifest &set,
@@ -288,6 +346,9 @@ ModPrepResult prepareGameMods(const QString &modsFolder, const ModsManifest &set
     if (!recordIsUsable(modsDir, result))
         return result;
     PlacedModsRecord record(modsDir);
+    // With no backups yet, none of earlier builds is there to tell of.
+    if (!FileTree::entryExists(removedModsDir(modsDir)))
+        record.markEarlierSetCopiesTold(PlacedModsRecord::Write::WithNextChange);
     result = bringInLine(modsDir, set, setModsDir, record);
     // Work done before a failure stays, so do its claims. The jars left are not hashed again on
     // every launch: the placement has just compared the set's with its own, and a withdrawal
@@ -305,51 +366,38 @@ ModPrepResult withdrawSetMods(const QString &modsFolder, const QString &gameVers
     if (!recordIsUsable(modsDir, result))
         return result;
     PlacedModsRecord record(modsDir);
+    const QDir mods(modsDir);
     const QStringList placed = record.checkClaims();
     const QStringList foundByBytes =
         setInUse ? setJarsFoundByBytes(record, modsDir, *setInUse) : QStringList();
     const QList<PlacedModsRecord::Aside> listedBefore = record.asides();
-    // What tells the set's own jars among the backups, read before the claims are released.
-    QSet<qint64> setJarSizes;
-    QSet<QString> setJarDigests;
+    // Read before the claims are released.
+    SetJarBytes setJars;
     for (const QString &name : placed)
-        setJarSizes.insert(QFileInfo(QDir(modsDir).filePath(name)).size());
+        setJars.sizes.insert(QFileInfo(mods.filePath(name)).size());
     for (const QString &digest : record.claimedDigests())
-        setJarDigests.insert(digest);
+        setJars.digests.insert(digest);
     for (const ModsManifest::Mod &mod : setInUse ? setInUse->mods : QList<ModsManifest::Mod>()) {
-        setJarSizes.insert(mod.size);
-        setJarDigests.insert(mod.sha256.toLower());
+        setJars.sizes.insert(mod.size);
+        setJars.digests.insert(mod.sha256.toLower());
     }
 
-    // The jars the set placed leave whatever they fit. One known as the set's only by its bytes
-    // may be the player's own download of the same file: it leaves only for a game it doesn't
-    // fit, and is listed to come back like any jar taken aside.
+    // The jars the set copied in leave whatever they fit. One it found in place, or known as the
+    // set's only by its bytes, may be the player's own download of the same file: it leaves only
+    // for a game it doesn't fit, and is listed to come back like any jar taken aside.
     ModPrepPass pass(modsDir, &record);
     QList<ModPrepPass::Leaving> leaving;
-    QStringList names;
-    QStringList reasons;
     for (const QString &name : placed) {
-        leaving.append({QDir(modsDir).filePath(name), {}});
-        names.append(name);
-        reasons.append(u"the Halvoran Client mod set doesn't apply to this instance"_s);
+        const QString jar = mods.filePath(name);
+        if (!record.adopted(name))
+            leaving.append(
+                {jar, {}, u"the Halvoran Client mod set doesn't apply to this instance"_s});
+        else if (!leaveForAnotherGame(pass, jar, gameVersion, leaving))
+            record.release(name); // the player's from now on
     }
-    for (const QString &name : foundByBytes) {
-        const QString jar = QDir(modsDir).filePath(name);
-        const FabricModInfo info = pass.modInfo(jar);
-        if (gameVersion.isEmpty() || !info.rejectsMinecraft(gameVersion))
-            continue;
-        leaving.append({jar, {}});
-        names.append(name);
-        reasons.append(u"%1 %2 is for Minecraft %3, not %4"_s.arg(
-            info.id, info.version, info.minecraft.join(" or "_L1), gameVersion));
-    }
-    QString error;
-    const qsizetype moved = pass.backUpAll(leaving, &error);
-    for (qsizetype n = 0; n < moved; ++n)
-        result.note(u"Moved %1 out of mods: %2"_s.arg(names.at(n), reasons.at(n)));
-    if (moved < leaving.size())
-        result.fail(
-            u"Couldn't remove %1 (%2): %3"_s.arg(names.at(moved), reasons.at(moved), error));
+    for (const QString &name : foundByBytes)
+        leaveForAnotherGame(pass, mods.filePath(name), gameVersion, leaving);
+    pass.takeOut(leaving, result);
 
     // Only once the set's jars are out: one of them would otherwise hold a name coming back.
     // Those just taken aside wait for a game they fit.
@@ -357,8 +405,8 @@ ModPrepResult withdrawSetMods(const QString &modsFolder, const QString &gameVers
         giveBackAsides(listedBefore, record, pass, modsDir, gameVersion, nullptr, result);
     // Once, as the set stops applying here, rather than at every launch after.
     const bool setWasHere = !placed.isEmpty() || !listedBefore.isEmpty() || !leaving.isEmpty();
-    if (result.ok && setWasHere)
-        tellOfUnlistedBackups(listedBefore + record.asides(), pass, setJarSizes, setJarDigests,
+    if (result.ok && (setWasHere || !record.earlierSetCopiesTold()))
+        tellOfUnlistedBackups(listedBefore + record.asides(), pass, setJars, setWasHere, record,
                               result);
     saveRecord(record, modsDir, result);
     return result;

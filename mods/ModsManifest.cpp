@@ -9,6 +9,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <cmath>
@@ -271,4 +272,11 @@ int compareModRelease(const ModsManifest &a, const ModsManifest &b)
     if (a.seq != b.seq)
         return a.seq < b.seq ? -1 : 1;
     return 0;
+}
+
+bool isSha256Hex(const QString &text)
+{
+    // \A and \z rather than ^ and $, which would also take a digest ending in a line break.
+    static const QRegularExpression hex(u"\\A[0-9a-fA-F]{64}\\z"_s);
+    return hex.match(text).hasMatch();
 }

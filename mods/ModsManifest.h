@@ -77,5 +77,9 @@ void fillManifestDefaults(ModsManifest &manifest);
 // A manifest's integer: a whole JSON number in the signed 32-bit range, else nothing.
 std::optional<int> manifestInt32(const QJsonValue &value);
 
+// True for a SHA-256 digest as manifests and the launcher's lists write it: 64 hex digits in
+// either case, and nothing else.
+bool isSha256Hex(const QString &text);
+
 // -1, 0 or 1 as a's release (epoch, then seq) is older than, the same as or newer than b's.
 int compareModRelease(const ModsManifest &a, const ModsManifest &b);

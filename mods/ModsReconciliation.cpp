@@ -67,14 +67,6 @@ const ModsManifest::Mod *lastModWithId(const ModsManifest &set, const QString &i
 
 enum class Adoption { Adopted, NotAdopted, Broken };
 
-// A jar with a reason to leave the mods folder.
-struct Leaving {
-    QString relativePath;
-    QString path;
-    QString reason;
-    QString forMod; // the set's mod it makes way for, when it is a copy of one
-};
-
 class Reconciliation
 {
 public:
@@ -89,10 +81,8 @@ public:
     }
 
     // Adds the jar to leaving when it has a reason to leave; false after a failure.
-    bool judge(const Candidate &jar, const QSet<QString> &removals, QList<Leaving> &leaving);
-    // Moves the jars judged to leave into the backup folder, written down in the record together
-    // before the first moves; stops at the first that cannot leave.
-    void moveOut(const QList<Leaving> &leaving);
+    bool judge(const Candidate &jar, const QSet<QString> &removals,
+               QList<ModPrepPass::Leaving> &leaving);
 
 private:
     QString removalReason(const Candidate &jar, const QSet<QString> &removals) const;
@@ -113,7 +103,7 @@ private:
 };
 
 bool Reconciliation::judge(const Candidate &jar, const QSet<QString> &removals,
-                           QList<Leaving> &leaving)
+                           QList<ModPrepPass::Leaving> &leaving)
 {
     QString reason = removalReason(jar, removals);
     QString forMod;
@@ -137,25 +127,8 @@ bool Reconciliation::judge(const Candidate &jar, const QSet<QString> &removals,
     if (reason.isEmpty() && !isPlacedJar(jar))
         reason = minecraftReason(jar);
     if (!reason.isEmpty())
-        leaving.append({jar.relativePath, jar.path, reason, forMod});
+        leaving.append({jar.path, forMod, reason});
     return true;
-}
-
-void Reconciliation::moveOut(const QList<Leaving> &leaving)
-{
-    QList<ModPrepPass::Leaving> jars;
-    for (const Leaving &jar : leaving)
-        jars.append({jar.path, jar.forMod});
-    QString error;
-    const qsizetype moved = m_pass.backUpAll(jars, &error);
-    for (qsizetype n = 0; n < moved; ++n)
-        m_result.note(
-            u"Moved %1 out of mods: %2"_s.arg(leaving.at(n).relativePath, leaving.at(n).reason));
-    // A jar is never deleted for a reason: one that cannot go to the backup folder stays, and
-    // the launch is refused.
-    if (moved < leaving.size())
-        m_result.fail(u"Couldn't remove %1 (%2): %3"_s.arg(leaving.at(moved).relativePath,
-                                                           leaving.at(moved).reason, error));
 }
 
 QString Reconciliation::removalReason(const Candidate &jar, const QSet<QString> &removals) const
@@ -217,8 +190,8 @@ Adoption Reconciliation::adopt(const Candidate &jar, const QString &managedJar,
     QString managedBackup;
     if (!m_pass.backUp(managedJar, &managedBackup))
         return Adoption::NotAdopted;
-    if (!m_pass.move(jar.path, destination)) {
-        if (m_pass.move(managedBackup, managedJar))
+    if (!m_pass.relocate(jar.path, destination)) {
+        if (m_pass.putBack(managedBackup, managedJar))
             return Adoption::NotAdopted;
         m_result.fail(u"Couldn't put %1 back from %2"_s.arg(managedJar, managedBackup));
         return Adoption::Broken;
@@ -275,7 +248,7 @@ ModPrepResult reconcileModsFolder(const QString &modsFolder, const ModsManifest 
     const QSet<QString> removals = removalIds(set, breaks);
     Reconciliation reconciliation(set, placed, managedDir, pass, result);
     const QDir mods(modsDir);
-    QList<Leaving> leaving;
+    QList<ModPrepPass::Leaving> leaving;
     for (const QString &relativePath : candidatePaths(modsDir, pass.removedRoot())) {
         Candidate jar;
         jar.relativePath = relativePath;
@@ -290,7 +263,9 @@ ModPrepResult reconcileModsFolder(const QString &modsFolder, const ModsManifest 
         if (!reconciliation.judge(jar, removals, leaving))
             return result;
     }
-    reconciliation.moveOut(leaving);
+    // A jar is never deleted for a reason: one that cannot go to the backup folder stays, and
+    // the launch is refused.
+    pass.takeOut(leaving, result);
     return result;
 }
 

@@ -3,7 +3,9 @@
 #include "core/FileTree.h"
 #include "core/JsonFile.h"
 #include "core/PortableNames.h"
+#include "mods/ModPrepPass.h"
 #include "mods/ModPrepResult.h"
+#include "mods/ModsManifest.h"
 
 #include <QDir>
 #include <QFile>
@@ -69,9 +71,9 @@ PlacedModsRecord::PlacedModsRecord(const QString &modsDir)
     const QJsonArray placed = record->value("placed"_L1).toArray();
     for (const QJsonValue &entry : placed) {
         const QString name = entry["file"_L1].toString();
-        const QString digest = entry["sha256"_L1].toString().toLower();
-        if (isClaimableName(name) && isSha256Hex(digest))
-            m_claims.insert(name, digest);
+        const Claim claim{entry["sha256"_L1].toString().toLower(), entry["adopted"_L1].toBool()};
+        if (isClaimableName(name) && isSha256Hex(claim.digest))
+            m_claims.insert(name, claim);
     }
     // Records of earlier builds have no "aside", and of some builds no "mod" in it.
     const QJsonArray aside = record->value("aside"_L1).toArray();
@@ -82,6 +84,7 @@ PlacedModsRecord::PlacedModsRecord(const QString &modsDir)
         if (isNotableAside(jar.file, jar.backup))
             m_asides.append(jar);
     }
+    m_setCopiesTold = record->value("setCopiesTold"_L1).toBool();
 }
 
 QString PlacedModsRecord::pathFor(const QString &modsDir)
@@ -92,15 +95,34 @@ QString PlacedModsRecord::pathFor(const QString &modsDir)
 void PlacedModsRecord::claim(const QString &name)
 {
     if (isClaimableName(name))
-        claim(name, fileSha256(QDir(m_modsDir).filePath(name)));
+        claim(name, {fileSha256(QDir(m_modsDir).filePath(name)), false});
 }
 
-void PlacedModsRecord::claim(const QString &name, const QString &digest)
+void PlacedModsRecord::adopt(const QString &name)
 {
-    if (!isClaimableName(name) || digest.isEmpty())
+    if (isClaimableName(name) && !claims(name))
+        claim(name, {fileSha256(QDir(m_modsDir).filePath(name)), true});
+}
+
+void PlacedModsRecord::claim(const QString &name, const Claim &entry)
+{
+    if (entry.digest.isEmpty())
         return;
-    m_claims.insert(name, digest.toLower());
+    m_claims.insert(name, entry);
     m_changed = true;
+}
+
+bool PlacedModsRecord::adopted(const QString &name) const
+{
+    return m_claims.value(claimedName(name)).adopted;
+}
+
+QStringList PlacedModsRecord::claimedDigests() const
+{
+    QStringList digests;
+    for (const Claim &claim : m_claims)
+        digests.append(claim.digest);
+    return digests;
 }
 
 QStringList PlacedModsRecord::checkClaims()
@@ -116,14 +138,15 @@ QStringList PlacedModsRecord::forgetRemoved()
 bool PlacedModsRecord::holdsClaimedBytes(const QString &name) const
 {
     const auto claim = m_claims.constFind(claimedName(name));
-    return claim != m_claims.cend() && fileSha256(QDir(m_modsDir).filePath(name)) == *claim;
+    return claim != m_claims.cend() && fileSha256(QDir(m_modsDir).filePath(name)) == claim->digest;
 }
 
 QStringList PlacedModsRecord::keepPlaced(bool compareBytes)
 {
     QStringList present;
     for (auto claim = m_claims.begin(); claim != m_claims.end();) {
-        const QString name = placedName(claim.key(), compareBytes ? claim.value() : QString());
+        const QString name =
+            placedName(claim.key(), compareBytes ? claim.value().digest : QString());
         if (name.isEmpty()) {
             claim = m_claims.erase(claim);
             m_changed = true;
@@ -143,21 +166,21 @@ void PlacedModsRecord::release(const QString &name)
 
 qsizetype PlacedModsRecord::takingAside(const QList<Aside> &jars, QString *error)
 {
-    const QMap<QString, QString> claimsBefore = m_claims;
+    const QMap<QString, Claim> claimsBefore = m_claims;
     const qsizetype listedBefore = m_asides.size();
     qsizetype firstListed = -1;
     QString refusal;
     qsizetype cleared = 0;
     for (; cleared < jars.size(); ++cleared) {
         const Aside &jar = jars.at(cleared);
-        if (holdsClaimedBytes(jar.file))
+        if (!adopted(jar.file) && holdsClaimedBytes(jar.file))
             continue; // the set's own jar: nothing to bring back
         if (!isNotableAside(jar.file, jar.backup)) {
             // It could not be found again to come back.
             refusal = u"its name can't be noted to put it back later"_s;
             break;
         }
-        m_claims.remove(claimedName(jar.file)); // the player changed it since: theirs now
+        m_claims.remove(claimedName(jar.file)); // changed since, or adopted: the player's
         m_asides.append({jar.file, jar.backup, jar.forMod.value_or(QString()).toLower()});
         if (firstListed < 0)
             firstListed = cleared;
@@ -183,6 +206,15 @@ void PlacedModsRecord::forgetAside(const Aside &aside)
         m_changed = true;
 }
 
+void PlacedModsRecord::markEarlierSetCopiesTold(Write write)
+{
+    if (m_setCopiesTold)
+        return;
+    m_setCopiesTold = true;
+    if (write == Write::Now)
+        m_changed = true;
+}
+
 bool PlacedModsRecord::save(QString *error)
 {
     if (!m_changed)
@@ -194,7 +226,9 @@ bool PlacedModsRecord::save(QString *error)
             *error = linkRefusal(path);
         return false;
     }
-    if (m_claims.isEmpty() && m_asides.isEmpty()) {
+    // With no backups, there is nothing to be told of.
+    const bool noted = m_setCopiesTold && FileTree::entryExists(removedModsDir(m_modsDir));
+    if (m_claims.isEmpty() && m_asides.isEmpty() && !noted) {
         QFile record(path);
         if (!FileTree::entryExists(path) || record.remove()) {
             m_changed = false;
@@ -205,8 +239,12 @@ bool PlacedModsRecord::save(QString *error)
         return false;
     }
     QJsonArray placed;
-    for (auto claim = m_claims.cbegin(); claim != m_claims.cend(); ++claim)
-        placed.append(QJsonObject{{u"file"_s, claim.key()}, {u"sha256"_s, claim.value()}});
+    for (auto claim = m_claims.cbegin(); claim != m_claims.cend(); ++claim) {
+        QJsonObject entry{{u"file"_s, claim.key()}, {u"sha256"_s, claim->digest}};
+        if (claim->adopted)
+            entry.insert(u"adopted"_s, true);
+        placed.append(entry);
+    }
     QJsonArray aside;
     for (const Aside &jar : std::as_const(m_asides)) {
         QJsonObject entry{{u"file"_s, jar.file}, {u"backup"_s, jar.backup}};
@@ -214,8 +252,10 @@ bool PlacedModsRecord::save(QString *error)
             entry.insert(u"mod"_s, *jar.forMod);
         aside.append(entry);
     }
-    const QByteArray bytes =
-        QJsonDocument(QJsonObject{{u"placed"_s, placed}, {u"aside"_s, aside}}).toJson();
+    QJsonObject record{{u"placed"_s, placed}, {u"aside"_s, aside}};
+    if (m_setCopiesTold)
+        record.insert(u"setCopiesTold"_s, true);
+    const QByteArray bytes = QJsonDocument(record).toJson();
     if (bytes.size() > recordMaxBytes) {
         if (error)
             *error =

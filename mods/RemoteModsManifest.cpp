@@ -22,12 +22,6 @@ bool isSafeJarName(const QString &file)
            && PortableNames::isPortable(file);
 }
 
-bool isSha256Hex(const QString &digest)
-{
-    static const QRegularExpression hex(u"\\A[0-9a-fA-F]{64}\\z"_s);
-    return hex.match(digest).hasMatch();
-}
-
 // The first broken rule of one "mods" entry, or an empty text.
 QString checkModEntry(const QJsonObject &entry, bool manifestIsLocal)
 {

@@ -178,6 +178,34 @@ void putPlayersSodium(const ModWorld &world)
               jarFor(u"sodium"_s, u"0.6.0+mc1.21.4"_s, u"1.21.4"_s));
 }
 
+// Lithium as the player downloads it and a set holds it: the same file fits many game versions.
+const QString lithium = u"lithium-fabric-0.18.1+mc1.21.11.jar"_s;
+
+QByteArray lithiumJar(const QString &version = u"0.18.1+mc1.21.11"_s,
+                      const QString &range = u">=1.21.4"_s)
+{
+    return jarFor(u"lithium"_s, version, range);
+}
+
+ModsManifest::Mod lithiumMod(const ModWorld &world, const QString &version, const QString &range,
+                             bool forceExact)
+{
+    ModsManifest::Mod mod = world.setMod(u"lithium"_s, u"lithium-fabric-%1.jar"_s.arg(version),
+                                         lithiumJar(version, range));
+    mod.forceExact = forceExact;
+    mod.minVersion = u"0.18.0"_s;
+    return mod;
+}
+
+// The set in use as a launch hands it over where it doesn't apply: with the jars of the
+// releases held before.
+ModsManifest notApplying(const ModsManifest &inUse, const QList<ModsManifest::Mod> &held)
+{
+    ModsManifest set = inUse;
+    set.mods += held;
+    return set;
+}
+
 // Log lines with the backup folder and the pass's stamp in a fixed form.
 QStringList withFixedStamp(const ModWorld &world, QStringList lines)
 {
@@ -751,27 +779,28 @@ private slots:
                    placeSodiumAndFabricApi(world);
                })
             << QStringList{u"fabric-api-0.142.0.jar"_s} << QStringList{u"<stamp>/"_s + sodium};
-        // Placed by an earlier build, or by the previous launcher before its folder was copied:
-        // a jar holding a set jar's bytes is the set's, however it came.
-        QTest::newRow("set jars in place before the record, found present")
+        // Found in place with a set jar's bytes: placed by an earlier build, or the player's own
+        // download of the same file. It is the player's once the set stops applying, and stays
+        // in a game it fits (any, when the game is not known).
+        QTest::newRow("set jars in place before the set, found present")
             << ArrangeWithdrawal([sodium](const ModWorld &world) {
                    world.put(world.modsDir(), sodium, sodiumJar());
                    placeSodiumAndFabricApi(world);
                })
-            << QStringList() << bothPlaced;
-        QTest::newRow("set jars in place before the record, kept as existing") << ArrangeWithdrawal(
+            << QStringList{sodium} << QStringList{u"<stamp>/"_s + fabricApi};
+        QTest::newRow("set jars in place before the set, kept as existing") << ArrangeWithdrawal(
             [fabricApi](const ModWorld &world) {
                 world.put(world.modsDir(), fabricApi, jar(u"fabric-api"_s, u"0.141.6+1.21.11"_s));
                 placeSodiumAndFabricApi(world);
-            }) << QStringList() << bothPlaced;
-        QTest::newRow("set jars in place before the record, switched off")
+            }) << QStringList{fabricApi} << QStringList{u"<stamp>/"_s + sodium};
+        QTest::newRow("set jars in place before the set, switched off")
             << ArrangeWithdrawal([sodium, fabricApi](const ModWorld &world) {
                    world.put(world.modsDir(), sodium + disabledSuffix, sodiumJar());
                    world.put(world.modsDir(), fabricApi + disabledSuffix,
                              jar(u"fabric-api"_s, u"0.141.6+1.21.11"_s));
                    placeSodiumAndFabricApi(world);
                })
-            << QStringList() << bothPlaced;
+            << QStringList{fabricApi, sodium} << QStringList();
         // A newer set jar took the place of the one the set copied in before, and the player
         // moved that one back from the backup folder: it is theirs now.
         QTest::newRow("a replaced set jar the player put back stays")
@@ -840,9 +869,13 @@ private slots:
         QTEST(ModWorld::listing(world.modsDir()), "mods");
         QTEST(world.backupListing(), "backup");
         QCOMPARE(lostFiles(before, playerFiles(world)), QStringList());
-        // With nothing to take, nothing is written: no record, no backup folder.
-        if (result.log.isEmpty())
-            QVERIFY(world.snapshot() == arranged);
+        // With nothing to take, nothing is written but for the record forgetting jars that are
+        // the player's again: no record where there was none, no backup.
+        if (result.log.isEmpty()) {
+            QVERIFY(playerFiles(world) == before);
+            if (!arranged.contains(u"game/.halvoran-placed-mods.json"_s))
+                QVERIFY(!QFileInfo::exists(recordPath(world)));
+        }
 
         const QMap<QString, QByteArray> withdrawn = world.snapshot();
         QCOMPARE(withdrawSetMods(world.modsDir(), {}).log, QStringList());
@@ -957,7 +990,7 @@ private slots:
         placeSodiumAndFabricApi(world);
         QVERIFY(QFileInfo::exists(recordPath(world)));
         QVERIFY(withdrawSetMods(world.modsDir(), {}).ok);
-        QVERIFY(!QFileInfo::exists(recordPath(world)));
+        QCOMPARE(readRecord(world).value("placed"_L1).toArray(), QJsonArray());
 
         placeSodiumAndFabricApi(world);
         QCOMPARE(ModWorld::listing(world.modsDir()),
@@ -1128,6 +1161,217 @@ private slots:
         QCOMPARE(ModWorld::listing(world.modsDir()), QStringList{playersSodium});
     }
 
+    void playersJarStaysWhereItFits_data()
+    {
+        QTest::addColumn<QString>("name"); // of the player's jar
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("forceExact"); // of the set's lithium
+        QTest::addColumn<QString>("update");  // the version of the set's next lithium
+
+        const QString current = u"0.18.1+mc1.21.11"_s;
+        QTest::newRow("found present") << lithium << lithiumJar() << true << current;
+        QTest::newRow("kept as existing under another name")
+            << u"lithium.jar"_s << lithiumJar() << false << current;
+        QTest::newRow("found present, then replaced by the set's update")
+            << lithium << lithiumJar() << true << u"0.18.2+mc1.21.11"_s;
+        QTest::newRow("a held release's file")
+            << u"lithium-fabric-0.17.0+mc1.21.4.jar"_s << lithiumJar(u"0.17.0+mc1.21.4"_s) << true
+            << current;
+    }
+
+    // Catches the player's own lithium, which has the set's bytes, leaving a Fabric 1.21.4
+    // instance for good once the set found it there at 1.21.11: the set adopted it and then
+    // took it out as its own. Through 1.21.4, 1.21.11, 1.21.4, 1.21.11 (then the set's next
+    // release) and 1.21.4 the player's jar is in mods/ at every 1.21.4 and never lost.
+    void playersJarStaysWhereItFits()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, forceExact);
+        QFETCH(QString, update);
+        ModWorld world;
+        world.put(world.modsDir(), name, bytes);
+        const QList<ModsManifest::Mod> held{world.setMod(u"lithium"_s,
+                                                         u"lithium-fabric-0.17.0+mc1.21.4.jar"_s,
+                                                         lithiumJar(u"0.17.0+mc1.21.4"_s))};
+        const ModsManifest first =
+            setOf({lithiumMod(world, u"0.18.1+mc1.21.11"_s, u">=1.21.4"_s, forceExact)});
+        const ModsManifest later = setOf({lithiumMod(world, update, u">=1.21.4"_s, forceExact)});
+
+        const QList<const ModsManifest *> rounds{nullptr, &first, nullptr, &first, &later, nullptr};
+        const ModsManifest *inUse = &first;
+        for (const ModsManifest *applying : rounds) {
+            inUse = applying ? applying : inUse;
+            const ModsManifest heldToo = notApplying(*inUse, held + first.mods);
+            const ModPrepResult result =
+                applying ? prepareGameMods(world.modsDir(), *applying, world.setModsDir())
+                         : withdrawSetMods(world.modsDir(), u"1.21.4"_s, &heldToo);
+            QVERIFY2(result.ok, qPrintable(result.error));
+            QVERIFY2(world.snapshot().values().contains(bytes), qPrintable(result.log.join(u'\n')));
+            if (!applying) {
+                QFile kept(world.modsDir() + u'/' + name);
+                QVERIFY2(kept.open(QIODevice::ReadOnly), qPrintable(result.log.join(u'\n')));
+                QCOMPARE(kept.readAll(), bytes);
+            }
+        }
+    }
+
+    // Catches a jar the set found in place, made only for the set's game, taken out unlisted
+    // when the set stops applying: it leaves the game it doesn't fit listed under its mod, stays
+    // aside while the set places its own copy, and comes back once it fits a game without the set.
+    void adoptedJarThatDoesntFitComesBack()
+    {
+        ModWorld world;
+        const QByteArray bytes = lithiumJar(u"0.18.1+mc1.21.11"_s, u">=1.21.11"_s);
+        world.put(world.modsDir(), lithium, bytes);
+        const ModsManifest set =
+            setOf({lithiumMod(world, u"0.18.1+mc1.21.11"_s, u">=1.21.11"_s, true)});
+        QVERIFY(prepareGameMods(world.modsDir(), set, world.setModsDir()).ok);
+
+        const ModPrepResult out = withdrawSetMods(world.modsDir(), u"1.21.4"_s, &set);
+        QVERIFY2(out.ok, qPrintable(out.error));
+        QCOMPARE(out.log, QStringList{u"Moved %1 out of mods: lithium 0.18.1+mc1.21.11 is for "
+                                      u"Minecraft >=1.21.11, not 1.21.4"_s.arg(lithium)});
+        const QList<PlacedModsRecord::Aside> listed = PlacedModsRecord(world.modsDir()).asides();
+        QCOMPARE(listed.size(), 1);
+        QCOMPARE(listed.first().file, lithium);
+        QCOMPARE(listed.first().forMod, u"lithium"_s);
+
+        QVERIFY(prepareGameMods(world.modsDir(), set, world.setModsDir()).ok);
+        QCOMPARE(PlacedModsRecord(world.modsDir()).asides().size(), 1);
+        const ModPrepResult back = withdrawSetMods(world.modsDir(), u"1.21.11"_s);
+        QVERIFY2(back.ok, qPrintable(back.error));
+        QCOMPARE(ModWorld::listing(world.modsDir()), QStringList{lithium});
+        QCOMPARE(PlacedModsRecord(world.modsDir()).asides().size(), 0);
+        QVERIFY2(back.log.contains(u"Put %1 back into mods: the Halvoran Client mod set had taken "
+                                   u"it aside"_s.arg(lithium)),
+                 qPrintable(back.log.join(u'\n')));
+    }
+
+    // Catches the player's jar that the set found in place leaving, unlisted, when a set update
+    // drops its mod: it is the player's, and stays where it fits.
+    void adoptedJarStaysWhenTheSetDropsItsMod()
+    {
+        ModWorld world;
+        world.put(world.modsDir(), lithium, lithiumJar());
+        const ModsManifest::Mod fabricApi = fabricApiMod(world);
+        QVERIFY(
+            prepareGameMods(
+                world.modsDir(),
+                setOf({lithiumMod(world, u"0.18.1+mc1.21.11"_s, u">=1.21.4"_s, true), fabricApi}),
+                world.setModsDir())
+                .ok);
+        const ModPrepResult result =
+            prepareGameMods(world.modsDir(), setOf({fabricApi}), world.setModsDir());
+        QVERIFY2(result.ok, qPrintable(result.error));
+        QCOMPARE(ModWorld::listing(world.modsDir()),
+                 (QStringList{u"fabric-api-0.141.6+1.21.11.jar"_s, lithium}));
+        QVERIFY(withdrawSetMods(world.modsDir(), u"1.21.4"_s).ok);
+        QCOMPARE(ModWorld::listing(world.modsDir()), QStringList{lithium});
+    }
+
+    void jarTakenAsideByItsBytesComesBackWhileTheSetApplies_data()
+    {
+        QTest::addColumn<bool>("setHasTheMod");
+        QTest::addColumn<QStringList>("mods"); // the mods folder afterwards
+        const QString heldFabricApi = u"fabric-api-0.119.2+1.21.4.jar"_s;
+        QTest::newRow("a set without its mod")
+            << false << QStringList{heldFabricApi, u"sodium-0.6.13.jar"_s};
+        QTest::newRow("a set that places its mod")
+            << true << QStringList{u"fabric-api-0.141.6+1.21.11.jar"_s};
+    }
+
+    // Catches the player's jar taken aside by its bytes (a held release's file, at a game it
+    // doesn't fit) staying aside at every Play of a set that fits it: it comes back unless the
+    // set places a jar of the same mod.
+    void jarTakenAsideByItsBytesComesBackWhileTheSetApplies()
+    {
+        QFETCH(bool, setHasTheMod);
+        ModWorld world;
+        const QString heldFabricApi = u"fabric-api-0.119.2+1.21.4.jar"_s;
+        world.put(world.modsDir(), heldFabricApi, heldFabricApiJar());
+        const ModsManifest held = setOf({world.setMod(
+            u"fabric-api"_s, u"fabric-api-0.119.2+1.21.4.jar"_s, heldFabricApiJar())});
+        QVERIFY(withdrawSetMods(world.modsDir(), u"1.21.1"_s, &held).ok);
+        QCOMPARE(ModWorld::listing(world.modsDir()), QStringList());
+
+        ModsManifest set = setOf(setHasTheMod ? QList<ModsManifest::Mod>{fabricApiMod(world)}
+                                              : QList<ModsManifest::Mod>{sodiumMod(world)});
+        set.minecraft = u"1.21.4"_s;
+        const QMap<QString, QByteArray> before = playerFiles(world);
+        const ModPrepResult result = prepareGameMods(world.modsDir(), set, world.setModsDir());
+        QVERIFY2(result.ok, qPrintable(result.error));
+        QTEST(ModWorld::listing(world.modsDir()), "mods");
+        QCOMPARE(lostFiles(before, playerFiles(world)), QStringList());
+    }
+
+    void toldOnceOfBackupsHoldingTheSetsBytes_data()
+    {
+        QTest::addColumn<ArrangeWithdrawal>("arrange");
+        QTest::addColumn<QStringList>("told"); // at the first withdrawal
+        const auto leftovers = [](int count) {
+            return [count](const ModWorld &world) {
+                for (int n = 0; n < count; ++n)
+                    world.put(world.removedDir(), u"2025010%1-000000/sodium-0.6.13.jar"_s.arg(n),
+                              sodiumJar());
+            };
+        };
+        const QString one = u"1 jar with a file of the Halvoran Client mod set, taken out of mods "
+                            u"earlier, stays in <removed>: if it was your own copy, put it back "
+                            u"from there"_s;
+
+        QTest::newRow("left by an earlier build, with its record")
+            << ArrangeWithdrawal([leftovers](const ModWorld &world) {
+                   leftovers(1)(world);
+                   world.put(world.modsDir(), u"sodium-0.6.13.jar"_s, sodiumJar());
+                   writeRecord(world, {claimOf(u"sodium-0.6.13.jar"_s, sodiumJar())});
+               })
+            << QStringList{one};
+        QTest::newRow("left by an earlier build that removed its record")
+            << ArrangeWithdrawal(leftovers(1)) << QStringList{one};
+        QTest::newRow("two of them")
+            << ArrangeWithdrawal(leftovers(2))
+            << QStringList{u"2 jars with files of the Halvoran Client mod set, taken out of mods "
+                           u"earlier, stay in <removed>: any that were your own copies can be put "
+                           u"back from there"_s};
+        QTest::newRow("the set's own jars, taken out by this build")
+            << ArrangeWithdrawal([](const ModWorld &world) {
+                   placeSodiumAndFabricApi(world);
+                   QVERIFY(withdrawSetMods(world.modsDir(), {}).ok);
+                   placeSodiumAndFabricApi(world);
+               })
+            << QStringList();
+    }
+
+    // Catches the player's own copies of the set's jars, which earlier builds took out with the
+    // set's, left unsaid in the backups (the line of jars not listed leaves out what has the
+    // set's bytes), or said at every Play: the player hears once where they lie.
+    void toldOnceOfBackupsHoldingTheSetsBytes()
+    {
+        QFETCH(ArrangeWithdrawal, arrange);
+        ModWorld world;
+        arrange(world);
+        if (QTest::currentTestFailed())
+            return;
+        const ModsManifest set = setOf({sodiumMod(world), fabricApiMod(world)});
+        const auto toldOfSetCopies = [&world](const ModPrepResult &result) {
+            QStringList told = withFixedStamp(world, result.log);
+            told.removeIf(
+                [](const QString &line) { return !line.contains("Halvoran Client mod set,"_L1); });
+            return told;
+        };
+        const ModPrepResult first = withdrawSetMods(world.modsDir(), u"1.21.4"_s, &set);
+        QVERIFY2(first.ok, qPrintable(first.error));
+        QTEST(toldOfSetCopies(first), "told");
+
+        for (int round = 0; round < 2; ++round) {
+            QVERIFY(prepareGameMods(world.modsDir(), set, world.setModsDir()).ok);
+            const ModPrepResult again = withdrawSetMods(world.modsDir(), u"1.21.4"_s, &set);
+            QVERIFY2(again.ok, qPrintable(again.error));
+            QCOMPARE(toldOfSetCopies(again), QStringList());
+        }
+    }
+
     void givingBackRefusesWhatIsNoPlainJar_data()
     {
         QTest::addColumn<ArrangeWithdrawal>("arrange");
@@ -1272,8 +1516,9 @@ private slots:
     void passStoppedHalfWayLosesNoJar()
     {
         ModWorld world;
+        // Found in place by the set: the player's again once it stops applying.
         world.put(world.modsDir(), u"sodium-0.6.13.jar"_s, sodiumJar());
-        QStringList players;
+        QStringList players{u"sodium-0.6.13.jar"_s};
         for (int n = 1; n < 4; ++n) {
             players.append(u"sodium-0.5.%1.jar"_s.arg(n));
             world.put(world.modsDir(), players.last(), jar(u"sodium"_s, u"0.5.%1"_s.arg(n)));

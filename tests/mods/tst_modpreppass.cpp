@@ -72,7 +72,7 @@ private slots:
             });
             QList<ModPrepPass::Leaving> together;
             for (const QString &jar : jars.first(5))
-                together.append({world.modsDir() + u'/' + jar, {}});
+                together.append({world.modsDir() + u'/' + jar, {}, {}});
             QCOMPARE(pass.backUpAll(together), 5);
             QCOMPARE(listedAtMoves, QList<QStringList>(5, jars.first(5)));
             QCOMPARE(writtenAtMoves, QList<QDateTime>(5, writtenAtMoves.first()));
@@ -96,7 +96,8 @@ private slots:
         QStringList jars;
         for (int n = 0; n < 4; ++n) {
             jars.append(u"mod-%1.jar"_s.arg(n));
-            leaving.append({world.put(world.modsDir(), jars.last(), QByteArray::number(n)), {}});
+            leaving.append(
+                {world.put(world.modsDir(), jars.last(), QByteArray::number(n)), {}, {}});
         }
         PlacedModsRecord record(world.modsDir());
         ModPrepPass pass(world.modsDir(), &record, QDateTime(QDate(2025, 3, 4), QTime(5, 6, 7)));
@@ -167,9 +168,9 @@ private slots:
         QCOMPARE(ModPrepPass(world.modsDir()).modInfo(jar).id, u"changed"_s);
 
         const QString moved = world.modsDir() + u"/c.jar"_s;
-        QVERIFY(pass.move(jar, moved));
+        QVERIFY(pass.relocate(jar, moved));
         QCOMPARE(pass.modInfo(moved).id, u"a"_s);
-        QVERIFY(!pass.move(moved, moved)); // never over an existing file
+        QVERIFY(!pass.relocate(moved, moved)); // never over an existing file
         QVERIFY(pass.copy(moved, world.modsDir() + u"/d.jar"_s));
         QCOMPARE(pass.modInfo(world.modsDir() + u"/d.jar"_s).id, u"a"_s);
         QVERIFY(!pass.copy(moved, world.modsDir() + u"/d.jar"_s));
@@ -181,6 +182,30 @@ private slots:
         QCOMPARE(later.modInfo(moved).id, u"changed"_s);
         QVERIFY(later.backUp(moved));
         QVERIFY(later.modInfo(moved).id.isEmpty());
+    }
+
+    // Catches a jar moved into the backup folder past the record, which then never lists it to
+    // come back, and a file put back from anywhere but the backup folder.
+    void movesKeepTheBackupFolderToBackingUp()
+    {
+        ModWorld world;
+        PlacedModsRecord record(world.modsDir());
+        ModPrepPass pass(world.modsDir(), &record);
+        const QString jar = world.put(world.modsDir(), u"a.jar"_s, "player's");
+        QString error;
+        const QString intoBackups = pass.backupDir() + u"/a.jar"_s;
+        QVERIFY(!pass.relocate(jar, intoBackups, &error));
+        QCOMPARE(error, u"%1 is in the backup folder"_s.arg(QDir::toNativeSeparators(intoBackups)));
+        QVERIFY(!pass.relocate(jar, pass.removedRoot(), &error));
+        QVERIFY(!pass.putBack(jar, world.managedDir() + u"/a.jar"_s, &error));
+        QCOMPARE(error, u"%1 is not in the backup folder"_s.arg(QDir::toNativeSeparators(jar)));
+        QCOMPARE(ModWorld::listing(world.modsDir()), QStringList{u"a.jar"_s});
+
+        QString backup;
+        QVERIFY(pass.backUp(jar, &backup));
+        QCOMPARE(record.asides().size(), 1);
+        QVERIFY(pass.putBack(backup, jar));
+        QCOMPARE(ModWorld::listing(world.modsDir()), QStringList{u"a.jar"_s});
     }
 
     // Catches a file deleted as its own duplicate, or one deleted without equal bytes.

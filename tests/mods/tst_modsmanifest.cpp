@@ -48,6 +48,30 @@ class TestModsManifest : public QObject
     Q_OBJECT
 
 private slots:
+    void sha256Digests_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("digest");
+        const QString digest(64, u'a');
+        QTest::newRow("lower case") << digest << true;
+        QTest::newRow("upper case") << QString(64, u'F') << true;
+        QTest::newRow("mixed case") << u"0123456789abcdefABCDEF"_s + QString(42, u'0') << true;
+        QTest::newRow("63 digits") << digest.left(63) << false;
+        QTest::newRow("65 digits") << digest + u'a' << false;
+        QTest::newRow("not hex") << QString(64, u'g') << false;
+        QTest::newRow("line break after") << digest + u'\n' << false;
+        QTest::newRow("empty") << QString() << false;
+    }
+
+    // Catches the manifest, the records and the list of held releases judging one digest by
+    // different rules: the records dropped an upper-case digest, and took one with a line
+    // break after it, which then matched no file.
+    void sha256Digests()
+    {
+        QFETCH(QString, text);
+        QTEST(isSha256Hex(text), "digest");
+    }
+
     // Catches flags defaulting from the wrong role, or from the role before its own default.
     void modDefaults_data()
     {
@@ -190,8 +214,8 @@ private slots:
         QTest::newRow("drive") << withSecondFile("C:evil.jar") << unsafe.arg("C:evil.jar"_L1);
         QTest::newRow("dot dot") << withSecondFile("..") << unsafe.arg(".."_L1);
         QTest::newRow("line break") << withSecondFile("evil.jar\\n") << unsafe.arg("evil.jar\n"_L1);
-        QTest::newRow("next line") << withSecondFile("evil\\u0085.jar")
-                                   << unsafe.arg(u"evil\u0085.jar"_s);
+        QTest::newRow("next line")
+            << withSecondFile("evil\\u0085.jar") << unsafe.arg(u"evil\u0085.jar"_s);
         QTest::newRow("bidirectional override")
             << withSecondFile("raj\\u202e.exe") << unsafe.arg(u"raj\u202e.exe"_s);
         QTest::newRow("device name") << withSecondFile("nul.jar") << unsafe.arg("nul.jar"_L1);

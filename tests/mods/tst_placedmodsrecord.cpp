@@ -1,8 +1,12 @@
 #include "ModWorld.h"
+#include "mods/ModPrepResult.h"
 #include "mods/PlacedModsRecord.h"
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -35,6 +39,11 @@ QByteArray fileContent(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QJsonObject recordOf(const QString &modsDir)
+{
+    return QJsonDocument::fromJson(fileContent(PlacedModsRecord::pathFor(modsDir))).object();
 }
 
 } // namespace
@@ -78,6 +87,76 @@ private slots:
         QCOMPARE(fileContent(PlacedModsRecord::pathFor(world.modsDir())), written);
         QCOMPARE(files(record.asides()), files(first));
         QCOMPARE(files(PlacedModsRecord(world.modsDir()).asides()), files(first));
+    }
+
+    // Catches a record that older and newer builds read apart: one of a build that knew no
+    // adoption claims its jars as copied in, and what this build adds is optional, beside
+    // fields an older build reads as before.
+    void readsRecordsOfOlderBuilds()
+    {
+        ModWorld world;
+        const QString copied = world.put(world.modsDir(), u"copied.jar"_s, "copied");
+        const QString found = world.put(world.modsDir(), u"found.jar"_s, "found");
+        world.put(world.modsDir(), u"../.halvoran-removed-mods/20250101-000000/x.jar"_s, "x");
+        // As an earlier build wrote it.
+        const QJsonObject older{
+            {u"placed"_s, QJsonArray{QJsonObject{{u"file"_s, u"copied.jar"_s},
+                                                 {u"sha256"_s, fileSha256(copied)}}}},
+            {u"aside"_s, QJsonArray{QJsonObject{{u"file"_s, u"p.jar"_s},
+                                                {u"backup"_s, u"20250101-000000/p.jar"_s}}}}};
+        world.put(world.path(u"game"_s), u".halvoran-placed-mods.json"_s,
+                  QJsonDocument(older).toJson());
+
+        PlacedModsRecord record(world.modsDir());
+        QVERIFY(record.claims(u"copied.jar"_s));
+        QVERIFY(!record.adopted(u"copied.jar"_s));
+        QVERIFY(!record.earlierSetCopiesTold());
+        QCOMPARE(record.asides().size(), 1);
+        QCOMPARE(record.asides().first().forMod, std::nullopt);
+        QCOMPARE(record.checkClaims(), QStringList{u"copied.jar"_s});
+
+        record.adopt(u"found.jar"_s);
+        record.adopt(u"copied.jar"_s); // copied in: stays the set's
+        record.markEarlierSetCopiesTold(PlacedModsRecord::Write::Now);
+        QVERIFY(record.save());
+        const QJsonObject written = recordOf(world.modsDir());
+        QCOMPARE(written.value("placed"_L1).toArray(),
+                 (QJsonArray{
+                     QJsonObject{{u"file"_s, u"copied.jar"_s}, {u"sha256"_s, fileSha256(copied)}},
+                     QJsonObject{{u"file"_s, u"found.jar"_s},
+                                 {u"sha256"_s, fileSha256(found)},
+                                 {u"adopted"_s, true}}}));
+        QCOMPARE(written.value("aside"_L1).toArray().size(), 1);
+
+        const PlacedModsRecord again(world.modsDir());
+        QVERIFY(!again.adopted(u"copied.jar"_s));
+        QVERIFY(again.adopted(u"found.jar"_s));
+        QVERIFY(again.adopted(u"found.jar.disabled"_s));
+        QVERIFY(again.earlierSetCopiesTold());
+    }
+
+    // Catches the note that the player was told of the set's bytes in the backups being lost
+    // with an emptied record (the player would be told again), or kept where there are no
+    // backups (a record in every instance without the set).
+    void keepsTheToldNoteWhileBackupsAreThere()
+    {
+        ModWorld world;
+        QVERIFY(QDir().mkpath(world.modsDir()));
+        const QString path = PlacedModsRecord::pathFor(world.modsDir());
+        {
+            PlacedModsRecord record(world.modsDir());
+            record.markEarlierSetCopiesTold(PlacedModsRecord::Write::WithNextChange);
+            QVERIFY(record.save());
+            QVERIFY(!QFileInfo::exists(path));
+            record.markEarlierSetCopiesTold(PlacedModsRecord::Write::Now);
+            QVERIFY(record.save());
+            QVERIFY(!QFileInfo::exists(path));
+        }
+        world.put(world.removedDir(), u"20250101-000000/x.jar"_s, "x");
+        PlacedModsRecord record(world.modsDir());
+        record.markEarlierSetCopiesTold(PlacedModsRecord::Write::Now);
+        QVERIFY(record.save());
+        QVERIFY(PlacedModsRecord(world.modsDir()).earlierSetCopiesTold());
     }
 };
 
