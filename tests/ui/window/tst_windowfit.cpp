@@ -3,12 +3,15 @@
 // a 1920x1200 laptop at 200 % with its task bar), so the smallest size is the one the window
 // opens at there.
 #include "WindowFixture.h"
+#include "ui/logic/LoneWords.h"
 #include "ui/logic/WindowGeometry.h"
 #include "ui/widgets/NewsCard.h"
 #include "ui/widgets/NightSky.h"
+#include "ui/widgets/NoLoneWordLabel.h"
 #include "ui/widgets/SkinView.h"
 #include "ui/window/HomeWindow.h"
 #include "ui/window/PageKeys.h"
+#include "ui/window/StatusController.h"
 #include "ui/window/TopBar.h"
 #include "ui/window/pages/LibraryPage.h"
 
@@ -36,19 +39,25 @@ QString clipOf(const QWidget *w)
 {
     const QRect own(QPoint(0, 0), w->size());
     bool scrolls = false;
-    for (const QWidget *ancestor = w->parentWidget(); ancestor; ancestor = ancestor->parentWidget()) {
+    for (const QWidget *ancestor = w->parentWidget(); ancestor;
+         ancestor = ancestor->parentWidget()) {
         const QRect inAncestor(w->mapTo(ancestor, QPoint(0, 0)), w->size());
         const auto *area = qobject_cast<const QAbstractScrollArea *>(ancestor->parentWidget());
         scrolls = scrolls || (area && area->viewport() == ancestor);
         const QRect room = ancestor->rect();
-        const bool fits = scrolls ? inAncestor.left() >= room.left() && inAncestor.right() <= room.right()
-                                  : room.contains(inAncestor);
+        const bool fits =
+            scrolls ? inAncestor.left() >= room.left() && inAncestor.right() <= room.right()
+                    : room.contains(inAncestor);
         if (!fits)
             return u"%1 (%2) at %3,%4 %5x%6 in %7 of %8x%9"_s
                 .arg(QString::fromLatin1(w->metaObject()->className()), w->objectName())
-                .arg(inAncestor.x()).arg(inAncestor.y()).arg(own.width()).arg(own.height())
+                .arg(inAncestor.x())
+                .arg(inAncestor.y())
+                .arg(own.width())
+                .arg(own.height())
                 .arg(QString::fromLatin1(ancestor->metaObject()->className()))
-                .arg(room.width()).arg(room.height());
+                .arg(room.width())
+                .arg(room.height());
         if (ancestor->isWindow())
             break;
     }
@@ -62,8 +71,9 @@ QList<QWidget *> namedParts(QWidget *root)
     for (QWidget *w : root->findChildren<QWidget *>()) {
         if (!w->isVisibleTo(root->window()))
             continue;
-        if (qobject_cast<QAbstractButton *>(w) || qobject_cast<QLineEdit *>(w) || dynamic_cast<NewsCard *>(w)
-            || dynamic_cast<SkinView *>(w) || dynamic_cast<NightSky *>(w))
+        if (qobject_cast<QAbstractButton *>(w) || qobject_cast<QLineEdit *>(w)
+            || dynamic_cast<NewsCard *>(w) || dynamic_cast<SkinView *>(w)
+            || dynamic_cast<NightSky *>(w))
             parts.append(w);
     }
     return parts;
@@ -92,8 +102,10 @@ private Q_SLOTS:
         const QRect available = availableArea();
         const QRect withDecoration(window.pos(), window.size() + windowDecorationAllowance());
         QVERIFY2(available.contains(withDecoration),
-                 qPrintable(u"%1,%2 %3x%4"_s.arg(withDecoration.x()).arg(withDecoration.y())
-                                .arg(withDecoration.width()).arg(withDecoration.height())));
+                 qPrintable(u"%1,%2 %3x%4"_s.arg(withDecoration.x())
+                                .arg(withDecoration.y())
+                                .arg(withDecoration.width())
+                                .arg(withDecoration.height())));
         QVERIFY(window.minimumSize().width() <= window.width());
         QVERIFY(window.minimumSize().height() <= window.height());
         QCOMPARE(window.size(), windowGeometryFor(available).size);
@@ -107,13 +119,18 @@ private Q_SLOTS:
         // Sixteen wide letters: the longest name the game allows.
         const QString longName = u"WWWWWWWWWWWWWWWW"_s;
         const QSize opening = windowGeometryFor(availableArea()).size;
-        for (const QSize &size : {opening, QSize(960, 640), QSize(1040, 680), QSize(1180, 740), QSize(1600, 900)}) {
-            const QByteArray at = QByteArray::number(size.width()) + 'x' + QByteArray::number(size.height());
+        for (const QSize &size :
+             {opening, QSize(960, 640), QSize(1040, 680), QSize(1180, 740), QSize(1600, 900)}) {
+            const QByteArray at =
+                QByteArray::number(size.width()) + 'x' + QByteArray::number(size.height());
             for (const QString page : {PageKey::home, PageKey::accounts, PageKey::library}) {
                 const QByteArray name = page.toLatin1();
-                QTest::newRow(QByteArray(name + ", signed out, " + at).constData()) << size << page << QString();
-                QTest::newRow(QByteArray(name + ", signed in, " + at).constData()) << size << page << u"Alex"_s;
-                QTest::newRow(QByteArray(name + ", long name, " + at).constData()) << size << page << longName;
+                QTest::newRow(QByteArray(name + ", signed out, " + at).constData())
+                    << size << page << QString();
+                QTest::newRow(QByteArray(name + ", signed in, " + at).constData())
+                    << size << page << u"Alex"_s;
+                QTest::newRow(QByteArray(name + ", long name, " + at).constData())
+                    << size << page << longName;
             }
         }
     }
@@ -138,8 +155,9 @@ private Q_SLOTS:
         QCOMPARE(window.size(), size);
         QCoreApplication::processEvents(); // the layouts settle on posted events
         QWidget *shown = window.pageStack()->currentWidget();
-        const QList<QWidget *> parts = namedParts(shown) + namedParts(window.topBar()->signInButton()->parentWidget())
-                                       + namedParts(window.findChild<QWidget *>(u"halvoranSidebar"_s));
+        const QList<QWidget *> parts =
+            namedParts(shown) + namedParts(window.topBar()->signInButton()->parentWidget())
+            + namedParts(window.findChild<QWidget *>(u"halvoranSidebar"_s));
         QVERIFY(parts.size() > 5);
         for (const QWidget *part : parts) {
             const QString clip = clipOf(part);
@@ -157,8 +175,13 @@ private Q_SLOTS:
                     continue;
                 const QRectF text(label->mapTo(sky, QPoint(0, 0)), label->size());
                 QVERIFY2(!text.intersects(moon),
-                         qPrintable(u"%1 at %2,%3 %4x%5; moon at %6,%7"_s.arg(label->text()).arg(text.x()).arg(text.y())
-                                        .arg(text.width()).arg(text.height()).arg(moon.x()).arg(moon.y())));
+                         qPrintable(u"%1 at %2,%3 %4x%5; moon at %6,%7"_s.arg(label->text())
+                                        .arg(text.x())
+                                        .arg(text.y())
+                                        .arg(text.width())
+                                        .arg(text.height())
+                                        .arg(moon.x())
+                                        .arg(moon.y())));
             }
         }
     }
@@ -206,6 +229,60 @@ private Q_SLOTS:
                      qPrintable(u"%1 at %2 of %3"_s.arg(box->currentText())
                                     .arg(box->width())
                                     .arg(box->sizeHint().width())));
+    }
+
+    void noWordStandsAlone_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QString>("toast"); // empty: the Library's caption
+        const QString refusal = u"Sign-in already in progress. Finish it in your browser."_s;
+        for (const QSize &size : {QSize(960, 640), windowGeometryFor(availableArea()).size}) {
+            const QByteArray at =
+                QByteArray::number(size.width()) + 'x' + QByteArray::number(size.height());
+            QTest::newRow(QByteArray("library caption, " + at).constData()) << size << QString();
+            QTest::newRow(QByteArray("sign-in refusal toast, " + at).constData())
+                << size << refusal;
+        }
+    }
+
+    // Catches "place." alone under the Library's caption in the smallest window, and "browser."
+    // alone on the second line of the toast that refuses a second sign-in.
+    void noWordStandsAlone()
+    {
+        QFETCH(QSize, size);
+        QFETCH(QString, toast);
+        WindowFixture fixture;
+        HomeWindow window;
+        window.showPage(PageKey::library);
+        window.resize(size);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCoreApplication::processEvents(); // the layouts settle on posted events
+        const QLabel *label = nullptr;
+        if (toast.isEmpty()) {
+            for (const QLabel *caption :
+                 window.libraryPage()->findChildren<QLabel *>(u"halvoranRowCaption"_s)) {
+                if (caption->text() == u"Every instance in one place."_s)
+                    label = caption;
+            }
+        } else {
+            window.status().showToast(toast);
+            label = window.status().toast();
+            QCOMPARE(label->text(), toast);
+            QVERIFY(window.rect().contains(label->geometry()));
+        }
+        QVERIFY(label);
+        // A label's lines are as wide as its contents less its indent, which from a frame is
+        // half an "x" unless set.
+        const int indent = label->indent() >= 0 ? label->indent()
+                           : label->frameWidth() > 0
+                               ? label->fontMetrics().horizontalAdvance(u'x') / 2
+                               : 0;
+        const auto *even = dynamic_cast<const NoLoneWordLabel *>(label);
+        const int width = even ? even->textWidth() : label->contentsRect().width() - indent;
+        QVERIFY2(!endsInLoneWord(label->text(), label->font(), width),
+                 qPrintable(u"laid out at %1 px"_s.arg(width)));
+        QVERIFY(label->heightForWidth(label->width()) <= label->height());
     }
 };
 
