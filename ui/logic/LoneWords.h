@@ -6,8 +6,8 @@
 // Word wrap without a lone word: a paragraph wrapped at its words in a narrow box can end in a
 // line of one short word ("place."), which reads as a stray. Laid out a little narrower, the
 // line above gives a word to it and the paragraph keeps its number of lines. Lines break as a
-// word-wrapped label breaks them, at the text's own line breaks too. Free functions; GUI thread
-// or any thread with a QGuiApplication.
+// word-wrapped label breaks them, at the text's own line breaks too. Free functions; GUI
+// thread.
 
 // True when a paragraph of the text that takes several lines at this width ends in a line that
 // holds a single word.

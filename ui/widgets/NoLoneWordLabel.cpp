@@ -37,7 +37,9 @@ void NoLoneWordLabel::paintEvent(QPaintEvent *event)
     }
     QFrame::paintEvent(event);
     QPainter painter(this);
-    const QRect laidOut(room.left(), room.top(), width, room.height());
+    const QRect laidOut =
+        QStyle::alignedRect(layoutDirection(), alignment() & Qt::AlignHorizontal_Mask,
+                            QSize(width, room.height()), room);
     const int flags =
         int(QStyle::visualAlignment(layoutDirection(), alignment())) | Qt::TextWordWrap;
     style()->drawItemText(&painter, laidOut, flags, palette(), isEnabled(), text(),

@@ -6,8 +6,8 @@
 #include "ui/logic/LoneWords.h"
 #include "ui/logic/WindowGeometry.h"
 #include "ui/widgets/NewsCard.h"
-#include "ui/widgets/NightSky.h"
 #include "ui/widgets/NoLoneWordLabel.h"
+#include "ui/widgets/NightSky.h"
 #include "ui/widgets/SkinView.h"
 #include "ui/window/HomeWindow.h"
 #include "ui/window/PageKeys.h"
@@ -39,25 +39,19 @@ QString clipOf(const QWidget *w)
 {
     const QRect own(QPoint(0, 0), w->size());
     bool scrolls = false;
-    for (const QWidget *ancestor = w->parentWidget(); ancestor;
-         ancestor = ancestor->parentWidget()) {
+    for (const QWidget *ancestor = w->parentWidget(); ancestor; ancestor = ancestor->parentWidget()) {
         const QRect inAncestor(w->mapTo(ancestor, QPoint(0, 0)), w->size());
         const auto *area = qobject_cast<const QAbstractScrollArea *>(ancestor->parentWidget());
         scrolls = scrolls || (area && area->viewport() == ancestor);
         const QRect room = ancestor->rect();
-        const bool fits =
-            scrolls ? inAncestor.left() >= room.left() && inAncestor.right() <= room.right()
-                    : room.contains(inAncestor);
+        const bool fits = scrolls ? inAncestor.left() >= room.left() && inAncestor.right() <= room.right()
+                                  : room.contains(inAncestor);
         if (!fits)
             return u"%1 (%2) at %3,%4 %5x%6 in %7 of %8x%9"_s
                 .arg(QString::fromLatin1(w->metaObject()->className()), w->objectName())
-                .arg(inAncestor.x())
-                .arg(inAncestor.y())
-                .arg(own.width())
-                .arg(own.height())
+                .arg(inAncestor.x()).arg(inAncestor.y()).arg(own.width()).arg(own.height())
                 .arg(QString::fromLatin1(ancestor->metaObject()->className()))
-                .arg(room.width())
-                .arg(room.height());
+                .arg(room.width()).arg(room.height());
         if (ancestor->isWindow())
             break;
     }
@@ -71,9 +65,8 @@ QList<QWidget *> namedParts(QWidget *root)
     for (QWidget *w : root->findChildren<QWidget *>()) {
         if (!w->isVisibleTo(root->window()))
             continue;
-        if (qobject_cast<QAbstractButton *>(w) || qobject_cast<QLineEdit *>(w)
-            || dynamic_cast<NewsCard *>(w) || dynamic_cast<SkinView *>(w)
-            || dynamic_cast<NightSky *>(w))
+        if (qobject_cast<QAbstractButton *>(w) || qobject_cast<QLineEdit *>(w) || dynamic_cast<NewsCard *>(w)
+            || dynamic_cast<SkinView *>(w) || dynamic_cast<NightSky *>(w))
             parts.append(w);
     }
     return parts;
@@ -102,10 +95,8 @@ private Q_SLOTS:
         const QRect available = availableArea();
         const QRect withDecoration(window.pos(), window.size() + windowDecorationAllowance());
         QVERIFY2(available.contains(withDecoration),
-                 qPrintable(u"%1,%2 %3x%4"_s.arg(withDecoration.x())
-                                .arg(withDecoration.y())
-                                .arg(withDecoration.width())
-                                .arg(withDecoration.height())));
+                 qPrintable(u"%1,%2 %3x%4"_s.arg(withDecoration.x()).arg(withDecoration.y())
+                                .arg(withDecoration.width()).arg(withDecoration.height())));
         QVERIFY(window.minimumSize().width() <= window.width());
         QVERIFY(window.minimumSize().height() <= window.height());
         QCOMPARE(window.size(), windowGeometryFor(available).size);
@@ -119,18 +110,13 @@ private Q_SLOTS:
         // Sixteen wide letters: the longest name the game allows.
         const QString longName = u"WWWWWWWWWWWWWWWW"_s;
         const QSize opening = windowGeometryFor(availableArea()).size;
-        for (const QSize &size :
-             {opening, QSize(960, 640), QSize(1040, 680), QSize(1180, 740), QSize(1600, 900)}) {
-            const QByteArray at =
-                QByteArray::number(size.width()) + 'x' + QByteArray::number(size.height());
+        for (const QSize &size : {opening, QSize(960, 640), QSize(1040, 680), QSize(1180, 740), QSize(1600, 900)}) {
+            const QByteArray at = QByteArray::number(size.width()) + 'x' + QByteArray::number(size.height());
             for (const QString page : {PageKey::home, PageKey::accounts, PageKey::library}) {
                 const QByteArray name = page.toLatin1();
-                QTest::newRow(QByteArray(name + ", signed out, " + at).constData())
-                    << size << page << QString();
-                QTest::newRow(QByteArray(name + ", signed in, " + at).constData())
-                    << size << page << u"Alex"_s;
-                QTest::newRow(QByteArray(name + ", long name, " + at).constData())
-                    << size << page << longName;
+                QTest::newRow(QByteArray(name + ", signed out, " + at).constData()) << size << page << QString();
+                QTest::newRow(QByteArray(name + ", signed in, " + at).constData()) << size << page << u"Alex"_s;
+                QTest::newRow(QByteArray(name + ", long name, " + at).constData()) << size << page << longName;
             }
         }
     }
@@ -155,9 +141,8 @@ private Q_SLOTS:
         QCOMPARE(window.size(), size);
         QCoreApplication::processEvents(); // the layouts settle on posted events
         QWidget *shown = window.pageStack()->currentWidget();
-        const QList<QWidget *> parts =
-            namedParts(shown) + namedParts(window.topBar()->signInButton()->parentWidget())
-            + namedParts(window.findChild<QWidget *>(u"halvoranSidebar"_s));
+        const QList<QWidget *> parts = namedParts(shown) + namedParts(window.topBar()->signInButton()->parentWidget())
+                                       + namedParts(window.findChild<QWidget *>(u"halvoranSidebar"_s));
         QVERIFY(parts.size() > 5);
         for (const QWidget *part : parts) {
             const QString clip = clipOf(part);
@@ -175,13 +160,8 @@ private Q_SLOTS:
                     continue;
                 const QRectF text(label->mapTo(sky, QPoint(0, 0)), label->size());
                 QVERIFY2(!text.intersects(moon),
-                         qPrintable(u"%1 at %2,%3 %4x%5; moon at %6,%7"_s.arg(label->text())
-                                        .arg(text.x())
-                                        .arg(text.y())
-                                        .arg(text.width())
-                                        .arg(text.height())
-                                        .arg(moon.x())
-                                        .arg(moon.y())));
+                         qPrintable(u"%1 at %2,%3 %4x%5; moon at %6,%7"_s.arg(label->text()).arg(text.x()).arg(text.y())
+                                        .arg(text.width()).arg(text.height()).arg(moon.x()).arg(moon.y())));
             }
         }
     }
@@ -234,36 +214,47 @@ private Q_SLOTS:
     void noWordStandsAlone_data()
     {
         QTest::addColumn<QSize>("size");
-        QTest::addColumn<QString>("toast"); // empty: the Library's caption
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("caption"); // a caption of the page
+        QTest::addColumn<QString>("toast");   // instead of a caption, when not empty
         const QString refusal = u"Sign-in already in progress. Finish it in your browser."_s;
         for (const QSize &size : {QSize(960, 640), windowGeometryFor(availableArea()).size}) {
             const QByteArray at =
                 QByteArray::number(size.width()) + 'x' + QByteArray::number(size.height());
-            QTest::newRow(QByteArray("library caption, " + at).constData()) << size << QString();
+            QTest::newRow(QByteArray("library caption, " + at).constData())
+                << size << QString(PageKey::library) << u"Every instance in one place."_s
+                << QString();
+            QTest::newRow(QByteArray("new instance caption, " + at).constData())
+                << size << QString(PageKey::newInstance)
+                << u"Start from the library. Every instance gets its own worlds, mods and settings."_s
+                << QString();
             QTest::newRow(QByteArray("sign-in refusal toast, " + at).constData())
-                << size << refusal;
+                << size << QString(PageKey::accounts) << QString() << refusal;
         }
     }
 
-    // Catches "place." alone under the Library's caption in the smallest window, and "browser."
-    // alone on the second line of the toast that refuses a second sign-in.
+    // Catches "place." alone under the Library's caption in the smallest window, "settings."
+    // under the new instance's, and "browser." alone on the second line of the toast that
+    // refuses a second sign-in.
     void noWordStandsAlone()
     {
         QFETCH(QSize, size);
+        QFETCH(QString, page);
+        QFETCH(QString, caption);
         QFETCH(QString, toast);
         WindowFixture fixture;
         HomeWindow window;
-        window.showPage(PageKey::library);
+        window.showPage(page);
         window.resize(size);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QCoreApplication::processEvents(); // the layouts settle on posted events
         const QLabel *label = nullptr;
         if (toast.isEmpty()) {
-            for (const QLabel *caption :
-                 window.libraryPage()->findChildren<QLabel *>(u"halvoranRowCaption"_s)) {
-                if (caption->text() == u"Every instance in one place."_s)
-                    label = caption;
+            for (const QLabel *shown :
+                 window.pageStack()->currentWidget()->findChildren<QLabel *>()) {
+                if (shown->text() == caption)
+                    label = shown;
             }
         } else {
             window.status().showToast(toast);
