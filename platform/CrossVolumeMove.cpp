@@ -1,24 +1,15 @@
 #include "platform/CrossVolumeMove.h"
 
+#include "platform/PartFileName.h"
 #include "platform/SaveFileWrite.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QFile>
-#include <QFileInfo>
-#include <QRandomGenerator>
 
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// The launcher's part-file form, ".halvoran-" with 16 hexadecimal digits and ".part": nothing
-// loads such a file, and a start removes what a killed move left.
-QString partFileBeside(const QString &target)
-{
-    const QString digits =
-        QString::number(QRandomGenerator::global()->generate64(), 16).rightJustified(16, u'0');
-    return QFileInfo(target).absolutePath() + u"/.halvoran-"_s + digits + u".part"_s;
-}
 
 bool fail(QString *error, const QString &reason)
 {
@@ -50,7 +41,7 @@ bool moveFileByCopy(const QString &source, const QString &target, QString *error
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly))
         return fail(error, in.errorString());
-    QFile out(partFileBeside(target));
+    QFile out(PartFiles::pathBeside(target));
     if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly))
         return fail(error, out.errorString());
     const auto discard = [&out, error](const QString &reason) {

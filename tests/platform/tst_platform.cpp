@@ -1,6 +1,8 @@
 #include "FileSizeLimit.h"
 #include "TestEnvironment.h"
 #include "Unprivileged.h"
+#include "platform/CrossVolumeMove.h"
+#include "platform/PartFileName.h"
 #include "platform/Platform.h"
 
 #include <QCoreApplication>
@@ -110,8 +112,8 @@ private Q_SLOTS:
 
         environment.writeFile(u"cache/folder/keep.txt"_s, "kept");
         QString error;
-        QVERIFY(!Platform::writeCacheFileAtomically(environment.path(u"cache/folder"_s), "x",
-                                                    &error));
+        QVERIFY(
+            !Platform::writeCacheFileAtomically(environment.path(u"cache/folder"_s), "x", &error));
         QVERIFY(!error.isEmpty());
         QCOMPARE(readAll(environment.path(u"cache/folder/keep.txt"_s)), "kept");
         QCOMPARE(QDir(environment.path(u"cache"_s)).entryList(QDir::Files), {u"icon.png"_s});
@@ -249,9 +251,9 @@ private Q_SLOTS:
         QFETCH(QString, target);
         QFETCH(bool, moved);
         TestEnvironment environment;
-        const QString source = sourceIsFolder
-                                   ? QFileInfo(environment.writeFile(u"source/inside"_s, "in")).path()
-                                   : environment.writeFile(u"source"_s, "in");
+        const QString source =
+            sourceIsFolder ? QFileInfo(environment.writeFile(u"source/inside"_s, "in")).path()
+                           : environment.writeFile(u"source"_s, "in");
         const QString destination = environment.path(u"destination"_s);
         if (target == "file"_L1)
             environment.writeFile(u"destination"_s, "kept");
@@ -275,8 +277,8 @@ private Q_SLOTS:
     {
         TestEnvironment environment;
         QString error;
-        QVERIFY(!Platform::moveEntry(environment.path(u"missing"_s),
-                                     environment.path(u"target"_s), &error));
+        QVERIFY(!Platform::moveEntry(environment.path(u"missing"_s), environment.path(u"target"_s),
+                                     &error));
         QVERIFY(!error.isEmpty());
         QVERIFY(!QFileInfo::exists(environment.path(u"target"_s)));
     }
@@ -355,6 +357,28 @@ private Q_SLOTS:
         QCOMPARE(
             QDir(environment.root()).entryList({u".halvoran-*"_s}, QDir::AllEntries | QDir::Hidden),
             QStringList());
+    }
+
+    // Catches a move by copy that names its half-copy in a form of its own, which a start's
+    // clean-up of part files would not know: the copy goes under the name PartFiles makes, so
+    // with that name taken by a folder the move stops and leaves everything as it was.
+    void moveByCopyWritesUnderThePartFileName()
+    {
+        TestEnvironment environment;
+        const QString source = environment.writeFile(u"from/sodium.jar"_s, "jar");
+        const QString target = environment.path(u"sodium.jar"_s);
+        PartFiles::pinRandomPartForTesting(0x0123456789abcdefULL);
+        const auto unpin = qScopeGuard([] { PartFiles::pinRandomPartForTesting(std::nullopt); });
+        const QString part = PartFiles::pathBeside(target);
+        QVERIFY(PartFiles::isPartFileName(QFileInfo(part).fileName()));
+        QVERIFY(QDir().mkpath(part));
+
+        QString error;
+        QVERIFY(!moveFileByCopy(source, target, &error));
+        QVERIFY(!error.isEmpty());
+        QCOMPARE(readAll(source), "jar");
+        QVERIFY(!QFileInfo::exists(target));
+        QVERIFY(QFileInfo(part).isDir());
     }
 
     void fileStampTellsWhatIsThere()

@@ -36,6 +36,40 @@ QStringList instanceFolders(const QString &dataDir)
         .entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
 }
 
+// A driver of the "hold" scenario: waits for its confirmation to be shown, looks at it, and
+// closes it once the scenario's own wait would long have ended, counted from the showing, so a
+// slow start never makes it close early.
+class ConfirmationDriver : public QObject
+{
+public:
+    explicit ConfirmationDriver(const QElapsedTimer &clock)
+        : m_clock(clock)
+    {
+        qApp->installEventFilter(this);
+    }
+
+    QString seenTitle;
+    qint64 closedAtMs = -1; // on the test's clock; -1 until the driver closed the dialog
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *dialog = qobject_cast<QDialog *>(watched);
+        if (event->type() != QEvent::Show || !dialog || !seenTitle.isNull())
+            return false;
+        seenTitle = dialog->windowTitle();
+        constexpr int pastTheScenariosWaitMs = 12500;
+        QTimer::singleShot(pastTheScenariosWaitMs, dialog, [this, dialog] {
+            closedAtMs = m_clock.elapsed();
+            dialog->reject();
+        });
+        return false;
+    }
+
+private:
+    const QElapsedTimer &m_clock;
+};
+
 } // namespace
 
 class InstanceDeletionTestTest : public QObject
@@ -67,9 +101,9 @@ private Q_SLOTS:
         QTest::newRow("nonselected") << u"nonselected"_s << both << QStringList()
                                      << QStringList{u"Survival"_s, u"halvoran"_s}
                                      << QStringList{u"d4_main_instance_protected.png"_s};
-        QTest::newRow("nonselected-ui") << u"nonselected-ui"_s << both << QStringList()
-                                        << QStringList{u"Survival"_s, u"halvoran"_s}
-                                        << QStringList();
+        QTest::newRow("nonselected-ui")
+            << u"nonselected-ui"_s << both << QStringList()
+            << QStringList{u"Survival"_s, u"halvoran"_s} << QStringList();
         QTest::newRow("last") << u"last"_s << QStringList() << QStringList()
                               << QStringList{u"halvoran"_s}
                               << QStringList{u"d5_last_remaining_main.png"_s};
@@ -95,10 +129,9 @@ private Q_SLOTS:
             InstanceFixtures::makeOwnInstance(data + u"/instances"_s, name,
                                               "[General]\nname=" + name.toUtf8() + '\n');
         const QString out = environment.path(u"out"_s);
-        const LauncherRun run =
-            runLauncher(environment, {u"--dir"_s, data},
-                        {{u"HALVORAN_DELETE_TEST"_s, scenario},
-                         {u"HALVORAN_DELETE_TEST_OUT"_s, out}});
+        const LauncherRun run = runLauncher(
+            environment, {u"--dir"_s, data},
+            {{u"HALVORAN_DELETE_TEST"_s, scenario}, {u"HALVORAN_DELETE_TEST_OUT"_s, out}});
 
         QVERIFY2(run.finished, qPrintable(runText(run)));
         QCOMPARE(run.exitCode, failedChecks.isEmpty() ? 0 : 1);
@@ -139,8 +172,8 @@ private Q_SLOTS:
         const QString data = environment.dataDir();
         InstanceFixtures::makeOwnInstance(data + u"/instances"_s, u"Survival"_s,
                                           "[General]\nname=Survival\n");
-        const LauncherRun run = runLauncher(environment, {u"--dir"_s, data},
-                                            {{u"HALVORAN_DELETE_TEST"_s, scenario}});
+        const LauncherRun run =
+            runLauncher(environment, {u"--dir"_s, data}, {{u"HALVORAN_DELETE_TEST"_s, scenario}});
         QCOMPARE(run.exitCode, 1);
         QCOMPARE(run.lines.filter(u"DELTEST"_s),
                  (QStringList{u"DELTEST FAIL unknown scenario "_s + scenario,
@@ -153,16 +186,16 @@ private Q_SLOTS:
     {
         TestEnvironment environment;
         const QString data = environment.dataDir();
-        const LauncherRun run = runLauncher(environment, {u"--dir"_s, data},
-                                            {{u"HALVORAN_DELETE_TEST"_s, u"last"_s}});
+        const LauncherRun run =
+            runLauncher(environment, {u"--dir"_s, data}, {{u"HALVORAN_DELETE_TEST"_s, u"last"_s}});
         QCOMPARE(run.exitCode, 0);
         QVERIFY2(run.lines.contains(u"DELTEST shot SKIP d5_last_remaining_main.png"_s),
                  qPrintable(runText(run)));
         QVERIFY(!QFileInfo::exists(u"/d5_last_remaining_main.png"_s));
     }
 
-    // "hold" leaves the confirmation open until the driver closes it, and never returns before
-    // twelve seconds; nothing is deleted.
+    // "hold" leaves the confirmation open until the driver closes it, well after the scenario's
+    // own twelve seconds, and returns only then; nothing is deleted.
     void holdWaitsForTheDriverToCloseTheConfirmation()
     {
         WindowFixture fixture;
@@ -171,23 +204,14 @@ private Q_SLOTS:
         HomeWindow window;
         InstanceDeletionTest test(window, QString());
 
-        // The driver: looks at the dialog after three seconds, closes it after thirteen.
-        QString seenTitle;
-        QObject driver;
-        QTimer::singleShot(3000, Qt::PreciseTimer, &driver, [&seenTitle] {
-            if (QWidget *dialog = QApplication::activeModalWidget())
-                seenTitle = dialog->windowTitle();
-        });
-        QTimer::singleShot(13000, Qt::PreciseTimer, &driver, [] {
-            if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
-                dialog->reject();
-        });
         QElapsedTimer clock;
         clock.start();
+        ConfirmationDriver driver(clock);
         QCOMPARE(test.run(u"hold"_s), 0);
 
-        QVERIFY(clock.elapsed() >= 12950); // the wait alone would end at about 12.6 s
-        QCOMPARE(seenTitle, u"Delete \"Survival\"?"_s);
+        QCOMPARE(driver.seenTitle, u"Delete \"Survival\"?"_s);
+        QVERIFY2(driver.closedAtMs >= 0, "the confirmation was gone before the driver closed it");
+        QVERIFY(clock.elapsed() >= driver.closedAtMs);
         QVERIFY(Instances::find(u"Survival"_s));
     }
 };

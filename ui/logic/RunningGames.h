@@ -40,7 +40,6 @@ public:
     int aliveCountFor(const QString &instanceId) const;
     // The numbers of the instance's runs that are alive, in start order.
     QList<int> aliveNumbersFor(const QString &instanceId) const;
-    int nextNumber() const { return m_nextNumber; }
 
     // "#n" once a second game has been started in this process, else empty.
     QString consoleTag(const RunningGame &run) const;

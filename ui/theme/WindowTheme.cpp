@@ -1,6 +1,7 @@
 #include "ui/theme/WindowTheme.h"
 
 #include "ui/theme/Palette.h"
+#include "ui/theme/SeeThroughComboLists.h"
 
 #include <QCoreApplication>
 #include <QWidget>
@@ -10,4 +11,5 @@ void applyWindowTheme(QWidget *window, const QString &styleSheet)
     QCoreApplication::setAttribute(Qt::AA_UseStyleSheetPropagationInWidgetStyles);
     window->setPalette(darkPalette());
     window->setStyleSheet(styleSheet);
+    SeeThroughComboLists::installOnce();
 }

@@ -141,8 +141,6 @@ public:
 
     // --- Window HTTP (HomeWindowHttp.cpp) ---
     void httpGet(const QUrl &url, std::function<void(bool ok, const QByteArray &body)> done);
-    void httpPostJson(const QUrl &url, const QByteArray &body,
-                      std::function<void(bool ok, const QByteArray &body)> done);
     void loadImage(const QString &url, std::function<void(const QImage &)> done);
 
     // --- Instance selection ---

@@ -1,6 +1,7 @@
 #include "ui/window/StatusController.h"
 
 #include "ui/logic/BusyLocks.h"
+#include "ui/logic/LoneWords.h"
 #include "ui/logic/StatusRules.h"
 #include "ui/theme/IconCache.h"
 #include "ui/theme/Palette.h"
@@ -69,6 +70,9 @@ void StatusController::buildToast(QWidget *central)
     m_toast = new QLabel(central);
     m_toast->setObjectName(u"halvoranToast"_s);
     m_toast->setTextFormat(Qt::PlainText); // toasts name instances, accounts and projects
+    // The sheet's padding spaces the text; the label's own indent from a frame would narrow its
+    // lines below the width the text is fitted to.
+    m_toast->setIndent(0);
     m_toast->hide();
     connect(&m_toastTimer, &QTimer::timeout, m_toast, &QLabel::hide);
 }
@@ -144,7 +148,12 @@ void StatusController::showToast(const QString &text)
     m_toast->setFixedWidth(toastWidthFor(m_window->width()));
     const QString said =
         toastNeedsGenericText(text) ? tr("Something went wrong. Try again.") : text;
-    m_toast->setText(fittedToastText(said, m_toast->font(), m_toast->contentsRect().width()));
+    const int room = m_toast->contentsRect().width();
+    const QString shown = fittedToastText(said, m_toast->font(), room);
+    m_toast->setText(shown);
+    // A narrower toast rather than one word alone on its last line.
+    m_toast->setFixedWidth(m_toast->width() - room
+                           + widthWithoutLoneWord(shown, m_toast->font(), room));
     placeToast();
     m_toast->show();
     m_toast->raise();

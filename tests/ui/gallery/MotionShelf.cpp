@@ -7,6 +7,7 @@
 #include "ui/logic/ConsoleLineFormat.h"
 #include "ui/theme/Palette.h"
 #include "ui/theme/StyleSheets.h"
+#include "ui/theme/WindowTheme.h"
 #include "ui/widgets/ConsolePanel.h"
 #include "ui/widgets/ConsoleView.h"
 #include "ui/widgets/InstancePopup.h"
@@ -155,8 +156,7 @@ QImage comboListOpen()
     QWidget host;
     host.setObjectName(u"halvoranHome"_s);
     host.setAttribute(Qt::WA_StyledBackground);
-    host.setPalette(darkPalette());
-    host.setStyleSheet(homeStyleSheet());
+    applyWindowTheme(&host, homeStyleSheet());
     auto *layout = new QVBoxLayout(&host);
     layout->setContentsMargins(16, 16, 16, 16);
     auto *combo = new QComboBox(&host);

@@ -1,16 +1,21 @@
 // The theme's controls in their states: a disabled control looks disabled, a hot secondary
-// button's icon stands out on its fill, and an open combo list marks its current row faintly.
+// button's icon stands out on its fill, and an open combo list marks its current row faintly
+// and shows no square corners around its rounded border.
 #include "TestEnvironment.h"
 #include "ui/theme/Palette.h"
 #include "ui/theme/StyleSheets.h"
+#include "ui/theme/WindowTheme.h"
 #include "ui/widgets/WidgetFactories.h"
 
 #include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <QToolButton>
+#include <QVBoxLayout>
+#include <QWindow>
 
 #include <functional>
 
@@ -154,6 +159,41 @@ private Q_SLOTS:
             QVERIFY2(near(end, ground), qPrintable(end.name()));
         }
         combo->hidePopup();
+    }
+
+    void openComboListShowsNoSquareCorners_data() { openComboListTintsItsCurrentRow_data(); }
+
+    // Catches the square corners of an open combo list's window showing the box's background
+    // (#15161a) around the list's rounded border: the window asks for an alpha channel when it
+    // is made, and its corners are clear while the list inside is solid.
+    void openComboListShowsNoSquareCorners()
+    {
+        QFETCH(QString, sheet);
+        QWidget host;
+        host.setObjectName(u"halvoranHome"_s);
+        applyWindowTheme(&host, sheet);
+        auto *layout = new QVBoxLayout(&host);
+        auto *combo = new QComboBox(&host);
+        combo->addItems({u"Fabric"_s, u"Vanilla"_s, u"Quilt"_s, u"NeoForge"_s});
+        layout->addWidget(combo);
+        host.resize(272, 240);
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        combo->showPopup();
+        const auto close = qScopeGuard([combo] { combo->hidePopup(); });
+        QWidget *popup = combo->view()->window();
+        QVERIFY(popup != &host);
+        QVERIFY(QTest::qWaitForWindowExposed(popup));
+        QVERIFY(popup->windowHandle()->requestedFormat().hasAlpha());
+
+        const QImage image = popup->grab().toImage();
+        const int right = image.width() - 1;
+        const int bottom = image.height() - 1;
+        for (const QPoint corner :
+             {QPoint(0, 0), QPoint(right, 0), QPoint(0, bottom), QPoint(right, bottom)})
+            QVERIFY2(qAlpha(image.pixel(corner)) == 0,
+                     qPrintable(image.pixelColor(corner).name(QColor::HexArgb)));
+        QCOMPARE(qAlpha(image.pixel(image.width() / 2, image.height() / 2)), 255);
     }
 
 private:

@@ -482,6 +482,50 @@ private Q_SLOTS:
         QCOMPARE(m_page->source(), u"fabric"_s);
     }
 
+    // Catches a version step whose Tab order runs against its layout from where the step puts
+    // the focus: each Tab lands below or right of the last stop, and every control of the step
+    // comes before Tab leaves it.
+    void versionStepTabsInLayoutOrder_data()
+    {
+        QTest::addColumn<QString>("card");
+        QTest::newRow("fabric, with its loader box") << u"Fabric"_s;
+        QTest::newRow("vanilla") << u"Vanilla"_s;
+    }
+
+    void versionStepTabsInLayoutOrder()
+    {
+        QFETCH(QString, card);
+        m_window->resize(960, 640);
+        m_window->show();
+        m_window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        openVersionStep(card);
+        QWidget *step = m_page->findChild<QStackedWidget *>()->currentWidget();
+        QList<QWidget *> controls;
+        for (QWidget *widget : step->findChildren<QWidget *>()) {
+            if (widget->isVisible() && widget->focusPolicy() & Qt::TabFocus)
+                controls.append(widget);
+        }
+        QVERIFY(controls.contains(m_page->findChild<QCheckBox *>()));
+
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(versionList()));
+        QList<QWidget *> walked = {versionList()};
+        for (qsizetype press = 1; press < controls.size(); ++press) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QWidget *stop = QApplication::focusWidget();
+            QVERIFY2(controls.contains(stop),
+                     qPrintable(u"Tab left the step after %1 of %2 stops"_s.arg(walked.size())
+                                    .arg(controls.size())));
+            const QRect was(walked.last()->mapTo(step, QPoint()), walked.last()->size());
+            const QRect is(stop->mapTo(step, QPoint()), stop->size());
+            const bool below = is.top() > was.bottom();
+            const bool rightInTheRow =
+                is.top() <= was.bottom() && is.bottom() >= was.top() && is.left() > was.right();
+            QVERIFY2(below || rightInTheRow, stop->metaObject()->className());
+            walked.append(stop);
+        }
+    }
+
     // Catches a copy started while a game runs.
     void copyWaitsForTheGames()
     {

@@ -3,12 +3,15 @@
 // a 1920x1200 laptop at 200 % with its task bar), so the smallest size is the one the window
 // opens at there.
 #include "WindowFixture.h"
+#include "ui/logic/LoneWords.h"
 #include "ui/logic/WindowGeometry.h"
 #include "ui/widgets/NewsCard.h"
+#include "ui/widgets/NoLoneWordLabel.h"
 #include "ui/widgets/NightSky.h"
 #include "ui/widgets/SkinView.h"
 #include "ui/window/HomeWindow.h"
 #include "ui/window/PageKeys.h"
+#include "ui/window/StatusController.h"
 #include "ui/window/TopBar.h"
 #include "ui/window/pages/LibraryPage.h"
 
@@ -206,6 +209,71 @@ private Q_SLOTS:
                      qPrintable(u"%1 at %2 of %3"_s.arg(box->currentText())
                                     .arg(box->width())
                                     .arg(box->sizeHint().width())));
+    }
+
+    void noWordStandsAlone_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("caption"); // a caption of the page
+        QTest::addColumn<QString>("toast");   // instead of a caption, when not empty
+        const QString refusal = u"Sign-in already in progress. Finish it in your browser."_s;
+        for (const QSize &size : {QSize(960, 640), windowGeometryFor(availableArea()).size}) {
+            const QByteArray at =
+                QByteArray::number(size.width()) + 'x' + QByteArray::number(size.height());
+            QTest::newRow(QByteArray("library caption, " + at).constData())
+                << size << QString(PageKey::library) << u"Every instance in one place."_s
+                << QString();
+            QTest::newRow(QByteArray("new instance caption, " + at).constData())
+                << size << QString(PageKey::newInstance)
+                << u"Start from the library. Every instance gets its own worlds, mods and settings."_s
+                << QString();
+            QTest::newRow(QByteArray("sign-in refusal toast, " + at).constData())
+                << size << QString(PageKey::accounts) << QString() << refusal;
+        }
+    }
+
+    // Catches "place." alone under the Library's caption in the smallest window, "settings."
+    // under the new instance's, and "browser." alone on the second line of the toast that
+    // refuses a second sign-in.
+    void noWordStandsAlone()
+    {
+        QFETCH(QSize, size);
+        QFETCH(QString, page);
+        QFETCH(QString, caption);
+        QFETCH(QString, toast);
+        WindowFixture fixture;
+        HomeWindow window;
+        window.showPage(page);
+        window.resize(size);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCoreApplication::processEvents(); // the layouts settle on posted events
+        const QLabel *label = nullptr;
+        if (toast.isEmpty()) {
+            for (const QLabel *shown :
+                 window.pageStack()->currentWidget()->findChildren<QLabel *>()) {
+                if (shown->text() == caption)
+                    label = shown;
+            }
+        } else {
+            window.status().showToast(toast);
+            label = window.status().toast();
+            QCOMPARE(label->text(), toast);
+            QVERIFY(window.rect().contains(label->geometry()));
+        }
+        QVERIFY(label);
+        // A label's lines are as wide as its contents less its indent, which from a frame is
+        // half an "x" unless set.
+        const int indent = label->indent() >= 0 ? label->indent()
+                           : label->frameWidth() > 0
+                               ? label->fontMetrics().horizontalAdvance(u'x') / 2
+                               : 0;
+        const auto *even = dynamic_cast<const NoLoneWordLabel *>(label);
+        const int width = even ? even->textWidth() : label->contentsRect().width() - indent;
+        QVERIFY2(!endsInLoneWord(label->text(), label->font(), width),
+                 qPrintable(u"laid out at %1 px"_s.arg(width)));
+        QVERIFY(label->heightForWidth(label->width()) <= label->height());
     }
 };
 

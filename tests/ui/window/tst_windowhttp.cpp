@@ -33,7 +33,6 @@ private slots:
     void init();
     void serverErrorsAreRetriedWithNotices();
     void clientErrorIsDeliveredAtOnce();
-    void postSendsJsonOnce();
     void sharedImageDownloadIsScaled_data();
     void sharedImageDownloadIsScaled();
     void failedImageIsFetchedAgain();
@@ -59,11 +58,12 @@ void WindowHttpTest::serverErrorsAreRetriedWithNotices()
     m_server->script(u"/v/list one.json"_s,
                      {unavailable, unavailable, unavailable, unavailable, FakeReply::ok("done")});
     Answer answer;
-    window.httpGet(m_server->url(u"/v/list one.json"_s), [&answer](bool ok, const QByteArray &body) {
-        ++answer.calls;
-        answer.ok = ok;
-        answer.body = body;
-    });
+    window.httpGet(m_server->url(u"/v/list one.json"_s),
+                   [&answer](bool ok, const QByteArray &body) {
+                       ++answer.calls;
+                       answer.ok = ok;
+                       answer.body = body;
+                   });
     QTRY_COMPARE_WITH_TIMEOUT(answer.calls, 1, 30000);
     QVERIFY(answer.ok);
     QCOMPARE(answer.body, "done");
@@ -96,29 +96,6 @@ void WindowHttpTest::clientErrorIsDeliveredAtOnce()
     QVERIFY(!answer.ok);
     QCOMPARE(answer.body, "no such thing");
     QCOMPARE(m_server->requests(u"/missing"_s).size(), 1);
-    QCOMPARE(retryLineCount(window), 0);
-}
-
-void WindowHttpTest::postSendsJsonOnce()
-{
-    WindowFixture fixture;
-    HomeWindow window;
-    m_server->serve(u"/post"_s, FakeReply::withStatus(500, "nope"));
-    Answer answer;
-    window.httpPostJson(m_server->url(u"/post"_s), R"({"a":1})",
-                        [&answer](bool ok, const QByteArray &body) {
-                            ++answer.calls;
-                            answer.ok = ok;
-                            answer.body = body;
-                        });
-    QTRY_COMPARE_WITH_TIMEOUT(answer.calls, 1, 10000);
-    QVERIFY(!answer.ok);
-    QCOMPARE(answer.body, "nope");
-    const QList<FakeRequest> requests = m_server->requests(u"/post"_s);
-    QCOMPARE(requests.size(), 1);
-    QCOMPARE(requests.first().method, "POST");
-    QCOMPARE(requests.first().header("content-type"), "application/json");
-    QCOMPARE(requests.first().body, R"({"a":1})");
     QCOMPARE(retryLineCount(window), 0);
 }
 

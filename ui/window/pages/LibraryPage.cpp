@@ -7,6 +7,7 @@
 #include "ui/theme/Palette.h"
 #include "ui/widgets/InstanceTile.h"
 #include "ui/widgets/LazyRowList.h"
+#include "ui/widgets/NoLoneWordLabel.h"
 #include "ui/widgets/WidgetFactories.h"
 
 #include <QComboBox>
@@ -67,11 +68,10 @@ LibraryPage::LibraryPage(Host host, QWidget *parent)
     auto *title = new QLabel(tr("Library"), this);
     title->setObjectName(u"halvoranPageTitle"_s);
     titles->addWidget(title);
-    auto *caption = new QLabel(tr("Every instance in one place."), this);
-    caption->setObjectName(u"halvoranRowCaption"_s);
     // In the smallest window the caption takes a second line so that the controls beside it
     // show their words whole.
-    caption->setWordWrap(true);
+    auto *caption = new NoLoneWordLabel(tr("Every instance in one place."), this);
+    caption->setObjectName(u"halvoranRowCaption"_s);
     titles->addWidget(caption);
     header->addLayout(titles, 1);
 
@@ -120,9 +120,9 @@ void LibraryPage::rebuildGrid()
 void LibraryPage::showListed()
 {
     const QString currentId = m_host.currentId();
-    QList<Instances::Info> shown = libraryInstances(m_listed, m_search->text(),
-                                                    libraryFilterAt(m_filter->currentIndex()),
-                                                    librarySortAt(m_sort->currentIndex()));
+    QList<Instances::Info> shown =
+        libraryInstances(m_listed, m_search->text(), libraryFilterAt(m_filter->currentIndex()),
+                         librarySortAt(m_sort->currentIndex()));
     // Showing the page again with nothing changed keeps the tiles it has.
     if (m_grid->itemCount() > 0 && looksAlike(shown, m_shown) && currentId == m_currentId)
         return;

@@ -8,6 +8,7 @@
 #include "ui/logic/WindowText.h"
 #include "ui/widgets/CardFrame.h"
 #include "ui/widgets/InstanceIcons.h"
+#include "ui/widgets/NoLoneWordLabel.h"
 #include "ui/widgets/WidgetFactories.h"
 #include "ui/window/PageKeys.h"
 #include "ui/window/pages/NewInstanceSources.h"
@@ -79,13 +80,12 @@ QWidget *NewInstancePage::buildHeader()
     titles->setSpacing(2);
     auto *title = new QLabel(windowText("New instance"), header);
     title->setObjectName(u"halvoranPageTitle"_s);
-    auto *subtitle = new QLabel(
+    // A narrow window wraps it beside the step strip rather than cutting it.
+    auto *subtitle = new NoLoneWordLabel(
         windowText(
             "Start from the library. Every instance gets its own worlds, mods and settings."),
         header);
     subtitle->setObjectName(u"halvoranPageSub"_s);
-    // A narrow window wraps it beside the step strip rather than cutting it.
-    subtitle->setWordWrap(true);
     titles->addWidget(title);
     titles->addWidget(subtitle);
     row->addLayout(titles, 1);
