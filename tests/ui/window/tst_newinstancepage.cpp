@@ -482,17 +482,17 @@ private Q_SLOTS:
         QCOMPARE(m_page->source(), u"fabric"_s);
     }
 
-    // Catches a version step whose Tab order runs against its layout from where the step puts
-    // the focus: each Tab lands below or right of the last stop, and every control of the step
-    // comes before Tab leaves it.
-    void versionStepTabsInLayoutOrder_data()
+    // Catches a version step whose Tab order leaves one of its controls, the snapshots box above
+    // the list most of all, for the end of a round through the whole window: from the list the
+    // step opens on, the box comes next, then every other control of the step.
+    void versionStepTabsThroughItsControls_data()
     {
         QTest::addColumn<QString>("card");
         QTest::newRow("fabric, with its loader box") << u"Fabric"_s;
         QTest::newRow("vanilla") << u"Vanilla"_s;
     }
 
-    void versionStepTabsInLayoutOrder()
+    void versionStepTabsThroughItsControls()
     {
         QFETCH(QString, card);
         m_window->resize(960, 640);
@@ -506,24 +506,20 @@ private Q_SLOTS:
             if (widget->isVisible() && widget->focusPolicy() & Qt::TabFocus)
                 controls.append(widget);
         }
-        QVERIFY(controls.contains(m_page->findChild<QCheckBox *>()));
+        auto *snapshots = m_page->findChild<QCheckBox *>();
+        QVERIFY(controls.contains(snapshots));
 
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(versionList()));
         QList<QWidget *> walked = {versionList()};
         for (qsizetype press = 1; press < controls.size(); ++press) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             QWidget *stop = QApplication::focusWidget();
-            QVERIFY2(controls.contains(stop),
+            QVERIFY2(controls.contains(stop) && !walked.contains(stop),
                      qPrintable(u"Tab left the step after %1 of %2 stops"_s.arg(walked.size())
                                     .arg(controls.size())));
-            const QRect was(walked.last()->mapTo(step, QPoint()), walked.last()->size());
-            const QRect is(stop->mapTo(step, QPoint()), stop->size());
-            const bool below = is.top() > was.bottom();
-            const bool rightInTheRow =
-                is.top() <= was.bottom() && is.bottom() >= was.top() && is.left() > was.right();
-            QVERIFY2(below || rightInTheRow, stop->metaObject()->className());
             walked.append(stop);
         }
+        QCOMPARE(walked.value(1), static_cast<QWidget *>(snapshots));
     }
 
     // Catches a copy started while a game runs.

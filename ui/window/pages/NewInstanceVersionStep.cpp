@@ -31,22 +31,20 @@ NewInstanceVersionStep::NewInstanceVersionStep(VersionLists::Get get, bool offli
     auto *cardLayout = new QVBoxLayout(card);
     cardLayout->setContentsMargins(18, 16, 18, 16);
     cardLayout->setSpacing(10);
-    cardLayout->addWidget(
-        makeSectionLabel(windowText("Minecraft version"), card, "halvoranSection"));
+    auto *top = new QHBoxLayout;
+    top->addWidget(makeSectionLabel(windowText("Minecraft version"), card, "halvoranSection"));
+    top->addStretch();
+    m_showSnapshots = new QCheckBox(windowText("Show snapshots"), card);
+    connect(m_showSnapshots, &QCheckBox::toggled, this, [this] { fillLists(); });
+    top->addWidget(m_showSnapshots);
+    cardLayout->addLayout(top);
     m_versionList = new QListWidget(card);
     m_versionList->setObjectName(u"halvoranVersionList"_s);
     m_versionList->setMinimumHeight(240);
     cardLayout->addWidget(m_versionList, 1);
-    // The step opens with the focus on the list: the box that changes what it lists sits under
-    // it, where the next Tab goes, not above it where only the end of a round would reach it.
-    auto *foot = new QHBoxLayout;
     m_status = makePlainLabel(windowText("Loading versions…"), {}, card);
     m_status->setObjectName(u"halvoranPageSub"_s);
-    foot->addWidget(m_status, 1);
-    m_showSnapshots = new QCheckBox(windowText("Show snapshots"), card);
-    connect(m_showSnapshots, &QCheckBox::toggled, this, [this] { fillLists(); });
-    foot->addWidget(m_showSnapshots);
-    cardLayout->addLayout(foot);
+    cardLayout->addWidget(m_status);
 
     auto *row = new QHBoxLayout;
     QLabel *loaderLabel = makePlainLabel(windowText("Fabric loader"), {}, this);
@@ -72,6 +70,13 @@ NewInstanceVersionStep::NewInstanceVersionStep(VersionLists::Get get, bool offli
     row->addWidget(next);
     pressOnReturn(this, next);
     layout->addLayout(row);
+    // The step opens with the focus on the list, so the box that changes what it lists is the
+    // next stop, then the row under the card: no control of the step waits for the end of a
+    // round through the whole window.
+    setTabOrder(m_versionList, m_showSnapshots);
+    setTabOrder(m_showSnapshots, m_loaderBox);
+    setTabOrder(m_loaderBox, back);
+    setTabOrder(back, next);
 }
 
 void NewInstanceVersionStep::enter(const QString &source)
