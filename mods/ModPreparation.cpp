@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
+#include <QHash>
 #include <QMultiHash>
 #include <QSet>
 
@@ -171,18 +172,49 @@ QString giveBackRefusal(const ModPrepPass &pass, const QString &modsDir,
     return {};
 }
 
+// The mods a jar of the mods folder would load as when it is loaded at all (at the top, switched
+// on): its id and those it provides, lower-case. Empty for any other jar.
+QStringList loadedIds(const QString &file, const FabricModInfo &info)
+{
+    if (file.contains(u'/') || file.endsWith(disabledSuffix, Qt::CaseInsensitive)
+        || info.id.isEmpty())
+        return {};
+    QStringList ids{info.id.toLower()};
+    for (const QString &provided : info.provides)
+        ids.append(provided.toLower());
+    return ids;
+}
+
+// The jars the game would load from the mods folder, by each mod they load as.
+QHash<QString, QString> loadedJarsByMod(ModPrepPass &pass, const QString &modsDir)
+{
+    QHash<QString, QString> jars;
+    const QDir mods(modsDir);
+    const QStringList names = pass.files(modsDir);
+    for (const QString &name : names) {
+        if (!isModJarName(name))
+            continue;
+        const QStringList ids = loadedIds(name, pass.modInfo(mods.filePath(name)));
+        for (const QString &id : ids)
+            jars.insert(id, name);
+    }
+    return jars;
+}
+
 // The player's jars of asides, which the set took aside, come back into the mods folder, each
 // once: when the set stops applying (applyingSet null), or, while it applies, those listed under
 // a mod it has not (one that made way for a mod the set dropped, or a copy of a set jar that left
 // a game it didn't fit). One made for another game version than the one about to start waits
-// for a game it fits; one whose name is taken now, or that cannot come back as it is, stays in the
-// backup folder, and the player is told where.
+// for a game it fits; one whose name is taken now, or whose mod another jar loads as now (two
+// jars of one mod stop the game), or that cannot come back as it is, stays in the backup folder,
+// and the player is told where.
 void giveBackAsides(const QList<PlacedModsRecord::Aside> &asides, PlacedModsRecord &record,
                     ModPrepPass &pass, const QString &modsDir, const QString &gameVersion,
                     const ModsManifest *applyingSet, ModPrepResult &result)
 {
     const QDir mods(modsDir);
     const QDir removed(pass.removedRoot());
+    QHash<QString, QString> loaded = loadedJarsByMod(pass, modsDir);
     for (const PlacedModsRecord::Aside &aside : asides) {
         const QString from = removed.filePath(aside.backup);
         const QString to = mods.filePath(aside.file);
@@ -219,12 +251,24 @@ void giveBackAsides(const QList<PlacedModsRecord::Aside> &asides, PlacedModsReco
             record.forgetAside(aside);
             continue;
         }
+        const QStringList ids = loadedIds(aside.file, info);
+        const auto other = std::find_if(
+            ids.cbegin(), ids.cend(), [&loaded](const QString &id) { return loaded.contains(id); });
+        if (other != ids.cend()) {
+            result.note(u"Couldn't put %1 back into mods: %2 is there, a jar of the same mod. It "
+                        u"stays in %3"_s.arg(aside.file, loaded.value(*other),
+                                             QDir::toNativeSeparators(from)));
+            record.forgetAside(aside);
+            continue;
+        }
         QString error;
         if (!FileTree::makePath(QFileInfo(to).path(), &error) || !pass.putBack(from, to, &error)) {
             result.note(u"Couldn't put %1 back into mods: %2"_s.arg(aside.file, error));
             continue;
         }
         record.forgetAside(aside);
+        for (const QString &id : ids)
+            loaded.insert(id, aside.file);
         result.note(u"Put %1 back into mods: the Halvoran Client mod set had taken it aside"_s.arg(
             aside.file));
     }
