@@ -296,7 +296,8 @@ QString countedJars(qsizetype count, const QString &folder, const QString &one, 
 // those holding the set's bytes, most are the set's own jars, but builds that took out the jars
 // the set had found in place took some of the player's own copies with them; there is no telling
 // which, so the player hears of those once (the record remembers it). This pass's backups are the
-// set's own jars and the jars it lists.
+// set's own jars and the jars it lists, and so are those of the managed folder, which the set
+// fills: the jars found in place were at the top of mods, and are at the top of a pass's folder.
 // asides: those listed before the give-back, whose jars the log has named already.
 // setWasHere: the set applied here before, and is leaving now; the others are told of then.
 void tellOfUnlistedBackups(const QList<PlacedModsRecord::Aside> &asides, const ModPrepPass &pass,
@@ -323,7 +324,8 @@ void tellOfUnlistedBackups(const QList<PlacedModsRecord::Aside> &asides, const M
             continue;
         if (!setJars.holds(file))
             ++others;
-        else if (!file.filePath().startsWith(thisPass))
+        else if (!file.filePath().startsWith(thisPass)
+                 && QDir(root).relativeFilePath(file.filePath()).count(u'/') == 1)
             ++setCopies;
     }
     const QString where = QDir::toNativeSeparators(root);

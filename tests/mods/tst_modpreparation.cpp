@@ -46,6 +46,18 @@ ModsManifest::Mod clientMod(const ModWorld &world)
     return mod;
 }
 
+// The client mod of the set's next release.
+ModsManifest::Mod newerClientMod(const ModWorld &world)
+{
+    ModsManifest::Mod mod = clientMod(world);
+    const ModsManifest::Mod newer =
+        world.setMod(u"halvoran"_s, u"halvoran-client-1.1.jar"_s, clientJar(u"1.1"_s));
+    mod.file = newer.file;
+    mod.sha256 = newer.sha256;
+    mod.size = newer.size;
+    return mod;
+}
+
 ModsManifest::Mod fabricApiMod(const ModWorld &world)
 {
     ModsManifest::Mod mod = world.setMod(u"fabric-api"_s, u"fabric-api-0.141.6+1.21.11.jar"_s,
@@ -1308,6 +1320,50 @@ private slots:
                               u"there, a jar of the same mod. It stays in "
                               u"<removed>/<stamp>/lithium-0.17.jar"_s),
                  qPrintable(log.join(u'\n')));
+    }
+
+    void notToldOfTheSetsOwnBackups_data()
+    {
+        QTest::addColumn<ArrangeWithdrawal>("arrange");
+        QTest::addRow("a managed jar this build replaced")
+            << ArrangeWithdrawal([](const ModWorld &world) {
+                   QVERIFY(prepareGameMods(world.modsDir(), setOf({clientMod(world)}),
+                                           world.setModsDir())
+                               .ok);
+                   QVERIFY(prepareGameMods(world.modsDir(), setOf({newerClientMod(world)}),
+                                           world.setModsDir())
+                               .ok);
+               });
+        QTest::addRow("a managed jar an earlier build replaced")
+            << ArrangeWithdrawal([](const ModWorld &world) {
+                   world.put(world.removedDir(),
+                             u"20250101-000000/.halvoran-managed/halvoran-client-1.0.jar"_s,
+                             clientJar());
+               });
+    }
+
+    // Catches the line about the player's own copies of the set's jars in the backup folder
+    // said of the set's own jars: the old client jar that a set update took out of the managed
+    // folder, which no player put there. With a set of managed jars only, the record had
+    // nothing else to write, and lost that there were no earlier backups to tell of.
+    void notToldOfTheSetsOwnBackups()
+    {
+        QFETCH(ArrangeWithdrawal, arrange);
+        ModWorld world;
+        arrange(world);
+        if (QTest::currentTestFailed())
+            return;
+        // As a later pass finds them, under an earlier stamp than its own.
+        const QStringList stamps =
+            QDir(world.removedDir()).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        QCOMPARE(stamps.size(), 1);
+        QVERIFY(stamps.first() == "20250101-000000"_L1
+                || QDir(world.removedDir()).rename(stamps.first(), u"20250101-000000"_s));
+
+        const ModsManifest inUse = notApplying(setOf({newerClientMod(world)}), {clientMod(world)});
+        const ModPrepResult result = withdrawSetMods(world.modsDir(), u"1.21.4"_s, &inUse);
+        QVERIFY2(result.ok, qPrintable(result.error));
+        QCOMPARE(withFixedStamp(world, result.log), QStringList());
     }
 
     void jarTakenAsideByItsBytesComesBackWhileTheSetApplies_data()
