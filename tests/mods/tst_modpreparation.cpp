@@ -1344,8 +1344,7 @@ private slots:
 
     // Catches the line about the player's own copies of the set's jars in the backup folder
     // said of the set's own jars: the old client jar that a set update took out of the managed
-    // folder, which no player put there. With a set of managed jars only, the record had
-    // nothing else to write, and lost that there were no earlier backups to tell of.
+    // folder, which no player put there.
     void notToldOfTheSetsOwnBackups()
     {
         QFETCH(ArrangeWithdrawal, arrange);
