@@ -20,10 +20,23 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// True when the jar holds the bytes of the set's jar of mod id for the mods folder.
+bool holdsSetJarForModsFolder(const QString &jar, const QString &id, const ModsManifest &set,
+                              const QString &setModsDir)
+{
+    return std::any_of(set.mods.cbegin(), set.mods.cend(), [&](const ModsManifest::Mod &mod) {
+        return !mod.managed && mod.id.compare(id, Qt::CaseInsensitive) == 0
+               && sameFileContents(jar, QDir(setModsDir).filePath(mod.file));
+    });
+}
+
 // Jars in the managed folder whose mod the set no longer manages go back to the player's mods
-// folder, under a numbered name when that one is taken by other bytes.
+// folder, under a numbered name when that one is taken by other bytes. One holding the set's jar
+// of a mod the set now places in mods is the copy the set made into its own folder: claimed, it
+// leaves with the set's jars rather than pass for one the placement found in place.
 void moveBackUnmanaged(const QString &managedDir, const QDir &mods, const ModsManifest &set,
-                       ModPrepPass &pass, ModPrepResult &result)
+                       const QString &setModsDir, ModPrepPass &pass, PlacedModsRecord &record,
+                       ModPrepResult &result)
 {
     const QDir managed(managedDir);
     if (!managed.exists())
@@ -43,8 +56,11 @@ void moveBackUnmanaged(const QString &managedDir, const QDir &mods, const ModsMa
             for (int n = 2; QFileInfo::exists(target); ++n)
                 target = mods.filePath(u"%1-%2"_s.arg(n).arg(name));
         }
-        if (pass.relocate(jar, target))
-            result.note(u"Moved %1 %2 back into mods/"_s.arg(info.id, info.version));
+        if (!pass.relocate(jar, target))
+            continue;
+        result.note(u"Moved %1 %2 back into mods/"_s.arg(info.id, info.version));
+        if (holdsSetJarForModsFolder(target, info.id, set, setModsDir))
+            record.claim(QFileInfo(target).fileName());
     }
 }
 
@@ -364,7 +380,7 @@ ModPrepResult bringInLine(const QString &modsDir, const ModsManifest &set,
         (mod.managed ? managedSet : modsFolderSet).mods.append(mod);
 
     ModPrepPass pass(modsDir, &record);
-    moveBackUnmanaged(managedDir, QDir(modsDir), set, pass, result);
+    moveBackUnmanaged(managedDir, QDir(modsDir), set, setModsDir, pass, record, result);
     // Before the placement, which then judges the jars coming back as any other.
     if (!withdrawDroppedSetJars(record, pass, modsDir, set, result))
         return result;

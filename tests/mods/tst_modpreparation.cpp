@@ -1365,6 +1365,27 @@ private slots:
         QCOMPARE(withFixedStamp(world, result.log), QStringList());
     }
 
+    // Catches the set's own jar, copied into the managed folder and back into mods/ once the set
+    // places its mod there, passing for the player's (found in place with the set's bytes) and
+    // staying in an instance the set no longer applies to.
+    void setsJarOutOfTheManagedFolderStaysTheSets()
+    {
+        ModWorld world;
+        ModsManifest::Mod sodium = sodiumMod(world);
+        sodium.managed = true;
+        QVERIFY(prepareGameMods(world.modsDir(), setOf({sodium}), world.setModsDir()).ok);
+        sodium.managed = false;
+        const ModsManifest set = setOf({sodium});
+        const ModPrepResult moved = prepareGameMods(world.modsDir(), set, world.setModsDir());
+        QVERIFY2(moved.ok, qPrintable(moved.error));
+        QCOMPARE(ModWorld::listing(world.modsDir()), QStringList{u"sodium-0.6.13.jar"_s});
+
+        const ModPrepResult out = withdrawSetMods(world.modsDir(), u"1.21.4"_s, &set);
+        QVERIFY2(out.ok, qPrintable(out.error));
+        QCOMPARE(ModWorld::listing(world.modsDir()), QStringList());
+        QCOMPARE(world.backupListing(), QStringList{u"<stamp>/sodium-0.6.13.jar"_s});
+    }
+
     void jarTakenAsideByItsBytesComesBackWhileTheSetApplies_data()
     {
         QTest::addColumn<bool>("setHasTheMod");
