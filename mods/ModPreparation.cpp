@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
+#include <QHash>
 #include <QMultiHash>
 #include <QSet>
 
@@ -19,10 +20,23 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// True when the jar holds the bytes of the set's jar of mod id for the mods folder.
+bool holdsSetJarForModsFolder(const QString &jar, const QString &id, const ModsManifest &set,
+                              const QString &setModsDir)
+{
+    return std::any_of(set.mods.cbegin(), set.mods.cend(), [&](const ModsManifest::Mod &mod) {
+        return !mod.managed && mod.id.compare(id, Qt::CaseInsensitive) == 0
+               && sameFileContents(jar, QDir(setModsDir).filePath(mod.file));
+    });
+}
+
 // Jars in the managed folder whose mod the set no longer manages go back to the player's mods
-// folder, under a numbered name when that one is taken by other bytes.
+// folder, under a numbered name when that one is taken by other bytes. One holding the set's jar
+// of a mod the set now places in mods is the copy the set made into its own folder: claimed, it
+// leaves with the set's jars rather than pass for one the placement found in place.
 void moveBackUnmanaged(const QString &managedDir, const QDir &mods, const ModsManifest &set,
-                       ModPrepPass &pass, ModPrepResult &result)
+                       const QString &setModsDir, ModPrepPass &pass, PlacedModsRecord &record,
+                       ModPrepResult &result)
 {
     const QDir managed(managedDir);
     if (!managed.exists())
@@ -42,8 +56,11 @@ void moveBackUnmanaged(const QString &managedDir, const QDir &mods, const ModsMa
             for (int n = 2; QFileInfo::exists(target); ++n)
                 target = mods.filePath(u"%1-%2"_s.arg(n).arg(name));
         }
-        if (pass.relocate(jar, target))
-            result.note(u"Moved %1 %2 back into mods/"_s.arg(info.id, info.version));
+        if (!pass.relocate(jar, target))
+            continue;
+        result.note(u"Moved %1 %2 back into mods/"_s.arg(info.id, info.version));
+        if (holdsSetJarForModsFolder(target, info.id, set, setModsDir))
+            record.claim(QFileInfo(target).fileName());
     }
 }
 
@@ -171,18 +188,49 @@ QString giveBackRefusal(const ModPrepPass &pass, const QString &modsDir,
     return {};
 }
 
+// The mods a jar of the mods folder would load as when it is loaded at all (at the top, switched
+// on): its id and those it provides, lower-case. Empty for any other jar.
+QStringList loadedIds(const QString &file, const FabricModInfo &info)
+{
+    if (file.contains(u'/') || file.endsWith(disabledSuffix, Qt::CaseInsensitive)
+        || info.id.isEmpty())
+        return {};
+    QStringList ids{info.id.toLower()};
+    for (const QString &provided : info.provides)
+        ids.append(provided.toLower());
+    return ids;
+}
+
+// The jars the game would load from the mods folder, by each mod they load as.
+QHash<QString, QString> loadedJarsByMod(ModPrepPass &pass, const QString &modsDir)
+{
+    QHash<QString, QString> jars;
+    const QDir mods(modsDir);
+    const QStringList names = pass.files(modsDir);
+    for (const QString &name : names) {
+        if (!isModJarName(name))
+            continue;
+        const QStringList ids = loadedIds(name, pass.modInfo(mods.filePath(name)));
+        for (const QString &id : ids)
+            jars.insert(id, name);
+    }
+    return jars;
+}
+
 // The player's jars of asides, which the set took aside, come back into the mods folder, each
 // once: when the set stops applying (applyingSet null), or, while it applies, those listed under
 // a mod it has not (one that made way for a mod the set dropped, or a copy of a set jar that left
 // a game it didn't fit). One made for another game version than the one about to start waits
-// for a game it fits; one whose name is taken now, or that cannot come back as it is, stays in the
-// backup folder, and the player is told where.
+// for a game it fits; one whose name is taken now, or whose mod another jar loads as now (two
+// jars of one mod stop the game), or that cannot come back as it is, stays in the backup folder,
+// and the player is told where.
 void giveBackAsides(const QList<PlacedModsRecord::Aside> &asides, PlacedModsRecord &record,
                     ModPrepPass &pass, const QString &modsDir, const QString &gameVersion,
                     const ModsManifest *applyingSet, ModPrepResult &result)
 {
     const QDir mods(modsDir);
     const QDir removed(pass.removedRoot());
+    QHash<QString, QString> loaded = loadedJarsByMod(pass, modsDir);
     for (const PlacedModsRecord::Aside &aside : asides) {
         const QString from = removed.filePath(aside.backup);
         const QString to = mods.filePath(aside.file);
@@ -219,12 +267,24 @@ void giveBackAsides(const QList<PlacedModsRecord::Aside> &asides, PlacedModsReco
             record.forgetAside(aside);
             continue;
         }
+        const QStringList ids = loadedIds(aside.file, info);
+        const auto other = std::find_if(
+            ids.cbegin(), ids.cend(), [&loaded](const QString &id) { return loaded.contains(id); });
+        if (other != ids.cend()) {
+            result.note(u"Couldn't put %1 back into mods: %2 is there, a jar of the same mod. It "
+                        u"stays in %3"_s.arg(aside.file, loaded.value(*other),
+                                             QDir::toNativeSeparators(from)));
+            record.forgetAside(aside);
+            continue;
+        }
         QString error;
         if (!FileTree::makePath(QFileInfo(to).path(), &error) || !pass.putBack(from, to, &error)) {
             result.note(u"Couldn't put %1 back into mods: %2"_s.arg(aside.file, error));
             continue;
         }
         record.forgetAside(aside);
+        for (const QString &id : ids)
+            loaded.insert(id, aside.file);
         result.note(u"Put %1 back into mods: the Halvoran Client mod set had taken it aside"_s.arg(
             aside.file));
     }
@@ -252,7 +312,8 @@ QString countedJars(qsizetype count, const QString &folder, const QString &one, 
 // those holding the set's bytes, most are the set's own jars, but builds that took out the jars
 // the set had found in place took some of the player's own copies with them; there is no telling
 // which, so the player hears of those once (the record remembers it). This pass's backups are the
-// set's own jars and the jars it lists.
+// set's own jars and the jars it lists, and so are those of the managed folder, which the set
+// fills: the jars found in place were at the top of mods, and are at the top of a pass's folder.
 // asides: those listed before the give-back, whose jars the log has named already.
 // setWasHere: the set applied here before, and is leaving now; the others are told of then.
 void tellOfUnlistedBackups(const QList<PlacedModsRecord::Aside> &asides, const ModPrepPass &pass,
@@ -279,7 +340,8 @@ void tellOfUnlistedBackups(const QList<PlacedModsRecord::Aside> &asides, const M
             continue;
         if (!setJars.holds(file))
             ++others;
-        else if (!file.filePath().startsWith(thisPass))
+        else if (!file.filePath().startsWith(thisPass)
+                 && QDir(root).relativeFilePath(file.filePath()).count(u'/') == 1)
             ++setCopies;
     }
     const QString where = QDir::toNativeSeparators(root);
@@ -318,7 +380,7 @@ ModPrepResult bringInLine(const QString &modsDir, const ModsManifest &set,
         (mod.managed ? managedSet : modsFolderSet).mods.append(mod);
 
     ModPrepPass pass(modsDir, &record);
-    moveBackUnmanaged(managedDir, QDir(modsDir), set, pass, result);
+    moveBackUnmanaged(managedDir, QDir(modsDir), set, setModsDir, pass, record, result);
     // Before the placement, which then judges the jars coming back as any other.
     if (!withdrawDroppedSetJars(record, pass, modsDir, set, result))
         return result;

@@ -16,7 +16,8 @@
 //
 // Before the placement, the recorded set jars whose mod the set no longer has leave modsDir (but
 // those found in place, which are the player's again), and the player's jars listed under a mod
-// the set has not come back (unless made for another game).
+// the set has not come back (unless made for another game, or another jar of their mod is
+// there).
 //
 // Synchronous, with blocking file operations; any thread, one preparation per folder at a time.
 ModPrepResult prepareGameMods(const QString &modsDir, const ModsManifest &set,
@@ -29,10 +30,10 @@ ModPrepResult prepareGameMods(const QString &modsDir, const ModsManifest &set,
 // system's reason, when a jar to take out cannot be moved. Then the player's jars that the set took
 // aside come back, those made for another game than gameVersion (empty: any) excepted; the log says
 // what came back and what could not. A jar noted but never moved is passed over; one whose backup
-// is gone, is no plain file or would come back through a link stays, and the log says so. When the
-// set had applied here, the log also says where backups that no record lists lie; and once per
-// instance, where those lie that hold the set's bytes, since earlier builds took the player's own
-// copies of the set's jars out with the set's.
+// is gone, is no plain file, would come back through a link or beside another jar of its mod
+// stays, and the log says so. When the set had applied here, the log also says where backups that
+// no record lists lie; and once per instance, where those lie that hold the set's bytes, since
+// earlier builds took the player's own copies of the set's jars out with the set's.
 //
 // A jar the set found in place (adopted) may be the player's own download of the same file, and
 // so may a jar holding the bytes of a jar of setInUse, when given (the mod set in use that does

@@ -46,6 +46,18 @@ ModsManifest::Mod clientMod(const ModWorld &world)
     return mod;
 }
 
+// The client mod of the set's next release.
+ModsManifest::Mod newerClientMod(const ModWorld &world)
+{
+    ModsManifest::Mod mod = clientMod(world);
+    const ModsManifest::Mod newer =
+        world.setMod(u"halvoran"_s, u"halvoran-client-1.1.jar"_s, clientJar(u"1.1"_s));
+    mod.file = newer.file;
+    mod.sha256 = newer.sha256;
+    mod.size = newer.size;
+    return mod;
+}
+
 ModsManifest::Mod fabricApiMod(const ModWorld &world)
 {
     ModsManifest::Mod mod = world.setMod(u"fabric-api"_s, u"fabric-api-0.141.6+1.21.11.jar"_s,
@@ -1270,6 +1282,110 @@ private slots:
         QCOMPARE(ModWorld::listing(world.modsDir()), QStringList{lithium});
     }
 
+    void givenBackBesideAnotherJarOfItsMod_data()
+    {
+        QTest::addColumn<bool>("setStopsApplying"); // else the set drops the mod
+        QTest::addColumn<QStringList>("mods");      // the mods folder afterwards
+        const QString playersNewer = u"lithium-0.19.jar"_s;
+        QTest::newRow("the set stops applying") << true << QStringList{playersNewer};
+        QTest::newRow("the set drops the mod")
+            << false << QStringList{u"fabric-api-0.141.6+1.21.11.jar"_s, playersNewer};
+    }
+
+    // Catches the player's old copy of a mod, taken aside for the set's, coming back beside the
+    // newer copy the player put in since: two jars of one mod, and the game doesn't start.
+    void givenBackBesideAnotherJarOfItsMod()
+    {
+        QFETCH(bool, setStopsApplying);
+        ModWorld world;
+        const QString playersOlder = u"lithium-0.17.jar"_s;
+        world.put(world.modsDir(), playersOlder, lithiumJar(u"0.17.0+mc1.21.4"_s));
+        const ModsManifest::Mod fabricApi = fabricApiMod(world);
+        const ModsManifest set =
+            setOf({lithiumMod(world, u"0.18.1+mc1.21.11"_s, u">=1.21.4"_s, false), fabricApi});
+        QVERIFY(prepareGameMods(world.modsDir(), set, world.setModsDir()).ok);
+        world.put(world.modsDir(), u"lithium-0.19.jar"_s, lithiumJar(u"0.19.0+mc1.21.11"_s));
+        QVERIFY(prepareGameMods(world.modsDir(), set, world.setModsDir()).ok);
+        const QMap<QString, QByteArray> before = playerFiles(world);
+
+        const ModPrepResult result =
+            setStopsApplying
+                ? withdrawSetMods(world.modsDir(), u"1.21.4"_s, &set)
+                : prepareGameMods(world.modsDir(), setOf({fabricApi}), world.setModsDir());
+        QVERIFY2(result.ok, qPrintable(result.error));
+        QTEST(ModWorld::listing(world.modsDir()), "mods");
+        QCOMPARE(lostFiles(before, playerFiles(world)), QStringList());
+        const QStringList log = withFixedStamp(world, result.log);
+        QVERIFY2(log.contains(u"Couldn't put lithium-0.17.jar back into mods: lithium-0.19.jar is "
+                              u"there, a jar of the same mod. It stays in "
+                              u"<removed>/<stamp>/lithium-0.17.jar"_s),
+                 qPrintable(log.join(u'\n')));
+    }
+
+    void notToldOfTheSetsOwnBackups_data()
+    {
+        QTest::addColumn<ArrangeWithdrawal>("arrange");
+        QTest::addRow("a managed jar this build replaced")
+            << ArrangeWithdrawal([](const ModWorld &world) {
+                   QVERIFY(prepareGameMods(world.modsDir(), setOf({clientMod(world)}),
+                                           world.setModsDir())
+                               .ok);
+                   QVERIFY(prepareGameMods(world.modsDir(), setOf({newerClientMod(world)}),
+                                           world.setModsDir())
+                               .ok);
+               });
+        QTest::addRow("a managed jar an earlier build replaced")
+            << ArrangeWithdrawal([](const ModWorld &world) {
+                   world.put(world.removedDir(),
+                             u"20250101-000000/.halvoran-managed/halvoran-client-1.0.jar"_s,
+                             clientJar());
+               });
+    }
+
+    // Catches the line about the player's own copies of the set's jars in the backup folder
+    // said of the set's own jars: the old client jar that a set update took out of the managed
+    // folder, which no player put there.
+    void notToldOfTheSetsOwnBackups()
+    {
+        QFETCH(ArrangeWithdrawal, arrange);
+        ModWorld world;
+        arrange(world);
+        if (QTest::currentTestFailed())
+            return;
+        // As a later pass finds them, under an earlier stamp than its own.
+        const QStringList stamps =
+            QDir(world.removedDir()).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        QCOMPARE(stamps.size(), 1);
+        QVERIFY(stamps.first() == "20250101-000000"_L1
+                || QDir(world.removedDir()).rename(stamps.first(), u"20250101-000000"_s));
+
+        const ModsManifest inUse = notApplying(setOf({newerClientMod(world)}), {clientMod(world)});
+        const ModPrepResult result = withdrawSetMods(world.modsDir(), u"1.21.4"_s, &inUse);
+        QVERIFY2(result.ok, qPrintable(result.error));
+        QCOMPARE(withFixedStamp(world, result.log), QStringList());
+    }
+
+    // Catches the set's own jar, copied into the managed folder and back into mods/ once the set
+    // places its mod there, passing for the player's (found in place with the set's bytes) and
+    // staying in an instance the set no longer applies to.
+    void setsJarOutOfTheManagedFolderStaysTheSets()
+    {
+        ModWorld world;
+        ModsManifest::Mod sodium = sodiumMod(world);
+        sodium.managed = true;
+        QVERIFY(prepareGameMods(world.modsDir(), setOf({sodium}), world.setModsDir()).ok);
+        sodium.managed = false;
+        const ModsManifest set = setOf({sodium});
+        const ModPrepResult moved = prepareGameMods(world.modsDir(), set, world.setModsDir());
+        QVERIFY2(moved.ok, qPrintable(moved.error));
+        QCOMPARE(ModWorld::listing(world.modsDir()), QStringList{u"sodium-0.6.13.jar"_s});
+
+        const ModPrepResult out = withdrawSetMods(world.modsDir(), u"1.21.4"_s, &set);
+        QVERIFY2(out.ok, qPrintable(out.error));
+        QCOMPARE(ModWorld::listing(world.modsDir()), QStringList());
+        QCOMPARE(world.backupListing(), QStringList{u"<stamp>/sodium-0.6.13.jar"_s});
+    }
+
     void jarTakenAsideByItsBytesComesBackWhileTheSetApplies_data()
     {
         QTest::addColumn<bool>("setHasTheMod");
@@ -1546,9 +1662,24 @@ private slots:
                  (QStringList{u"<stamp>/sodium-0.5.1.jar"_s, u"<stamp>/sodium-0.5.2.jar"_s,
                               u"<stamp>/sodium-0.5.3.jar"_s}));
 
+        // The old copies of Sodium would load beside the one that stayed: the log says where
+        // each is kept.
         const ModPrepResult withdrawn = withdrawSetMods(world.modsDir(), {});
         QVERIFY2(withdrawn.ok, qPrintable(withdrawn.error));
+        QStringList oldSodium;
+        for (int n = 1; n < 4; ++n) {
+            oldSodium.append(u"sodium-0.5.%1.jar"_s.arg(n));
+            players.removeOne(oldSodium.last());
+            QVERIFY2(withFixedStamp(world, withdrawn.log)
+                         .contains(u"Couldn't put %1 back into mods: sodium-0.6.13.jar is there, a "
+                                   u"jar of the same mod. It stays in <removed>/<stamp>/%1"_s.arg(
+                                       oldSodium.last())),
+                     qPrintable(withdrawn.log.join(u'\n')));
+        }
         QCOMPARE(ModWorld::listing(world.modsDir()), players);
+        QCOMPARE(world.backupListing(),
+                 (QStringList{u"<stamp>/"_s + oldSodium.at(0), u"<stamp>/"_s + oldSodium.at(1),
+                              u"<stamp>/"_s + oldSodium.at(2)}));
     }
 
     void setUpdateThatDropsAMod_data()
