@@ -93,10 +93,10 @@ private Q_SLOTS:
         const QByteArray body(6000, 'b');
         QTest::newRow("answered") << FakeReply::ok(body) << Kind::Answered << true << false
                                   << QString();
-        QTest::newRow("refused") << FakeReply::withStatus(404) << Kind::Answered << false
-                                 << false << u"127.0.0.1 answered HTTP 404"_s;
-        QTest::newRow("failing") << FakeReply::withStatus(500) << Kind::Answered << false
-                                 << true << u"127.0.0.1 answered HTTP 500"_s;
+        QTest::newRow("refused") << FakeReply::withStatus(404) << Kind::Answered << false << false
+                                 << u"127.0.0.1 answered with an error (HTTP 404)"_s;
+        QTest::newRow("failing") << FakeReply::withStatus(500) << Kind::Answered << false << true
+                                 << u"127.0.0.1 answered with an error (HTTP 500)"_s;
         QTest::newRow("busy") << FakeReply::withStatus(503) << Kind::Busy << false << true
                               << u"127.0.0.1 is busy (HTTP 503)"_s;
         QTest::newRow("too many requests") << FakeReply::withStatus(429) << Kind::Busy << false
