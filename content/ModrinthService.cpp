@@ -52,6 +52,11 @@ ModrinthService::ModrinthService(QNetworkAccessManager *network, RetryNoticeHook
 {
 }
 
+OutcomeWords::Service ModrinthService::serviceName()
+{
+    return {u"Modrinth"_s};
+}
+
 QString ModrinthService::apiBase()
 {
     return BuiltinSettings::address(BuiltinSettings::Role::ModrinthApi);

@@ -99,9 +99,10 @@ void HalvoranWallet::join(const Account &account, const QString &gameFolder,
         if (outcome.status == 200 || outcome.status == 204)
             mint(account, gameFolder, serverId);
         else
-            // A session server that is busy, slow or out of reach is no fault of the account.
+            // A session server that fails, is busy, slow or out of reach is no fault of the
+            // account.
             finishHandOff(canonicalUuid(account), gameFolder, false,
-                          outcome.kind == RequestOutcome::Kind::Answered
+                          outcome.refusedCredentials() || outcome.succeeded()
                               ? tr("Mojang session check failed")
                               : outcome.hostText());
     });
