@@ -129,8 +129,7 @@ void attempt(const std::shared_ptr<Fetch> &fetch, int attemptNumber)
 // local file that is missing, is told as it is.)
 QString fetchFailureText(const RequestOutcome &failed)
 {
-    using Kind = RequestOutcome::Kind;
-    if (failed.kind == Kind::Answered || failed.kind == Kind::Busy || !failed.retryable())
+    if (failed.answered() || !failed.retryable())
         return failed.reason;
     return failed.hostText();
 }

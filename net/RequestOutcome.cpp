@@ -3,6 +3,11 @@
 #include "net/OutcomeWords.h"
 #include "net/RetryPolicy.h"
 
+bool RequestOutcome::answered() const
+{
+    return kind == Kind::Answered || kind == Kind::Busy;
+}
+
 bool RequestOutcome::succeeded() const
 {
     return kind == Kind::Answered && error == QNetworkReply::NoError && status < 400;

@@ -24,6 +24,8 @@ struct RequestOutcome {
     // "too slow (...)", "timed out", or the network layer's own text. Empty on success.
     QString reason;
 
+    // The host sent an answer, a refusal or a busy one included, whose own words may be read.
+    bool answered() const;
     // The request got the answer it asked for: no network failure and a status below 400.
     bool succeeded() const;
     // Worth another attempt under the shared retry rule: a busy or failing host, a time-out, a

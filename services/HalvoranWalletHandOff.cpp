@@ -125,16 +125,15 @@ void HalvoranWallet::onMintReply(QNetworkReply *reply, const QString &gameFolder
                                  const QString &uuid)
 {
     reply->deleteLater();
-    using Kind = RequestOutcome::Kind;
     const RequestOutcome outcome = WatchedRequest::outcome(reply);
     const QJsonObject answer = QJsonDocument::fromJson(reply->readAll()).object();
     const QString token = answer.value("token"_L1).toString();
     // Only a plain success hands out a token; an error page that happens to carry one does not.
     if (!outcome.succeeded() || outcome.status != 200 || token.isEmpty()) {
         // The store's own words for an answer; a store that brought none is named.
-        const bool answered = outcome.kind == Kind::Answered || outcome.kind == Kind::Busy;
         finishHandOff(uuid, gameFolder, false,
-                      answered ? answer.value("error"_L1).toString() : outcome.hostText());
+                      outcome.answered() ? answer.value("error"_L1).toString()
+                                         : outcome.hostText());
         return;
     }
     m_gameTokens.insert(uuid, token);

@@ -242,10 +242,9 @@ int MicrosoftAuth::rateFloorWindowMs() const
 
 QString MicrosoftAuth::replyErrorText(const QNetworkReply *reply)
 {
-    using Kind = RequestOutcome::Kind;
     const RequestOutcome outcome = WatchedRequest::outcome(reply);
     // An answer is told by the network layer's words for it; a host that gave none is named.
-    if (outcome.kind == Kind::Answered || outcome.kind == Kind::Busy)
+    if (outcome.answered())
         return reply->errorString();
     return OutcomeWords::sentence(outcome, {outcome.host}, OutcomeWords::Detail::WithReason);
 }
