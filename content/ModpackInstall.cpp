@@ -191,13 +191,14 @@ void ModpackInstall::checkVersions(const ModpackIndex &index)
         fail(tr("%1 names an invalid Fabric Loader version.").arg(m_title));
         return;
     }
-    const VersionLists::Get get = [network = m_network](const QUrl &url,
-                                                        std::function<void(bool, const QByteArray &)> done) {
-        fetchWithRetry(network, url,
-                       [done = std::move(done)](bool ok, const QByteArray &body, const QString &) {
-                           done(ok, body);
-                       });
-    };
+    const VersionLists::Get get =
+        [network = m_network](const QUrl &url, std::function<void(bool, const QByteArray &)> done) {
+            fetchWithRetry(
+                network, url,
+                [done = std::move(done)](const RequestOutcome &outcome, const QByteArray &body) {
+                    done(outcome.succeeded(), body);
+                });
+        };
     VersionLists::fetchFabricLoadersFor(
         get, game, this,
         [this, index, game, loader](bool ok, const QList<VersionLists::FabricVersion> &loaders,

@@ -12,8 +12,6 @@
 #include <QRegularExpression>
 #include <QUrlQuery>
 
-#include <memory>
-
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -52,6 +50,11 @@ ModrinthService::ModrinthService(QNetworkAccessManager *network, RetryNoticeHook
     , m_network(network)
     , m_notices(std::move(notices))
 {
+}
+
+OutcomeWords::Service ModrinthService::serviceName()
+{
+    return {u"Modrinth"_s};
 }
 
 QString ModrinthService::apiBase()
@@ -181,18 +184,14 @@ void ModrinthService::get(
     std::function<void(const RequestOutcome &outcome, const QByteArray &body)> done,
     const FetchOptions &options)
 {
-    // The player is told how Modrinth failed: busy, too slow, silent or out of reach.
-    auto failed = std::make_shared<RequestOutcome>();
-    FetchOptions telling = options;
-    telling.failedWith = [failed](const RequestOutcome &outcome) { *failed = outcome; };
     fetchAttempt(
         m_network, url,
-        [guard = QPointer(this), done = std::move(done), failed](bool ok, const QByteArray &body,
-                                                                 const QString &) {
+        [guard = QPointer(this), done = std::move(done)](const RequestOutcome &outcome,
+                                                         const QByteArray &body) {
             if (guard)
-                done(ok ? RequestOutcome() : *failed, body);
+                done(outcome, body);
         },
-        m_notices, 1, telling);
+        m_notices, 1, options);
 }
 
 void ModrinthService::post(const QString &path, const QJsonObject &body, ObjectDone done)

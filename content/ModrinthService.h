@@ -1,6 +1,7 @@
 #pragma once
 
 #include "net/HttpFetch.h"
+#include "net/OutcomeWords.h"
 #include "net/RequestOutcome.h"
 
 #include <QByteArray>
@@ -36,6 +37,8 @@ public:
     explicit ModrinthService(QNetworkAccessManager *network, RetryNoticeHook notices = {},
                              QObject *parent = nullptr);
 
+    // Modrinth as a failure names it to the player (OutcomeWords): "Modrinth is busy".
+    static OutcomeWords::Service serviceName();
     static QString apiBase();
     static QString cdnPrefix();
     // True for a project id, slug or project type that may go into an address: letters, digits,

@@ -109,30 +109,10 @@ void ProjectInstall::start(const QJsonObject &hit, const Instances::Info &target
         });
 }
 
-QString ProjectInstall::versionListFailure(const RequestOutcome &failed)
-{
-    using Kind = RequestOutcome::Kind;
-    switch (failed.kind) {
-    case Kind::Busy:
-        return tr("Modrinth is busy right now. Try again in a moment.");
-    case Kind::TooSlow:
-        return tr("Modrinth is too slow right now. Try again in a moment.");
-    case Kind::NoAnswerInTime:
-        return tr("Modrinth didn't answer in time. Try again in a moment.");
-    case Kind::CutOff:
-        return tr("The connection to Modrinth broke. Try again in a moment.");
-    case Kind::NotReached:
-        return tr("Couldn't reach Modrinth");
-    case Kind::Answered:
-        break;
-    }
-    return tr("Modrinth refused the request (%1).").arg(failed.reason);
-}
-
 void ProjectInstall::onVersions(const RequestOutcome &outcome, const QJsonArray &versions)
 {
     if (!outcome.succeeded()) {
-        finish(End::Failed, versionListFailure(outcome));
+        finish(End::Failed, OutcomeWords::sentence(outcome, ModrinthService::serviceName()));
         return;
     }
     const QJsonObject version = chooseVersion(versions, m_kind, m_gameVersion);

@@ -69,9 +69,6 @@ public:
                Done done);
 
 private:
-    // What the player is told when Modrinth didn't give the version list: busy, too slow,
-    // silent, cut off or out of reach.
-    static QString versionListFailure(const RequestOutcome &failed);
     void onVersions(const RequestOutcome &outcome, const QJsonArray &versions);
     void withIndex(std::function<void()> next);
     void chooseDestination();

@@ -86,14 +86,15 @@ void JavaRuntime::ensure(const QString &component, Callback callback)
 
     const QPointer<JavaRuntime> self(this);
     fetchWithRetry(m_manager, QUrl(javaRuntimeIndexUrl()),
-                   [self, request](bool ok, const QByteArray &body, const QString &error) {
+                   [self, request](const RequestOutcome &outcome, const QByteArray &body) {
                        if (!self)
                            return;
-                       if (ok)
+                       if (outcome.succeeded())
                            self->onIndex(request, body);
                        else
-                           request.callback(false, QString(),
-                                            tr("Java runtime manifest: %1").arg(error));
+                           request.callback(
+                               false, QString(),
+                               tr("Java runtime manifest: %1").arg(fetchFailureText(outcome)));
                    });
 }
 
@@ -120,13 +121,13 @@ void JavaRuntime::onIndex(const Request &request, const QByteArray &body)
     const QPointer<JavaRuntime> self(this);
     fetchWithRetry(
         m_manager, manifestUrl,
-        [self, request, manifestUrl](bool ok, const QByteArray &body, const QString &error) {
+        [self, request, manifestUrl](const RequestOutcome &outcome, const QByteArray &body) {
             if (!self)
                 return;
-            if (ok)
+            if (outcome.succeeded())
                 self->onFileManifest(request, manifestUrl, body);
             else
-                request.callback(false, QString(), error);
+                request.callback(false, QString(), fetchFailureText(outcome));
         });
 }
 

@@ -96,11 +96,13 @@ void VersionResolver::resolve(const QString &version, const QString &loader, Cal
     const QUrl listUrl(versionManifestUrl(), QUrl::TolerantMode);
     fetchWithRetry(m_manager, listUrl,
                    [self, mcVersion, loader, listUrl, callback = std::move(callback)](
-                       bool ok, const QByteArray &body, const QString &error) mutable {
+                       const RequestOutcome &outcome, const QByteArray &body) mutable {
                        if (!self)
                            return;
-                       if (!ok) {
-                           callback(false, {}, tr("Minecraft version list: %1").arg(error));
+                       if (!outcome.succeeded()) {
+                           callback(
+                               false, {},
+                               tr("Minecraft version list: %1").arg(fetchFailureText(outcome)));
                            return;
                        }
                        const QJsonDocument manifest = QJsonDocument::fromJson(body);
@@ -125,12 +127,13 @@ void VersionResolver::fetchVersionFile(const QUrl &url, const QString &mcVersion
     fetchWithRetry(
         m_manager, url,
         [self, url, mcVersion, loader, callback = std::move(callback)](
-            bool ok, const QByteArray &body, const QString &error) mutable {
+            const RequestOutcome &outcome, const QByteArray &body) mutable {
             if (!self)
                 return;
-            if (!ok) {
+            if (!outcome.succeeded()) {
                 callback(false, {},
-                         tr("Couldn't download the Minecraft version file: %1").arg(error));
+                         tr("Couldn't download the Minecraft version file: %1")
+                             .arg(fetchFailureText(outcome)));
                 return;
             }
             const QJsonDocument document = QJsonDocument::fromJson(body);
@@ -162,11 +165,12 @@ void VersionResolver::resolveFabric(const QJsonObject &vanillaJson, const QStrin
     fetchWithRetry(
         m_manager, listUrl,
         [self, vanillaJson, mcVersion, listUrl, callback = std::move(callback)](
-            bool ok, const QByteArray &body, const QString &error) mutable {
+            const RequestOutcome &outcome, const QByteArray &body) mutable {
             if (!self)
                 return;
-            if (!ok) {
-                callback(false, {}, QObject::tr("Fabric loader list: %1").arg(error));
+            if (!outcome.succeeded()) {
+                callback(false, {},
+                         QObject::tr("Fabric loader list: %1").arg(fetchFailureText(outcome)));
                 return;
             }
             const QJsonDocument list = QJsonDocument::fromJson(body);
@@ -204,12 +208,13 @@ void VersionResolver::fetchFabricProfile(const QJsonObject &vanillaJson, const Q
     QPointer<VersionResolver> self(this);
     fetchWithRetry(m_manager, profileUrl,
                    [self, vanillaJson, mcVersion, loaderVersion, profileUrl,
-                    callback = std::move(callback)](bool ok, const QByteArray &body,
-                                                    const QString &error) {
+                    callback = std::move(callback)](const RequestOutcome &outcome,
+                                                    const QByteArray &body) {
                        if (!self)
                            return;
-                       if (!ok) {
-                           callback(false, {}, tr("Fabric profile: %1").arg(error));
+                       if (!outcome.succeeded()) {
+                           callback(false, {},
+                                    tr("Fabric profile: %1").arg(fetchFailureText(outcome)));
                            return;
                        }
                        const QJsonDocument fabric = QJsonDocument::fromJson(body);

@@ -77,17 +77,6 @@ void watchSilence(const std::shared_ptr<Fetch> &fetch, QNetworkReply *reply)
     silence->start();
 }
 
-// A fetch that got no answer, too little of one, or a broken one names the host it waited for:
-// "timed out" alone leaves the player guessing which server is down. (An answer in HTTP, or a
-// local file that is missing, is told as it is.)
-QString finalErrorText(const RequestOutcome &outcome)
-{
-    using Kind = RequestOutcome::Kind;
-    if (outcome.kind == Kind::Answered || outcome.kind == Kind::Busy || !outcome.retryable())
-        return outcome.reason;
-    return outcome.hostText();
-}
-
 void attempt(const std::shared_ptr<Fetch> &fetch, int attemptNumber)
 {
     QNetworkRequest request;
@@ -107,7 +96,7 @@ void attempt(const std::shared_ptr<Fetch> &fetch, int attemptNumber)
         reply->deleteLater();
         const RequestOutcome outcome = WatchedRequest::outcome(reply);
         if (outcome.succeeded()) {
-            fetch->callback(true, reply->readAll(), QString());
+            fetch->callback(outcome, reply->readAll());
             return;
         }
         const int delay = retryDelayMs(attemptNumber);
@@ -117,10 +106,8 @@ void attempt(const std::shared_ptr<Fetch> &fetch, int attemptNumber)
                                 + fetch->timings.transferTimeoutMs
                             <= fetch->timings.giveUpAfterMs;
         if (attemptNumber >= fetch->options.attempts || !outcome.retryable() || !inTime) {
-            if (fetch->options.failedWith)
-                fetch->options.failedWith(outcome);
-            fetch->callback(false, fetch->options.bodyOnFailure ? reply->readAll() : QByteArray(),
-                            finalErrorText(outcome));
+            fetch->callback(outcome,
+                            fetch->options.bodyOnFailure ? reply->readAll() : QByteArray());
             return;
         }
         if (outcome.status < 400 && isTransientNetworkError(outcome.error, outcome.reason))
@@ -136,6 +123,16 @@ void attempt(const std::shared_ptr<Fetch> &fetch, int attemptNumber)
 }
 
 } // namespace
+
+// A fetch that got no answer, too little of one, or a broken one names the host it waited for:
+// "timed out" alone leaves the player guessing which server is down. (An answer in HTTP, or a
+// local file that is missing, is told as it is.)
+QString fetchFailureText(const RequestOutcome &failed)
+{
+    if (failed.answered() || !failed.retryable())
+        return failed.reason;
+    return failed.hostText();
+}
 
 QString userAgent()
 {

@@ -18,12 +18,17 @@ class QNetworkAccessManager;
 // handed over at once. Everything runs on the thread that owns the manager, normally the GUI
 // thread; nothing is locked.
 
-// Called exactly once per fetch, later from the event loop: (true, body, "") or
-// (false, "", error text). The error text is "HTTP <status>" for an answer that refused or was
-// busy; any other failure names the host and what it did (RequestOutcome::hostText). Dropped
-// without a call only when the manager is destroyed while a retry waits.
-using FetchCallback = std::function<void(bool ok, const QByteArray &body, const QString &error)>;
+// Called exactly once per fetch, later from the event loop, with how its last attempt ended and
+// the body: the whole of it when the outcome succeeded, else empty (or the error page, with
+// FetchOptions::bodyOnFailure). Dropped without a call only when the manager is destroyed while
+// a retry waits.
+using FetchCallback = std::function<void(const RequestOutcome &outcome, const QByteArray &body)>;
 using RetryNoticeHook = std::function<void(const QString &notice)>;
+
+// A failed fetch as a short text for a caller that passes it on after its own words
+// ("Fabric profile: <text>"): "HTTP <status>" for an answer that refused or was busy; any other
+// failure names the host and what it did (RequestOutcome::hostText).
+QString fetchFailureText(const RequestOutcome &failed);
 
 // "HalvoranLauncher/<build> (+<maker's web site>)", sent with every request of the launcher.
 QString userAgent();
@@ -72,9 +77,6 @@ struct FetchOptions {
     // Told each time a failed attempt will be followed by another, before the wait, how that
     // attempt ended.
     std::function<void(const RequestOutcome &failed)> retrying = {};
-    // Told how a fetch that failed for good ended, before the callback: who tells the player
-    // may name a busy or slow host as such.
-    std::function<void(const RequestOutcome &failed)> failedWith = {};
 };
 
 // One attempt of fetchWithRetry; it schedules the next one itself when the rule allows. Start

@@ -1,6 +1,12 @@
 #include "net/RequestOutcome.h"
 
+#include "net/OutcomeWords.h"
 #include "net/RetryPolicy.h"
+
+bool RequestOutcome::answered() const
+{
+    return kind == Kind::Answered || kind == Kind::Busy;
+}
 
 bool RequestOutcome::succeeded() const
 {
@@ -26,19 +32,10 @@ QString RequestOutcome::hostText() const
 {
     if (host.isEmpty())
         return reason;
-    switch (kind) {
-    case Kind::Answered:
-        return tr("%1 answered HTTP %2").arg(host, QString::number(status));
-    case Kind::Busy:
-        return tr("%1 is busy (HTTP %2)").arg(host, QString::number(status));
-    case Kind::TooSlow:
-        return tr("%1 is %2").arg(host, reason);
-    case Kind::NoAnswerInTime:
-        return tr("%1 didn't answer in time").arg(host);
-    case Kind::NotReached:
-        return tr("Couldn't reach %1: %2").arg(host, reason);
-    case Kind::CutOff:
-        return tr("The connection to %1 broke: %2").arg(host, reason);
-    }
-    return reason;
+    return OutcomeWords::what(*this, {host}, OutcomeWords::Detail::WithReason);
+}
+
+bool RequestOutcome::refusedCredentials() const
+{
+    return kind == Kind::Answered && (status == 401 || status == 403);
 }

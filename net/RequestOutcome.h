@@ -1,15 +1,12 @@
 #pragma once
 
-#include <QCoreApplication>
 #include <QNetworkReply>
 #include <QString>
 
-// How one request ended, as a value every road words for itself: told once, where the request
-// ends (WatchedRequest::outcome), so nobody has to recognise a failure again by its text.
+// How one request ended, as a value every road words through OutcomeWords: told once, where
+// the request ends (WatchedRequest::outcome), so nobody has to recognise a failure again by its
+// text.
 struct RequestOutcome {
-    Q_DECLARE_TR_FUNCTIONS(RequestOutcome)
-
-public:
     enum class Kind {
         Answered,       // an answer came whole, a refusal (HTTP 404) included
         Busy,           // the host answered that it is overloaded for now (HTTP 429, 503)
@@ -27,14 +24,19 @@ public:
     // "too slow (...)", "timed out", or the network layer's own text. Empty on success.
     QString reason;
 
+    // The host sent an answer, a refusal or a busy one included, whose own words may be read.
+    bool answered() const;
     // The request got the answer it asked for: no network failure and a status below 400.
     bool succeeded() const;
     // Worth another attempt under the shared retry rule: a busy or failing host, a time-out, a
     // trickle, a broken or refused connection; never a refusal such as 404.
     bool retryable() const;
-    // The failure told to the player, naming the host that is to blame: "<host> answered
-    // HTTP 404", "<host> is busy (HTTP 503)", "<host> is too slow (...)", "<host> didn't answer
-    // in time", "Couldn't reach <host>: <reason>", "The connection to <host> broke: <reason>".
-    // A request without a host (a local file) is told by its reason alone.
+    // The failure told to the player, naming the host that is to blame (OutcomeWords, with the
+    // reason): "<host> answered with an error (HTTP 404)", "<host> is busy (HTTP 503)", "<host>
+    // didn't answer in time", "Couldn't reach <host>: <reason>". A request without a host (a
+    // local file) is told by its reason alone.
     QString hostText() const;
+    // The host answered that the credentials sent were not good (HTTP 401, 403): the sign-in is
+    // to blame, not the host.
+    bool refusedCredentials() const;
 };

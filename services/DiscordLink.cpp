@@ -2,6 +2,7 @@
 
 #include "core/BuiltinSettings.h"
 #include "core/PlayerUuid.h"
+#include "net/OutcomeWords.h"
 #include "net/WatchedRequest.h"
 #include "services/LinkSignature.h"
 #include "services/LinkSigningKey.h"
@@ -107,22 +108,9 @@ void DiscordLink::sendSigned(const QString &method, const QString &path, const Q
 
 QString DiscordLink::noAnswerText(const RequestOutcome &outcome)
 {
-    using Kind = RequestOutcome::Kind;
-    switch (outcome.kind) {
-    case Kind::Answered:
-    case Kind::Busy:
-        break;
-    case Kind::TooSlow:
-        return tr("The Discord link service is %1. Try again.").arg(outcome.reason);
-    case Kind::NoAnswerInTime:
-        return tr("The Discord link service did not answer in time. Try again.");
-    case Kind::NotReached:
-        return tr("Couldn't reach the Discord link service: %1. Try again.").arg(outcome.reason);
-    case Kind::CutOff:
-        return tr("The connection to the Discord link service broke: %1. Try again.")
-            .arg(outcome.reason);
-    }
-    return outcome.reason;
+    return OutcomeWords::sentence(outcome,
+                                  {tr("the Discord link service"), tr("The Discord link service")},
+                                  OutcomeWords::Detail::WithReason);
 }
 
 QString DiscordLink::makeCurrent(const Account &account)

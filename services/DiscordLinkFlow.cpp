@@ -4,6 +4,7 @@
 
 #include "core/BuiltinSettings.h"
 #include "core/PlayerUuid.h"
+#include "net/OutcomeWords.h"
 #include "net/WatchedRequest.h"
 #include "platform/Platform.h"
 #include "services/LauncherInstanceId.h"
@@ -134,11 +135,13 @@ void DiscordLink::joinMojangSession(const QString &accessToken, const QString &s
         const RequestOutcome outcome = WatchedRequest::outcome(reply);
         if (outcome.status == 200 || outcome.status == 204)
             done(true, QString());
-        else if (outcome.kind == RequestOutcome::Kind::Answered)
+        else if (outcome.refusedCredentials() || outcome.succeeded())
             done(false, tr("Mojang session check failed. Try refreshing your Microsoft account."));
         else
-            // A session server that is busy, slow or out of reach is no fault of the account.
-            done(false, tr("%1. Try again.").arg(outcome.hostText()));
+            // A session server that fails, is busy, slow or out of reach is no fault of the
+            // account.
+            done(false,
+                 OutcomeWords::sentence(outcome, {outcome.host}, OutcomeWords::Detail::WithReason));
     });
 }
 

@@ -94,8 +94,9 @@ private:
 
     void onSignInStarted(QNetworkReply *reply, int start, const QString &provider,
                          const QString &email);
-    // Why a sign-in could not start: a store that was slow, silent, busy or broke off is told as
-    // such; one out of reach, or whose answer was no use, as out of reach.
+    // Why a sign-in could not start, as every road tells the outcome: a store that answered with
+    // an error, was busy, slow, silent or broke off is told as such; one out of reach, or whose
+    // success held no device code, as out of reach.
     static QString signInStartFailure(const RequestOutcome &outcome);
     void openVerifyPage(const QString &verifyUrl);
     void pollSignIn();

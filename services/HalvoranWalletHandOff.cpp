@@ -99,9 +99,10 @@ void HalvoranWallet::join(const Account &account, const QString &gameFolder,
         if (outcome.status == 200 || outcome.status == 204)
             mint(account, gameFolder, serverId);
         else
-            // A session server that is busy, slow or out of reach is no fault of the account.
+            // A session server that fails, is busy, slow or out of reach is no fault of the
+            // account.
             finishHandOff(canonicalUuid(account), gameFolder, false,
-                          outcome.kind == RequestOutcome::Kind::Answered
+                          outcome.refusedCredentials() || outcome.succeeded()
                               ? tr("Mojang session check failed")
                               : outcome.hostText());
     });
@@ -124,16 +125,15 @@ void HalvoranWallet::onMintReply(QNetworkReply *reply, const QString &gameFolder
                                  const QString &uuid)
 {
     reply->deleteLater();
-    using Kind = RequestOutcome::Kind;
     const RequestOutcome outcome = WatchedRequest::outcome(reply);
     const QJsonObject answer = QJsonDocument::fromJson(reply->readAll()).object();
     const QString token = answer.value("token"_L1).toString();
     // Only a plain success hands out a token; an error page that happens to carry one does not.
     if (!outcome.succeeded() || outcome.status != 200 || token.isEmpty()) {
         // The store's own words for an answer; a store that brought none is named.
-        const bool answered = outcome.kind == Kind::Answered || outcome.kind == Kind::Busy;
         finishHandOff(uuid, gameFolder, false,
-                      answered ? answer.value("error"_L1).toString() : outcome.hostText());
+                      outcome.answered() ? answer.value("error"_L1).toString()
+                                         : outcome.hostText());
         return;
     }
     m_gameTokens.insert(uuid, token);

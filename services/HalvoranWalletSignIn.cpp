@@ -2,6 +2,7 @@
 #include "core/EnvironmentVariables.h"
 #include "services/HalvoranWallet.h"
 
+#include "net/OutcomeWords.h"
 #include "net/WatchedRequest.h"
 #include "platform/Platform.h"
 #include "services/DeviceSignInPage.h"
@@ -80,21 +81,11 @@ void HalvoranWallet::onSignInStarted(QNetworkReply *reply, int start, const QStr
 
 QString HalvoranWallet::signInStartFailure(const RequestOutcome &outcome)
 {
-    using Kind = RequestOutcome::Kind;
-    switch (outcome.kind) {
-    case Kind::Answered:
-    case Kind::NotReached:
-        break;
-    case Kind::Busy:
-        return tr("The Halvoran store is busy. Try again in a moment.");
-    case Kind::TooSlow:
-        return tr("The Halvoran store is %1. Try again.").arg(outcome.reason);
-    case Kind::NoAnswerInTime:
-        return tr("The Halvoran store did not answer in time. Try again.");
-    case Kind::CutOff:
-        return tr("The connection to the Halvoran store broke. Try again.");
-    }
-    return tr("Couldn't reach the Halvoran store. Check your connection and try again.");
+    // A success without a device code is no answer of the store's (a captive portal's page).
+    RequestOutcome told = outcome;
+    if (outcome.succeeded())
+        told.kind = RequestOutcome::Kind::NotReached;
+    return OutcomeWords::sentence(told, {tr("the Halvoran store"), tr("The Halvoran store")});
 }
 
 void HalvoranWallet::openVerifyPage(const QString &verifyUrl)

@@ -2,6 +2,7 @@
 
 #include "core/BuiltinSettings.h"
 #include "net/HttpFetch.h"
+#include "net/OutcomeWords.h"
 #include "net/WatchedRequest.h"
 #include "platform/Platform.h"
 #include "services/LoopbackListener.h"
@@ -241,20 +242,9 @@ int MicrosoftAuth::rateFloorWindowMs() const
 
 QString MicrosoftAuth::replyErrorText(const QNetworkReply *reply)
 {
-    using Kind = RequestOutcome::Kind;
     const RequestOutcome outcome = WatchedRequest::outcome(reply);
-    switch (outcome.kind) {
-    case Kind::Answered:
-    case Kind::Busy:
-        break;
-    case Kind::TooSlow:
-        return tr("%1 is %2. Try again.").arg(outcome.host, outcome.reason);
-    case Kind::NoAnswerInTime:
-        return tr("%1 did not answer in time. Try again.").arg(outcome.host);
-    case Kind::NotReached:
-        return tr("Couldn't reach %1: %2. Try again.").arg(outcome.host, outcome.reason);
-    case Kind::CutOff:
-        return tr("The connection to %1 broke: %2. Try again.").arg(outcome.host, outcome.reason);
-    }
-    return reply->errorString();
+    // An answer is told by the network layer's words for it; a host that gave none is named.
+    if (outcome.answered())
+        return reply->errorString();
+    return OutcomeWords::sentence(outcome, {outcome.host}, OutcomeWords::Detail::WithReason);
 }

@@ -148,10 +148,10 @@ void SkinService::fromSessionServer(const QString &uuid, SkinCallback done)
                        + u"profile/"_s + compact);
     fetchWithRetry(m_manager, profile,
                    [this, uuid, done = std::move(done), alive = QPointer<SkinService>(this)](
-                       bool ok, const QByteArray &body, const QString &) {
+                       const RequestOutcome &outcome, const QByteArray &body) {
                        if (!alive)
                            return; // the callback goes with its service
-                       if (!ok) {
+                       if (!outcome.succeeded()) {
                            fail(done);
                            return;
                        }

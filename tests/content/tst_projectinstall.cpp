@@ -239,22 +239,24 @@ private Q_SLOTS:
         // Modrinth's version list, one row per way it can fail: the player learns which it was,
         // not "Couldn't reach" for a host that was reached.
         QTest::newRow("version list busy")
-            << u"listBusy"_s << int(End::Failed)
-            << u"Modrinth is busy right now. Try again in a moment."_s << QStringList();
+            << u"listBusy"_s << int(End::Failed) << u"Modrinth is busy. Try again in a moment."_s
+            << QStringList();
         QTest::newRow("version list too slow")
             << u"listTooSlow"_s << int(End::Failed)
-            << u"Modrinth is too slow right now. Try again in a moment."_s << QStringList();
+            << u"Modrinth is too slow. Try again in a moment."_s << QStringList();
         QTest::newRow("version list silent")
             << u"listSilent"_s << int(End::Failed)
             << u"Modrinth didn't answer in time. Try again in a moment."_s << QStringList();
         QTest::newRow("version list cut off")
             << u"listCutOff"_s << int(End::Failed)
-            << u"The connection to Modrinth broke. Try again in a moment."_s << QStringList();
-        QTest::newRow("version list unreached") << u"listUnreached"_s << int(End::Failed)
-                                                << u"Couldn't reach Modrinth"_s << QStringList();
-        QTest::newRow("version list refused")
-            << u"listRefused"_s << int(End::Failed) << u"Modrinth refused the request (HTTP 404)."_s
+            << u"The connection to Modrinth broke. Check your connection and try again."_s
             << QStringList();
+        QTest::newRow("version list unreached")
+            << u"listUnreached"_s << int(End::Failed)
+            << u"Couldn't reach Modrinth. Check your connection and try again."_s << QStringList();
+        QTest::newRow("version list refused")
+            << u"listRefused"_s << int(End::Failed)
+            << u"Modrinth answered with an error. Try again in a moment."_s << QStringList();
         QTest::newRow("disabled copy present")
             << u"disabledCopy"_s << int(End::AlreadyInstalled) << u"Sodium is already installed."_s
             << QStringList{u"sodium-b.jar.disabled"_s};

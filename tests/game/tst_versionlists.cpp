@@ -61,9 +61,11 @@ private:
     VersionLists::Get getThrough(QNetworkAccessManager &manager)
     {
         return [&manager](const QUrl &url, std::function<void(bool, const QByteArray &)> done) {
-            fetchWithRetry(&manager, url,
-                           [done = std::move(done)](bool ok, const QByteArray &body,
-                                                    const QString &) { done(ok, body); });
+            fetchWithRetry(
+                &manager, url,
+                [done = std::move(done)](const RequestOutcome &outcome, const QByteArray &body) {
+                    done(outcome.succeeded(), body);
+                });
         };
     }
 

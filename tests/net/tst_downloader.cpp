@@ -386,7 +386,7 @@ private Q_SLOTS:
         }
         bool fetched = false;
         fetchWithRetry(&batch.manager, fetchFails ? refused : m_server->url(u"/feed.json"_s),
-                       [&](bool, const QByteArray &, const QString &) { fetched = true; });
+                       [&](const RequestOutcome &, const QByteArray &) { fetched = true; });
 
         QElapsedTimer clock;
         clock.start();

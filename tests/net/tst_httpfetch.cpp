@@ -33,11 +33,11 @@ QByteArray pacedBody()
 std::shared_ptr<FetchResult> startFetch(QNetworkAccessManager *manager, const QUrl &url)
 {
     auto result = std::make_shared<FetchResult>();
-    fetchWithRetry(manager, url, [result](bool ok, const QByteArray &body, const QString &error) {
+    fetchWithRetry(manager, url, [result](const RequestOutcome &outcome, const QByteArray &body) {
         ++result->calls;
-        result->ok = ok;
+        result->ok = outcome.succeeded();
         result->body = body;
-        result->error = error;
+        result->error = fetchFailureText(outcome);
     });
     return result;
 }
@@ -136,11 +136,11 @@ private Q_SLOTS:
         FetchResult result;
         fetchAttempt(
             &manager, m_server->url(u"/doc.json"_s),
-            [&result](bool ok, const QByteArray &body, const QString &error) {
+            [&result](const RequestOutcome &outcome, const QByteArray &body) {
                 ++result.calls;
-                result.ok = ok;
+                result.ok = outcome.succeeded();
                 result.body = body;
-                result.error = error;
+                result.error = fetchFailureText(outcome);
             },
             {}, 1, options);
         QTRY_COMPARE_WITH_TIMEOUT(result.calls, 1, 10000);
@@ -169,10 +169,10 @@ private Q_SLOTS:
         QStringList notices;
         fetchAttempt(
             &manager, m_server->url(u"/search"_s),
-            [&result](bool ok, const QByteArray &, const QString &error) {
+            [&result](const RequestOutcome &outcome, const QByteArray &) {
                 ++result.calls;
-                result.ok = ok;
-                result.error = error;
+                result.ok = outcome.succeeded();
+                result.error = fetchFailureText(outcome);
             },
             [&notices](const QString &notice) { notices.append(notice); }, 1, options);
         QTRY_COMPARE_WITH_TIMEOUT(result.calls, 1, 5000);

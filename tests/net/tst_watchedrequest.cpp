@@ -26,6 +26,8 @@ namespace {
 
 constexpr int silenceMs = 1500;
 constexpr int floorWindowMs = 1200;
+// For a stall that must outlast the floor's window many times over.
+constexpr int shortWindowMs = 500;
 
 QNetworkRequest requestFor(const QUrl &url)
 {
@@ -91,10 +93,10 @@ private Q_SLOTS:
         const QByteArray body(6000, 'b');
         QTest::newRow("answered") << FakeReply::ok(body) << Kind::Answered << true << false
                                   << QString();
-        QTest::newRow("refused") << FakeReply::withStatus(404) << Kind::Answered << false
-                                 << false << u"127.0.0.1 answered HTTP 404"_s;
-        QTest::newRow("failing") << FakeReply::withStatus(500) << Kind::Answered << false
-                                 << true << u"127.0.0.1 answered HTTP 500"_s;
+        QTest::newRow("refused") << FakeReply::withStatus(404) << Kind::Answered << false << false
+                                 << u"127.0.0.1 answered with an error (HTTP 404)"_s;
+        QTest::newRow("failing") << FakeReply::withStatus(500) << Kind::Answered << false << true
+                                 << u"127.0.0.1 answered with an error (HTTP 500)"_s;
         QTest::newRow("busy") << FakeReply::withStatus(503) << Kind::Busy << false << true
                               << u"127.0.0.1 is busy (HTTP 503)"_s;
         QTest::newRow("too many requests") << FakeReply::withStatus(429) << Kind::Busy << false
@@ -146,6 +148,21 @@ private Q_SLOTS:
             endOf(WatchedRequest::get(&manager, requestFor(url), floorWindowMs));
         QCOMPARE(outcome.kind, RequestOutcome::Kind::NoAnswerInTime);
         QCOMPARE(outcome.reason, u"timed out"_s);
+    }
+
+    // A body that moved well, then stopped, is a host that stopped answering: its silence is
+    // the time-out's to judge, however much longer than the floor's window it lasts. Taking it
+    // for a trickle would blame a host that sent nothing at all for sending too little.
+    void stallAfterSomeBytesIsNoAnswerInTime()
+    {
+        m_server->serve(u"/doc"_s, FakeReply::trickledThenCut(QByteArray(8000, 's'), true));
+        QNetworkRequest request(m_server->url(u"/doc"_s));
+        request.setTransferTimeout(8 * shortWindowMs);
+        QNetworkAccessManager manager;
+        const RequestOutcome outcome = endOf(WatchedRequest::get(&manager, request, shortWindowMs));
+        QCOMPARE(outcome.kind, RequestOutcome::Kind::NoAnswerInTime);
+        QCOMPARE(outcome.reason, u"timed out"_s);
+        QCOMPARE(outcome.hostText(), u"127.0.0.1 didn't answer in time"_s);
     }
 
     void closedPortIsNotReached()

@@ -104,7 +104,18 @@ private Q_SLOTS:
         // A session server that was reached and kept quiet is named, not blamed on the account.
         QTest::newRow("session server silent")
             << u"join-hangs"_s << longWait << false
-            << u"127.0.0.1 didn't answer in time. Try again."_s << QByteArray();
+            << u"127.0.0.1 didn't answer in time. Try again in a moment."_s << QByteArray();
+        // Only a refused session is the account's to refresh; a failing session server is named.
+        QTest::newRow("session join unauthorised")
+            << u"join-status-401"_s << longWait << false
+            << u"Mojang session check failed. Try refreshing your Microsoft account."_s
+            << QByteArray();
+        for (const int status : {500, 502, 504})
+            QTest::addRow("session server answers %d", status)
+                << u"join-status-%1"_s.arg(status) << longWait << false
+                << u"127.0.0.1 answered with an error (HTTP %1). Try again in a moment."_s.arg(
+                       status)
+                << QByteArray();
         QTest::newRow("OAuth start 400 with a message")
             << u"oauth-400"_s << longWait << false << u"Link requests are paused."_s
             << QByteArray();
@@ -125,14 +136,17 @@ private Q_SLOTS:
             << failedPage;
         QTest::newRow("link service silent")
             << u"start-hangs"_s << longWait << false
-            << u"The Discord link service did not answer in time. Try again."_s << QByteArray();
+            << u"The Discord link service didn't answer in time. Try again in a moment."_s
+            << QByteArray();
         QTest::newRow("link service out of reach")
             << u"start-unreachable"_s << longWait << false
-            << u"Couldn't reach the Discord link service: Connection refused. Try again."_s
+            << u"Couldn't reach the Discord link service: Connection refused. Check your "
+               "connection and try again."_s
             << QByteArray();
         QTest::newRow("link service trickles")
             << u"start-trickles"_s << longWait << false
-            << u"The Discord link service is too slow (under 1 KiB/s for 1.2 s). Try again."_s
+            << u"The Discord link service is too slow (under 1 KiB/s for 1.2 s). Try again in a "
+               "moment."_s
             << QByteArray();
     }
 
@@ -165,6 +179,9 @@ private Q_SLOTS:
                               {FakeReply::withStatus(204).withDelay(10 * 60 * 1000)});
         else if (setup == "join-403"_L1)
             rig.accessToken = u"a-token-without-session"_s;
+        else if (setup.startsWith("join-status-"_L1))
+            rig.server.script(u"/session/minecraft/join"_s,
+                              {FakeReply::withStatus(setup.section(u'-', 2).toInt())});
         else if (setup == "oauth-400"_L1)
             rig.server.script(
                 linkPath(BuiltinSettings::oauthStartPath()),

@@ -216,8 +216,13 @@ private Q_SLOTS:
         QTest::newRow("join never answered")
             << u"mc-access-1"_s << FakeReply::withStatus(204).withDelay(5000) << none
             << u"127.0.0.1 didn't answer in time"_s;
-        QTest::newRow("join server error") << u"mc-access-1"_s << FakeReply::withStatus(500) << none
+        QTest::newRow("join unauthorised") << u"mc-access-1"_s << FakeReply::withStatus(401) << none
                                            << u"Mojang session check failed"_s;
+        // A session server that fails is named: the account is not to blame.
+        for (const int status : {500, 502, 504})
+            QTest::addRow("join server answers %d", status)
+                << u"mc-access-1"_s << FakeReply::withStatus(status) << none
+                << u"127.0.0.1 answered with an error (HTTP %1)"_s.arg(status);
         QTest::newRow("mint error")
             << u"mc-access-1"_s << none
             << FakeReply::withStatus(500, "{\"error\":\"mint is down\"}") << u"mint is down"_s;

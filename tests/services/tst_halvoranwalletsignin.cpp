@@ -164,22 +164,28 @@ private Q_SLOTS:
     {
         QTest::addColumn<FakeReply>("reply");
         QTest::addColumn<QString>("message");
+        // The store answered: an error answer is no connection of the player's to check.
+        const QString answeredError =
+            u"The Halvoran store answered with an error. Try again in a moment."_s;
         QTest::newRow("server error")
-            << FakeReply::withStatus(500, "{\"deviceCode\":\"x\"}") << couldNotReach;
+            << FakeReply::withStatus(500, "{\"deviceCode\":\"x\"}") << answeredError;
+        QTest::newRow("refused") << FakeReply::withStatus(400) << answeredError;
         QTest::newRow("malformed JSON") << FakeReply::ok("{\"deviceCode\":\"x\"") << couldNotReach;
         QTest::newRow("no device code")
             << FakeReply::ok("{\"userCode\":\"A\",\"verifyUrl\":\"https://x\"}") << couldNotReach;
         QTest::newRow("busy") << FakeReply::withStatus(503)
                               << u"The Halvoran store is busy. Try again in a moment."_s;
-        QTest::newRow("cut short") << FakeReply::ok("{\"deviceCode\":\"x\"}").truncatedAt(5)
-                                   << u"The connection to the Halvoran store broke. Try again."_s;
+        QTest::newRow("cut short")
+            << FakeReply::ok("{\"deviceCode\":\"x\"}").truncatedAt(5)
+            << u"The connection to the Halvoran store broke. Check your connection and try "
+               "again."_s;
         QTest::newRow("never answers")
             << FakeReply::neverAnswer()
-            << u"The Halvoran store did not answer in time. Try again."_s;
+            << u"The Halvoran store didn't answer in time. Try again in a moment."_s;
         const FakeReply trickle =
             FakeReply::paced(QByteArray(64 * 1024, ' ') + "{\"deviceCode\":\"x\"}", 1, 100);
-        QTest::newRow("trickles")
-            << trickle << u"The Halvoran store is too slow (under 1 KiB/s for 1.2 s). Try again."_s;
+        QTest::newRow("trickles") << trickle
+                                  << u"The Halvoran store is too slow. Try again in a moment."_s;
     }
     void startFailures()
     {

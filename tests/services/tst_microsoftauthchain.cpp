@@ -43,13 +43,15 @@ private Q_SLOTS:
                                                 << u"Microsoft did not return an access token."_s;
         QTest::newRow("token: HTML error page") << u"token-not-json"_s << token << u"Bad Gateway"_s;
         QTest::newRow("token: never answers")
-            << u"token-silent"_s << QString() << u"127.0.0.1 did not answer in time. Try again."_s;
-        const QString tooSlow = u"127.0.0.1 is too slow (under 1 KiB/s for 1.2 s). Try again."_s;
+            << u"token-silent"_s << QString()
+            << u"127.0.0.1 didn't answer in time. Try again in a moment."_s;
+        const QString tooSlow =
+            u"127.0.0.1 is too slow (under 1 KiB/s for 1.2 s). Try again in a moment."_s;
         QTest::newRow("token: trickles") << u"token-trickles"_s << QString() << tooSlow;
         // Out of reach is not the same as silent.
         QTest::newRow("token: nobody listens")
             << u"nobody-listens"_s << QString()
-            << u"Couldn't reach 127.0.0.1: Connection refused. Try again."_s;
+            << u"Couldn't reach 127.0.0.1: Connection refused. Check your connection and try again."_s;
         QTest::newRow("Xbox Live: 401")
             << u"xbox-unauthorized"_s << QString() << u"Host requires authentication"_s;
         QTest::newRow("Xbox Live: no user hash")
@@ -59,7 +61,8 @@ private Q_SLOTS:
         QTest::newRow("XSTS: no token")
             << u"xsts-no-token"_s << QString() << u"XSTS returned no token."_s;
         QTest::newRow("XSTS: never answers")
-            << u"xsts-silent"_s << QString() << u"127.0.0.1 did not answer in time. Try again."_s;
+            << u"xsts-silent"_s << QString()
+            << u"127.0.0.1 didn't answer in time. Try again in a moment."_s;
         QTest::newRow("login: 503")
             << u"login-unavailable"_s << u"/authentication/login_with_xbox"_s
             << u"Service Unavailable"_s;
@@ -72,7 +75,7 @@ private Q_SLOTS:
             << u"profile-no-name"_s << QString() << u"No Minecraft profile on this account."_s;
         QTest::newRow("profile: never answers")
             << u"profile-silent"_s << QString()
-            << u"127.0.0.1 did not answer in time. Try again."_s;
+            << u"127.0.0.1 didn't answer in time. Try again in a moment."_s;
         QTest::newRow("profile: trickles") << u"profile-trickles"_s << QString() << tooSlow;
     }
 

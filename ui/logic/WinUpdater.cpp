@@ -99,10 +99,10 @@ void WinUpdater::check(bool userAsked)
     // The offer is only as good as the host it comes from: a redirect elsewhere is refused.
     fetchWithRetry(
         network(), UpdateFeed::address(),
-        [self = QPointer<WinUpdater>(this), userAsked](bool ok, const QByteArray &body,
-                                                       const QString &error) {
+        [self = QPointer<WinUpdater>(this), userAsked](const RequestOutcome &outcome,
+                                                       const QByteArray &body) {
             if (self)
-                self->onFeed(userAsked, ok, body, error);
+                self->onFeed(userAsked, outcome.succeeded(), body, fetchFailureText(outcome));
         },
         QNetworkRequest::SameOriginRedirectPolicy);
 }

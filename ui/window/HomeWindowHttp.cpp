@@ -14,8 +14,8 @@ void HomeWindow::httpGet(const QUrl &url, std::function<void(bool, const QByteAr
 {
     fetchAttempt(
         &m_network, url,
-        [done = std::move(done)](bool ok, const QByteArray &body, const QString &) {
-            done(ok, body);
+        [done = std::move(done)](const RequestOutcome &outcome, const QByteArray &body) {
+            done(outcome.succeeded(), body);
         },
         [this](const QString &notice) { m_console.append(u"launcher"_s, notice); }, 1,
         {.request = windowRequest, .bodyOnFailure = true});

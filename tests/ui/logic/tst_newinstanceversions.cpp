@@ -88,8 +88,10 @@ private:
             const VersionLists::Get get =
                 [this](const QUrl &url, std::function<void(bool, const QByteArray &)> done) {
                     fetchWithRetry(&manager, url,
-                                   [done = std::move(done)](bool ok, const QByteArray &body,
-                                                            const QString &) { done(ok, body); });
+                                   [done = std::move(done)](const RequestOutcome &outcome,
+                                                            const QByteArray &body) {
+                                       done(outcome.succeeded(), body);
+                                   });
                 };
             versions = std::make_unique<NewInstanceVersions>(get, offline);
             versions->onLoaded = [this] { ++loaded; };

@@ -3,6 +3,7 @@
 #include "WidgetLookup.h"
 #include "WindowFixture.h"
 #include "content/ContentServices.h"
+#include "content/ProjectInstall.h"
 #include "core/Instances.h"
 #include "net/HttpFetch.h"
 #include "net/RetryPolicy.h"
@@ -32,6 +33,7 @@
 #include <QUrlQuery>
 
 #include <memory>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -40,6 +42,8 @@ Q_DECLARE_METATYPE(FakeReply)
 namespace {
 
 const QString searchPath = u"/modrinth/v2/search"_s;
+const QString installedProject = u"AANobbMI"_s;
+const QString versionsPath = u"/modrinth/v2/project/"_s + installedProject + u"/version"_s;
 
 QJsonObject project(const QString &slug, const QString &type = u"mod"_s)
 {
@@ -371,26 +375,29 @@ void BrowsePageTest::failedNewListLeavesNoCardsOfTheOldOne()
 // Catches "Searching Modrinth…" held up without a word through every retry of a background
 // download, a busy Modrinth called unreachable while it is asked again, and a slow or silent one
 // called unreachable: the page says why it tries again, and a search gives up after fewer
-// attempts.
+// attempts. An install that meets the same failure of Modrinth tells the player the same words.
 void BrowsePageTest::failingSearchSaysItRetriesAndGivesUpSooner_data()
 {
     QTest::addColumn<QString>("failure");
     QTest::addColumn<QString>("retryLine");
     QTest::addColumn<QString>("failureLine");
+    QTest::addColumn<QString>("advice");
+    const QString later = u"Try again in a moment."_s;
+    const QString checkLine = u"Check your connection and try again."_s;
     QTest::newRow("busy") << u"busy"_s << u"Modrinth is busy. Trying again…"_s
-                          << u"Modrinth is busy right now"_s;
-    QTest::newRow("too slow") << u"trickle"_s << u"Modrinth is too slow right now. Trying again…"_s
-                              << u"Modrinth is too slow right now"_s;
+                          << u"Modrinth is busy"_s << later;
+    QTest::newRow("too slow") << u"trickle"_s << u"Modrinth is too slow. Trying again…"_s
+                              << u"Modrinth is too slow"_s << later;
     QTest::newRow("no answer in time")
         << u"silent"_s << u"Modrinth didn't answer in time. Trying again…"_s
-        << u"Modrinth didn't answer in time"_s;
+        << u"Modrinth didn't answer in time"_s << later;
     QTest::newRow("connection closed")
         << u"closed"_s << u"The connection to Modrinth broke. Trying again…"_s
-        << u"The connection to Modrinth broke"_s;
+        << u"The connection to Modrinth broke"_s << checkLine;
     QTest::newRow("not reached") << u"unreached"_s << u"Couldn't reach Modrinth. Trying again…"_s
-                                 << u"Couldn't reach Modrinth"_s;
+                                 << u"Couldn't reach Modrinth"_s << checkLine;
     QTest::newRow("server error") << u"500"_s << u"Modrinth answered with an error. Trying again…"_s
-                                  << u"Modrinth answered with an error"_s;
+                                  << u"Modrinth answered with an error"_s << later;
 }
 
 void BrowsePageTest::failingSearchSaysItRetriesAndGivesUpSooner()
@@ -398,6 +405,7 @@ void BrowsePageTest::failingSearchSaysItRetriesAndGivesUpSooner()
     QFETCH(QString, failure);
     QFETCH(QString, retryLine);
     QFETCH(QString, failureLine);
+    QFETCH(QString, advice);
     // Short limits, so that a silent or trickling search ends within seconds, with room for
     // every attempt of a search.
     setFetchTimings({.transferTimeoutMs = 500,
@@ -423,16 +431,34 @@ void BrowsePageTest::failingSearchSaysItRetriesAndGivesUpSooner()
         m_fixture->environment.set("HALVORAN_SERVICES_BASE", base.toString().toUtf8());
     } else {
         m_server->script(searchPath, failures);
+        m_server->script(versionsPath, failures);
     }
     BrowsePage &browse = page();
     browse.search(false);
     QVERIFY(showsText(*browse.listWidget(), u"Searching Modrinth…"_s));
     QTRY_VERIFY_WITH_TIMEOUT(showsText(*browse.listWidget(), retryLine), 10000);
     QTRY_VERIFY_WITH_TIMEOUT(showsText(*browse.listWidget(), failureLine), 15000);
+    QVERIFY(showsText(*browse.listWidget(), advice));
     QVERIFY(ModrinthService::searchAttempts < retryMaxAttempts);
     // Each attempt is one request only where an answer came.
     if (failure == "busy"_L1 || failure == "500"_L1)
         QCOMPARE(m_server->requests(searchPath).size(), qsizetype(ModrinthService::searchAttempts));
+
+    ContentServices services(&m_window->network(), {});
+    ProjectInstall::Host host;
+    host.progress = [](const QString &) {};
+    ProjectInstall install(services, &m_window->network(), host);
+    std::optional<QString> installSaid;
+    Instances::Info target;
+    target.id = u"survival"_s;
+    target.loader = u"fabric"_s;
+    install.start(QJsonObject{{u"_type"_s, u"mod"_s}, {u"project_id"_s, installedProject}}, target,
+                  u"1.20.1"_s,
+                  [&installSaid](ProjectInstall::End, const QString &message, const QJsonObject &) {
+                      installSaid = message;
+                  });
+    QTRY_VERIFY_WITH_TIMEOUT(installSaid.has_value(), 20000);
+    QCOMPARE(*installSaid, failureLine + u". "_s + advice);
 
     // A new search starts from the plain line again.
     m_server->script(searchPath, failures);

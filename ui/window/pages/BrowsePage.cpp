@@ -4,6 +4,7 @@
 #include "content/ContentKinds.h"
 #include "content/ContentServices.h"
 #include "core/BackgroundTask.h"
+#include "net/OutcomeWords.h"
 #include "platform/Platform.h"
 #include "ui/logic/BrowseSearch.h"
 #include "ui/logic/ResultCardTexts.h"
@@ -63,46 +64,6 @@ ResultCard::Texts cardTexts(const QJsonObject &hit)
         .age = formatRelativeDays(hit.value("date_modified"_L1).toString(),
                                   QDateTime::currentDateTimeUtc()),
     };
-}
-
-// How a search Modrinth didn't answer is told: which of busy, slow, silent, cut off or out of
-// reach it was. The line while it is asked again, and the title and text once it gave up.
-struct SearchFailureWords {
-    const char *retrying;
-    const char *title;
-    const char *text;
-};
-
-SearchFailureWords searchFailureWords(const RequestOutcome &failed)
-{
-    using Kind = RequestOutcome::Kind;
-    switch (failed.kind) {
-    case Kind::Busy:
-        return {QT_TRANSLATE_NOOP("HomeWindow", "Modrinth is busy. Trying again…"),
-                QT_TRANSLATE_NOOP("HomeWindow", "Modrinth is busy right now"),
-                QT_TRANSLATE_NOOP("HomeWindow", "Try again in a moment.")};
-    case Kind::TooSlow:
-        return {QT_TRANSLATE_NOOP("HomeWindow", "Modrinth is too slow right now. Trying again…"),
-                QT_TRANSLATE_NOOP("HomeWindow", "Modrinth is too slow right now"),
-                QT_TRANSLATE_NOOP("HomeWindow", "Try again in a moment.")};
-    case Kind::NoAnswerInTime:
-        return {QT_TRANSLATE_NOOP("HomeWindow", "Modrinth didn't answer in time. Trying again…"),
-                QT_TRANSLATE_NOOP("HomeWindow", "Modrinth didn't answer in time"),
-                QT_TRANSLATE_NOOP("HomeWindow", "Try again in a moment.")};
-    case Kind::CutOff:
-        return {QT_TRANSLATE_NOOP("HomeWindow", "The connection to Modrinth broke. Trying again…"),
-                QT_TRANSLATE_NOOP("HomeWindow", "The connection to Modrinth broke"),
-                QT_TRANSLATE_NOOP("HomeWindow", "Check your connection and try again.")};
-    case Kind::NotReached:
-        return {QT_TRANSLATE_NOOP("HomeWindow", "Couldn't reach Modrinth. Trying again…"),
-                QT_TRANSLATE_NOOP("HomeWindow", "Couldn't reach Modrinth"),
-                QT_TRANSLATE_NOOP("HomeWindow", "Check your connection and try again.")};
-    case Kind::Answered:
-        break;
-    }
-    return {QT_TRANSLATE_NOOP("HomeWindow", "Modrinth answered with an error. Trying again…"),
-            QT_TRANSLATE_NOOP("HomeWindow", "Modrinth answered with an error"),
-            QT_TRANSLATE_NOOP("HomeWindow", "Try again in a moment.")};
 }
 
 } // namespace
@@ -266,7 +227,8 @@ void BrowsePage::search(bool append)
         [this, guard = QPointer(this), serial = request.serial](const RequestOutcome &failed) {
             // The wait before the next attempt is no longer silent.
             if (guard && serial == m_serial && m_searching)
-                m_searching->setText(windowText(searchFailureWords(failed).retrying));
+                m_searching->setText(
+                    OutcomeWords::retrying(failed, ModrinthService::serviceName()));
         });
 }
 
@@ -296,9 +258,10 @@ void BrowsePage::onReply(const Request &request, const RequestOutcome &outcome,
 
 void BrowsePage::showFailure(const Request &request, const RequestOutcome &outcome)
 {
-    const SearchFailureWords words = searchFailureWords(outcome);
-    m_failure =
-        makeEmptyState(u"globe"_s, windowText(words.title), windowText(words.text), m_listWidget);
+    using Words = OutcomeWords;
+    m_failure = makeEmptyState(
+        u"globe"_s, Words::what(outcome, ModrinthService::serviceName(), Words::Detail::Brief),
+        Words::advice(outcome), m_listWidget);
     if (request.append) {
         // The page that failed is asked for again by the same button.
         m_list->addWidget(m_failure);
