@@ -268,11 +268,11 @@ private Q_SLOTS:
         QPointer<QNetworkReply> transfer =
             WatchedRequest::get(&manager, requestFor(m_server->url(u"/doc"_s)), floorWindowMs);
         // Connected after the watches: each step sees the data counted.
-        bool onLink = false;
+        bool dataCame = false;
         connect(transfer, &QNetworkReply::downloadProgress, transfer, [&](qint64 received) {
-            if (received <= 0 || onLink)
+            if (received <= 0 || dataCame)
                 return;
-            onLink = true;
+            dataCame = true;
             if (ending == ReaderEnding::HoldThenAbort || ending == ReaderEnding::HoldThenDelete)
                 WatchedRequest::hold(transfer);
             if (ending == ReaderEnding::Abort || ending == ReaderEnding::HoldThenAbort)
@@ -290,7 +290,7 @@ private Q_SLOTS:
             QCOMPARE(outcome.kind, kind);
             QTRY_VERIFY(!transfer);
         }
-        QVERIFY(onLink);
+        QVERIFY(dataCame);
         QVERIFY(!anyTransferOnLink());
     }
 
