@@ -18,9 +18,14 @@ RateFloorWatch::RateFloorWatch(QNetworkReply *reply, int windowMs)
     , m_reply(reply)
     , m_windowMs(windowMs)
     , m_ticks(this)
+    , m_heldFilling(this)
 {
-    m_ticks.setInterval(std::max(1, m_windowMs / slicesPerWindow));
+    const int sliceMs = std::max(1, m_windowMs / slicesPerWindow);
+    m_ticks.setInterval(sliceMs);
     connect(&m_ticks, &QTimer::timeout, this, &RateFloorWatch::tick);
+    m_heldFilling.setInterval(sliceMs);
+    m_heldFilling.setSingleShot(true);
+    connect(&m_heldFilling, &QTimer::timeout, this, [this] { setOnLink(false); });
     connect(reply, &QNetworkReply::downloadProgress, this, &RateFloorWatch::onProgress);
     connect(reply, &QNetworkReply::finished, this, [this] { setOnLink(false); });
 }
@@ -65,12 +70,15 @@ void RateFloorWatch::hold()
 {
     m_held = true;
     m_ticks.stop();
-    setOnLink(false);
+    // The network fills the reply's buffer until it is full: the data still comes at the
+    // transfer's share, and counts in the link's bytes.
+    m_heldFilling.start();
 }
 
 void RateFloorWatch::resume()
 {
     m_held = false;
+    m_heldFilling.stop();
     if (m_received > 0 && !m_tripped)
         restartWindow();
 }
@@ -83,8 +91,12 @@ void RateFloorWatch::onProgress(qint64 received)
     const qint64 more = LinkMeter::takeNew(m_received, received);
     m_receivedInAll += more;
     LinkMeter::count(more);
-    if (!m_ticks.isActive() && !m_held && !m_tripped)
+    if (m_held) {
+        setOnLink(m_reply->isRunning());
+        m_heldFilling.start();
+    } else if (!m_ticks.isActive() && !m_tripped) {
         restartWindow();
+    }
 }
 
 void RateFloorWatch::restartWindow()

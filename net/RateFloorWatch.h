@@ -20,8 +20,9 @@ class QNetworkReply;
 // beside a stream, of its own task or another, ends within a window or two. A window in which
 // the transfer received nothing is left to the time-out, which tells it as "timed out". While
 // the reader holds the body back (a slow disk), nothing is judged, the transfer takes no part
-// of the link, and the window starts again when it reads on. The watch counts the reply's body
-// and its time on the link into the LinkMeter.
+// of the link once its buffer is full (a slice without data), and the window starts again
+// when it reads on. The watch counts the reply's body and its time on the link into the
+// LinkMeter.
 //
 // A child of the reply it watches, on the reply's thread.
 class RateFloorWatch : public QObject
@@ -69,6 +70,7 @@ private:
     qint64 m_receivedInAll = 0; // of every answer, redirects too
     QList<Sample> m_samples;    // one per tick of the window, oldest first
     QTimer m_ticks;
+    QTimer m_heldFilling; // while held: a slice without data ends its part of the link
     bool m_held = false;
     bool m_tripped = false;
     bool m_onLink = false;

@@ -3,6 +3,8 @@
 // that was never reached each get their own words; and a reader that holds the body back must
 // not be taken for a silent host.
 #include "FakeServer.h"
+#include "SharedLink.h"
+#include "net/LinkMeter.h"
 #include "net/RateFloorWatch.h"
 #include "net/WatchedRequest.h"
 
@@ -16,6 +18,7 @@
 #include <QTimer>
 
 #include <memory>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -68,7 +71,23 @@ public:
     }
 };
 
+// Whether some transfer still counts as taking its part of the link: the transfers' time grows.
+bool anyTransferOnLink()
+{
+    const LinkMeter::Reading before = LinkMeter::read();
+    QElapsedTimer passed;
+    passed.start();
+    // (A wait that fails tells nothing, and says so.)
+    return !QTest::qWaitFor([&] { return passed.elapsed() >= 100; }, 5000)
+           || LinkMeter::read().transferMs != before.transferMs;
+}
+
+// How a reader ends a transfer it is receiving, if it does.
+enum class ReaderEnding { None, Abort, HoldThenAbort, Delete, HoldThenDelete, DeleteFloorWatch };
+
 } // namespace
+
+Q_DECLARE_METATYPE(ReaderEnding)
 
 class WatchedRequestTest : public QObject
 {
@@ -101,11 +120,12 @@ private Q_SLOTS:
                               << u"127.0.0.1 is busy (HTTP 503)"_s;
         QTest::newRow("too many requests") << FakeReply::withStatus(429) << Kind::Busy << false
                                            << true << u"127.0.0.1 is busy (HTTP 429)"_s;
-        QTest::newRow("trickles")
-            << FakeReply::paced(body, 20, 200) << Kind::TooSlow << false << true
-            << u"127.0.0.1 is "_s + RateFloorWatch::tooSlowText(floorWindowMs);
-        QTest::newRow("never answers") << FakeReply::neverAnswer() << Kind::NoAnswerInTime
-                                       << false << true << u"127.0.0.1 didn't answer in time"_s;
+        QTest::newRow("trickles") << FakeReply::paced(body, 20, 200) << Kind::TooSlow << false
+                                  << true
+                                  << u"127.0.0.1 is "_s
+                                         + RateFloorWatch::tooSlowText(floorWindowMs);
+        QTest::newRow("never answers") << FakeReply::neverAnswer() << Kind::NoAnswerInTime << false
+                                       << true << u"127.0.0.1 didn't answer in time"_s;
         QTest::newRow("stalls in the body")
             << FakeReply::ok(body).stalledAt(100) << Kind::NoAnswerInTime << false << true
             << u"127.0.0.1 didn't answer in time"_s;
@@ -184,8 +204,7 @@ private Q_SLOTS:
     {
         QNetworkAccessManager manager;
         const RequestOutcome outcome = endOf(WatchedRequest::get(
-            &manager, requestFor(QUrl::fromLocalFile(u"/nonexistent/doc.json"_s)),
-            floorWindowMs));
+            &manager, requestFor(QUrl::fromLocalFile(u"/nonexistent/doc.json"_s)), floorWindowMs));
         QCOMPARE(outcome.kind, RequestOutcome::Kind::NotReached);
         QVERIFY(!outcome.retryable());
         QCOMPARE(outcome.hostText(), outcome.reason);
@@ -222,6 +241,140 @@ private Q_SLOTS:
         const RequestOutcome outcome = endOf(reply);
         QVERIFY2(outcome.succeeded(), qPrintable(outcome.hostText()));
         QCOMPARE(received.size(), body.size());
+    }
+
+    // Catches a transfer left counted on the link after it ended: every later judgement of the
+    // process would weigh each share against a link divided among one transfer too many (or,
+    // ended twice, too few). However a transfer ends, its time stops running.
+    void endedTransferLeavesTheLink_data()
+    {
+        QTest::addColumn<FakeReply>("reply");
+        QTest::addColumn<ReaderEnding>("ending");
+        QTest::addColumn<RequestOutcome::Kind>("kind");
+        using Kind = RequestOutcome::Kind;
+        // 4000 bytes a second: three seconds.
+        const QByteArray body(12000, 'b');
+        const FakeReply steady = FakeReply::paced(body, 400, 100);
+        QTest::newRow("whole") << steady << ReaderEnding::None << Kind::Answered;
+        QTest::newRow("after a redirect")
+            << FakeReply::redirect(u"/steady"_s) << ReaderEnding::None << Kind::Answered;
+        QTest::newRow("broken off by the host")
+            << FakeReply::trickledThenCut(body, false) << ReaderEnding::None << Kind::CutOff;
+        QTest::newRow("stalled until the silence limit")
+            << FakeReply::ok(body).stalledAt(100) << ReaderEnding::None << Kind::NoAnswerInTime;
+        QTest::newRow("cut by the rate floor")
+            << FakeReply::paced(body, 20, 200) << ReaderEnding::None << Kind::TooSlow;
+        QTest::newRow("aborted by its reader") << steady << ReaderEnding::Abort << Kind::CutOff;
+        QTest::newRow("aborted while held")
+            << steady << ReaderEnding::HoldThenAbort << Kind::CutOff;
+        QTest::newRow("deleted") << steady << ReaderEnding::Delete << Kind::CutOff;
+        QTest::newRow("deleted while held")
+            << steady << ReaderEnding::HoldThenDelete << Kind::CutOff;
+        QTest::newRow("its rate floor's watch deleted")
+            << steady << ReaderEnding::DeleteFloorWatch << Kind::Answered;
+    }
+    void endedTransferLeavesTheLink()
+    {
+        QFETCH(FakeReply, reply);
+        QFETCH(ReaderEnding, ending);
+        QFETCH(RequestOutcome::Kind, kind);
+        m_server->serve(u"/steady"_s, FakeReply::paced(QByteArray(12000, 'b'), 400, 100));
+        m_server->serve(u"/doc"_s, reply);
+        QVERIFY(!anyTransferOnLink());
+        QNetworkAccessManager manager;
+        QPointer<QNetworkReply> transfer =
+            WatchedRequest::get(&manager, requestFor(m_server->url(u"/doc"_s)), floorWindowMs);
+        // Connected after the watches: each step sees the data counted.
+        bool dataCame = false;
+        connect(transfer, &QNetworkReply::downloadProgress, transfer, [&](qint64 received) {
+            if (received <= 0 || dataCame)
+                return;
+            dataCame = true;
+            if (ending == ReaderEnding::HoldThenAbort || ending == ReaderEnding::HoldThenDelete)
+                WatchedRequest::hold(transfer);
+            if (ending == ReaderEnding::Abort || ending == ReaderEnding::HoldThenAbort)
+                transfer->abort();
+            else if (ending == ReaderEnding::Delete || ending == ReaderEnding::HoldThenDelete)
+                transfer->deleteLater();
+            else if (ending == ReaderEnding::DeleteFloorWatch)
+                delete transfer->findChild<RateFloorWatch *>();
+        });
+        if (ending == ReaderEnding::Delete || ending == ReaderEnding::HoldThenDelete) {
+            QTRY_VERIFY_WITH_TIMEOUT(!transfer, 30000);
+        } else {
+            QVERIFY(transfer);
+            const RequestOutcome outcome = endOf(transfer);
+            QCOMPARE(outcome.kind, kind);
+            QTRY_VERIFY(!transfer);
+        }
+        QVERIFY(dataCame);
+        QVERIFY(!anyTransferOnLink());
+    }
+
+    // Catches a fair share of a slow link cut beside transfers whose readers hold their bodies
+    // back (a slow disk) while the network still fills their buffers: their data counted as
+    // the link's, but they did not count as sharing it, so the one transfer read on looked far
+    // under its share. Sixteen transfers divide 15 KiB/s; fifteen are held from their first
+    // data and receive on; the one that is read, under the floor itself, ends whole.
+    void fairShareBesideHeldTransfersIsNotCut()
+    {
+        SharedLink link(15 * 1024);
+        m_server->shareLink(&link);
+        m_server->serve(u"/held"_s, FakeReply::ok(QByteArray(256 * 1024, 'h')));
+        const QByteArray body(6000, 'r');
+        m_server->serve(u"/read"_s, FakeReply::ok(body));
+        // Five per manager, under its six connections per host: none waits for a connection.
+        std::vector<std::unique_ptr<QNetworkAccessManager>> managers;
+        QList<QPointer<QNetworkReply>> held;
+        for (int i = 0; i < 15; ++i) {
+            if (i % 5 == 0)
+                managers.push_back(std::make_unique<QNetworkAccessManager>());
+            QNetworkReply *reply = WatchedRequest::get(
+                managers.back().get(), requestFor(m_server->url(u"/held"_s)), floorWindowMs);
+            connect(reply, &QNetworkReply::readyRead, reply,
+                    [reply] { WatchedRequest::hold(reply); });
+            held.append(reply);
+        }
+        QNetworkAccessManager manager;
+        QNetworkReply *reply =
+            WatchedRequest::get(&manager, requestFor(m_server->url(u"/read"_s)), floorWindowMs);
+        QByteArray received;
+        connect(reply, &QNetworkReply::readyRead, reply, [&] { received += reply->readAll(); });
+        connect(reply, &QNetworkReply::finished, reply, [&] { received += reply->readAll(); });
+        QElapsedTimer clock;
+        clock.start();
+        const RequestOutcome outcome = endOf(reply);
+        QVERIFY2(outcome.succeeded(), qPrintable(outcome.hostText()));
+        QCOMPARE(received, body);
+        // The link held it back: the test shows the fault only if its share was small.
+        QVERIFY2(clock.elapsed() >= 3 * floorWindowMs,
+                 qPrintable(QString::number(clock.elapsed())));
+        for (const QPointer<QNetworkReply> &each : std::as_const(held)) {
+            QVERIFY(each && each->isRunning());
+            each->abort();
+        }
+    }
+
+    // A held transfer whose buffer is full takes no more of the link: it must not thin the
+    // shares of the transfers that run. Held at its first data, 8000 bytes a second fill its
+    // buffer in half a second.
+    void heldTransferLeavesTheLinkOnceItsBufferIsFull()
+    {
+        m_server->serve(u"/big"_s, FakeReply::paced(QByteArray(256 * 1024, 'h'), 400, 50));
+        QNetworkAccessManager manager;
+        QNetworkReply *reply =
+            WatchedRequest::get(&manager, requestFor(m_server->url(u"/big"_s)), floorWindowMs);
+        reply->setReadBufferSize(4096);
+        QSignalSpy progress(reply, &QNetworkReply::downloadProgress);
+        connect(reply, &QNetworkReply::downloadProgress, reply,
+                [reply] { WatchedRequest::hold(reply); });
+        QVERIFY(progress.wait(30000));
+        QVERIFY(anyTransferOnLink());
+        QTRY_VERIFY_WITH_TIMEOUT(!anyTransferOnLink(), 3 * floorWindowMs + 5000);
+        QVERIFY(reply->isRunning());
+        QCOMPARE(reply->bytesAvailable(), 4096);
+        reply->abort();
+        delete reply;
     }
 
 private:
