@@ -26,7 +26,8 @@ void HomeWindow::connectAccounts()
     accounts->confirmRemoval = [this](const QString &name) { return confirmAccountRemoval(name); };
     connect(&play(), &PlayController::attemptEnded, accounts, &AccountsController::applyHeldSignIn);
     // The sign-in buttons look as closed as they are while the browser waits.
-    connect(accounts, &AccountsController::signInWaiting, this, [this] {
+    connect(accounts, &AccountsController::signInWaiting, this, [this](bool waiting) {
+        m_topBar->showSignInWaiting(waiting);
         refreshSideColumn();
         rebuildAccountsPage();
     });
