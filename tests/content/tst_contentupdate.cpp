@@ -261,13 +261,12 @@ private Q_SLOTS:
         const QString old = rig.environment.writeFile(u"game/mods/sodium-0.5.0.jar"_s, oldBytes);
         std::optional<bool> movingWhileTheEventsTurned;
         rig.runningCheck = [&] {
-            // Posted before the move starts: it runs once this check returns, while the file
-            // is still on its way, unless the move holds up this thread.
+            // Posted before the move starts: it runs once this check returns, before the
+            // update is told, unless the move and the rename hold up this thread.
             QMetaObject::invokeMethod(
                 &rig.update,
                 [&] {
-                    movingWhileTheEventsTurned = QFileInfo::exists(old) && rig.moves.isMoving(old)
-                                                 && !rig.result.has_value();
+                    movingWhileTheEventsTurned = rig.moves.isMoving(old) && !rig.result.has_value();
                 },
                 Qt::QueuedConnection);
             return false;
