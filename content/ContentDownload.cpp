@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QThreadPool>
 #include <QTimer>
 
 using namespace Qt::StringLiterals;
@@ -200,14 +201,28 @@ void ContentDownload::onFinished()
                 finish(Status::Withdrawn, {});
                 return;
             }
-            QString reason;
-            if (!Platform::moveEntry(part, m_request.target, &reason)) {
-                QFile::remove(part);
-                finish(Status::WriteFailed,
-                       tr("the file can't be moved into place (%1)").arg(reason));
+            if (!m_placement) {
+                QString reason;
+                if (!Platform::moveEntry(part, m_request.target, &reason)) {
+                    QFile::remove(part);
+                    finish(Status::WriteFailed,
+                           tr("the file can't be moved into place (%1)").arg(reason));
+                    return;
+                }
+                finish(Status::Saved, {});
                 return;
             }
-            finish(Status::Saved, {});
+            QThreadPool::globalInstance()->start([handoff = m_handoff, this, part,
+                                                  target = m_request.target,
+                                                  placement = m_placement] {
+                QString reason;
+                const bool placed = placement(part, target, &reason);
+                if (!placed)
+                    QFile::remove(part);
+                handoff->deliver([this, placed, reason] {
+                    finish(placed ? Status::Saved : Status::WriteFailed, reason);
+                });
+            });
         });
     });
 }

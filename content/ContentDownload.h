@@ -55,6 +55,10 @@ public:
     };
 
     using CommitCheck = std::function<bool()>;
+    // Puts the checked part file at target on a worker thread; false with the reason when it
+    // could not, having left target's folder as it found it.
+    using Placement =
+        std::function<bool(const QString &part, const QString &target, QString *reason)>;
     using Done = std::function<void(Status status, const QString &detail)>;
 
     // A body without a declared size may hold this much: more than any mod or pack file.
@@ -74,6 +78,10 @@ public:
     void setSilenceLimit(int milliseconds) { m_silenceLimitMs = milliseconds; }
     // Before start().
     void setRateFloorWindow(int milliseconds) { m_rateFloorWindowMs = milliseconds; }
+    // Before start(): placement puts the file into place once mayCommit agreed, on a worker, in
+    // place of the plain rename (an update first moves the file it replaces into the trash, which
+    // on another disk is a copy). Its failure ends as WriteFailed with its reason.
+    void setPlacement(Placement placement) { m_placement = std::move(placement); }
     // Before start(): onData runs each time part of the body arrives, with the bytes received
     // so far, for whoever judges the host by the data it keeps sending.
     void setDataWatch(std::function<void(qint64 received)> onData) { m_onData = std::move(onData); }
@@ -101,6 +109,7 @@ private:
     QNetworkAccessManager *m_network;
     Request m_request;
     CommitCheck m_mayCommit;
+    Placement m_placement;
     Done m_done;
     QNetworkReply *m_reply = nullptr;
     std::shared_ptr<PartFileWriter> m_writer;

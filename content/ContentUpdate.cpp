@@ -4,6 +4,8 @@
 #include "content/ContentFileNames.h"
 #include "content/ContentTrash.h"
 #include "content/ModrinthService.h"
+#include "content/TrashMoves.h"
+#include "platform/Platform.h"
 
 #include <QFileInfo>
 #include <QJsonArray>
@@ -12,19 +14,10 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-// What one update has changed or refused right before the rename, for its end.
-struct Commit {
-    QString trashedOldFile; // where the old file went, to put it back after a failed rename
-    QString refusal;        // why the last check said no
-};
-
-} // namespace
-
-ContentUpdate::ContentUpdate(QNetworkAccessManager *network, QObject *parent)
+ContentUpdate::ContentUpdate(QNetworkAccessManager *network, TrashMoves &moves, QObject *parent)
     : QObject(parent)
     , m_network(network)
+    , m_moves(moves)
 {
 }
 
@@ -49,8 +42,22 @@ bool ContentUpdate::start(const Plan &plan, const QString &gameDir, RunningCheck
         return false;
     }
     const QUrl address(url);
-    const auto commit = std::make_shared<Commit>();
+    // Why the last check said no.
+    const auto withdrawn = std::make_shared<QString>();
     auto *download = new ContentDownload(m_network, this);
+    download->setPlacement([gameDir, oldPath = plan.oldPath](
+                               const QString &part, const QString &target, QString *reason) {
+        QString trashed;
+        if (!ContentTrash(gameDir).moveIn(oldPath, &trashed, reason))
+            return false;
+        QString why;
+        if (Platform::moveEntry(part, target, &why))
+            return true;
+        *reason = tr("the file can't be moved into place (%1)").arg(why);
+        if (QString stays; !ContentTrash::moveBack(trashed, oldPath, &stays))
+            *reason = tr("%1. %2").arg(*reason, stays);
+        return false;
+    });
     download->start(
         {.url = address,
          .target = plan.target,
@@ -58,41 +65,36 @@ bool ContentUpdate::start(const Plan &plan, const QString &gameDir, RunningCheck
          .sizeCap = ContentDownload::capFor(plan.file.value("size"_L1).toInteger()),
          .redirectAllowed = {}},
         // The game may have started, or the new name been taken, while the file came in.
-        [plan, gameDir, running = std::move(running), commit] {
+        [this, plan, gameDir, running = std::move(running), withdrawn] {
             if (running()) {
-                commit->refusal = tr("Close Minecraft first.");
+                *withdrawn = tr("Close Minecraft first.");
+                return false;
+            }
+            if (m_moves.isMoving(plan.oldPath)) {
+                *withdrawn = tr("%1 is being removed.").arg(QFileInfo(plan.oldPath).fileName());
                 return false;
             }
             if (plan.target != plan.oldPath && QFileInfo::exists(plan.target)) {
-                commit->refusal = tr("%1 is already there.").arg(plan.name);
+                *withdrawn = tr("%1 is already there.").arg(plan.name);
                 return false;
             }
-            QString reason;
-            if (!ContentTrash(gameDir).moveIn(plan.oldPath, &commit->trashedOldFile, &reason)) {
-                commit->refusal = tr("Couldn't update %1: %2").arg(plan.name, reason);
-                return false;
-            }
+            m_moves.enter(plan.oldPath, gameDir);
             return true;
         },
-        [download, plan, commit, done = std::move(done)](ContentDownload::Status status,
-                                                         const QString &detail) {
+        [this, download, plan, withdrawn, done = std::move(done)](ContentDownload::Status status,
+                                                                  const QString &detail) {
             download->deleteLater();
+            m_moves.leave(plan.oldPath);
             switch (status) {
             case ContentDownload::Status::Saved:
                 done(true, tr("Updated to %1").arg(plan.name));
                 return;
             case ContentDownload::Status::Withdrawn:
-                done(false, commit->refusal);
+                done(false, *withdrawn);
                 return;
-            case ContentDownload::Status::WriteFailed: {
-                QString message = tr("Couldn't update %1: %2").arg(plan.name, detail);
-                if (QString stays;
-                    !commit->trashedOldFile.isEmpty()
-                    && !ContentTrash::moveBack(commit->trashedOldFile, plan.oldPath, &stays))
-                    message = tr("%1. %2").arg(message, stays);
-                done(false, message);
+            case ContentDownload::Status::WriteFailed:
+                done(false, tr("Couldn't update %1: %2").arg(plan.name, detail));
                 return;
-            }
             case ContentDownload::Status::DownloadFailed:
                 done(false, download->hostFailure() ? download->hostFailure()->hostText()
                                                     : tr("Update download failed: %1").arg(detail));

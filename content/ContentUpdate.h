@@ -7,13 +7,15 @@
 #include <functional>
 
 class QNetworkAccessManager;
+class TrashMoves;
 
 // Replaces one content file with a newer Modrinth version: fetches the version's primary file
 // from the CDN the way installs do (ContentDownload: streamed to ".part" beside the old file,
 // capped at its declared size, checked against Modrinth's SHA-1), moves the old file into the
-// game folder's trash and renames the new one into place. A disabled file stays disabled.
-// Whatever fails after the download puts the old file back and removes the ".part", so the
-// folder is never left without the mod. GUI thread.
+// game folder's trash and renames the new one into place, on a worker and counted among the
+// trash moves meanwhile (on another disk the old file is copied). A disabled file stays
+// disabled. Whatever fails after the download puts the old file back and removes the ".part", so
+// the folder is never left without the mod. GUI thread.
 class ContentUpdate : public QObject
 {
 public:
@@ -29,7 +31,8 @@ public:
     // Asked again once the download is in, right before anything on disk changes.
     using RunningCheck = std::function<bool()>;
 
-    explicit ContentUpdate(QNetworkAccessManager *network, QObject *parent = nullptr);
+    // moves: where the old file's way into the trash is counted; it outlives this.
+    ContentUpdate(QNetworkAccessManager *network, TrashMoves &moves, QObject *parent = nullptr);
 
     // The version's last primary file, else its first; the target beside oldPath.
     static Plan plan(const QString &oldPath, const QJsonObject &version);
@@ -42,4 +45,5 @@ public:
 
 private:
     QNetworkAccessManager *m_network;
+    TrashMoves &m_moves;
 };

@@ -1,11 +1,13 @@
 #include "ModrinthRig.h"
 #include "PinnedPartFileName.h"
 #include "content/ContentUpdate.h"
+#include "content/TrashMoves.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
+#include <QTemporaryDir>
 
 #include <functional>
 
@@ -43,7 +45,8 @@ struct UpdateRig : ModrinthRig {
     QJsonObject version = modrinth.addVersion(u"AANobbMI"_s, u"v060"_s, u"0.6.0"_s,
                                               u"sodium-0.6.0.jar"_s, newBytes, {u"fabric"_s},
                                               {u"1.21.11"_s});
-    ContentUpdate update{&network};
+    TrashMoves moves;
+    ContentUpdate update{&network, moves};
     bool running = false;
     std::function<bool()> runningCheck = [this] { return running; };
     std::optional<std::pair<bool, QString>> result;
@@ -144,6 +147,9 @@ private Q_SLOTS:
             << u"oversized-chunked"_s << u"Update download failed: it is larger than expected"_s;
         QTest::newRow("game started meanwhile") << u"running"_s << u"Close Minecraft first."_s;
         QTest::newRow("name taken") << u"taken"_s << u"sodium-0.6.0.jar is already there."_s;
+        // The removal has it; the update leaves it alone.
+        QTest::newRow("old file being removed")
+            << u"removing"_s << u"sodium-0.5.0.jar is being removed."_s;
         QTest::newRow("trash refuses") << u"trash"_s
                                        << u"Couldn't update sodium-0.6.0.jar: the trash folder "
                                           "can't be created"_s;
@@ -180,6 +186,11 @@ private Q_SLOTS:
         } else if (fault == "running"_L1) {
             QObject::connect(&rig.server, &FakeServer::requestReceived, &rig.server,
                              [&rig] { rig.running = true; });
+        } else if (fault == "removing"_L1) {
+            rig.runningCheck = [&rig, old] {
+                rig.moves.enter(old, rig.game);
+                return false;
+            };
         } else if (fault == "taken"_L1) {
             rig.environment.writeFile(u"game/mods/sodium-0.6.0.jar"_s, "someone else's");
         } else if (fault == "trash"_L1) {
@@ -232,6 +243,43 @@ private Q_SLOTS:
         QCOMPARE(*rig.result, std::pair(false, u"Close Minecraft first."_s));
         QCOMPARE(partWhenAsked, QList<QByteArray>{rig.newBytes});
         QCOMPARE(snapshot(rig.game), before);
+    }
+
+    // Catches an update that copies the old file into the trash on the window's thread: the
+    // window's events turn while the file is still on its way (the mods folder on another disk,
+    // /dev/shm, than the game folder), and the move counts among the trash moves until the
+    // update is told.
+    void oldFileGoesIntoTheTrashOffTheGuiThread()
+    {
+        UpdateRig rig;
+        QTemporaryDir otherDisk(u"/dev/shm/tst_contentupdate-XXXXXX"_s);
+        if (!otherDisk.isValid())
+            QSKIP("no second file system at /dev/shm");
+        QVERIFY(QDir().mkpath(rig.game));
+        QVERIFY(QFile::link(otherDisk.path(), rig.game + u"/mods"_s));
+        const QByteArray oldBytes(8 * 1024 * 1024, 'o');
+        const QString old = rig.environment.writeFile(u"game/mods/sodium-0.5.0.jar"_s, oldBytes);
+        std::optional<bool> movingWhileTheEventsTurned;
+        rig.runningCheck = [&] {
+            // Posted before the move starts: it runs once this check returns, before the
+            // update is told, unless the move and the rename hold up this thread.
+            QMetaObject::invokeMethod(
+                &rig.update,
+                [&] {
+                    movingWhileTheEventsTurned = rig.moves.isMoving(old) && !rig.result.has_value();
+                },
+                Qt::QueuedConnection);
+            return false;
+        };
+        QVERIFY(rig.start(old, rig.version));
+        QTRY_VERIFY_WITH_TIMEOUT(rig.result.has_value(), 30000);
+        QCOMPARE(*rig.result, std::pair(true, u"Updated to sodium-0.6.0.jar"_s));
+        QCOMPARE(movingWhileTheEventsTurned, std::optional(true));
+        QVERIFY(rig.moves.isEmpty());
+        QVERIFY(!QFileInfo::exists(old));
+        const QMap<QString, QByteArray> trashed = snapshot(rig.game + u"/.halvoran-trash"_s);
+        QCOMPARE(trashed.size(), 1);
+        QCOMPARE(trashed.first(), oldBytes);
     }
 
     // The final rename fails after the old file went into the trash (the downloaded file was

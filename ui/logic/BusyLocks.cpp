@@ -19,18 +19,6 @@ void BusyLocks::release(Hold hold)
         onChanged(false);
 }
 
-void BusyLocks::set(Hold &held, bool wanted, const QString &words)
-{
-    if (wanted == (held != noHold))
-        return;
-    if (wanted) {
-        held = hold(words);
-    } else {
-        release(held);
-        held = noHold;
-    }
-}
-
 QString BusyLocks::newestWords() const
 {
     const auto newest = std::find_if(m_holds.crbegin(), m_holds.crend(),

@@ -23,8 +23,6 @@ public:
     Hold hold(const QString &words);
     // Letting go of noHold, or of a hold let go before, changes nothing.
     void release(Hold hold);
-    // Takes a hold into held, or lets go of the one held, for owners that report a bool.
-    void set(Hold &held, bool wanted, const QString &words);
     bool anyHeld() const { return !m_holds.isEmpty(); }
     // The words of the newest hold that has some; empty when none has.
     QString newestWords() const;

@@ -19,8 +19,13 @@ bool HoverPress::eventFilter(QObject *watched, QEvent *event)
 {
     const bool followsPress = m_options.pressMs > 0;
     switch (event->type()) {
+    // A disabled widget gets Enter and Leave all the same; it must not look pressable.
     case QEvent::Enter:
-        animateTo(hover, 1);
+        if (m_widget->isEnabled())
+            animateTo(hover, 1);
+        break;
+    case QEvent::EnabledChange:
+        animateTo(hover, m_widget->isEnabled() && m_widget->underMouse() ? 1 : 0);
         break;
     case QEvent::Leave:
         animateTo(hover, 0);

@@ -7,10 +7,11 @@
 class QWidget;
 
 // The hover and press looks of a painted widget, following the mouse: hover eases to 1 when the
-// mouse enters and back when it leaves; press, where the widget follows it, eases to 1 on a
-// press of one of the chosen buttons and back on the release or when the mouse leaves. It
-// watches the widget's events, so the widget keeps only its click handling and reads
-// hover.value and press.value when it paints. A member of its widget; GUI thread only.
+// mouse enters an enabled widget and back when it leaves or the widget is disabled; press, where
+// the widget follows it, eases to 1 on a press of one of the chosen buttons and back on the release
+// or when the mouse leaves. It watches the widget's events, so the widget keeps only its click
+// handling and reads hover.value and press.value when it paints. A member of its widget; GUI thread
+// only.
 class HoverPress : public QObject
 {
 public:

@@ -32,6 +32,8 @@ public:
     int itemCount() const { return int(m_widgets.size()); }
     // The widget of the item, or null while it has not come into view.
     QWidget *madeItem(int index) const { return m_widgets.value(index); }
+    // The item's widget, made now when it has not been; index lies within the column.
+    QWidget *item(int index);
     // Makes the items in the band of the column that the page shows now, the first few at once
     // and the rest on later turns of the event loop; nothing once the column has no parent.
     void makeItemsInView();
@@ -46,8 +48,6 @@ protected:
 private:
     // makeItemsInView with a slice that goes on past its first rows only while sliceBudgetMs last.
     void makeItems(qint64 sliceBudgetMs);
-    // The item's widget, made now when it has not been.
-    QWidget *item(int index);
     // Scrolls the scroll area around the column to the control.
     void showInPage(QWidget *control) const;
     // Follows the scroll bars of the scroll areas around the column.

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QScrollArea>
+#include <QScrollBar>
 
 namespace {
 
@@ -24,13 +25,20 @@ bool holdsTabStop(const QWidget *widget)
     return false;
 }
 
+// Whether the area has anything out of view for the keys to scroll to.
+bool scrolls(const QScrollArea *area)
+{
+    return area->verticalScrollBar()->maximum() > 0 || area->horizontalScrollBar()->maximum() > 0;
+}
+
 void applyRule(QScrollArea *area)
 {
     const bool empty = !area->widget() || !holdsTabStop(area->widget());
-    area->setFocusPolicy(empty ? Qt::StrongFocus : Qt::ClickFocus);
+    area->setFocusPolicy(empty && scrolls(area) ? Qt::StrongFocus : Qt::ClickFocus);
 }
 
-// Makes every scroll area of the window a stop exactly when nothing inside it is one. It runs
+// Makes every scroll area of the window a stop exactly when nothing inside it is one and it has
+// something to scroll to. It runs
 // before each key that can move the focus, as the areas' content changes.
 void applyRuleIn(QWidget *window)
 {

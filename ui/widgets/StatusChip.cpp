@@ -11,6 +11,9 @@
 
 namespace {
 
+// What a crowded bar leaves a chip of work under way at least: room for a waiting task's words.
+constexpr int keptWorkingWidth = 260;
+
 bool pulses(StatusKind kind)
 {
     return kind == StatusKind::Working || kind == StatusKind::Running;
@@ -129,7 +132,10 @@ QSize StatusChip::sizeHint() const
 QSize StatusChip::minimumSizeHint() const
 {
     // A crowded bar may squeeze the chip down to its dot and a few letters; the text elides.
-    return QSize(std::min(sizeHint().width(), 96), 36);
+    // The words of work under way ("Waiting for Microsoft sign-in…") say why the buttons wait:
+    // the bar's greeting and names elide first.
+    const int squeezed = m_kind == StatusKind::Working ? keptWorkingWidth : 96;
+    return QSize(std::min(sizeHint().width(), squeezed), 36);
 }
 
 void StatusChip::mouseReleaseEvent(QMouseEvent *event)

@@ -16,11 +16,12 @@
 using namespace Qt::StringLiterals;
 
 AccountsController::AccountsController(MicrosoftAuth &auth, SkinService &skins, bool mock,
-                                       QObject *parent)
+                                       Host host, QObject *parent)
     : QObject(parent)
     , m_auth(auth)
     , m_skinService(skins)
     , m_mock(mock)
+    , m_host(std::move(host))
 {
 }
 
@@ -56,7 +57,8 @@ void AccountsController::signIn()
     }
     const QString waiting = tr("Waiting for Microsoft sign-in…");
     m_signInWaiting = true;
-    emit signInWaiting(true, waiting);
+    m_signInHold = m_host.hold(waiting);
+    emit signInWaiting(true);
     emit statusChanged(waiting, StatusKind::Working);
     emit consoleLine(u"Waiting for Microsoft sign-in in your browser"_s);
     m_auth.signIn([this, alive = QPointer<AccountsController>(this)](
@@ -64,7 +66,8 @@ void AccountsController::signIn()
         if (!alive)
             return;
         m_signInWaiting = false;
-        emit signInWaiting(false, QString());
+        m_host.release(std::exchange(m_signInHold, BusyLocks::noHold));
+        emit signInWaiting(false);
         finishSignIn(ok, signedIn, saved, error);
     });
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Account.h"
+#include "ui/logic/BusyLocks.h"
 #include "ui/logic/StatusKind.h"
 
 #include <QHash>
@@ -23,14 +24,22 @@ class SkinService;
 // Owned by the main window, GUI thread only. It writes the account store and the active-account
 // setting; the window shows what it announces: accountsChanged after the list or the current
 // account changed, playerChanged when someone else (or nobody) is now current, skinShown for the
-// skin views, facesChanged for every view of a face. In mock mode it neither fetches faces nor
-// asks or writes when removing.
+// skin views, facesChanged for every view of a face. A sign-in that waits for the browser holds
+// the window's buttons through the Host, with its words meanwhile. In mock mode it neither fetches
+// faces nor asks or writes when removing.
 class AccountsController : public QObject
 {
     Q_OBJECT
 
 public:
-    AccountsController(MicrosoftAuth &auth, SkinService &skins, bool mock, QObject *parent);
+    // What the controller asks of the window.
+    struct Host {
+        std::function<BusyLocks::Hold(const QString &words)> hold;
+        std::function<void(BusyLocks::Hold hold)> release;
+    };
+
+    AccountsController(MicrosoftAuth &auth, SkinService &skins, bool mock, Host host,
+                       QObject *parent);
 
     // Empty when signed out.
     const Account &current() const { return m_current; }
@@ -79,9 +88,8 @@ public:
     bool shownSkinSlim() const { return m_shownSkinSlim; }
 
 Q_SIGNALS:
-    // A sign-in waits for the browser (true, with the status's words meanwhile) or has ended
-    // (false); the window's buttons lock meanwhile.
-    void signInWaiting(bool waiting, const QString &words);
+    // A sign-in waits for the browser (true) or has ended (false).
+    void signInWaiting(bool waiting);
     void statusChanged(const QString &text, StatusKind kind);
     void toastRequested(const QString &text);
     void consoleLine(const QString &line);
@@ -108,6 +116,7 @@ private:
     MicrosoftAuth &m_auth;
     SkinService &m_skinService;
     const bool m_mock;
+    Host m_host;
     QList<Account> m_accounts;
     Account m_current;
     QHash<QString, QImage> m_skins;
@@ -116,4 +125,5 @@ private:
     bool m_shownSkinSlim = false;
     std::optional<HeldSignIn> m_heldSignIn;
     bool m_signInWaiting = false;
+    BusyLocks::Hold m_signInHold = BusyLocks::noHold;
 };

@@ -68,7 +68,10 @@ HomeWindow::HomeWindow(QWidget *parent)
       m_discordLink(&m_network),
       m_wallet(&m_network),
       m_mock(qEnvironmentVariableIsSet(EnvironmentVariables::mock)),
-      m_accounts(m_microsoftAuth, m_skinService, m_mock, this),
+      m_accounts(m_microsoftAuth, m_skinService, m_mock,
+                 {.hold = [this](const QString &words) { return m_locks.hold(words); },
+                  .release = [this](BusyLocks::Hold hold) { m_locks.release(hold); }},
+                 this),
       m_console([this] { return m_accounts.secrets() + m_wallet.secretTokens(); }, this),
       m_status(std::make_unique<StatusController>(this, &m_locks)),
       m_games(std::make_unique<GamesController>(m_wallet, *m_status, m_console)),
@@ -83,7 +86,11 @@ HomeWindow::HomeWindow(QWidget *parent)
                                                        m_modSync->dataDir()};
               }},
           *m_games, *m_status, m_console,
-          [this]() -> const Instances::Info & { return m_selected; })),
+          [this]() -> const Instances::Info & { return m_selected; },
+          PlayController::Host{
+              .hold = [this](const QString &words) { return m_locks.hold(words); },
+              .release = [this](BusyLocks::Hold hold) { m_locks.release(hold); },
+              .filesBusy = [this](const Instances::Info &instance) { return filesBusy(instance); }})),
       m_rail(std::make_unique<InstanceRail>(
           [this] { return m_selected.id; },
           [this](const QString &id) { return m_play->isInstanceRunning(id); }, nullptr)),

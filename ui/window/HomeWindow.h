@@ -192,6 +192,9 @@ public:
     QWidget *buildContentTab(QWidget *parent);
     // Rebuilds the content tab's list, if one exists.
     void reloadContentTab();
+    // Why a Play of the instance must wait for a file of it on its way into the trash; empty
+    // when none is.
+    QString filesBusy(const Instances::Info &instance) const;
     // The game version an instance plays (playedGameVersion), as every view shows it.
     QString gameVersionFor(const Instances::Info &instance);
     // The content kind the next instance page opens on (0 mods, 1 resource packs, 2 shaders,
@@ -209,8 +212,10 @@ public:
     Updater *updater() const;
 
 protected:
-    // With games running, asks the player first (GamesController::confirmWindowClose); a
-    // close that goes ahead writes the settings that wait for a pause (savePendingChanges).
+    // With games running, asks the player first (GamesController::confirmWindowClose); while
+    // content files are on their way into the trash, waits for them and closes after (a copy
+    // cut short would leave its file in place); a close that goes ahead writes the settings that
+    // wait for a pause (savePendingChanges).
     void closeEvent(QCloseEvent *event) override;
 
 private:
@@ -274,9 +279,6 @@ private:
     const bool m_mock;
     // Why the sign-in and page buttons are locked: each task holds and lets go its own hold.
     BusyLocks m_locks;
-    // The holds of the tasks that report a bool; the launch's progress speaks for itself.
-    BusyLocks::Hold m_launchHold = BusyLocks::noHold;
-    BusyLocks::Hold m_signInHold = BusyLocks::noHold;
 
     AccountsController m_accounts;
     // Reads the accounts' and the wallet's tokens; the game runs lend theirs while they exist.
@@ -351,4 +353,5 @@ private:
     // Goes first: a removal that ends later reports nothing.
     std::unique_ptr<InstanceRemover> m_remover;
     int m_contentKind = 0; // kept across instance pages
+    bool m_closeAfterTrashMoves = false; // a close waits for the trash moves under way
 };

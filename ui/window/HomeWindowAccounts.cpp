@@ -25,12 +25,12 @@ void HomeWindow::connectAccounts()
     accounts->changeRefusal = [this] { return play().attempt().accountChangeRefusal(); };
     accounts->confirmRemoval = [this](const QString &name) { return confirmAccountRemoval(name); };
     connect(&play(), &PlayController::attemptEnded, accounts, &AccountsController::applyHeldSignIn);
-    connect(accounts, &AccountsController::signInWaiting, this,
-            [this](bool waiting, const QString &words) {
-                m_locks.set(m_signInHold, waiting, words);
-                // "Add account" looks as closed as it is while the browser waits.
-                rebuildAccountsPage();
-            });
+    // The sign-in buttons look as closed as they are while the browser waits.
+    connect(accounts, &AccountsController::signInWaiting, this, [this](bool waiting) {
+        m_topBar->showSignInWaiting(waiting);
+        refreshSideColumn();
+        rebuildAccountsPage();
+    });
     connect(accounts, &AccountsController::statusChanged, this,
             [this](const QString &text, StatusKind kind) { m_status->setStatus(text, kind); });
     connect(accounts, &AccountsController::toastRequested, m_status.get(),

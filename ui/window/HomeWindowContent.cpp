@@ -1,12 +1,14 @@
 // The window's side of the content pages: the shared content services and the content tab.
 #include "ui/window/HomeWindow.h"
 
+#include "content/ContentFolders.h"
 #include "content/ContentServices.h"
 #include "core/EnvironmentVariables.h"
 #include "game/VersionResolver.h"
 #include "mods/HalvoranModSync.h"
 #include "mods/ModSetChoice.h"
 #include "mods/ModsManifest.h"
+#include "ui/logic/InstancePresentation.h"
 #include "ui/window/ContentInstaller.h"
 #include "ui/window/PageKeys.h"
 #include "ui/window/pages/BrowsePage.h"
@@ -16,10 +18,27 @@ using namespace Qt::StringLiterals;
 
 ContentServices &HomeWindow::content()
 {
-    if (!m_content)
+    if (!m_content) {
         m_content = std::make_unique<ContentServices>(
             &m_network, [this](const QString &notice) { m_console.append(u"launcher"_s, notice); });
+        // After the move's own end, so the close comes once it is told.
+        connect(
+            &m_content->trash, &TrashMoves::changed, this,
+            [this] {
+                if (m_closeAfterTrashMoves && m_content->trash.isEmpty())
+                    close();
+            },
+            Qt::QueuedConnection);
+    }
     return *m_content;
+}
+
+QString HomeWindow::filesBusy(const Instances::Info &instance) const
+{
+    if (!m_content || !m_content->trash.anyIn(contentGameFolder(instance)))
+        return QString();
+    return tr("A file of %1 is still being removed. Play in a moment.")
+        .arg(shownInstanceName(instance));
 }
 
 QWidget *HomeWindow::buildContentTab(QWidget *parent)

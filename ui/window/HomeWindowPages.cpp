@@ -51,6 +51,7 @@ QWidget *HomeWindow::buildHomePage(const QImage &newsImage)
         return m_halvoranAccount->buildCard(cardParent);
     };
     side.signIn = [this] { onSignIn(); };
+    side.signInWaiting = [this] { return m_accounts.isSignInWaiting(); };
     side.showPage = [this](const QString &page) { showPage(page); };
     side.checkUpdates = [this] { onCheckUpdates(); };
     side.discord = [this] { m_discord->onButtonClicked(); };

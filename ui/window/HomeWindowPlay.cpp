@@ -2,6 +2,7 @@
 // the games, and what the two controllers ask of the window.
 #include "ui/window/HomeWindow.h"
 
+#include "content/ContentServices.h"
 #include "ui/window/GameClosedDialog.h"
 #include "ui/window/PageKeys.h"
 #include "ui/window/pages/InstancePage.h"
@@ -11,6 +12,8 @@
 #include <QStackedWidget>
 #include <QTimer>
 
+using namespace Qt::StringLiterals;
+
 void HomeWindow::onPlay()
 {
     m_play->onPlay();
@@ -19,6 +22,14 @@ void HomeWindow::onPlay()
 void HomeWindow::closeEvent(QCloseEvent *event)
 {
     if (!m_games->confirmWindowClose(this)) {
+        event->ignore();
+        return;
+    }
+    if (m_content && !m_content->trash.isEmpty()) {
+        m_closeAfterTrashMoves = true;
+        m_status->setStatus(
+            tr("Closing once %1 is in the trash…").arg(m_content->trash.fileNames().join(u", "_s)),
+            StatusKind::Working);
         event->ignore();
         return;
     }
@@ -36,8 +47,6 @@ void HomeWindow::savePendingChanges()
 void HomeWindow::connectPlay()
 {
     m_play->setButton(playButton());
-    connect(m_play.get(), &PlayController::lockWanted, this,
-            [this](bool locked) { m_locks.set(m_launchHold, locked, QString()); });
     connect(m_play.get(), &PlayController::runStateChanged, this, &HomeWindow::syncRailSelection);
     connect(m_play.get(), &PlayController::sessionRefreshed, this, &HomeWindow::refreshAccountUi);
     connect(m_play.get(), &PlayController::instanceCopied, this, [this](const QString &id) {

@@ -38,7 +38,7 @@ PlayPreparation::Result fakePreparation(const Instances::Info &instance)
 PlayController::PlayController(AccountsController &accounts, MicrosoftAuth &auth,
                                GameServices services, GamesController &games,
                                StatusController &status, ConsoleController &console,
-                               std::function<const Instances::Info &()> selectedInstance,
+                               std::function<const Instances::Info &()> selectedInstance, Host host,
                                QObject *parent)
     : QObject(parent)
     , m_accounts(accounts)
@@ -48,6 +48,7 @@ PlayController::PlayController(AccountsController &accounts, MicrosoftAuth &auth
     , m_status(status)
     , m_console(console)
     , m_selectedInstance(std::move(selectedInstance))
+    , m_host(std::move(host))
 {
     connect(&m_games, &GamesController::runEnded, this, &PlayController::followRunEnd);
 }
@@ -93,6 +94,11 @@ void PlayController::beginLaunch()
                               "moment."));
         return;
     }
+    // A file still on its way into the trash would be loaded by the game.
+    if (const QString busy = m_host.filesBusy(selected); !busy.isEmpty()) {
+        m_status.showToast(busy);
+        return;
+    }
     m_attempt.begin(selected, m_accounts.current());
     m_console.append(u"launcher"_s, u"Play pressed as %1"_s.arg(m_accounts.current().name));
     m_console.setStatus(tr("Loading…"), warningColor);
@@ -101,7 +107,7 @@ void PlayController::beginLaunch()
     if (m_button)
         m_button->setRunning(true);
     emit runStateChanged();
-    emit lockWanted(true);
+    m_launchHold = m_host.hold(QString());
     m_status.setStatus(tr("Preparing…"));
     showLaunchStage(tr("Preparing…"), true);
 
@@ -263,7 +269,7 @@ void PlayController::finishLaunch(bool ok, const QString &message)
 {
     m_attempt.end();
     m_status.setProgress(false, QString(), 0, 0);
-    emit lockWanted(false);
+    m_host.release(std::exchange(m_launchHold, BusyLocks::noHold));
     if (ok && !message.isEmpty())
         m_status.setStatus(message);
     updatePlayButton();

@@ -2,6 +2,7 @@
 
 #include "core/Account.h"
 #include "launch/PlayPreparation.h"
+#include "ui/logic/BusyLocks.h"
 #include "ui/logic/LaunchAttempt.h"
 
 #include <QObject>
@@ -25,11 +26,12 @@ class VersionResolver;
 // attempt. It owns the attempt under way (its instance and account) and the Play button's
 // state; the runs it starts belong to the GamesController it is given.
 //
-// Reports through the status and console controllers; what only the window can do (its busy
-// lock, the rail and the pages, the account's place in the top bar, selecting an instance) it
-// asks for through its signals. None of the objects it is given is owned. All of them, and all
-// that its functions read, outlive it (the main window declares them before this controller),
-// except the Play button, which goes with the window's widgets first. GUI thread only.
+// Reports through the status and console controllers; an attempt holds the window's buttons
+// through its Host; what else only the window can do (the rail and the pages, the account's place
+// in the top bar, selecting an instance) it asks for through its signals. None of the objects it is
+// given is owned. All of them, and all that its functions read, outlive it (the main window
+// declares them before this controller), except the Play button, which goes with the window's
+// widgets first. GUI thread only.
 class PlayController : public QObject
 {
     Q_OBJECT
@@ -44,10 +46,20 @@ public:
         std::function<PlayPreparation::ModSetSource()> modSets;
     };
 
+    // What the controller asks of the window.
+    struct Host {
+        // Each attempt takes a hold of its own on the window's buttons and lets go of it at its
+        // end; it has no words, its progress speaks for it.
+        std::function<BusyLocks::Hold(const QString &words)> hold;
+        std::function<void(BusyLocks::Hold hold)> release;
+        // Why a Play of the instance must wait for work on its files; empty when it need not.
+        std::function<QString(const Instances::Info &instance)> filesBusy;
+    };
+
     // selectedInstance reads the window's selected instance, which an attempt starts from.
     PlayController(AccountsController &accounts, MicrosoftAuth &auth, GameServices services,
                    GamesController &games, StatusController &status, ConsoleController &console,
-                   std::function<const Instances::Info &()> selectedInstance,
+                   std::function<const Instances::Info &()> selectedInstance, Host host,
                    QObject *parent = nullptr);
     ~PlayController() override;
 
@@ -95,8 +107,6 @@ Q_SIGNALS:
     void attemptEnded();
     // A copy from the previous launcher began (true) or ended (false).
     void copyingChanged(bool copying);
-    // The window's buttons lock for the attempt (true) or it lets go of them (false).
-    void lockWanted(bool locked);
     // An attempt began or the Play button changed: the rail and the instance page follow.
     void runStateChanged();
     // The attempt refreshed the player's session, which the accounts controller now holds.
@@ -130,6 +140,8 @@ private:
     StatusController &m_status;
     ConsoleController &m_console;
     std::function<const Instances::Info &()> m_selectedInstance;
+    Host m_host;
+    BusyLocks::Hold m_launchHold = BusyLocks::noHold;
     QPointer<PlayButton> m_button; // the window's, which goes first
     LaunchAttempt m_attempt;
     bool m_copying = false;

@@ -122,8 +122,9 @@ void StatusController::setProgress(bool active, const QString &line, int done, i
         }
     } else {
         m_progressMemory.reset();
+        // The words of a task still holding the window come back in its place.
         if (m_chip && m_chip->kind() == StatusKind::Working)
-            clearChip();
+            setStatus(QString());
     }
     if (!line.isEmpty()) {
         const int room = std::max(m_window->width(), 480) - 360;

@@ -42,7 +42,7 @@ public:
     void setStatus(const QString &text);
     void setStatus(const QString &text, StatusKind kind);
     // Active shows the task bar with the line and a bar 0..total at done (total 0: busy);
-    // inactive hides it and clears a Working status.
+    // inactive hides it and clears a Working status, or shows the held words in its place.
     void setProgress(bool active, const QString &line, int done, int total);
     // Shows the text for its full time; a later toast replaces it and starts afresh.
     void showToast(const QString &text);

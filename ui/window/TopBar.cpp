@@ -150,11 +150,18 @@ void TopBar::showGreeting(const QString &playerName)
     m_greeting->setText(playerName.isEmpty() ? greeting : greeting + u", "_s + playerName);
 }
 
+void TopBar::showSignInWaiting(bool waiting)
+{
+    m_signInWaiting = waiting;
+    m_signIn->setVisible(!m_signedIn && !waiting);
+}
+
 void TopBar::showAccount(const QString &name, const QPixmap &face)
 {
     const bool signedIn = !name.isEmpty();
+    m_signedIn = signedIn;
     m_accountRow->setVisible(signedIn);
-    m_signIn->setVisible(!signedIn);
+    m_signIn->setVisible(!signedIn && !m_signInWaiting);
     if (!signedIn)
         return;
     m_accountName->setText(name);

@@ -38,6 +38,9 @@ public:
     void showGreeting(const QString &playerName);
     // The account row with the name, or the sign-in button when the name is empty.
     void showAccount(const QString &name, const QPixmap &face);
+    // While the browser waits for a sign-in, the status chip says so in the sign-in button's
+    // place: a small window has no room for both.
+    void showSignInWaiting(bool waiting);
     void showFace(const QPixmap &face);
 
     QLabel *greetingLabel() const { return m_greeting; }
@@ -55,4 +58,6 @@ private:
     QLabel *m_accountName = nullptr;
     QLabel *m_accountAvatar = nullptr;
     QPushButton *m_signIn = nullptr;
+    bool m_signedIn = false;
+    bool m_signInWaiting = false;
 };

@@ -92,6 +92,12 @@ public:
 
     void addFolder(const QString &relative) { QDir().mkpath(m_base + u'/' + relative); }
 
+    // The file counts as on its way into the trash.
+    void markRemoving(const QString &relative)
+    {
+        m_services.trash.enter(m_base + u'/' + relative, m_base);
+    }
+
     void offerUpdate(const QByteArray &bytes, const QString &version)
     {
         m_services.meta.setUpdate(
@@ -180,6 +186,17 @@ QImage updateOffered(bool running)
     return scene.shot(ContentKind::mods, narrowWidth, running);
 }
 
+// A file on its way into the trash: its row says so and waits, with its update.
+QImage removing()
+{
+    Scene scene;
+    const QByteArray sodium = scene.add(u"mods/sodium-fabric-0.5.0.jar"_s, u"Sodium"_s, u"0.5.0"_s);
+    scene.offerUpdate(sodium, u"0.6.0"_s);
+    scene.add(u"mods/lithium-fabric-0.14.jar"_s, u"Lithium"_s, u"0.14.0"_s);
+    scene.markRemoving(u"mods/sodium-fabric-0.5.0.jar"_s);
+    return scene.shot(ContentKind::mods, narrowWidth);
+}
+
 // A search that matches none of the files: the counts stay, the list says so.
 QImage nothingMatches()
 {
@@ -225,6 +242,7 @@ const GalleryShelf shelf({
     {u"content-tab-disabled"_s, disabledEntry},
     {u"content-tab-update"_s, [] { return updateOffered(false); }},
     {u"content-tab-update-disabled"_s, [] { return updateOffered(true); }},
+    {u"content-tab-removing"_s, removing},
     {u"content-tab-nothing-matches"_s, nothingMatches},
     {u"content-tab-datapacks-two-worlds"_s, dataPacksOfTwoWorlds},
     {u"content-tab-empty-mods"_s, [] { return emptyState(ContentKind::mods); }},

@@ -65,26 +65,6 @@ private Q_SLOTS:
         QCOMPARE(said, words);
         QCOMPARE(heard, told);
     }
-
-    // An owner that reports a bool holds once however often it says true, and its false lets go
-    // of its own hold only.
-    void ownerThatReportsABool()
-    {
-        BusyLocks locks;
-        BusyLocks::Hold signIn = BusyLocks::noHold;
-        const BusyLocks::Hold deletion = locks.hold(u"Deleting Pack…"_s);
-        locks.set(signIn, true, u"Waiting for Microsoft sign-in…"_s);
-        locks.set(signIn, true, u"Waiting again"_s);
-        QCOMPARE(locks.newestWords(), u"Waiting for Microsoft sign-in…"_s);
-        locks.set(signIn, false, QString());
-        QCOMPARE(signIn, BusyLocks::noHold);
-        QVERIFY(locks.anyHeld());
-        QCOMPARE(locks.newestWords(), u"Deleting Pack…"_s);
-        locks.set(signIn, false, QString());
-        QVERIFY(locks.anyHeld());
-        locks.release(deletion);
-        QVERIFY(!locks.anyHeld());
-    }
 };
 
 QTEST_APPLESS_MAIN(BusyLocksTest)

@@ -180,6 +180,10 @@ void AccountPopupsTest::footerRowsCloseThenCall()
     QVERIFY(QTest::qWaitForWindowExposed(popup));
     HoverRow *row = rowsOf(*popup).at(1 + footer);
     QCOMPARE(row->isEnabled(), !(signInWaiting && footer == 0));
+    // A disabled row does not light up under the mouse.
+    QEnterEvent enter(QPointF(20, 20), QPointF(20, 20), row->mapToGlobal(QPointF(20, 20)));
+    QCoreApplication::sendEvent(row, &enter);
+    QCOMPARE(row->mouse.hover.animation.state() == QAbstractAnimation::Running, row->isEnabled());
     QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(20, 20));
     QCOMPARE(seen, calls);
     QCOMPARE(popup->isVisible(), !row->isEnabled());

@@ -1,5 +1,5 @@
-// Scroll areas and Tab: an area is a stop of its own only while nothing inside it is one, and it
-// shows the control the keyboard brings the focus to.
+// Scroll areas and Tab: an area is a stop of its own only while nothing inside it is one and it
+// has something out of view, and it shows the control the keyboard brings the focus to.
 #include "ui/widgets/ScrollAreaTabStops.h"
 
 #include <QApplication>
@@ -16,7 +16,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// A window: a button, an area of buttons (a page), an area of text alone, a last button.
+// A window: a button, an area of buttons (a page), an area of text alone taller than its view,
+// a last button.
 struct Scene {
     Scene()
     {
@@ -37,6 +38,7 @@ struct Scene {
         auto *notes = new QWidget(text);
         auto *lines = new QVBoxLayout(notes);
         lines->addWidget(new QLabel(u"Notes with nothing to press"_s, notes));
+        notes->setMinimumHeight(1000);
         more = new QPushButton(u"Read more"_s, notes);
         more->hide();
         lines->addWidget(more);
@@ -90,19 +92,27 @@ class ScrollAreaTabStopsTest : public QObject
 
 private Q_SLOTS:
     // Catches a ring round a whole page: Tab goes from the button before the page straight to
-    // the controls inside it, and stops at an area only when that has nothing else to stop at.
+    // the controls inside it, and stops at an area only when that has nothing else to stop at
+    // and something to scroll to (a list whose buttons are all disabled for a while is no stop).
     void areasAreStopsOnlyWithoutControls()
     {
         Scene scene;
         QApplication::setActiveWindow(&scene.window);
         QVERIFY(QTest::qWaitForWindowActive(&scene.window));
+        QTRY_VERIFY(scene.text->verticalScrollBar()->maximum() > 0);
         QCOMPARE(names(scene.tabWalk(), scene),
                  (QStringList{u"Launch"_s, u"Kill"_s, u"text area"_s, u"Last"_s}));
 
-        // The content changes: the controls leave the page and a button shows in the notes.
+        // The content changes: the page's controls are disabled, and a button shows in the
+        // notes.
         for (QPushButton *button : scene.page->widget()->findChildren<QPushButton *>())
-            button->hide();
+            button->setEnabled(false);
         scene.more->show();
+        QCOMPARE(names(scene.tabWalk(), scene), (QStringList{u"Read more"_s, u"Last"_s}));
+
+        // Taller than its view, the page is a stop again, so the keys can scroll it.
+        scene.page->widget()->setMinimumHeight(1000);
+        QTRY_VERIFY(scene.page->verticalScrollBar()->maximum() > 0);
         QCOMPARE(names(scene.tabWalk(), scene),
                  (QStringList{u"page area"_s, u"Read more"_s, u"Last"_s}));
     }

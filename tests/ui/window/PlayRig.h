@@ -10,6 +10,7 @@
 #include "services/HalvoranWallet.h"
 #include "services/MicrosoftAuth.h"
 #include "services/SkinService.h"
+#include "ui/logic/BusyLocks.h"
 #include "ui/widgets/PlayButton.h"
 #include "ui/window/AccountsController.h"
 #include "ui/window/ConsoleController.h"
@@ -80,8 +81,17 @@ struct PlayRig {
     GameInstaller installer{&network};
     JavaRuntime java{&network};
     HalvoranWallet wallet{&network};
-    AccountsController accounts{auth, skins, true, nullptr};
-    StatusController status{&window};
+    // What holds the window's buttons, as the window's own locks do.
+    BusyLocks locks;
+    // A Play of an instance whose id is listed here waits for its files.
+    QStringList busyFiles;
+    AccountsController accounts{auth,
+                                skins,
+                                true,
+                                {[this](const QString &words) { return locks.hold(words); },
+                                 [this](BusyLocks::Hold hold) { locks.release(hold); }},
+                                nullptr};
+    StatusController status{&window, &locks};
     ConsoleController console{{}, nullptr};
     Instances::Info selected;
     GamesController games{wallet, status, console};
@@ -92,5 +102,12 @@ struct PlayRig {
                         games,
                         status,
                         console,
-                        [this]() -> const Instances::Info & { return selected; }};
+                        [this]() -> const Instances::Info & { return selected; },
+                        {[this](const QString &words) { return locks.hold(words); },
+                         [this](BusyLocks::Hold hold) { locks.release(hold); },
+                         [this](const Instances::Info &instance) {
+                             return busyFiles.contains(instance.id)
+                                        ? QStringLiteral("Files of %1 are busy.").arg(instance.id)
+                                        : QString();
+                         }}};
 };

@@ -2,10 +2,13 @@
 #include "WidgetLookup.h"
 #include "content/ContentKinds.h"
 #include "content/ContentScan.h"
+#include "content/TrashMoves.h"
 #include "ui/widgets/PillTabs.h"
 #include "ui/widgets/ToggleSwitch.h"
+#include "ui/window/pages/ContentRow.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -16,6 +19,7 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -44,6 +48,15 @@ QList<QPushButton *> buttonsWithToolTip(const ContentTab &tab, const QString &to
 }
 
 const QString removeTip = u"Remove (moved to .halvoran-trash)"_s;
+
+// The file name of the row a widget sits in; empty outside the rows.
+QString rowFileOf(const QWidget *widget)
+{
+    for (; widget; widget = widget->parentWidget())
+        if (const auto *row = dynamic_cast<const ContentRow *>(widget))
+            return QFileInfo(row->path()).fileName();
+    return QString();
+}
 
 // Files below folder, relative to it.
 QStringList filesBelow(const QString &folder)
@@ -152,6 +165,85 @@ private Q_SLOTS:
         QFile moved(rig.instance.gameDir + u"/.halvoran-trash/"_s + trashed.first());
         QVERIFY(moved.open(QIODevice::ReadOnly));
         QCOMPARE(moved.readAll(), bytes);
+    }
+
+    // Catches a removal that holds nothing: from the press until the file is in the trash its
+    // row says so and nothing of it can be pressed, and a second press of the button it was
+    // pressed on starts no second move.
+    void removalHoldsItsRow()
+    {
+        ContentTabRig rig;
+        rig.offline = true;
+        const QString jar = rig.write(u"mods/x.jar"_s, "x");
+        ContentTab &tab = rig.open();
+        QPushButton *pressed = buttonsWithToolTip(tab, removeTip).first();
+        pressed->click();
+        // The event loop has not turned: the move is still on its way.
+        QVERIFY(rig.services.trash.isMoving(jar));
+        QVERIFY(labelTexts(tab).contains(u"Removing…"_s));
+        QVERIFY(!buttonsWithToolTip(tab, removeTip).first()->isEnabled());
+        QVERIFY(!switches(tab).first()->isEnabled());
+        pressed->click();
+
+        QTRY_VERIFY(rig.services.trash.isEmpty());
+        QTRY_VERIFY(labelTexts(tab).contains(u"No mods yet"_s));
+        QCOMPARE(rig.toasts, QStringList{u"Removed x (kept in .halvoran-trash)"_s});
+        QCOMPARE(filesBelow(rig.instance.gameDir + u"/.halvoran-trash"_s).size(), 1);
+    }
+
+    // Catches a removal by keyboard that drops the focus, so the next Tab starts again at the
+    // window's first control: the focus goes to the next row's Remove while the file moves, and
+    // stays on that file's row when it is gone; after the last row it goes to the row before,
+    // and with no row left to the search field above the list.
+    void keyboardRemovalKeepsTheFocusInTheList_data()
+    {
+        QTest::addColumn<QStringList>("files");
+        QTest::addColumn<QString>("removed");
+        QTest::addColumn<QString>("focusedRow"); // empty: the search field
+        const QStringList three{u"a.jar"_s, u"b.jar"_s, u"c.jar"_s};
+        QTest::newRow("a middle row") << three << u"b.jar"_s << u"c.jar"_s;
+        QTest::newRow("the last row") << three << u"c.jar"_s << u"b.jar"_s;
+        QTest::newRow("the only row") << QStringList{u"a.jar"_s} << u"a.jar"_s << QString();
+    }
+
+    void keyboardRemovalKeepsTheFocusInTheList()
+    {
+        QFETCH(QStringList, files);
+        QFETCH(QString, removed);
+        QFETCH(QString, focusedRow);
+        ContentTabRig rig;
+        rig.offline = true;
+        for (const QString &file : files)
+            rig.write(u"mods/"_s + file, file.toUtf8());
+        ContentTab &tab = rig.open();
+        QWidget window;
+        (new QVBoxLayout(&window))->addWidget(&tab);
+        const auto detach = qScopeGuard([&rig] {
+            if (rig.tab)
+                rig.tab->setParent(nullptr);
+        });
+        window.show();
+        QApplication::setActiveWindow(&window);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        const QList<QPushButton *> removes = buttonsWithToolTip(tab, removeTip);
+        const auto found = std::ranges::find_if(removes, [&removed](const QPushButton *button) {
+            return rowFileOf(button) == removed;
+        });
+        QVERIFY(found != removes.end());
+        (*found)->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(*found, Qt::Key_Space);
+
+        const auto focusIsWhereExpected = [&] {
+            const QWidget *focus = QApplication::focusWidget();
+            if (focusedRow.isEmpty())
+                return focus == tab.searchField();
+            return focus && focus->toolTip() == removeTip && rowFileOf(focus) == focusedRow;
+        };
+        QVERIFY(rig.services.trash.isMoving(rig.instance.gameDir + u"/mods/"_s + removed));
+        QVERIFY(focusIsWhereExpected());
+        QTRY_COMPARE(rig.toasts.size(), 1);
+        QVERIFY(!labelTexts(tab).contains(removed));
+        QVERIFY(focusIsWhereExpected());
     }
 
     // While the game runs nothing changes on disk: the controls are locked, and an action that

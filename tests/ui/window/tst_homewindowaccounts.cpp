@@ -13,6 +13,7 @@
 #include "core/Settings.h"
 #include "platform/Platform.h"
 #include "services/DiscordLink.h"
+#include "ui/logic/AccountSelection.h"
 #include "ui/theme/BuiltInSkin.h"
 #include "ui/widgets/AccountPopup.h"
 #include "ui/widgets/ClickRow.h"
@@ -38,6 +39,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QScrollArea>
 #include <QStackedWidget>
 #include <QTest>
 #include <QTextDocument>
@@ -468,6 +470,57 @@ private Q_SLOTS:
                  u"Sign-in already in progress. Finish it in your browser."_s);
         QVERIFY(!m_window->play().isLaunching());
         QTRY_VERIFY(addButton() && !addButton()->isEnabled());
+        // The home column's sign-in waits as well; its way to the accounts stays open.
+        QCOMPARE(m_window->homePage()->sideColumn()->accountButton()->isEnabled(), signedIn);
+        // An install that ends meanwhile hands the status back to the wait.
+        m_window->status().setProgress(true, u"Installing Sodium…"_s, 0, 0);
+        QCOMPARE(chip->text(), u"Installing Sodium…"_s);
+        m_window->status().setProgress(false, QString(), 0, 0);
+        QVERIFY(!chip->isHidden());
+        QCOMPARE(chip->text(), waiting);
+        QCOMPARE(chip->kind(), StatusKind::Working);
+    }
+
+    // Catches the keyboard lost on the accounts page by a sign-in started from it: during the
+    // wait Tab stopped on the whole list (nothing in it could be pressed) and the ring stayed
+    // there after the sign-in. No stop of the page's Tab round is the list's scroll area, before
+    // or after the browser comes back.
+    void signInByKeyboardKeepsTheRingOffTheList()
+    {
+        openWindow();
+        m_window->show();
+        QApplication::setActiveWindow(m_window.get());
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        m_window->showPage(PageKey::accounts);
+        QList<QUrl> opened;
+        Platform::setOpenUrlHook([&opened](const QUrl &url) {
+            opened.append(url);
+            return true;
+        });
+        const auto noBrowser = qScopeGuard([] { Platform::setOpenUrlHook({}); });
+        QWidget *page = m_window->pageStack()->currentWidget();
+        QPushButton *add = buttonWithText(*page, u"Add account"_s);
+        add->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(add, Qt::Key_Space);
+        QVERIFY(m_window->accountsController().isSignInWaiting());
+        const auto roundStopsOnAnArea = [page] {
+            for (int i = 0; i < 40; ++i) {
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                QWidget *focus = QApplication::focusWidget();
+                if (qobject_cast<QScrollArea *>(focus) && page->isAncestorOf(focus))
+                    return true;
+            }
+            return false;
+        };
+        QVERIFY(QApplication::focusWidget());
+        QVERIFY(page->isAncestorOf(QApplication::focusWidget()));
+        QVERIFY(!roundStopsOnAnArea());
+
+        QTRY_COMPARE(opened.size(), 1);
+        m_browser->open(opened.first());
+        QTRY_VERIFY_WITH_TIMEOUT(isSignedIn(m_window->account()), 30000);
+        QVERIFY(!qobject_cast<QScrollArea *>(QApplication::focusWidget()));
+        QVERIFY(!roundStopsOnAnArea());
     }
 
     // Catches a second sign-in that replaces the first account instead of adding one (and the

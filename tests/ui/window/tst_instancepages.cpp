@@ -3,6 +3,8 @@
 #include "InstanceFixtures.h"
 #include "WidgetLookup.h"
 #include "WindowFixture.h"
+#include "content/ContentFolders.h"
+#include "content/ContentServices.h"
 #include "core/InstanceEdits.h"
 #include "core/Instances.h"
 #include "platform/Platform.h"
@@ -11,6 +13,7 @@
 #include "ui/widgets/LazyRowList.h"
 #include "ui/widgets/PillTabs.h"
 #include "ui/widgets/RailInstance.h"
+#include "ui/widgets/StatusChip.h"
 #include "ui/window/ConsoleController.h"
 #include "ui/window/HomeWindow.h"
 #include "ui/window/InstanceRail.h"
@@ -493,6 +496,36 @@ private Q_SLOTS:
         m_window->copyPendingNow();
         QCOMPARE(m_window->status().toast()->text(), u"Close Minecraft first."_s);
         QVERIFY(!m_window->play().isCopyingPending());
+    }
+
+    // Catches a file on its way into the trash that holds nothing: its row waits, a Play of
+    // its instance is refused with the reason (the game would load the file), a close waits
+    // for the move, saying so, and comes once it has ended.
+    void fileOnItsWayToTheTrashHoldsPlayAndTheClose()
+    {
+        m_window->selectInstance(m_fabricId, false);
+        const Instances::Info fabric = m_window->selectedInstance();
+        const QString jar = contentGameFolder(fabric) + u"/mods/big.jar"_s;
+        InstanceFixtures::writeFile(jar, "big");
+        m_window->showPage(PageKey::instance);
+        TrashMoves &trash = m_window->content().trash;
+        trash.enter(jar, contentGameFolder(fabric));
+        m_window->reloadContentTab();
+        const auto *tab = m_window->instancePage()->findChild<ContentTab *>();
+        QVERIFY(labelTexts(*tab).contains(u"Removing…"_s));
+
+        m_window->onPlay();
+        QVERIFY(!m_window->play().isLaunching());
+        QCOMPARE(m_window->status().toast()->text(),
+                 u"A file of Fabric Fun is still being removed. Play in a moment."_s);
+
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        QVERIFY(!m_window->close());
+        QVERIFY(m_window->isVisible());
+        QCOMPARE(m_window->status().chip()->text(), u"Closing once big.jar is in the trash…"_s);
+        trash.leave(jar);
+        QTRY_VERIFY(!m_window->isVisible());
     }
 
     // Main first, then the last played; clicks on a tile open the instance page with any mouse

@@ -76,8 +76,9 @@ private Q_SLOTS:
         m_server.reset();
     }
 
-    // Play does nothing while an attempt is under way or the instance runs; signed out, it
-    // asks for a sign-in instead.
+    // Play does nothing while an attempt is under way or the instance runs, and says why it
+    // waits while a file of the instance is on its way into the trash (the game would load it);
+    // signed out, it asks for a sign-in instead.
     void guards_data()
     {
         QTest::addColumn<QString>("state");
@@ -86,6 +87,7 @@ private Q_SLOTS:
         QTest::newRow("attempt under way") << u"attempt"_s << true << 1;
         QTest::newRow("instance running") << u"running"_s << false << 0;
         QTest::newRow("signed out") << u"signedOut"_s << false << 0;
+        QTest::newRow("a file of it on its way into the trash") << u"filesBusy"_s << false << 0;
     }
     void guards()
     {
@@ -101,6 +103,8 @@ private Q_SLOTS:
             auto standIn = std::make_unique<RunningGame>();
             standIn->instanceId = m_pack;
             m_rig->games.add(std::move(standIn));
+        } else if (state == "filesBusy"_L1) {
+            m_rig->busyFiles.append(m_pack);
         } else {
             m_rig->signOut();
         }
@@ -113,6 +117,8 @@ private Q_SLOTS:
         const bool signIn =
             !signInWaits.isEmpty() && signInWaits.constFirst().constFirst() == QVariant(true);
         QCOMPARE(signIn, state == "signedOut"_L1);
+        if (state == "filesBusy"_L1)
+            QCOMPARE(m_rig->status.toast()->text(), u"Files of %1 are busy."_s.arg(m_pack));
         if (launching)
             QTRY_VERIFY_WITH_TIMEOUT(!play.isLaunching(), 20000);
     }
@@ -122,7 +128,6 @@ private Q_SLOTS:
     void playStartsAndEndsAGame()
     {
         PlayController &play = m_rig->play;
-        QSignalSpy locks(&play, &PlayController::lockWanted);
         QSignalSpy ended(&play, &PlayController::attemptEnded);
         QCOMPARE(m_rig->button.subtitle, u"Pack · Player"_s);
         play.onPlay();
@@ -131,13 +136,12 @@ private Q_SLOTS:
         QVERIFY(m_rig->button.isRunning());
         // A fake game needs no preparation: the run is listed at once.
         QCOMPARE(m_rig->button.subtitle, u"Starting Minecraft…"_s);
-        QCOMPARE(locks.constFirst(), QVariantList{true});
+        QVERIFY(m_rig->locks.anyHeld());
         QVERIFY(!m_rig->status.taskBar()->isHidden());
 
         QTRY_VERIFY_WITH_TIMEOUT(!play.isLaunching(), 20000);
         QCOMPARE(ended.size(), 1);
-        QCOMPARE(locks.size(), 2);
-        QCOMPARE(locks.constLast(), QVariantList{false});
+        QVERIFY(!m_rig->locks.anyHeld());
         QCOMPARE(m_rig->status.chip()->text(), u"Game running"_s);
         QCOMPARE(m_rig->games.aliveCountFor(m_pack), 1);
         QVERIFY(play.isInstanceRunning(m_pack));
@@ -179,7 +183,6 @@ private Q_SLOTS:
         } else {
             m_rig->world.environment.set("HALVORAN_DRYRUN_LAUNCH", "1");
         }
-        QSignalSpy locks(&play, &PlayController::lockWanted);
         QSignalSpy ended(&play, &PlayController::attemptEnded);
 
         play.onPlay();
@@ -199,7 +202,7 @@ private Q_SLOTS:
         else if (!general)
             QCOMPARE(m_rig->status.chip()->text(), failure);
         QCOMPARE(m_rig->status.chip()->kind(), StatusKind::Error);
-        QCOMPARE(locks.constLast(), QVariantList{false});
+        QVERIFY(!m_rig->locks.anyHeld());
         QVERIFY(m_rig->status.taskBar()->isHidden());
         QVERIFY(m_rig->games.runs().isEmpty());
         QVERIFY(!play.isInstanceRunning(m_rig->selected.id));

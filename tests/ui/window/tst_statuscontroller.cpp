@@ -33,9 +33,13 @@ struct ClosedGame {
     StatusController status{&window};
 };
 
-// A window with its status chip built, whose status follows the tasks holding it.
+// A window with its status chip and task bar built, whose status follows the tasks holding it.
 struct HeldWindow {
-    HeldWindow() { status.buildChip(&window); }
+    HeldWindow()
+    {
+        status.buildChip(&window);
+        status.buildTaskBar(&window);
+    }
 
     QWidget window;
     BusyLocks locks;
@@ -99,6 +103,22 @@ private Q_SLOTS:
                  w.status.setStatus(u"Minecraft closed (exit 1)"_s);
              },
              u"Game crashed · exit 1"_s, u"Deleting Pack…"_s, StatusKind::Working},
+            {"an install's progress ends during a sign-in",
+             [&waiting](HeldWindow &w) {
+                 w.locks.hold(waiting);
+                 w.status.setStatus(waiting, StatusKind::Working);
+                 w.status.setProgress(true, u"Installing Sodium…"_s, 0, 0);
+                 w.status.setProgress(false, QString(), 0, 0);
+             },
+             waiting, waiting, StatusKind::Working},
+            {"a launch's progress ends during a deletion",
+             [](HeldWindow &w) {
+                 w.locks.hold(u"Deleting Pack…"_s);
+                 w.locks.hold(QString());
+                 w.status.setProgress(true, u"Libraries"_s, 12, 340);
+                 w.status.setProgress(false, QString(), 0, 0);
+             },
+             u"Deleting Pack…"_s, u"Deleting Pack…"_s, StatusKind::Working},
             {"a crash with nothing held stays",
              [](HeldWindow &w) { w.status.setStatus(u"Minecraft closed (exit 1)"_s); },
              u"Game crashed · exit 1"_s, u"Game crashed · exit 1"_s, StatusKind::Error},

@@ -3,12 +3,14 @@
 // a 1920x1200 laptop at 200 % with its task bar), so the smallest size is the one the window
 // opens at there.
 #include "WindowFixture.h"
+#include "platform/Platform.h"
 #include "ui/logic/LoneWords.h"
 #include "ui/logic/WindowGeometry.h"
 #include "ui/widgets/NewsCard.h"
 #include "ui/widgets/NoLoneWordLabel.h"
 #include "ui/widgets/NightSky.h"
 #include "ui/widgets/SkinView.h"
+#include "ui/widgets/StatusChip.h"
 #include "ui/window/HomeWindow.h"
 #include "ui/window/PageKeys.h"
 #include "ui/window/StatusController.h"
@@ -19,11 +21,13 @@
 #include <QAbstractScrollArea>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QStackedWidget>
 #include <QTest>
@@ -164,6 +168,49 @@ private Q_SLOTS:
                                         .arg(text.width()).arg(text.height()).arg(moon.x()).arg(moon.y())));
             }
         }
+    }
+
+    void waitingWordsShowWhole_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QString>("player"); // empty: signed out
+        QTest::newRow("signed out, smallest") << QSize(960, 640) << QString();
+        QTest::newRow("long name, smallest") << QSize(960, 640) << u"WWWWWWWWWWWWWWWW"_s;
+        // Below the smallest size, where a long name leaves no room to spare.
+        QTest::newRow("signed out, opening")
+            << windowGeometryFor(availableArea()).size << QString();
+    }
+
+    // Catches "Waiting for Microsoft sign-in…" cut to "Waiting for Micro…" in the top bar of a
+    // small window: the chip takes the place of the sign-in button, which waits as well, and
+    // beside an account the greeting and the name give way to it.
+    void waitingWordsShowWhole()
+    {
+        QFETCH(QSize, size);
+        QFETCH(QString, player);
+        WindowFixture fixture;
+        HomeWindow window;
+        if (!player.isEmpty())
+            signInAs(window, {{u"0123456789abcdef0123456789abcdef"_s, player, {}, {}, {}}});
+        window.resize(size);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        Platform::setOpenUrlHook([](const QUrl &) { return true; });
+        const auto noBrowser = qScopeGuard([] { Platform::setOpenUrlHook({}); });
+        window.onSignIn();
+        QCoreApplication::processEvents(); // the layouts settle on posted events
+        // The top bar, for a person to look at.
+        const QString picture =
+            QDir::temp().filePath(u"halvoran-waiting-%1x%2%3.png"_s.arg(size.width())
+                                      .arg(size.height())
+                                      .arg(player.isEmpty() ? QString() : u"-signed-in"_s));
+        QVERIFY(window.topBar()->grab().save(picture));
+        qInfo("picture: %s", qPrintable(picture));
+        const StatusChip *chip = window.status().chip();
+        QCOMPARE(chip->text(), u"Waiting for Microsoft sign-in…"_s);
+        QVERIFY2(chip->width() >= chip->sizeHint().width(),
+                 qPrintable(u"%1 of %2"_s.arg(chip->width()).arg(chip->sizeHint().width())));
+        QVERIFY2(clipOf(chip).isEmpty(), qPrintable(clipOf(chip)));
     }
 
     void libraryHintShowsWhole_data()

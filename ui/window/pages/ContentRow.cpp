@@ -34,6 +34,7 @@ QString tabText(const char *text)
 ContentRow::ContentRow(const Look &look, const QPixmap &placeholder, const Actions &actions,
                        QWidget *parent)
     : HoverRow(parent)
+    , m_path(look.entry.path)
 {
     const ContentEntry &entry = look.entry;
     // The row itself does nothing; its switch and buttons take the clicks and the focus.
@@ -70,12 +71,14 @@ ContentRow::ContentRow(const Look &look, const QPixmap &placeholder, const Actio
         subtitle = tabText("%1 · world %2").arg(subtitle, entry.world);
     if (!entry.enabled)
         subtitle = tabText("Disabled · %1").arg(subtitle);
+    if (look.removing)
+        subtitle = tabText("Removing…");
     ElidingLabel *caption = makeElidingLabel(subtitle, {}, this);
     caption->setObjectName(u"halvoranRowCaption"_s);
     text->addWidget(caption);
     layout->addLayout(text, 1);
 
-    const bool locked = look.pending || look.running;
+    const bool locked = look.pending || look.running || look.removing;
     if (!look.update.isEmpty() && !look.pending) {
         QPushButton *updateButton =
             makeButton(tabText("Update"), "halvoranSecondary", this, u"download"_s, 30);
@@ -83,13 +86,14 @@ ContentRow::ContentRow(const Look &look, const QPixmap &placeholder, const Actio
             tabText("Update to %1").arg(look.update.value("version_number"_L1).toString())));
         // The theme tints an offered update while it can be pressed.
         updateButton->setProperty("offer", true);
-        updateButton->setEnabled(!look.running);
+        updateButton->setEnabled(!look.running && !look.removing);
         QObject::connect(updateButton, &QPushButton::clicked, this,
                          [update = actions.update, path = entry.path, version = look.update] {
                              if (update)
                                  update(path, version);
                          });
         layout->addWidget(updateButton);
+        m_update = updateButton;
     }
 
     auto *toggle = new ToggleSwitch(this);
@@ -104,6 +108,7 @@ ContentRow::ContentRow(const Look &look, const QPixmap &placeholder, const Actio
                              setEnabled(path, on);
                      });
     layout->addWidget(toggle, 0, Qt::AlignVCenter);
+    m_switch = toggle;
 
     QPushButton *removeButton = makeSecondaryIconButton(
         u"trash"_s, tabText("Remove (moved to .halvoran-trash)"), this, 32, QColor(255, 138, 138));
@@ -114,6 +119,30 @@ ContentRow::ContentRow(const Look &look, const QPixmap &placeholder, const Actio
                              remove(path, gameDir);
                      });
     layout->addWidget(removeButton, 0, Qt::AlignVCenter);
+    m_remove = removeButton;
+}
+
+QWidget *ContentRow::control(Control kind) const
+{
+    switch (kind) {
+    case Control::Update:
+        return m_update;
+    case Control::Switch:
+        return m_switch;
+    case Control::Remove:
+        return m_remove;
+    case Control::None:
+        break;
+    }
+    return nullptr;
+}
+
+ContentRow::Control ContentRow::controlKind(const QWidget *widget) const
+{
+    for (const Control kind : {Control::Update, Control::Switch, Control::Remove})
+        if (widget && widget == control(kind))
+            return kind;
+    return Control::None;
 }
 
 QPixmap ContentRow::halfFaded(const QPixmap &picture, bool fade)

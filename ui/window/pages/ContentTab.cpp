@@ -6,7 +6,6 @@
 #include "content/ContentScan.h"
 #include "content/ContentServices.h"
 #include "content/ContentSwitch.h"
-#include "content/ContentTrash.h"
 #include "core/BackgroundTask.h"
 #include "core/CountedText.h"
 #include "ui/theme/IconCache.h"
@@ -120,7 +119,9 @@ QString ContentTab::kindName(int kind)
 
 void ContentTab::reload()
 {
+    const RowFocus focus = rowFocus();
     clearLayout(m_list);
+    m_rows = nullptr;
     const Instances::Info instance = m_host.currentInstance();
     const ContentEntries entries = scanContent(contentFolder(instance, m_kind), m_kind);
     QList<int> counts;
@@ -149,30 +150,35 @@ void ContentTab::reload()
                  && !cache.updateAsked(hash, target) && !knownWithoutUpdateCheck.contains(hash))
             knownWithoutUpdateCheck.append(hash);
         ContentRow::Look row{.entry = entry,
-                .meta = hash.isEmpty() ? QJsonObject() : cache.meta(hash),
-                .update = hash.isEmpty() ? QJsonObject() : cache.update(hash, target),
-                .title = {},
-                .pending = instance.pending,
-                .running = running,
-                .gameDir = contentGameFolder(instance)};
+                             .meta = hash.isEmpty() ? QJsonObject() : cache.meta(hash),
+                             .update = hash.isEmpty() ? QJsonObject() : cache.update(hash, target),
+                             .title = {},
+                             .pending = instance.pending,
+                             .running = running,
+                             .removing = m_services.trash.isMoving(entry.path),
+                             .gameDir = contentGameFolder(instance)};
         row.title = row.meta.value("title"_L1).toString(contentDisplayName(entry.path));
         if (!filter.isEmpty() && !row.title.contains(filter, Qt::CaseInsensitive)
             && !fileName(entry.path).contains(filter, Qt::CaseInsensitive))
             continue;
         rows.append(row);
     }
+    m_rowPaths.clear();
+    for (const ContentRow::Look &row : std::as_const(rows))
+        m_rowPaths.append(row.entry.path);
     if (rows.isEmpty()) {
         addEmptyState(this, instance, !filter.isEmpty());
     } else {
         // A mods folder of hundreds of files costs only the rows the page shows.
-        m_list->addWidget(new LazyColumn(
+        m_rows = new LazyColumn(
             int(rows.size()), ContentRow::height, rowSpacing,
             [this, rows](int index, QWidget *column) {
                 const ContentRow::Look &row = rows.at(index);
                 return new ContentRow(row, placeholderTile(!row.entry.enabled), rowActions(),
                                       column);
             },
-            this));
+            this);
+        m_list->addWidget(m_rows);
     }
     // Made after the page around it, the list would come last in Tab's order; it is read right
     // after the search field.
@@ -181,12 +187,55 @@ void ContentTab::reload()
         if (QWidget *made = m_list->itemAt(i)->widget())
             stops += focusTakersIn(made);
     placeInTabOrderAfter(m_search, stops);
+    restoreRowFocus(focus, stops);
 
     hashInBackground(entries);
     if (m_host.offline || (unknown.isEmpty() && knownWithoutUpdateCheck.isEmpty()))
         return;
     m_services.lookup.start(unknown, knownWithoutUpdateCheck, target, m_host.projectsLearned,
                             m_host.reloadShown);
+}
+
+ContentTab::RowFocus ContentTab::rowFocus() const
+{
+    const QWidget *focus = window()->focusWidget();
+    if (!m_rows || !focus || !m_rows->isAncestorOf(focus))
+        return {};
+    for (const QWidget *at = focus; at && at != m_rows; at = at->parentWidget())
+        if (const auto *row = dynamic_cast<const ContentRow *>(at))
+            return {row->path(), int(m_rowPaths.indexOf(row->path())), row->controlKind(focus)};
+    return {};
+}
+
+void ContentTab::restoreRowFocus(const RowFocus &focus, const QList<QWidget *> &stops)
+{
+    if (focus.index < 0)
+        return;
+    // Dropped with its row, the focus would start again at the window's first stop.
+    const int count = int(m_rowPaths.size());
+    const qsizetype same = m_rowPaths.indexOf(focus.path);
+    // The row itself when it is still there, else the one that took its place.
+    const int start = same >= 0 ? int(same) : std::min(focus.index, count - 1);
+    QList<int> order;
+    for (int i = start; i < count; ++i)
+        order.append(i);
+    for (int i = start - 1; i >= 0; --i)
+        order.append(i);
+    using Control = ContentRow::Control;
+    for (const int index : std::as_const(order)) {
+        const auto *row = dynamic_cast<const ContentRow *>(m_rows->item(index));
+        for (const Control kind :
+             {focus.control, Control::Remove, Control::Switch, Control::Update}) {
+            QWidget *control = row ? row->control(kind) : nullptr;
+            if (control && control->isEnabled()) {
+                control->setFocus(Qt::TabFocusReason);
+                return;
+            }
+        }
+    }
+    const auto usable = std::find_if(stops.cbegin(), stops.cend(),
+                                     [](const QWidget *stop) { return stop->isEnabled(); });
+    (usable == stops.cend() ? m_search : *usable)->setFocus(Qt::TabFocusReason);
 }
 
 void ContentTab::addModSetHeader(QWidget *list)
@@ -301,21 +350,11 @@ void ContentTab::removeFile(const QString &path, const QString &gameDir)
         m_host.toast(tr("Close Minecraft first."));
         return;
     }
-    // A file on another disk than its game folder is copied into the trash, which may take
-    // long. The window outlives this tab, and the end is told to whichever tab is shown then.
-    struct Outcome {
-        bool moved = false;
-        QString reason;
-    };
-    runInBackground<Outcome>(
-        window(),
-        [path, gameDir] {
-            Outcome outcome;
-            outcome.moved = ContentTrash(gameDir).moveIn(path, nullptr, &outcome.reason);
-            return outcome;
-        },
+    // The services outlive the tab: the end is told to whichever tab is shown then.
+    const bool started = m_services.trash.moveIn(
+        path, gameDir,
         [path, id = instance.id, toast = m_host.toast, reloadShown = m_host.reloadShown,
-         contentRemoved = m_host.contentRemoved](const Outcome &outcome) {
+         contentRemoved = m_host.contentRemoved](const TrashMoves::Outcome &outcome) {
             toast(outcome.moved
                       ? tr("Removed %1 (kept in .halvoran-trash)").arg(contentDisplayName(path))
                       : tr("Couldn't remove %1: %2").arg(fileName(path), outcome.reason));
@@ -324,6 +363,9 @@ void ContentTab::removeFile(const QString &path, const QString &gameDir)
             if (contentRemoved)
                 contentRemoved(id);
         });
+    // Its row waits meanwhile.
+    if (started)
+        reload();
 }
 
 void ContentTab::updateFile(const QString &path, const QJsonObject &version)

@@ -18,12 +18,14 @@ class QLineEdit;
 class QVBoxLayout;
 struct ContentServices;
 
+class LazyColumn;
 class PillTabs;
 
 // The content tab of the instance page: four pill tabs (mods, resource packs, shaders, data
 // packs) with their counts, a search field, and the list of the shown kind's files of the
 // current instance, one ContentRow each, whose switch, Update and Remove act here (Remove moves
-// the file into the trash, on a worker: on another disk that is a copy). For the main
+// the file into the trash, on a worker: on another disk that is a copy; its row waits
+// meanwhile). For the main
 // instance the mods start with the managed mod set's header. Everything is refused while the
 // instance's game runs; an instance still in the previous launcher's folder is read-only.
 //
@@ -71,6 +73,18 @@ public:
     static QString kindName(int kind);
 
 private:
+    // Where the keyboard focus is in the list: the row's file and which of its controls.
+    struct RowFocus {
+        QString path;
+        int index = -1; // the row's place in the list
+        ContentRow::Control control = ContentRow::Control::None;
+    };
+    RowFocus rowFocus() const;
+    // Puts the focus back on the row of that file in the new list, else on the row after it
+    // (one that can't be pressed gives way to the next), else before it.
+    // stops: the list's focus takers, for a list left without rows.
+    void restoreRowFocus(const RowFocus &focus, const QList<QWidget *> &stops);
+
     void addModSetHeader(QWidget *list);
     // What a row's buttons do: this tab's file actions.
     ContentRow::Actions rowActions();
@@ -89,6 +103,8 @@ private:
     PillTabs *m_tabs = nullptr;
     QLineEdit *m_search = nullptr;
     QVBoxLayout *m_list = nullptr;
+    LazyColumn *m_rows = nullptr;
+    QStringList m_rowPaths; // the files of the rows shown, top to bottom
     bool m_hashing = false;
     QHash<int, QPixmap> m_placeholderTiles; // by kind, twice over for disabled rows
 };

@@ -125,11 +125,13 @@ void HomeSideColumn::refresh()
         m_accountCaption->setText(tr("Microsoft account"));
         m_avatar->setPixmap(m_host.face(account, 40));
         m_accountButton->setText(tr("Manage accounts"));
+        m_accountButton->setEnabled(true);
     } else {
         m_accountName->setText(tr("Not signed in"));
         m_accountCaption->setText(tr("Sign in to play"));
         m_avatar->setPixmap(iconPixmap(u"user"_s, mutedTextColor, 28, 2.0));
         m_accountButton->setText(tr("Sign in with Microsoft"));
+        m_accountButton->setEnabled(!m_host.signInWaiting());
     }
 
     switch (m_host.updateState()) {

@@ -30,6 +30,8 @@ public:
         std::function<UpdateState()> updateState;
         std::function<QFrame *(QWidget *parent)> buildWebAccountCard;
         std::function<void()> signIn;
+        // The browser waits for a sign-in: the column's sign-in waits with it.
+        std::function<bool()> signInWaiting;
         std::function<void(const QString &page)> showPage;
         std::function<void()> checkUpdates;
         std::function<void()> discord;
