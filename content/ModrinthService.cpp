@@ -184,6 +184,7 @@ void ModrinthService::get(
     // The player is told how Modrinth failed: busy, too slow, silent or out of reach.
     auto failed = std::make_shared<RequestOutcome>();
     FetchOptions telling = options;
+    telling.maxBytes = answerMaxBytes;
     telling.failedWith = [failed](const RequestOutcome &outcome) { *failed = outcome; };
     fetchAttempt(
         m_network, url,
@@ -202,6 +203,7 @@ void ModrinthService::post(const QString &path, const QJsonObject &body, ObjectD
     QNetworkReply *reply =
         WatchedRequest::post(m_network, request, QJsonDocument(body).toJson(QJsonDocument::Compact),
                              RateFloorWatch::defaultWindowMs);
+    WatchedRequest::capBody(reply, answerMaxBytes);
     connect(reply, &QNetworkReply::finished, this, [reply, done = std::move(done)] {
         reply->deleteLater();
         const RequestOutcome outcome = WatchedRequest::outcome(reply);

@@ -123,6 +123,8 @@ QString ProjectInstall::versionListFailure(const RequestOutcome &failed)
         return tr("The connection to Modrinth broke. Try again in a moment.");
     case Kind::NotReached:
         return tr("Couldn't reach Modrinth");
+    case Kind::TooLarge:
+        return tr("Modrinth's answer is too large.");
     case Kind::Answered:
         break;
     }

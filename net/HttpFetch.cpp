@@ -4,6 +4,7 @@
 #include "net/RetryPolicy.h"
 #include "net/WatchedRequest.h"
 
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -42,6 +43,7 @@ struct Fetch {
     FetchOptions options;
     FetchTimings timings;
     QElapsedTimer sinceFirstAttempt;
+    QDeadlineTimer giveUpAt; // no attempt goes on past it, however it is fed
 };
 
 std::shared_ptr<Fetch> newFetch(QNetworkAccessManager *manager, const QUrl &url,
@@ -54,6 +56,7 @@ std::shared_ptr<Fetch> newFetch(QNetworkAccessManager *manager, const QUrl &url,
     fetch->hook = std::move(hook);
     fetch->timings = fetchTimings();
     fetch->sinceFirstAttempt.start();
+    fetch->giveUpAt = QDeadlineTimer(fetch->timings.giveUpAfterMs, Qt::PreciseTimer);
     return fetch;
 }
 
@@ -79,10 +82,12 @@ void watchSilence(const std::shared_ptr<Fetch> &fetch, QNetworkReply *reply)
 
 // A fetch that got no answer, too little of one, or a broken one names the host it waited for:
 // "timed out" alone leaves the player guessing which server is down. (An answer in HTTP, or a
-// local file that is missing, is told as it is.)
+// local file that is missing, is told as it is.) An answer too large is no answer either.
 QString finalErrorText(const RequestOutcome &outcome)
 {
     using Kind = RequestOutcome::Kind;
+    if (outcome.kind == Kind::TooLarge)
+        return outcome.hostText();
     if (outcome.kind == Kind::Answered || outcome.kind == Kind::Busy || !outcome.retryable())
         return outcome.reason;
     return outcome.hostText();
@@ -102,6 +107,8 @@ void attempt(const std::shared_ptr<Fetch> &fetch, int attemptNumber)
     }
     QNetworkReply *reply =
         WatchedRequest::get(fetch->manager, request, fetch->timings.rateFloorWindowMs);
+    WatchedRequest::capBody(reply, fetch->options.maxBytes);
+    WatchedRequest::endBy(reply, fetch->giveUpAt);
     watchSilence(fetch, reply);
     QObject::connect(reply, &QNetworkReply::finished, reply, [fetch, reply, attemptNumber] {
         reply->deleteLater();

@@ -121,6 +121,8 @@ QString DiscordLink::noAnswerText(const RequestOutcome &outcome)
     case Kind::CutOff:
         return tr("The connection to the Discord link service broke: %1. Try again.")
             .arg(outcome.reason);
+    case Kind::TooLarge:
+        return tr("The Discord link service's answer is too large.");
     }
     return outcome.reason;
 }

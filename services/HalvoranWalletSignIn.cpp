@@ -93,6 +93,8 @@ QString HalvoranWallet::signInStartFailure(const RequestOutcome &outcome)
         return tr("The Halvoran store did not answer in time. Try again.");
     case Kind::CutOff:
         return tr("The connection to the Halvoran store broke. Try again.");
+    case Kind::TooLarge:
+        return tr("The Halvoran store's answer is too large.");
     }
     return tr("Couldn't reach the Halvoran store. Check your connection and try again.");
 }

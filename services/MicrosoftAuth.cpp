@@ -255,6 +255,8 @@ QString MicrosoftAuth::replyErrorText(const QNetworkReply *reply)
         return tr("Couldn't reach %1: %2. Try again.").arg(outcome.host, outcome.reason);
     case Kind::CutOff:
         return tr("The connection to %1 broke: %2. Try again.").arg(outcome.host, outcome.reason);
+    case Kind::TooLarge:
+        return tr("%1.").arg(outcome.hostText());
     }
     return reply->errorString();
 }

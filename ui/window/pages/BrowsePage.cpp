@@ -97,6 +97,10 @@ SearchFailureWords searchFailureWords(const RequestOutcome &failed)
         return {QT_TRANSLATE_NOOP("HomeWindow", "Couldn't reach Modrinth. Trying again…"),
                 QT_TRANSLATE_NOOP("HomeWindow", "Couldn't reach Modrinth"),
                 QT_TRANSLATE_NOOP("HomeWindow", "Check your connection and try again.")};
+    case Kind::TooLarge:
+        return {QT_TRANSLATE_NOOP("HomeWindow", "Modrinth's answer is too large. Trying again…"),
+                QT_TRANSLATE_NOOP("HomeWindow", "Modrinth's answer is too large"),
+                QT_TRANSLATE_NOOP("HomeWindow", "Try again later.")};
     case Kind::Answered:
         break;
     }
