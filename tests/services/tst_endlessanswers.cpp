@@ -10,6 +10,7 @@
 #include "services/MicrosoftAuth.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QSignalSpy>
@@ -134,12 +135,16 @@ private Q_SLOTS:
                         ++calls;
                         failure = text;
                     }};
+        QElapsedTimer clock;
+        clock.start();
         road(rig);
 
         // Far longer than the largest limit takes over loopback, far shorter than the road's
         // time-outs: the answer ends for its size, not its time.
         QTRY_VERIFY_WITH_TIMEOUT(failure.has_value(), 60000);
         QCOMPARE(calls, 1);
+        // Under the roads' silence limits, which an answer that keeps coming may trip instead.
+        QVERIFY2(clock.elapsed() < 20000, qPrintable(QString::number(clock.elapsed())));
         if (toldAsSuch) {
             QVERIFY2(failure->contains(u"127.0.0.1"_s), qPrintable(*failure));
             QVERIFY2(failure->contains(u"too large"_s), qPrintable(*failure));

@@ -107,7 +107,8 @@ FakeReply FakeReply::endless(int bytes, int everyMs)
         auto *pace = new QTimer(socket);
         const QByteArray piece = chunk(QByteArray(bytes, 'e'));
         QObject::connect(pace, &QTimer::timeout, socket, [socket, piece] {
-            if (socket->bytesToWrite() < unsentMost)
+            if (socket->state() == QAbstractSocket::ConnectedState
+                && socket->bytesToWrite() < unsentMost)
                 socket->write(piece);
         });
         pace->start(everyMs);
