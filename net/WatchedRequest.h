@@ -34,8 +34,8 @@ class WatchedRequest : public QObject
     Q_OBJECT
 
 public:
-    // The most an answer's body may hold unless its road says otherwise: the largest document
-    // the launcher reads (a popular project's version list on Modrinth) is a few MiB.
+    // The most an answer's body may hold unless its road says otherwise: the documents the
+    // launcher reads (version lists, runtime indexes, sign-in answers) are at most a few MiB.
     static constexpr qint64 documentCap = 16 * 1024 * 1024;
     // For capBody: the reader takes the body as it comes and bounds it itself (a file streamed
     // to disk under its own size).
@@ -48,8 +48,8 @@ public:
     static QNetworkReply *post(QNetworkAccessManager *manager, QNetworkRequest request,
                                const QByteArray &body, int rateFloorWindowMs);
 
-    // How a finished reply sent through the door ended. A reply its own reader aborted (a size
-    // cap, a refused redirect) is told by that reader: here it reads as cut off.
+    // How a finished reply sent through the door ended. A reply its own reader aborted (its own
+    // size limit, a refused redirect) is told by that reader: here it reads as cut off.
     static RequestOutcome outcome(const QNetworkReply *reply);
 
     static void hold(QNetworkReply *reply);
