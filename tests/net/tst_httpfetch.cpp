@@ -255,7 +255,7 @@ private Q_SLOTS:
     void answerPastTheLimitFailsForGood_data()
     {
         QTest::addColumn<FakeReply>("answer");
-        QTest::newRow("no length, never ends") << FakeReply::endless(16 * 1024, 0);
+        QTest::newRow("no length, never ends") << FakeReply::endless(16 * 1024, 1);
         QTest::newRow("announced over the limit")
             << FakeReply::ok("{}").announcing(64 * 1024 * 1024);
     }

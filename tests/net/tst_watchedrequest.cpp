@@ -254,7 +254,7 @@ private Q_SLOTS:
     // A road that names no cap still gets one: an endless answer never grows the launcher.
     void uncappedRoadHasTheDocumentCap()
     {
-        m_server->serve(u"/doc"_s, FakeReply::endless(64 * 1024, 0));
+        m_server->serve(u"/doc"_s, FakeReply::endless(64 * 1024, 1));
         QNetworkAccessManager manager;
         const RequestOutcome outcome = endOf(
             WatchedRequest::get(&manager, requestFor(m_server->url(u"/doc"_s)), floorWindowMs));

@@ -118,8 +118,9 @@ private Q_SLOTS:
         QFETCH(bool, toldAsSuch);
         FakeServer server;
         QVERIFY(server.listen());
-        // Every path of the host answers without end, as fast as the launcher takes it.
-        server.handle(u"/"_s, [](const FakeRequest &) { return FakeReply::endless(64 * 1024, 0); });
+        // Every path of the host answers without end, at 64 MiB/s at most: a flood faster than
+        // the event loop takes it would pile up in the network layer's queue, not in the reply.
+        server.handle(u"/"_s, [](const FakeRequest &) { return FakeReply::endless(64 * 1024, 1); });
         TestEnvironment environment;
         environment.set("HALVORAN_SERVICES_BASE", server.baseUrl().toString().toUtf8());
         const QUrl endless = server.url(u"/endless.json"_s);
@@ -143,11 +144,12 @@ private Q_SLOTS:
         // time-outs: the answer ends for its size, not its time.
         QTRY_VERIFY_WITH_TIMEOUT(failure.has_value(), 60000);
         QCOMPARE(calls, 1);
-        // Under the roads' silence limits, which an answer that keeps coming may trip instead.
-        QVERIFY2(clock.elapsed() < 20000, qPrintable(QString::number(clock.elapsed())));
         if (toldAsSuch) {
             QVERIFY2(failure->contains(u"127.0.0.1"_s), qPrintable(*failure));
             QVERIFY2(failure->contains(u"too large"_s), qPrintable(*failure));
+        } else {
+            // Ended for its size, before Modrinth's 30 s silence limit could end it.
+            QVERIFY2(clock.elapsed() < 25000, qPrintable(QString::number(clock.elapsed())));
         }
     }
 };

@@ -145,7 +145,7 @@ private Q_SLOTS:
     void endlessPollAnswerIsCut()
     {
         m_rig->server.script(m_rig->storePrefix + u"/link/device/poll"_s,
-                             {FakeReply::endless(64 * 1024, 0)});
+                             {FakeReply::endless(64 * 1024, 1)});
         m_rig->store->setApproveAfterPolls(1);
         m_wallet = m_rig->makeWallet();
         QSignalSpy signedIn(m_wallet.get(), &HalvoranWallet::signedInChanged);
