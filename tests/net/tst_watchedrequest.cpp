@@ -227,7 +227,8 @@ private Q_SLOTS:
         // Refused on the head: the body would come only after the silence limit.
         QTest::newRow("announces more than the cap")
             << FakeReply::ok("{}").announcing(capBytes * 1000) << Kind::TooLarge;
-        QTest::newRow("no length, never ends") << FakeReply::endless(4096, 0) << Kind::TooLarge;
+        QTest::newRow("no length, never ends")
+            << FakeReply::endless(48 * 1024, 1) << Kind::TooLarge;
         QTest::newRow("error page over the cap")
             << FakeReply::withStatus(500, overCap) << Kind::TooLarge;
     }
