@@ -104,6 +104,8 @@ void ContentDownload::startAttempt()
                          QNetworkRequest::UserVerifiedRedirectPolicy);
     m_reply = WatchedRequest::get(m_network, get, m_rateFloorWindowMs);
     m_reply->setReadBufferSize(readBufferSize);
+    // The body goes to disk as it comes, bounded by the request's size cap.
+    WatchedRequest::capBody(m_reply, WatchedRequest::boundedByReader);
     connect(m_reply, &QNetworkReply::redirected, this, [this](const QUrl &to) {
         if (m_request.redirectAllowed(to)) {
             Q_EMIT m_reply->redirectAllowed();

@@ -184,6 +184,8 @@ void ModrinthService::get(
     std::function<void(const RequestOutcome &outcome, const QByteArray &body)> done,
     const FetchOptions &options)
 {
+    FetchOptions bounded = options;
+    bounded.maxBytes = answerMaxBytes;
     fetchAttempt(
         m_network, url,
         [guard = QPointer(this), done = std::move(done)](const RequestOutcome &outcome,
@@ -191,7 +193,7 @@ void ModrinthService::get(
             if (guard)
                 done(outcome, body);
         },
-        m_notices, 1, options);
+        m_notices, 1, bounded);
 }
 
 void ModrinthService::post(const QString &path, const QJsonObject &body, ObjectDone done)
@@ -201,6 +203,7 @@ void ModrinthService::post(const QString &path, const QJsonObject &body, ObjectD
     QNetworkReply *reply =
         WatchedRequest::post(m_network, request, QJsonDocument(body).toJson(QJsonDocument::Compact),
                              RateFloorWatch::defaultWindowMs);
+    WatchedRequest::capBody(reply, answerMaxBytes);
     connect(reply, &QNetworkReply::finished, this, [reply, done = std::move(done)] {
         reply->deleteLater();
         const RequestOutcome outcome = WatchedRequest::outcome(reply);

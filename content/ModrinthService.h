@@ -59,6 +59,9 @@ public:
     void search(const QString &query, const QString &facets, const QString &index, int offset,
                 SearchDone done, std::function<void(const RequestOutcome &failed)> retrying = {});
     static constexpr int searchAttempts = 3;
+    // The most an answer of the API may hold: a popular project's full version list runs to
+    // several MiB.
+    static constexpr qint64 answerMaxBytes = 32 * 1024 * 1024;
     // POST /version_files: the versions the files with these SHA-1s belong to, keyed by hash.
     void versionFiles(const QStringList &sha1s, ObjectDone done);
     // GET /projects for these ids.

@@ -10,6 +10,7 @@
 #include "game/NativesUnpacking.h"
 #include "net/Downloader.h"
 #include "net/ThreadHandoff.h"
+#include "net/WatchedRequest.h"
 
 #include <QDir>
 #include <QFile>
@@ -229,6 +230,9 @@ void GameInstaller::fetchAssets(const VersionResolver::Result &version,
     job.url = QUrl(url);
     job.path = Paths::assetsDir() + u"/indexes/"_s + id + u".json"_s;
     job.sha1 = index.value("sha1"_L1).toString();
+    job.size = index.value("size"_L1).toInteger(-1);
+    // Read into memory whole once it is here: without a size it is held to a document's limit.
+    job.sizeLimit = WatchedRequest::documentCap;
 
     Downloader *batch = newBatch(run);
     connect(batch, &Downloader::finished, this,

@@ -161,6 +161,7 @@ void HalvoranModSync::requestManifest()
     manifestRequest.setRawHeader("Cache-Control", "no-cache");
     QNetworkReply *reply =
         WatchedRequest::get(m_network, manifestRequest, m_timings.rateFloorWindowMs);
+    WatchedRequest::capBody(reply, remoteManifestMaxBytes);
     m_reply = reply;
     connect(reply, &QNetworkReply::finished, this, [this, reply] { onManifest(reply); });
 }
@@ -187,6 +188,11 @@ void HalvoranModSync::onManifest(QNetworkReply *reply)
 {
     reply->deleteLater();
     const RequestOutcome outcome = WatchedRequest::outcome(reply);
+    // A manifest past its limit is a wrong one, not one out of reach.
+    if (outcome.kind == RequestOutcome::Kind::TooLarge) {
+        finish(false, false, outcome.hostText());
+        return;
+    }
     if (!outcome.succeeded() || (outcome.status != 0 && outcome.status != 200)) {
         if (outcome.retryable()
             && scheduleRetry(m_manifestAttempt, u"mods manifest"_s, outcome.reason, reply,

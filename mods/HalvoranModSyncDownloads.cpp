@@ -116,6 +116,8 @@ void HalvoranModSync::startDownload(const ModsManifest::Mod &mod, const QString 
     QNetworkReply *reply = WatchedRequest::get(
         m_network, request(url, m_timings.jarTransferTimeoutMs), m_timings.rateFloorWindowMs);
     reply->setReadBufferSize(replyReadBufferSize);
+    // The jar goes to disk as it comes, bounded by the jar size limit.
+    WatchedRequest::capBody(reply, WatchedRequest::boundedByReader);
     m_reply = reply;
     m_download->flow = m_hosts.begin(url.host());
     writer->setRoomCallback(

@@ -26,7 +26,7 @@ void report(const QNetworkReply &reply, const Transfer &transfer, const BoundedG
             const BoundedGetCallback &done)
 {
     if (transfer.pastTheCap && limits.pastTheCap == PastTheCap::Fail) {
-        done(false, {}, u"larger than %1 bytes"_s.arg(limits.maxBytes));
+        done(false, {}, RequestOutcome::tooLarge(reply.url().host(), limits.maxBytes).hostText());
         return;
     }
     const RequestOutcome outcome = WatchedRequest::outcome(&reply);
@@ -66,6 +66,8 @@ void boundedGet(QNetworkAccessManager *manager, QNetworkRequest request,
     request.setTransferTimeout(limits.timeoutMs);
     QNetworkReply *reply = WatchedRequest::get(manager, request, limits.rateFloorWindowMs);
     reply->setReadBufferSize(readAheadBytes);
+    // The body is taken as it comes and counted here, where a first part may be kept.
+    WatchedRequest::capBody(reply, WatchedRequest::boundedByReader);
     auto transfer = std::make_shared<Transfer>();
     const qint64 maxBytes = limits.maxBytes;
 

@@ -24,7 +24,7 @@ class QObject;
 
 // What a body longer than maxBytes means.
 enum class PastTheCap {
-    Fail,           // the answer is refused: "larger than <maxBytes> bytes"
+    Fail,           // the answer is refused as too large (RequestOutcome::TooLarge)
     KeepFirstBytes, // the transfer stops there and the first maxBytes are the body
 };
 

@@ -322,6 +322,8 @@ void DownloadBatch::startJob(Job job, const std::shared_ptr<PartFileWriter> &wri
     }
     transfer->reply = WatchedRequest::get(transfer->manager, request, m_timings.rateFloorWindowMs);
     transfer->reply->setReadBufferSize(replyReadBufferSize);
+    // The body goes to disk as it comes, bounded by its size or limit (exceedsLimit).
+    WatchedRequest::capBody(transfer->reply, WatchedRequest::boundedByReader);
     transfer->flow = m_delivery.begin(job.url.host());
     transfer->sinceStamp.start();
     m_transfers.append(transfer);

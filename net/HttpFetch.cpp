@@ -4,6 +4,7 @@
 #include "net/RetryPolicy.h"
 #include "net/WatchedRequest.h"
 
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -42,6 +43,7 @@ struct Fetch {
     FetchOptions options;
     FetchTimings timings;
     QElapsedTimer sinceFirstAttempt;
+    QDeadlineTimer giveUpAt; // no attempt goes on past it, however it is fed
 };
 
 std::shared_ptr<Fetch> newFetch(QNetworkAccessManager *manager, const QUrl &url,
@@ -54,6 +56,7 @@ std::shared_ptr<Fetch> newFetch(QNetworkAccessManager *manager, const QUrl &url,
     fetch->hook = std::move(hook);
     fetch->timings = fetchTimings();
     fetch->sinceFirstAttempt.start();
+    fetch->giveUpAt = QDeadlineTimer(fetch->timings.giveUpAfterMs, Qt::PreciseTimer);
     return fetch;
 }
 
@@ -91,6 +94,8 @@ void attempt(const std::shared_ptr<Fetch> &fetch, int attemptNumber)
     }
     QNetworkReply *reply =
         WatchedRequest::get(fetch->manager, request, fetch->timings.rateFloorWindowMs);
+    WatchedRequest::capBody(reply, fetch->options.maxBytes);
+    WatchedRequest::endBy(reply, fetch->giveUpAt);
     watchSilence(fetch, reply);
     QObject::connect(reply, &QNetworkReply::finished, reply, [fetch, reply, attemptNumber] {
         reply->deleteLater();
@@ -129,6 +134,9 @@ void attempt(const std::shared_ptr<Fetch> &fetch, int attemptNumber)
 // local file that is missing, is told as it is.)
 QString fetchFailureText(const RequestOutcome &failed)
 {
+    // An answer too large is no answer either: it names the host.
+    if (failed.kind == RequestOutcome::Kind::TooLarge)
+        return failed.hostText();
     if (failed.answered() || !failed.retryable())
         return failed.reason;
     return failed.hostText();

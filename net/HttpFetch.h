@@ -3,6 +3,7 @@
 #include "net/RateFloorWatch.h"
 #include "net/RequestOutcome.h"
 #include "net/RetryPolicy.h"
+#include "net/WatchedRequest.h"
 
 #include <QByteArray>
 #include <QNetworkRequest>
@@ -49,7 +50,8 @@ RetryNoticeHook currentRetryNoticeHook();
 struct FetchTimings {
     int transferTimeoutMs = 30000; // an attempt without data moving this long "timed out"
     int silenceNoticeMs = 5000;    // quiet after which the hook hears which host is waited for
-    int giveUpAfterMs = 120000;    // no attempt starts that could end later than this
+    // No attempt starts that could end later than this, and none that started goes on past it.
+    int giveUpAfterMs = 120000;
     // An attempt moving less than the rate floor over this long fails as "too slow", and is
     // retried.
     int rateFloorWindowMs = RateFloorWatch::defaultWindowMs;
@@ -59,11 +61,12 @@ struct FetchTimings {
 void setFetchTimings(const FetchTimings &timings);
 
 // GETs url with up to five attempts, all within two minutes, and reports once through
-// callback; never calls back inside the call. redirects replaces the launcher's rule for
-// redirects, for a document that must come from its own host (SameOriginRedirectPolicy).
-void fetchWithRetry(QNetworkAccessManager *manager, const QUrl &url, FetchCallback callback,
-                    QNetworkRequest::RedirectPolicy redirects =
-                        QNetworkRequest::NoLessSafeRedirectPolicy);
+// callback; a body may hold at most WatchedRequest::documentCap; never calls back inside the call.
+// redirects replaces the launcher's rule for redirects, for a document that must come from its own
+// host (SameOriginRedirectPolicy).
+void fetchWithRetry(
+    QNetworkAccessManager *manager, const QUrl &url, FetchCallback callback,
+    QNetworkRequest::RedirectPolicy redirects = QNetworkRequest::NoLessSafeRedirectPolicy);
 
 // Where a caller's fetch differs from fetchWithRetry's.
 struct FetchOptions {
@@ -74,6 +77,8 @@ struct FetchOptions {
     bool bodyOnFailure = false;
     // Attempts in all, the first one included: a player waiting on the answer is told sooner.
     int attempts = retryMaxAttempts;
+    // The most the body may hold (WatchedRequest::capBody); an answer past it fails for good.
+    qint64 maxBytes = WatchedRequest::documentCap;
     // Told each time a failed attempt will be followed by another, before the wait, how that
     // attempt ended.
     std::function<void(const RequestOutcome &failed)> retrying = {};

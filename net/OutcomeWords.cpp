@@ -28,6 +28,10 @@ QString OutcomeWords::what(const RequestOutcome &outcome, const Service &service
     case Kind::CutOff:
         return reasoned ? tr("The connection to %1 broke: %2").arg(service.name, outcome.reason)
                         : tr("The connection to %1 broke").arg(service.name);
+    case Kind::TooLarge:
+        // The reason says "too large" itself, with the limit it ran past.
+        return reasoned ? tr("The answer from %1 is %2").arg(service.name, outcome.reason)
+                        : tr("The answer from %1 is too large").arg(service.name);
     }
     return outcome.reason;
 }

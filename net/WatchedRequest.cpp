@@ -8,6 +8,7 @@
 #include <QNetworkRequest>
 
 #include <algorithm>
+#include <climits>
 
 using namespace Qt::StringLiterals;
 
@@ -17,12 +18,19 @@ WatchedRequest::WatchedRequest(QNetworkReply *reply, int silenceMs, int rateFloo
     , m_floor(RateFloorWatch::watch(reply, rateFloorWindowMs))
     , m_silenceMs(silenceMs)
     , m_silenceCheck(this)
+    , m_deadline(this)
 {
     connect(reply, &QNetworkReply::requestSent, this, [this] { m_sent = true; });
     connect(reply, &QNetworkReply::metaDataChanged, this, &WatchedRequest::noteMovement);
+    connect(reply, &QNetworkReply::metaDataChanged, this, &WatchedRequest::checkAnnouncedLength);
+    connect(reply, &QNetworkReply::readyRead, this, &WatchedRequest::checkHeldBody);
     connect(reply, &QNetworkReply::downloadProgress, this, &WatchedRequest::noteMovement);
     connect(reply, &QNetworkReply::uploadProgress, this, &WatchedRequest::noteMovement);
     connect(reply, &QNetworkReply::finished, &m_silenceCheck, &QTimer::stop);
+    connect(reply, &QNetworkReply::finished, &m_deadline, &QTimer::stop);
+    m_deadline.setSingleShot(true);
+    m_deadline.setTimerType(Qt::PreciseTimer);
+    connect(&m_deadline, &QTimer::timeout, this, &WatchedRequest::endOverdue);
     if (m_silenceMs <= 0)
         return;
     m_silenceCheck.setSingleShot(true);
@@ -84,6 +92,22 @@ void WatchedRequest::resume(QNetworkReply *reply)
     }
 }
 
+void WatchedRequest::capBody(QNetworkReply *reply, qint64 maxBytes)
+{
+    if (WatchedRequest *watch = of(reply))
+        watch->m_maxBytes = maxBytes;
+}
+
+void WatchedRequest::endBy(QNetworkReply *reply, QDeadlineTimer deadline)
+{
+    WatchedRequest *watch = of(reply);
+    if (!watch || deadline.isForever())
+        return;
+    // Even a deadline already past ends the reply from the event loop: the caller connects to
+    // finished after this call.
+    watch->m_deadline.start(int(std::clamp<qint64>(deadline.remainingTime(), 0, INT_MAX)));
+}
+
 void WatchedRequest::noteMovement()
 {
     m_quiet.restart();
@@ -102,6 +126,37 @@ void WatchedRequest::checkSilence()
     m_reply->abort();
 }
 
+// Only an answer's own body counts: the network layer passes over a redirect's.
+void WatchedRequest::checkAnnouncedLength()
+{
+    const int status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const QVariant length = m_reply->header(QNetworkRequest::ContentLengthHeader);
+    if ((status < 300 || status > 399) && length.isValid() && length.toLongLong() > m_maxBytes)
+        cutTooLarge();
+}
+
+void WatchedRequest::checkHeldBody()
+{
+    if (m_reply->bytesAvailable() > m_maxBytes)
+        cutTooLarge();
+}
+
+void WatchedRequest::cutTooLarge()
+{
+    if (m_maxBytes == boundedByReader || m_tooLarge || !m_reply->isRunning())
+        return;
+    m_tooLarge = true;
+    m_reply->abort();
+}
+
+void WatchedRequest::endOverdue()
+{
+    if (!m_reply->isRunning())
+        return;
+    m_overdue = true;
+    m_reply->abort();
+}
+
 RequestOutcome WatchedRequest::outcome(const QNetworkReply *reply)
 {
     using Kind = RequestOutcome::Kind;
@@ -113,10 +168,15 @@ RequestOutcome WatchedRequest::outcome(const QNetworkReply *reply)
     // A redirect or an answer that began shows the host was reached, whatever the network
     // layer said about sending.
     const bool reached = outcome.status != 0 || (watch && watch->m_sent);
-    if (const QString tooSlow = RateFloorWatch::verdict(reply); !tooSlow.isEmpty()) {
+    if (watch && watch->m_tooLarge) {
+        const int status = outcome.status;
+        outcome = RequestOutcome::tooLarge(outcome.host, watch->m_maxBytes);
+        outcome.status = status;
+        outcome.error = reply->error();
+    } else if (const QString tooSlow = RateFloorWatch::verdict(reply); !tooSlow.isEmpty()) {
         outcome.kind = Kind::TooSlow;
         outcome.reason = tooSlow;
-    } else if (watch && watch->m_silent) {
+    } else if (watch && (watch->m_silent || watch->m_overdue)) {
         outcome.kind = reached ? Kind::NoAnswerInTime : Kind::NotReached;
         outcome.reason = u"timed out"_s;
     } else if (outcome.status >= 400) {

@@ -3,6 +3,7 @@
 #include "net/RequestOutcome.h"
 
 #include <QByteArray>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
@@ -19,6 +20,9 @@ class RateFloorWatch;
 //   layer, so that it knows the time-out ended the reply and whether the request had gone out
 //   by then (a host that was reached and didn't answer is not a host that couldn't be reached);
 // - the rate floor (RateFloorWatch): a transfer that keeps moving less than the floor is cut.
+// It also bounds the answer: its body may hold at most documentCap unless the road sets its own
+// limit (capBody), and a road with a give-up time ends the reply then (endBy), so that an answer
+// without end is neither held in memory nor waited for without end.
 // When the reply has finished, outcome() tells how it ended as a value.
 //
 // A reader that stops taking the body (a full buffer, a slow disk) says so with hold(), and
@@ -30,6 +34,13 @@ class WatchedRequest : public QObject
     Q_OBJECT
 
 public:
+    // The most an answer's body may hold unless its road says otherwise: the documents the
+    // launcher reads (version lists, runtime indexes, sign-in answers) are at most a few MiB.
+    static constexpr qint64 documentCap = 16 * 1024 * 1024;
+    // For capBody: the reader takes the body as it comes and bounds it itself (a file streamed
+    // to disk under its own size).
+    static constexpr qint64 boundedByReader = -1;
+
     // Sends request; its transfer time-out is the silence limit (0: none). rateFloorWindowMs is
     // the rate floor's window (RateFloorWatch::defaultWindowMs for players).
     static QNetworkReply *get(QNetworkAccessManager *manager, QNetworkRequest request,
@@ -37,12 +48,21 @@ public:
     static QNetworkReply *post(QNetworkAccessManager *manager, QNetworkRequest request,
                                const QByteArray &body, int rateFloorWindowMs);
 
-    // How a finished reply sent through the door ended. A reply its own reader aborted (a size
-    // cap, a refused redirect) is told by that reader: here it reads as cut off.
+    // How a finished reply sent through the door ended. A reply its own reader aborted (its own
+    // size limit, a refused redirect) is told by that reader: here it reads as cut off.
     static RequestOutcome outcome(const QNetworkReply *reply);
 
     static void hold(QNetworkReply *reply);
     static void resume(QNetworkReply *reply);
+
+    // The most reply's body may hold, in place of documentCap, or boundedByReader. An answer
+    // that announces more is ended at once, one that brings more as soon as it has; it ends as
+    // RequestOutcome::TooLarge. What is counted is the body the reply holds unread: the whole
+    // body for a reader that takes it at the end. Redirects are not counted.
+    static void capBody(QNetworkReply *reply, qint64 maxBytes);
+    // Ends reply at deadline however it is fed, as an answer that didn't come in time: no
+    // attempt outlives its road's give-up time.
+    static void endBy(QNetworkReply *reply, QDeadlineTimer deadline);
 
 private:
     WatchedRequest(QNetworkReply *reply, int silenceMs, int rateFloorWindowMs);
@@ -50,13 +70,21 @@ private:
     static WatchedRequest *of(const QNetworkReply *reply);
     void noteMovement();
     void checkSilence();
+    void checkAnnouncedLength();
+    void checkHeldBody();
+    void cutTooLarge();
+    void endOverdue();
 
     QNetworkReply *m_reply;
     QPointer<RateFloorWatch> m_floor; // a child of the reply
     int m_silenceMs;
     QElapsedTimer m_quiet;
     QTimer m_silenceCheck;
-    bool m_sent = false;   // the request went out: the host was reached
-    bool m_silent = false; // the silence limit ended the reply
+    QTimer m_deadline;
+    qint64 m_maxBytes = documentCap;
+    bool m_sent = false;     // the request went out: the host was reached
+    bool m_silent = false;   // the silence limit ended the reply
+    bool m_overdue = false;  // the road's give-up time ended the reply
+    bool m_tooLarge = false; // the body passed m_maxBytes
     bool m_held = false;
 };

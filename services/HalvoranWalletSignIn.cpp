@@ -106,7 +106,8 @@ void HalvoranWallet::pollSignIn()
         return;
     QNetworkRequest request = makeRequest(u"/link/device/poll"_s, false);
     request.setTransferTimeout(int(m_timing.signInPollTimeout.count()));
-    QNetworkReply *reply = m_manager->post(request, compactJson({{"deviceCode"_L1, m_deviceCode}}));
+    // Through the door like every other request: an answer without end is cut, not held.
+    QNetworkReply *reply = post(request, compactJson({{"deviceCode"_L1, m_deviceCode}}));
     m_pollReply = reply;
     connect(reply, &QNetworkReply::finished, this, [this, reply] { onPollReply(reply); });
 }

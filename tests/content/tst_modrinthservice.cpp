@@ -58,10 +58,12 @@ private Q_SLOTS:
     {
         QFETCH(QString, answer);
         ModrinthRig rig;
-        setFetchTimings({.transferTimeoutMs = 500,
+        // A trickling attempt is judged by the floor well within the silence limit, so that
+        // no attempt the rule lets start runs into the give-up time.
+        setFetchTimings({.transferTimeoutMs = 1500,
                          .silenceNoticeMs = 5000,
                          .giveUpAfterMs = 3000,
-                         .rateFloorWindowMs = 1000});
+                         .rateFloorWindowMs = 500});
         const QHash<QString, FakeReply> answers{
             {u"503"_s, FakeReply::withStatus(503)},
             {u"429"_s, FakeReply::withStatus(429)},

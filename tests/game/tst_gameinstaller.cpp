@@ -7,6 +7,7 @@
 #include "ZipBuilder.h"
 #include "core/Paths.h"
 #include "game/GameInstaller.h"
+#include "net/WatchedRequest.h"
 #include "platform/Platform.h"
 
 #include <QCryptographicHash>
@@ -606,6 +607,41 @@ private Q_SLOTS:
         const std::shared_ptr<Completion> again = install(version);
         QVERIFY2(again->ok, qPrintable(again->error));
         QCOMPARE(m_world->server.requests(u"/index.json"_s).size(), 2);
+    }
+
+    // Catches an asset index taken at any length: it is read into memory whole once it is
+    // here, so a body longer than the size its version file gives fails, and one without a
+    // size is held to a document's limit instead of growing on disk until the batch's.
+    void assetIndexIsHeldToItsSize_data()
+    {
+        QTest::addColumn<FakeReply>("answer");
+        QTest::addColumn<QJsonValue>("size");
+        QTest::addColumn<QString>("limit");
+        const QByteArray index = R"({"objects":{}})";
+        const QByteArray padded = index + QByteArray(100, ' ');
+        const QJsonValue indexSize(index.size());
+        QTest::newRow("longer than its size") << FakeReply::ok(padded) << indexSize << u"14"_s;
+        QTest::newRow("longer than its size, no length")
+            << FakeReply::ok(padded).chunked(10) << indexSize << u"14"_s;
+        QTest::newRow("no size, never ends")
+            << FakeReply::endless(64 * 1024, 0) << QJsonValue(QJsonValue::Undefined)
+            << QString::number(WatchedRequest::documentCap);
+    }
+    void assetIndexIsHeldToItsSize()
+    {
+        QFETCH(FakeReply, answer);
+        QFETCH(QJsonValue, size);
+        QFETCH(QString, limit);
+        m_world->server.serve(u"/index.json"_s, answer);
+        QJsonObject index = assetIndexAt(m_world->server.url(u"/index.json"_s).toString());
+        if (!size.isUndefined())
+            index.insert("size"_L1, size);
+        const std::shared_ptr<Completion> outcome =
+            install(resolvedVersion(QJsonObject{{"assetIndex"_L1, index}}, u"v"_s));
+        QCOMPARE(outcome->ok, false);
+        QVERIFY2(outcome->error.contains(u"(the answer is larger than %1 bytes)"_s.arg(limit)),
+                 qPrintable(outcome->error));
+        QVERIFY(!QFile::exists(m_world->data(u"assets/indexes/5.json"_s)));
     }
 
     // A profile without an asset index address completes once the libraries are in place.

@@ -286,8 +286,8 @@ private slots:
         QTest::addColumn<QString>("summary");
         const QByteArray tooLarge = "{\"pad\":\"" + QByteArray(262144, 'a') + "\"}";
         const QString fabricApi = u"fabric-api-0.141.6+1.21.11.jar"_s;
-        QTest::newRow("1 too large")
-            << tooLarge << QString() << QJsonValue() << u"manifest too large"_s;
+        QTest::newRow("1 too large") << tooLarge << QString() << QJsonValue()
+                                     << u"The answer from 127.0.0.1 is too large (over 256 KiB)"_s;
         QTest::newRow("2 not JSON") << QByteArray("{\"mods\": [") << QString() << QJsonValue()
                                     << u"manifest is not valid JSON"_s;
         QTest::newRow("2 not an object")

@@ -57,16 +57,18 @@ private Q_SLOTS:
         QTest::newRow("exactly the cap")
             << FakeReply::ok(atCap) << fail << true << atCap << QString();
         QTest::newRow("announced over the cap")
-            << FakeReply::ok(huge) << fail << false << QByteArray() << u"larger than"_s;
+            << FakeReply::ok(huge) << fail << false << QByteArray()
+            << u"The answer from 127.0.0.1 is too large (over 4 KiB)"_s;
         QTest::newRow("chunked over the cap, no length announced")
             << FakeReply::ok(huge).chunked(1000) << fail << false << QByteArray()
-            << u"larger than"_s;
+            << u"The answer from 127.0.0.1 is too large (over 4 KiB)"_s;
         QTest::newRow("one byte over the cap")
-            << FakeReply::ok(overCap) << fail << false << QByteArray() << u"larger than"_s;
-        QTest::newRow("stalls half way")
-            << FakeReply::ok(atCap).stalledAt(100) << fail << false << QByteArray() << u"didn't answer in time"_s;
-        QTest::newRow("never answers")
-            << FakeReply::neverAnswer() << fail << false << QByteArray() << u"didn't answer in time"_s;
+            << FakeReply::ok(overCap) << fail << false << QByteArray()
+            << u"The answer from 127.0.0.1 is too large (over 4 KiB)"_s;
+        QTest::newRow("stalls half way") << FakeReply::ok(atCap).stalledAt(100) << fail << false
+                                         << QByteArray() << u"didn't answer in time"_s;
+        QTest::newRow("never answers") << FakeReply::neverAnswer() << fail << false << QByteArray()
+                                       << u"didn't answer in time"_s;
         QTest::newRow("not found")
             << FakeReply::withStatus(404, "gone") << fail << false << QByteArray() << u"HTTP 404"_s;
         QTest::newRow("connection dropped")

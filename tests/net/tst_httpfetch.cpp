@@ -4,10 +4,10 @@
 #include "core/BuiltinSettings.h"
 #include "net/HttpFetch.h"
 
+#include <QElapsedTimer>
 #include <QNetworkAccessManager>
 #include <QNetworkRequest>
 #include <QTcpSocket>
-#include <QElapsedTimer>
 #include <QTest>
 #include <QTimer>
 
@@ -227,6 +227,59 @@ private Q_SLOTS:
         QCOMPARE(m_server->requests().size(), 2);
         QVERIFY(m_notices.contains(u"waiting for 127.0.0.1\u2026"_s));
         QVERIFY(m_notices.contains(u"retrying\u2026 manifest.json (attempt 2/5): timed out"_s));
+    }
+
+    // Catches an attempt that outlives the fetch's time because it keeps receiving: an answer
+    // without end, fast enough for the floor and never silent, ends at the give-up time, once.
+    void attemptEndsAtTheGiveUpTime()
+    {
+        // Neither the silence limit nor the floor's window can end an attempt before the
+        // give-up time, nor let another one start.
+        setFetchTimings({.transferTimeoutMs = 2500,
+                         .silenceNoticeMs = 5000,
+                         .giveUpAfterMs = 3000,
+                         .rateFloorWindowMs = 3000});
+        m_server->serve(u"/versions.json"_s, FakeReply::endless(1024, 100));
+        QNetworkAccessManager manager;
+        QElapsedTimer clock;
+        clock.start();
+        const auto result = startFetch(&manager, m_server->url(u"/versions.json"_s));
+        QTRY_COMPARE_WITH_TIMEOUT(result->calls, 1, 30000);
+        QVERIFY(clock.elapsed() >= 3000 - 100);
+        QCOMPARE(result->error, u"127.0.0.1 didn't answer in time"_s);
+        QCOMPARE(m_server->requests().size(), 1);
+    }
+
+    // Catches a document held whole however long it grows: past the caller's limit the fetch
+    // fails at once, naming the host, and is not asked for again.
+    void answerPastTheLimitFailsForGood_data()
+    {
+        QTest::addColumn<FakeReply>("answer");
+        QTest::newRow("no length, never ends") << FakeReply::endless(16 * 1024, 1);
+        QTest::newRow("announced over the limit")
+            << FakeReply::ok("{}").announcing(64 * 1024 * 1024);
+    }
+    void answerPastTheLimitFailsForGood()
+    {
+        QFETCH(FakeReply, answer);
+        m_server->serve(u"/doc.json"_s, answer);
+        QNetworkAccessManager manager;
+        FetchOptions options;
+        options.maxBytes = 256 * 1024;
+        FetchResult result;
+        fetchAttempt(
+            &manager, m_server->url(u"/doc.json"_s),
+            [&result](bool ok, const QByteArray &, const QString &error) {
+                ++result.calls;
+                result.ok = ok;
+                result.error = error;
+            },
+            {}, 1, options);
+        QTRY_COMPARE_WITH_TIMEOUT(result.calls, 1, 20000);
+        QVERIFY(!result.ok);
+        QCOMPARE(result.error, u"The answer from 127.0.0.1 is too large (over 256 KiB)"_s);
+        QCOMPARE(m_server->requests().size(), 1);
+        QVERIFY(m_notices.filter(u"retrying"_s).isEmpty());
     }
 
     // Catches a host that trickles holding a small fetch for good: a byte every 100 ms never

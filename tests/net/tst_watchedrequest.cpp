@@ -8,6 +8,8 @@
 #include "net/RateFloorWatch.h"
 #include "net/WatchedRequest.h"
 
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -31,6 +33,7 @@ constexpr int silenceMs = 1500;
 constexpr int floorWindowMs = 1200;
 // For a stall that must outlast the floor's window many times over.
 constexpr int shortWindowMs = 500;
+constexpr qint64 capBytes = 64 * 1024;
 
 QNetworkRequest requestFor(const QUrl &url)
 {
@@ -375,6 +378,82 @@ private Q_SLOTS:
         QCOMPARE(reply->bytesAvailable(), 4096);
         reply->abort();
         delete reply;
+    }
+
+    void bodyCap_data()
+    {
+        QTest::addColumn<FakeReply>("reply");
+        QTest::addColumn<RequestOutcome::Kind>("kind");
+
+        using Kind = RequestOutcome::Kind;
+        const QByteArray atCap(capBytes, 'c');
+        const QByteArray overCap(capBytes + 1, 'o');
+        QTest::newRow("exactly the cap") << FakeReply::ok(atCap) << Kind::Answered;
+        QTest::newRow("exactly the cap, chunked")
+            << FakeReply::ok(atCap).chunked(1000) << Kind::Answered;
+        QTest::newRow("one byte over") << FakeReply::ok(overCap) << Kind::TooLarge;
+        QTest::newRow("one byte over, no length")
+            << FakeReply::ok(overCap).chunked(1000) << Kind::TooLarge;
+        // Refused on the head: the body would come only after the silence limit.
+        QTest::newRow("announces more than the cap")
+            << FakeReply::ok("{}").announcing(capBytes * 1000) << Kind::TooLarge;
+        QTest::newRow("no length, never ends")
+            << FakeReply::endless(48 * 1024, 1) << Kind::TooLarge;
+        QTest::newRow("error page over the cap")
+            << FakeReply::withStatus(500, overCap) << Kind::TooLarge;
+    }
+
+    // Catches a body held past its cap, a cap checked only when the body ends (an endless one
+    // never does), or an announced length that is believed until the body comes.
+    void bodyCap()
+    {
+        QFETCH(FakeReply, reply);
+        QFETCH(RequestOutcome::Kind, kind);
+        m_server->serve(u"/doc"_s, reply);
+        QNetworkAccessManager manager;
+        QNetworkReply *sent =
+            WatchedRequest::get(&manager, requestFor(m_server->url(u"/doc"_s)), floorWindowMs);
+        WatchedRequest::capBody(sent, capBytes);
+        const RequestOutcome outcome = endOf(sent);
+        QCOMPARE(outcome.kind, kind);
+        if (kind == RequestOutcome::Kind::TooLarge) {
+            QVERIFY(!outcome.retryable());
+            QCOMPARE(outcome.hostText(), u"The answer from 127.0.0.1 is too large (over 64 KiB)"_s);
+        }
+    }
+
+    // A road that names no cap still gets one: an endless answer never grows the launcher.
+    void uncappedRoadHasTheDocumentCap()
+    {
+        m_server->serve(u"/doc"_s, FakeReply::endless(64 * 1024, 1));
+        QNetworkAccessManager manager;
+        const RequestOutcome outcome = endOf(
+            WatchedRequest::get(&manager, requestFor(m_server->url(u"/doc"_s)), floorWindowMs));
+        QCOMPARE(outcome.kind, RequestOutcome::Kind::TooLarge);
+        QCOMPARE(outcome.hostText(), u"The answer from 127.0.0.1 is too large (over 16 MiB)"_s);
+    }
+
+    // An answer that keeps coming fast enough for the floor and the silence limit ends at the
+    // road's end time all the same, as one that didn't come in time.
+    void endTimeEndsAnAnswerThatKeepsComing()
+    {
+        constexpr int endMs = 1500;
+        // A silence limit and a floor's window far past the end time: only the end time ends it.
+        constexpr int longMs = 20000;
+        m_server->serve(u"/doc"_s, FakeReply::endless(1024, 100));
+        QNetworkAccessManager manager;
+        QNetworkRequest request(m_server->url(u"/doc"_s));
+        request.setTransferTimeout(longMs);
+        QNetworkReply *sent = WatchedRequest::get(&manager, request, longMs);
+        WatchedRequest::capBody(sent, WatchedRequest::boundedByReader);
+        WatchedRequest::endBy(sent, QDeadlineTimer(endMs));
+        QElapsedTimer clock;
+        clock.start();
+        const RequestOutcome outcome = endOf(sent);
+        QCOMPARE(outcome.kind, RequestOutcome::Kind::NoAnswerInTime);
+        QVERIFY(clock.elapsed() >= endMs - 100);
+        QVERIFY(clock.elapsed() < longMs);
+        QCOMPARE(outcome.hostText(), u"127.0.0.1 didn't answer in time"_s);
     }
 
 private:

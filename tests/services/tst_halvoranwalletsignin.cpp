@@ -140,6 +140,20 @@ private Q_SLOTS:
             QVERIFY(polls.at(i).timeMs - polls.at(i - 1).timeMs >= 285);
     }
 
+    // Catches a poll answered without end held open, and in memory, for good: it is cut as too
+    // large, and the next poll signs in.
+    void endlessPollAnswerIsCut()
+    {
+        m_rig->server.script(m_rig->storePrefix + u"/link/device/poll"_s,
+                             {FakeReply::endless(64 * 1024, 1)});
+        m_rig->store->setApproveAfterPolls(1);
+        m_wallet = m_rig->makeWallet();
+        QSignalSpy signedIn(m_wallet.get(), &HalvoranWallet::signedInChanged);
+        m_wallet->startSignIn(QString(), QString());
+        QVERIFY(signedIn.wait(30000));
+        QCOMPARE(m_rig->storeRequests(u"/link/device/poll"_s).size(), 2);
+    }
+
     // Catches an expired code polled for ever or reported with the wrong text.
     void expiredCode()
     {

@@ -161,7 +161,10 @@ void FakeHttpConnection::sendHead()
     if (m_reply.chunkSize > 0 || m_reply.openStream)
         head += "Transfer-Encoding: chunked\r\n";
     else
-        head += "Content-Length: " + QByteArray::number(m_bodySize) + "\r\n";
+        head += "Content-Length: "
+                + QByteArray::number(m_reply.announcedLength >= 0 ? m_reply.announcedLength
+                                                                  : m_bodySize)
+                + "\r\n";
     for (const auto &[name, value] : std::as_const(m_reply.headers))
         head += name + ": " + value + "\r\n";
     head += "\r\n";

@@ -100,6 +100,21 @@ FakeReply FakeReply::paced(const QByteArray &body, int bytes, int everyMs)
     });
 }
 
+FakeReply FakeReply::endless(int bytes, int everyMs)
+{
+    return stream([bytes, everyMs](QTcpSocket *socket) {
+        constexpr qint64 unsentMost = 1024 * 1024;
+        auto *pace = new QTimer(socket);
+        const QByteArray piece = chunk(QByteArray(bytes, 'e'));
+        QObject::connect(pace, &QTimer::timeout, socket, [socket, piece] {
+            if (socket->state() == QAbstractSocket::ConnectedState
+                && socket->bytesToWrite() < unsentMost)
+                socket->write(piece);
+        });
+        pace->start(everyMs);
+    });
+}
+
 QByteArray FakeReply::chunk(const QByteArray &bytes)
 {
     return bytes.isEmpty() ? QByteArray()
@@ -145,6 +160,13 @@ FakeReply FakeReply::chunked(int size) const
 {
     FakeReply reply = *this;
     reply.chunkSize = size;
+    return reply;
+}
+
+FakeReply FakeReply::announcing(qint64 length) const
+{
+    FakeReply reply = *this;
+    reply.announcedLength = length;
     return reply;
 }
 

@@ -28,7 +28,8 @@ struct FakeReply {
     int delayMs = 0; // silence before the status line
     Fault fault = Fault::None;
     qint64 faultOffset = 0;
-    int chunkSize = 0; // above 0: chunked transfer encoding with chunks of this size
+    int chunkSize = 0;           // above 0: chunked transfer encoding with chunks of this size
+    qint64 announcedLength = -1; // 0 or more: the head states this length, whatever the body
     // When set, the head goes out with a chunked body that stays open and the socket is handed
     // here; the receiver writes chunks (FakeReply::chunk) and ends the stream when it likes.
     std::function<void(QTcpSocket *)> openStream;
@@ -48,6 +49,10 @@ struct FakeReply {
     // The whole body at a pace: bytes every everyMs, then the end (a host that trickles, or a
     // slow line).
     static FakeReply paced(const QByteArray &body, int bytes, int everyMs);
+    // A body with no length that never ends: bytes every everyMs (0: as fast as the client
+    // takes them), until the client goes. What the client leaves unread waits on the server's
+    // side, never more than a little.
+    static FakeReply endless(int bytes, int everyMs);
     // One chunk of an open stream's body, and the chunk that ends it.
     static QByteArray chunk(const QByteArray &bytes);
     static QByteArray lastChunk();
@@ -57,6 +62,8 @@ struct FakeReply {
     FakeReply truncatedAt(qint64 offset) const;
     FakeReply stalledAt(qint64 offset) const;
     FakeReply chunked(int size) const;
+    // The head states length in place of the body's own (a host that lies about its size).
+    FakeReply announcing(qint64 length) const;
     // The same length with every byte inverted: a body that fails any hash check.
     FakeReply withWrongBytes() const;
 };
