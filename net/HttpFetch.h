@@ -3,6 +3,7 @@
 #include "net/RateFloorWatch.h"
 #include "net/RequestOutcome.h"
 #include "net/RetryPolicy.h"
+#include "net/RetrySchedule.h"
 
 #include <QByteArray>
 #include <QNetworkRequest>
@@ -23,7 +24,7 @@ class QNetworkAccessManager;
 // busy; any other failure names the host and what it did (RequestOutcome::hostText). Dropped
 // without a call only when the manager is destroyed while a retry waits.
 using FetchCallback = std::function<void(bool ok, const QByteArray &body, const QString &error)>;
-using RetryNoticeHook = std::function<void(const QString &notice)>;
+using RetryNoticeHook = RetrySchedule::Notices;
 
 // "HalvoranLauncher/<build> (+<maker's web site>)", sent with every request of the launcher.
 QString userAgent();
@@ -32,8 +33,9 @@ QString userAgent();
 // from https to http, aborted after transferTimeoutMs without data moving.
 QNetworkRequest launcherRequest(const QUrl &url, int transferTimeoutMs, bool allowHttp2);
 
-// Replaces the process-wide hook that receives retry notices and the "waiting for <host>"
-// notice of an attempt that receives nothing for a while; an empty function removes it.
+// Replaces the process-wide hook that receives the console's lines of the fetches
+// (RetrySchedule): retry notices, the "waiting for <host>" notice of an attempt that receives
+// nothing for a while, and after either how the fetch ended; an empty function removes it.
 // Fetches already started keep the hook they were started with.
 void setRetryNoticeHook(RetryNoticeHook hook);
 // The process-wide hook as it stands, for a road that retries on its own (a content file) and

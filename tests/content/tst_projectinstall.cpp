@@ -335,7 +335,7 @@ private Q_SLOTS:
     }
 
     // Catches an install failed by one dropped connection: the file is asked again under the
-    // shared retry rule, the console hears of it once, and the file lands whole.
+    // shared retry rule, the console hears of it once and of its end, and the file lands whole.
     void droppedFileIsAskedAgain_data()
     {
         QTest::addColumn<FakeReply>("first");
@@ -356,9 +356,10 @@ private Q_SLOTS:
                  std::pair(End::Installed, u"Installed Sodium into Survival"_s));
         QCOMPARE(InstanceFixtures::fileContent(rig.target.gameDir + u"/mods/sodium-b.jar"_s),
                  bytes);
-        QCOMPARE(rig.notices.size(), 1);
+        QCOMPARE(rig.notices.size(), 2);
         QVERIFY2(rig.notices.first().startsWith(u"retrying\u2026 sodium-b.jar (attempt 2/5): "_s),
                  qPrintable(rig.notices.first()));
+        QCOMPARE(rig.notices.last(), u"sodium-b.jar succeeded after 2 attempts"_s);
         QCOMPARE(InstanceFixtures::entryNames(rig.target.gameDir + u"/mods"_s),
                  QStringList{u"sodium-b.jar"_s});
     }

@@ -361,6 +361,9 @@ private slots:
         QStringList expected{u"Checking for Halvoran Client updates..."_s};
         for (int attempt = 2; attempt <= requests; ++attempt)
             expected.append(retryLine(u"mods manifest"_s, attempt, u"HTTP 503"_s));
+        if (requests > 1)
+            expected.append(
+                u"gave up on mods manifest after %1 attempts: HTTP 503"_s.arg(requests));
         expected.append(QString());
         QCOMPARE(world.lines, expected);
         QCOMPARE(world.server.requests(SyncWorld::manifestPath()).size(), requests);
@@ -381,6 +384,8 @@ private slots:
         for (int attempt = 2; attempt <= 5; ++attempt)
             expected.append(
                 retryLine(u"mods manifest"_s, attempt, RateFloorWatch::tooSlowText(floorWindowMs)));
+        expected.append(u"gave up on mods manifest after 5 attempts: "_s
+                        + RateFloorWatch::tooSlowText(floorWindowMs));
         expected.append(QString());
         QCOMPARE(world.lines, expected);
         QCOMPARE(world.server.requests(SyncWorld::manifestPath()).size(), 5);

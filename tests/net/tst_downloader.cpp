@@ -109,6 +109,12 @@ struct Batch {
         return lines;
     }
 
+    // The retries among them, without the line that tells how the file ended.
+    QStringList retriesAbout(const QString &fileName) const
+    {
+        return noticesAbout(fileName).filter(QRegularExpression(u"^retrying"_s));
+    }
+
     QNetworkAccessManager manager;
     std::unique_ptr<Downloader> downloader;
     int parallel;
@@ -188,7 +194,8 @@ private Q_SLOTS:
                  (QStringList{u"retrying\u2026 wrong.bin (attempt 2/5): checksum mismatch"_s,
                               u"retrying\u2026 wrong.bin (attempt 3/5): checksum mismatch"_s,
                               u"retrying\u2026 wrong.bin (attempt 4/5): checksum mismatch"_s,
-                              u"retrying\u2026 wrong.bin (attempt 5/5): checksum mismatch"_s}));
+                              u"retrying\u2026 wrong.bin (attempt 5/5): checksum mismatch"_s,
+                              u"gave up on wrong.bin after 5 attempts: checksum mismatch"_s}));
         QCOMPARE(batch.noticesAbout(u"cut.bin"_s).size(), 1);
         QCOMPARE(batch.noticesAbout(u"chunked.bin"_s).size(), 1);
         for (const FakeRequest &request : m_server->requests())
@@ -353,7 +360,7 @@ private Q_SLOTS:
         QVERIFY2(batch.ok(), qPrintable(batch.error()));
         for (int i = 0; i < files; ++i) {
             QCOMPARE(m_server->requests(u"/broken/%1"_s.arg(i)).size(), 2);
-            QCOMPARE(batch.noticesAbout(QString::number(i)).size(), 1);
+            QCOMPARE(batch.retriesAbout(QString::number(i)).size(), 1);
         }
     }
 
@@ -395,7 +402,8 @@ private Q_SLOTS:
         const int attempts = fetchFails ? 1 : 2;
         for (int i = 0; i < 3; ++i)
             QCOMPARE(m_server->requests(u"/file/%1"_s.arg(i)).size(), attempts);
-        QCOMPARE(batch.notices.size(), fetchFails ? 0 : 3);
+        // Each broken file: its retry, and that it succeeded after it.
+        QCOMPARE(batch.notices.size(), fetchFails ? 0 : 6);
         // The stall this guards against waits out the 20 s transfer time-out.
         QVERIFY2(clock.elapsed() < 10000, qPrintable(QString::number(clock.elapsed())));
         if (!fetchFails) {
@@ -689,7 +697,7 @@ private Q_SLOTS:
         QVERIFY(batch.run(90000));
         QCOMPARE(batch.error(), QString(error).replace(u"{url}"_s, job.url.toString()));
         QCOMPARE(m_server->requests().size(), requests * files);
-        const QStringList retries = batch.noticesAbout(job.url.fileName());
+        const QStringList retries = batch.retriesAbout(job.url.fileName());
         QCOMPARE(retries.size(), requests - 1);
         for (const QString &line : retries)
             QVERIFY2(line.endsWith(u": too slow (under 1 KiB/s for 1 s)"_s), qPrintable(line));
@@ -820,7 +828,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitFor([&] { return healthy.finished.size() > 0; }, 30000));
         QVERIFY2(healthy.ok(), qPrintable(healthy.error()));
         QCOMPARE(trickle.error(), u"127.0.0.2 is too slow (under 1 KiB/s for 1.5 s)"_s);
-        for (const QString &line : trickle.noticesAbout(u"slow.jar"_s))
+        for (const QString &line : trickle.retriesAbout(u"slow.jar"_s))
             QVERIFY2(line.endsWith(u": too slow (under 1 KiB/s for 1.5 s)"_s), qPrintable(line));
         QVERIFY2(firstCutMs > healthyEndMs && firstCutMs <= healthyEndMs + 2 * windowMs + 500,
                  qPrintable(u"cut at %1 ms, the healthy ones ended at %2 ms"_s.arg(firstCutMs)
