@@ -543,6 +543,42 @@ private Q_SLOTS:
                  u"mods/busy.jar"_s);
     }
 
+    // Catches a pack file asked again over a kept connection after a broken one, where every
+    // other road starts afresh: the retry goes out on a connection never used before.
+    void brokenConnectionIsFollowedByAFreshOne()
+    {
+        PackRig rig;
+        const QByteArray first = "first jar", second = "second jar";
+        const QString firstPath = rig.packHost(u"github.com"_s, u"first.jar"_s, first);
+        const QString secondPath = u"/pack-hosts/github.com/second.jar"_s;
+        // Broken once the first file is in and its connection idle.
+        rig.server.script(secondPath, {FakeReply::ok(second).withDelay(600).truncatedAt(2)});
+        rig.server.serve(secondPath, FakeReply::ok(second));
+        const QJsonArray files{
+            PackArchive::fileEntry(u"mods/first.jar"_s, {firstPath}, PackRig::sha1Of(first)),
+            PackArchive::fileEntry(u"mods/second.jar"_s, {rig.server.url(secondPath).toString()},
+                                   PackRig::sha1Of(second))};
+        const PackRig::Result result = rig.install(
+            rig.packVersion(PackArchive().index(PackArchive::fabricIndex(files)).build()),
+            PackRig::hit(), {.silenceLimitMs = 5000});
+        QCOMPARE(result.message, u"Created Generated"_s);
+        const QList<FakeRequest> requests = rig.server.requests();
+        qsizetype retry = -1;
+        int usedBefore = 0;
+        int asked = 0;
+        for (qsizetype i = 0; i < requests.size() && retry < 0; ++i) {
+            if (requests[i].path == secondPath && ++asked == 2)
+                retry = i;
+            else
+                usedBefore = std::max(usedBefore, requests[i].connection);
+        }
+        QVERIFY(retry > 0);
+        QVERIFY2(
+            requests[retry].connection > usedBefore,
+            qPrintable(u"retry on connection %1, %2 used before"_s.arg(requests[retry].connection)
+                           .arg(usedBefore)));
+    }
+
     // Catches retries that say nothing, where the game files' retries tell the console: the
     // pack and each of its files that is asked again gives one "retrying…" notice, and lands,
     // which the console hears too.
