@@ -96,7 +96,7 @@ void ContentDownload::startAttempt()
     if (m_request.redirectAllowed)
         get.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                          QNetworkRequest::UserVerifiedRedirectPolicy);
-    m_reply = WatchedRequest::get(m_network, get, m_rateFloorWindowMs);
+    m_reply = WatchedRequest::get(m_network, get);
     m_reply->setReadBufferSize(readBufferSize);
     connect(m_reply, &QNetworkReply::redirected, this, [this](const QUrl &to) {
         if (m_request.redirectAllowed(to)) {

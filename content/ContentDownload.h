@@ -1,7 +1,6 @@
 #pragma once
 
 #include "net/HttpFetch.h"
-#include "net/RateFloorWatch.h"
 #include "net/RequestOutcome.h"
 #include "net/RetryPolicy.h"
 #include "net/RetrySchedule.h"
@@ -72,8 +71,6 @@ public:
     void start(const Request &request, CommitCheck mayCommit, Done done);
     // Before start().
     void setSilenceLimit(int milliseconds) { m_silenceLimitMs = milliseconds; }
-    // Before start().
-    void setRateFloorWindow(int milliseconds) { m_rateFloorWindowMs = milliseconds; }
     // Before start(): onData runs each time part of the body arrives, with the bytes received
     // so far, for whoever judges the host by the data it keeps sending.
     void setDataWatch(std::function<void(qint64 received)> onData) { m_onData = std::move(onData); }
@@ -110,6 +107,5 @@ private:
     int m_giveUpAfterMs = 0;
     RetrySchedule m_schedule;
     int m_silenceLimitMs = defaultSilenceLimitMs;
-    int m_rateFloorWindowMs = RateFloorWatch::defaultWindowMs;
     std::function<void(qint64 received)> m_onData;
 };

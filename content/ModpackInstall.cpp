@@ -428,7 +428,6 @@ ContentDownload *ModpackInstall::newDownload()
 {
     auto *download = new ContentDownload(m_network, this);
     download->setSilenceLimit(m_timings.silenceLimitMs);
-    download->setRateFloorWindow(m_timings.rateFloorWindowMs);
     return download;
 }
 

@@ -64,9 +64,6 @@ public:
         // A pause in a file's data this long ends its flow; data that has come this long
         // without such a pause is flowing, which counts as delivery.
         int quietSpellMs = 5000;
-        // A file moving less fails as "too slow", like a silent one; such a trickle is no
-        // delivery either.
-        int rateFloorWindowMs = RateFloorWatch::defaultWindowMs;
     };
 
     // Pack files in flight at once.

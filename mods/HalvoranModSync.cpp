@@ -158,8 +158,7 @@ void HalvoranModSync::requestManifest()
     manifestRequest.setAttribute(QNetworkRequest::CacheLoadControlAttribute,
                                  QNetworkRequest::AlwaysNetwork);
     manifestRequest.setRawHeader("Cache-Control", "no-cache");
-    QNetworkReply *reply =
-        WatchedRequest::get(m_network, manifestRequest, m_timings.rateFloorWindowMs);
+    QNetworkReply *reply = WatchedRequest::get(m_network, manifestRequest);
     m_reply = reply;
     connect(reply, &QNetworkReply::finished, this, [this, reply] { onManifest(reply); });
 }

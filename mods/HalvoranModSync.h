@@ -4,7 +4,6 @@
 #include "mods/ModsManifest.h"
 #include "mods/RemoteModsManifest.h"
 #include "net/HostDelivery.h"
-#include "net/RateFloorWatch.h"
 #include "net/RequestOutcome.h"
 #include "net/RetryPolicy.h"
 #include "net/RetrySchedule.h"
@@ -61,9 +60,6 @@ public:
         // A host that fails again after delivering nothing this long ends the check, naming it:
         // with the time-out and the retry waits, within two minutes of its going silent.
         int hostGiveUpMs = 60000;
-        // A request moving less fails as "too slow" and is retried; such a trickle is no
-        // delivery either.
-        int rateFloorWindowMs = RateFloorWatch::defaultWindowMs;
     };
 
     // network is the window's manager and is not owned (null: checks do nothing); dataDir is

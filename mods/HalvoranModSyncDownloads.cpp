@@ -113,8 +113,8 @@ void HalvoranModSync::startDownload(const ModsManifest::Mod &mod, const QString 
     if (m_jarSchedule.attempt() == 0)
         m_jarSchedule = newSchedule(mod.file, m_timings.jarTransferTimeoutMs);
     const QUrl url(mod.url, QUrl::TolerantMode);
-    QNetworkReply *reply = WatchedRequest::get(
-        m_network, request(url, m_timings.jarTransferTimeoutMs), m_timings.rateFloorWindowMs);
+    QNetworkReply *reply =
+        WatchedRequest::get(m_network, request(url, m_timings.jarTransferTimeoutMs));
     reply->setReadBufferSize(replyReadBufferSize);
     m_reply = reply;
     m_download->flow = m_hosts.begin(url.host());

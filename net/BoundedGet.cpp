@@ -64,7 +64,7 @@ void boundedGet(QNetworkAccessManager *manager, QNetworkRequest request,
                 const BoundedGetLimits &limits, QObject *context, BoundedGetCallback done)
 {
     request.setTransferTimeout(limits.timeoutMs);
-    QNetworkReply *reply = WatchedRequest::get(manager, request, limits.rateFloorWindowMs);
+    QNetworkReply *reply = WatchedRequest::get(manager, request);
     reply->setReadBufferSize(readAheadBytes);
     auto transfer = std::make_shared<Transfer>();
     const qint64 maxBytes = limits.maxBytes;

@@ -323,7 +323,7 @@ void DownloadBatch::startJob(Job job, const std::shared_ptr<PartFileWriter> &wri
         transfer->wholeBodyReserved = job.size;
         m_wholeBodyReserved += job.size;
     }
-    transfer->reply = WatchedRequest::get(transfer->manager, request, m_timings.rateFloorWindowMs);
+    transfer->reply = WatchedRequest::get(transfer->manager, request);
     transfer->reply->setReadBufferSize(replyReadBufferSize);
     transfer->flow = m_delivery.begin(job.url.host());
     transfer->sinceStamp.start();

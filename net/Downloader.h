@@ -1,7 +1,5 @@
 #pragma once
 
-#include "net/RateFloorWatch.h"
-
 #include <QObject>
 #include <QString>
 #include <QThread>
@@ -63,10 +61,6 @@ public:
         // A transfer whose data comes stamps its part file at least this often: another
         // launcher's start removes part files untouched for a minute (PartFiles).
         int partRefreshMs = 20000;
-        // An attempt that receives data while everything the launcher moves together moves
-        // less than the rate floor over this window fails as "too slow" and is retried like a
-        // time-out; such a trickle is no delivery either.
-        int rateFloorWindowMs = RateFloorWatch::defaultWindowMs;
     };
 
     explicit Downloader(QNetworkAccessManager *manager, QObject *parent = nullptr);

@@ -103,8 +103,7 @@ void attempt(const std::shared_ptr<Fetch> &fetch)
                                   attemptNumber < firstAttemptWithoutHttp2);
         request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, fetch->redirects);
     }
-    QNetworkReply *reply =
-        WatchedRequest::get(fetch->manager, request, fetch->timings.rateFloorWindowMs);
+    QNetworkReply *reply = WatchedRequest::get(fetch->manager, request);
     watchSilence(fetch, reply);
     QObject::connect(reply, &QNetworkReply::finished, reply, [fetch, reply] {
         reply->deleteLater();

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "net/RateFloorWatch.h"
 #include "net/RequestOutcome.h"
 #include "net/RetryPolicy.h"
 #include "net/RetrySchedule.h"
@@ -47,9 +46,6 @@ struct FetchTimings {
     int transferTimeoutMs = 30000; // an attempt without data moving this long "timed out"
     int silenceNoticeMs = 5000;    // quiet after which the hook hears which host is waited for
     int giveUpAfterMs = 120000;    // no attempt starts that could end later than this
-    // An attempt moving less than the rate floor over this long fails as "too slow", and is
-    // retried.
-    int rateFloorWindowMs = RateFloorWatch::defaultWindowMs;
 };
 
 // Replaces the process-wide limits; fetches already started keep theirs.

@@ -3,6 +3,7 @@
 #include "PackArchive.h"
 #include "PackRig.h"
 #include "SharedLink.h"
+#include "ShortRateFloorWindow.h"
 #include "ZipBuilder.h"
 #include "content/ModpackInstall.h"
 #include "content/PackOverrides.h"
@@ -682,9 +683,9 @@ private Q_SLOTS:
                                                 PackRig::sha1Of(jar)));
             placed.append(u"mods/"_s + name);
         }
+        const ShortRateFloorWindow window(1500);
         const PackRig::Result result = rig.install(
-            rig.packVersion(PackArchive().index(PackArchive::fabricIndex(files)).build()),
-            PackRig::hit(), {.rateFloorWindowMs = 1500});
+            rig.packVersion(PackArchive().index(PackArchive::fabricIndex(files)).build()));
         QCOMPARE(result.message, u"Created Generated"_s);
         QCOMPARE(rig.packHostRequests(), qsizetype(ModpackInstall::parallelFiles));
         QStringList landed = InstanceFixtures::filesBelow(result.instance.gameDir);

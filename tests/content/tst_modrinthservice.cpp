@@ -58,10 +58,8 @@ private Q_SLOTS:
     {
         QFETCH(QString, answer);
         ModrinthRig rig;
-        setFetchTimings({.transferTimeoutMs = 500,
-                         .silenceNoticeMs = 5000,
-                         .giveUpAfterMs = 3000,
-                         .rateFloorWindowMs = 1000});
+        RateFloorWindow::set(1000);
+        setFetchTimings({.transferTimeoutMs = 500, .silenceNoticeMs = 5000, .giveUpAfterMs = 3000});
         const QHash<QString, FakeReply> answers{
             {u"503"_s, FakeReply::withStatus(503)},
             {u"429"_s, FakeReply::withStatus(429)},

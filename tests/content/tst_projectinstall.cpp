@@ -298,10 +298,9 @@ private Q_SLOTS:
             rig.addVersion(u"v"_s, {u"fabric"_s}, {file});
         } else if (setup.startsWith("list"_L1)) {
             // Short limits, so that a silent or trickling list ends within seconds.
-            setFetchTimings({.transferTimeoutMs = 500,
-                             .silenceNoticeMs = 5000,
-                             .giveUpAfterMs = 3000,
-                             .rateFloorWindowMs = 1000});
+            RateFloorWindow::set(1000);
+            setFetchTimings(
+                {.transferTimeoutMs = 500, .silenceNoticeMs = 5000, .giveUpAfterMs = 3000});
             const QHash<QString, FakeReply> answers{
                 {u"listBusy"_s, FakeReply::withStatus(503)},
                 {u"listTooSlow"_s, FakeReply::paced(QByteArray(5000, '['), 1, 50)},

@@ -1,5 +1,6 @@
 #include "JsonEdit.h"
 #include "ModWorld.h"
+#include "ShortRateFloorWindow.h"
 #include "SyncWorld.h"
 #include "mods/HalvoranModSync.h"
 #include "mods/ModPrepResult.h"
@@ -375,7 +376,7 @@ private slots:
     void tricklingManifestEndsWithinItsAttempts()
     {
         SyncWorld world;
-        world.sync->setTimings({.rateFloorWindowMs = floorWindowMs});
+        const ShortRateFloorWindow window(floorWindowMs);
         world.server.serve(SyncWorld::manifestPath(), trickleOf(world.servedManifest()));
 
         QVERIFY(world.runCheck(trickleCheckMs));
@@ -533,8 +534,8 @@ private slots:
         world.serveNewerReleaseWith(extraJar, bytes);
         world.server.serve(SyncWorld::jarPath(extraJar), trickleOf(bytes));
         // The host is never given up here: the attempts alone end the trickle.
-        world.sync->setTimings(
-            {.hostGiveUpMs = trickleCheckMs * 10, .rateFloorWindowMs = floorWindowMs});
+        world.sync->setTimings({.hostGiveUpMs = trickleCheckMs * 10});
+        const ShortRateFloorWindow window(floorWindowMs);
 
         QVERIFY(world.runCheck(trickleCheckMs));
         const QString tooSlow = RateFloorWatch::tooSlowText(floorWindowMs);

@@ -4,6 +4,7 @@
 #include "InstanceFixtures.h"
 #include "PinnedPartFileName.h"
 #include "SharedLink.h"
+#include "ShortRateFloorWindow.h"
 #include "TestEnvironment.h"
 #include "net/Downloader.h"
 #include "net/HttpFetch.h"
@@ -681,11 +682,9 @@ private Q_SLOTS:
         QFETCH(int, requests);
         m_server->serve(u"/paced/"_s, answer);
         Batch batch(files);
-        batch.downloader->setTimings({.transferTimeoutMs = 5000,
-                                      .silenceNoticeMs = 300,
-                                      .hostGiveUpMs = hostGiveUpMs,
-                                      .partRefreshMs = 20000,
-                                      .rateFloorWindowMs = 1000});
+        const ShortRateFloorWindow window(1000);
+        batch.downloader->setTimings(
+            {.transferTimeoutMs = 5000, .silenceNoticeMs = 300, .hostGiveUpMs = hostGiveUpMs});
         Downloader::Job job;
         for (int i = 0; i < files; ++i) {
             job.url = m_server->url(u"/paced/%1.jar"_s.arg(i));
@@ -721,11 +720,9 @@ private Q_SLOTS:
         QVERIFY(assets.listen(QHostAddress(u"127.0.0.3"_s)));
         for (FakeServer *server : {m_server.get(), &client, &assets})
             server->shareLink(&link);
-        const Downloader::Timings timings{.transferTimeoutMs = 10000,
-                                          .silenceNoticeMs = 5000,
-                                          .hostGiveUpMs = 60000,
-                                          .partRefreshMs = 20000,
-                                          .rateFloorWindowMs = 1500};
+        const ShortRateFloorWindow window(1500);
+        const Downloader::Timings timings{
+            .transferTimeoutMs = 10000, .silenceNoticeMs = 5000, .hostGiveUpMs = 60000};
         // The installer's parallelism. About 25 connections share the link, so the jar gets
         // some 650 bytes a second of it while the others run: under the floor.
         Batch libraries(8), objects(16);
@@ -781,11 +778,9 @@ private Q_SLOTS:
         constexpr int windowMs = 1500;
         FakeServer slowHost;
         QVERIFY(slowHost.listen(QHostAddress(u"127.0.0.2"_s)));
-        const Downloader::Timings timings{.transferTimeoutMs = 10000,
-                                          .silenceNoticeMs = 1000,
-                                          .hostGiveUpMs = 3000,
-                                          .partRefreshMs = 20000,
-                                          .rateFloorWindowMs = windowMs};
+        const ShortRateFloorWindow window(windowMs);
+        const Downloader::Timings timings{
+            .transferTimeoutMs = 10000, .silenceNoticeMs = 1000, .hostGiveUpMs = 3000};
         QElapsedTimer clock;
         qint64 healthyEndMs = -1, firstCutMs = -1;
         // Four seconds of 4000 bytes a second each.

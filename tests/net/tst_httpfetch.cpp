@@ -1,6 +1,7 @@
 // The GET under every small document the launcher needs: it must retry what may pass, give up
 // on what will not, call back exactly once, and say who is asking.
 #include "FakeServer.h"
+#include "ShortRateFloorWindow.h"
 #include "core/BuiltinSettings.h"
 #include "net/HttpFetch.h"
 
@@ -256,10 +257,9 @@ private Q_SLOTS:
         QFETCH(QString, error);
         // Over 1 s an attempt and a wait of 500-750 ms; with the 1.5 s an attempt may take, a
         // third would end past 5 s.
-        setFetchTimings({.transferTimeoutMs = 1500,
-                         .silenceNoticeMs = 5000,
-                         .giveUpAfterMs = 5000,
-                         .rateFloorWindowMs = 1000});
+        const ShortRateFloorWindow window(1000);
+        setFetchTimings(
+            {.transferTimeoutMs = 1500, .silenceNoticeMs = 5000, .giveUpAfterMs = 5000});
         m_server->serve(u"/paced.json"_s, answer);
         QNetworkAccessManager manager;
         const auto result = startFetch(&manager, m_server->url(u"/paced.json"_s));

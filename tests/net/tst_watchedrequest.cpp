@@ -3,6 +3,7 @@
 // that was never reached each get their own words; and a reader that holds the body back must
 // not be taken for a silent host.
 #include "FakeServer.h"
+#include "ShortRateFloorWindow.h"
 #include "net/RateFloorWatch.h"
 #include "net/WatchedRequest.h"
 
@@ -72,6 +73,8 @@ class WatchedRequestTest : public QObject
 {
     Q_OBJECT
 
+    ShortRateFloorWindow m_floorWindow{floorWindowMs};
+
 private Q_SLOTS:
     void init()
     {
@@ -125,8 +128,8 @@ private Q_SLOTS:
 
         m_server->serve(u"/doc"_s, reply);
         QNetworkAccessManager manager;
-        const RequestOutcome outcome = endOf(
-            WatchedRequest::get(&manager, requestFor(m_server->url(u"/doc"_s)), floorWindowMs));
+        const RequestOutcome outcome =
+            endOf(WatchedRequest::get(&manager, requestFor(m_server->url(u"/doc"_s))));
         QCOMPARE(outcome.kind, kind);
         QCOMPARE(outcome.succeeded(), succeeded);
         QCOMPARE(outcome.retryable(), retryable);
@@ -142,8 +145,7 @@ private Q_SLOTS:
         QVERIFY(server.listen(QHostAddress::LocalHost));
         QNetworkAccessManager manager;
         const QUrl url(u"http://127.0.0.1:%1/doc"_s.arg(server.serverPort()));
-        const RequestOutcome outcome =
-            endOf(WatchedRequest::get(&manager, requestFor(url), floorWindowMs));
+        const RequestOutcome outcome = endOf(WatchedRequest::get(&manager, requestFor(url)));
         QCOMPARE(outcome.kind, RequestOutcome::Kind::NoAnswerInTime);
         QCOMPARE(outcome.reason, u"timed out"_s);
     }
@@ -156,7 +158,7 @@ private Q_SLOTS:
         closed.close();
         QNetworkAccessManager manager;
         const RequestOutcome outcome = endOf(WatchedRequest::get(
-            &manager, requestFor(QUrl(u"http://127.0.0.1:%1/doc"_s.arg(port))), floorWindowMs));
+            &manager, requestFor(QUrl(u"http://127.0.0.1:%1/doc"_s.arg(port)))));
         QCOMPARE(outcome.kind, RequestOutcome::Kind::NotReached);
         QVERIFY(outcome.retryable());
         QVERIFY2(outcome.hostText().startsWith(u"Couldn't reach 127.0.0.1: "_s),
@@ -167,8 +169,7 @@ private Q_SLOTS:
     {
         QNetworkAccessManager manager;
         const RequestOutcome outcome = endOf(WatchedRequest::get(
-            &manager, requestFor(QUrl::fromLocalFile(u"/nonexistent/doc.json"_s)),
-            floorWindowMs));
+            &manager, requestFor(QUrl::fromLocalFile(u"/nonexistent/doc.json"_s))));
         QCOMPARE(outcome.kind, RequestOutcome::Kind::NotReached);
         QVERIFY(!outcome.retryable());
         QCOMPARE(outcome.hostText(), outcome.reason);
@@ -181,8 +182,7 @@ private Q_SLOTS:
         const QByteArray body(256 * 1024, 'h');
         m_server->serve(u"/big"_s, FakeReply::ok(body));
         QNetworkAccessManager manager;
-        QNetworkReply *reply =
-            WatchedRequest::get(&manager, requestFor(m_server->url(u"/big"_s)), floorWindowMs);
+        QNetworkReply *reply = WatchedRequest::get(&manager, requestFor(m_server->url(u"/big"_s)));
         reply->setReadBufferSize(4096);
         QByteArray received;
         bool held = false;

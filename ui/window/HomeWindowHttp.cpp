@@ -3,10 +3,9 @@
 #include "ui/window/HomeWindow.h"
 
 #include "net/HttpFetch.h"
-#include "net/RateFloorWatch.h"
 #include "net/WatchedRequest.h"
-#include "ui/window/ImageLoader.h"
 #include "ui/logic/WindowRequests.h"
+#include "ui/window/ImageLoader.h"
 
 #include <QNetworkReply>
 
@@ -30,8 +29,7 @@ void HomeWindow::httpPostJson(const QUrl &url, const QByteArray &body,
 {
     QNetworkRequest request = windowRequest(url);
     request.setHeader(QNetworkRequest::ContentTypeHeader, u"application/json"_s);
-    QNetworkReply *reply =
-        WatchedRequest::post(&m_network, request, body, RateFloorWatch::defaultWindowMs);
+    QNetworkReply *reply = WatchedRequest::post(&m_network, request, body);
     connect(reply, &QNetworkReply::finished, this, [reply, done] {
         reply->deleteLater();
         const RequestOutcome outcome = WatchedRequest::outcome(reply);
