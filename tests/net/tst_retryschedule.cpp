@@ -33,23 +33,33 @@ struct Heard {
     qsizetype requests = 0;
 };
 
+// Runs a road that tells the process-wide hook until it calls the done it is given.
+Heard throughTheHook(FakeServer &server, const QString &path,
+                     const std::function<void(std::function<void()> done)> &start)
+{
+    Heard heard;
+    setRetryNoticeHook([&heard](const QString &line) { heard.lines.append(line); });
+    bool done = false;
+    start([&done] { done = true; });
+    if (!QTest::qWaitFor([&done] { return done; }, 20000))
+        qFatal("the road never ended");
+    setRetryNoticeHook({});
+    heard.requests = server.requests(path).size();
+    return heard;
+}
+
 Heard fetchRoad(FakeServer &server, const FakeReply &answer)
 {
     server.serve(u"/doc.json"_s, answer);
-    Heard heard;
-    setRetryNoticeHook([&heard](const QString &line) { heard.lines.append(line); });
     setFetchTimings({.transferTimeoutMs = attemptLimitMs,
                      .silenceNoticeMs = attemptLimitMs / 2,
                      .giveUpAfterMs = giveUpMs});
     QNetworkAccessManager manager;
-    bool done = false;
-    fetchWithRetry(&manager, server.url(u"/doc.json"_s),
-                   [&done](bool, const QByteArray &, const QString &) { done = true; });
-    if (!QTest::qWaitFor([&done] { return done; }, 20000))
-        qFatal("the fetch never ended");
-    setRetryNoticeHook({});
+    const Heard heard = throughTheHook(server, u"/doc.json"_s, [&](std::function<void()> done) {
+        fetchWithRetry(&manager, server.url(u"/doc.json"_s),
+                       [done](bool, const QByteArray &, const QString &) { done(); });
+    });
     setFetchTimings({});
-    heard.requests = server.requests(u"/doc.json"_s).size();
     return heard;
 }
 
@@ -83,24 +93,18 @@ Heard contentFileRoad(FakeServer &server, const FakeReply &answer)
 {
     server.serve(u"/mod.jar"_s, answer);
     QTemporaryDir folder;
-    Heard heard;
-    setRetryNoticeHook([&heard](const QString &line) { heard.lines.append(line); });
     QNetworkAccessManager manager;
     ContentDownload download(&manager);
     download.setSilenceLimit(attemptLimitMs);
     download.setGiveUpAfter(giveUpMs);
-    bool done = false;
-    download.start({.url = server.url(u"/mod.jar"_s),
-                    .target = folder.filePath(u"mod.jar"_s),
-                    .sha1 = u"0000000000000000000000000000000000000000"_s,
-                    .sizeCap = 4,
-                    .redirectAllowed = {}},
-                   {}, [&done](ContentDownload::Status, const QString &) { done = true; });
-    if (!QTest::qWaitFor([&done] { return done; }, 20000))
-        qFatal("the content file never ended");
-    setRetryNoticeHook({});
-    heard.requests = server.requests(u"/mod.jar"_s).size();
-    return heard;
+    return throughTheHook(server, u"/mod.jar"_s, [&](std::function<void()> done) {
+        download.start({.url = server.url(u"/mod.jar"_s),
+                        .target = folder.filePath(u"mod.jar"_s),
+                        .sha1 = u"0000000000000000000000000000000000000000"_s,
+                        .sizeCap = 4,
+                        .redirectAllowed = {}},
+                       {}, [done](ContentDownload::Status, const QString &) { done(); });
+    });
 }
 
 Heard packFileRoad(const FakeReply &answer)
