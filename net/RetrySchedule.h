@@ -59,8 +59,6 @@ public:
     void start(int firstAttempt = 1);
     // The attempt running or about to run, from 1.
     int attempt() const { return m_attempt; }
-    // The attempts the request is given as things stand.
-    int plannedAttempts() const { return m_planned; }
     // The request's host counts as down ms from now (on the host's own clock, which its
     // deliveries push back), and a failure after that ends the request; below 0: never.
     void hostDownIn(qint64 ms);
