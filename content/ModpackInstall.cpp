@@ -340,6 +340,7 @@ void ModpackInstall::onFileDone(const ModpackIndex::Job &job, ContentDownload::S
         schedule.fail(detail);
         settle(job, detail);
     }
+    m_schedules.remove(job.path);
     fetchMore();
 }
 

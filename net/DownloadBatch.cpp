@@ -534,8 +534,9 @@ void DownloadBatch::startSchedule(const Job &job)
 
 void DownloadBatch::completeJob(const Job &job)
 {
-    if (const auto schedule = m_schedules.find(job.path); schedule != m_schedules.end())
-        schedule->succeeded();
+    // (A game install holds thousands of files: their schedules go as they end.)
+    if (m_schedules.contains(job.path))
+        m_schedules.take(job.path).succeeded();
     m_delivery.noteDelivered(job.url.host());
     m_quietHosts.remove(job.url.host());
     ++m_done;
@@ -629,6 +630,7 @@ void DownloadBatch::endAttempt(const Job &job, const Failure &failure)
         giveUp(failure.hostText);
         return;
     }
+    m_schedules.remove(job.path);
     if (!m_failed) {
         m_failed = true;
         m_error = finalMessage(job, failure);
