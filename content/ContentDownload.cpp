@@ -46,32 +46,27 @@ ContentDownload::~ContentDownload()
     // A writer dropped before it finished removes its ".part" itself.
 }
 
-QString ContentDownload::retryNoticeFor(const QUrl &url, int nextAttempt, int attempts,
-                                        const RequestOutcome &failed)
-{
-    return retryNotice(tr("retrying\u2026 %1 (attempt %2/%3): %4"),
-                       url.fileName(QUrl::FullyDecoded), nextAttempt, failed.reason, attempts);
-}
-
 void ContentDownload::start(const Request &request, CommitCheck mayCommit, Done done)
 {
     m_request = request;
     m_mayCommit = std::move(mayCommit);
     m_done = std::move(done);
-    m_notices = currentRetryNoticeHook();
     if (request.sha1.isEmpty()) {
         QMetaObject::invokeMethod(
             this, [this] { finish(Status::DownloadFailed, tr("no checksum was given")); },
             Qt::QueuedConnection);
         return;
     }
-    m_sinceFirstAttempt.start();
+    m_schedule = RetrySchedule(
+        request.url.fileName(QUrl::FullyDecoded),
+        {.attempts = m_attempts, .giveUpAfterMs = m_giveUpAfterMs, .attemptMs = m_silenceLimitMs},
+        currentRetryNoticeHook(), {.manager = m_network});
+    m_schedule.start();
     startAttempt();
 }
 
 void ContentDownload::startAttempt()
 {
-    ++m_attempt;
     m_received = 0;
     m_failure.clear();
     m_hostFailure.reset();
@@ -102,7 +97,7 @@ void ContentDownload::startAttempt()
     if (m_request.redirectAllowed)
         get.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                          QNetworkRequest::UserVerifiedRedirectPolicy);
-    m_reply = WatchedRequest::get(m_network, get, m_rateFloorWindowMs);
+    m_reply = WatchedRequest::get(m_network, get);
     m_reply->setReadBufferSize(readBufferSize);
     // The body goes to disk as it comes, bounded by the request's size cap.
     WatchedRequest::capBody(m_reply, WatchedRequest::boundedByReader);
@@ -231,25 +226,22 @@ void ContentDownload::onFinished()
 
 void ContentDownload::endAttempt(const QString &failure)
 {
-    const int delay = retryDelayMs(m_attempt);
-    const bool inTime =
-        m_giveUpAfterMs <= 0
-        || m_sinceFirstAttempt.elapsed() + delay + m_silenceLimitMs <= m_giveUpAfterMs;
-    if (!m_hostFailure || m_attempt >= m_attempts || !inTime) {
+    // Only a host to blame is asked again; the file's own fault ends it at once.
+    const std::optional<int> wait = m_hostFailure ? m_schedule.retryAfter(*m_hostFailure)
+                                                  : m_schedule.retryAfter(false, failure);
+    if (!wait) {
         finish(Status::DownloadFailed, failure);
         return;
     }
-    // Fresh connections may cure a broken one, as for every fetch.
-    if (m_hostFailure->status < 400
-        && isTransientNetworkError(m_hostFailure->error, m_hostFailure->reason))
-        clearConnectionCacheIfIdle(m_network, nullptr);
-    if (m_notices)
-        m_notices(retryNoticeFor(m_request.url, m_attempt + 1, m_attempts, *m_hostFailure));
-    QTimer::singleShot(delay, Qt::PreciseTimer, this, &ContentDownload::startAttempt);
+    QTimer::singleShot(*wait, Qt::PreciseTimer, this, &ContentDownload::startAttempt);
 }
 
 void ContentDownload::finish(Status status, const QString &detail)
 {
+    if (status == Status::Saved || status == Status::Withdrawn)
+        m_schedule.succeeded();
+    else
+        m_schedule.fail(detail);
     if (Done done = std::exchange(m_done, nullptr))
         done(status, detail);
 }

@@ -1,11 +1,10 @@
 #pragma once
 
 #include "net/HttpFetch.h"
-#include "net/RateFloorWatch.h"
 #include "net/RequestOutcome.h"
 #include "net/RetryPolicy.h"
+#include "net/RetrySchedule.h"
 
-#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 #include <QUrl>
@@ -28,9 +27,9 @@ class ThreadHandoff;
 // Requests go out through the door (WatchedRequest): a transfer that receives nothing for the
 // silence limit, before or after its first byte, ends as "timed out", and one that moves less
 // than the rate floor as "too slow"; a body held back by a slow disk is no fault of the host's.
-// A transfer its host failed (RequestOutcome::retryable()) is asked again under the shared retry
-// rule, each retry told through the process-wide retry notice hook ("retrying… <file> (attempt
-// n/m): <reason>"), from a fresh part file.
+// A transfer its host failed (RequestOutcome::retryable()) is asked again under the launcher's
+// retry schedule (RetrySchedule), each retry and then the end told through the process-wide
+// retry notice hook, from a fresh part file.
 //
 // Owned by the install that starts it; GUI thread (the manager's). done runs exactly once, from
 // the event loop, unless the object is destroyed first (the transfer is then aborted and the
@@ -76,8 +75,6 @@ public:
     void start(const Request &request, CommitCheck mayCommit, Done done);
     // Before start().
     void setSilenceLimit(int milliseconds) { m_silenceLimitMs = milliseconds; }
-    // Before start().
-    void setRateFloorWindow(int milliseconds) { m_rateFloorWindowMs = milliseconds; }
     // Before start(): placement puts the file into place once mayCommit agreed, on a worker, in
     // place of the plain rename (an update first moves the file it replaces into the trash, which
     // on another disk is a copy). Its failure ends as WriteFailed with its reason.
@@ -95,9 +92,6 @@ public:
     // connection, a silent or trickling transfer, a busy or failing server); empty when the file
     // was (its size, checksum or a refused redirect) or the host refused it for good (HTTP 404).
     const std::optional<RequestOutcome> &hostFailure() const { return m_hostFailure; }
-    // The notice of a retry of url's file after failed, attempt nextAttempt of attempts.
-    static QString retryNoticeFor(const QUrl &url, int nextAttempt, int attempts,
-                                  const RequestOutcome &failed);
 
 private:
     void startAttempt();
@@ -118,12 +112,9 @@ private:
     bool m_waitingForRoom = false;
     QString m_failure; // the reader's own reason to end the transfer (size, redirect)
     std::optional<RequestOutcome> m_hostFailure;
-    int m_attempt = 0;
     int m_attempts = retryMaxAttempts;
     int m_giveUpAfterMs = 0;
-    QElapsedTimer m_sinceFirstAttempt;
-    RetryNoticeHook m_notices;
+    RetrySchedule m_schedule;
     int m_silenceLimitMs = defaultSilenceLimitMs;
-    int m_rateFloorWindowMs = RateFloorWatch::defaultWindowMs;
     std::function<void(qint64 received)> m_onData;
 };

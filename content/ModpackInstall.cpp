@@ -12,7 +12,7 @@
 #include "core/InstanceCreation.h"
 #include "game/VersionLists.h"
 #include "net/HttpFetch.h"
-#include "net/RetryPolicy.h"
+#include "net/RetrySchedule.h"
 
 #include <QDir>
 #include <QFile>
@@ -273,6 +273,13 @@ void ModpackInstall::fetchMore()
 
 void ModpackInstall::startFile(const ModpackIndex::Job &job)
 {
+    if (!m_schedules.contains(job.path)) {
+        RetrySchedule &schedule = m_schedules[job.path];
+        schedule = RetrySchedule(job.url.fileName(QUrl::FullyDecoded),
+                                 {.attemptMs = m_timings.silenceLimitMs}, currentRetryNoticeHook(),
+                                 {.manager = m_network});
+        schedule.start();
+    }
     auto flow = std::make_shared<HostDelivery::Flow>(m_delivery.begin(job.url.host()));
     m_inFlight.append(flow);
     ContentDownload *download = newDownload();
@@ -300,33 +307,41 @@ void ModpackInstall::onFileDone(const ModpackIndex::Job &job, ContentDownload::S
     if (m_givenUp)
         return;
     const QString host = job.url.host();
+    RetrySchedule &schedule = m_schedules[job.path];
     if (status == ContentDownload::Status::Saved) {
         m_delivery.noteDelivered(host);
+        schedule.succeeded();
         settle(job, {});
     } else if (hostFailure) {
         // Waiting out every file on a host that is down would keep the player for minutes.
         if (m_delivery.isDown(host)) {
+            schedule.giveUp(hostFailure->hostText());
             fail(hostFailure->hostText());
             return;
         }
-        // A busy, silent or trickling host is asked again under the launcher's one retry rule,
-        // as the game files are, and the console says so.
-        if (const int attempt = ++m_attempts[job.path]; attempt < retryMaxAttempts) {
-            if (const RetryNoticeHook notices = currentRetryNoticeHook())
-                notices(ContentDownload::retryNoticeFor(job.url, attempt + 1, retryMaxAttempts,
-                                                        *hostFailure));
+        // A busy, silent or trickling host is asked again under the launcher's one retry
+        // schedule, as the game files are, while an attempt can still end before the host
+        // counts as down.
+        schedule.hostDownIn(m_delivery.msUntilDown(host));
+        if (const std::optional<int> wait = schedule.retryAfter(*hostFailure)) {
             ++m_retrying;
-            QTimer::singleShot(retryDelayMs(attempt), Qt::PreciseTimer, this, [this, job] {
+            QTimer::singleShot(*wait, Qt::PreciseTimer, this, [this, job] {
                 --m_retrying;
                 if (!m_givenUp)
                     startFile(job);
             });
             return;
         }
+        if (schedule.outOfTime()) {
+            fail(hostFailure->hostText());
+            return;
+        }
         settle(job, detail, hostFailure->hostText());
     } else {
+        schedule.fail(detail);
         settle(job, detail);
     }
+    m_schedules.remove(job.path);
     fetchMore();
 }
 
@@ -415,7 +430,6 @@ ContentDownload *ModpackInstall::newDownload()
 {
     auto *download = new ContentDownload(m_network, this);
     download->setSilenceLimit(m_timings.silenceLimitMs);
-    download->setRateFloorWindow(m_timings.rateFloorWindowMs);
     return download;
 }
 

@@ -4,6 +4,7 @@
 #include "content/ModpackIndex.h"
 #include "core/InstanceRecord.h"
 #include "net/HostDelivery.h"
+#include "net/RetrySchedule.h"
 
 #include <QHash>
 #include <QJsonObject>
@@ -31,13 +32,14 @@ class QNetworkAccessManager;
 // Files that fail for their own reason (a checksum, a size, a missing file) are counted and each
 // logged with its reason; the instance is made even when some fail. A file its host failed
 // (no connection, a silent or trickling transfer, a server error or a busy answer) is asked
-// again under the shared retry rule (RetryPolicy.h), each retry told as the game files' are,
-// before it counts as failed; so is the pack itself. A host that is down ends the whole install
+// again under the launcher's retry schedule (RetrySchedule), on fresh connections after a broken
+// one, each retry and the end told as the game files' are, before it counts as failed; so is
+// the pack itself. A host that is down ends the whole install
 // with one message naming it and how it failed: one that fails again long after it last
-// delivered (the game downloads' rule, HostDelivery), and one
-// that delivered nothing at all while its files failed through its fault (no connection, a
-// silent transfer, a server error), however short the pack. An instance without that host's
-// files would only look installed.
+// delivered (the game downloads' rule, HostDelivery) or whose next attempt could not end before
+// then, and one that delivered nothing at all while its files failed through its fault (no
+// connection, a silent transfer, a server error), however short the pack. An instance without that
+// host's files would only look installed.
 //
 // One object per install, owned by whoever starts it; GUI thread. done runs exactly once from
 // the event loop unless the object is destroyed first.
@@ -62,9 +64,6 @@ public:
         // A pause in a file's data this long ends its flow; data that has come this long
         // without such a pause is flowing, which counts as delivery.
         int quietSpellMs = 5000;
-        // A file moving less fails as "too slow", like a silent one; such a trickle is no
-        // delivery either.
-        int rateFloorWindowMs = RateFloorWatch::defaultWindowMs;
     };
 
     // Pack files in flight at once.
@@ -122,9 +121,9 @@ private:
         QString reason;
         QString hostFault; // no connection, a silent transfer, a server error: see onFileDone
     };
-    QHash<QString, Failure> m_failures; // a failed job's path -> why
-    QHash<QString, int> m_attempts;     // a job's path -> its attempts that failed so far
-    int m_retrying = 0;                 // files waiting to be asked again
+    QHash<QString, Failure> m_failures;        // a failed job's path -> why
+    QHash<QString, RetrySchedule> m_schedules; // a job's path -> its attempts
+    int m_retrying = 0;                        // files waiting to be asked again
     HostDelivery m_delivery;
     QList<std::shared_ptr<HostDelivery::Flow>> m_inFlight; // one per file being fetched
 };

@@ -1,7 +1,6 @@
 #include "content/ModrinthService.h"
 
 #include "core/BuiltinSettings.h"
-#include "net/RateFloorWatch.h"
 #include "net/RetryPolicy.h"
 #include "net/WatchedRequest.h"
 
@@ -200,9 +199,8 @@ void ModrinthService::post(const QString &path, const QJsonObject &body, ObjectD
 {
     QNetworkRequest request = launcherRequest(apiUrl(path), transferTimeoutMs, true);
     request.setHeader(QNetworkRequest::ContentTypeHeader, u"application/json"_s);
-    QNetworkReply *reply =
-        WatchedRequest::post(m_network, request, QJsonDocument(body).toJson(QJsonDocument::Compact),
-                             RateFloorWatch::defaultWindowMs);
+    QNetworkReply *reply = WatchedRequest::post(m_network, request,
+                                                QJsonDocument(body).toJson(QJsonDocument::Compact));
     WatchedRequest::capBody(reply, answerMaxBytes);
     connect(reply, &QNetworkReply::finished, this, [reply, done = std::move(done)] {
         reply->deleteLater();

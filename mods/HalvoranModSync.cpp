@@ -146,38 +146,39 @@ void HalvoranModSync::check()
         [this](bool) {
             if (!report(u"Checking for Halvoran Client updates..."_s))
                 return;
-            m_manifestAttempt = 0;
-            m_fileAttempt = 0;
+            m_manifestSchedule = newSchedule(u"mods manifest"_s, manifestTransferTimeoutMs);
+            m_jarSchedule = {};
             requestManifest();
         });
 }
 
 void HalvoranModSync::requestManifest()
 {
-    ++m_manifestAttempt;
     QNetworkRequest manifestRequest = request(manifestUrl(), manifestTransferTimeoutMs);
     manifestRequest.setAttribute(QNetworkRequest::CacheLoadControlAttribute,
                                  QNetworkRequest::AlwaysNetwork);
     manifestRequest.setRawHeader("Cache-Control", "no-cache");
-    QNetworkReply *reply =
-        WatchedRequest::get(m_network, manifestRequest, m_timings.rateFloorWindowMs);
+    QNetworkReply *reply = WatchedRequest::get(m_network, manifestRequest);
     WatchedRequest::capBody(reply, remoteManifestMaxBytes);
     m_reply = reply;
     connect(reply, &QNetworkReply::finished, this, [this, reply] { onManifest(reply); });
 }
 
-bool HalvoranModSync::scheduleRetry(int attempt, const QString &name, const QString &reason,
-                                    QNetworkReply *reply, std::function<void()> action)
+RetrySchedule HalvoranModSync::newSchedule(const QString &subject, int attemptMs)
 {
-    if (attempt >= retryMaxAttempts)
+    RetrySchedule schedule(subject, {.attemptMs = attemptMs},
+                           [this](const QString &line) { Q_EMIT notice(line); },
+                           {.manager = m_network, .transient = &m_transient});
+    schedule.start();
+    return schedule;
+}
+
+bool HalvoranModSync::retryLater(std::optional<int> wait, std::function<void()> action)
+{
+    if (!wait)
         return false;
-    if (reply)
-        noteTransientFailure(m_transient, m_network, reply);
-    const int delay = retryDelayMs(attempt);
     const quint64 run = m_run;
-    if (!report(retryNotice(u"retrying\u2026 %1 (attempt %2/%3): %4"_s, name, attempt + 1, reason)))
-        return true;
-    QTimer::singleShot(delay, Qt::PreciseTimer, this, [this, run, action = std::move(action)] {
+    QTimer::singleShot(*wait, Qt::PreciseTimer, this, [this, run, action = std::move(action)] {
         if (running() && m_run == run)
             action();
     });
@@ -190,18 +191,19 @@ void HalvoranModSync::onManifest(QNetworkReply *reply)
     const RequestOutcome outcome = WatchedRequest::outcome(reply);
     // A manifest past its limit is a wrong one, not one out of reach.
     if (outcome.kind == RequestOutcome::Kind::TooLarge) {
+        m_manifestSchedule.fail(outcome.reason);
         finish(false, false, outcome.hostText());
         return;
     }
     if (!outcome.succeeded() || (outcome.status != 0 && outcome.status != 200)) {
-        if (outcome.retryable()
-            && scheduleRetry(m_manifestAttempt, u"mods manifest"_s, outcome.reason, reply,
-                             [this] { requestManifest(); }))
+        if (retryLater(m_manifestSchedule.retryAfter(outcome, reply),
+                       [this] { requestManifest(); }))
             return;
         // An unreachable manifest leaves the sets as they are, without a word.
         finish(true, false, QString());
         return;
     }
+    m_manifestSchedule.succeeded();
     if (!isTrustedUrl(reply->url())) {
         finish(false, false, QString());
         return;

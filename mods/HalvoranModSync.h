@@ -4,9 +4,9 @@
 #include "mods/ModsManifest.h"
 #include "mods/RemoteModsManifest.h"
 #include "net/HostDelivery.h"
-#include "net/RateFloorWatch.h"
 #include "net/RequestOutcome.h"
 #include "net/RetryPolicy.h"
+#include "net/RetrySchedule.h"
 #include "net/ThreadHandoff.h"
 
 #include <QByteArray>
@@ -60,9 +60,6 @@ public:
         // A host that fails again after delivering nothing this long ends the check, naming it:
         // with the time-out and the retry waits, within two minutes of its going silent.
         int hostGiveUpMs = 60000;
-        // A request moving less fails as "too slow" and is retried; such a trickle is no
-        // delivery either.
-        int rateFloorWindowMs = RateFloorWatch::defaultWindowMs;
     };
 
     // network is the window's manager and is not owned (null: checks do nothing); dataDir is
@@ -102,6 +99,9 @@ public:
 
 Q_SIGNALS:
     void progress(const QString &line);
+    // A line for the console about one request of the check: each retry, and after any, how
+    // the request ended.
+    void notice(const QString &line);
     void finished(bool ok, bool changed, const QString &summary);
 
 private:
@@ -135,8 +135,10 @@ private:
     void onManifest(QNetworkReply *reply);
     void onLocalSet(const ModsManifest &server, const QByteArray &body, const LocalSet &local);
     void planNewSet(const ModsManifest &server, const QByteArray &body, const QString &localDir);
-    bool scheduleRetry(int attempt, const QString &name, const QString &reason,
-                       QNetworkReply *reply, std::function<void()> action);
+    // A schedule for one request of the check, told on notice().
+    RetrySchedule newSchedule(const QString &subject, int attemptMs);
+    // Runs action after wait, unless the check ended meanwhile; false without a wait.
+    bool retryLater(std::optional<int> wait, std::function<void()> action);
     // Removes the staging folder on the pool, then ends the check.
     void finish(bool ok, bool changed, const QString &summary);
     void announceEnd(bool ok, bool changed, const QString &summary);
@@ -169,8 +171,8 @@ private:
     bool m_manifestIsLocal = false;
     Job m_job;
     QPointer<QNetworkReply> m_reply;
-    int m_manifestAttempt = 0;
-    int m_fileAttempt = 0;
+    RetrySchedule m_manifestSchedule;
+    RetrySchedule m_jarSchedule; // of the jar being downloaded; not started between jars
     TransientState m_transient;
 
     quint64 m_run = 0; // numbers the checks, so a late timer of an ended one stays silent

@@ -7,7 +7,6 @@
 #include "mods/RemoteModsManifest.h"
 #include "net/FileHash.h"
 #include "net/PartFileWriter.h"
-#include "net/RetryPolicy.h"
 #include "net/WatchedRequest.h"
 #include "platform/Platform.h"
 
@@ -92,7 +91,7 @@ void HalvoranModSync::onJarSource(const ModsManifest::Mod &mod, const QString &t
     if (!report(u"%1 already on this computer."_s.arg(mod.file)))
         return;
     m_job.queue.removeFirst();
-    m_fileAttempt = 0;
+    m_jarSchedule = {};
     fetchNext();
 }
 
@@ -111,10 +110,11 @@ void HalvoranModSync::startDownload(const ModsManifest::Mod &mod, const QString 
     m_download->writer = writer;
     if (!report(u"Downloading %1%2..."_s.arg(mod.file, sizeText(mod.size))))
         return;
-    ++m_fileAttempt;
+    if (m_jarSchedule.attempt() == 0)
+        m_jarSchedule = newSchedule(mod.file, m_timings.jarTransferTimeoutMs);
     const QUrl url(mod.url, QUrl::TolerantMode);
-    QNetworkReply *reply = WatchedRequest::get(
-        m_network, request(url, m_timings.jarTransferTimeoutMs), m_timings.rateFloorWindowMs);
+    QNetworkReply *reply =
+        WatchedRequest::get(m_network, request(url, m_timings.jarTransferTimeoutMs));
     reply->setReadBufferSize(replyReadBufferSize);
     // The jar goes to disk as it comes, bounded by the jar size limit.
     WatchedRequest::capBody(reply, WatchedRequest::boundedByReader);
@@ -207,8 +207,10 @@ void HalvoranModSync::judgeDownload(const Download &download, bool written, cons
     const bool sizeDiffers = mod.size > 0 && mod.size != download.received;
     const bool digestDiffers = !sameHexDigest(digest, mod.sha256);
     const bool retryableFailure = requestFailed && outcome.retryable();
+    const bool hostToBlame = retryableFailure && download.cutOff.isEmpty();
     // Retrying a host that has long stopped answering would keep the player for minutes.
-    if (retryableFailure && download.cutOff.isEmpty() && m_hosts.isDown(download.flow.host)) {
+    if (hostToBlame && m_hosts.isDown(download.flow.host)) {
+        m_jarSchedule.giveUp(outcome.hostText());
         fail(outcome.hostText());
         return;
     }
@@ -217,10 +219,17 @@ void HalvoranModSync::judgeDownload(const Download &download, bool written, cons
         const QString reason = !requestFailed              ? u"checksum mismatch"_s
                                : download.cutOff.isEmpty() ? outcome.reason
                                                            : download.cutOff;
+        // A host to blame gets the attempts that can end before it counts as down.
+        m_jarSchedule.hostDownIn(hostToBlame ? m_hosts.msUntilDown(download.flow.host) : -1);
+        const std::optional<int> wait = hostToBlame ? m_jarSchedule.retryAfter(outcome, reply)
+                                                    : m_jarSchedule.retryAfter(retryable, reason);
         // The retry removes the part file before its own attempt.
-        if (retryable
-            && scheduleRetry(m_fileAttempt, mod.file, reason, reply, [this] { fetchNext(); }))
+        if (retryLater(wait, [this] { fetchNext(); }))
             return;
+        if (m_jarSchedule.outOfTime()) {
+            fail(outcome.hostText());
+            return;
+        }
     }
 
     // A cut made here is told by why it was made; a failure of the host names the host.
@@ -252,8 +261,9 @@ void HalvoranModSync::onJarPlaced(const ModsManifest::Mod &mod, bool moved)
         return;
     }
     m_hosts.noteDelivered(QUrl(mod.url, QUrl::TolerantMode).host());
+    m_jarSchedule.succeeded();
+    m_jarSchedule = {};
     m_job.queue.removeFirst();
-    m_fileAttempt = 0;
     fetchNext();
 }
 

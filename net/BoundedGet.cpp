@@ -64,7 +64,7 @@ void boundedGet(QNetworkAccessManager *manager, QNetworkRequest request,
                 const BoundedGetLimits &limits, QObject *context, BoundedGetCallback done)
 {
     request.setTransferTimeout(limits.timeoutMs);
-    QNetworkReply *reply = WatchedRequest::get(manager, request, limits.rateFloorWindowMs);
+    QNetworkReply *reply = WatchedRequest::get(manager, request);
     reply->setReadBufferSize(readAheadBytes);
     // The body is taken as it comes and counted here, where a first part may be kept.
     WatchedRequest::capBody(reply, WatchedRequest::boundedByReader);

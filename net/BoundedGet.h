@@ -1,7 +1,5 @@
 #pragma once
 
-#include "net/RateFloorWatch.h"
-
 #include <QByteArray>
 #include <QString>
 #include <QUrl>
@@ -32,7 +30,6 @@ struct BoundedGetLimits {
     qint64 maxBytes = 2 * 1024 * 1024;
     int timeoutMs = 20000;
     PastTheCap pastTheCap = PastTheCap::Fail;
-    int rateFloorWindowMs = RateFloorWatch::defaultWindowMs;
 };
 
 using BoundedGetCallback =

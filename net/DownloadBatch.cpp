@@ -7,6 +7,7 @@
 #include "net/HttpFetch.h"
 #include "net/NetworkAccess.h"
 #include "net/PartFileWriter.h"
+#include "net/RetrySchedule.h"
 #include "net/ThreadHandoff.h"
 #include "net/WatchedRequest.h"
 #include "platform/Platform.h"
@@ -120,6 +121,7 @@ struct DownloadBatch::Failure {
     Kind kind;
     QString detail;
     bool retryable = false;
+    QString hostText = {}; // a network failure's, naming its host; else empty
 
     static QString writeDetail(const QString &target, const QString &reason)
     {
@@ -296,7 +298,8 @@ void DownloadBatch::onTargetChecked(const Job &job, const std::shared_ptr<PartFi
 
 void DownloadBatch::startJob(Job job, const std::shared_ptr<PartFileWriter> &writer)
 {
-    ++job.attempt;
+    if (++job.attempt == 1)
+        startSchedule(job);
     if (!writer->isOpen()) {
         // Nothing could be stored, so no request goes out.
         endAttempt(job, {Failure::Kind::PartNotOpened,
@@ -320,7 +323,7 @@ void DownloadBatch::startJob(Job job, const std::shared_ptr<PartFileWriter> &wri
         transfer->wholeBodyReserved = job.size;
         m_wholeBodyReserved += job.size;
     }
-    transfer->reply = WatchedRequest::get(transfer->manager, request, m_timings.rateFloorWindowMs);
+    transfer->reply = WatchedRequest::get(transfer->manager, request);
     transfer->reply->setReadBufferSize(replyReadBufferSize);
     // The body goes to disk as it comes, bounded by its size or limit (exceedsLimit).
     WatchedRequest::capBody(transfer->reply, WatchedRequest::boundedByReader);
@@ -448,7 +451,8 @@ void DownloadBatch::onJobFinished(const std::shared_ptr<Transfer> &transfer)
                           job.size >= 0 && !job.mismatchIsFinal};
     } else if (!outcome.succeeded() && !transfer->writer->hasFailed()) {
         // (An abort for a failed write is reported as that, not as a network failure.)
-        failure = Failure{Failure::Kind::Network, outcome.reason, outcome.retryable()};
+        failure = Failure{Failure::Kind::Network, outcome.reason, outcome.retryable(),
+                          outcome.hostText()};
         if (failure->retryable)
             noteHostFailure(*transfer, outcome);
     }
@@ -519,8 +523,22 @@ DownloadBatch::placeDownload(const Job &job, const QString &partPath,
     return failure;
 }
 
+void DownloadBatch::startSchedule(const Job &job)
+{
+    QString fileName = QFileInfo(job.path).fileName();
+    if (fileName.isEmpty())
+        fileName = job.url.fileName();
+    RetrySchedule &schedule = m_schedules[job.path];
+    schedule = RetrySchedule(fileName, {.attemptMs = m_timings.transferTimeoutMs},
+                             [this](const QString &line) { Q_EMIT notice(line); });
+    schedule.start();
+}
+
 void DownloadBatch::completeJob(const Job &job)
 {
+    // (A game install holds thousands of files: their schedules go as they end.)
+    if (m_schedules.contains(job.path))
+        m_schedules.take(job.path).succeeded();
     m_delivery.noteDelivered(job.url.host());
     m_quietHosts.remove(job.url.host());
     ++m_done;
@@ -552,7 +570,12 @@ void DownloadBatch::watchSilence()
     for (auto it = allQuiet.cbegin(); it != allQuiet.cend(); ++it) {
         if (it.value() && !m_quietHosts.contains(it.key())) {
             m_quietHosts.insert(it.key());
-            Q_EMIT notice(Downloader::tr("waiting for %1\u2026").arg(it.key()));
+            Q_EMIT notice(RetrySchedule::waitingText(it.key()));
+            // Each of them will say how it ended.
+            for (const std::shared_ptr<Transfer> &transfer : std::as_const(m_transfers)) {
+                if (transfer->job.url.host() == it.key())
+                    m_schedules[transfer->job.path].noteHeard();
+            }
         }
     }
 }
@@ -561,8 +584,11 @@ void DownloadBatch::watchSilence()
 // retries of every file on it would keep the player for many minutes.
 void DownloadBatch::noteHostFailure(const Transfer &failed, const RequestOutcome &outcome)
 {
-    if (m_delivery.isDown(failed.flow.host))
+    // (What the batch aborts on giving up is no failure of its host.)
+    if (!m_givenUp && m_delivery.isDown(failed.flow.host)) {
+        m_schedules[failed.job.path].giveUp(outcome.hostText());
         giveUp(outcome.hostText());
+    }
 }
 
 // Ends the batch with message: nothing more starts, and what is in flight is aborted (its
@@ -587,34 +613,30 @@ void DownloadBatch::endAttempt(const Job &job, const Failure &failure)
 {
     if (m_givenUp)
         return;
-    if (failure.retryable && retryOrFail(job, failure.text()))
+    RetrySchedule &schedule = m_schedules[job.path];
+    // A host to blame gets the attempts that can end before it counts as down; a wrong body
+    // gets them all.
+    schedule.hostDownIn(failure.hostText.isEmpty() ? -1 : m_delivery.msUntilDown(job.url.host()));
+    if (const std::optional<int> wait = schedule.retryAfter(failure.retryable, failure.text())) {
+        ++m_pendingRetries;
+        QTimer::singleShot(*wait, Qt::PreciseTimer, this, [this, job] {
+            if (m_givenUp)
+                return; // the count went with the batch
+            --m_pendingRetries;
+            m_queue.enqueue(job);
+            pump();
+        });
         return;
+    }
+    if (schedule.outOfTime()) {
+        giveUp(failure.hostText);
+        return;
+    }
+    m_schedules.remove(job.path);
     if (!m_failed) {
         m_failed = true;
         m_error = finalMessage(job, failure);
     }
-}
-
-bool DownloadBatch::retryOrFail(const Job &job, const QString &error)
-{
-    if (job.attempt >= retryMaxAttempts)
-        return false;
-    const int wait = retryDelayMs(job.attempt);
-    QString fileName = QFileInfo(job.path).fileName();
-    if (fileName.isEmpty())
-        fileName = job.url.fileName();
-    Q_EMIT notice(
-        retryNotice(Downloader::tr("retrying\u2026 %1 (attempt %2/%3): %4"), fileName,
-                    job.attempt + 1, error));
-    ++m_pendingRetries;
-    QTimer::singleShot(wait, Qt::PreciseTimer, this, [this, job] {
-        if (m_givenUp)
-            return; // the count went with the batch
-        --m_pendingRetries;
-        m_queue.enqueue(job);
-        pump();
-    });
-    return true;
 }
 
 QString DownloadBatch::finalMessage(const Job &job, const Failure &failure) const

@@ -5,6 +5,7 @@
 #include "net/PartFileWriter.h"
 #include "net/RequestOutcome.h"
 #include "net/RetryPolicy.h"
+#include "net/RetrySchedule.h"
 
 #include <QCryptographicHash>
 #include <QList>
@@ -87,8 +88,8 @@ private:
     void watchSilence();
     void noteHostFailure(const Transfer &failed, const RequestOutcome &outcome);
     void giveUp(const QString &message);
+    void startSchedule(const Job &job);
     void endAttempt(const Job &job, const Failure &failure);
-    bool retryOrFail(const Job &job, const QString &error);
     QString finalMessage(const Job &job, const Failure &failure) const;
 
     ManagerSetup m_managerSetup;
@@ -107,6 +108,7 @@ private:
     bool m_started = false;
     bool m_finishedEmitted = false;
     TransientState m_transient;
+    QHash<QString, RetrySchedule> m_schedules; // a job's path -> its attempts
     qint64 m_bytes = 0;
     bool m_failed = false;
     QString m_error;

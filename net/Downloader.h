@@ -1,7 +1,5 @@
 #pragma once
 
-#include "net/RateFloorWatch.h"
-
 #include <QObject>
 #include <QString>
 #include <QThread>
@@ -14,8 +12,8 @@ class QNetworkAccessManager;
 // fetched again; a fetched one goes to a part file beside its path (PartFiles), is hashed as it
 // streams in, and replaces the target in one atomic step only after its size and hash have been
 // checked. A body that grows past its size (or its job's limit) is cut off while it streams.
-// Failures are retried under the shared retry rule; the batch goes on after a final failure
-// and reports the first one when everything is over.
+// Failures are retried under the launcher's retry schedule (RetrySchedule); the batch goes on
+// after a final failure and reports the first one when everything is over.
 //
 // The object lives on the GUI thread and only relays: the batch runs on a thread of its own
 // (DownloadBatch), so that reading, hashing and writing the bodies never hold up the event loop.
@@ -63,10 +61,6 @@ public:
         // A transfer whose data comes stamps its part file at least this often: another
         // launcher's start removes part files untouched for a minute (PartFiles).
         int partRefreshMs = 20000;
-        // An attempt that receives data but moves too little over this window (LinkMeter's
-        // rule) fails as "too slow" and is retried like a time-out; such a trickle is no
-        // delivery either.
-        int rateFloorWindowMs = RateFloorWatch::defaultWindowMs;
     };
 
     explicit Downloader(QNetworkAccessManager *manager, QObject *parent = nullptr);
@@ -92,7 +86,8 @@ Q_SIGNALS:
     // Exactly once per batch; error is the first final failure's message, or the one of a host
     // that kept failing (which ends the batch at once), empty when ok.
     void finished(bool ok, QString error);
-    // One line per scheduled retry, and one per quiet spell of a host ("waiting for <host>…").
+    // One line per scheduled retry, one per quiet spell of a host ("waiting for <host>…"), and
+    // for each file either told of, how it ended (RetrySchedule).
     void notice(QString line);
 
 private:

@@ -71,3 +71,11 @@ bool HostDelivery::isDown(const QString &host) const
     const auto lastDelivery = m_lastDelivery.constFind(host);
     return lastDelivery != m_lastDelivery.cend() && m_clock.elapsed() - *lastDelivery >= m_giveUpMs;
 }
+
+qint64 HostDelivery::msUntilDown(const QString &host) const
+{
+    const auto lastDelivery = m_lastDelivery.constFind(host);
+    if (lastDelivery == m_lastDelivery.cend())
+        return m_giveUpMs;
+    return std::max<qint64>(0, *lastDelivery + m_giveUpMs - m_clock.elapsed());
+}

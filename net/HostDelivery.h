@@ -59,6 +59,8 @@ public:
 
     // After a transfer from host failed through the host's fault: true when the host is down.
     bool isDown(const QString &host) const;
+    // How long host may still go without delivering before a failure finds it down.
+    qint64 msUntilDown(const QString &host) const;
 
 private:
     QElapsedTimer m_clock;

@@ -2,10 +2,10 @@
 
 #include "core/BuiltinSettings.h"
 #include "net/RetryPolicy.h"
+#include "net/RetrySchedule.h"
 #include "net/WatchedRequest.h"
 
 #include <QDeadlineTimer>
-#include <QElapsedTimer>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -42,7 +42,7 @@ struct Fetch {
     QNetworkRequest::RedirectPolicy redirects = QNetworkRequest::NoLessSafeRedirectPolicy;
     FetchOptions options;
     FetchTimings timings;
-    QElapsedTimer sinceFirstAttempt;
+    RetrySchedule schedule;
     QDeadlineTimer giveUpAt; // no attempt goes on past it, however it is fed
 };
 
@@ -55,15 +55,19 @@ std::shared_ptr<Fetch> newFetch(QNetworkAccessManager *manager, const QUrl &url,
     fetch->callback = std::move(callback);
     fetch->hook = std::move(hook);
     fetch->timings = fetchTimings();
-    fetch->sinceFirstAttempt.start();
-    fetch->giveUpAt = QDeadlineTimer(fetch->timings.giveUpAfterMs, Qt::PreciseTimer);
     return fetch;
 }
 
-void notify(const Fetch &fetch, const QString &notice)
+// Its attempts, with the fetch's own count and limits.
+void startSchedule(Fetch &fetch, int firstAttempt = 1)
 {
-    if (fetch.hook)
-        fetch.hook(notice);
+    fetch.schedule = RetrySchedule(fetch.url.fileName(QUrl::FullyDecoded),
+                                   {.attempts = fetch.options.attempts,
+                                    .giveUpAfterMs = fetch.timings.giveUpAfterMs,
+                                    .attemptMs = fetch.timings.transferTimeoutMs},
+                                   fetch.hook, {.manager = fetch.manager});
+    fetch.schedule.start(firstAttempt);
+    fetch.giveUpAt = QDeadlineTimer(fetch.timings.giveUpAfterMs, Qt::PreciseTimer);
 }
 
 // Tells the hook once per quiet spell which host the attempt waits for.
@@ -72,16 +76,15 @@ void watchSilence(const std::shared_ptr<Fetch> &fetch, QNetworkReply *reply)
     auto *silence = new QTimer(reply);
     silence->setSingleShot(true);
     silence->setInterval(fetch->timings.silenceNoticeMs);
-    QObject::connect(silence, &QTimer::timeout, reply, [fetch] {
-        notify(*fetch, u"waiting for %1\u2026"_s.arg(fetch->url.host()));
-    });
-    QObject::connect(reply, &QNetworkReply::downloadProgress, silence,
-                     qOverload<>(&QTimer::start));
+    QObject::connect(silence, &QTimer::timeout, reply,
+                     [fetch] { fetch->schedule.noteWaiting(fetch->url.host()); });
+    QObject::connect(reply, &QNetworkReply::downloadProgress, silence, qOverload<>(&QTimer::start));
     silence->start();
 }
 
-void attempt(const std::shared_ptr<Fetch> &fetch, int attemptNumber)
+void attempt(const std::shared_ptr<Fetch> &fetch)
 {
+    const int attemptNumber = fetch->schedule.attempt();
     QNetworkRequest request;
     if (fetch->options.request) {
         request = fetch->options.request(fetch->url);
@@ -92,38 +95,27 @@ void attempt(const std::shared_ptr<Fetch> &fetch, int attemptNumber)
                                   attemptNumber < firstAttemptWithoutHttp2);
         request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, fetch->redirects);
     }
-    QNetworkReply *reply =
-        WatchedRequest::get(fetch->manager, request, fetch->timings.rateFloorWindowMs);
+    QNetworkReply *reply = WatchedRequest::get(fetch->manager, request);
     WatchedRequest::capBody(reply, fetch->options.maxBytes);
     WatchedRequest::endBy(reply, fetch->giveUpAt);
     watchSilence(fetch, reply);
-    QObject::connect(reply, &QNetworkReply::finished, reply, [fetch, reply, attemptNumber] {
+    QObject::connect(reply, &QNetworkReply::finished, reply, [fetch, reply] {
         reply->deleteLater();
         const RequestOutcome outcome = WatchedRequest::outcome(reply);
         if (outcome.succeeded()) {
+            fetch->schedule.succeeded();
             fetch->callback(outcome, reply->readAll());
             return;
         }
-        const int delay = retryDelayMs(attemptNumber);
-        // An attempt that could not end within the fetch's time is not started: a hung server
-        // must not keep the player waiting attempt after attempt.
-        const bool inTime = fetch->sinceFirstAttempt.elapsed() + delay
-                                + fetch->timings.transferTimeoutMs
-                            <= fetch->timings.giveUpAfterMs;
-        if (attemptNumber >= fetch->options.attempts || !outcome.retryable() || !inTime) {
+        const std::optional<int> wait = fetch->schedule.retryAfter(outcome, reply);
+        if (!wait) {
             fetch->callback(outcome,
                             fetch->options.bodyOnFailure ? reply->readAll() : QByteArray());
             return;
         }
-        if (outcome.status < 400 && isTransientNetworkError(outcome.error, outcome.reason))
-            clearConnectionCacheIfIdle(fetch->manager, reply);
-        notify(*fetch, retryNotice(u"retrying\u2026 %1 (attempt %2/%3): %4"_s,
-                                   fetch->url.fileName(QUrl::FullyDecoded), attemptNumber + 1,
-                                   outcome.reason, fetch->options.attempts));
         if (fetch->options.retrying)
             fetch->options.retrying(outcome);
-        QTimer::singleShot(delay, Qt::PreciseTimer, fetch->manager,
-                           [fetch, attemptNumber] { attempt(fetch, attemptNumber + 1); });
+        QTimer::singleShot(*wait, Qt::PreciseTimer, fetch->manager, [fetch] { attempt(fetch); });
     });
 }
 
@@ -183,7 +175,8 @@ void fetchWithRetry(QNetworkAccessManager *manager, const QUrl &url, FetchCallba
     const std::shared_ptr<Fetch> fetch =
         newFetch(manager, url, std::move(callback), retryNoticeHook());
     fetch->redirects = redirects;
-    attempt(fetch, 1);
+    startSchedule(*fetch);
+    attempt(fetch);
 }
 
 void fetchAttempt(QNetworkAccessManager *manager, const QUrl &url, FetchCallback callback,
@@ -192,5 +185,6 @@ void fetchAttempt(QNetworkAccessManager *manager, const QUrl &url, FetchCallback
     const std::shared_ptr<Fetch> fetch =
         newFetch(manager, url, std::move(callback), std::move(hook));
     fetch->options = options;
-    attempt(fetch, attemptNumber);
+    startSchedule(*fetch, attemptNumber);
+    attempt(fetch);
 }

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "net/RateFloorWatch.h"
 #include "net/RequestOutcome.h"
 #include "net/RetryPolicy.h"
+#include "net/RetrySchedule.h"
 #include "net/WatchedRequest.h"
 
 #include <QByteArray>
@@ -24,7 +24,7 @@ class QNetworkAccessManager;
 // FetchOptions::bodyOnFailure). Dropped without a call only when the manager is destroyed while
 // a retry waits.
 using FetchCallback = std::function<void(const RequestOutcome &outcome, const QByteArray &body)>;
-using RetryNoticeHook = std::function<void(const QString &notice)>;
+using RetryNoticeHook = RetrySchedule::Notices;
 
 // A failed fetch as a short text for a caller that passes it on after its own words
 // ("Fabric profile: <text>"): "HTTP <status>" for an answer that refused or was busy; any other
@@ -38,8 +38,9 @@ QString userAgent();
 // from https to http, aborted after transferTimeoutMs without data moving.
 QNetworkRequest launcherRequest(const QUrl &url, int transferTimeoutMs, bool allowHttp2);
 
-// Replaces the process-wide hook that receives retry notices and the "waiting for <host>"
-// notice of an attempt that receives nothing for a while; an empty function removes it.
+// Replaces the process-wide hook that receives the console's lines of the fetches
+// (RetrySchedule): retry notices, the "waiting for <host>" notice of an attempt that receives
+// nothing for a while, and after either how the fetch ended; an empty function removes it.
 // Fetches already started keep the hook they were started with.
 void setRetryNoticeHook(RetryNoticeHook hook);
 // The process-wide hook as it stands, for a road that retries on its own (a content file) and
@@ -52,9 +53,6 @@ struct FetchTimings {
     int silenceNoticeMs = 5000;    // quiet after which the hook hears which host is waited for
     // No attempt starts that could end later than this, and none that started goes on past it.
     int giveUpAfterMs = 120000;
-    // An attempt moving less than the rate floor over this long fails as "too slow", and is
-    // retried.
-    int rateFloorWindowMs = RateFloorWatch::defaultWindowMs;
 };
 
 // Replaces the process-wide limits; fetches already started keep theirs.

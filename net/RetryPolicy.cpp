@@ -108,9 +108,3 @@ int retryDelayMs(int failedAttempt)
     const int base = retryBaseDelayMs(failedAttempt);
     return base + retryJitterMs(base);
 }
-
-QString retryNotice(const QString &pattern, const QString &fileName, int nextAttempt,
-                    const QString &error, int attempts)
-{
-    return pattern.arg(fileName, QString::number(nextAttempt), QString::number(attempts), error);
-}

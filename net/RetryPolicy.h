@@ -51,8 +51,3 @@ bool clearConnectionCacheIfIdle(QNetworkAccessManager *manager, const QNetworkRe
 int retryDelayMs(int failedAttempt);
 int retryBaseDelayMs(int failedAttempt);
 int retryJitterMs(int baseDelayMs);
-
-// Fills the retry notice pattern ("... %1 (attempt %2/%3): %4") in one step, so that a
-// %-sequence inside the error text stays as it is; attempts is the number in all.
-QString retryNotice(const QString &pattern, const QString &fileName, int nextAttempt,
-                    const QString &error, int attempts = retryMaxAttempts);

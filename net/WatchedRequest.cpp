@@ -1,6 +1,7 @@
 #include "net/WatchedRequest.h"
 
 #include "net/RateFloorWatch.h"
+#include "net/RateFloorWindow.h"
 #include "net/RetryPolicy.h"
 
 #include <QNetworkAccessManager>
@@ -45,21 +46,20 @@ QNetworkReply *WatchedRequest::watch(QNetworkReply *reply, int silenceMs, int ra
     return reply;
 }
 
-QNetworkReply *WatchedRequest::get(QNetworkAccessManager *manager, QNetworkRequest request,
-                                   int rateFloorWindowMs)
+QNetworkReply *WatchedRequest::get(QNetworkAccessManager *manager, QNetworkRequest request)
 {
     const int silenceMs = request.transferTimeout();
     // The door keeps the time-out itself: the network layer's would end the reply unnamed.
     request.setTransferTimeout(0);
-    return watch(manager->get(request), silenceMs, rateFloorWindowMs);
+    return watch(manager->get(request), silenceMs, RateFloorWindow::ms());
 }
 
 QNetworkReply *WatchedRequest::post(QNetworkAccessManager *manager, QNetworkRequest request,
-                                    const QByteArray &body, int rateFloorWindowMs)
+                                    const QByteArray &body)
 {
     const int silenceMs = request.transferTimeout();
     request.setTransferTimeout(0);
-    return watch(manager->post(request, body), silenceMs, rateFloorWindowMs);
+    return watch(manager->post(request, body), silenceMs, RateFloorWindow::ms());
 }
 
 WatchedRequest *WatchedRequest::of(const QNetworkReply *reply)

@@ -41,12 +41,11 @@ public:
     // to disk under its own size).
     static constexpr qint64 boundedByReader = -1;
 
-    // Sends request; its transfer time-out is the silence limit (0: none). rateFloorWindowMs is
-    // the rate floor's window (RateFloorWatch::defaultWindowMs for players).
-    static QNetworkReply *get(QNetworkAccessManager *manager, QNetworkRequest request,
-                              int rateFloorWindowMs);
+    // Sends request; its transfer time-out is the silence limit (0: none), and the rate floor
+    // judges it over the launcher's one window (RateFloorWindow).
+    static QNetworkReply *get(QNetworkAccessManager *manager, QNetworkRequest request);
     static QNetworkReply *post(QNetworkAccessManager *manager, QNetworkRequest request,
-                               const QByteArray &body, int rateFloorWindowMs);
+                               const QByteArray &body);
 
     // How a finished reply sent through the door ended. A reply its own reader aborted (its own
     // size limit, a refused redirect) is told by that reader: here it reads as cut off.

@@ -86,11 +86,9 @@ void DiscordLink::sendSigned(const QString &method, const QString &path, const Q
         request.setHeader(QNetworkRequest::ContentTypeHeader, u"application/json"_s);
     // Without a bound a silent service, or one that trickles, would keep `busy` set for good.
     request.setTransferTimeout(int(m_timings.requestTimeout.count()));
-    const int floorWindowMs = int(m_timings.rateFloorWindow.count());
 
-    QNetworkReply *reply = post
-                               ? WatchedRequest::post(m_manager, request, parts.body, floorWindowMs)
-                               : WatchedRequest::get(m_manager, request, floorWindowMs);
+    QNetworkReply *reply = post ? WatchedRequest::post(m_manager, request, parts.body)
+                                : WatchedRequest::get(m_manager, request);
     connect(reply, &QNetworkReply::finished, this, [reply, done = std::move(done)] {
         reply->deleteLater();
         const int httpStatus = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();

@@ -128,8 +128,7 @@ void DiscordLink::joinMojangSession(const QString &accessToken, const QString &s
     const QByteArray body = compactJson({{"accessToken"_L1, accessToken},
                                          {"selectedProfile"_L1, selectedProfile},
                                          {"serverId"_L1, serverId}});
-    QNetworkReply *reply =
-        WatchedRequest::post(m_manager, request, body, int(m_timings.rateFloorWindow.count()));
+    QNetworkReply *reply = WatchedRequest::post(m_manager, request, body);
     connect(reply, &QNetworkReply::finished, this, [reply, done = std::move(done)] {
         reply->deleteLater();
         const RequestOutcome outcome = WatchedRequest::outcome(reply);

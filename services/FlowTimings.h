@@ -1,7 +1,5 @@
 #pragma once
 
-#include "net/RateFloorWatch.h"
-
 #include <chrono>
 
 // The timers of a browser flow (open the browser, wait on a loopback listener, then talk to web
@@ -13,7 +11,5 @@ struct FlowTimings {
     std::chrono::milliseconds closeAfterSuccess{std::chrono::seconds(10)}; // late reloads answered
     std::chrono::milliseconds closeAfterFailure{std::chrono::seconds(3)};
     std::chrono::milliseconds requestTimeout{std::chrono::seconds(25)}; // each web request
-    // A web request moving less than the rate floor over this long is ended as too slow.
-    std::chrono::milliseconds rateFloorWindow{RateFloorWatch::defaultWindowMs};
     std::chrono::milliseconds statusPoll{std::chrono::seconds(2)}; // while the browser step runs
 };

@@ -66,12 +66,12 @@ QNetworkRequest HalvoranWallet::makeRequest(const QString &path, bool authorised
 // A store that trickles would hold the request, and what waits on it, for good.
 QNetworkReply *HalvoranWallet::get(const QNetworkRequest &request) const
 {
-    return WatchedRequest::get(m_manager, request, int(m_timing.rateFloorWindow.count()));
+    return WatchedRequest::get(m_manager, request);
 }
 
 QNetworkReply *HalvoranWallet::post(const QNetworkRequest &request, const QByteArray &body) const
 {
-    return WatchedRequest::post(m_manager, request, body, int(m_timing.rateFloorWindow.count()));
+    return WatchedRequest::post(m_manager, request, body);
 }
 
 void HalvoranWallet::setConn(Conn c)

@@ -201,8 +201,7 @@ void MicrosoftAuth::postForm(const QUrl &url, const QUrlQuery &form, ReplyCallba
 {
     QNetworkRequest request = chainRequest(url);
     request.setHeader(QNetworkRequest::ContentTypeHeader, u"application/x-www-form-urlencoded"_s);
-    onJsonReply(WatchedRequest::post(m_manager, request, formBody(form), rateFloorWindowMs()), true,
-                std::move(done));
+    onJsonReply(WatchedRequest::post(m_manager, request, formBody(form)), true, std::move(done));
 }
 
 void MicrosoftAuth::postJson(const QUrl &url, const QByteArray &body, const QStringList &headers,
@@ -212,8 +211,7 @@ void MicrosoftAuth::postJson(const QUrl &url, const QByteArray &body, const QStr
     request.setHeader(QNetworkRequest::ContentTypeHeader, u"application/json"_s);
     for (qsizetype i = 0; i + 1 < headers.size(); i += 2)
         request.setRawHeader(headers[i].toUtf8(), headers[i + 1].toUtf8());
-    onJsonReply(WatchedRequest::post(m_manager, request, body, rateFloorWindowMs()), false,
-                std::move(done));
+    onJsonReply(WatchedRequest::post(m_manager, request, body), false, std::move(done));
 }
 
 void MicrosoftAuth::onJsonReply(QNetworkReply *reply, bool descriptionAsError, ReplyCallback done)
@@ -233,11 +231,6 @@ void MicrosoftAuth::onJsonReply(QNetworkReply *reply, bool descriptionAsError, R
                      descriptionAsError && description.isString() ? description.toString()
                                                                   : replyErrorText(reply));
             });
-}
-
-int MicrosoftAuth::rateFloorWindowMs() const
-{
-    return int(m_timings.rateFloorWindow.count());
 }
 
 QString MicrosoftAuth::replyErrorText(const QNetworkReply *reply)

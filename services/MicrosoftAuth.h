@@ -81,9 +81,6 @@ private:
 
     QNetworkRequest chainRequest(const QUrl &url) const;
     void onJsonReply(QNetworkReply *reply, bool descriptionAsError, ReplyCallback done);
-    // The rate floor of the chain's requests: a host that trickles would hold the sign-in, and
-    // the window's lock, for good.
-    int rateFloorWindowMs() const;
     // How a failed request of the chain is told: an answer by the reply's error string, a host
     // that was slow, silent, out of reach or broke off by a plain text naming it.
     static QString replyErrorText(const QNetworkReply *reply);

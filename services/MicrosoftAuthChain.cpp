@@ -193,7 +193,7 @@ void MicrosoftAuth::fetchProfile(const Account &account, SignInCallback done)
 {
     QNetworkRequest request = chainRequest(roleUrl(Role::MinecraftProfile));
     request.setRawHeader("Authorization", "Bearer " + account.accessToken.toUtf8());
-    QNetworkReply *reply = WatchedRequest::get(m_manager, request, rateFloorWindowMs());
+    QNetworkReply *reply = WatchedRequest::get(m_manager, request);
     connect(reply, &QNetworkReply::finished, this, [reply, account, done = std::move(done)] {
         reply->deleteLater();
         if (reply->error() != QNetworkReply::NoError) {

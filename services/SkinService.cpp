@@ -6,7 +6,6 @@
 #include "core/PlayerUuid.h"
 #include "net/BoundedGet.h"
 #include "net/HttpFetch.h"
-#include "net/RateFloorWatch.h"
 #include "net/WatchedRequest.h"
 #include "platform/Platform.h"
 #include "services/PictureDecoding.h"
@@ -107,7 +106,7 @@ void SkinService::fetchForAccount(const QString &uuid, const QString &accessToke
         launcherRequest(QUrl(BuiltinSettings::address(BuiltinSettings::Role::MinecraftProfile)),
                         profileTimeoutMs, true);
     request.setRawHeader("Authorization", "Bearer " + accessToken.toUtf8());
-    QNetworkReply *reply = WatchedRequest::get(m_manager, request, RateFloorWatch::defaultWindowMs);
+    QNetworkReply *reply = WatchedRequest::get(m_manager, request);
     connect(reply, &QNetworkReply::finished, this,
             [this, reply, uuid, done = std::move(done)] { onProfileReply(reply, uuid, done); });
 }

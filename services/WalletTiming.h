@@ -1,7 +1,5 @@
 #pragma once
 
-#include "net/RateFloorWatch.h"
-
 #include <chrono>
 
 // Every timer of the web-account wallet. Players always get the defaults; only tests build a
@@ -9,9 +7,6 @@
 // back-off takes milliseconds instead of minutes.
 struct WalletTiming {
     std::chrono::milliseconds requestTimeout{std::chrono::seconds(20)};
-    // A request (not the stream, nor a poll the store holds open) moving less than the rate
-    // floor over this long is ended as too slow.
-    std::chrono::milliseconds rateFloorWindow{RateFloorWatch::defaultWindowMs};
     // The store may hold a poll open until something happens.
     std::chrono::milliseconds signInPollTimeout{std::chrono::seconds(35)};
     // The wait after each sign-in poll answered without a token, whatever the answer; the

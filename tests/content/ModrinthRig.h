@@ -6,6 +6,7 @@
 #include "content/ModrinthService.h"
 #include "net/HttpFetch.h"
 #include "net/NetworkAccess.h"
+#include "net/RateFloorWindow.h"
 
 #include <QCryptographicHash>
 #include <QTcpServer>
@@ -33,6 +34,7 @@ struct ModrinthRig {
     {
         setRetryNoticeHook({});
         setFetchTimings({});
+        RateFloorWindow::reset();
     }
     Q_DISABLE_COPY_MOVE(ModrinthRig)
 

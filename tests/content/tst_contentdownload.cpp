@@ -1,6 +1,7 @@
 #include "FakeServer.h"
 #include "InstanceFixtures.h"
 #include "PinnedPartFileName.h"
+#include "ShortRateFloorWindow.h"
 #include "TestEnvironment.h"
 #include "content/ContentDownload.h"
 #include "net/NetworkAccess.h"
@@ -31,7 +32,7 @@ struct DownloadRig {
     QString folder = environment.path(u"mods"_s);
     QString target = folder + u"/x.jar"_s;
     static constexpr int silenceLimitMs = 400;
-    static constexpr int rateFloorWindowMs = 1000;
+    ShortRateFloorWindow floorWindow{1000};
     std::optional<ContentDownload::Status> status;
     QString detail;
     std::optional<RequestOutcome> hostFailure;
@@ -49,7 +50,6 @@ struct DownloadRig {
     {
         ContentDownload download(&network);
         download.setSilenceLimit(silenceLimitMs);
-        download.setRateFloorWindow(rateFloorWindowMs);
         // One attempt: each failure shows as it is (the roads' tests retry).
         download.setAttempts(1);
         request.target = target;

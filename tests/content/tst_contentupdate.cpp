@@ -205,7 +205,7 @@ private Q_SLOTS:
     }
 
     // Catches an update failed by one dropped connection: the file is asked again under the
-    // shared retry rule, the console hears of it once, and the update lands.
+    // shared retry rule, the console hears of it once and of its end, and the update lands.
     void droppedDownloadIsAskedAgain()
     {
         UpdateRig rig;
@@ -216,10 +216,11 @@ private Q_SLOTS:
         QCOMPARE(*rig.result, std::pair(true, u"Updated to sodium-0.6.0.jar"_s));
         QCOMPARE(readAll(rig.game + u"/mods/sodium-0.6.0.jar"_s), rig.newBytes);
         QCOMPARE(rig.server.requests(rig.cdnPath()).size(), 2);
-        QCOMPARE(rig.notices.size(), 1);
+        QCOMPARE(rig.notices.size(), 2);
         QVERIFY2(
             rig.notices.first().startsWith(u"retrying\u2026 sodium-0.6.0.jar (attempt 2/5): "_s),
             qPrintable(rig.notices.first()));
+        QCOMPARE(rig.notices.last(), u"sodium-0.6.0.jar succeeded after 2 attempts"_s);
     }
 
     // The game can start while the update downloads: it is asked again once the whole body is

@@ -1,8 +1,9 @@
 #include "InstanceFixtures.h"
 #include "LogCapture.h"
-#include "ModrinthRig.h"
 #include "PackArchive.h"
+#include "PackRig.h"
 #include "SharedLink.h"
+#include "ShortRateFloorWindow.h"
 #include "ZipBuilder.h"
 #include "content/ModpackInstall.h"
 #include "content/PackOverrides.h"
@@ -39,114 +40,6 @@ void onSmallStack(const std::function<void()> &body)
     thread->start();
     thread->wait();
 }
-
-struct PackRig : ModrinthRig {
-    QStringList progress;
-    QList<std::pair<QString, QString>> icons;
-    struct Result {
-        bool created = false;
-        QString message;
-        Instances::Info instance;
-    };
-    std::optional<Result> result;
-
-    PackRig()
-    {
-        Paths::setDataDir(environment.dataDir());
-        serveLoaders(u"1.21.11"_s, {u"0.19.5"_s, u"0.16.9"_s});
-        serveLoaders(u"9.9.9"_s, {});
-    }
-
-    // The Fabric loaders the fake knows for a game version; none: a version Fabric lacks.
-    void serveLoaders(const QString &gameVersion, const QStringList &loaders)
-    {
-        QJsonArray list;
-        for (const QString &loader : loaders)
-            list.append(QJsonObject{{u"loader"_s, QJsonObject{{u"version"_s, loader},
-                                                             {u"stable"_s, true}}}});
-        server.serve(FabricProfile::loaderListUrl(gameVersion).path(),
-                     FakeReply::ok(QJsonDocument(list).toJson()));
-    }
-
-    std::unique_ptr<ModpackInstall> makeInstall(const ModpackInstall::Timings &timings = {})
-    {
-        auto install = std::make_unique<ModpackInstall>(
-            &network, ModpackInstall::Host{.progress = [this](const QString &line, int, int) {
-                                               progress.append(line);
-                                           },
-                                           .saveIcon = [this](const QString &url,
-                                                              const QString &path) {
-                                               icons.append({url, path});
-                                           }});
-        install->setTimings(timings);
-        return install;
-    }
-
-    void start(ModpackInstall &install, const QJsonObject &version, const QJsonObject &withHit)
-    {
-        result.reset();
-        install.start(withHit, version, [this](bool created, const QString &message,
-                                               const Instances::Info &instance) {
-            result = Result{created, message, instance};
-        });
-    }
-
-    static QJsonObject hit(const QString &title = u"Generated"_s)
-    {
-        return {{u"_type"_s, u"modpack"_s},
-                {u"project_id"_s, u"PACK1"_s},
-                {u"slug"_s, u"generated-pack"_s},
-                {u"title"_s, title},
-                {u"icon_url"_s, u"http://127.0.0.1:1/icon.png"_s}};
-    }
-
-    QJsonObject packVersion(const QByteArray &pack, const QString &fileName = u"pack.mrpack"_s)
-    {
-        return modrinth.addModpackVersion(u"PACK1"_s, u"v1"_s, fileName, pack);
-    }
-
-    QString packHost(const QString &host, const QString &path, const QByteArray &bytes)
-    {
-        return modrinth.servePackHostFile(host, path, bytes);
-    }
-
-    Result install(const QJsonObject &version, const QJsonObject &withHit = hit(),
-                   const ModpackInstall::Timings &timings = {})
-    {
-        const std::unique_ptr<ModpackInstall> install = makeInstall(timings);
-        start(*install, version, withHit);
-        if (!QTest::qWaitFor([this] { return result.has_value(); }, 30000))
-            qFatal("the pack install never ended");
-        return *result;
-    }
-
-    QStringList workFolders() const
-    {
-        return QDir(Instances::instancesDir()).entryList({u".mrpack-*"_s},
-                                                         QDir::Dirs | QDir::Hidden);
-    }
-
-    QStringList partFiles() const
-    {
-        return InstanceFixtures::filesBelow(Instances::instancesDir()).filter(u".part"_s);
-    }
-
-    qsizetype packHostRequests() const
-    {
-        qsizetype count = 0;
-        for (const FakeRequest &request : server.requests())
-            count += request.path.startsWith("/pack-hosts/"_L1) ? 1 : 0;
-        return count;
-    }
-
-    static QJsonObject withDependencies(const QString &game, const QString &loader)
-    {
-        QJsonObject index = PackArchive::fabricIndex();
-        index.insert(u"dependencies"_s,
-                     QJsonObject{{u"minecraft"_s, game}, {u"fabric-loader"_s, loader}});
-        return index;
-    }
-};
 
 } // namespace
 
@@ -651,8 +544,45 @@ private Q_SLOTS:
                  u"mods/busy.jar"_s);
     }
 
+    // Catches a pack file asked again over a kept connection after a broken one, where every
+    // other road starts afresh: the retry goes out on a connection never used before.
+    void brokenConnectionIsFollowedByAFreshOne()
+    {
+        PackRig rig;
+        const QByteArray first = "first jar", second = "second jar";
+        const QString firstPath = rig.packHost(u"github.com"_s, u"first.jar"_s, first);
+        const QString secondPath = u"/pack-hosts/github.com/second.jar"_s;
+        // Broken once the first file is in and its connection idle.
+        rig.server.script(secondPath, {FakeReply::ok(second).withDelay(600).truncatedAt(2)});
+        rig.server.serve(secondPath, FakeReply::ok(second));
+        const QJsonArray files{
+            PackArchive::fileEntry(u"mods/first.jar"_s, {firstPath}, PackRig::sha1Of(first)),
+            PackArchive::fileEntry(u"mods/second.jar"_s, {rig.server.url(secondPath).toString()},
+                                   PackRig::sha1Of(second))};
+        const PackRig::Result result = rig.install(
+            rig.packVersion(PackArchive().index(PackArchive::fabricIndex(files)).build()),
+            PackRig::hit(), {.silenceLimitMs = 5000});
+        QCOMPARE(result.message, u"Created Generated"_s);
+        const QList<FakeRequest> requests = rig.server.requests();
+        qsizetype retry = -1;
+        int usedBefore = 0;
+        int asked = 0;
+        for (qsizetype i = 0; i < requests.size() && retry < 0; ++i) {
+            if (requests[i].path == secondPath && ++asked == 2)
+                retry = i;
+            else
+                usedBefore = std::max(usedBefore, requests[i].connection);
+        }
+        QVERIFY(retry > 0);
+        QVERIFY2(
+            requests[retry].connection > usedBefore,
+            qPrintable(u"retry on connection %1, %2 used before"_s.arg(requests[retry].connection)
+                           .arg(usedBefore)));
+    }
+
     // Catches retries that say nothing, where the game files' retries tell the console: the
-    // pack and each of its files that is asked again gives one "retrying…" notice, and lands.
+    // pack and each of its files that is asked again gives one "retrying…" notice, and lands,
+    // which the console hears too.
     void retriesAreTold_data()
     {
         QTest::addColumn<bool>("packItself"); // else one of its files
@@ -679,8 +609,10 @@ private Q_SLOTS:
             rig.install(version, PackRig::hit(), {.silenceLimitMs = 2000});
         QCOMPARE(result.message, u"Created Generated"_s);
         QCOMPARE(rig.server.requests(failing).size(), 2);
-        QCOMPARE(rig.notices, QStringList{u"retrying\u2026 %1 (attempt 2/5): HTTP 503"_s.arg(
-                                  QUrl(failing).fileName())});
+        const QString fileName = QUrl(failing).fileName();
+        QCOMPARE(rig.notices,
+                 (QStringList{u"retrying\u2026 %1 (attempt 2/5): HTTP 503"_s.arg(fileName),
+                              u"%1 succeeded after 2 attempts"_s.arg(fileName)}));
     }
 
     // A large file that keeps coming for longer than the host's give-up time and then breaks
@@ -751,9 +683,9 @@ private Q_SLOTS:
                                                 PackRig::sha1Of(jar)));
             placed.append(u"mods/"_s + name);
         }
+        const ShortRateFloorWindow window(1500);
         const PackRig::Result result = rig.install(
-            rig.packVersion(PackArchive().index(PackArchive::fabricIndex(files)).build()),
-            PackRig::hit(), {.rateFloorWindowMs = 1500});
+            rig.packVersion(PackArchive().index(PackArchive::fabricIndex(files)).build()));
         QCOMPARE(result.message, u"Created Generated"_s);
         QCOMPARE(rig.packHostRequests(), qsizetype(ModpackInstall::parallelFiles));
         QStringList landed = InstanceFixtures::filesBelow(result.instance.gameDir);

@@ -302,10 +302,9 @@ private Q_SLOTS:
             // Short limits, so that a silent or trickling list ends within seconds.
             // A trickling attempt is judged by the floor well within the silence limit, so that
             // no attempt the rule lets start runs into the give-up time.
-            setFetchTimings({.transferTimeoutMs = 1500,
-                             .silenceNoticeMs = 5000,
-                             .giveUpAfterMs = 3000,
-                             .rateFloorWindowMs = 500});
+            RateFloorWindow::set(500);
+            setFetchTimings(
+                {.transferTimeoutMs = 1500, .silenceNoticeMs = 5000, .giveUpAfterMs = 3000});
             const QHash<QString, FakeReply> answers{
                 {u"listBusy"_s, FakeReply::withStatus(503)},
                 {u"listTooSlow"_s, FakeReply::paced(QByteArray(5000, '['), 1, 50)},
@@ -339,7 +338,7 @@ private Q_SLOTS:
     }
 
     // Catches an install failed by one dropped connection: the file is asked again under the
-    // shared retry rule, the console hears of it once, and the file lands whole.
+    // shared retry rule, the console hears of it once and of its end, and the file lands whole.
     void droppedFileIsAskedAgain_data()
     {
         QTest::addColumn<FakeReply>("first");
@@ -360,9 +359,10 @@ private Q_SLOTS:
                  std::pair(End::Installed, u"Installed Sodium into Survival"_s));
         QCOMPARE(InstanceFixtures::fileContent(rig.target.gameDir + u"/mods/sodium-b.jar"_s),
                  bytes);
-        QCOMPARE(rig.notices.size(), 1);
+        QCOMPARE(rig.notices.size(), 2);
         QVERIFY2(rig.notices.first().startsWith(u"retrying\u2026 sodium-b.jar (attempt 2/5): "_s),
                  qPrintable(rig.notices.first()));
+        QCOMPARE(rig.notices.last(), u"sodium-b.jar succeeded after 2 attempts"_s);
         QCOMPARE(InstanceFixtures::entryNames(rig.target.gameDir + u"/mods"_s),
                  QStringList{u"sodium-b.jar"_s});
     }

@@ -219,7 +219,8 @@ private Q_SLOTS:
         m_runtime->noticeSink = [&notices](const QString &line) { notices.append(line); };
         const std::shared_ptr<Completion> outcome = ensure(u"c"_s);
         QVERIFY2(outcome->ok, qPrintable(outcome->error));
-        QCOMPARE(notices, QStringList{u"retrying\u2026 java (attempt 2/5): HTTP 503"_s});
+        QCOMPARE(notices, (QStringList{u"retrying\u2026 java (attempt 2/5): HTTP 503"_s,
+                                       u"java succeeded after 2 attempts"_s}));
     }
 
     void failures_data()

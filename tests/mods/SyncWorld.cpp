@@ -43,11 +43,12 @@ void SyncWorld::replaceSync()
     lines.clear();
     endsOutOfStep.clear();
     m_lineSinceEnd = false;
-    QObject::connect(sync.get(), &HalvoranModSync::progress, sync.get(),
-                     [this](const QString &line) {
-                         lines.append(line);
-                         m_lineSinceEnd = true;
-                     });
+    for (const auto signal : {&HalvoranModSync::progress, &HalvoranModSync::notice}) {
+        QObject::connect(sync.get(), signal, sync.get(), [this](const QString &line) {
+            lines.append(line);
+            m_lineSinceEnd = true;
+        });
+    }
     QObject::connect(sync.get(), &HalvoranModSync::finished, sync.get(),
                      [this](bool, bool, const QString &summary) {
                          if (!std::exchange(m_lineSinceEnd, false) || lines.isEmpty()

@@ -1,5 +1,6 @@
 #include "JsonEdit.h"
 #include "ModWorld.h"
+#include "ShortRateFloorWindow.h"
 #include "SyncWorld.h"
 #include "mods/HalvoranModSync.h"
 #include "mods/ModPrepResult.h"
@@ -361,6 +362,9 @@ private slots:
         QStringList expected{u"Checking for Halvoran Client updates..."_s};
         for (int attempt = 2; attempt <= requests; ++attempt)
             expected.append(retryLine(u"mods manifest"_s, attempt, u"HTTP 503"_s));
+        if (requests > 1)
+            expected.append(
+                u"gave up on mods manifest after %1 attempts: HTTP 503"_s.arg(requests));
         expected.append(QString());
         QCOMPARE(world.lines, expected);
         QCOMPARE(world.server.requests(SyncWorld::manifestPath()).size(), requests);
@@ -372,7 +376,7 @@ private slots:
     void tricklingManifestEndsWithinItsAttempts()
     {
         SyncWorld world;
-        world.sync->setTimings({.rateFloorWindowMs = floorWindowMs});
+        const ShortRateFloorWindow window(floorWindowMs);
         world.server.serve(SyncWorld::manifestPath(), trickleOf(world.servedManifest()));
 
         QVERIFY(world.runCheck(trickleCheckMs));
@@ -381,6 +385,8 @@ private slots:
         for (int attempt = 2; attempt <= 5; ++attempt)
             expected.append(
                 retryLine(u"mods manifest"_s, attempt, RateFloorWatch::tooSlowText(floorWindowMs)));
+        expected.append(u"gave up on mods manifest after 5 attempts: "_s
+                        + RateFloorWatch::tooSlowText(floorWindowMs));
         expected.append(QString());
         QCOMPARE(world.lines, expected);
         QCOMPARE(world.server.requests(SyncWorld::manifestPath()).size(), 5);
@@ -528,8 +534,8 @@ private slots:
         world.serveNewerReleaseWith(extraJar, bytes);
         world.server.serve(SyncWorld::jarPath(extraJar), trickleOf(bytes));
         // The host is never given up here: the attempts alone end the trickle.
-        world.sync->setTimings(
-            {.hostGiveUpMs = trickleCheckMs * 10, .rateFloorWindowMs = floorWindowMs});
+        world.sync->setTimings({.hostGiveUpMs = trickleCheckMs * 10});
+        const ShortRateFloorWindow window(floorWindowMs);
 
         QVERIFY(world.runCheck(trickleCheckMs));
         const QString tooSlow = RateFloorWatch::tooSlowText(floorWindowMs);

@@ -2,6 +2,7 @@
 // first bytes, as the caller chose; a stalled or refused answer fails with a reason and keeps
 // nothing; a dead receiver is never called.
 #include "FakeServer.h"
+#include "ShortRateFloorWindow.h"
 #include "net/BoundedGet.h"
 
 #include <QNetworkAccessManager>
@@ -116,15 +117,12 @@ private Q_SLOTS:
         QFETCH(QByteArray, body);
         QFETCH(QString, error);
         m_server->serve(u"/picture.png"_s, reply);
+        const ShortRateFloorWindow window(1000);
 
         QObject receiver;
         Outcome outcome;
         boundedGet(&m_manager, m_server->url(u"/picture.png"_s),
-                   {.maxBytes = cap,
-                    .timeoutMs = 1500,
-                    .pastTheCap = pastTheCap,
-                    .rateFloorWindowMs = 1000},
-                   &receiver,
+                   {.maxBytes = cap, .timeoutMs = 1500, .pastTheCap = pastTheCap}, &receiver,
                    [&outcome](bool success, const QByteArray &received, const QString &reason) {
                        ++outcome.calls;
                        outcome.ok = success;

@@ -4,6 +4,7 @@
 #include "InstanceFixtures.h"
 #include "PinnedPartFileName.h"
 #include "SharedLink.h"
+#include "ShortRateFloorWindow.h"
 #include "TestEnvironment.h"
 #include "net/Downloader.h"
 #include "net/HttpFetch.h"
@@ -109,6 +110,12 @@ struct Batch {
         return lines;
     }
 
+    // The retries among them, without the line that tells how the file ended.
+    QStringList retriesAbout(const QString &fileName) const
+    {
+        return noticesAbout(fileName).filter(QRegularExpression(u"^retrying"_s));
+    }
+
     QNetworkAccessManager manager;
     std::unique_ptr<Downloader> downloader;
     int parallel;
@@ -188,7 +195,8 @@ private Q_SLOTS:
                  (QStringList{u"retrying\u2026 wrong.bin (attempt 2/5): checksum mismatch"_s,
                               u"retrying\u2026 wrong.bin (attempt 3/5): checksum mismatch"_s,
                               u"retrying\u2026 wrong.bin (attempt 4/5): checksum mismatch"_s,
-                              u"retrying\u2026 wrong.bin (attempt 5/5): checksum mismatch"_s}));
+                              u"retrying\u2026 wrong.bin (attempt 5/5): checksum mismatch"_s,
+                              u"gave up on wrong.bin after 5 attempts: checksum mismatch"_s}));
         QCOMPARE(batch.noticesAbout(u"cut.bin"_s).size(), 1);
         QCOMPARE(batch.noticesAbout(u"chunked.bin"_s).size(), 1);
         for (const FakeRequest &request : m_server->requests())
@@ -353,7 +361,7 @@ private Q_SLOTS:
         QVERIFY2(batch.ok(), qPrintable(batch.error()));
         for (int i = 0; i < files; ++i) {
             QCOMPARE(m_server->requests(u"/broken/%1"_s.arg(i)).size(), 2);
-            QCOMPARE(batch.noticesAbout(QString::number(i)).size(), 1);
+            QCOMPARE(batch.retriesAbout(QString::number(i)).size(), 1);
         }
     }
 
@@ -395,7 +403,8 @@ private Q_SLOTS:
         const int attempts = fetchFails ? 1 : 2;
         for (int i = 0; i < 3; ++i)
             QCOMPARE(m_server->requests(u"/file/%1"_s.arg(i)).size(), attempts);
-        QCOMPARE(batch.notices.size(), fetchFails ? 0 : 3);
+        // Each broken file: its retry, and that it succeeded after it.
+        QCOMPARE(batch.notices.size(), fetchFails ? 0 : 6);
         // The stall this guards against waits out the 20 s transfer time-out.
         QVERIFY2(clock.elapsed() < 10000, qPrintable(QString::number(clock.elapsed())));
         if (!fetchFails) {
@@ -673,11 +682,9 @@ private Q_SLOTS:
         QFETCH(int, requests);
         m_server->serve(u"/paced/"_s, answer);
         Batch batch(files);
-        batch.downloader->setTimings({.transferTimeoutMs = 5000,
-                                      .silenceNoticeMs = 300,
-                                      .hostGiveUpMs = hostGiveUpMs,
-                                      .partRefreshMs = 20000,
-                                      .rateFloorWindowMs = 1000});
+        const ShortRateFloorWindow window(1000);
+        batch.downloader->setTimings(
+            {.transferTimeoutMs = 5000, .silenceNoticeMs = 300, .hostGiveUpMs = hostGiveUpMs});
         Downloader::Job job;
         for (int i = 0; i < files; ++i) {
             job.url = m_server->url(u"/paced/%1.jar"_s.arg(i));
@@ -689,7 +696,7 @@ private Q_SLOTS:
         QVERIFY(batch.run(90000));
         QCOMPARE(batch.error(), QString(error).replace(u"{url}"_s, job.url.toString()));
         QCOMPARE(m_server->requests().size(), requests * files);
-        const QStringList retries = batch.noticesAbout(job.url.fileName());
+        const QStringList retries = batch.retriesAbout(job.url.fileName());
         QCOMPARE(retries.size(), requests - 1);
         for (const QString &line : retries)
             QVERIFY2(line.endsWith(u": too slow (under 1 KiB/s for 1 s)"_s), qPrintable(line));
@@ -723,11 +730,9 @@ private Q_SLOTS:
         client.shareLink(&link);
         for (FakeServer *server : {m_server.get(), &assets})
             server->shareLink(&link, othersWeight);
-        const Downloader::Timings timings{.transferTimeoutMs = 10000,
-                                          .silenceNoticeMs = 5000,
-                                          .hostGiveUpMs = 60000,
-                                          .partRefreshMs = 20000,
-                                          .rateFloorWindowMs = 1500};
+        const ShortRateFloorWindow window(1500);
+        const Downloader::Timings timings{
+            .transferTimeoutMs = 10000, .silenceNoticeMs = 5000, .hostGiveUpMs = 60000};
         // The installer's parallelism. About 25 connections share the link, so the jar gets
         // some 650 bytes a second of it while the others run: under the floor.
         Batch libraries(8), objects(16);
@@ -795,11 +800,9 @@ private Q_SLOTS:
         constexpr int windowMs = 1500;
         FakeServer slowHost;
         QVERIFY(slowHost.listen(QHostAddress(u"127.0.0.2"_s)));
-        const Downloader::Timings timings{.transferTimeoutMs = 10000,
-                                          .silenceNoticeMs = 1000,
-                                          .hostGiveUpMs = 3000,
-                                          .partRefreshMs = 20000,
-                                          .rateFloorWindowMs = windowMs};
+        const ShortRateFloorWindow window(windowMs);
+        const Downloader::Timings timings{
+            .transferTimeoutMs = 10000, .silenceNoticeMs = 1000, .hostGiveUpMs = 3000};
         QElapsedTimer clock;
         qint64 firstCutMs = -1;
         Batch others(3), trickle(sameBatch ? 4 : 1);
@@ -852,7 +855,7 @@ private Q_SLOTS:
             others.downloader->start(others.parallel);
         QVERIFY(trickle.run(60000));
         QCOMPARE(trickle.error(), u"127.0.0.2 is too slow (under 1 KiB/s for 1.5 s)"_s);
-        for (const QString &line : trickle.noticesAbout(u"slow.jar"_s))
+        for (const QString &line : trickle.retriesAbout(u"slow.jar"_s))
             QVERIFY2(line.endsWith(u": too slow (under 1 KiB/s for 1.5 s)"_s), qPrintable(line));
         // Two windows, and a second for a loaded machine.
         QVERIFY2(firstCutMs <= 2 * windowMs + 1000, qPrintable(u"cut at %1 ms"_s.arg(firstCutMs)));

@@ -1,6 +1,7 @@
 // The GET under every small document the launcher needs: it must retry what may pass, give up
 // on what will not, call back exactly once, and say who is asking.
 #include "FakeServer.h"
+#include "ShortRateFloorWindow.h"
 #include "core/BuiltinSettings.h"
 #include "net/HttpFetch.h"
 
@@ -87,10 +88,14 @@ private Q_SLOTS:
                                       << QByteArray() << u"HTTP 403"_s << 1 << QStringList();
         QTest::newRow("429 then 200")
             << QList{FakeReply::withStatus(429), FakeReply::ok(doc)} << true << doc << QString()
-            << 2 << QStringList{u"retrying\u2026 doc.json (attempt 2/5): HTTP 429"_s};
+            << 2
+            << QStringList{u"retrying\u2026 doc.json (attempt 2/5): HTTP 429"_s,
+                           u"doc.json succeeded after 2 attempts"_s};
         QTest::newRow("body cut short, then whole")
             << QList{FakeReply::ok(doc).truncatedAt(3), FakeReply::ok(doc)} << true << doc
-            << QString() << 2 << QStringList{u"retrying\u2026 doc.json (attempt 2/5): "_s};
+            << QString() << 2
+            << QStringList{u"retrying\u2026 doc.json (attempt 2/5): "_s,
+                           u"doc.json succeeded after 2 attempts"_s};
         QTest::newRow("redirect is followed")
             << QList{FakeReply::redirect(u"/moved.json"_s)} << true << QByteArray("moved")
             << QString() << 2 << QStringList();
@@ -179,7 +184,8 @@ private Q_SLOTS:
         QVERIFY(!result.ok);
         QCOMPARE(m_server->requests().size(), 2);
         QCOMPARE(retries, QList<int>{503});
-        QCOMPARE(notices, QStringList{u"retrying\u2026 search (attempt 2/2): HTTP 503"_s});
+        QCOMPARE(notices, (QStringList{u"retrying\u2026 search (attempt 2/2): HTTP 503"_s,
+                                       u"gave up on search after 2 attempts: HTTP 503"_s}));
     }
 
     // The real schedule: four waits of 500, 1000, 2000 and 4000 ms, each stretched by up to half.
@@ -201,11 +207,11 @@ private Q_SLOTS:
             QVERIFY2(wait >= bases[i] && wait <= bases[i] * 3 / 2 + 1000,
                      qPrintable(u"wait %1: %2 ms"_s.arg(i + 1).arg(wait)));
         }
-        QCOMPARE(m_notices,
-                 (QStringList{u"retrying\u2026 1.21.json (attempt 2/5): HTTP 503"_s,
-                              u"retrying\u2026 1.21.json (attempt 3/5): HTTP 503"_s,
-                              u"retrying\u2026 1.21.json (attempt 4/5): HTTP 503"_s,
-                              u"retrying\u2026 1.21.json (attempt 5/5): HTTP 503"_s}));
+        QCOMPARE(m_notices, (QStringList{u"retrying\u2026 1.21.json (attempt 2/5): HTTP 503"_s,
+                                         u"retrying\u2026 1.21.json (attempt 3/5): HTTP 503"_s,
+                                         u"retrying\u2026 1.21.json (attempt 4/5): HTTP 503"_s,
+                                         u"retrying\u2026 1.21.json (attempt 5/5): HTTP 503"_s,
+                                         u"gave up on 1.21.json after 5 attempts: HTTP 503"_s}));
     }
 
     // Catches a hung server keeping the player waiting attempt after attempt with nothing
@@ -226,7 +232,9 @@ private Q_SLOTS:
         // 400 ms, a wait of 500-750 ms, 400 ms: a third would end past 2.5 s.
         QCOMPARE(m_server->requests().size(), 2);
         QVERIFY(m_notices.contains(u"waiting for 127.0.0.1\u2026"_s));
-        QVERIFY(m_notices.contains(u"retrying\u2026 manifest.json (attempt 2/5): timed out"_s));
+        // Only two attempts fit, and the console hears so; the waiting is not its last word.
+        QVERIFY(m_notices.contains(u"retrying\u2026 manifest.json (attempt 2/2): timed out"_s));
+        QCOMPARE(m_notices.last(), u"gave up on manifest.json after 2 attempts: timed out"_s);
     }
 
     // Catches an attempt that outlives the fetch's time because it keeps receiving: an answer
@@ -235,10 +243,8 @@ private Q_SLOTS:
     {
         // Neither the silence limit nor the floor's window can end an attempt before the
         // give-up time, nor let another one start.
-        setFetchTimings({.transferTimeoutMs = 2500,
-                         .silenceNoticeMs = 5000,
-                         .giveUpAfterMs = 3000,
-                         .rateFloorWindowMs = 3000});
+        const ShortRateFloorWindow window(3000);
+        setFetchTimings({.transferTimeoutMs = 2500, .silenceNoticeMs = 5000, .giveUpAfterMs = 3000});
         m_server->serve(u"/versions.json"_s, FakeReply::endless(1024, 100));
         QNetworkAccessManager manager;
         QElapsedTimer clock;
@@ -302,10 +308,9 @@ private Q_SLOTS:
         QFETCH(QString, error);
         // Over 1 s an attempt and a wait of 500-750 ms; with the 1.5 s an attempt may take, a
         // third would end past 5 s.
-        setFetchTimings({.transferTimeoutMs = 1500,
-                         .silenceNoticeMs = 5000,
-                         .giveUpAfterMs = 5000,
-                         .rateFloorWindowMs = 1000});
+        const ShortRateFloorWindow window(1000);
+        setFetchTimings(
+            {.transferTimeoutMs = 1500, .silenceNoticeMs = 5000, .giveUpAfterMs = 5000});
         m_server->serve(u"/paced.json"_s, answer);
         QNetworkAccessManager manager;
         const auto result = startFetch(&manager, m_server->url(u"/paced.json"_s));
@@ -314,8 +319,10 @@ private Q_SLOTS:
         QCOMPARE(result->body, error.isEmpty() ? pacedBody() : QByteArray());
         QTEST(int(m_server->requests().size()), "requests");
         if (!error.isEmpty())
-            QCOMPARE(m_notices, QStringList{u"retrying\u2026 paced.json (attempt 2/5): too slow "
-                                            "(under 1 KiB/s for 1 s)"_s});
+            QCOMPARE(m_notices, (QStringList{u"retrying\u2026 paced.json (attempt 2/2): too slow "
+                                             "(under 1 KiB/s for 1 s)"_s,
+                                             u"gave up on paced.json after 2 attempts: too slow "
+                                             "(under 1 KiB/s for 1 s)"_s}));
     }
 
     void missingLocalFileIsFinalAtOnce()
@@ -356,7 +363,8 @@ private Q_SLOTS:
         QVERIFY(listening);
         QVERIFY2(result->ok, qPrintable(result->error));
         QCOMPARE(result->body, "up");
-        QCOMPARE(m_notices.size(), 1);
+        QCOMPARE(m_notices.size(), 2);
+        QCOMPARE(m_notices.last(), u"late.json succeeded after 2 attempts"_s);
     }
 
     // Each fetch keeps the hook it started with; later changes reach only later fetches.
@@ -375,9 +383,11 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(first->calls == 1 && second->calls == 1 && silent->calls == 1,
                                  10000);
         QVERIFY(first->ok && second->ok && silent->ok);
-        QCOMPARE(m_notices, QStringList{u"retrying\u2026 a (attempt 2/5): HTTP 500"_s});
+        QCOMPARE(m_notices, (QStringList{u"retrying\u2026 a (attempt 2/5): HTTP 500"_s,
+                                         u"a succeeded after 2 attempts"_s}));
         // A path ending in "/" has no file name.
-        QCOMPARE(laterNotices, QStringList{u"retrying\u2026  (attempt 2/5): HTTP 500"_s});
+        QCOMPARE(laterNotices, (QStringList{u"retrying\u2026  (attempt 2/5): HTTP 500"_s,
+                                            u" succeeded after 2 attempts"_s}));
     }
 
     // Destroying the manager while a retry waits drops the fetch: no callback, no crash.

@@ -142,13 +142,6 @@ private Q_SLOTS:
         }
     }
 
-    void noticeKeepsPercentSequencesOfTheError()
-    {
-        QCOMPARE(retryNotice(u"retrying\u2026 %1 (attempt %2/%3): %4"_s, u"a%20b.jar"_s, 2,
-                             u"odd %1 text"_s),
-                 u"retrying\u2026 a%20b.jar (attempt 2/5): odd %1 text"_s);
-    }
-
     void transientFailuresSwitchHttp2OffFromTheSecond()
     {
         FakeServer server;

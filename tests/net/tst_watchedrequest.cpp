@@ -4,6 +4,7 @@
 // not be taken for a silent host.
 #include "FakeServer.h"
 #include "SharedLink.h"
+#include "ShortRateFloorWindow.h"
 #include "net/LinkMeter.h"
 #include "net/RateFloorWatch.h"
 #include "net/WatchedRequest.h"
@@ -96,6 +97,8 @@ class WatchedRequestTest : public QObject
 {
     Q_OBJECT
 
+    ShortRateFloorWindow m_floorWindow{floorWindowMs};
+
 private Q_SLOTS:
     void init()
     {
@@ -150,8 +153,8 @@ private Q_SLOTS:
 
         m_server->serve(u"/doc"_s, reply);
         QNetworkAccessManager manager;
-        const RequestOutcome outcome = endOf(
-            WatchedRequest::get(&manager, requestFor(m_server->url(u"/doc"_s)), floorWindowMs));
+        const RequestOutcome outcome =
+            endOf(WatchedRequest::get(&manager, requestFor(m_server->url(u"/doc"_s))));
         QCOMPARE(outcome.kind, kind);
         QCOMPARE(outcome.succeeded(), succeeded);
         QCOMPARE(outcome.retryable(), retryable);
@@ -167,8 +170,7 @@ private Q_SLOTS:
         QVERIFY(server.listen(QHostAddress::LocalHost));
         QNetworkAccessManager manager;
         const QUrl url(u"http://127.0.0.1:%1/doc"_s.arg(server.serverPort()));
-        const RequestOutcome outcome =
-            endOf(WatchedRequest::get(&manager, requestFor(url), floorWindowMs));
+        const RequestOutcome outcome = endOf(WatchedRequest::get(&manager, requestFor(url)));
         QCOMPARE(outcome.kind, RequestOutcome::Kind::NoAnswerInTime);
         QCOMPARE(outcome.reason, u"timed out"_s);
     }
@@ -196,7 +198,7 @@ private Q_SLOTS:
         closed.close();
         QNetworkAccessManager manager;
         const RequestOutcome outcome = endOf(WatchedRequest::get(
-            &manager, requestFor(QUrl(u"http://127.0.0.1:%1/doc"_s.arg(port))), floorWindowMs));
+            &manager, requestFor(QUrl(u"http://127.0.0.1:%1/doc"_s.arg(port)))));
         QCOMPARE(outcome.kind, RequestOutcome::Kind::NotReached);
         QVERIFY(outcome.retryable());
         QVERIFY2(outcome.hostText().startsWith(u"Couldn't reach 127.0.0.1: "_s),
@@ -207,7 +209,7 @@ private Q_SLOTS:
     {
         QNetworkAccessManager manager;
         const RequestOutcome outcome = endOf(WatchedRequest::get(
-            &manager, requestFor(QUrl::fromLocalFile(u"/nonexistent/doc.json"_s)), floorWindowMs));
+            &manager, requestFor(QUrl::fromLocalFile(u"/nonexistent/doc.json"_s))));
         QCOMPARE(outcome.kind, RequestOutcome::Kind::NotReached);
         QVERIFY(!outcome.retryable());
         QCOMPARE(outcome.hostText(), outcome.reason);
@@ -220,8 +222,7 @@ private Q_SLOTS:
         const QByteArray body(256 * 1024, 'h');
         m_server->serve(u"/big"_s, FakeReply::ok(body));
         QNetworkAccessManager manager;
-        QNetworkReply *reply =
-            WatchedRequest::get(&manager, requestFor(m_server->url(u"/big"_s)), floorWindowMs);
+        QNetworkReply *reply = WatchedRequest::get(&manager, requestFor(m_server->url(u"/big"_s)));
         reply->setReadBufferSize(4096);
         QByteArray received;
         bool held = false;
@@ -286,7 +287,7 @@ private Q_SLOTS:
         QVERIFY(!anyTransferOnLink());
         QNetworkAccessManager manager;
         QPointer<QNetworkReply> transfer =
-            WatchedRequest::get(&manager, requestFor(m_server->url(u"/doc"_s)), floorWindowMs);
+            WatchedRequest::get(&manager, requestFor(m_server->url(u"/doc"_s)));
         // Connected after the watches: each step sees the data counted.
         bool dataCame = false;
         connect(transfer, &QNetworkReply::downloadProgress, transfer, [&](qint64 received) {
@@ -332,15 +333,15 @@ private Q_SLOTS:
         for (int i = 0; i < 15; ++i) {
             if (i % 5 == 0)
                 managers.push_back(std::make_unique<QNetworkAccessManager>());
-            QNetworkReply *reply = WatchedRequest::get(
-                managers.back().get(), requestFor(m_server->url(u"/held"_s)), floorWindowMs);
+            QNetworkReply *reply =
+                WatchedRequest::get(managers.back().get(), requestFor(m_server->url(u"/held"_s)));
             connect(reply, &QNetworkReply::readyRead, reply,
                     [reply] { WatchedRequest::hold(reply); });
             held.append(reply);
         }
         QNetworkAccessManager manager;
         QNetworkReply *reply =
-            WatchedRequest::get(&manager, requestFor(m_server->url(u"/read"_s)), floorWindowMs);
+            WatchedRequest::get(&manager, requestFor(m_server->url(u"/read"_s)));
         QByteArray received;
         connect(reply, &QNetworkReply::readyRead, reply, [&] { received += reply->readAll(); });
         connect(reply, &QNetworkReply::finished, reply, [&] { received += reply->readAll(); });
@@ -366,7 +367,7 @@ private Q_SLOTS:
         m_server->serve(u"/big"_s, FakeReply::paced(QByteArray(256 * 1024, 'h'), 400, 50));
         QNetworkAccessManager manager;
         QNetworkReply *reply =
-            WatchedRequest::get(&manager, requestFor(m_server->url(u"/big"_s)), floorWindowMs);
+            WatchedRequest::get(&manager, requestFor(m_server->url(u"/big"_s)));
         reply->setReadBufferSize(4096);
         QSignalSpy progress(reply, &QNetworkReply::downloadProgress);
         connect(reply, &QNetworkReply::downloadProgress, reply,
@@ -412,7 +413,7 @@ private Q_SLOTS:
         m_server->serve(u"/doc"_s, reply);
         QNetworkAccessManager manager;
         QNetworkReply *sent =
-            WatchedRequest::get(&manager, requestFor(m_server->url(u"/doc"_s)), floorWindowMs);
+            WatchedRequest::get(&manager, requestFor(m_server->url(u"/doc"_s)));
         WatchedRequest::capBody(sent, capBytes);
         const RequestOutcome outcome = endOf(sent);
         QCOMPARE(outcome.kind, kind);
@@ -428,7 +429,7 @@ private Q_SLOTS:
         m_server->serve(u"/doc"_s, FakeReply::endless(64 * 1024, 1));
         QNetworkAccessManager manager;
         const RequestOutcome outcome = endOf(
-            WatchedRequest::get(&manager, requestFor(m_server->url(u"/doc"_s)), floorWindowMs));
+            WatchedRequest::get(&manager, requestFor(m_server->url(u"/doc"_s))));
         QCOMPARE(outcome.kind, RequestOutcome::Kind::TooLarge);
         QCOMPARE(outcome.hostText(), u"The answer from 127.0.0.1 is too large (over 16 MiB)"_s);
     }

@@ -26,7 +26,6 @@ inline FlowTimings testTimings(std::chrono::milliseconds flowTimeout = std::chro
     FlowTimings timings;
     timings.flowTimeout = flowTimeout;
     timings.requestTimeout = requestTimeout;
-    timings.rateFloorWindow = std::chrono::milliseconds(1200);
     timings.statusPoll = std::chrono::milliseconds(200);
     return timings;
 }

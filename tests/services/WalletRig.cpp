@@ -43,7 +43,6 @@ WalletTiming WalletRig::fastTiming()
     using std::chrono::milliseconds;
     WalletTiming timing;
     timing.requestTimeout = milliseconds(5000);
-    timing.rateFloorWindow = milliseconds(1200);
     timing.signInPollTimeout = milliseconds(5000);
     timing.signInPollInterval = milliseconds(20);
     timing.joinTimeout = milliseconds(5000);

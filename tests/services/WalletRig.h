@@ -3,6 +3,7 @@
 #include "FakeServer.h"
 #include "FakeStoreApi.h"
 #include "LogCapture.h"
+#include "ShortRateFloorWindow.h"
 #include "TestEnvironment.h"
 #include "services/HalvoranWallet.h"
 
@@ -18,6 +19,9 @@
 // kept so a test can show that no token reached one.
 class WalletRig
 {
+    // First, so that it outlives every request of the rig.
+    ShortRateFloorWindow m_floorWindow{1200};
+
 public:
     WalletRig();
     ~WalletRig();

@@ -3,6 +3,7 @@
 // replies that must not leak from one account to another, and unlinking.
 #include "FakeBrowser.h"
 #include "LinkRig.h"
+#include "ShortRateFloorWindow.h"
 #include "platform/Platform.h"
 
 #include <QCoreApplication>
@@ -35,6 +36,9 @@ quint16 closedPort()
 class DiscordLinkTest : public QObject
 {
     Q_OBJECT
+
+    // A trickle ends within seconds.
+    ShortRateFloorWindow m_floorWindow{1200};
 
 private Q_SLOTS:
     // The settings store's folder is fixed at its first use in a process (the instance id

@@ -1,6 +1,7 @@
 // The token chain turns a refresh token or a code into a stored account. Every failure must
 // reach the caller exactly once with a clear text and an empty account, and leave the account
 // store as it was; no token may show up in a text or a log line.
+#include "ShortRateFloorWindow.h"
 #include "SignInRig.h"
 
 #include <QJsonArray>
@@ -84,7 +85,8 @@ private Q_SLOTS:
         QFETCH(QString, fault);
         QFETCH(QString, path);
         QFETCH(QString, reason);
-        SignInRig rig(FlowTimings{.requestTimeout = 500ms, .rateFloorWindow = 1200ms});
+        const ShortRateFloorWindow window(1200);
+        SignInRig rig(FlowTimings{.requestTimeout = 500ms});
         const Account stored = rig.storedAccount();
         const QByteArray before = rig.accountsFile();
         QVERIFY(!before.isEmpty());

@@ -117,11 +117,6 @@ QString fittedToastText(const QString &text, const QFont &font, int width)
     return fitted.left(lastLineStart) + metrics.elidedText(last, Qt::ElideRight, width);
 }
 
-bool isRetryNotice(const QString &line)
-{
-    return line.startsWith("retrying"_L1);
-}
-
 ModCheckStatus modCheckEndStatus(bool ok, bool changed, const QString &summary, bool retried)
 {
     const auto text = [](const char *source) {

@@ -29,10 +29,6 @@ constexpr int toastMaxLines = 5;
 // the text is cut with an ellipsis, so none of it runs out of the toast.
 QString fittedToastText(const QString &text, const QFont &font, int width);
 
-// A retry notice of a background check ("retrying… name (attempt n/m): reason"). It belongs in
-// the console; on the status it would push out the check's own text.
-bool isRetryNotice(const QString &line);
-
 // What the status chip says when the mod-set check ends: an empty text clears it.
 struct ModCheckStatus {
     QString text;

@@ -226,15 +226,13 @@ void HomeWindow::connectServices()
     // Whether the check under way has retried: a start-up check runs in the background, so its
     // retries go to the console only, and its end says whether it reached the server.
     auto modCheckRetried = std::make_shared<bool>(false);
-    connect(m_modSync.get(), &HalvoranModSync::progress, this,
+    connect(m_modSync.get(), &HalvoranModSync::notice, this,
             [this, modCheckRetried](const QString &line) {
-                if (isRetryNotice(line)) {
-                    *modCheckRetried = true;
-                    m_console.append(u"launcher"_s, line);
-                    return;
-                }
-                m_status->setStatus(line);
+                *modCheckRetried = true;
+                m_console.append(u"launcher"_s, line);
             });
+    connect(m_modSync.get(), &HalvoranModSync::progress, this,
+            [this](const QString &line) { m_status->setStatus(line); });
     connect(m_modSync.get(), &HalvoranModSync::finished, this,
             [this, modCheckRetried](bool ok, bool changed, const QString &summary) {
                 const ModCheckStatus shown =

@@ -17,7 +17,6 @@ private slots:
     void crashTextCarriesTheExitCode();
     void modCheckEndsInThePlayersWords_data();
     void modCheckEndsInThePlayersWords();
-    void retryNoticesAreTold();
     void toastWidthFollowsTheWindow_data();
     void toastWidthFollowsTheWindow();
     void progressWritesOneStepPerDecileAndPhase();
@@ -125,12 +124,6 @@ void StatusRulesTest::modCheckEndsInThePlayersWords()
     const ModCheckStatus status = modCheckEndStatus(ok, changed, summary, retried);
     QCOMPARE(status.text, text);
     QCOMPARE(status.kind, kind);
-}
-
-void StatusRulesTest::retryNoticesAreTold()
-{
-    QVERIFY(isRetryNotice(u"retrying… mods manifest (attempt 4/5): Connection refused"_s));
-    QVERIFY(!isRetryNotice(u"Checking for Halvoran Client updates..."_s));
 }
 
 void StatusRulesTest::toastWidthFollowsTheWindow_data()

@@ -1,5 +1,6 @@
 #include "FakeModrinth.h"
 #include "FakeServer.h"
+#include "ShortRateFloorWindow.h"
 #include "WidgetLookup.h"
 #include "WindowFixture.h"
 #include "content/ContentServices.h"
@@ -408,10 +409,8 @@ void BrowsePageTest::failingSearchSaysItRetriesAndGivesUpSooner()
     QFETCH(QString, advice);
     // Short limits, so that a silent or trickling search ends within seconds, with room for
     // every attempt of a search.
-    setFetchTimings({.transferTimeoutMs = 500,
-                     .silenceNoticeMs = 5000,
-                     .giveUpAfterMs = 8000,
-                     .rateFloorWindowMs = 1000});
+    const ShortRateFloorWindow window(1000);
+    setFetchTimings({.transferTimeoutMs = 500, .silenceNoticeMs = 5000, .giveUpAfterMs = 8000});
     const auto restoreTimings = qScopeGuard([] { setFetchTimings({}); });
     const QHash<QString, FakeReply> answers{
         {u"busy"_s, FakeReply::withStatus(503)},

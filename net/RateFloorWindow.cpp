@@ -1,0 +1,31 @@
+#include "net/RateFloorWindow.h"
+
+#include "net/RateFloorWatch.h"
+
+#include <atomic>
+
+namespace {
+
+// Read by the downloads' own threads too.
+std::atomic<int> &window()
+{
+    static std::atomic<int> windowMs{RateFloorWatch::defaultWindowMs};
+    return windowMs;
+}
+
+} // namespace
+
+int RateFloorWindow::ms()
+{
+    return window().load(std::memory_order_relaxed);
+}
+
+void RateFloorWindow::set(int ms)
+{
+    window().store(ms, std::memory_order_relaxed);
+}
+
+void RateFloorWindow::reset()
+{
+    set(RateFloorWatch::defaultWindowMs);
+}
