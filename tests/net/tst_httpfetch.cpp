@@ -275,10 +275,10 @@ private Q_SLOTS:
         FetchResult result;
         fetchAttempt(
             &manager, m_server->url(u"/doc.json"_s),
-            [&result](bool ok, const QByteArray &, const QString &error) {
+            [&result](const RequestOutcome &outcome, const QByteArray &) {
                 ++result.calls;
-                result.ok = ok;
-                result.error = error;
+                result.ok = outcome.succeeded();
+                result.error = fetchFailureText(outcome);
             },
             {}, 1, options);
         QTRY_COMPARE_WITH_TIMEOUT(result.calls, 1, 20000);

@@ -57,7 +57,7 @@ Heard fetchRoad(FakeServer &server, const FakeReply &answer)
     QNetworkAccessManager manager;
     const Heard heard = throughTheHook(server, u"/doc.json"_s, [&](std::function<void()> done) {
         fetchWithRetry(&manager, server.url(u"/doc.json"_s),
-                       [done](bool, const QByteArray &, const QString &) { done(); });
+                       [done](const RequestOutcome &, const QByteArray &) { done(); });
     });
     setFetchTimings({});
     return heard;

@@ -184,7 +184,8 @@ private Q_SLOTS:
         QNetworkRequest request(m_server->url(u"/doc"_s));
         request.setTransferTimeout(8 * shortWindowMs);
         QNetworkAccessManager manager;
-        const RequestOutcome outcome = endOf(WatchedRequest::get(&manager, request, shortWindowMs));
+        const ShortRateFloorWindow window(shortWindowMs);
+        const RequestOutcome outcome = endOf(WatchedRequest::get(&manager, request));
         QCOMPARE(outcome.kind, RequestOutcome::Kind::NoAnswerInTime);
         QCOMPARE(outcome.reason, u"timed out"_s);
         QCOMPARE(outcome.hostText(), u"127.0.0.1 didn't answer in time"_s);
@@ -445,7 +446,8 @@ private Q_SLOTS:
         QNetworkAccessManager manager;
         QNetworkRequest request(m_server->url(u"/doc"_s));
         request.setTransferTimeout(longMs);
-        QNetworkReply *sent = WatchedRequest::get(&manager, request, longMs);
+        const ShortRateFloorWindow window(longMs);
+        QNetworkReply *sent = WatchedRequest::get(&manager, request);
         WatchedRequest::capBody(sent, WatchedRequest::boundedByReader);
         WatchedRequest::endBy(sent, QDeadlineTimer(endMs));
         QElapsedTimer clock;

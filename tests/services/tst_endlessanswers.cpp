@@ -53,9 +53,9 @@ private Q_SLOTS:
         QTest::newRow("document (fetchWithRetry)") << Road([](RoadRig &rig) {
             fetchWithRetry(
                 rig.manager, rig.endless,
-                [failed = rig.failed](bool ok, const QByteArray &, const QString &error) {
-                    if (!ok)
-                        failed(error);
+                [failed = rig.failed](const RequestOutcome &outcome, const QByteArray &) {
+                    if (!outcome.succeeded())
+                        failed(fetchFailureText(outcome));
                 });
         }) << true;
         QTest::newRow("picture (boundedGet)") << Road([](RoadRig &rig) {
