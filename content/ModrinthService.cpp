@@ -110,8 +110,8 @@ void ModrinthService::search(const QString &query, const QString &facets, const 
     FetchOptions options;
     options.attempts = searchAttempts;
     if (retrying) {
-        options.retrying = [guard = QPointer(this), retrying = std::move(retrying)](
-                               const RequestOutcome &failed) {
+        options.retrying = [guard = QPointer(this),
+                            retrying = std::move(retrying)](const RequestOutcome &failed) {
             if (guard)
                 retrying(failed);
         };

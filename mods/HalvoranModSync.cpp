@@ -262,21 +262,21 @@ void HalvoranModSync::planNewSet(const ModsManifest &server, const QByteArray &b
     m_job.stagingDir = QDir(m_dataDir).filePath(
         u"halvoran/.staging-%1"_s.arg(QDateTime::currentMSecsSinceEpoch()));
     // A QString, not the lazy concatenation, which would keep a reference to a temporary.
-    inBackground([mods = QString(m_job.stagingDir + u"/mods"_s)] { return QDir().mkpath(mods); },
-                 [this](bool created) {
-                     if (!created) {
-                         const QString stagingDir = std::exchange(m_job.stagingDir, QString());
-                         finish(false, false,
-                                u"Couldn't create %1; using the current mods."_s.arg(stagingDir));
-                         return;
-                     }
-                     const ModsManifest &server = m_job.manifest;
-                     m_job.queue = server.mods;
-                     if (report(u"New Halvoran Client mods available (epoch %1, seq %2)."_s
-                                    .arg(server.epoch)
-                                    .arg(server.seq)))
-                         fetchNext();
-                 });
+    inBackground(
+        [mods = QString(m_job.stagingDir + u"/mods"_s)] { return QDir().mkpath(mods); },
+        [this](bool created) {
+            if (!created) {
+                const QString stagingDir = std::exchange(m_job.stagingDir, QString());
+                finish(false, false,
+                       u"Couldn't create %1; using the current mods."_s.arg(stagingDir));
+                return;
+            }
+            const ModsManifest &server = m_job.manifest;
+            m_job.queue = server.mods;
+            if (report(u"New Halvoran Client mods available (epoch %1, seq %2)."_s.arg(server.epoch)
+                           .arg(server.seq)))
+                fetchNext();
+        });
 }
 
 void HalvoranModSync::abortRun(bool ok, const QString &summary)

@@ -45,8 +45,12 @@ void RetrySchedule::hostDownIn(qint64 ms)
 
 int RetrySchedule::attemptsThatFit() const
 {
-    const qint64 expectedMs =
-        std::min<qint64>(m_longestAttemptMs, m_limits.attemptMs) + m_limits.attemptMs / 8 + 100;
+    const qint64 marginMs = m_limits.attemptMs / 8 + 100;
+    const qint64 expectedMs = m_longestAttemptMs + marginMs;
+    // An attempt that keeps receiving outlives its silence limit (a trickle lasts the rate
+    // floor's window): none starts unless it could end as the longest one did before the
+    // give-up time, which would cut it short and tell it as one that didn't answer.
+    const qint64 boundMs = std::max<qint64>(m_limits.attemptMs, expectedMs);
     qint64 failedAt = m_sinceStart.elapsed(); // of attempt `fit`
     int fit = m_attempt;
     while (fit < m_planned) {
@@ -54,7 +58,7 @@ int RetrySchedule::attemptsThatFit() const
         if (fit > m_attempt && m_hostDownAt >= 0 && failedAt >= m_hostDownAt)
             break;
         const qint64 startsAt = failedAt + m_waits.at(fit - 1);
-        if (m_giveUpAt >= 0 && startsAt + m_limits.attemptMs > m_giveUpAt)
+        if (m_giveUpAt >= 0 && startsAt + boundMs > m_giveUpAt)
             break;
         ++fit;
         failedAt = startsAt + expectedMs;

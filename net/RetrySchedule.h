@@ -20,10 +20,11 @@ class QNetworkReply;
 //
 // The waits are drawn when the schedule starts, so a notice counts the attempts the give-up time
 // really leaves ("attempt 2/3" when only three fit): each later attempt is expected to fail as
-// the longest failed one did (within its limit, with a margin for the timers that end it), and
-// none starts that could end past the give-up time. The count never grows; it holds while the
-// host keeps failing alike. A schedule that has said anything (a retry, or which host it waits for)
-// also says how it ended, so "waiting for <host>…" is never the console's last word about it.
+// the longest failed one did (with a margin for the timers that end it), and none starts that
+// could end past the give-up time, by its limit or by that longest one. The count never grows; it
+// holds while the host keeps failing alike. A schedule that has said anything (a retry, or which
+// host it waits for) also says how it ended, so "waiting for <host>…" is never the console's last
+// word about it.
 //
 // Plain object, on the thread of the road that owns it.
 class RetrySchedule

@@ -61,7 +61,8 @@ private Q_SLOTS:
         // A trickling attempt is judged by the floor well within the silence limit, so that
         // no attempt the rule lets start runs into the give-up time.
         RateFloorWindow::set(500);
-        setFetchTimings({.transferTimeoutMs = 1500, .silenceNoticeMs = 5000, .giveUpAfterMs = 3000});
+        setFetchTimings(
+            {.transferTimeoutMs = 1500, .silenceNoticeMs = 5000, .giveUpAfterMs = 3000});
         const QHash<QString, FakeReply> answers{
             {u"503"_s, FakeReply::withStatus(503)},
             {u"429"_s, FakeReply::withStatus(429)},
@@ -133,9 +134,8 @@ private Q_SLOTS:
         const QUrl page = ModrinthService::projectPage(u"mod"_s, text);
         QCOMPARE(page.isEmpty(), !accepted);
         if (accepted)
-            QCOMPARE(page.toString(), ModrinthService::projectPage(u"mod"_s, u"x"_s)
-                                          .toString()
-                                          .chopped(1) + text);
+            QCOMPARE(page.toString(),
+                     ModrinthService::projectPage(u"mod"_s, u"x"_s).toString().chopped(1) + text);
         QVERIFY(ModrinthService::projectPage(u"mod/../x"_s, u"sodium"_s).isEmpty());
 
         bool answered = false;

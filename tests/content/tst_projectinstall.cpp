@@ -67,10 +67,11 @@ struct InstallRig : ModrinthRig {
     std::pair<End, QString> install(const QJsonObject &withHit)
     {
         ProjectInstall::Host host{
-            .isRunning = [this](const QString &) {
-                // The first ask is the one before the rename.
-                return std::exchange(runningAfterDownload, false) || running;
-            },
+            .isRunning =
+                [this](const QString &) {
+                    // The first ask is the one before the rename.
+                    return std::exchange(runningAfterDownload, false) || running;
+                },
             .progress = [this](const QString &line) { progress.append(line); },
             .chooseWorld =
                 [this](const QString &, const QStringList &worlds,
@@ -81,10 +82,10 @@ struct InstallRig : ModrinthRig {
         };
         ProjectInstall install(services, &network, host);
         result.reset();
-        install.start(withHit, target, target.mcVersion, [this](End end, const QString &message,
-                                                                const QJsonObject &) {
-            result = {end, message};
-        });
+        install.start(withHit, target, target.mcVersion,
+                      [this](End end, const QString &message, const QJsonObject &) {
+                          result = {end, message};
+                      });
         // Generous: a file that keeps failing waits out the retry rule's pauses.
         if (!QTest::qWaitFor([this] { return result.has_value() || pickWorld; }, 60000))
             qFatal("the install never ended");
@@ -128,15 +129,15 @@ private Q_SLOTS:
         QTest::newRow("running") << u"shader"_s << false << false << true << u"vanilla"_s << false
                                  << u"Close Minecraft first; files aren't changed while Survival "
                                     u"is running."_s;
-        QTest::newRow("mod into vanilla") << u"mod"_s << false << false << false << u"vanilla"_s
-                                          << false
-                                          << u"Survival has no mod loader. Pick a Fabric instance."_s;
-        QTest::newRow("mod into the main instance") << u"mod"_s << false << false << false
-                                                    << u"vanilla"_s << true << QString();
-        QTest::newRow("resource pack into vanilla") << u"resourcepack"_s << false << false << false
-                                                    << u"vanilla"_s << false << QString();
-        QTest::newRow("modpack ignores the target") << u"modpack"_s << false << true << true
-                                                    << u"vanilla"_s << false << QString();
+        QTest::newRow("mod into vanilla")
+            << u"mod"_s << false << false << false << u"vanilla"_s << false
+            << u"Survival has no mod loader. Pick a Fabric instance."_s;
+        QTest::newRow("mod into the main instance")
+            << u"mod"_s << false << false << false << u"vanilla"_s << true << QString();
+        QTest::newRow("resource pack into vanilla")
+            << u"resourcepack"_s << false << false << false << u"vanilla"_s << false << QString();
+        QTest::newRow("modpack ignores the target")
+            << u"modpack"_s << false << true << true << u"vanilla"_s << false << QString();
     }
     void refusals()
     {
@@ -162,8 +163,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("type");
         QTest::addColumn<QString>("game");
         QTest::addColumn<QString>("chosen");
-        const auto version = [](const QString &id, const QStringList &loaders,
-                                const QString &game, const QString &loaderKey = u"loaders"_s) {
+        const auto version = [](const QString &id, const QStringList &loaders, const QString &game,
+                                const QString &loaderKey = u"loaders"_s) {
             return QJsonObject{{u"id"_s, id},
                                {loaderKey, QJsonArray::fromStringList(loaders)},
                                {u"game_versions"_s, QJsonArray{game}}};
@@ -182,12 +183,11 @@ private Q_SLOTS:
         QTest::newRow("modpack takes any game")
             << QJsonArray{version(u"p"_s, {u"fabric"_s}, u"1.19"_s, u"mrpack_loaders"_s)}
             << u"modpack"_s << u"1.21.11"_s << u"p"_s;
-        QTest::newRow("empty game takes any")
-            << QJsonArray{version(u"v"_s, {u"iris"_s}, u"1.19"_s)} << u"shader"_s << QString()
-            << u"v"_s;
+        QTest::newRow("empty game takes any") << QJsonArray{version(u"v"_s, {u"iris"_s}, u"1.19"_s)}
+                                              << u"shader"_s << QString() << u"v"_s;
         QTest::newRow("loader case matters")
-            << QJsonArray{version(u"v"_s, {u"Fabric"_s}, u"1.21.11"_s)} << u"mod"_s
-            << u"1.21.11"_s << QString();
+            << QJsonArray{version(u"v"_s, {u"Fabric"_s}, u"1.21.11"_s)} << u"mod"_s << u"1.21.11"_s
+            << QString();
     }
     void versionChoice()
     {
@@ -210,27 +210,28 @@ private Q_SLOTS:
         QTest::newRow("second of two files is primary")
             << u"lastPrimary"_s << int(End::Installed) << u"Installed Sodium into Survival"_s
             << QStringList{u"sodium-b.jar"_s};
-        QTest::newRow("name made safe") << u"unsafeName"_s << int(End::Installed)
-                                        << u"Installed Sodium into Survival"_s
-                                        << QStringList{u"evil.jar"_s};
-        QTest::newRow("file without a hash") << u"noHash"_s << int(End::Failed)
-                                             << u"That file can't be downloaded here."_s
-                                             << QStringList();
-        QTest::newRow("wrong hash") << u"wrongHash"_s << int(End::Failed)
-                                    << u"Download of Sodium failed: it didn't match its checksum."_s
-                                    << QStringList();
+        QTest::newRow("name made safe")
+            << u"unsafeName"_s << int(End::Installed) << u"Installed Sodium into Survival"_s
+            << QStringList{u"evil.jar"_s};
+        QTest::newRow("file without a hash")
+            << u"noHash"_s << int(End::Failed) << u"That file can't be downloaded here."_s
+            << QStringList();
+        QTest::newRow("wrong hash")
+            << u"wrongHash"_s << int(End::Failed)
+            << u"Download of Sodium failed: it didn't match its checksum."_s << QStringList();
         // A folder where the download's part file goes: the file can't be written, and the
         // message says why.
         QTest::newRow("part file blocked")
             << u"partBlocked"_s << int(End::Failed)
-            << u"Couldn't save Sodium: the file can't be created (%1)."_s.arg(qt_error_string(EISDIR))
+            << u"Couldn't save Sodium: the file can't be created (%1)."_s.arg(
+                   qt_error_string(EISDIR))
             << QStringList{PinnedPartFileName().fileName()};
-        QTest::newRow("address off the CDN") << u"offCdn"_s << int(End::Failed)
-                                             << u"That file can't be downloaded here."_s
-                                             << QStringList();
-        QTest::newRow("no fitting version") << u"noVersion"_s << int(End::Failed)
-                                            << u"Sodium has no version for Minecraft 1.21.11."_s
-                                            << QStringList();
+        QTest::newRow("address off the CDN")
+            << u"offCdn"_s << int(End::Failed) << u"That file can't be downloaded here."_s
+            << QStringList();
+        QTest::newRow("no fitting version")
+            << u"noVersion"_s << int(End::Failed)
+            << u"Sodium has no version for Minecraft 1.21.11."_s << QStringList();
         // The file's server is to blame, through every attempt: the player learns which one it
         // was, and how it failed.
         QTest::newRow("file server stays busy")
@@ -392,10 +393,9 @@ private Q_SLOTS:
         QTest::addColumn<int>("end");
         QTest::addColumn<QString>("message");
         QTest::newRow("newest world") << QStringList{u"Alpha"_s, u"Zed"_s} << u"Zed"_s
-                                      << int(End::Installed)
-                                      << u"Installed Sodium into Survival"_s;
-        QTest::newRow("dismissed") << QStringList{u"Alpha"_s, u"Zed"_s} << QString()
-                                   << int(End::Dismissed) << QString();
+                                      << int(End::Installed) << u"Installed Sodium into Survival"_s;
+        QTest::newRow("dismissed")
+            << QStringList{u"Alpha"_s, u"Zed"_s} << QString() << int(End::Dismissed) << QString();
         QTest::newRow("no worlds") << QStringList() << QString() << int(End::Failed)
                                    << u"Survival has no worlds yet. Play once and create a world, "
                                       u"then add data packs."_s;
@@ -416,13 +416,13 @@ private Q_SLOTS:
         }
         rig.addVersion(u"v"_s, {u"datapack"_s}, {rig.servedFile(u"tweaks.zip"_s, "zip")});
         rig.worldToPick = pick;
-        QCOMPARE(rig.install(InstallRig::hit(u"datapack"_s)),
-                 std::pair(End(end), message));
+        QCOMPARE(rig.install(InstallRig::hit(u"datapack"_s)), std::pair(End(end), message));
         if (!worlds.isEmpty()) {
             QCOMPARE(rig.offeredWorlds, (QStringList{u"Zed"_s, u"Alpha"_s, QString()}));
             QCOMPARE(QFileInfo::exists(rig.target.gameDir + u"/saves/Zed/datapacks/tweaks.zip"_s),
                      !pick.isEmpty());
-            QVERIFY(!QFileInfo::exists(rig.target.gameDir + u"/saves/Alpha/datapacks/tweaks.zip"_s));
+            QVERIFY(
+                !QFileInfo::exists(rig.target.gameDir + u"/saves/Alpha/datapacks/tweaks.zip"_s));
         }
     }
 };

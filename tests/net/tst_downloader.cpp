@@ -208,8 +208,7 @@ private Q_SLOTS:
         }
         QVERIFY(!QFileInfo::exists(folder + u"/wrong.bin"_s));
         QCOMPARE(partFilesBelow(folder), QStringList());
-        const QFile::Permissions execute =
-            QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther;
+        const QFile::Permissions execute = QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther;
         QCOMPARE(QFile::permissions(folder + u"/tool"_s) & execute, execute);
         QVERIFY(QFile::permissions(folder + u"/tool"_s) & QFile::ReadOwner);
 
@@ -421,12 +420,11 @@ private Q_SLOTS:
         QTest::addColumn<int>("requests");
 
         const FakeReply body = FakeReply::ok(bodyOf("body", 20000));
-        QTest::newRow("404 fails at once")
-            << u"plain"_s << FakeReply::withStatus(404) << u"Download failed: {url} (HTTP 404)"_s
-            << 1;
+        QTest::newRow("404 fails at once") << u"plain"_s << FakeReply::withStatus(404)
+                                           << u"Download failed: {url} (HTTP 404)"_s << 1;
         QTest::newRow("failed download leaves the old file")
-            << u"old file"_s << FakeReply::withStatus(410)
-            << u"Download failed: {url} (HTTP 410)"_s << 1;
+            << u"old file"_s << FakeReply::withStatus(410) << u"Download failed: {url} (HTTP 410)"_s
+            << 1;
         // The file the player knows is named, never its hidden ".part", with the system's reason.
         QTest::newRow("target below a regular file")
             << u"below a file"_s << body << u"Can't write {path}: Not a directory"_s << 0;
@@ -470,9 +468,8 @@ private Q_SLOTS:
 
         QCOMPARE(batch.finished.size(), 1);
         QVERIFY(!batch.ok());
-        QCOMPARE(batch.error(), QString(error)
-                                    .replace(u"{url}"_s, job.url.toString())
-                                    .replace(u"{path}"_s, path));
+        QCOMPARE(batch.error(),
+                 QString(error).replace(u"{url}"_s, job.url.toString()).replace(u"{path}"_s, path));
         QTEST(int(m_server->requests().size()), "requests");
         QCOMPARE(batch.notices.size(), 0);
         QCOMPARE(batch.progress.size(), 0);
@@ -932,14 +929,13 @@ private Q_SLOTS:
         const QString sha256 = sha256Of(content.toUtf8());
         const QString wrong = sha1Of("other");
         QTest::newRow("missing") << u"<none>"_s << qint64(-1) << QString() << QString() << false;
-        QTest::newRow("a folder") << u"<folder>"_s << qint64(-1) << QString() << QString()
-                                  << false;
+        QTest::newRow("a folder") << u"<folder>"_s << qint64(-1) << QString() << QString() << false;
         QTest::newRow("present, nothing expected")
             << content << qint64(-1) << QString() << QString() << true;
         QTest::newRow("size differs") << content << qint64(8) << sha1 << QString() << false;
         QTest::newRow("size and SHA-1 right") << content << qint64(7) << sha1 << QString() << true;
-        QTest::newRow("SHA-1 in upper case") << content << qint64(-1) << sha1.toUpper()
-                                             << QString() << true;
+        QTest::newRow("SHA-1 in upper case")
+            << content << qint64(-1) << sha1.toUpper() << QString() << true;
         QTest::newRow("SHA-1 wrong") << content << qint64(-1) << wrong << QString() << false;
         QTest::newRow("SHA-256 right") << content << qint64(-1) << QString() << sha256 << true;
         QTest::newRow("SHA-256 wrong") << content << qint64(-1) << QString() << wrong << false;
@@ -1008,17 +1004,17 @@ private Q_SLOTS:
     {
         const auto ended = std::make_shared<bool>(false);
         m_server->serve(u"/slow"_s, FakeReply::stream([ended](QTcpSocket *socket) {
-            auto *pump = new QTimer(socket);
-            QObject::connect(pump, &QTimer::timeout, socket, [socket, pump, ended] {
-                if (!*ended) {
-                    socket->write(FakeReply::chunk(QByteArray(100, 's')));
-                    return;
-                }
-                socket->write(FakeReply::lastChunk());
-                pump->stop();
-            });
-            pump->start(20);
-        }));
+                            auto *pump = new QTimer(socket);
+                            QObject::connect(pump, &QTimer::timeout, socket, [socket, pump, ended] {
+                                if (!*ended) {
+                                    socket->write(FakeReply::chunk(QByteArray(100, 's')));
+                                    return;
+                                }
+                                socket->write(FakeReply::lastChunk());
+                                pump->stop();
+                            });
+                            pump->start(20);
+                        }));
         Batch batch;
         batch.downloader->setTimings({.transferTimeoutMs = 20000,
                                       .silenceNoticeMs = 5000,

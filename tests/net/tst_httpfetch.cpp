@@ -81,11 +81,10 @@ private Q_SLOTS:
         const QByteArray doc = "{\"id\":1}";
         QTest::newRow("200") << QList{FakeReply::ok(doc)} << true << doc << QString() << 1
                              << QStringList();
-        QTest::newRow("404 is final")
-            << QList{FakeReply::withStatus(404, "missing")} << false << QByteArray()
-            << u"HTTP 404"_s << 1 << QStringList();
-        QTest::newRow("403 is final") << QList{FakeReply::withStatus(403)} << false
-                                      << QByteArray() << u"HTTP 403"_s << 1 << QStringList();
+        QTest::newRow("404 is final") << QList{FakeReply::withStatus(404, "missing")} << false
+                                      << QByteArray() << u"HTTP 404"_s << 1 << QStringList();
+        QTest::newRow("403 is final") << QList{FakeReply::withStatus(403)} << false << QByteArray()
+                                      << u"HTTP 403"_s << 1 << QStringList();
         QTest::newRow("429 then 200")
             << QList{FakeReply::withStatus(429), FakeReply::ok(doc)} << true << doc << QString()
             << 2
@@ -244,7 +243,8 @@ private Q_SLOTS:
         // Neither the silence limit nor the floor's window can end an attempt before the
         // give-up time, nor let another one start.
         const ShortRateFloorWindow window(3000);
-        setFetchTimings({.transferTimeoutMs = 2500, .silenceNoticeMs = 5000, .giveUpAfterMs = 3000});
+        setFetchTimings(
+            {.transferTimeoutMs = 2500, .silenceNoticeMs = 5000, .giveUpAfterMs = 3000});
         m_server->serve(u"/versions.json"_s, FakeReply::endless(1024, 100));
         QNetworkAccessManager manager;
         QElapsedTimer clock;

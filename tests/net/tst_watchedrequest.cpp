@@ -341,8 +341,7 @@ private Q_SLOTS:
             held.append(reply);
         }
         QNetworkAccessManager manager;
-        QNetworkReply *reply =
-            WatchedRequest::get(&manager, requestFor(m_server->url(u"/read"_s)));
+        QNetworkReply *reply = WatchedRequest::get(&manager, requestFor(m_server->url(u"/read"_s)));
         QByteArray received;
         connect(reply, &QNetworkReply::readyRead, reply, [&] { received += reply->readAll(); });
         connect(reply, &QNetworkReply::finished, reply, [&] { received += reply->readAll(); });
@@ -367,8 +366,7 @@ private Q_SLOTS:
     {
         m_server->serve(u"/big"_s, FakeReply::paced(QByteArray(256 * 1024, 'h'), 400, 50));
         QNetworkAccessManager manager;
-        QNetworkReply *reply =
-            WatchedRequest::get(&manager, requestFor(m_server->url(u"/big"_s)));
+        QNetworkReply *reply = WatchedRequest::get(&manager, requestFor(m_server->url(u"/big"_s)));
         reply->setReadBufferSize(4096);
         QSignalSpy progress(reply, &QNetworkReply::downloadProgress);
         connect(reply, &QNetworkReply::downloadProgress, reply,
@@ -413,8 +411,7 @@ private Q_SLOTS:
         QFETCH(RequestOutcome::Kind, kind);
         m_server->serve(u"/doc"_s, reply);
         QNetworkAccessManager manager;
-        QNetworkReply *sent =
-            WatchedRequest::get(&manager, requestFor(m_server->url(u"/doc"_s)));
+        QNetworkReply *sent = WatchedRequest::get(&manager, requestFor(m_server->url(u"/doc"_s)));
         WatchedRequest::capBody(sent, capBytes);
         const RequestOutcome outcome = endOf(sent);
         QCOMPARE(outcome.kind, kind);
@@ -429,8 +426,8 @@ private Q_SLOTS:
     {
         m_server->serve(u"/doc"_s, FakeReply::endless(64 * 1024, 1));
         QNetworkAccessManager manager;
-        const RequestOutcome outcome = endOf(
-            WatchedRequest::get(&manager, requestFor(m_server->url(u"/doc"_s))));
+        const RequestOutcome outcome =
+            endOf(WatchedRequest::get(&manager, requestFor(m_server->url(u"/doc"_s))));
         QCOMPARE(outcome.kind, RequestOutcome::Kind::TooLarge);
         QCOMPARE(outcome.hostText(), u"The answer from 127.0.0.1 is too large (over 16 MiB)"_s);
     }
