@@ -528,6 +528,25 @@ private Q_SLOTS:
         QTRY_VERIFY(!m_window->isVisible());
     }
 
+    // Catches a Copy now while a file of the old instance moves into its trash: the copy would
+    // take the removed file along into the new instance.
+    void copyNowWaitsForTrashMoves()
+    {
+        m_window->selectInstance(u"Pack"_s, false);
+        const Instances::Info pack = m_window->selectedInstance();
+        const QString jar = contentGameFolder(pack) + u"/mods/big.jar"_s;
+        InstanceFixtures::writeFile(jar, "big");
+        m_window->showPage(PageKey::instance);
+        TrashMoves &trash = m_window->content().trash;
+        trash.enter(jar, contentGameFolder(pack));
+        buttonWithText(*m_window->instancePage(), u"Copy now"_s)->click();
+        QVERIFY(!m_window->play().isCopyingPending());
+        QCOMPARE(m_window->status().toast()->text(),
+                 u"A file of Old Pack is still being removed. Try again in a moment."_s);
+        QVERIFY(m_window->selectedInstance().pending);
+        trash.leave(jar);
+    }
+
     // Main first, then the last played; clicks on a tile open the instance page with any mouse
     // button, inside the tile only.
     void homeGrid()
