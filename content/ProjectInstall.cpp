@@ -184,6 +184,14 @@ void ProjectInstall::download(const QString &folder)
     QDir().mkpath(folder);
     const QString destination = folder + u'/' + m_fileName;
     const QString sha1 = m_file.value("hashes"_L1).toObject().value("sha1"_L1).toString().toLower();
+    // Not "already installed": in a moment it is gone.
+    for (const QString &copy : {destination, QString(destination + disabledSuffix)})
+        if (m_services.trash.isMoving(copy)) {
+            finish(
+                End::Failed,
+                tr("%1 is being removed. Try again in a moment.").arg(QFileInfo(copy).fileName()));
+            return;
+        }
     if (QFileInfo::exists(destination) || QFileInfo::exists(destination + disabledSuffix)
         || m_services.installed.isInstalled(m_hit, m_kind, sha1, m_fileName)) {
         finish(End::AlreadyInstalled, tr("%1 is already installed.").arg(m_title));

@@ -261,6 +261,15 @@ private Q_SLOTS:
         QTest::newRow("disabled copy present")
             << u"disabledCopy"_s << int(End::AlreadyInstalled) << u"Sodium is already installed."_s
             << QStringList{u"sodium-b.jar.disabled"_s};
+        // The copy there is on its way into the trash: it is not installed a moment later.
+        QTest::newRow("copy being removed")
+            << u"beingRemoved"_s << int(End::Failed)
+            << u"sodium-b.jar is being removed. Try again in a moment."_s
+            << QStringList{u"sodium-b.jar"_s};
+        QTest::newRow("disabled copy being removed")
+            << u"disabledBeingRemoved"_s << int(End::Failed)
+            << u"sodium-b.jar.disabled is being removed. Try again in a moment."_s
+            << QStringList{u"sodium-b.jar.disabled"_s};
         QTest::newRow("game started during the download")
             << u"startedMeanwhile"_s << int(End::Failed) << u"Close Minecraft first."_s
             << QStringList();
@@ -320,6 +329,12 @@ private Q_SLOTS:
                                   QList<FakeReply>(20, answers.value(setup)));
         } else if (setup == "disabledCopy"_L1) {
             rig.environment.writeFile(u"game/mods/sodium-b.jar.disabled"_s, "old");
+            rig.addVersion(u"v"_s, {u"fabric"_s}, {file});
+        } else if (setup == "beingRemoved"_L1 || setup == "disabledBeingRemoved"_L1) {
+            const QString name =
+                setup == "beingRemoved"_L1 ? u"sodium-b.jar"_s : u"sodium-b.jar.disabled"_s;
+            rig.services.trash.enter(rig.environment.writeFile(u"game/mods/"_s + name, "old"),
+                                     rig.target.gameDir);
             rig.addVersion(u"v"_s, {u"fabric"_s}, {file});
         } else if (setup == "startedMeanwhile"_L1) {
             rig.runningAfterDownload = true;

@@ -192,6 +192,8 @@ public:
     QWidget *buildContentTab(QWidget *parent);
     // Rebuilds the content tab's list, if one exists.
     void reloadContentTab();
+    // Whether a file of the instance is on its way into its trash.
+    bool filesMoving(const Instances::Info &instance) const;
     // Why a Play of the instance must wait for a file of it on its way into the trash; empty
     // when none is.
     QString filesBusy(const Instances::Info &instance) const;

@@ -33,9 +33,14 @@ ContentServices &HomeWindow::content()
     return *m_content;
 }
 
+bool HomeWindow::filesMoving(const Instances::Info &instance) const
+{
+    return m_content && m_content->trash.anyIn(contentGameFolder(instance));
+}
+
 QString HomeWindow::filesBusy(const Instances::Info &instance) const
 {
-    if (!m_content || !m_content->trash.anyIn(contentGameFolder(instance)))
+    if (!filesMoving(instance))
         return QString();
     return tr("A file of %1 is still being removed. Play in a moment.")
         .arg(shownInstanceName(instance));

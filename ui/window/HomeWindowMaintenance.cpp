@@ -73,6 +73,8 @@ InstanceRemover &HomeWindow::remover()
         InstanceRemover::Host host{
             .isRunning = [this](const QString &id) { return m_play->isInstanceRunning(id); },
             .isCopying = [this] { return m_play->isCopyingPending(); },
+            .filesMoving =
+                [this](const Instances::Info &instance) { return filesMoving(instance); },
             .hold = [this](const QString &words) { return m_locks.hold(words); },
             .release = [this](BusyLocks::Hold hold) { m_locks.release(hold); },
             .status = [this](const QString &text) { m_status->setStatus(text); },

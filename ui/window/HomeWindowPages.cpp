@@ -6,6 +6,7 @@
 #include "core/Instances.h"
 #include "game/PlatformRules.h"
 #include "mods/HalvoranModSync.h"
+#include "ui/logic/InstancePresentation.h"
 #include "ui/logic/MainInstanceVersions.h"
 #include "ui/logic/ModSetGameVersion.h"
 #include "ui/logic/Updater.h"
@@ -223,6 +224,12 @@ void HomeWindow::copyPendingNow()
     }
     if (play().isCopyingPending() || !selectedInstance().pending)
         return;
+    // The copy would take the file along, or the part of it already in the trash.
+    if (filesMoving(selectedInstance())) {
+        m_status->showToast(tr("A file of %1 is still being removed. Try again in a moment.")
+                                .arg(shownInstanceName(selectedInstance())));
+        return;
+    }
     const QString name = selectedInstance().name;
     play().copyPendingThen(
         [this] {

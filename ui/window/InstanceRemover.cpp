@@ -28,6 +28,16 @@ bool InstanceRemover::refuseRunningDeletion(const Instances::Info &instance)
     return true;
 }
 
+bool InstanceRemover::refuseWhileFilesMove(const Instances::Info &instance)
+{
+    // The move's worker would write into the folder while it goes, and leave it behind.
+    if (!m_host.filesMoving(instance))
+        return false;
+    m_host.toast(windowText("A file of %1 is still being removed. Try again in a moment.")
+                     .arg(shownInstanceName(instance)));
+    return true;
+}
+
 void InstanceRemover::deleteInstance(Instances::Info instance)
 {
     // The copy ends by listing and selecting instances; a removal under it could be undone.
@@ -51,7 +61,7 @@ void InstanceRemover::deleteInstance(Instances::Info instance)
                            .arg(name));
         return;
     }
-    if (refuseRunningDeletion(instance))
+    if (refuseRunningDeletion(instance) || refuseWhileFilesMove(instance))
         return;
     const int answer = showChoiceDialog(
         m_window, windowText("Delete \"%1\"?").arg(name),
@@ -61,8 +71,9 @@ void InstanceRemover::deleteInstance(Instances::Info instance)
         1);
     if (answer != 0)
         return;
-    // A game of it may have started while the dialog was open.
-    if (refuseRunningDeletion(instance))
+    // A game of it, or an update's move of a file of it, may have started while the dialog was
+    // open.
+    if (refuseRunningDeletion(instance) || refuseWhileFilesMove(instance))
         return;
     QString error;
     const QString deleting = windowText("Deleting %1…").arg(name);
@@ -113,7 +124,7 @@ void InstanceRemover::resetInstance(Instances::Info instance)
         showInfoDialog(m_window, windowText("Can't reset this instance"), refusal);
         return;
     }
-    if (refuseRunningReset(instance))
+    if (refuseRunningReset(instance) || refuseWhileFilesMove(instance))
         return;
     const QString question =
         instance.isMain
@@ -124,8 +135,9 @@ void InstanceRemover::resetInstance(Instances::Info instance)
     const bool confirmed =
         askYesOrCancel(m_window, windowText("Reset instance?"),
                        question + u"\n\n"_s + windowText("This cannot be undone."));
-    // A game of it may have started while the question was open.
-    if (!confirmed || refuseRunningReset(instance))
+    // A game of it, or an update's move of a file of it, may have started while the question was
+    // open.
+    if (!confirmed || refuseRunningReset(instance) || refuseWhileFilesMove(instance))
         return;
     QString error;
     const QString resetting = windowText("Resetting instance…");

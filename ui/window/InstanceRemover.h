@@ -25,6 +25,8 @@ public:
         std::function<bool(const QString &instanceId)> isRunning;
         // An instance is being copied from the previous launcher.
         std::function<bool()> isCopying;
+        // A file of the instance is on its way into its trash: a worker still copies it there.
+        std::function<bool(const Instances::Info &instance)> filesMoving;
         // Each removal takes a lock of its own on the window's buttons, with the status's words
         // meanwhile, and lets go of it when its files are gone.
         std::function<BusyLocks::Hold(const QString &words)> hold;
@@ -48,6 +50,9 @@ private:
     // The dialog of a refusal; true when the action must not go on.
     bool refuseRunningDeletion(const Instances::Info &instance);
     bool refuseRunningReset(const Instances::Info &instance);
+    // The toast of a refusal while a file of the instance moves; true when the action must not
+    // go on.
+    bool refuseWhileFilesMove(const Instances::Info &instance);
 
     Host m_host;
     QWidget *m_window;

@@ -169,7 +169,7 @@ private Q_SLOTS:
 
     // Catches a removal that holds nothing: from the press until the file is in the trash its
     // row says so and nothing of it can be pressed, and a second press of the button it was
-    // pressed on starts no second move.
+    // pressed on starts no second move, only says the file is on its way.
     void removalHoldsItsRow()
     {
         ContentTabRig rig;
@@ -187,8 +187,24 @@ private Q_SLOTS:
 
         QTRY_VERIFY(rig.services.trash.isEmpty());
         QTRY_VERIFY(labelTexts(tab).contains(u"No mods yet"_s));
-        QCOMPARE(rig.toasts, QStringList{u"Removed x (kept in .halvoran-trash)"_s});
+        QCOMPARE(rig.toasts, (QStringList{u"x.jar is being removed."_s,
+                                          u"Removed x (kept in .halvoran-trash)"_s}));
         QCOMPARE(filesBelow(rig.instance.gameDir + u"/.halvoran-trash"_s).size(), 1);
+    }
+
+    // Catches a Remove pressed while an update puts the same file into the trash, which is not
+    // shown on its row: the press is refused with a word instead of doing nothing at all.
+    void removalOfAFileAnUpdateMovesSaysSo()
+    {
+        ContentTabRig rig;
+        rig.offline = true;
+        const QString jar = rig.write(u"mods/x.jar"_s, "x");
+        ContentTab &tab = rig.open();
+        rig.services.trash.enter(jar, rig.instance.gameDir);
+        buttonsWithToolTip(tab, removeTip).first()->click();
+        QCOMPARE(rig.toasts, QStringList{u"x.jar is being removed."_s});
+        QVERIFY(QFileInfo::exists(jar));
+        rig.services.trash.leave(jar);
     }
 
     // Catches a removal by keyboard that drops the focus, so the next Tab starts again at the

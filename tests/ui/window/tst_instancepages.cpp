@@ -503,13 +503,8 @@ private Q_SLOTS:
     // for the move, saying so, and comes once it has ended.
     void fileOnItsWayToTheTrashHoldsPlayAndTheClose()
     {
-        m_window->selectInstance(m_fabricId, false);
-        const Instances::Info fabric = m_window->selectedInstance();
-        const QString jar = contentGameFolder(fabric) + u"/mods/big.jar"_s;
-        InstanceFixtures::writeFile(jar, "big");
-        m_window->showPage(PageKey::instance);
+        const QString jar = beginTrashMove(m_fabricId);
         TrashMoves &trash = m_window->content().trash;
-        trash.enter(jar, contentGameFolder(fabric));
         m_window->reloadContentTab();
         const auto *tab = m_window->instancePage()->findChild<ContentTab *>();
         QVERIFY(labelTexts(*tab).contains(u"Removing…"_s));
@@ -526,6 +521,19 @@ private Q_SLOTS:
         QCOMPARE(m_window->status().chip()->text(), u"Closing once big.jar is in the trash…"_s);
         trash.leave(jar);
         QTRY_VERIFY(!m_window->isVisible());
+    }
+
+    // Catches a Copy now while a file of the old instance moves into its trash: the copy would
+    // take the removed file along into the new instance.
+    void copyNowWaitsForTrashMoves()
+    {
+        const QString jar = beginTrashMove(u"Pack"_s);
+        buttonWithText(*m_window->instancePage(), u"Copy now"_s)->click();
+        QVERIFY(!m_window->play().isCopyingPending());
+        QCOMPARE(m_window->status().toast()->text(),
+                 u"A file of Old Pack is still being removed. Try again in a moment."_s);
+        QVERIFY(m_window->selectedInstance().pending);
+        m_window->content().trash.leave(jar);
     }
 
     // Main first, then the last played; clicks on a tile open the instance page with any mouse
@@ -634,6 +642,18 @@ private Q_SLOTS:
     }
 
 private:
+    // Selects the instance, shows its page and counts a new jar of it as on its way into its
+    // trash; the jar's path.
+    QString beginTrashMove(const QString &instanceId)
+    {
+        m_window->selectInstance(instanceId, false);
+        const QString gameDir = contentGameFolder(m_window->selectedInstance());
+        const QString jar = InstanceFixtures::writeFile(gameDir + u"/mods/big.jar"_s, "big");
+        m_window->showPage(PageKey::instance);
+        m_window->content().trash.enter(jar, gameDir);
+        return jar;
+    }
+
     std::unique_ptr<WindowFixture> m_fixture;
     std::unique_ptr<HomeWindow> m_window;
     QString m_fabricId;

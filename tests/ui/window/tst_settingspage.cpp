@@ -3,6 +3,8 @@
 #include "InstanceFixtures.h"
 #include "WidgetLookup.h"
 #include "WindowFixture.h"
+#include "content/ContentFolders.h"
+#include "content/ContentServices.h"
 #include "core/Instances.h"
 #include "core/JsonFile.h"
 #include "core/Paths.h"
@@ -360,6 +362,54 @@ private Q_SLOTS:
         QCOMPARE(m_window->selectedInstance().id, Instances::mainId());
         QVERIFY(!page.deleteInstanceButton()->isEnabled());
         QTRY_COMPARE(m_window->status().toast()->text(), u"Deleted Doomed"_s);
+    }
+
+    // Catches a delete or a reset that goes on while a file of the instance is on its way into
+    // its trash, whose worker writes into the folder being emptied: refused with the reason,
+    // whether the move began before the question or while it was open, and nothing is touched.
+    void dangerWaitsForTrashMoves_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<bool>("duringQuestion");
+        QTest::addColumn<QString>("yes");
+        QTest::newRow("delete, move under way") << u"Delete instance"_s << false << u"Delete"_s;
+        QTest::newRow("delete, move begun at the question")
+            << u"Delete instance"_s << true << u"Delete"_s;
+        QTest::newRow("reset, move under way") << u"Reset instance"_s << false << u"Yes"_s;
+        QTest::newRow("reset, move begun at the question")
+            << u"Reset instance"_s << true << u"Yes"_s;
+    }
+
+    void dangerWaitsForTrashMoves()
+    {
+        QFETCH(QString, button);
+        QFETCH(bool, duringQuestion);
+        QFETCH(QString, yes);
+        ShotRun noPictures{QString()};
+        DialogAnswerer answerer(noPictures);
+        const QString own = makeOwnInstance(u"Mine"_s);
+        SettingsPage &page = openPage();
+        m_window->selectInstance(own, false);
+        const Instances::Info mine = m_window->selectedInstance();
+        const QString jar =
+            InstanceFixtures::writeFile(contentGameFolder(mine) + u"/mods/big.jar"_s, "big");
+        TrashMoves &trash = m_window->content().trash;
+        const auto beginMove = [&trash, &jar, &mine] { trash.enter(jar, contentGameFolder(mine)); };
+        if (duringQuestion)
+            QTimer::singleShot(0, m_window.get(), beginMove);
+        else
+            beginMove();
+
+        DialogAnswerer::Answer question(yes);
+        answerer.answerSoon(question, 0);
+        buttonWithText(page, button)->click();
+        QCOMPARE(question.found, duringQuestion);
+        QCOMPARE(m_window->status().toast()->text(),
+                 u"A file of Mine is still being removed. Try again in a moment."_s);
+        QVERIFY(QFileInfo::exists(jar));
+        QVERIFY(Instances::find(own));
+        QCOMPARE(m_window->selectedInstance().id, own);
+        trash.leave(jar);
     }
 
     // Reset clears the selected own instance's game folder and keeps its settings; while its

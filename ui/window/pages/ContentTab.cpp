@@ -363,9 +363,13 @@ void ContentTab::removeFile(const QString &path, const QString &gameDir)
             if (contentRemoved)
                 contentRemoved(id);
         });
+    // An update may be putting the file aside already; its row is not held for that.
+    if (!started) {
+        m_host.toast(tr("%1 is being removed.").arg(fileName(path)));
+        return;
+    }
     // Its row waits meanwhile.
-    if (started)
-        reload();
+    reload();
 }
 
 void ContentTab::updateFile(const QString &path, const QJsonObject &version)
