@@ -32,6 +32,7 @@ WatchedRequest::WatchedRequest(QNetworkReply *reply, int silenceMs, int rateFloo
     m_deadline.setSingleShot(true);
     m_deadline.setTimerType(Qt::PreciseTimer);
     connect(&m_deadline, &QTimer::timeout, this, &WatchedRequest::endOverdue);
+    limitReadBuffer();
     if (m_silenceMs <= 0)
         return;
     m_silenceCheck.setSingleShot(true);
@@ -94,8 +95,35 @@ void WatchedRequest::resume(QNetworkReply *reply)
 
 void WatchedRequest::capBody(QNetworkReply *reply, qint64 maxBytes)
 {
-    if (WatchedRequest *watch = of(reply))
-        watch->m_maxBytes = maxBytes;
+    WatchedRequest *watch = of(reply);
+    if (!watch)
+        return;
+    watch->m_maxBytes = maxBytes;
+    watch->limitReadBuffer();
+}
+
+// The network layer reads the socket on its own thread and queues what it read for this one:
+// a host faster than this thread would pile its answer up there, out of the cap's sight. With
+// a read buffer on the reply, the network layer stops reading once the reply holds that much
+// unread, and the host waits. It hands the body over in whole blocks and holds back a block
+// that doesn't fit, so the buffer leaves a block's room past the cap: else a body of the cap
+// or just over it would wait for a reader that reads only at the end. A reader that set a
+// smaller buffer keeps it; a road bounded by its reader gets back the buffer it had.
+void WatchedRequest::limitReadBuffer()
+{
+    const qint64 current = m_reply->readBufferSize();
+    const bool readersOwn = current != m_bufferSetHere;
+    if (m_maxBytes == boundedByReader) {
+        if (!readersOwn)
+            m_reply->setReadBufferSize(0);
+        m_bufferSetHere = 0;
+        return;
+    }
+    const qint64 wanted = m_maxBytes + largestBlock;
+    if (readersOwn && current > 0 && current < wanted)
+        return;
+    m_reply->setReadBufferSize(wanted);
+    m_bufferSetHere = wanted;
 }
 
 void WatchedRequest::endBy(QNetworkReply *reply, QDeadlineTimer deadline)

@@ -57,7 +57,8 @@ public:
     // The most reply's body may hold, in place of documentCap, or boundedByReader. An answer
     // that announces more is ended at once, one that brings more as soon as it has; it ends as
     // RequestOutcome::TooLarge. What is counted is the body the reply holds unread: the whole
-    // body for a reader that takes it at the end. Redirects are not counted.
+    // body for a reader that takes it at the end. Redirects are not counted. The reply reads
+    // no further ahead than a little past the cap, however fast the host sends.
     static void capBody(QNetworkReply *reply, qint64 maxBytes);
     // Ends reply at deadline however it is fed, as an answer that didn't come in time: no
     // attempt outlives its road's give-up time.
@@ -72,7 +73,12 @@ private:
     void checkAnnouncedLength();
     void checkHeldBody();
     void cutTooLarge();
+    void limitReadBuffer();
     void endOverdue();
+
+    // The most the network layer hands the reply at once (one socket read or one piece of a
+    // chunk, tens of KiB), with room to spare.
+    static constexpr qint64 largestBlock = 1024 * 1024;
 
     QNetworkReply *m_reply;
     QPointer<RateFloorWatch> m_floor; // a child of the reply
@@ -81,9 +87,10 @@ private:
     QTimer m_silenceCheck;
     QTimer m_deadline;
     qint64 m_maxBytes = documentCap;
-    bool m_sent = false;     // the request went out: the host was reached
-    bool m_silent = false;   // the silence limit ended the reply
-    bool m_overdue = false;  // the road's give-up time ended the reply
-    bool m_tooLarge = false; // the body passed m_maxBytes
+    qint64 m_bufferSetHere = 0; // the reply's read buffer as this door set it (0: none)
+    bool m_sent = false;        // the request went out: the host was reached
+    bool m_silent = false;      // the silence limit ended the reply
+    bool m_overdue = false;     // the road's give-up time ended the reply
+    bool m_tooLarge = false;    // the body passed m_maxBytes
     bool m_held = false;
 };

@@ -11,6 +11,7 @@
 
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -18,8 +19,10 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -73,6 +76,74 @@ public:
             ticks->start(400);
         });
     }
+};
+
+// What the process holds in memory now (0 where the system doesn't tell).
+qint64 residentBytes()
+{
+    QFile status(u"/proc/self/status"_s);
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
+    }
+    return 0;
+}
+
+// A host on its own thread that sends an endless body as fast as the socket takes it, for at
+// most floodMs: unlike FakeServer it doesn't wait for the launcher's thread, so a busy
+// launcher can't pace it. It notes the most the process held while it sent.
+class FloodHost : public QThread
+{
+public:
+    static constexpr int floodMs = 4000;
+
+    quint16 port() const { return m_port; }
+    qint64 sent() const { return m_sent; }
+    qint64 peakResident() const { return m_peakResident; }
+
+    bool listen()
+    {
+        start();
+        QElapsedTimer waited;
+        waited.start();
+        while (m_port == 0 && isRunning() && waited.elapsed() < 10000)
+            QThread::yieldCurrentThread();
+        return m_port != 0;
+    }
+
+protected:
+    void run() override
+    {
+        QTcpServer server;
+        if (!server.listen(QHostAddress::LocalHost))
+            return;
+        m_port = server.serverPort();
+        if (!server.waitForNewConnection(10000))
+            return;
+        const std::unique_ptr<QTcpSocket> socket(server.nextPendingConnection());
+        QByteArray head;
+        while (!head.contains("\r\n\r\n") && socket->waitForReadyRead(5000))
+            head += socket->readAll();
+        socket->write("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n");
+        const QByteArray piece = FakeReply::chunk(QByteArray(64 * 1024, 'f'));
+        qint64 written = 0;
+        QElapsedTimer clock;
+        clock.start();
+        while (socket->state() == QAbstractSocket::ConnectedState && clock.elapsed() < floodMs) {
+            if (socket->bytesToWrite() < piece.size())
+                written += socket->write(piece);
+            socket->waitForBytesWritten(20);
+            m_sent = written - socket->bytesToWrite();
+            m_peakResident = std::max<qint64>(m_peakResident, residentBytes());
+        }
+    }
+
+private:
+    std::atomic<quint16> m_port = 0;
+    std::atomic<qint64> m_sent = 0;
+    std::atomic<qint64> m_peakResident = 0;
 };
 
 // Whether some transfer still counts as taking its part of the link: the transfers' time grows.
@@ -391,9 +462,22 @@ private Q_SLOTS:
         QTest::newRow("exactly the cap") << FakeReply::ok(atCap) << Kind::Answered;
         QTest::newRow("exactly the cap, chunked")
             << FakeReply::ok(atCap).chunked(1000) << Kind::Answered;
+        QTest::newRow("exactly the cap, in one chunk")
+            << FakeReply::ok(atCap).chunked(capBytes) << Kind::Answered;
+        // The cap is on the body as the reader gets it.
+        QTest::newRow("exactly the cap, compressed")
+            << FakeReply::ok(qCompress(atCap).mid(4)).withHeader("Content-Encoding", "deflate")
+            << Kind::Answered;
+        // The redirect's own body is passed over, however large.
+        QTest::newRow("redirected to exactly the cap")
+            << FakeReply::withStatus(302, overCap + overCap).withHeader("Location", "/final")
+            << Kind::Answered;
         QTest::newRow("one byte over") << FakeReply::ok(overCap) << Kind::TooLarge;
         QTest::newRow("one byte over, no length")
             << FakeReply::ok(overCap).chunked(1000) << Kind::TooLarge;
+        QTest::newRow("one byte over, compressed")
+            << FakeReply::ok(qCompress(overCap).mid(4)).withHeader("Content-Encoding", "deflate")
+            << Kind::TooLarge;
         // Refused on the head: the body would come only after the silence limit.
         QTest::newRow("announces more than the cap")
             << FakeReply::ok("{}").announcing(capBytes * 1000) << Kind::TooLarge;
@@ -404,12 +488,14 @@ private Q_SLOTS:
     }
 
     // Catches a body held past its cap, a cap checked only when the body ends (an endless one
-    // never does), or an announced length that is believed until the body comes.
+    // never does), an announced length that is believed until the body comes, or a reply that
+    // waits for room the reader never makes (it reads only at the end).
     void bodyCap()
     {
         QFETCH(FakeReply, reply);
         QFETCH(RequestOutcome::Kind, kind);
         m_server->serve(u"/doc"_s, reply);
+        m_server->serve(u"/final"_s, FakeReply::ok(QByteArray(capBytes, 'c')));
         QNetworkAccessManager manager;
         QNetworkReply *sent = WatchedRequest::get(&manager, requestFor(m_server->url(u"/doc"_s)));
         WatchedRequest::capBody(sent, capBytes);
@@ -419,6 +505,38 @@ private Q_SLOTS:
             QVERIFY(!outcome.retryable());
             QCOMPARE(outcome.hostText(), u"The answer from 127.0.0.1 is too large (over 64 KiB)"_s);
         }
+    }
+
+    // A host that sends faster than the launcher's thread reads: what the network layer takes
+    // for the reply meanwhile must stay near the cap, not pile up out of the cap's sight.
+    void floodWhileBusyStaysNearTheCap()
+    {
+        if (residentBytes() == 0)
+            QSKIP("this system doesn't tell the process's memory");
+        constexpr qint64 floodCap = 1024 * 1024;
+        // Far past the cap, yet generous to what the sanitizer and the threads add.
+        constexpr qint64 mostGrowth = 48 * 1024 * 1024;
+        FloodHost host;
+        QVERIFY(host.listen());
+        QNetworkAccessManager manager;
+        QNetworkReply *sent = WatchedRequest::get(
+            &manager, requestFor(QUrl(u"http://127.0.0.1:%1/doc"_s.arg(host.port()))));
+        WatchedRequest::capBody(sent, floodCap);
+        QVERIFY(QTest::qWaitFor([&] { return host.sent() > 0 || sent->isFinished(); }, 10000));
+        const qint64 before = residentBytes();
+        // The launcher's thread is busy elsewhere: it takes no events while the host sends.
+        QElapsedTimer busy;
+        busy.start();
+        while (host.sent() < 4 * mostGrowth && busy.elapsed() < FloodHost::floodMs / 2)
+            QThread::yieldCurrentThread();
+        const RequestOutcome outcome = endOf(sent);
+        host.wait();
+        QCOMPARE(outcome.kind, RequestOutcome::Kind::TooLarge);
+        const qint64 growth = host.peakResident() - before;
+        QVERIFY2(
+            growth < mostGrowth,
+            qPrintable(u"the process grew by %1 MiB while the host sent %2 MiB"_s.arg(growth >> 20)
+                           .arg(host.sent() >> 20)));
     }
 
     // A road that names no cap still gets one: an endless answer never grows the launcher.
