@@ -1,6 +1,6 @@
 #include "net/LinkMeter.h"
 
-#include "net/RateFloorWatch.h"
+#include "net/RateFloorWindow.h"
 
 #include <algorithm>
 #include <atomic>
@@ -69,7 +69,7 @@ qint64 LinkMeter::takeNew(qint64 &counted, qint64 received)
 
 bool LinkMeter::clearsFloor(qint64 ownBytes, const Reading &from, const Reading &to, qint64 overMs)
 {
-    const qint64 floorBytes = qint64(RateFloorWatch::floorBytesPerSecond) * overMs;
+    const qint64 floorBytes = qint64(RateFloorWindow::floorBytesPerSecond) * overMs;
     const qint64 linkBytes = to.bytes - from.bytes;
     if (linkBytes * 1000 < floorBytes)
         return false;

@@ -1,5 +1,7 @@
 #include "net/RateFloorWatch.h"
 
+#include "net/RateFloorWindow.h"
+
 #include <QNetworkReply>
 
 #include <algorithm>
@@ -61,7 +63,7 @@ QString RateFloorWatch::tooSlowText(int windowMs)
 {
     return tr("too slow") + u" ("_s
            + tr("under %1 KiB/s for %2 s")
-                 .arg(QString::number(floorBytesPerSecond / 1024.0),
+                 .arg(QString::number(RateFloorWindow::floorBytesPerSecond / 1024.0),
                       QString::number(windowMs / 1000.0))
            + u')';
 }

@@ -32,13 +32,6 @@ class RateFloorWatch : public QObject
 public:
     ~RateFloorWatch() override;
 
-    // The least everything in flight must move together, and a transfer far under its share of
-    // the link itself: this much per second on average over every window. A link of 16 KiB/s (a
-    // throttled mobile one) clears it sixteen times over, however many transfers share it.
-    static constexpr int floorBytesPerSecond = 1024;
-    // The window players get; tests shorten it.
-    static constexpr int defaultWindowMs = 30000;
-
     // Watches reply from now on.
     static RateFloorWatch *watch(QNetworkReply *reply, int windowMs);
     // The watch's reason when it ended reply, else empty.

@@ -1,7 +1,5 @@
 #include "net/RateFloorWindow.h"
 
-#include "net/RateFloorWatch.h"
-
 #include <atomic>
 
 namespace {
@@ -9,7 +7,7 @@ namespace {
 // Read by the downloads' own threads too.
 std::atomic<int> &window()
 {
-    static std::atomic<int> windowMs{RateFloorWatch::defaultWindowMs};
+    static std::atomic<int> windowMs{RateFloorWindow::defaultMs};
     return windowMs;
 }
 
@@ -23,9 +21,4 @@ int RateFloorWindow::ms()
 void RateFloorWindow::set(int ms)
 {
     window().store(ms, std::memory_order_relaxed);
-}
-
-void RateFloorWindow::reset()
-{
-    set(RateFloorWatch::defaultWindowMs);
 }

@@ -14,8 +14,9 @@ class QNetworkReply;
 class QNetworkRequest;
 class RateFloorWatch;
 
-// The one door every request of the launcher goes out through. It keeps two watches on the
-// reply, so that no road can forget one:
+// The one door the launcher's requests go out through, all but the wallet's live stream (an
+// answer the store holds open on purpose, with a stall check of its own). It keeps two watches
+// on the reply, so that no road can forget one:
 // - silence: the request's transfer time-out, kept by the door itself rather than the network
 //   layer, so that it knows the time-out ended the reply and whether the request had gone out
 //   by then (a host that was reached and didn't answer is not a host that couldn't be reached);

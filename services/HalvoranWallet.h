@@ -84,8 +84,8 @@ Q_SIGNALS:
 private:
     QNetworkRequest makeRequest(const QString &path, bool authorised) const;
     // A one-shot request of the store through the door, ended as too slow when it moves less
-    // than the rate floor (the stream and the sign-in poll, which the store may hold open, go
-    // out without it).
+    // than the rate floor. The sign-in poll goes out this way too; only the live stream, which
+    // the store holds open, goes out without it.
     QNetworkReply *get(const QNetworkRequest &request) const;
     QNetworkReply *post(const QNetworkRequest &request, const QByteArray &body) const;
     void setConn(Conn c);

@@ -2,15 +2,17 @@
 
 #include "FakeModrinth.h"
 #include "FakeServer.h"
+#include "ShortRateFloorWindow.h"
 #include "TestEnvironment.h"
 #include "content/ModrinthService.h"
 #include "net/HttpFetch.h"
 #include "net/NetworkAccess.h"
-#include "net/RateFloorWindow.h"
 
 #include <QCryptographicHash>
 #include <QTcpServer>
 #include <QTest>
+
+#include <optional>
 
 // A Modrinth fake on a loopback server, the services redirected to it, and the service under
 // test on the launcher's network manager.
@@ -22,6 +24,8 @@ struct ModrinthRig {
     ModrinthService service{&network};
     // The retry notices told through the process-wide hook, as the console gets them.
     QStringList notices;
+    // Held by shortenLimits().
+    std::optional<ShortRateFloorWindow> floorWindow;
 
     ModrinthRig()
     {
@@ -34,9 +38,18 @@ struct ModrinthRig {
     {
         setRetryNoticeHook({});
         setFetchTimings({});
-        RateFloorWindow::reset();
     }
     Q_DISABLE_COPY_MOVE(ModrinthRig)
+
+    // Short limits, so that a silent or trickling answer ends within seconds. A trickling
+    // attempt is judged by the floor well within the silence limit, so that no attempt the
+    // retry rule lets start runs into the give-up time.
+    void shortenLimits()
+    {
+        floorWindow.emplace(500);
+        setFetchTimings(
+            {.transferTimeoutMs = 1500, .silenceNoticeMs = 5000, .giveUpAfterMs = 3000});
+    }
 
     // Points the services at a port nothing listens on: Modrinth can't be reached.
     void servicesUnreachable()

@@ -58,11 +58,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, answer);
         ModrinthRig rig;
-        // A trickling attempt is judged by the floor well within the silence limit, so that
-        // no attempt the rule lets start runs into the give-up time.
-        RateFloorWindow::set(500);
-        setFetchTimings(
-            {.transferTimeoutMs = 1500, .silenceNoticeMs = 5000, .giveUpAfterMs = 3000});
+        rig.shortenLimits();
         const QHash<QString, FakeReply> answers{
             {u"503"_s, FakeReply::withStatus(503)},
             {u"429"_s, FakeReply::withStatus(429)},

@@ -309,12 +309,7 @@ private Q_SLOTS:
                               QList<FakeReply>(retryMaxAttempts, FakeReply::withStatus(503)));
             rig.addVersion(u"v"_s, {u"fabric"_s}, {file});
         } else if (setup.startsWith("list"_L1)) {
-            // Short limits, so that a silent or trickling list ends within seconds.
-            // A trickling attempt is judged by the floor well within the silence limit, so that
-            // no attempt the rule lets start runs into the give-up time.
-            RateFloorWindow::set(500);
-            setFetchTimings(
-                {.transferTimeoutMs = 1500, .silenceNoticeMs = 5000, .giveUpAfterMs = 3000});
+            rig.shortenLimits();
             const QHash<QString, FakeReply> answers{
                 {u"listBusy"_s, FakeReply::withStatus(503)},
                 {u"listTooSlow"_s, FakeReply::paced(QByteArray(5000, '['), 1, 50)},
