@@ -250,7 +250,7 @@ void giveBackAsides(const QList<PlacedModsRecord::Aside> &asides, PlacedModsReco
             continue;
         }
         const FabricModInfo info = pass.modInfo(from);
-        // Records of builds that did not note the mod: a copy of a set mod made way for it.
+        // A record that does not tell: a copy of a set mod, taken aside for it or by its bytes.
         const QString forMod = aside.forMod.value_or(info.id.toLower());
         if (applyingSet && (forMod.isEmpty() || setHasJar(*applyingSet, forMod, {})))
             continue;

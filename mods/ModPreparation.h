@@ -36,10 +36,11 @@ ModPrepResult prepareGameMods(const QString &modsDir, const ModsManifest &set,
 // earlier builds took the player's own copies of the set's jars out with the set's.
 //
 // A jar the set found in place (adopted) may be the player's own download of the same file, and
-// so may a jar holding the bytes of a jar of setInUse, when given (the mod set in use that does
-// not apply here, with the jars of the releases held before), that no record claims. Such a jar
-// is taken out only when its fabric.mod.json rejects gameVersion, and then listed to come back
-// like any jar taken aside; else it stays, the player's.
+// so may one an earlier build's record claims, and a jar holding the bytes of a jar of setInUse,
+// when given (the mod set in use that does not apply here, with the jars of the releases held
+// before), that no record claims. Such a jar is taken out only when its fabric.mod.json rejects
+// gameVersion, and then listed to come back like any jar taken aside; else it stays, the
+// player's.
 //
 // Neither function writes or moves anything through a link found where the record or the backup
 // folder belongs: that fails the preparation.
