@@ -1394,6 +1394,70 @@ private slots:
         QCOMPARE(untoldJars(world, jars), QStringList());
     }
 
+    void jarOfAModTheSetDroppedLeavesOnlyAGameItDoesntFit_data()
+    {
+        QTest::addColumn<ArrangeWithdrawal>("arrange"); // the set's lithium placed
+        const auto lithiumPlaced = [](bool managed) {
+            return ArrangeWithdrawal([managed](const ModWorld &world) {
+                ModsManifest::Mod mod =
+                    lithiumMod(world, u"0.18.1+mc1.21.11"_s, u">=1.21.11"_s, true);
+                mod.managed = managed;
+                QVERIFY(prepareGameMods(world.modsDir(), setOf({mod, fabricApiMod(world)}),
+                                        world.setModsDir())
+                            .ok);
+            });
+        };
+        QTest::newRow("claimed by an earlier build")
+            << ArrangeWithdrawal([](const ModWorld &world) {
+                   const QByteArray bytes = lithiumJar(u"0.18.1+mc1.21.11"_s, u">=1.21.11"_s);
+                   world.put(world.modsDir(), lithium, bytes);
+                   putRecord(world, earlierRecordClaiming(lithium, sha256Of(bytes)));
+               });
+        QTest::newRow("found in place")
+            << ArrangeWithdrawal([lithiumPlaced](const ModWorld &world) {
+                   world.put(world.modsDir(), lithium,
+                             lithiumJar(u"0.18.1+mc1.21.11"_s, u">=1.21.11"_s));
+                   lithiumPlaced(false)(world);
+               });
+        QTest::newRow("moved back from the managed folder") << lithiumPlaced(true);
+    }
+
+    // Catches a jar that may be the player's leaving unlisted when a set update drops its mod
+    // (an earlier build's claim, taken for the set's own copy), or staying, unclaimed, in a game
+    // it doesn't fit once the set stops applying (one found in place, or moved back into mods/
+    // from the managed folder). It stays while the set applies, then leaves a game it doesn't
+    // fit listed under its mod, and comes back to one it fits.
+    void jarOfAModTheSetDroppedLeavesOnlyAGameItDoesntFit()
+    {
+        QFETCH(ArrangeWithdrawal, arrange);
+        ModWorld world;
+        arrange(world);
+        if (QTest::currentTestFailed())
+            return;
+        const QMap<QString, QByteArray> jars{
+            {lithium, lithiumJar(u"0.18.1+mc1.21.11"_s, u">=1.21.11"_s)}};
+        const ModsManifest dropped = setOf({fabricApiMod(world)});
+        const QString fabricApi = u"fabric-api-0.141.6+1.21.11.jar"_s;
+
+        const ModPrepResult update = prepareGameMods(world.modsDir(), dropped, world.setModsDir());
+        QVERIFY2(update.ok, qPrintable(update.error));
+        QCOMPARE(ModWorld::listing(world.modsDir()), (QStringList{fabricApi, lithium}));
+
+        const ModPrepResult out = withdrawSetMods(world.modsDir(), u"1.21.4"_s, &dropped);
+        QVERIFY2(out.ok, qPrintable(out.error));
+        QCOMPARE(ModWorld::listing(world.modsDir()), QStringList());
+        QVERIFY2(out.log.contains(u"Moved %1 out of mods: lithium 0.18.1+mc1.21.11 is for "
+                                  u"Minecraft >=1.21.11, not 1.21.4"_s.arg(lithium)),
+                 qPrintable(out.log.join(u'\n')));
+        QCOMPARE(asidesOf(PlacedModsRecord(world.modsDir())),
+                 QStringList{lithium + u" (lithium)"_s});
+        QCOMPARE(untoldJars(world, jars), QStringList());
+
+        const ModPrepResult back = withdrawSetMods(world.modsDir(), u"1.21.11"_s);
+        QVERIFY2(back.ok, qPrintable(back.error));
+        QCOMPARE(ModWorld::listing(world.modsDir()), QStringList{lithium});
+    }
+
     void givenBackBesideAnotherJarOfItsMod_data()
     {
         QTest::addColumn<bool>("setStopsApplying"); // else the set drops the mod
