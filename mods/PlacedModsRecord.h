@@ -29,8 +29,8 @@
 // build that doesn't know it passes it over. A record without "formatVersion" 2 was written by an
 // earlier build, which claimed the jars it found in place as if it had copied them in, and took
 // aside the jars it knew by their bytes under an empty mod, as it did the jars it took out for
-// other reasons: its claims read as adopted, and such an entry as one of the jar's own mod. What
-// is written again is written in this build's shape.
+// other reasons: its claims read as adopted, and its entries with an empty mod as jars of their
+// own mod. Written again, it takes this build's shape.
 //
 // One object per preparation; any thread. Claiming and checking claims hash the jars.
 class PlacedModsRecord
