@@ -33,7 +33,9 @@ bool holdsSetJarForModsFolder(const QString &jar, const QString &id, const ModsM
 // Jars in the managed folder whose mod the set no longer manages go back to the player's mods
 // folder, under a numbered name when that one is taken by other bytes. One holding the set's jar
 // of a mod the set now places in mods is the copy the set made into its own folder: claimed, it
-// leaves with the set's jars rather than pass for one the placement found in place.
+// leaves with the set's jars rather than pass for one the placement found in place. Any other
+// may be the set's jar of a mod it dropped or the player's newer copy it took in: adopted, it
+// leaves a game it doesn't fit once the set stops applying, listed to come back.
 void moveBackUnmanaged(const QString &managedDir, const QDir &mods, const ModsManifest &set,
                        const QString &setModsDir, ModPrepPass &pass, PlacedModsRecord &record,
                        ModPrepResult &result)
@@ -61,6 +63,8 @@ void moveBackUnmanaged(const QString &managedDir, const QDir &mods, const ModsMa
         result.note(u"Moved %1 %2 back into mods/"_s.arg(info.id, info.version));
         if (holdsSetJarForModsFolder(target, info.id, set, setModsDir))
             record.claim(QFileInfo(target).fileName());
+        else
+            record.adopt(QFileInfo(target).fileName());
     }
 }
 
@@ -141,7 +145,9 @@ bool leaveForAnotherGame(ModPrepPass &pass, const QString &jar, const QString &g
 }
 
 // The set's jars in the mods folder whose mod the set no longer has leave, as they do when the
-// set stops applying: the set's update dropped them, and it vouches for them no more.
+// set stops applying: the set's update dropped them, and it vouches for them no more. One found
+// in place may be the player's: it stays, still adopted, so that once the set stops applying it
+// leaves only a game it doesn't fit, as the others found in place do.
 bool withdrawDroppedSetJars(PlacedModsRecord &record, ModPrepPass &pass, const QString &modsDir,
                             const ModsManifest &set, ModPrepResult &result)
 {
@@ -150,14 +156,8 @@ bool withdrawDroppedSetJars(PlacedModsRecord &record, ModPrepPass &pass, const Q
     const QStringList claimed = record.forgetRemoved();
     for (const QString &name : claimed) {
         const QString jar = mods.filePath(name);
-        if (setHasJar(set, pass.modInfo(jar).id, name))
-            continue;
-        if (record.adopted(name)) {
-            // Found in place, it may be the player's: judged from now on as the player's jars are.
-            record.release(name);
-            continue;
-        }
-        if (!record.holdsClaimedBytes(name))
+        if (setHasJar(set, pass.modInfo(jar).id, name) || record.adopted(name)
+            || !record.holdsClaimedBytes(name))
             continue;
         if (QString error; !pass.backUp(jar, nullptr, &error)) {
             result.fail(u"Couldn't remove %1 (%2): %3"_s.arg(name, reason, error));
@@ -250,7 +250,7 @@ void giveBackAsides(const QList<PlacedModsRecord::Aside> &asides, PlacedModsReco
             continue;
         }
         const FabricModInfo info = pass.modInfo(from);
-        // Records of builds that did not note the mod: a copy of a set mod made way for it.
+        // A record that does not tell: a copy of a set mod, taken aside for it or by its bytes.
         const QString forMod = aside.forMod.value_or(info.id.toLower());
         if (applyingSet && (forMod.isEmpty() || setHasJar(*applyingSet, forMod, {})))
             continue;

@@ -15,9 +15,8 @@
 // record cannot be written.
 //
 // Before the placement, the recorded set jars whose mod the set no longer has leave modsDir (but
-// those found in place, which are the player's again), and the player's jars listed under a mod
-// the set has not come back (unless made for another game, or another jar of their mod is
-// there).
+// those found in place, which stay), and the player's jars listed under a mod the set has not
+// come back (unless made for another game, or another jar of their mod is there).
 //
 // Synchronous, with blocking file operations; any thread, one preparation per folder at a time.
 ModPrepResult prepareGameMods(const QString &modsDir, const ModsManifest &set,
@@ -36,10 +35,11 @@ ModPrepResult prepareGameMods(const QString &modsDir, const ModsManifest &set,
 // earlier builds took the player's own copies of the set's jars out with the set's.
 //
 // A jar the set found in place (adopted) may be the player's own download of the same file, and
-// so may a jar holding the bytes of a jar of setInUse, when given (the mod set in use that does
-// not apply here, with the jars of the releases held before), that no record claims. Such a jar
-// is taken out only when its fabric.mod.json rejects gameVersion, and then listed to come back
-// like any jar taken aside; else it stays, the player's.
+// so may one an earlier build's record claims, one moved back from the managed folder that is
+// not the set's, and a jar holding the bytes of a jar of setInUse, when given (the mod set in
+// use that does not apply here, with the jars of the releases held before), that no record
+// claims. Such a jar is taken out only when its fabric.mod.json rejects gameVersion, and then
+// listed to come back like any jar taken aside; else it stays, the player's.
 //
 // Neither function writes or moves anything through a link found where the record or the backup
 // folder belongs: that fails the preparation.

@@ -24,6 +24,9 @@ namespace {
 constexpr qint64 recordMaxMiB = 16;
 constexpr qint64 recordMaxBytes = recordMaxMiB * 1024 * 1024;
 
+// The "formatVersion" of the records this build writes; earlier builds wrote none.
+constexpr int recordFormat = 2;
+
 // The record lies in the instance's folder, which packs and players write to as well: a claim
 // may only name a jar directly in the mods folder.
 bool isClaimableName(const QString &name)
@@ -68,10 +71,15 @@ PlacedModsRecord::PlacedModsRecord(const QString &modsDir)
     const std::optional<QJsonObject> record = readJsonFile(path);
     if (!record)
         return;
+    // An earlier build's claim may be a jar it found in place, the player's own download of the
+    // set's file, and its empty mod a copy of a set jar it took aside by its bytes: neither can
+    // be told from the set's own, so they are taken as the player's.
+    const bool earlierBuild = record->value("formatVersion"_L1).toInt() < recordFormat;
     const QJsonArray placed = record->value("placed"_L1).toArray();
     for (const QJsonValue &entry : placed) {
         const QString name = entry["file"_L1].toString();
-        const Claim claim{entry["sha256"_L1].toString().toLower(), entry["adopted"_L1].toBool()};
+        const Claim claim{entry["sha256"_L1].toString().toLower(),
+                          earlierBuild || entry["adopted"_L1].toBool()};
         if (isClaimableName(name) && isSha256Hex(claim.digest))
             m_claims.insert(name, claim);
     }
@@ -79,7 +87,8 @@ PlacedModsRecord::PlacedModsRecord(const QString &modsDir)
     const QJsonArray aside = record->value("aside"_L1).toArray();
     for (const QJsonValue &entry : aside) {
         Aside jar{entry["file"_L1].toString(), entry["backup"_L1].toString(), std::nullopt};
-        if (const QJsonValue mod = entry["mod"_L1]; mod.isString())
+        if (const QJsonValue mod = entry["mod"_L1];
+            mod.isString() && !(earlierBuild && mod.toString().isEmpty()))
             jar.forMod = mod.toString().toLower();
         if (isNotableAside(jar.file, jar.backup))
             m_asides.append(jar);
@@ -252,7 +261,8 @@ bool PlacedModsRecord::save(QString *error)
             entry.insert(u"mod"_s, *jar.forMod);
         aside.append(entry);
     }
-    QJsonObject record{{u"placed"_s, placed}, {u"aside"_s, aside}};
+    QJsonObject record{
+        {u"formatVersion"_s, recordFormat}, {u"placed"_s, placed}, {u"aside"_s, aside}};
     if (m_setCopiesTold)
         record.insert(u"setCopiesTold"_s, true);
     const QByteArray bytes = QJsonDocument(record).toJson();

@@ -25,8 +25,12 @@
 // been told where those holding the set's bytes lie.
 //
 // Builds before and after this one read the same file: every field added since the first
-// ("aside", its "mod", a claim's "adopted", "setCopiesTold") is optional, so a record without it
-// reads as it always did, and a build that doesn't know it passes it over.
+// ("aside", its "mod", a claim's "adopted", "setCopiesTold", "formatVersion") is optional, and a
+// build that doesn't know it passes it over. A record without "formatVersion" 2 was written by an
+// earlier build, which claimed the jars it found in place as if it had copied them in, and took
+// aside the jars it knew by their bytes under an empty mod, as it did the jars it took out for
+// other reasons: its claims read as adopted, and its entries with an empty mod as jars of their
+// own mod. Written again, it takes this build's shape.
 //
 // One object per preparation; any thread. Claiming and checking claims hash the jars.
 class PlacedModsRecord
@@ -37,8 +41,8 @@ public:
         QString file;   // its path in the mods folder, "/" separators
         QString backup; // its path in the backup folder, likewise
         // The lower-case id of the set's mod it made way for, or that it is a copy of when it
-        // left for another game; empty when it left for another reason; none in the records of
-        // builds that did not note it.
+        // left for another game; empty when it left for another reason; none when the record
+        // does not tell, which reads as the jar's own mod.
         std::optional<QString> forMod;
     };
 
@@ -52,7 +56,8 @@ public:
     // The same for a jar the preparation found in place, unless it is claimed already.
     void adopt(const QString &name);
     bool claims(const QString &name) const { return m_claims.contains(name); }
-    // True when the claimed jar name (or name without ".disabled") was found in place.
+    // True when the claimed jar name (or name without ".disabled") was found in place, or is
+    // claimed by an earlier build's record, which does not tell.
     bool adopted(const QString &name) const;
     // Drops the claims of jars that are gone or hold other bytes now, and returns the names of
     // the claimed jars still there: the name claimed, or that name with ".disabled" once the

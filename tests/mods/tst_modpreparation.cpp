@@ -2,6 +2,7 @@
 #include "InstanceFixtures.h"
 #include "ModJar.h"
 #include "ModWorld.h"
+#include "PlacedRecords.h"
 #include "core/JsonFile.h"
 #include "mods/ModPreparation.h"
 #include "mods/PlacedModsRecord.h"
@@ -117,6 +118,9 @@ using Arrange = std::function<ModsManifest(const ModWorld &)>;
 // Fills a world's folders before the set stops applying to it.
 using ArrangeWithdrawal = std::function<void(const ModWorld &)>;
 
+// Prepares a world's mods folder for a launch, with the set or without it.
+using Play = std::function<ModPrepResult(const ModWorld &)>;
+
 QString recordPath(const ModWorld &world)
 {
     return world.path(u"game/.halvoran-placed-mods.json"_s);
@@ -150,12 +154,14 @@ void replaceSodiumByANewerSetJar(const ModWorld &world)
             .ok);
 }
 
+QString sha256Of(const QByteArray &bytes)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+}
+
 QJsonObject claimOf(const QString &file, const QByteArray &bytes)
 {
-    return {
-        {u"file"_s, file},
-        {u"sha256"_s,
-         QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex())}};
+    return {{u"file"_s, file}, {u"sha256"_s, sha256Of(bytes)}};
 }
 
 // A jar that names the game version it runs on.
@@ -228,9 +234,11 @@ QStringList withFixedStamp(const ModWorld &world, QStringList lines)
     return lines;
 }
 
+// A record in this build's shape that claims claims as copied in.
 void writeRecord(const ModWorld &world, const QJsonArray &claims, qsizetype padding = 0)
 {
-    const QByteArray record = QJsonDocument(QJsonObject{{u"placed"_s, claims}}).toJson();
+    const QByteArray record =
+        QJsonDocument(QJsonObject{{u"formatVersion"_s, 2}, {u"placed"_s, claims}}).toJson();
     world.put(world.path(u"game"_s), u".halvoran-placed-mods.json"_s,
               record + QByteArray(padding, ' '));
 }
@@ -256,11 +264,32 @@ void addAside(const ModWorld &world, const QString &file, const QString &backup)
     writeWholeRecord(world, record);
 }
 
+// The names of jars whose bytes are neither in the mods folder nor in a backup the record lists
+// to come back: a player would have to know where to look for them.
+QStringList untoldJars(const ModWorld &world, const QMap<QString, QByteArray> &jars)
+{
+    const QMap<QString, QByteArray> files = world.snapshot();
+    QSet<QByteArray> told;
+    for (auto file = files.cbegin(); file != files.cend(); ++file) {
+        if (file.key().startsWith("game/mods/"_L1))
+            told.insert(file.value());
+    }
+    for (const PlacedModsRecord::Aside &aside : PlacedModsRecord(world.modsDir()).asides())
+        told.insert(files.value(u"game/.halvoran-removed-mods/"_s + aside.backup));
+    QStringList untold;
+    for (auto jar = jars.cbegin(); jar != jars.cend(); ++jar) {
+        if (!told.contains(jar.value()))
+            untold.append(jar.key());
+    }
+    return untold;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Scenario)
 Q_DECLARE_METATYPE(Arrange)
 Q_DECLARE_METATYPE(ArrangeWithdrawal)
+Q_DECLARE_METATYPE(Play)
 
 class TestModPreparation : public QObject
 {
@@ -1114,14 +1143,16 @@ private slots:
                            u"doesn't apply to this instance"_s,
                            unlisted};
         // Earlier builds did not note what they took aside: their backups stay where they are.
+        // Nor did they tell the jars they found in place: theirs stay where they fit.
         QTest::newRow("a record of an earlier build")
             << ArrangeWithdrawal([](const ModWorld &world) {
                    world.put(world.modsDir(), u"sodium-0.6.13.jar"_s, sodiumJar());
                    world.put(world.removedDir(), u"20250101-000000/"_s + playersSodium,
                              jarFor(u"sodium"_s, u"0.6.0+mc1.21.4"_s, u"1.21.4"_s));
-                   writeRecord(world, {claimOf(u"sodium-0.6.13.jar"_s, sodiumJar())});
+                   putRecord(world,
+                             earlierRecordClaiming(u"sodium-0.6.13.jar"_s, sha256Of(sodiumJar())));
                })
-            << u"1.21.4"_s << QStringList() << QStringList{setJarsOut.last(), unlisted};
+            << u"1.21.4"_s << QStringList{u"sodium-0.6.13.jar"_s} << QStringList{unlisted};
         // A move across disks cut short leaves a part file beside its target: no jar to count.
         QTest::newRow("beside part files of moves cut short")
             << ArrangeWithdrawal([](const ModWorld &world) {
@@ -1279,6 +1310,151 @@ private slots:
         QCOMPARE(ModWorld::listing(world.modsDir()),
                  (QStringList{u"fabric-api-0.141.6+1.21.11.jar"_s, lithium}));
         QVERIFY(withdrawSetMods(world.modsDir(), u"1.21.4"_s).ok);
+        QCOMPARE(ModWorld::listing(world.modsDir()), QStringList{lithium});
+    }
+
+    void earlierBuildsRecordKeepsThePlayersJars_data()
+    {
+        QTest::addColumn<ArrangeWithdrawal>("arrange");
+        QTest::addColumn<Play>("play");
+        QTest::addColumn<QStringList>("mods"); // the mods folder afterwards
+        QTest::addColumn<QStringList>("log");
+        QTest::addColumn<QStringList>("listed"); // to come back
+        QTest::addColumn<QStringList>("later");  // the mods folder as 1.21.11 starts next
+        const QByteArray fitsBoth = lithiumJar(u"0.18.1+mc1.21.11"_s, u">=1.21.4"_s);
+        const QByteArray newerOnly = lithiumJar(u"0.18.1+mc1.21.11"_s, u">=1.21.11"_s);
+        const auto foundInPlace = [](const QByteArray &bytes) {
+            return ArrangeWithdrawal([bytes](const ModWorld &world) {
+                world.put(world.modsDir(), lithium, bytes);
+                putRecord(world, earlierRecordClaiming(lithium, sha256Of(bytes)));
+            });
+        };
+        // The set of that lithium, at a Play of 1.21.4 it doesn't apply to.
+        const auto withoutTheSet = [](const QByteArray &bytes) {
+            return Play([bytes](const ModWorld &world) {
+                const ModsManifest inUse = setOf({world.setMod(u"lithium"_s, lithium, bytes)});
+                return withdrawSetMods(world.modsDir(), u"1.21.4"_s, &inUse);
+            });
+        };
+        const QString heldFabricApi = u"fabric-api-0.119.2+1.21.4.jar"_s;
+
+        QTest::newRow("a jar it found in place, at a game it fits")
+            << foundInPlace(fitsBoth) << withoutTheSet(fitsBoth) << QStringList{lithium}
+            << QStringList() << QStringList() << QStringList{lithium};
+        QTest::newRow("a jar it found in place, at a game it doesn't fit")
+            << foundInPlace(newerOnly) << withoutTheSet(newerOnly) << QStringList()
+            << QStringList{u"Moved %1 out of mods: lithium 0.18.1+mc1.21.11 is for Minecraft "
+                           u">=1.21.11, not 1.21.4"_s.arg(lithium)}
+            << QStringList{lithium + u" (lithium)"_s} << QStringList{lithium};
+        QTest::newRow("a jar it took aside by its bytes, at a Play of a set without its mod")
+            << ArrangeWithdrawal([heldFabricApi](const ModWorld &world) {
+                   const QString backup = u"20250101-000000/"_s + heldFabricApi;
+                   world.put(world.removedDir(), backup, heldFabricApiJar());
+                   putRecord(world, earlierRecordTakingAsideByBytes(heldFabricApi, backup));
+               })
+            << Play([](const ModWorld &world) {
+                   ModsManifest set = setOf({sodiumMod(world)});
+                   set.minecraft = u"1.21.4"_s;
+                   return prepareGameMods(world.modsDir(), set, world.setModsDir());
+               })
+            << QStringList{heldFabricApi, u"sodium-0.6.13.jar"_s}
+            << QStringList{u"Put %1 back into mods: the Halvoran Client mod set had taken it "
+                           u"aside"_s.arg(heldFabricApi),
+                           u"Installed sodium-0.6.13.jar"_s}
+            << QStringList() << QStringList{heldFabricApi};
+    }
+
+    // Catches an upgrade taking the player's jar from them once: the build before claimed the
+    // jars it found in place as if it had copied them in, so this build took the player's lithium
+    // out, unlisted, at the first Play the set didn't apply to, whatever it fitted; and it listed
+    // the jars it took aside by their bytes under no mod, so this build left them aside at every
+    // Play with the set. Such a claim leaves only a game its jar doesn't fit, listed under its
+    // mod, and such a jar comes back as one of its own mod. No jar is anywhere the player isn't
+    // told of.
+    void earlierBuildsRecordKeepsThePlayersJars()
+    {
+        QFETCH(ArrangeWithdrawal, arrange);
+        QFETCH(Play, play);
+        ModWorld world;
+        arrange(world);
+        if (QTest::currentTestFailed())
+            return;
+        const QMap<QString, QByteArray> jars = playerFiles(world);
+
+        const ModPrepResult result = play(world);
+        QVERIFY2(result.ok, qPrintable(result.error));
+        QTEST(ModWorld::listing(world.modsDir()), "mods");
+        QTEST(withFixedStamp(world, result.log), "log");
+        QTEST(asidesOf(PlacedModsRecord(world.modsDir())), "listed");
+        QCOMPARE(untoldJars(world, jars), QStringList());
+
+        const ModPrepResult later = withdrawSetMods(world.modsDir(), u"1.21.11"_s);
+        QVERIFY2(later.ok, qPrintable(later.error));
+        QTEST(ModWorld::listing(world.modsDir()), "later");
+        QCOMPARE(untoldJars(world, jars), QStringList());
+    }
+
+    void jarOfAModTheSetDroppedLeavesOnlyAGameItDoesntFit_data()
+    {
+        QTest::addColumn<ArrangeWithdrawal>("arrange"); // the set's lithium placed
+        const auto lithiumPlaced = [](bool managed) {
+            return ArrangeWithdrawal([managed](const ModWorld &world) {
+                ModsManifest::Mod mod =
+                    lithiumMod(world, u"0.18.1+mc1.21.11"_s, u">=1.21.11"_s, true);
+                mod.managed = managed;
+                QVERIFY(prepareGameMods(world.modsDir(), setOf({mod, fabricApiMod(world)}),
+                                        world.setModsDir())
+                            .ok);
+            });
+        };
+        QTest::newRow("claimed by an earlier build")
+            << ArrangeWithdrawal([](const ModWorld &world) {
+                   const QByteArray bytes = lithiumJar(u"0.18.1+mc1.21.11"_s, u">=1.21.11"_s);
+                   world.put(world.modsDir(), lithium, bytes);
+                   putRecord(world, earlierRecordClaiming(lithium, sha256Of(bytes)));
+               });
+        QTest::newRow("found in place")
+            << ArrangeWithdrawal([lithiumPlaced](const ModWorld &world) {
+                   world.put(world.modsDir(), lithium,
+                             lithiumJar(u"0.18.1+mc1.21.11"_s, u">=1.21.11"_s));
+                   lithiumPlaced(false)(world);
+               });
+        QTest::newRow("moved back from the managed folder") << lithiumPlaced(true);
+    }
+
+    // Catches a jar that may be the player's leaving unlisted when a set update drops its mod
+    // (an earlier build's claim, taken for the set's own copy), or staying, unclaimed, in a game
+    // it doesn't fit once the set stops applying (one found in place, or moved back into mods/
+    // from the managed folder). It stays while the set applies, then leaves a game it doesn't
+    // fit listed under its mod, and comes back to one it fits.
+    void jarOfAModTheSetDroppedLeavesOnlyAGameItDoesntFit()
+    {
+        QFETCH(ArrangeWithdrawal, arrange);
+        ModWorld world;
+        arrange(world);
+        if (QTest::currentTestFailed())
+            return;
+        const QMap<QString, QByteArray> jars{
+            {lithium, lithiumJar(u"0.18.1+mc1.21.11"_s, u">=1.21.11"_s)}};
+        const ModsManifest dropped = setOf({fabricApiMod(world)});
+        const QString fabricApi = u"fabric-api-0.141.6+1.21.11.jar"_s;
+
+        const ModPrepResult update = prepareGameMods(world.modsDir(), dropped, world.setModsDir());
+        QVERIFY2(update.ok, qPrintable(update.error));
+        QCOMPARE(ModWorld::listing(world.modsDir()), (QStringList{fabricApi, lithium}));
+
+        const ModPrepResult out = withdrawSetMods(world.modsDir(), u"1.21.4"_s, &dropped);
+        QVERIFY2(out.ok, qPrintable(out.error));
+        QCOMPARE(ModWorld::listing(world.modsDir()), QStringList());
+        QVERIFY2(out.log.contains(u"Moved %1 out of mods: lithium 0.18.1+mc1.21.11 is for "
+                                  u"Minecraft >=1.21.11, not 1.21.4"_s.arg(lithium)),
+                 qPrintable(out.log.join(u'\n')));
+        QCOMPARE(asidesOf(PlacedModsRecord(world.modsDir())),
+                 QStringList{lithium + u" (lithium)"_s});
+        QCOMPARE(untoldJars(world, jars), QStringList());
+
+        const ModPrepResult back = withdrawSetMods(world.modsDir(), u"1.21.11"_s);
+        QVERIFY2(back.ok, qPrintable(back.error));
         QCOMPARE(ModWorld::listing(world.modsDir()), QStringList{lithium});
     }
 
@@ -1440,7 +1616,8 @@ private slots:
             << ArrangeWithdrawal([leftovers](const ModWorld &world) {
                    leftovers(1)(world);
                    world.put(world.modsDir(), u"sodium-0.6.13.jar"_s, sodiumJar());
-                   writeRecord(world, {claimOf(u"sodium-0.6.13.jar"_s, sodiumJar())});
+                   putRecord(world,
+                             earlierRecordClaiming(u"sodium-0.6.13.jar"_s, sha256Of(sodiumJar())));
                })
             << QStringList{one};
         QTest::newRow("left by an earlier build that removed its record")
