@@ -26,6 +26,7 @@ WatchedRequest::WatchedRequest(QNetworkReply *reply, int silenceMs, int rateFloo
     connect(reply, &QNetworkReply::metaDataChanged, this, &WatchedRequest::checkAnnouncedLength);
     connect(reply, &QNetworkReply::readyRead, this, &WatchedRequest::checkHeldBody);
     connect(reply, &QNetworkReply::downloadProgress, this, &WatchedRequest::noteMovement);
+    connect(reply, &QNetworkReply::downloadProgress, this, &WatchedRequest::checkReceived);
     connect(reply, &QNetworkReply::uploadProgress, this, &WatchedRequest::noteMovement);
     connect(reply, &QNetworkReply::finished, &m_silenceCheck, &QTimer::stop);
     connect(reply, &QNetworkReply::finished, &m_deadline, &QTimer::stop);
@@ -108,17 +109,11 @@ void WatchedRequest::capBody(QNetworkReply *reply, qint64 maxBytes)
 // unread, and the host waits. It hands the body over in whole blocks and holds back a block
 // that doesn't fit, so the buffer leaves a block's room past the cap: else a body of the cap
 // or just over it would wait for a reader that reads only at the end. A reader that set a
-// smaller buffer keeps it; a road bounded by its reader gets back the buffer it had.
+// smaller buffer (one that streams the body to disk) keeps it.
 void WatchedRequest::limitReadBuffer()
 {
     const qint64 current = m_reply->readBufferSize();
     const bool readersOwn = current != m_bufferSetHere;
-    if (m_maxBytes == boundedByReader) {
-        if (!readersOwn)
-            m_reply->setReadBufferSize(0);
-        m_bufferSetHere = 0;
-        return;
-    }
     const qint64 wanted = m_maxBytes + largestBlock;
     if (readersOwn && current > 0 && current < wanted)
         return;
@@ -163,18 +158,29 @@ void WatchedRequest::checkAnnouncedLength()
         cutTooLarge();
 }
 
+// A reader that takes the body only at the end holds it all unread: it is cut as soon as it
+// passes the cap, before the next progress report.
 void WatchedRequest::checkHeldBody()
 {
     if (m_reply->bytesAvailable() > m_maxBytes)
         cutTooLarge();
 }
 
+// A reader that streams the body away is bounded by all that came of it.
+void WatchedRequest::checkReceived(qint64 received)
+{
+    if (received > m_maxBytes)
+        cutTooLarge();
+}
+
+// A body that passed its cap is too large even when it ended in the same breath.
 void WatchedRequest::cutTooLarge()
 {
-    if (m_maxBytes == boundedByReader || m_tooLarge || !m_reply->isRunning())
+    if (m_tooLarge)
         return;
     m_tooLarge = true;
-    m_reply->abort();
+    if (m_reply->isRunning())
+        m_reply->abort();
 }
 
 void WatchedRequest::endOverdue()

@@ -37,9 +37,6 @@ public:
     // The most an answer's body may hold unless its road says otherwise: the documents the
     // launcher reads (version lists, runtime indexes, sign-in answers) are at most a few MiB.
     static constexpr qint64 documentCap = 16 * 1024 * 1024;
-    // For capBody: the reader takes the body as it comes and bounds it itself (a file streamed
-    // to disk under its own size).
-    static constexpr qint64 boundedByReader = -1;
 
     // Sends request; its transfer time-out is the silence limit (0: none), and the rate floor
     // judges it over the launcher's one window (RateFloorWindow).
@@ -47,18 +44,20 @@ public:
     static QNetworkReply *post(QNetworkAccessManager *manager, QNetworkRequest request,
                                const QByteArray &body);
 
-    // How a finished reply sent through the door ended. A reply its own reader aborted (its own
-    // size limit, a refused redirect) is told by that reader: here it reads as cut off.
+    // How a finished reply sent through the door ended. A reply its own reader aborted (a
+    // refused redirect, a file that can't be written) is told by that reader: here it reads as
+    // cut off.
     static RequestOutcome outcome(const QNetworkReply *reply);
 
     static void hold(QNetworkReply *reply);
     static void resume(QNetworkReply *reply);
 
-    // The most reply's body may hold, in place of documentCap, or boundedByReader. An answer
-    // that announces more is ended at once, one that brings more as soon as it has; it ends as
-    // RequestOutcome::TooLarge. What is counted is the body the reply holds unread: the whole
-    // body for a reader that takes it at the end. Redirects are not counted. The reply reads
-    // no further ahead than a little past the cap, however fast the host sends.
+    // The most reply's body may hold, in place of documentCap: a document's limit, or a file's
+    // known size. An answer that announces more is ended at once, one that brings more as soon
+    // as it has; it ends as RequestOutcome::TooLarge. What is counted is all of the body that
+    // came, read or not, as the reader gets it (unpacked); redirects are not counted. The reply
+    // reads no further ahead than a little past the cap, however fast the host sends, unless
+    // its reader set a smaller read buffer first.
     static void capBody(QNetworkReply *reply, qint64 maxBytes);
     // Ends reply at deadline however it is fed, as an answer that didn't come in time: no
     // attempt outlives its road's give-up time.
@@ -72,6 +71,7 @@ private:
     void checkSilence();
     void checkAnnouncedLength();
     void checkHeldBody();
+    void checkReceived(qint64 received);
     void cutTooLarge();
     void limitReadBuffer();
     void endOverdue();

@@ -550,6 +550,47 @@ private Q_SLOTS:
         QCOMPARE(outcome.hostText(), u"The answer from 127.0.0.1 is too large (over 16 MiB)"_s);
     }
 
+    // A reader that streams the body away (to disk) holds none of it unread: the cap must count
+    // all that came, a file's known size included, however little waits in the reply.
+    void streamedBodyIsHeldToItsCap_data()
+    {
+        QTest::addColumn<FakeReply>("reply");
+        QTest::addColumn<RequestOutcome::Kind>("kind");
+
+        using Kind = RequestOutcome::Kind;
+        const QByteArray atCap(capBytes, 'c');
+        const QByteArray overCap(capBytes + 1, 'o');
+        QTest::newRow("exactly the cap, chunked")
+            << FakeReply::ok(atCap).chunked(1000) << Kind::Answered;
+        QTest::newRow("one byte over, no length")
+            << FakeReply::ok(overCap).chunked(1000) << Kind::TooLarge;
+        QTest::newRow("one byte over, paced")
+            << FakeReply::paced(overCap, 8 * 1024, 20) << Kind::TooLarge;
+        QTest::newRow("no length, never ends")
+            << FakeReply::endless(16 * 1024, 5) << Kind::TooLarge;
+        QTest::newRow("announces more than the cap")
+            << FakeReply::ok(atCap).announcing(capBytes + 1) << Kind::TooLarge;
+    }
+    void streamedBodyIsHeldToItsCap()
+    {
+        QFETCH(FakeReply, reply);
+        QFETCH(RequestOutcome::Kind, kind);
+        m_server->serve(u"/file"_s, reply);
+        QNetworkAccessManager manager;
+        QNetworkReply *sent = WatchedRequest::get(&manager, requestFor(m_server->url(u"/file"_s)));
+        sent->setReadBufferSize(16 * 1024);
+        WatchedRequest::capBody(sent, capBytes);
+        qint64 streamed = 0;
+        connect(sent, &QNetworkReply::readyRead, this,
+                [sent, &streamed] { streamed += sent->readAll().size(); });
+        const RequestOutcome outcome = endOf(sent);
+        QCOMPARE(outcome.kind, kind);
+        if (kind == RequestOutcome::Kind::TooLarge)
+            QCOMPARE(outcome.hostText(), u"The answer from 127.0.0.1 is too large (over 64 KiB)"_s);
+        else
+            QCOMPARE(streamed, capBytes);
+    }
+
     // An answer that keeps coming fast enough for the floor and the silence limit ends at the
     // road's end time all the same, as one that didn't come in time.
     void endTimeEndsAnAnswerThatKeepsComing()
@@ -563,7 +604,6 @@ private Q_SLOTS:
         request.setTransferTimeout(longMs);
         const ShortRateFloorWindow window(longMs);
         QNetworkReply *sent = WatchedRequest::get(&manager, request);
-        WatchedRequest::capBody(sent, WatchedRequest::boundedByReader);
         WatchedRequest::endBy(sent, QDeadlineTimer(endMs));
         QElapsedTimer clock;
         clock.start();
