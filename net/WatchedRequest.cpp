@@ -13,6 +13,19 @@
 
 using namespace Qt::StringLiterals;
 
+namespace {
+
+// The network layer's own bound on a packed answer: it gives up unpacking one that would grow
+// past its threshold at a ratio no real document has (a "zip bomb"), and says only that the
+// unpacking failed. A damaged packed answer reads the same, and is no better for asking again.
+bool unpackingFailed(const QNetworkReply *reply)
+{
+    return reply->error() == QNetworkReply::UnknownContentError
+           && !reply->rawHeader("Content-Encoding").isEmpty();
+}
+
+} // namespace
+
 WatchedRequest::WatchedRequest(QNetworkReply *reply, int silenceMs, int rateFloorWindowMs)
     : QObject(reply)
     , m_reply(reply)
@@ -191,6 +204,20 @@ void WatchedRequest::endOverdue()
     m_reply->abort();
 }
 
+// The limit reply's body ran past, if it did: the door's cap, or the network layer's bound on
+// unpacking, whichever is lower, since past either it is past both.
+std::optional<qint64> WatchedRequest::passedLimit(const QNetworkReply *reply,
+                                                  const WatchedRequest *watch)
+{
+    const qint64 cap = watch ? watch->m_maxBytes : documentCap;
+    if (watch && watch->m_tooLarge)
+        return cap;
+    if (!unpackingFailed(reply))
+        return std::nullopt;
+    const qint64 unpackBound = reply->request().decompressedSafetyCheckThreshold();
+    return unpackBound > 0 ? std::min(cap, unpackBound) : cap;
+}
+
 RequestOutcome WatchedRequest::outcome(const QNetworkReply *reply)
 {
     using Kind = RequestOutcome::Kind;
@@ -202,9 +229,9 @@ RequestOutcome WatchedRequest::outcome(const QNetworkReply *reply)
     // A redirect or an answer that began shows the host was reached, whatever the network
     // layer said about sending.
     const bool reached = outcome.status != 0 || (watch && watch->m_sent);
-    if (watch && watch->m_tooLarge) {
+    if (const std::optional<qint64> passed = passedLimit(reply, watch)) {
         const int status = outcome.status;
-        outcome = RequestOutcome::tooLarge(outcome.host, watch->m_maxBytes);
+        outcome = RequestOutcome::tooLarge(outcome.host, *passed);
         outcome.status = status;
         outcome.error = reply->error();
     } else if (const QString tooSlow = RateFloorWatch::verdict(reply); !tooSlow.isEmpty()) {

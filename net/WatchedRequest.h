@@ -9,6 +9,8 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <optional>
+
 class QNetworkAccessManager;
 class QNetworkReply;
 class QNetworkRequest;
@@ -67,6 +69,8 @@ private:
     WatchedRequest(QNetworkReply *reply, int silenceMs, int rateFloorWindowMs);
     static QNetworkReply *watch(QNetworkReply *reply, int silenceMs, int rateFloorWindowMs);
     static WatchedRequest *of(const QNetworkReply *reply);
+    static std::optional<qint64> passedLimit(const QNetworkReply *reply,
+                                             const WatchedRequest *watch);
     void noteMovement();
     void checkSilence();
     void checkAnnouncedLength();

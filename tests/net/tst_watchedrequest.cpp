@@ -485,6 +485,12 @@ private Q_SLOTS:
             << FakeReply::endless(48 * 1024, 1) << Kind::TooLarge;
         QTest::newRow("error page over the cap")
             << FakeReply::withStatus(500, overCap) << Kind::TooLarge;
+        // The network layer gives up unpacking it far past the cap: told as too large, not as
+        // a broken connection to ask again.
+        QTest::newRow("packed far past the cap")
+            << FakeReply::ok(qCompress(QByteArray(64 * 1024 * 1024, '\0')).mid(4))
+                   .withHeader("Content-Encoding", "deflate")
+            << Kind::TooLarge;
     }
 
     // Catches a body held past its cap, a cap checked only when the body ends (an endless one
