@@ -218,6 +218,11 @@ std::optional<qint64> WatchedRequest::passedLimit(const QNetworkReply *reply,
     return unpackBound > 0 ? std::min(cap, unpackBound) : cap;
 }
 
+QByteArray WatchedRequest::answerBody(QNetworkReply *reply)
+{
+    return reply->isOpen() ? reply->readAll() : QByteArray();
+}
+
 RequestOutcome WatchedRequest::outcome(const QNetworkReply *reply)
 {
     using Kind = RequestOutcome::Kind;

@@ -39,6 +39,9 @@ public:
     // The most an answer's body may hold unless its road says otherwise: the documents the
     // launcher reads (version lists, runtime indexes, sign-in answers) are at most a few MiB.
     static constexpr qint64 documentCap = 16 * 1024 * 1024;
+    // The most an answer of a few KiB may hold (a token, a status, a profile): at the rate floor
+    // it ends within about a minute.
+    static constexpr qint64 smallAnswerCap = 64 * 1024;
 
     // Sends request; its transfer time-out is the silence limit (0: none), and the rate floor
     // judges it over the launcher's one window (RateFloorWindow).
@@ -50,6 +53,9 @@ public:
     // refused redirect, a file that can't be written) is told by that reader: here it reads as
     // cut off.
     static RequestOutcome outcome(const QNetworkReply *reply);
+    // What a finished reply holds unread: nothing once it was cut (by the door or its reader),
+    // since a reply that was ended has no body left to read.
+    static QByteArray answerBody(QNetworkReply *reply);
 
     static void hold(QNetworkReply *reply);
     static void resume(QNetworkReply *reply);
