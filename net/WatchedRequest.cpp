@@ -9,7 +9,6 @@
 #include <QNetworkRequest>
 
 #include <algorithm>
-#include <climits>
 
 using namespace Qt::StringLiterals;
 
@@ -32,7 +31,6 @@ WatchedRequest::WatchedRequest(QNetworkReply *reply, int silenceMs, int rateFloo
     , m_floor(RateFloorWatch::watch(reply, rateFloorWindowMs))
     , m_silenceMs(silenceMs)
     , m_silenceCheck(this)
-    , m_deadline(this)
 {
     connect(reply, &QNetworkReply::requestSent, this, [this] { m_sent = true; });
     connect(reply, &QNetworkReply::metaDataChanged, this, &WatchedRequest::noteMovement);
@@ -42,10 +40,6 @@ WatchedRequest::WatchedRequest(QNetworkReply *reply, int silenceMs, int rateFloo
     connect(reply, &QNetworkReply::downloadProgress, this, &WatchedRequest::checkReceived);
     connect(reply, &QNetworkReply::uploadProgress, this, &WatchedRequest::noteMovement);
     connect(reply, &QNetworkReply::finished, &m_silenceCheck, &QTimer::stop);
-    connect(reply, &QNetworkReply::finished, &m_deadline, &QTimer::stop);
-    m_deadline.setSingleShot(true);
-    m_deadline.setTimerType(Qt::PreciseTimer);
-    connect(&m_deadline, &QTimer::timeout, this, &WatchedRequest::endOverdue);
     limitReadBuffer();
     if (m_silenceMs <= 0)
         return;
@@ -134,16 +128,6 @@ void WatchedRequest::limitReadBuffer()
     m_bufferSetHere = wanted;
 }
 
-void WatchedRequest::endBy(QNetworkReply *reply, QDeadlineTimer deadline)
-{
-    WatchedRequest *watch = of(reply);
-    if (!watch || deadline.isForever())
-        return;
-    // Even a deadline already past ends the reply from the event loop: the caller connects to
-    // finished after this call.
-    watch->m_deadline.start(int(std::clamp<qint64>(deadline.remainingTime(), 0, INT_MAX)));
-}
-
 void WatchedRequest::noteMovement()
 {
     m_quiet.restart();
@@ -196,14 +180,6 @@ void WatchedRequest::cutTooLarge()
         m_reply->abort();
 }
 
-void WatchedRequest::endOverdue()
-{
-    if (!m_reply->isRunning())
-        return;
-    m_overdue = true;
-    m_reply->abort();
-}
-
 // The limit reply's body ran past, if it did: the door's cap, or the network layer's bound on
 // unpacking, whichever is lower, since past either it is past both.
 std::optional<qint64> WatchedRequest::passedLimit(const QNetworkReply *reply,
@@ -242,7 +218,7 @@ RequestOutcome WatchedRequest::outcome(const QNetworkReply *reply)
     } else if (const QString tooSlow = RateFloorWatch::verdict(reply); !tooSlow.isEmpty()) {
         outcome.kind = Kind::TooSlow;
         outcome.reason = tooSlow;
-    } else if (watch && (watch->m_silent || watch->m_overdue)) {
+    } else if (watch && watch->m_silent) {
         outcome.kind = reached ? Kind::NoAnswerInTime : Kind::NotReached;
         outcome.reason = u"timed out"_s;
     } else if (outcome.status >= 400) {

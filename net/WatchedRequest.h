@@ -3,7 +3,6 @@
 #include "net/RequestOutcome.h"
 
 #include <QByteArray>
-#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
@@ -23,8 +22,8 @@ class RateFloorWatch;
 //   by then (a host that was reached and didn't answer is not a host that couldn't be reached);
 // - the rate floor (RateFloorWatch): a transfer that keeps moving less than the floor is cut.
 // It also bounds the answer: its body may hold at most documentCap unless the road sets its own
-// limit (capBody), and a road with a give-up time ends the reply then (endBy), so that an answer
-// without end is neither held in memory nor waited for without end.
+// limit (capBody), so that an answer without end is neither held in memory nor waited for
+// without end. An answer that keeps the floor's pace runs on until it ends or passes its cap.
 // When the reply has finished, outcome() tells how it ended as a value.
 //
 // A reader that stops taking the body (a full buffer, a slow disk) says so with hold(), and
@@ -67,9 +66,6 @@ public:
     // reads no further ahead than a little past the cap, however fast the host sends, unless
     // its reader set a smaller read buffer first.
     static void capBody(QNetworkReply *reply, qint64 maxBytes);
-    // Ends reply at deadline however it is fed, as an answer that didn't come in time: no
-    // attempt outlives its road's give-up time.
-    static void endBy(QNetworkReply *reply, QDeadlineTimer deadline);
 
 private:
     WatchedRequest(QNetworkReply *reply, int silenceMs, int rateFloorWindowMs);
@@ -84,7 +80,6 @@ private:
     void checkReceived(qint64 received);
     void cutTooLarge();
     void limitReadBuffer();
-    void endOverdue();
 
     // The most the network layer hands the reply at once (one socket read or one piece of a
     // chunk, tens of KiB), with room to spare.
@@ -95,12 +90,10 @@ private:
     int m_silenceMs;
     QElapsedTimer m_quiet;
     QTimer m_silenceCheck;
-    QTimer m_deadline;
     qint64 m_maxBytes = documentCap;
     qint64 m_bufferSetHere = 0; // the reply's read buffer as this door set it (0: none)
     bool m_sent = false;        // the request went out: the host was reached
     bool m_silent = false;      // the silence limit ended the reply
-    bool m_overdue = false;     // the road's give-up time ended the reply
     bool m_tooLarge = false;    // the body passed m_maxBytes
     bool m_held = false;
 };

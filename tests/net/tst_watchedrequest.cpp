@@ -9,7 +9,6 @@
 #include "net/RateFloorWatch.h"
 #include "net/WatchedRequest.h"
 
-#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QNetworkAccessManager>
@@ -595,29 +594,6 @@ private Q_SLOTS:
             QCOMPARE(outcome.hostText(), u"The answer from 127.0.0.1 is too large (over 64 KiB)"_s);
         else
             QCOMPARE(streamed, capBytes);
-    }
-
-    // An answer that keeps coming fast enough for the floor and the silence limit ends at the
-    // road's end time all the same, as one that didn't come in time.
-    void endTimeEndsAnAnswerThatKeepsComing()
-    {
-        constexpr int endMs = 1500;
-        // A silence limit and a floor's window far past the end time: only the end time ends it.
-        constexpr int longMs = 20000;
-        m_server->serve(u"/doc"_s, FakeReply::endless(1024, 100));
-        QNetworkAccessManager manager;
-        QNetworkRequest request(m_server->url(u"/doc"_s));
-        request.setTransferTimeout(longMs);
-        const ShortRateFloorWindow window(longMs);
-        QNetworkReply *sent = WatchedRequest::get(&manager, request);
-        WatchedRequest::endBy(sent, QDeadlineTimer(endMs));
-        QElapsedTimer clock;
-        clock.start();
-        const RequestOutcome outcome = endOf(sent);
-        QCOMPARE(outcome.kind, RequestOutcome::Kind::NoAnswerInTime);
-        QVERIFY(clock.elapsed() >= endMs - 100);
-        QVERIFY(clock.elapsed() < longMs);
-        QCOMPARE(outcome.hostText(), u"127.0.0.1 didn't answer in time"_s);
     }
 
 private:
