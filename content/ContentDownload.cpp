@@ -67,7 +67,6 @@ void ContentDownload::start(const Request &request, CommitCheck mayCommit, Done 
 
 void ContentDownload::startAttempt()
 {
-    m_received = 0;
     m_failure.clear();
     m_hostFailure.reset();
     m_writer =
@@ -99,8 +98,8 @@ void ContentDownload::startAttempt()
                          QNetworkRequest::UserVerifiedRedirectPolicy);
     m_reply = WatchedRequest::get(m_network, get);
     m_reply->setReadBufferSize(readBufferSize);
-    // The body goes to disk as it comes, bounded by the request's size cap.
-    WatchedRequest::capBody(m_reply, WatchedRequest::boundedByReader);
+    // The body goes to disk as it comes; the door ends it once it passes the size cap.
+    WatchedRequest::capBody(m_reply, m_request.sizeCap);
     connect(m_reply, &QNetworkReply::redirected, this, [this](const QUrl &to) {
         if (m_request.redirectAllowed(to)) {
             Q_EMIT m_reply->redirectAllowed();
@@ -108,13 +107,6 @@ void ContentDownload::startAttempt()
         }
         m_failure = tr("it was redirected elsewhere");
         m_reply->abort();
-    });
-    connect(m_reply, &QNetworkReply::metaDataChanged, this, [this] {
-        const qint64 announced = m_reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
-        if (announced > m_request.sizeCap && m_failure.isEmpty()) {
-            m_failure = tr("it is larger than expected");
-            m_reply->abort();
-        }
     });
     connect(m_reply, &QNetworkReply::readyRead, this, &ContentDownload::readAvailable);
     connect(m_reply, &QNetworkReply::downloadProgress, this, [this](qint64 received) {
@@ -130,14 +122,7 @@ void ContentDownload::readAvailable()
     if (!m_reply || !m_writer || m_waitingForRoom || !m_failure.isEmpty())
         return;
     while (m_reply->bytesAvailable() > 0) {
-        QByteArray chunk = m_reply->read(readBufferSize);
-        m_received += chunk.size();
-        if (m_received > m_request.sizeCap) {
-            m_failure = tr("it is larger than expected");
-            m_reply->abort();
-            return;
-        }
-        if (!m_writer->append(std::move(chunk))) {
+        if (!m_writer->append(m_reply->read(readBufferSize))) {
             m_waitingForRoom = true;
             // The disk holds the body back, not the host.
             WatchedRequest::hold(m_reply);

@@ -108,9 +108,8 @@ private:
     QNetworkReply *m_reply = nullptr;
     std::shared_ptr<PartFileWriter> m_writer;
     std::shared_ptr<ThreadHandoff> m_handoff;
-    qint64 m_received = 0;
     bool m_waitingForRoom = false;
-    QString m_failure; // the reader's own reason to end the transfer (size, redirect)
+    QString m_failure; // the reader's own reason to end the transfer (a refused redirect)
     std::optional<RequestOutcome> m_hostFailure;
     int m_attempts = retryMaxAttempts;
     int m_giveUpAfterMs = 0;

@@ -195,13 +195,18 @@ void ModrinthService::get(
         m_notices, 1, bounded);
 }
 
+qint64 ModrinthService::hashAnswerCap(qsizetype hashes)
+{
+    return hashAnswerBaseBytes + hashes * hashAnswerBytesPerHash;
+}
+
 void ModrinthService::post(const QString &path, const QJsonObject &body, ObjectDone done)
 {
     QNetworkRequest request = launcherRequest(apiUrl(path), transferTimeoutMs, true);
     request.setHeader(QNetworkRequest::ContentTypeHeader, u"application/json"_s);
     QNetworkReply *reply = WatchedRequest::post(m_network, request,
                                                 QJsonDocument(body).toJson(QJsonDocument::Compact));
-    WatchedRequest::capBody(reply, answerMaxBytes);
+    WatchedRequest::capBody(reply, hashAnswerCap(body.value(u"hashes"_s).toArray().size()));
     connect(reply, &QNetworkReply::finished, this, [reply, done = std::move(done)] {
         reply->deleteLater();
         const RequestOutcome outcome = WatchedRequest::outcome(reply);

@@ -62,6 +62,10 @@ public:
     // The most an answer of the API may hold: a popular project's full version list runs to
     // several MiB.
     static constexpr qint64 answerMaxBytes = 32 * 1024 * 1024;
+    // The most an answer to a POST of this many hashes may hold: each version it names takes
+    // one or two KiB (more with a long changelog), so one that keeps coming at the rate floor
+    // ends within minutes for a usual instance, not hours.
+    static qint64 hashAnswerCap(qsizetype hashes);
     // POST /version_files: the versions the files with these SHA-1s belong to, keyed by hash.
     void versionFiles(const QStringList &sha1s, ObjectDone done);
     // GET /projects for these ids.
@@ -80,6 +84,11 @@ private:
              std::function<void(const RequestOutcome &outcome, const QByteArray &body)> done,
              const FetchOptions &options = {});
     void post(const QString &path, const QJsonObject &body, ObjectDone done);
+
+    // Room for a changelog of several KiB in an answer about a few files, and about four times
+    // the usual version per hash in one about many.
+    static constexpr qint64 hashAnswerBaseBytes = 128 * 1024;
+    static constexpr qint64 hashAnswerBytesPerHash = 8 * 1024;
 
     QNetworkAccessManager *m_network;
     RetryNoticeHook m_notices;

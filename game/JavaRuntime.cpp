@@ -127,7 +127,8 @@ void JavaRuntime::onIndex(const Request &request, const QByteArray &body)
             if (outcome.succeeded())
                 self->onFileManifest(request, manifestUrl, body);
             else
-                request.callback(false, QString(), fetchFailureText(outcome));
+                request.callback(false, QString(),
+                                 tr("Java runtime file list: %1").arg(fetchFailureText(outcome)));
         });
 }
 

@@ -92,7 +92,8 @@ public:
     // For tests: replaces the folder renames of the swap, which run on the thread pool; an
     // empty function restores the real one.
     void setFolderRenameForTesting(FolderRename rename);
-    // For tests: lowers the most one download may bring from its 256 MiB.
+    // For tests: lowers the most a jar whose size the manifest doesn't give may bring from its
+    // 256 MiB.
     void setJarSizeLimitForTesting(qint64 bytes);
     // Replaces the time limits; before check().
     void setTimings(const Timings &timings);
@@ -112,7 +113,7 @@ private:
         std::shared_ptr<PartFileWriter> writer; // streams target + ".part" and hashes it
         qint64 received = 0;                    // bytes the server sent, dropped ones included
         bool paused = false;                    // the writer's backlog is full
-        // Why it was aborted here (too large, or not writable), not by the host; else empty.
+        // Why it was aborted here (not writable), not by the host; else empty.
         QString cutOff;
         HostDelivery::Flow flow;
         // How the request ended and where it ended, taken when the reply finished.

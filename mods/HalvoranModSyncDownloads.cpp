@@ -116,8 +116,9 @@ void HalvoranModSync::startDownload(const ModsManifest::Mod &mod, const QString 
     QNetworkReply *reply =
         WatchedRequest::get(m_network, request(url, m_timings.jarTransferTimeoutMs));
     reply->setReadBufferSize(replyReadBufferSize);
-    // The jar goes to disk as it comes, bounded by the jar size limit.
-    WatchedRequest::capBody(reply, WatchedRequest::boundedByReader);
+    // The jar goes to disk as it comes; the door ends it once it passes its known size, or the
+    // jar size limit when the manifest gives none.
+    WatchedRequest::capBody(reply, mod.size > 0 ? mod.size : m_jarSizeLimit);
     m_reply = reply;
     m_download->flow = m_hosts.begin(url.host());
     writer->setRoomCallback(
@@ -137,13 +138,6 @@ void HalvoranModSync::readDownload(QNetworkReply *reply)
         return;
     QByteArray chunk = reply->readAll();
     m_download->received += chunk.size();
-    // Past the cap the bytes are dropped and the transfer cut, which counts as a failed
-    // request and is retried as one.
-    if (m_download->received > m_jarSizeLimit) {
-        m_download->cutOff = u"more than %1 bytes"_s.arg(m_jarSizeLimit);
-        reply->abort();
-        return;
-    }
     if (m_download->writer->hasFailed()) {
         m_download->cutOff = u"can't write %1"_s.arg(m_download->target);
         reply->abort();
@@ -206,8 +200,10 @@ void HalvoranModSync::judgeDownload(const Download &download, bool written, cons
     const bool requestFailed = !outcome.succeeded() || (status != 0 && status != 200);
     const bool sizeDiffers = mod.size > 0 && mod.size != download.received;
     const bool digestDiffers = !sameHexDigest(digest, mod.sha256);
-    const bool retryableFailure = requestFailed && outcome.retryable();
-    const bool hostToBlame = retryableFailure && download.cutOff.isEmpty();
+    // A jar past its size is a wrong one, asked for again as a mismatch is.
+    const bool tooLarge = outcome.kind == RequestOutcome::Kind::TooLarge;
+    const bool retryableFailure = requestFailed && (outcome.retryable() || tooLarge);
+    const bool hostToBlame = retryableFailure && !tooLarge && download.cutOff.isEmpty();
     // Retrying a host that has long stopped answering would keep the player for minutes.
     if (hostToBlame && m_hosts.isDown(download.flow.host)) {
         m_jarSchedule.giveUp(outcome.hostText());
@@ -233,7 +229,7 @@ void HalvoranModSync::judgeDownload(const Download &download, bool written, cons
     }
 
     // A cut made here is told by why it was made; a failure of the host names the host.
-    if (outcome.error != QNetworkReply::NoError)
+    if (outcome.error != QNetworkReply::NoError || tooLarge)
         fail(u"download of %1 failed: %2"_s.arg(
             mod.file, download.cutOff.isEmpty() ? outcome.hostText() : download.cutOff));
     else if (!isTrustedUrl(download.finalUrl))

@@ -19,17 +19,16 @@ constexpr qint64 readAheadBytes = 64 * 1024;
 
 struct Transfer {
     QByteArray body;
-    bool pastTheCap = false;
+    bool firstBytesTaken = false; // stopped here once the first maxBytes were in
 };
 
-void report(const QNetworkReply &reply, const Transfer &transfer, const BoundedGetLimits &limits,
-            const BoundedGetCallback &done)
+void report(const QNetworkReply &reply, const Transfer &transfer, const BoundedGetCallback &done)
 {
-    if (transfer.pastTheCap && limits.pastTheCap == PastTheCap::Fail) {
-        done(false, {}, RequestOutcome::tooLarge(reply.url().host(), limits.maxBytes).hostText());
+    const RequestOutcome outcome = WatchedRequest::outcome(&reply);
+    if (outcome.kind == RequestOutcome::Kind::TooLarge) {
+        done(false, {}, outcome.hostText());
         return;
     }
-    const RequestOutcome outcome = WatchedRequest::outcome(&reply);
     // (A redirect that wasn't followed is no picture either.)
     if (outcome.status >= 300 && outcome.status < 400) {
         done(false, {}, u"HTTP %1"_s.arg(outcome.status));
@@ -39,8 +38,8 @@ void report(const QNetworkReply &reply, const Transfer &transfer, const BoundedG
         done(false, {}, outcome.hostText());
         return;
     }
-    // Cut off by us at the cap: what came in is the answer.
-    if (transfer.pastTheCap) {
+    // Stopped at the cap: what came in is the answer.
+    if (transfer.firstBytesTaken) {
         done(true, transfer.body, QString());
         return;
     }
@@ -66,41 +65,38 @@ void boundedGet(QNetworkAccessManager *manager, QNetworkRequest request,
     request.setTransferTimeout(limits.timeoutMs);
     QNetworkReply *reply = WatchedRequest::get(manager, request);
     reply->setReadBufferSize(readAheadBytes);
-    // The body is taken as it comes and counted here, where a first part may be kept.
-    WatchedRequest::capBody(reply, WatchedRequest::boundedByReader);
+    const bool keepFirstBytes = limits.pastTheCap == PastTheCap::KeepFirstBytes;
+    // A body past the cap is too large, and the door ends it (one announced over it at once).
+    if (!keepFirstBytes)
+        WatchedRequest::capBody(reply, limits.maxBytes);
     auto transfer = std::make_shared<Transfer>();
     const qint64 maxBytes = limits.maxBytes;
 
-    // One byte past the cap tells an overlong body from one that fits exactly; the transfer
-    // ends there, so no more than the cap and one slice is ever held.
-    auto readSome = [reply, transfer, maxBytes] {
-        if (transfer->pastTheCap || !reply->isOpen())
+    // No more than the cap and one byte is held: that byte tells an overlong body from one that
+    // fits exactly. Past it the first bytes are the answer, or the rest is passed over until the
+    // door ends it.
+    auto readSome = [reply, transfer, maxBytes, keepFirstBytes] {
+        if (transfer->firstBytesTaken || !reply->isOpen())
             return;
         transfer->body += reply->read(maxBytes + 1 - transfer->body.size());
-        if (transfer->body.size() > maxBytes) {
-            transfer->pastTheCap = true;
-            transfer->body.truncate(maxBytes);
+        if (transfer->body.size() <= maxBytes)
+            return;
+        transfer->body.truncate(maxBytes);
+        if (keepFirstBytes) {
+            transfer->firstBytesTaken = true;
             reply->abort();
+            return;
         }
+        reply->skip(reply->bytesAvailable());
     };
     QObject::connect(reply, &QNetworkReply::readyRead, reply, readSome);
-    if (limits.pastTheCap == PastTheCap::Fail) {
-        // An announced length over the cap is refused before any of the body comes in.
-        QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
-                         [reply, transfer, maxBytes](qint64, qint64 total) {
-                             if (transfer->pastTheCap || total <= maxBytes)
-                                 return;
-                             transfer->pastTheCap = true;
-                             reply->abort();
-                         });
-    }
     QObject::connect(context, &QObject::destroyed, reply, &QNetworkReply::abort);
     QObject::connect(reply, &QNetworkReply::finished, reply,
-                     [reply, transfer, readSome, limits, context = QPointer<QObject>(context),
+                     [reply, transfer, readSome, context = QPointer<QObject>(context),
                       done = std::move(done)]() {
                          readSome();
                          reply->deleteLater();
                          if (context)
-                             report(*reply, *transfer, limits, done);
+                             report(*reply, *transfer, done);
                      });
 }

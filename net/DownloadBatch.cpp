@@ -100,8 +100,6 @@ struct DownloadBatch::Transfer {
     QSharedPointer<char> wholeBody; // set when the body is received whole
     QByteArray unwritten; // received, not yet handed to the writer
     bool paused = false;  // the writer's backlog is full; reading waits for room
-    qint64 received = 0;  // body bytes taken from the reply so far
-    bool tooLarge = false; // cut off for passing its limit
     HostDelivery::Flow flow;
     QElapsedTimer sinceStamp; // since the part file was opened or last stamped
 };
@@ -114,7 +112,7 @@ struct DownloadBatch::Failure {
         PartNotOpened,
         Network, // detail: the request outcome's reason
         Checksum,
-        TooLarge, // detail: the limit in bytes
+        TooLarge, // detail: the request outcome's reason, with the limit
         PartNotWritten,
         NotReplaced,
     };
@@ -132,11 +130,10 @@ struct DownloadBatch::Failure {
     {
         switch (kind) {
         case Kind::Network:
+        case Kind::TooLarge:
             return detail;
         case Kind::Checksum:
             return Downloader::tr("checksum mismatch");
-        case Kind::TooLarge:
-            return Downloader::tr("the answer is larger than %1 bytes").arg(detail);
         case Kind::PartNotOpened:
         case Kind::PartNotWritten:
         case Kind::NotReplaced:
@@ -325,8 +322,8 @@ void DownloadBatch::startJob(Job job, const std::shared_ptr<PartFileWriter> &wri
     }
     transfer->reply = WatchedRequest::get(transfer->manager, request);
     transfer->reply->setReadBufferSize(replyReadBufferSize);
-    // The body goes to disk as it comes, bounded by its size or limit (exceedsLimit).
-    WatchedRequest::capBody(transfer->reply, WatchedRequest::boundedByReader);
+    // The body goes to disk as it comes; the door ends it once it passes its size or limit.
+    WatchedRequest::capBody(transfer->reply, sizeLimitOf(job));
     transfer->flow = m_delivery.begin(job.url.host());
     transfer->sinceStamp.start();
     m_transfers.append(transfer);
@@ -340,10 +337,8 @@ void DownloadBatch::startJob(Job job, const std::shared_ptr<PartFileWriter> &wri
     });
     // Each answer (a redirect's too) says anew whether its body comes whole.
     connect(transfer->reply, &QNetworkReply::metaDataChanged, this, [weak] {
-        if (const std::shared_ptr<Transfer> transfer = weak.lock()) {
+        if (const std::shared_ptr<Transfer> transfer = weak.lock())
             transfer->wholeBody = wholeBodyOf(transfer->reply);
-            checkAnnouncedLength(*transfer);
-        }
     });
     // (The network layer also reports progress of nothing, at the start and at the end.)
     connect(transfer->reply, &QNetworkReply::downloadProgress, this,
@@ -363,15 +358,9 @@ void DownloadBatch::startJob(Job job, const std::shared_ptr<PartFileWriter> &wri
 
 void DownloadBatch::readBody(Transfer &transfer)
 {
-    if (!transfer.reply || transfer.wholeBody || transfer.paused || !transfer.reply->isOpen()
-        || transfer.tooLarge)
+    if (!transfer.reply || transfer.wholeBody || transfer.paused || !transfer.reply->isOpen())
         return;
-    const qint64 read = takeAvailable(*transfer.reply, transfer.unwritten);
-    m_bytes += read;
-    if (exceedsLimit(transfer, read)) {
-        transfer.reply->abort();
-        return;
-    }
+    m_bytes += takeAvailable(*transfer.reply, transfer.unwritten);
     if (transfer.unwritten.size() >= writePortionSize
         && !transfer.writer->append(std::exchange(transfer.unwritten, {}))) {
         transfer.paused = true;
@@ -382,31 +371,6 @@ void DownloadBatch::readBody(Transfer &transfer)
     // ended already must not be aborted again).
     if (transfer.writer->hasFailed() && transfer.reply->isRunning())
         transfer.reply->abort();
-}
-
-// An answer that announces a body longer than the limit is refused before any of it comes.
-// Redirects carry bodies of their own and are left alone.
-void DownloadBatch::checkAnnouncedLength(Transfer &transfer)
-{
-    const int status =
-        transfer.reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    const QVariant length = transfer.reply->header(QNetworkRequest::ContentLengthHeader);
-    if (status < 200 || status > 299 || !length.isValid() || transfer.tooLarge)
-        return;
-    if (length.toLongLong() > sizeLimitOf(transfer.job)) {
-        transfer.tooLarge = true;
-        if (transfer.reply->isRunning())
-            transfer.reply->abort();
-    }
-}
-
-// Counts moreBytes of the body in; true (and marked) once it has passed its limit.
-bool DownloadBatch::exceedsLimit(Transfer &transfer, qint64 moreBytes)
-{
-    transfer.received += moreBytes;
-    if (transfer.received > sizeLimitOf(transfer.job))
-        transfer.tooLarge = true;
-    return transfer.tooLarge;
 }
 
 void DownloadBatch::resumeBody(Transfer &transfer)
@@ -430,25 +394,22 @@ void DownloadBatch::onJobFinished(const std::shared_ptr<Transfer> &transfer)
         m_bytes += received;
         if (reply->error() == QNetworkReply::NoError)
             transfer->writer->append(body, received);
-    } else if (!transfer->tooLarge) {
-        if (reply->isOpen()) {
-            const qint64 read = takeAvailable(*reply, transfer->unwritten);
-            m_bytes += read;
-            exceedsLimit(*transfer, read);
-        }
+    } else {
+        if (reply->isOpen())
+            m_bytes += takeAvailable(*reply, transfer->unwritten);
         transfer->writer->append(std::exchange(transfer->unwritten, {}));
     }
     --m_active;
 
     const RequestOutcome outcome = WatchedRequest::outcome(reply);
     std::optional<Failure> failure;
-    if (transfer->tooLarge) {
+    if (outcome.kind == RequestOutcome::Kind::TooLarge) {
         // Past a documented size the body is a wrong one, retried like any mismatch; past the
         // limit of a body of unknown size it is no file of ours, and the source would only send
         // it again (an installer of 600 MiB, five times over).
         const Job &job = transfer->job;
-        failure = Failure{Failure::Kind::TooLarge, QString::number(sizeLimitOf(job)),
-                          job.size >= 0 && !job.mismatchIsFinal};
+        failure =
+            Failure{Failure::Kind::TooLarge, outcome.reason, job.size >= 0 && !job.mismatchIsFinal};
     } else if (!outcome.succeeded() && !transfer->writer->hasFailed()) {
         // (An abort for a failed write is reported as that, not as a network failure.)
         failure = Failure{Failure::Kind::Network, outcome.reason, outcome.retryable(),

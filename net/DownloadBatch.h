@@ -76,8 +76,6 @@ private:
     void onTargetChecked(const Job &job, const std::shared_ptr<PartFileWriter> &writer);
     void startJob(Job job, const std::shared_ptr<PartFileWriter> &writer);
     void readBody(Transfer &transfer);
-    static void checkAnnouncedLength(Transfer &transfer);
-    static bool exceedsLimit(Transfer &transfer, qint64 moreBytes);
     void resumeBody(Transfer &transfer);
     void onJobFinished(const std::shared_ptr<Transfer> &transfer);
     void settle(const std::shared_ptr<Transfer> &transfer, std::optional<Failure> failure);

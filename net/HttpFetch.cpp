@@ -1,11 +1,11 @@
 #include "net/HttpFetch.h"
 
 #include "core/BuiltinSettings.h"
+#include "net/HostDelivery.h"
 #include "net/RetryPolicy.h"
 #include "net/RetrySchedule.h"
 #include "net/WatchedRequest.h"
 
-#include <QDeadlineTimer>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -43,7 +43,9 @@ struct Fetch {
     FetchOptions options;
     FetchTimings timings;
     RetrySchedule schedule;
-    QDeadlineTimer giveUpAt; // no attempt goes on past it, however it is fed
+    // Whether the host still delivers: an attempt that keeps the floor's pace runs as long as
+    // its answer takes, and the give-up time counts from the host's last delivery.
+    HostDelivery delivery;
 };
 
 std::shared_ptr<Fetch> newFetch(QNetworkAccessManager *manager, const QUrl &url,
@@ -61,13 +63,27 @@ std::shared_ptr<Fetch> newFetch(QNetworkAccessManager *manager, const QUrl &url,
 // Its attempts, with the fetch's own count and limits.
 void startSchedule(Fetch &fetch, int firstAttempt = 1)
 {
-    fetch.schedule = RetrySchedule(fetch.url.fileName(QUrl::FullyDecoded),
-                                   {.attempts = fetch.options.attempts,
-                                    .giveUpAfterMs = fetch.timings.giveUpAfterMs,
-                                    .attemptMs = fetch.timings.transferTimeoutMs},
-                                   fetch.hook, {.manager = fetch.manager});
+    fetch.schedule = RetrySchedule(
+        fetch.url.fileName(QUrl::FullyDecoded),
+        {.attempts = fetch.options.attempts, .attemptMs = fetch.timings.transferTimeoutMs},
+        fetch.hook, {.manager = fetch.manager});
     fetch.schedule.start(firstAttempt);
-    fetch.giveUpAt = QDeadlineTimer(fetch.timings.giveUpAfterMs, Qt::PreciseTimer);
+    fetch.delivery.start(fetch.timings.giveUpAfterMs, fetch.timings.silenceNoticeMs);
+}
+
+// After a failed attempt: the wait before the next one, or nullopt when the fetch ends. A host
+// that went the give-up time without delivering is down, and the fetch ends with its failure;
+// one that delivered gets the attempts that can fail before it would count as down.
+std::optional<int> retryAfter(Fetch &fetch, const RequestOutcome &failed,
+                              const QNetworkReply *reply)
+{
+    const QString host = fetch.url.host();
+    if (failed.retryable() && fetch.delivery.isDown(host)) {
+        fetch.schedule.giveUp(failed.reason);
+        return std::nullopt;
+    }
+    fetch.schedule.hostDownIn(fetch.delivery.msUntilDown(host));
+    return fetch.schedule.retryAfter(failed, reply);
 }
 
 // Tells the hook once per quiet spell which host the attempt waits for.
@@ -97,8 +113,14 @@ void attempt(const std::shared_ptr<Fetch> &fetch)
     }
     QNetworkReply *reply = WatchedRequest::get(fetch->manager, request);
     WatchedRequest::capBody(reply, fetch->options.maxBytes);
-    WatchedRequest::endBy(reply, fetch->giveUpAt);
     watchSilence(fetch, reply);
+    auto flow = std::make_shared<HostDelivery::Flow>(fetch->delivery.begin(fetch->url.host()));
+    // (The network layer also reports progress of nothing, at the start and at the end.)
+    QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
+                     [fetch, flow](qint64 received) {
+                         if (received > 0)
+                             fetch->delivery.noteData(*flow, received);
+                     });
     QObject::connect(reply, &QNetworkReply::finished, reply, [fetch, reply] {
         reply->deleteLater();
         const RequestOutcome outcome = WatchedRequest::outcome(reply);
@@ -107,10 +129,11 @@ void attempt(const std::shared_ptr<Fetch> &fetch)
             fetch->callback(outcome, reply->readAll());
             return;
         }
-        const std::optional<int> wait = fetch->schedule.retryAfter(outcome, reply);
+        const std::optional<int> wait = retryAfter(*fetch, outcome, reply);
         if (!wait) {
-            fetch->callback(outcome,
-                            fetch->options.bodyOnFailure ? reply->readAll() : QByteArray());
+            fetch->callback(outcome, fetch->options.bodyOnFailure
+                                         ? WatchedRequest::answerBody(reply)
+                                         : QByteArray());
             return;
         }
         if (fetch->options.retrying)

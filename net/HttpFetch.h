@@ -51,15 +51,18 @@ RetryNoticeHook currentRetryNoticeHook();
 struct FetchTimings {
     int transferTimeoutMs = 30000; // an attempt without data moving this long "timed out"
     int silenceNoticeMs = 5000;    // quiet after which the hook hears which host is waited for
-    // No attempt starts that could end later than this, and none that started goes on past it.
+    // A host that fails again after this long without delivering (data that kept the rate
+    // floor's pace for a while) ends the fetch, and no attempt is planned that would fail after
+    // it. An attempt that keeps delivering runs on, bounded by the body's limit.
     int giveUpAfterMs = 120000;
 };
 
 // Replaces the process-wide limits; fetches already started keep theirs.
 void setFetchTimings(const FetchTimings &timings);
 
-// GETs url with up to five attempts, all within two minutes, and reports once through
-// callback; a body may hold at most WatchedRequest::documentCap; never calls back inside the call.
+// GETs url with up to five attempts while its host keeps delivering, given up on once the host
+// went two minutes without delivering, and reports once through callback; a body may hold at
+// most WatchedRequest::documentCap; never calls back inside the call.
 // redirects replaces the launcher's rule for redirects, for a document that must come from its own
 // host (SameOriginRedirectPolicy).
 void fetchWithRetry(

@@ -39,8 +39,11 @@ QString OutcomeWords::what(const RequestOutcome &outcome, const Service &service
 QString OutcomeWords::advice(const RequestOutcome &outcome)
 {
     using Kind = RequestOutcome::Kind;
-    // A service that answered, or was reached and went quiet, is likely back soon; one that
-    // couldn't be reached or broke off points at the player's own line first.
+    // An answer too large would come the same again: no advice helps. A service that answered,
+    // or was reached and went quiet, is likely back soon; one that couldn't be reached or
+    // broke off points at the player's own line first.
+    if (outcome.kind == Kind::TooLarge)
+        return {};
     return outcome.kind == Kind::NotReached || outcome.kind == Kind::CutOff
                ? tr("Check your connection and try again.")
                : tr("Try again in a moment.");
@@ -48,7 +51,9 @@ QString OutcomeWords::advice(const RequestOutcome &outcome)
 
 QString OutcomeWords::sentence(const RequestOutcome &outcome, const Service &service, Detail detail)
 {
-    return what(outcome, service, detail) + u". "_s + advice(outcome);
+    const QString told = what(outcome, service, detail) + u'.';
+    const QString advised = advice(outcome);
+    return advised.isEmpty() ? told : told + u' ' + advised;
 }
 
 QString OutcomeWords::retrying(const RequestOutcome &outcome, const Service &service)

@@ -28,7 +28,8 @@ public:
 
     // What happened, without a full stop. Empty for a request that succeeded.
     static QString what(const RequestOutcome &outcome, const Service &service, Detail detail);
-    // What the player can do about it: wait a moment, or look at the connection.
+    // What the player can do about it: wait a moment, or look at the connection; empty when
+    // no attempt would fare better (an answer too large).
     static QString advice(const RequestOutcome &outcome);
     // what() and advice() as one text: "Modrinth is busy. Try again in a moment."
     static QString sentence(const RequestOutcome &outcome, const Service &service,

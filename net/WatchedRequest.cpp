@@ -9,9 +9,21 @@
 #include <QNetworkRequest>
 
 #include <algorithm>
-#include <climits>
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+// The network layer's own bound on a packed answer: it gives up unpacking one that would grow
+// past its threshold at a ratio no real document has (a "zip bomb"), and says only that the
+// unpacking failed. A damaged packed answer reads the same, and is no better for asking again.
+bool unpackingFailed(const QNetworkReply *reply)
+{
+    return reply->error() == QNetworkReply::UnknownContentError
+           && !reply->rawHeader("Content-Encoding").isEmpty();
+}
+
+} // namespace
 
 WatchedRequest::WatchedRequest(QNetworkReply *reply, int silenceMs, int rateFloorWindowMs)
     : QObject(reply)
@@ -19,19 +31,15 @@ WatchedRequest::WatchedRequest(QNetworkReply *reply, int silenceMs, int rateFloo
     , m_floor(RateFloorWatch::watch(reply, rateFloorWindowMs))
     , m_silenceMs(silenceMs)
     , m_silenceCheck(this)
-    , m_deadline(this)
 {
     connect(reply, &QNetworkReply::requestSent, this, [this] { m_sent = true; });
     connect(reply, &QNetworkReply::metaDataChanged, this, &WatchedRequest::noteMovement);
     connect(reply, &QNetworkReply::metaDataChanged, this, &WatchedRequest::checkAnnouncedLength);
     connect(reply, &QNetworkReply::readyRead, this, &WatchedRequest::checkHeldBody);
     connect(reply, &QNetworkReply::downloadProgress, this, &WatchedRequest::noteMovement);
+    connect(reply, &QNetworkReply::downloadProgress, this, &WatchedRequest::checkReceived);
     connect(reply, &QNetworkReply::uploadProgress, this, &WatchedRequest::noteMovement);
     connect(reply, &QNetworkReply::finished, &m_silenceCheck, &QTimer::stop);
-    connect(reply, &QNetworkReply::finished, &m_deadline, &QTimer::stop);
-    m_deadline.setSingleShot(true);
-    m_deadline.setTimerType(Qt::PreciseTimer);
-    connect(&m_deadline, &QTimer::timeout, this, &WatchedRequest::endOverdue);
     limitReadBuffer();
     if (m_silenceMs <= 0)
         return;
@@ -108,32 +116,16 @@ void WatchedRequest::capBody(QNetworkReply *reply, qint64 maxBytes)
 // unread, and the host waits. It hands the body over in whole blocks and holds back a block
 // that doesn't fit, so the buffer leaves a block's room past the cap: else a body of the cap
 // or just over it would wait for a reader that reads only at the end. A reader that set a
-// smaller buffer keeps it; a road bounded by its reader gets back the buffer it had.
+// smaller buffer (one that streams the body to disk) keeps it.
 void WatchedRequest::limitReadBuffer()
 {
     const qint64 current = m_reply->readBufferSize();
     const bool readersOwn = current != m_bufferSetHere;
-    if (m_maxBytes == boundedByReader) {
-        if (!readersOwn)
-            m_reply->setReadBufferSize(0);
-        m_bufferSetHere = 0;
-        return;
-    }
     const qint64 wanted = m_maxBytes + largestBlock;
     if (readersOwn && current > 0 && current < wanted)
         return;
     m_reply->setReadBufferSize(wanted);
     m_bufferSetHere = wanted;
-}
-
-void WatchedRequest::endBy(QNetworkReply *reply, QDeadlineTimer deadline)
-{
-    WatchedRequest *watch = of(reply);
-    if (!watch || deadline.isForever())
-        return;
-    // Even a deadline already past ends the reply from the event loop: the caller connects to
-    // finished after this call.
-    watch->m_deadline.start(int(std::clamp<qint64>(deadline.remainingTime(), 0, INT_MAX)));
 }
 
 void WatchedRequest::noteMovement()
@@ -163,26 +155,48 @@ void WatchedRequest::checkAnnouncedLength()
         cutTooLarge();
 }
 
+// A reader that takes the body only at the end holds it all unread: it is cut as soon as it
+// passes the cap, before the next progress report.
 void WatchedRequest::checkHeldBody()
 {
     if (m_reply->bytesAvailable() > m_maxBytes)
         cutTooLarge();
 }
 
-void WatchedRequest::cutTooLarge()
+// A reader that streams the body away is bounded by all that came of it.
+void WatchedRequest::checkReceived(qint64 received)
 {
-    if (m_maxBytes == boundedByReader || m_tooLarge || !m_reply->isRunning())
-        return;
-    m_tooLarge = true;
-    m_reply->abort();
+    if (received > m_maxBytes)
+        cutTooLarge();
 }
 
-void WatchedRequest::endOverdue()
+// A body that passed its cap is too large even when it ended in the same breath.
+void WatchedRequest::cutTooLarge()
 {
-    if (!m_reply->isRunning())
+    if (m_tooLarge)
         return;
-    m_overdue = true;
-    m_reply->abort();
+    m_tooLarge = true;
+    if (m_reply->isRunning())
+        m_reply->abort();
+}
+
+// The limit reply's body ran past, if it did: the door's cap, or the network layer's bound on
+// unpacking, whichever is lower, since past either it is past both.
+std::optional<qint64> WatchedRequest::passedLimit(const QNetworkReply *reply,
+                                                  const WatchedRequest *watch)
+{
+    const qint64 cap = watch ? watch->m_maxBytes : documentCap;
+    if (watch && watch->m_tooLarge)
+        return cap;
+    if (!unpackingFailed(reply))
+        return std::nullopt;
+    const qint64 unpackBound = reply->request().decompressedSafetyCheckThreshold();
+    return unpackBound > 0 ? std::min(cap, unpackBound) : cap;
+}
+
+QByteArray WatchedRequest::answerBody(QNetworkReply *reply)
+{
+    return reply->isOpen() ? reply->readAll() : QByteArray();
 }
 
 RequestOutcome WatchedRequest::outcome(const QNetworkReply *reply)
@@ -196,15 +210,15 @@ RequestOutcome WatchedRequest::outcome(const QNetworkReply *reply)
     // A redirect or an answer that began shows the host was reached, whatever the network
     // layer said about sending.
     const bool reached = outcome.status != 0 || (watch && watch->m_sent);
-    if (watch && watch->m_tooLarge) {
+    if (const std::optional<qint64> passed = passedLimit(reply, watch)) {
         const int status = outcome.status;
-        outcome = RequestOutcome::tooLarge(outcome.host, watch->m_maxBytes);
+        outcome = RequestOutcome::tooLarge(outcome.host, *passed);
         outcome.status = status;
         outcome.error = reply->error();
     } else if (const QString tooSlow = RateFloorWatch::verdict(reply); !tooSlow.isEmpty()) {
         outcome.kind = Kind::TooSlow;
         outcome.reason = tooSlow;
-    } else if (watch && (watch->m_silent || watch->m_overdue)) {
+    } else if (watch && watch->m_silent) {
         outcome.kind = reached ? Kind::NoAnswerInTime : Kind::NotReached;
         outcome.reason = u"timed out"_s;
     } else if (outcome.status >= 400) {

@@ -3,11 +3,12 @@
 #include "net/RequestOutcome.h"
 
 #include <QByteArray>
-#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
+
+#include <optional>
 
 class QNetworkAccessManager;
 class QNetworkReply;
@@ -22,8 +23,8 @@ class RateFloorWatch;
 //   by then (a host that was reached and didn't answer is not a host that couldn't be reached);
 // - the rate floor (RateFloorWatch): a transfer that keeps moving less than the floor is cut.
 // It also bounds the answer: its body may hold at most documentCap unless the road sets its own
-// limit (capBody), and a road with a give-up time ends the reply then (endBy), so that an answer
-// without end is neither held in memory nor waited for without end.
+// limit (capBody), so that an answer without end is neither held in memory nor waited for
+// without end. An answer that keeps the floor's pace runs on until it ends or passes its cap.
 // When the reply has finished, outcome() tells how it ended as a value.
 //
 // A reader that stops taking the body (a full buffer, a slow disk) says so with hold(), and
@@ -38,9 +39,9 @@ public:
     // The most an answer's body may hold unless its road says otherwise: the documents the
     // launcher reads (version lists, runtime indexes, sign-in answers) are at most a few MiB.
     static constexpr qint64 documentCap = 16 * 1024 * 1024;
-    // For capBody: the reader takes the body as it comes and bounds it itself (a file streamed
-    // to disk under its own size).
-    static constexpr qint64 boundedByReader = -1;
+    // The most an answer of a few KiB may hold (a token, a status, a profile): at the rate floor
+    // it ends within about a minute.
+    static constexpr qint64 smallAnswerCap = 64 * 1024;
 
     // Sends request; its transfer time-out is the silence limit (0: none), and the rate floor
     // judges it over the launcher's one window (RateFloorWindow).
@@ -48,34 +49,38 @@ public:
     static QNetworkReply *post(QNetworkAccessManager *manager, QNetworkRequest request,
                                const QByteArray &body);
 
-    // How a finished reply sent through the door ended. A reply its own reader aborted (its own
-    // size limit, a refused redirect) is told by that reader: here it reads as cut off.
+    // How a finished reply sent through the door ended. A reply its own reader aborted (a
+    // refused redirect, a file that can't be written) is told by that reader: here it reads as
+    // cut off.
     static RequestOutcome outcome(const QNetworkReply *reply);
+    // What a finished reply holds unread: nothing once it was cut (by the door or its reader),
+    // since a reply that was ended has no body left to read.
+    static QByteArray answerBody(QNetworkReply *reply);
 
     static void hold(QNetworkReply *reply);
     static void resume(QNetworkReply *reply);
 
-    // The most reply's body may hold, in place of documentCap, or boundedByReader. An answer
-    // that announces more is ended at once, one that brings more as soon as it has; it ends as
-    // RequestOutcome::TooLarge. What is counted is the body the reply holds unread: the whole
-    // body for a reader that takes it at the end. Redirects are not counted. The reply reads
-    // no further ahead than a little past the cap, however fast the host sends.
+    // The most reply's body may hold, in place of documentCap: a document's limit, or a file's
+    // known size. An answer that announces more is ended at once, one that brings more as soon
+    // as it has; it ends as RequestOutcome::TooLarge. What is counted is all of the body that
+    // came, read or not, as the reader gets it (unpacked); redirects are not counted. The reply
+    // reads no further ahead than a little past the cap, however fast the host sends, unless
+    // its reader set a smaller read buffer first.
     static void capBody(QNetworkReply *reply, qint64 maxBytes);
-    // Ends reply at deadline however it is fed, as an answer that didn't come in time: no
-    // attempt outlives its road's give-up time.
-    static void endBy(QNetworkReply *reply, QDeadlineTimer deadline);
 
 private:
     WatchedRequest(QNetworkReply *reply, int silenceMs, int rateFloorWindowMs);
     static QNetworkReply *watch(QNetworkReply *reply, int silenceMs, int rateFloorWindowMs);
     static WatchedRequest *of(const QNetworkReply *reply);
+    static std::optional<qint64> passedLimit(const QNetworkReply *reply,
+                                             const WatchedRequest *watch);
     void noteMovement();
     void checkSilence();
     void checkAnnouncedLength();
     void checkHeldBody();
+    void checkReceived(qint64 received);
     void cutTooLarge();
     void limitReadBuffer();
-    void endOverdue();
 
     // The most the network layer hands the reply at once (one socket read or one piece of a
     // chunk, tens of KiB), with room to spare.
@@ -86,12 +91,10 @@ private:
     int m_silenceMs;
     QElapsedTimer m_quiet;
     QTimer m_silenceCheck;
-    QTimer m_deadline;
     qint64 m_maxBytes = documentCap;
     qint64 m_bufferSetHere = 0; // the reply's read buffer as this door set it (0: none)
     bool m_sent = false;        // the request went out: the host was reached
     bool m_silent = false;      // the silence limit ended the reply
-    bool m_overdue = false;     // the road's give-up time ended the reply
     bool m_tooLarge = false;    // the body passed m_maxBytes
     bool m_held = false;
 };

@@ -89,11 +89,12 @@ void DiscordLink::sendSigned(const QString &method, const QString &path, const Q
 
     QNetworkReply *reply = post ? WatchedRequest::post(m_manager, request, parts.body)
                                 : WatchedRequest::get(m_manager, request);
+    // Its answers are a few KiB.
+    WatchedRequest::capBody(reply, WatchedRequest::smallAnswerCap);
     connect(reply, &QNetworkReply::finished, this, [reply, done = std::move(done)] {
         reply->deleteLater();
         const int httpStatus = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        // A reply ended by the time-out is closed; reading it only warns.
-        const QByteArray answer = reply->isOpen() ? reply->readAll() : QByteArray();
+        const QByteArray answer = WatchedRequest::answerBody(reply);
         // An error status is the service's answer; any other failure, a transfer cut off after
         // a success status line included, brought none.
         if (httpStatus >= 400 || reply->error() == QNetworkReply::NoError) {

@@ -129,6 +129,8 @@ void DiscordLink::joinMojangSession(const QString &accessToken, const QString &s
                                          {"selectedProfile"_L1, selectedProfile},
                                          {"serverId"_L1, serverId}});
     QNetworkReply *reply = WatchedRequest::post(m_manager, request, body);
+    // The session server answers with a status and a few words at most.
+    WatchedRequest::capBody(reply, WatchedRequest::smallAnswerCap);
     connect(reply, &QNetworkReply::finished, this, [reply, done = std::move(done)] {
         reply->deleteLater();
         const RequestOutcome outcome = WatchedRequest::outcome(reply);

@@ -63,15 +63,21 @@ QNetworkRequest HalvoranWallet::makeRequest(const QString &path, bool authorised
     return request;
 }
 
-// A store that trickles would hold the request, and what waits on it, for good.
+// A store that trickles would hold the request, and what waits on it, for good. Its answers
+// (a code, a token, a balance) are a few KiB: one that keeps coming is cut within a minute at
+// the rate floor.
 QNetworkReply *HalvoranWallet::get(const QNetworkRequest &request) const
 {
-    return WatchedRequest::get(m_manager, request);
+    QNetworkReply *reply = WatchedRequest::get(m_manager, request);
+    WatchedRequest::capBody(reply, WatchedRequest::smallAnswerCap);
+    return reply;
 }
 
 QNetworkReply *HalvoranWallet::post(const QNetworkRequest &request, const QByteArray &body) const
 {
-    return WatchedRequest::post(m_manager, request, body);
+    QNetworkReply *reply = WatchedRequest::post(m_manager, request, body);
+    WatchedRequest::capBody(reply, WatchedRequest::smallAnswerCap);
+    return reply;
 }
 
 void HalvoranWallet::setConn(Conn c)

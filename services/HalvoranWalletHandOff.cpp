@@ -126,7 +126,7 @@ void HalvoranWallet::onMintReply(QNetworkReply *reply, const QString &gameFolder
 {
     reply->deleteLater();
     const RequestOutcome outcome = WatchedRequest::outcome(reply);
-    const QJsonObject answer = QJsonDocument::fromJson(reply->readAll()).object();
+    const QJsonObject answer = QJsonDocument::fromJson(WatchedRequest::answerBody(reply)).object();
     const QString token = answer.value("token"_L1).toString();
     // Only a plain success hands out a token; an error page that happens to carry one does not.
     if (!outcome.succeeded() || outcome.status != 200 || token.isEmpty()) {

@@ -63,7 +63,7 @@ void HalvoranWallet::onSignInStarted(QNetworkReply *reply, int start, const QStr
     if (start != m_signInStarts)
         return;
     const RequestOutcome outcome = WatchedRequest::outcome(reply);
-    const QJsonObject answer = QJsonDocument::fromJson(reply->readAll()).object();
+    const QJsonObject answer = QJsonDocument::fromJson(WatchedRequest::answerBody(reply)).object();
     const QString code = answer.value("deviceCode"_L1).toString();
     if (!outcome.succeeded() || code.isEmpty()) {
         Q_EMIT signInFailed(signInStartFailure(outcome));
@@ -129,7 +129,7 @@ void HalvoranWallet::onPollReply(QNetworkReply *reply)
     if (m_deviceCode.isEmpty())
         return;
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    const QJsonObject answer = QJsonDocument::fromJson(reply->readAll()).object();
+    const QJsonObject answer = QJsonDocument::fromJson(WatchedRequest::answerBody(reply)).object();
     if (status == 404) {
         m_deviceCode.clear();
         Q_EMIT signInFailed(tr("That sign-in code expired. Press Sign in to get a new one."));

@@ -1,6 +1,8 @@
 // The live wallet stream, its stall check and reconnects, and the wallet snapshot.
 #include "services/HalvoranWallet.h"
 
+#include "net/WatchedRequest.h"
+
 #include <QDateTime>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
@@ -122,7 +124,7 @@ void HalvoranWallet::onWalletReply(QNetworkReply *reply)
         return;
     if (reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() != 200)
         return;
-    applySnapshot(QJsonDocument::fromJson(reply->readAll()).object());
+    applySnapshot(QJsonDocument::fromJson(WatchedRequest::answerBody(reply)).object());
 }
 
 void HalvoranWallet::applySnapshot(const QJsonObject &wallet)

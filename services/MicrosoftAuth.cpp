@@ -216,12 +216,13 @@ void MicrosoftAuth::postJson(const QUrl &url, const QByteArray &body, const QStr
 
 void MicrosoftAuth::onJsonReply(QNetworkReply *reply, bool descriptionAsError, ReplyCallback done)
 {
+    // The chain's answers (codes, tokens) are a few KiB.
+    WatchedRequest::capBody(reply, WatchedRequest::smallAnswerCap);
     connect(reply, &QNetworkReply::finished, this,
             [reply, descriptionAsError, done = std::move(done)] {
                 reply->deleteLater();
-                const QJsonObject object = reply->isOpen()
-                                               ? QJsonDocument::fromJson(reply->readAll()).object()
-                                               : QJsonObject();
+                const QJsonObject object =
+                    QJsonDocument::fromJson(WatchedRequest::answerBody(reply)).object();
                 if (reply->error() == QNetworkReply::NoError) {
                     done(true, object, QString());
                     return;

@@ -194,6 +194,8 @@ void MicrosoftAuth::fetchProfile(const Account &account, SignInCallback done)
     QNetworkRequest request = chainRequest(roleUrl(Role::MinecraftProfile));
     request.setRawHeader("Authorization", "Bearer " + account.accessToken.toUtf8());
     QNetworkReply *reply = WatchedRequest::get(m_manager, request);
+    // A profile with its skins and capes: a few KiB.
+    WatchedRequest::capBody(reply, WatchedRequest::smallAnswerCap);
     connect(reply, &QNetworkReply::finished, this, [reply, account, done = std::move(done)] {
         reply->deleteLater();
         if (reply->error() != QNetworkReply::NoError) {

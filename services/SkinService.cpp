@@ -107,6 +107,8 @@ void SkinService::fetchForAccount(const QString &uuid, const QString &accessToke
                         profileTimeoutMs, true);
     request.setRawHeader("Authorization", "Bearer " + accessToken.toUtf8());
     QNetworkReply *reply = WatchedRequest::get(m_manager, request);
+    // A profile with its skins and capes: a few KiB.
+    WatchedRequest::capBody(reply, WatchedRequest::smallAnswerCap);
     connect(reply, &QNetworkReply::finished, this,
             [this, reply, uuid, done = std::move(done)] { onProfileReply(reply, uuid, done); });
 }

@@ -102,7 +102,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("detail");
         QTest::addColumn<bool>("hostFailed");
         const int failed = int(ContentDownload::Status::DownloadFailed);
-        const QString tooLarge = u"it is larger than expected"_s;
+        const QString tooLarge = u"too large (over 4999 bytes)"_s;
         QTest::newRow("not found") << FakeReply::withStatus(404) << QString() << qint64(1000)
                                    << true << true << failed << u"HTTP 404"_s << false;
         QTest::newRow("server error") << FakeReply::withStatus(503) << QString() << qint64(1000)

@@ -142,9 +142,9 @@ private Q_SLOTS:
             << u"no-checksum"_s << u"Update download failed: no checksum was given"_s;
         // A file declared at 10 bytes may not fill the disk, even with the right hash.
         QTest::newRow("larger than declared, length announced")
-            << u"oversized"_s << u"Update download failed: it is larger than expected"_s;
+            << u"oversized"_s << u"Update download failed: too large (over 10 bytes)"_s;
         QTest::newRow("larger than declared, no length announced")
-            << u"oversized-chunked"_s << u"Update download failed: it is larger than expected"_s;
+            << u"oversized-chunked"_s << u"Update download failed: too large (over 10 bytes)"_s;
         QTest::newRow("game started meanwhile") << u"running"_s << u"Close Minecraft first."_s;
         QTest::newRow("name taken") << u"taken"_s << u"sodium-0.6.0.jar is already there."_s;
         // The removal has it; the update leaves it alone.

@@ -747,19 +747,23 @@ private Q_SLOTS:
         entry.insert(u"fileSize"_s, packTooLarge ? jar.size() : jar.size() - 1);
         QJsonObject version = rig.packVersion(
             PackArchive().index(PackArchive::fabricIndex(QJsonArray{entry})).build());
+        qint64 cap = jar.size() - 1;
         if (packTooLarge) {
             QJsonObject file = version.value("files"_L1).toArray().first().toObject();
-            file.insert(u"size"_s, file.value("size"_L1).toInteger() - 1);
+            cap = file.value("size"_L1).toInteger() - 1;
+            file.insert(u"size"_s, cap);
             version.insert(u"files"_s, QJsonArray{file});
         }
+        // The door's words, with the declared size.
+        const QString tooLarge = u"too large (over %1 bytes)"_s.arg(cap);
         const PackRig::Result result = rig.install(version);
         if (packTooLarge) {
             QVERIFY(!result.created);
-            QCOMPARE(result.message, u"Download of Generated failed: it is larger than expected."_s);
+            QCOMPARE(result.message, u"Download of Generated failed: %1."_s.arg(tooLarge));
         } else {
             QVERIFY(result.created);
             QCOMPARE(result.message, u"Created Generated (1 file failed to download) "
-                                     u"mods/big.jar: it is larger than expected."_s);
+                                     u"mods/big.jar: %1."_s.arg(tooLarge));
             QCOMPARE(InstanceFixtures::filesBelow(result.instance.gameDir), QStringList());
         }
         QCOMPARE(rig.partFiles(), QStringList());

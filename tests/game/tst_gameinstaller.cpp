@@ -620,12 +620,12 @@ private Q_SLOTS:
         const QByteArray index = R"({"objects":{}})";
         const QByteArray padded = index + QByteArray(100, ' ');
         const QJsonValue indexSize(index.size());
-        QTest::newRow("longer than its size") << FakeReply::ok(padded) << indexSize << u"14"_s;
+        QTest::newRow("longer than its size")
+            << FakeReply::ok(padded) << indexSize << u"14 bytes"_s;
         QTest::newRow("longer than its size, no length")
-            << FakeReply::ok(padded).chunked(10) << indexSize << u"14"_s;
+            << FakeReply::ok(padded).chunked(10) << indexSize << u"14 bytes"_s;
         QTest::newRow("no size, never ends")
-            << FakeReply::endless(64 * 1024, 0) << QJsonValue(QJsonValue::Undefined)
-            << QString::number(WatchedRequest::documentCap);
+            << FakeReply::endless(64 * 1024, 0) << QJsonValue(QJsonValue::Undefined) << u"16 MiB"_s;
     }
     void assetIndexIsHeldToItsSize()
     {
@@ -639,7 +639,7 @@ private Q_SLOTS:
         const std::shared_ptr<Completion> outcome =
             install(resolvedVersion(QJsonObject{{"assetIndex"_L1, index}}, u"v"_s));
         QCOMPARE(outcome->ok, false);
-        QVERIFY2(outcome->error.contains(u"(the answer is larger than %1 bytes)"_s.arg(limit)),
+        QVERIFY2(outcome->error.contains(u"(too large (over %1))"_s.arg(limit)),
                  qPrintable(outcome->error));
         QVERIFY(!QFile::exists(m_world->data(u"assets/indexes/5.json"_s)));
     }

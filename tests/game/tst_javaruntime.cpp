@@ -248,8 +248,8 @@ private Q_SLOTS:
             << u"c"_s << 200
             << "{\"" + key + "\":{\"c\":[{},{\"manifest\":{\"url\":\"{{base}}/m.json\"}}]}}"
             << QByteArray() << u"Java runtime has no file manifest"_s;
-        QTest::newRow("manifest down")
-            << u"c"_s << 200 << withManifest << QByteArray() << u"HTTP 404"_s;
+        QTest::newRow("manifest down") << u"c"_s << 200 << withManifest << QByteArray()
+                                       << u"Java runtime file list: HTTP 404"_s;
         QTest::newRow("only folders and links")
             << u"c"_s << 200 << withManifest
             << QByteArray(
@@ -279,7 +279,7 @@ private Q_SLOTS:
     }
 
     // Catches a bare "timed out" when the file manifest's server stays silent: the player is
-    // told which server did not answer.
+    // told which server did not answer, and for what.
     void silentManifestHostIsNamed()
     {
         setFetchTimings({300, 100, 1000});
@@ -287,8 +287,8 @@ private Q_SLOTS:
         m_world->server.serve(u"/m.json"_s, FakeReply::neverAnswer());
         const std::shared_ptr<Completion> outcome = ensure(u"c"_s);
         QCOMPARE(outcome->ok, false);
-        QCOMPARE(outcome->error,
-                 u"%1 didn't answer in time"_s.arg(m_world->server.baseUrl().host()));
+        QCOMPARE(outcome->error, u"Java runtime file list: %1 didn't answer in time"_s.arg(
+                                     m_world->server.baseUrl().host()));
     }
 
     // The real runtime index: the first build of the component for the platform is asked for.
@@ -330,7 +330,7 @@ private Q_SLOTS:
             QCOMPARE(outcome->error, u"No Mojang Java runtime %1 for linux"_s.arg(component));
             QCOMPARE(m_world->server.requests().size(), 1);
         } else {
-            QCOMPARE(outcome->error, u"HTTP 404"_s);
+            QCOMPARE(outcome->error, u"Java runtime file list: HTTP 404"_s);
             QCOMPARE(m_world->server.requests().size(), 2);
             QCOMPARE(m_world->server.requests().last().path, manifest);
         }

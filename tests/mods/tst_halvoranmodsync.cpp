@@ -431,8 +431,9 @@ private slots:
         QTest::newRow("HTTP 503") << FakeReply::withStatus(503) << u"HTTP 503"_s;
         QTest::newRow("wrong bytes")
             << FakeReply::ok(bytes).withWrongBytes() << u"checksum mismatch"_s;
+        // Held to its listed size as it arrives.
         QTest::newRow("longer than listed")
-            << FakeReply::ok(bytes + "tail") << u"checksum mismatch"_s;
+            << FakeReply::ok(bytes + "tail") << u"too large (over 4101 bytes)"_s;
     }
 
     // One bad answer costs one retry; the next answer places the jar.
@@ -455,21 +456,39 @@ private slots:
         QCOMPARE(fileContent(world.currentDir() + u"/mods/"_s + extraJar), bytes);
     }
 
-    // A body past the size cap is cut off rather than stored, and retried like a failed
-    // request.
-    void cutsOffAJarPastTheSizeCap()
+    // Catches a jar held to a fixed limit rather than its known size while it arrives, and cut
+    // with words of its own: past its size (or the limit, for a jar of no given size) it is cut
+    // off rather than stored, told as too large, and asked for again as a wrong jar is.
+    void cutsOffAJarPastItsSize_data()
     {
+        QTest::addColumn<bool>("sizeGiven");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("past its size") << true << u"too large (over 4101 bytes)"_s;
+        QTest::newRow("no size, past the limit") << false << u"too large (over 64 KiB)"_s;
+    }
+    void cutsOffAJarPastItsSize()
+    {
+        QFETCH(bool, sizeGiven);
         SyncWorld world;
         world.sync->setJarSizeLimitForTesting(64 * 1024);
         const QByteArray bytes = extraJarBytes();
-        world.serveManifest(world.withExtraJar(world.manifest(), extraJar, bytes));
+        QJsonObject manifest = world.withExtraJar(world.manifest(), extraJar, bytes);
+        if (!sizeGiven) {
+            QJsonArray mods = manifest.value("mods"_L1).toArray();
+            QJsonObject extra = mods.last().toObject();
+            extra.remove(u"size"_s);
+            mods.replace(mods.size() - 1, extra);
+            manifest.insert(u"mods"_s, mods);
+        }
+        world.serveManifest(manifest);
         world.server.script(SyncWorld::jarPath(extraJar),
                             {FakeReply::ok(QByteArray(64 * 1024 + 1, 'z'))});
 
         QVERIFY(world.runCheck());
         QCOMPARE(world.outcome().changed, true);
+        QFETCH(QString, reason);
         QCOMPARE(linesStartingWith(world.lines, u"retrying"_s),
-                 QStringList{retryLine(extraJar, 2, u"more than 65536 bytes"_s)});
+                 QStringList{retryLine(extraJar, 2, reason)});
         QCOMPARE(fileContent(world.currentDir() + u"/mods/"_s + extraJar), bytes);
     }
 

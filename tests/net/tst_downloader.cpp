@@ -488,9 +488,9 @@ private Q_SLOTS:
         QTest::addColumn<FakeReply>("oversized");
         QTest::addColumn<QString>("notice");
         const QByteArray announced(4 * 1024 * 1024, 'z');
-        QTest::newRow("endless") << endlessBody() << u"the answer is larger than 195 bytes"_s;
+        QTest::newRow("endless") << endlessBody() << u"too large (over 195 bytes)"_s;
         QTest::newRow("announced longer, then silent")
-            << FakeReply::ok(announced).stalledAt(100) << u"the answer is larger than 195 bytes"_s;
+            << FakeReply::ok(announced).stalledAt(100) << u"too large (over 195 bytes)"_s;
     }
 
     void oversizedBodyIsCutOff()
@@ -543,8 +543,8 @@ private Q_SLOTS:
         batch.downloader->add(job);
         QVERIFY(batch.run(15000));
         QVERIFY(!batch.ok());
-        QCOMPARE(batch.error(), u"Download failed: %1 (the answer is larger than 1000 bytes)"_s.arg(
-                                    job.url.toString()));
+        QCOMPARE(batch.error(),
+                 u"Download failed: %1 (too large (over 1000 bytes))"_s.arg(job.url.toString()));
         QCOMPARE(m_server->requests(u"/setup.exe"_s).size(), 1);
         QVERIFY(batch.notices.isEmpty());
         QVERIFY(!QFileInfo::exists(job.path));

@@ -215,20 +215,21 @@ private Q_SLOTS:
 
     // Catches a hung server keeping the player waiting attempt after attempt with nothing
     // shown, ending in "Operation canceled": the host waited for is named as reached but silent,
-    // each retry says "timed out", and no attempt starts that could end past the fetch's time.
+    // each retry says "timed out", and no attempt is planned that would fail once the host has
+    // gone the give-up time without delivering.
     void hungServerIsNamedAndGivenUpInTime()
     {
-        setFetchTimings({400, 150, 2500});
+        setFetchTimings({400, 150, 1400});
         m_server->serve(u"/manifest.json"_s, FakeReply::neverAnswer());
         QNetworkAccessManager manager;
         QElapsedTimer clock;
         clock.start();
         const auto result = startFetch(&manager, m_server->url(u"/manifest.json"_s));
         QTRY_COMPARE_WITH_TIMEOUT(result->calls, 1, 10000);
-        QVERIFY(clock.elapsed() <= 2500 + 500);
+        QVERIFY(clock.elapsed() <= 1400 + 400 + 750);
         QVERIFY(!result->ok);
         QCOMPARE(result->error, u"127.0.0.1 didn't answer in time"_s);
-        // 400 ms, a wait of 500-750 ms, 400 ms: a third would end past 2.5 s.
+        // 400 ms, a wait of 500-750 ms, 400 ms: the second fails past 1.4 s, so no third.
         QCOMPARE(m_server->requests().size(), 2);
         QVERIFY(m_notices.contains(u"waiting for 127.0.0.1\u2026"_s));
         // Only two attempts fit, and the console hears so; the waiting is not its last word.
@@ -236,24 +237,42 @@ private Q_SLOTS:
         QCOMPARE(m_notices.last(), u"gave up on manifest.json after 2 attempts: timed out"_s);
     }
 
-    // Catches an attempt that outlives the fetch's time because it keeps receiving: an answer
-    // without end, fast enough for the floor and never silent, ends at the give-up time, once.
-    void attemptEndsAtTheGiveUpTime()
+    // Catches a document that keeps its pace cut at the give-up time and told as one that
+    // didn't answer: the give-up time is for a host that doesn't deliver. A body at six times
+    // the floor outlives it and arrives, in one request.
+    void steadyAnswerOutlivesTheGiveUpTime()
     {
-        // Neither the silence limit nor the floor's window can end an attempt before the
-        // give-up time, nor let another one start.
-        const ShortRateFloorWindow window(3000);
-        setFetchTimings(
-            {.transferTimeoutMs = 2500, .silenceNoticeMs = 5000, .giveUpAfterMs = 3000});
-        m_server->serve(u"/versions.json"_s, FakeReply::endless(1024, 100));
+        const ShortRateFloorWindow window(1000);
+        setFetchTimings({.transferTimeoutMs = 1500, .silenceNoticeMs = 300, .giveUpAfterMs = 1500});
+        const QByteArray list(18000, 'v');
+        m_server->serve(u"/versions.json"_s, FakeReply::paced(list, 600, 100));
         QNetworkAccessManager manager;
         QElapsedTimer clock;
         clock.start();
         const auto result = startFetch(&manager, m_server->url(u"/versions.json"_s));
         QTRY_COMPARE_WITH_TIMEOUT(result->calls, 1, 30000);
-        QVERIFY(clock.elapsed() >= 3000 - 100);
-        QCOMPARE(result->error, u"127.0.0.1 didn't answer in time"_s);
+        QCOMPARE(result->error, QString());
+        QCOMPARE(result->body, list);
+        QVERIFY(clock.elapsed() > 1500);
         QCOMPARE(m_server->requests().size(), 1);
+    }
+
+    // Catches a host that delivered until its connection broke given up on for the time its
+    // answer took: it was delivering, not down, and the document is asked for again.
+    void hostThatDeliveredUntilItBrokeIsAskedAgain()
+    {
+        const ShortRateFloorWindow window(1000);
+        setFetchTimings({.transferTimeoutMs = 1500, .silenceNoticeMs = 300, .giveUpAfterMs = 1500});
+        const QByteArray list(24000, 'v');
+        m_server->script(u"/versions.json"_s,
+                         {FakeReply::trickledThenCut(list, false), FakeReply::ok(list)});
+        QNetworkAccessManager manager;
+        const auto result = startFetch(&manager, m_server->url(u"/versions.json"_s));
+        QTRY_COMPARE_WITH_TIMEOUT(result->calls, 1, 30000);
+        QCOMPARE(result->error, QString());
+        QCOMPARE(result->body, list);
+        QCOMPARE(m_server->requests().size(), 2);
+        QCOMPARE(m_notices.last(), u"versions.json succeeded after 2 attempts"_s);
     }
 
     // Catches a document held whole however long it grows: past the caller's limit the fetch
@@ -306,11 +325,11 @@ private Q_SLOTS:
     {
         QFETCH(FakeReply, answer);
         QFETCH(QString, error);
-        // Over 1 s an attempt and a wait of 500-750 ms; with the 1.5 s an attempt may take, a
-        // third would end past 5 s.
+        // Over 1 s an attempt and a wait of 500-750 ms; the second is expected to fail as the
+        // first did, past 2.8 s without delivering, so no third is planned.
         const ShortRateFloorWindow window(1000);
         setFetchTimings(
-            {.transferTimeoutMs = 1500, .silenceNoticeMs = 5000, .giveUpAfterMs = 5000});
+            {.transferTimeoutMs = 1500, .silenceNoticeMs = 5000, .giveUpAfterMs = 2800});
         m_server->serve(u"/paced.json"_s, answer);
         QNetworkAccessManager manager;
         const auto result = startFetch(&manager, m_server->url(u"/paced.json"_s));

@@ -74,6 +74,13 @@ private Q_SLOTS:
         QTest::newRow("cut off, Modrinth")
             << Kind::CutOff << 0 << u"Connection closed"_s << modrinth << Detail::Brief
             << u"The connection to Modrinth broke. "_s + checkLine;
+        // Never asked again, so no advice to try again: the same answer would come.
+        QTest::newRow("too large, host")
+            << Kind::TooLarge << 200 << u"too large (over 16 MiB)"_s << host << Detail::WithReason
+            << u"The answer from 127.0.0.1 is too large (over 16 MiB)."_s;
+        QTest::newRow("too large, Modrinth")
+            << Kind::TooLarge << 200 << u"too large (over 32 MiB)"_s << modrinth << Detail::Brief
+            << u"The answer from Modrinth is too large."_s;
     }
     void words()
     {

@@ -9,7 +9,6 @@
 #include "net/RateFloorWatch.h"
 #include "net/WatchedRequest.h"
 
-#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QNetworkAccessManager>
@@ -485,6 +484,12 @@ private Q_SLOTS:
             << FakeReply::endless(48 * 1024, 1) << Kind::TooLarge;
         QTest::newRow("error page over the cap")
             << FakeReply::withStatus(500, overCap) << Kind::TooLarge;
+        // The network layer gives up unpacking it far past the cap: told as too large, not as
+        // a broken connection to ask again.
+        QTest::newRow("packed far past the cap")
+            << FakeReply::ok(qCompress(QByteArray(64 * 1024 * 1024, '\0')).mid(4))
+                   .withHeader("Content-Encoding", "deflate")
+            << Kind::TooLarge;
     }
 
     // Catches a body held past its cap, a cap checked only when the body ends (an endless one
@@ -550,28 +555,45 @@ private Q_SLOTS:
         QCOMPARE(outcome.hostText(), u"The answer from 127.0.0.1 is too large (over 16 MiB)"_s);
     }
 
-    // An answer that keeps coming fast enough for the floor and the silence limit ends at the
-    // road's end time all the same, as one that didn't come in time.
-    void endTimeEndsAnAnswerThatKeepsComing()
+    // A reader that streams the body away (to disk) holds none of it unread: the cap must count
+    // all that came, a file's known size included, however little waits in the reply.
+    void streamedBodyIsHeldToItsCap_data()
     {
-        constexpr int endMs = 1500;
-        // A silence limit and a floor's window far past the end time: only the end time ends it.
-        constexpr int longMs = 20000;
-        m_server->serve(u"/doc"_s, FakeReply::endless(1024, 100));
+        QTest::addColumn<FakeReply>("reply");
+        QTest::addColumn<RequestOutcome::Kind>("kind");
+
+        using Kind = RequestOutcome::Kind;
+        const QByteArray atCap(capBytes, 'c');
+        const QByteArray overCap(capBytes + 1, 'o');
+        QTest::newRow("exactly the cap, chunked")
+            << FakeReply::ok(atCap).chunked(1000) << Kind::Answered;
+        QTest::newRow("one byte over, no length")
+            << FakeReply::ok(overCap).chunked(1000) << Kind::TooLarge;
+        QTest::newRow("one byte over, paced")
+            << FakeReply::paced(overCap, 8 * 1024, 20) << Kind::TooLarge;
+        QTest::newRow("no length, never ends")
+            << FakeReply::endless(16 * 1024, 5) << Kind::TooLarge;
+        QTest::newRow("announces more than the cap")
+            << FakeReply::ok(atCap).announcing(capBytes + 1) << Kind::TooLarge;
+    }
+    void streamedBodyIsHeldToItsCap()
+    {
+        QFETCH(FakeReply, reply);
+        QFETCH(RequestOutcome::Kind, kind);
+        m_server->serve(u"/file"_s, reply);
         QNetworkAccessManager manager;
-        QNetworkRequest request(m_server->url(u"/doc"_s));
-        request.setTransferTimeout(longMs);
-        const ShortRateFloorWindow window(longMs);
-        QNetworkReply *sent = WatchedRequest::get(&manager, request);
-        WatchedRequest::capBody(sent, WatchedRequest::boundedByReader);
-        WatchedRequest::endBy(sent, QDeadlineTimer(endMs));
-        QElapsedTimer clock;
-        clock.start();
+        QNetworkReply *sent = WatchedRequest::get(&manager, requestFor(m_server->url(u"/file"_s)));
+        sent->setReadBufferSize(16 * 1024);
+        WatchedRequest::capBody(sent, capBytes);
+        qint64 streamed = 0;
+        connect(sent, &QNetworkReply::readyRead, this,
+                [sent, &streamed] { streamed += sent->readAll().size(); });
         const RequestOutcome outcome = endOf(sent);
-        QCOMPARE(outcome.kind, RequestOutcome::Kind::NoAnswerInTime);
-        QVERIFY(clock.elapsed() >= endMs - 100);
-        QVERIFY(clock.elapsed() < longMs);
-        QCOMPARE(outcome.hostText(), u"127.0.0.1 didn't answer in time"_s);
+        QCOMPARE(outcome.kind, kind);
+        if (kind == RequestOutcome::Kind::TooLarge)
+            QCOMPARE(outcome.hostText(), u"The answer from 127.0.0.1 is too large (over 64 KiB)"_s);
+        else
+            QCOMPARE(streamed, capBytes);
     }
 
 private:

@@ -1,12 +1,16 @@
 // Every road that reads an answer into memory must end an answer that never ends: a host that
 // answers 200 with no length and keeps sending would otherwise grow the launcher without bound,
-// with nothing said. Each road ends with the host named and the answer called too large.
+// with nothing said. Each road ends at a limit fitted to its answers (so that one just above
+// the rate floor ends within minutes where they are small), with the host named and the answer
+// called too large, and reads nothing of the reply it cut.
 #include "FakeServer.h"
+#include "LogCapture.h"
 #include "TestEnvironment.h"
 #include "content/ModrinthService.h"
 #include "mods/HalvoranModSync.h"
 #include "net/BoundedGet.h"
 #include "net/HttpFetch.h"
+#include "services/HalvoranWallet.h"
 #include "services/MicrosoftAuth.h"
 
 #include <QDir>
@@ -48,7 +52,10 @@ private Q_SLOTS:
     void roadsEndAnEndlessAnswer_data()
     {
         QTest::addColumn<Road>("road");
-        QTest::addColumn<bool>("toldAsSuch"); // the road's words reach its caller
+        // The road's words as its caller gets them; empty for a road that tells only that it
+        // failed.
+        QTest::addColumn<QString>("words");
+        const QString tooLarge = u"The answer from 127.0.0.1 is too large (over %1)"_s;
 
         QTest::newRow("document (fetchWithRetry)") << Road([](RoadRig &rig) {
             fetchWithRetry(
@@ -57,14 +64,14 @@ private Q_SLOTS:
                     if (!outcome.succeeded())
                         failed(fetchFailureText(outcome));
                 });
-        }) << true;
+        }) << tooLarge.arg(u"16 MiB"_s);
         QTest::newRow("picture (boundedGet)") << Road([](RoadRig &rig) {
             boundedGet(rig.manager, rig.endless, {}, rig.context,
                        [failed = rig.failed](bool ok, const QByteArray &, const QString &error) {
                            if (!ok)
                                failed(error);
                        });
-        }) << true;
+        }) << tooLarge.arg(u"2 MiB"_s);
         QTest::newRow("Modrinth versions") << Road([](RoadRig &rig) {
             auto *modrinth = new ModrinthService(rig.manager, {}, rig.context);
             modrinth->projectVersions(
@@ -73,7 +80,7 @@ private Q_SLOTS:
                     if (!outcome.succeeded())
                         failed(outcome.hostText());
                 });
-        }) << true;
+        }) << tooLarge.arg(u"32 MiB"_s);
         QTest::newRow("Modrinth search") << Road([](RoadRig &rig) {
             auto *modrinth = new ModrinthService(rig.manager, {}, rig.context);
             modrinth->search(
@@ -82,7 +89,7 @@ private Q_SLOTS:
                     if (!outcome.succeeded())
                         failed(outcome.hostText());
                 });
-        }) << true;
+        }) << tooLarge.arg(u"32 MiB"_s);
         // Its callback carries no words, only the failure.
         QTest::newRow("Modrinth version files (POST)") << Road([](RoadRig &rig) {
             auto *modrinth = new ModrinthService(rig.manager, {}, rig.context);
@@ -91,7 +98,7 @@ private Q_SLOTS:
                                        if (!ok)
                                            failed(QString());
                                    });
-        }) << false;
+        }) << QString();
         QTest::newRow("mod set manifest") << Road([](RoadRig &rig) {
             auto *sync = new HalvoranModSync(rig.manager, rig.dataDir, QString(), rig.context);
             QObject::connect(sync, &HalvoranModSync::finished, rig.context,
@@ -100,7 +107,7 @@ private Q_SLOTS:
                                      failed(summary);
                              });
             sync->check();
-        }) << true;
+        }) << tooLarge.arg(u"256 KiB"_s);
         QTest::newRow("sign-in chain") << Road([](RoadRig &rig) {
             auto *auth = new MicrosoftAuth(rig.manager, rig.context);
             auth->postForm(
@@ -109,13 +116,20 @@ private Q_SLOTS:
                     if (!ok)
                         failed(error);
                 });
-        }) << true;
+        }) << tooLarge.arg(u"64 KiB"_s) + u'.';
+        // Its words name the store, and no advice follows: asking again brings the same.
+        QTest::newRow("wallet sign-in") << Road([](RoadRig &rig) {
+            auto *wallet = new HalvoranWallet(rig.manager, rig.context);
+            QObject::connect(wallet, &HalvoranWallet::signInFailed, rig.context, rig.failed);
+            wallet->startSignIn(QString(), QString());
+        }) << u"The answer from the Halvoran store is too large."_s;
     }
 
     void roadsEndAnEndlessAnswer()
     {
         QFETCH(Road, road);
-        QFETCH(bool, toldAsSuch);
+        QFETCH(QString, words);
+        const LogCapture log;
         FakeServer server;
         QVERIFY(server.listen());
         // Every path of the host answers without end, at 64 MiB/s at most: a flood faster than
@@ -144,9 +158,10 @@ private Q_SLOTS:
         // time-outs: the answer ends for its size, not its time.
         QTRY_VERIFY_WITH_TIMEOUT(failure.has_value(), 60000);
         QCOMPARE(calls, 1);
-        if (toldAsSuch) {
-            QVERIFY2(failure->contains(u"127.0.0.1"_s), qPrintable(*failure));
-            QVERIFY2(failure->contains(u"too large"_s), qPrintable(*failure));
+        const QStringList readAfterTheCut = log.lines().filter(u"device not open"_s);
+        QVERIFY2(readAfterTheCut.isEmpty(), qPrintable(readAfterTheCut.join(u'\n')));
+        if (!words.isEmpty()) {
+            QCOMPARE(*failure, words);
         } else {
             // Ended for its size, before Modrinth's 30 s silence limit could end it.
             QVERIFY2(clock.elapsed() < 25000, qPrintable(QString::number(clock.elapsed())));
