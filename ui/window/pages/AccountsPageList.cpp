@@ -258,5 +258,7 @@ void fillAccountsList(QVBoxLayout *layout, QWidget *list, const AccountsPageStat
     layout->addSpacing(8);
     layout->addWidget(makeSectionLabel(windowText("Connections"), list, "halvoranSection"));
     layout->addWidget(discordCard(state, list, actions));
-    layout->addStretch();
+    // The room to spare stays below the cards: their own stretches centre their contents and
+    // would share it otherwise, a single account's card growing to twice its height.
+    layout->addStretch(1);
 }
