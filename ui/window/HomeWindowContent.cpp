@@ -42,8 +42,7 @@ QString HomeWindow::filesBusy(const Instances::Info &instance) const
 {
     if (!filesMoving(instance))
         return QString();
-    return tr("A file of %1 is still being removed. Play in a moment.")
-        .arg(shownInstanceName(instance));
+    return TrashMoves::instanceRefusal(shownInstanceName(instance));
 }
 
 QWidget *HomeWindow::buildContentTab(QWidget *parent)

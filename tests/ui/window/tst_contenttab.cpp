@@ -187,7 +187,7 @@ private Q_SLOTS:
 
         QTRY_VERIFY(rig.services.trash.isEmpty());
         QTRY_VERIFY(labelTexts(tab).contains(u"No mods yet"_s));
-        QCOMPARE(rig.toasts, (QStringList{u"x.jar is being removed."_s,
+        QCOMPARE(rig.toasts, (QStringList{u"x.jar is still being removed."_s,
                                           u"Removed x (kept in .halvoran-trash)"_s}));
         QCOMPARE(filesBelow(rig.instance.gameDir + u"/.halvoran-trash"_s).size(), 1);
     }
@@ -202,7 +202,7 @@ private Q_SLOTS:
         ContentTab &tab = rig.open();
         rig.services.trash.enter(jar, rig.instance.gameDir);
         buttonsWithToolTip(tab, removeTip).first()->click();
-        QCOMPARE(rig.toasts, QStringList{u"x.jar is being removed."_s});
+        QCOMPARE(rig.toasts, QStringList{u"x.jar is still being removed."_s});
         QVERIFY(QFileInfo::exists(jar));
         rig.services.trash.leave(jar);
     }

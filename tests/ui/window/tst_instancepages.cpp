@@ -512,7 +512,7 @@ private Q_SLOTS:
         m_window->onPlay();
         QVERIFY(!m_window->play().isLaunching());
         QCOMPARE(m_window->status().toast()->text(),
-                 u"A file of Fabric Fun is still being removed. Play in a moment."_s);
+                 u"A file of Fabric Fun is still being removed. Try again in a moment."_s);
 
         m_window->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));

@@ -365,7 +365,7 @@ void ContentTab::removeFile(const QString &path, const QString &gameDir)
         });
     // An update may be putting the file aside already; its row is not held for that.
     if (!started) {
-        m_host.toast(tr("%1 is being removed.").arg(fileName(path)));
+        m_host.toast(TrashMoves::refusal(fileName(path), TrashMoves::Later::Pointless));
         return;
     }
     // Its row waits meanwhile.
