@@ -25,7 +25,12 @@ ContentServices &HomeWindow::content()
         connect(
             &m_content->trash, &TrashMoves::changed, this,
             [this] {
-                if (m_closeAfterTrashMoves && m_content->trash.isEmpty())
+                if (!m_closeAfterTrashMoves || !m_content->trash.isEmpty())
+                    return;
+                // Stopped moves told where their files are: the words show before the window goes.
+                if (m_trashMovesStopped)
+                    closeOnceTold();
+                else
                     close();
             },
             Qt::QueuedConnection);

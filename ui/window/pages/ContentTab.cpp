@@ -24,6 +24,7 @@
 #include "ui/widgets/WidgetFactories.h"
 #include "ui/window/pages/ContentRow.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -366,11 +367,17 @@ void ContentTab::removeFile(const QString &path, const QString &gameDir)
     // The services outlive the tab: the end is told to whichever tab is shown then.
     const bool started = m_services.trash.moveIn(
         path, gameDir,
-        [path, id = instance.id, toast = m_host.toast, reloadShown = m_host.reloadShown,
+        [path, gameDir, id = instance.id, toast = m_host.toast, reloadShown = m_host.reloadShown,
          contentRemoved = m_host.contentRemoved](const TrashMoves::Outcome &outcome) {
-            toast(outcome.moved
-                      ? tr("Removed %1 (kept in .halvoran-trash)").arg(contentDisplayName(path))
-                      : tr("Couldn't remove %1: %2").arg(fileName(path), outcome.reason));
+            if (outcome.moved)
+                toast(tr("Removed %1 (kept in .halvoran-trash)").arg(contentDisplayName(path)));
+            else if (outcome.stopped)
+                toast(tr("Stopped removing %1. It stays in %2.")
+                          .arg(fileName(path),
+                               QDir::toNativeSeparators(
+                                   QDir(gameDir).relativeFilePath(QFileInfo(path).path()))));
+            else
+                toast(tr("Couldn't remove %1: %2").arg(fileName(path), outcome.reason));
             if (reloadShown)
                 reloadShown();
             if (contentRemoved)
