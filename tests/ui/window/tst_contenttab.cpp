@@ -178,8 +178,9 @@ private Q_SLOTS:
     }
 
     // Catches a removal that holds nothing: from the press until the file is in the trash its
-    // row says so and nothing of it can be pressed, and a second press of the button it was
-    // pressed on starts no second move, only says the file is on its way.
+    // row says so, its tool tips too (not "Disable" and "Remove"), and nothing of it can be
+    // pressed, and a second press of the button it was pressed on starts no second move, only
+    // says the file is on its way.
     void removalHoldsItsRow()
     {
         ContentTabRig rig;
@@ -191,8 +192,13 @@ private Q_SLOTS:
         // The event loop has not turned: the move is still on its way.
         QVERIFY(rig.services.trash.isMoving(jar));
         QVERIFY(labelTexts(tab).contains(u"Removing…"_s));
-        QVERIFY(!buttonsWithToolTip(tab, removeTip).first()->isEnabled());
+        QVERIFY(buttonsWithToolTip(tab, removeTip).isEmpty());
+        const QList<QPushButton *> moving =
+            buttonsWithToolTip(tab, u"Moving to .halvoran-trash…"_s);
+        QCOMPARE(moving.size(), 1);
+        QVERIFY(!moving.first()->isEnabled());
         QVERIFY(!switches(tab).first()->isEnabled());
+        QCOMPARE(switches(tab).first()->toolTip(), u"Can't be changed while it's being removed"_s);
         pressed->click();
 
         QTRY_VERIFY(rig.services.trash.isEmpty());
