@@ -20,7 +20,8 @@ QString ContentTrash::stampFolder() const
     return trashFolder(m_gameDir) + u'/' + trashStamp(m_clock());
 }
 
-bool ContentTrash::moveIn(const QString &path, QString *movedTo, QString *error) const
+bool ContentTrash::moveIn(const QString &path, QString *movedTo, QString *error,
+                          const Platform::StopAsked &stopAsked) const
 {
     const QString folder = stampFolder();
     const QString target = folder + u'/' + QFileInfo(path).fileName();
@@ -33,7 +34,7 @@ bool ContentTrash::moveIn(const QString &path, QString *movedTo, QString *error)
         return fail(tr("the trash folder can't be created"));
     if (FileTree::entryExists(target))
         return fail(tr("%1 is already there").arg(QDir(m_gameDir).relativeFilePath(target)));
-    if (!Platform::moveEntry(path, target, error))
+    if (!Platform::moveEntry(path, target, error, stopAsked))
         return false;
     if (movedTo)
         *movedTo = target;

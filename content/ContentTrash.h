@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Platform.h"
+
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QString>
@@ -24,8 +26,10 @@ public:
 
     // Renames path (a file or a folder) into the stamp folder under its own name; never
     // overwrites. movedTo receives the new path on success; on failure error, when given, a
-    // short reason for the player.
-    bool moveIn(const QString &path, QString *movedTo = nullptr, QString *error = nullptr) const;
+    // short reason for the player. stopAsked may end a copy to another disk midway
+    // (Platform::moveEntry), which leaves path as it was.
+    bool moveIn(const QString &path, QString *movedTo = nullptr, QString *error = nullptr,
+                const Platform::StopAsked &stopAsked = {}) const;
 
     // Moves a file that moveIn took back to original, never over anything there. On failure
     // error, when given, says for the player why and where the file stays.

@@ -71,7 +71,8 @@ bool ContentUpdate::start(const Plan &plan, const QString &gameDir, RunningCheck
                 return false;
             }
             if (m_moves.isMoving(plan.oldPath)) {
-                *withdrawn = tr("%1 is being removed.").arg(QFileInfo(plan.oldPath).fileName());
+                *withdrawn = TrashMoves::refusal(QFileInfo(plan.oldPath).fileName(),
+                                                 TrashMoves::Later::Pointless);
                 return false;
             }
             if (plan.target != plan.oldPath && QFileInfo::exists(plan.target)) {

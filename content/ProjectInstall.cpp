@@ -187,9 +187,8 @@ void ProjectInstall::download(const QString &folder)
     // Not "already installed": in a moment it is gone.
     for (const QString &copy : {destination, QString(destination + disabledSuffix)})
         if (m_services.trash.isMoving(copy)) {
-            finish(
-                End::Failed,
-                tr("%1 is being removed. Try again in a moment.").arg(QFileInfo(copy).fileName()));
+            finish(End::Failed,
+                   TrashMoves::refusal(QFileInfo(copy).fileName(), TrashMoves::Later::TryAgain));
             return;
         }
     if (QFileInfo::exists(destination) || QFileInfo::exists(destination + disabledSuffix)

@@ -18,12 +18,15 @@ bool fail(QString *error, const QString &reason)
     return false;
 }
 
-// Copies all of in to out; on failure error holds the failing side's reason.
-bool copyAll(QFile &in, QFile &out, QString *error)
+// Copies all of in to out, unless a stop is asked between two chunks; on failure error holds
+// the failing side's reason.
+bool copyAll(QFile &in, QFile &out, QString *error, const Platform::StopAsked &stopAsked)
 {
     constexpr qint64 chunkBytes = 1024 * 1024;
     QByteArray chunk(chunkBytes, Qt::Uninitialized);
     for (;;) {
+        if (stopAsked && stopAsked())
+            return fail(error, Platform::moveStoppedReason());
         const qint64 got = in.read(chunk.data(), chunkBytes);
         if (got < 0)
             return fail(error, in.errorString());
@@ -36,7 +39,8 @@ bool copyAll(QFile &in, QFile &out, QString *error)
 
 } // namespace
 
-bool moveFileByCopy(const QString &source, const QString &target, QString *error)
+bool moveFileByCopy(const QString &source, const QString &target, QString *error,
+                    const Platform::StopAsked &stopAsked)
 {
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly))
@@ -50,7 +54,7 @@ bool moveFileByCopy(const QString &source, const QString &target, QString *error
         return fail(error, reason);
     };
     QString reason;
-    if (!copyAll(in, out, &reason))
+    if (!copyAll(in, out, &reason, stopAsked))
         return discard(reason);
     // What a reader of the file may see in them; neither decides whether the move holds.
     out.setPermissions(in.permissions());
@@ -59,6 +63,9 @@ bool moveFileByCopy(const QString &source, const QString &target, QString *error
     if (!syncToDisk(out))
         return discard(qt_error_string());
     out.close();
+    // The last moment a stop leaves the source alone: from the rename on the move goes to its end.
+    if (stopAsked && stopAsked())
+        return discard(Platform::moveStoppedReason());
     if (renameWithoutReplacing(out.fileName(), target, &reason) != RenameOutcome::Moved)
         return discard(reason);
     in.close();

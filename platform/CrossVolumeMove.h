@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Platform.h"
+
 #include <QString>
 
 // The two halves of Platform::moveEntry, shared by the platform sides.
@@ -16,5 +18,7 @@ RenameOutcome renameWithoutReplacing(const QString &source, const QString &targe
 // name in target's folder, syncs it to the disk, renames it into place only when whole and then
 // removes source. Whatever fails, nothing it wrote stays (no part file, nothing under target)
 // and source is kept; error, when given, then holds the reason of the step that failed (a full
-// disk says "No space left on device").
-bool moveFileByCopy(const QString &source, const QString &target, QString *error);
+// disk says "No space left on device"). A stop asked (Platform::moveEntry) before the copy is
+// renamed into place ends it the same way.
+bool moveFileByCopy(const QString &source, const QString &target, QString *error,
+                    const Platform::StopAsked &stopAsked = {});

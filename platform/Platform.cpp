@@ -108,8 +108,14 @@ bool writeCacheFileAtomically(const QString &path, const QByteArray &data, QStri
     return true;
 }
 
-bool moveEntry(const QString &source, const QString &target, QString *error)
+bool moveEntry(const QString &source, const QString &target, QString *error,
+               const StopAsked &stopAsked)
 {
+    if (stopAsked && stopAsked()) {
+        if (error)
+            *error = moveStoppedReason();
+        return false;
+    }
     switch (renameWithoutReplacing(source, target, error)) {
     case RenameOutcome::Moved:
         return true;
@@ -122,7 +128,12 @@ bool moveEntry(const QString &source, const QString &target, QString *error)
     const QFileInfo entry(source);
     if (!entry.isFile() || entry.isSymbolicLink())
         return false;
-    return moveFileByCopy(source, target, error);
+    return moveFileByCopy(source, target, error, stopAsked);
+}
+
+QString moveStoppedReason()
+{
+    return u"the move was stopped"_s;
 }
 
 } // namespace Platform

@@ -94,7 +94,15 @@ bool replaceFile(const QString &source, const QString &target, QString *error = 
 // volumes. On failure returns false and, when given, fills error with the system's short reason
 // for the step that failed (for a copy on a full disk "No space left on device", not that the
 // volumes differ).
-bool moveEntry(const QString &source, const QString &target, QString *error = nullptr);
+//
+// stopAsked, when given, is asked before the move starts and between the steps of a copy; once
+// it says yes the move ends like a copy that failed, until its copy is renamed into place, after
+// which the move goes to its end. Called on the moving thread.
+using StopAsked = std::function<bool()>;
+bool moveEntry(const QString &source, const QString &target, QString *error = nullptr,
+               const StopAsked &stopAsked = {});
+// The reason a move gives when stopAsked ended it.
+QString moveStoppedReason();
 
 // Removes path with everything below it; on Unix also a tree deeper than the system's path
 // length limit (PATH_MAX). A link is removed as a link: what it points to is never touched.

@@ -149,7 +149,7 @@ private Q_SLOTS:
         QTest::newRow("name taken") << u"taken"_s << u"sodium-0.6.0.jar is already there."_s;
         // The removal has it; the update leaves it alone.
         QTest::newRow("old file being removed")
-            << u"removing"_s << u"sodium-0.5.0.jar is being removed."_s;
+            << u"removing"_s << u"sodium-0.5.0.jar is still being removed."_s;
         QTest::newRow("trash refuses") << u"trash"_s
                                        << u"Couldn't update sodium-0.6.0.jar: the trash folder "
                                           "can't be created"_s;

@@ -264,11 +264,11 @@ private Q_SLOTS:
         // The copy there is on its way into the trash: it is not installed a moment later.
         QTest::newRow("copy being removed")
             << u"beingRemoved"_s << int(End::Failed)
-            << u"sodium-b.jar is being removed. Try again in a moment."_s
+            << u"sodium-b.jar is still being removed. Try again in a moment."_s
             << QStringList{u"sodium-b.jar"_s};
         QTest::newRow("disabled copy being removed")
             << u"disabledBeingRemoved"_s << int(End::Failed)
-            << u"sodium-b.jar.disabled is being removed. Try again in a moment."_s
+            << u"sodium-b.jar.disabled is still being removed. Try again in a moment."_s
             << QStringList{u"sodium-b.jar.disabled"_s};
         QTest::newRow("game started during the download")
             << u"startedMeanwhile"_s << int(End::Failed) << u"Close Minecraft first."_s

@@ -381,6 +381,43 @@ private Q_SLOTS:
         QVERIFY(QFileInfo(part).isDir());
     }
 
+    // Catches a move across volumes that, stopped midway (a second close of the window), leaves
+    // its half-copy behind or the source gone: the copy is removed, the source stays whole, and
+    // the reason says it was stopped. Stopped before the copy is placed, whenever that is.
+    void stoppedMoveByCopyLeavesTheSourceWhole_data()
+    {
+        QTest::addColumn<int>("stopAtAsk"); // the stop's answer turns to yes at its n-th ask
+        QTest::newRow("before it starts") << 1;
+        QTest::newRow("midway") << 3;
+        QTest::newRow("copied, not yet placed") << 6;
+    }
+
+    void stoppedMoveByCopyLeavesTheSourceWhole()
+    {
+        QFETCH(int, stopAtAsk);
+        TestEnvironment environment;
+        // Three chunks of the copy, and a bit.
+        const QByteArray content(3 * 1024 * 1024 + 17, 'j');
+        const QString source = environment.writeFile(u"from/sodium.jar"_s, content);
+        const QString target = environment.path(u"to/sodium.jar"_s);
+        QVERIFY(QDir().mkpath(environment.path(u"to"_s)));
+        int asked = 0;
+        const auto stopAsked = [&asked, stopAtAsk] { return ++asked >= stopAtAsk; };
+
+        QString error;
+        QVERIFY(!moveFileByCopy(source, target, &error, stopAsked));
+        QCOMPARE(error, Platform::moveStoppedReason());
+        QCOMPARE(asked, stopAtAsk);
+        QCOMPARE(readAll(source), content);
+        QCOMPARE(QDir(environment.path(u"to"_s))
+                     .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList());
+        // Not stopped, the same move goes to its end.
+        QVERIFY(moveFileByCopy(source, target, &error, [] { return false; }));
+        QCOMPARE(readAll(target), content);
+        QVERIFY(!QFileInfo::exists(source));
+    }
+
     void fileStampTellsWhatIsThere()
     {
         TestEnvironment environment;

@@ -7,13 +7,15 @@
 namespace {
 
 // The focus changes, if at all, while the key is delivered: the flag is up from the key's press
-// until the next turn of the event loop, or until a mouse press delivered in the same turn.
+// until the next turn of the event loop, or until a mouse press delivered in the same turn. A
+// button clicks on an activation key's press or its release, so that flag is up for both.
 class FocusKeyWatch : public QObject
 {
 public:
     using QObject::QObject;
 
     bool underway = false;
+    bool activating = false;
 
 protected:
     bool eventFilter(QObject *, QEvent *event) override
@@ -25,15 +27,32 @@ protected:
                 underway = true;
                 QTimer::singleShot(0, this, [this] { underway = false; });
             }
+            raiseActivating(static_cast<QKeyEvent *>(event));
+            break;
+        case QEvent::KeyRelease:
+            raiseActivating(static_cast<QKeyEvent *>(event));
             break;
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick:
             underway = false;
+            activating = false;
+            break;
+        case QEvent::MouseButtonRelease:
+            activating = false;
             break;
         default:
             break;
         }
         return false;
+    }
+
+private:
+    void raiseActivating(const QKeyEvent *event)
+    {
+        if (activating || !isActivationKey(event))
+            return;
+        activating = true;
+        QTimer::singleShot(0, this, [this] { activating = false; });
     }
 };
 
@@ -83,4 +102,9 @@ void watchFocusKeys()
 bool focusKeyUnderway()
 {
     return watch && watch->underway;
+}
+
+bool activationKeyUnderway()
+{
+    return watch && watch->activating;
 }

@@ -23,3 +23,6 @@ bool isFocusMoveKey(int key);
 // the application, once (it is cheap to call again), before the keys it is to see. GUI thread.
 void watchFocusKeys();
 bool focusKeyUnderway();
+// Whether an activation key is being delivered now: a button clicked now was clicked from the
+// keyboard, not by the mouse (a click gives a button the focus too). Needs the same watch.
+bool activationKeyUnderway();

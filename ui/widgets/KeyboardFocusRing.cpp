@@ -19,6 +19,17 @@ constexpr int defaultRadius = 10;
 constexpr int checkIndicatorRadius = 5; // the theme's check box indicator
 const char *const ringName = "halvoranKeyboardFocusRing";
 
+// The ring's light outer line and its dark inner line.
+QColor outerColour()
+{
+    return QColor(0xd4, 0xce, 0xff);
+}
+
+QColor innerColour()
+{
+    return QColor(0x0b, 0x0b, 0x0e);
+}
+
 // The ring itself: a child of the focused control's parent, above it, blind to the mouse.
 class RingWidget : public QWidget
 {
@@ -53,8 +64,8 @@ protected:
             painter.setPen(QPen(colour, width));
             painter.drawRoundedRect(rect, radius, radius);
         };
-        line(KeyboardFocusRing::outerColour(), outerWidth, outerWidth / 2.0);
-        line(KeyboardFocusRing::innerColour(), innerWidth, outerWidth + innerWidth / 2.0);
+        line(outerColour(), outerWidth, outerWidth / 2.0);
+        line(innerColour(), innerWidth, outerWidth + innerWidth / 2.0);
     }
 
 private:
@@ -116,16 +127,6 @@ QWidget *KeyboardFocusRing::shownRing()
     return installed && installed->m_ring && installed->m_ring->isVisible()
                ? installed->m_ring.data()
                : nullptr;
-}
-
-QColor KeyboardFocusRing::outerColour()
-{
-    return QColor(0xd4, 0xce, 0xff);
-}
-
-QColor KeyboardFocusRing::innerColour()
-{
-    return QColor(0x0b, 0x0b, 0x0e);
 }
 
 bool KeyboardFocusRing::eventFilter(QObject *watched, QEvent *event)

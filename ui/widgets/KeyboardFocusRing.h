@@ -20,10 +20,6 @@ public:
     // The installed ring's widget while it shows, for tests; null otherwise.
     static QWidget *shownRing();
 
-    // The ring's colours: the light outer line and the dark inner line.
-    static QColor outerColour();
-    static QColor innerColour();
-
     // A control may name its corner radius with this property (an int, in pixels) so that the
     // ring follows its shape; 10 otherwise, the theme's usual radius. A check box is rung round
     // its indicator and label, with its indicator's corners.

@@ -3,6 +3,7 @@
 #include "ui/theme/Palette.h"
 #include "ui/widgets/Badges.h"
 #include "ui/widgets/FocusKeys.h"
+#include "ui/widgets/NoLoneWordLabel.h"
 #include "ui/widgets/WidgetFactories.h"
 
 #include <QHBoxLayout>
@@ -56,9 +57,8 @@ SourceCard::SourceCard(const QPixmap &picture, const QColor &accent, const QStri
     if (!badge.isEmpty())
         top->addWidget(makeBadge(badge, accentLightColor, this, 30, QPixmap()));
     layout->addLayout(top);
-    auto *textLabel = new QLabel(text, this);
-    textLabel->setTextFormat(Qt::PlainText);
-    textLabel->setWordWrap(true);
+    // A narrow card would leave the text's last word alone on its line.
+    auto *textLabel = new NoLoneWordLabel(text, this);
     setTextLook(textLabel, TextLook::Hint);
     layout->addWidget(textLabel);
     layout->addStretch();

@@ -1,5 +1,6 @@
 #include "ui/widgets/StatusChip.h"
 
+#include "ui/logic/NameInSentence.h"
 #include "ui/theme/Palette.h"
 #include "ui/widgets/PlainToolTip.h"
 
@@ -56,12 +57,16 @@ void StatusChip::setState(StatusKind kind, const QString &text)
     if (kind == StatusKind::Hidden || text.isEmpty()) {
         m_kind = StatusKind::Hidden;
         m_text.clear();
+        m_sentence.clear();
+        m_name.clear();
         m_pulse.animation.stop();
         hide();
         return;
     }
     m_kind = kind;
     m_text = text;
+    m_sentence.clear();
+    m_name.clear();
     setToolTip(plainToolTip(text));
     updateGeometry();
     show();
@@ -123,10 +128,35 @@ QFont StatusChip::chipFont() const
     return chip;
 }
 
+QRectF StatusChip::textRect() const
+{
+    const QRectF r(0.5, 0.5, width() - 1, height() - 1);
+    return QRectF(r.left() + 30, r.top(), r.width() - 44, r.height());
+}
+
 QSize StatusChip::sizeHint() const
 {
     const int width = QFontMetrics(chipFont()).horizontalAdvance(m_text) + 51;
     return QSize(std::min(width, 330), 36);
+}
+
+void StatusChip::letNameGiveWay(const QString &sentence, const QString &name)
+{
+    if (sentence.arg(name) != m_text)
+        return;
+    m_sentence = sentence;
+    m_name = name;
+    update();
+}
+
+QString StatusChip::shownText() const
+{
+    const int room = int(textRect().width());
+    const QFontMetrics metrics(chipFont());
+    const QString text = m_sentence.isEmpty()
+                             ? m_text
+                             : sentenceWithFittingName(m_sentence, m_name, chipFont(), room);
+    return metrics.elidedText(text, Qt::ElideRight, room);
 }
 
 QSize StatusChip::minimumSizeHint() const
@@ -172,8 +202,6 @@ void StatusChip::paintEvent(QPaintEvent *)
     const QFont font = chipFont();
     painter.setFont(font);
     painter.setPen(mixColor(colour, Qt::white, 0.72));
-    const QRectF textRect(r.left() + 30, r.top(), r.width() - 44, r.height());
-    painter.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter,
-                     QFontMetrics(font).elidedText(m_text, Qt::ElideRight, int(textRect.width())));
+    painter.drawText(textRect(), Qt::AlignLeft | Qt::AlignVCenter, shownText());
 }
 

@@ -28,6 +28,13 @@ public:
     QVariantAnimation &pulseAnimation() { return m_pulse.animation; }
     double pulse() const { return m_pulse.value; }
 
+    // Says which part of the text gives way where the chip is too short for all of it: the text
+    // is sentence with its %1 filled by name, and the name is elided first, so that the other
+    // words stay whole (NameInSentence). Until the next setState.
+    void letNameGiveWay(const QString &sentence, const QString &name);
+    // The text as drawn at the chip's width.
+    QString shownText() const;
+
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
@@ -44,6 +51,8 @@ protected:
 
 private:
     QFont chipFont() const;
+    // Where the text goes: right of the dot, clear of the round end.
+    QRectF textRect() const;
     // Runs the pulse while a pulsing kind can be seen; a run under way goes on without a jump.
     void updatePulse();
     // A minimized window hides nothing from its children's point of view: its state changes are
@@ -52,6 +61,8 @@ private:
 
     StatusKind m_kind = StatusKind::Hidden;
     QString m_text;
+    QString m_sentence; // m_text with its name as %1, when the name gives way
+    QString m_name;
     AnimatedValue m_pulse;
     HoverPress m_mouse;
     QPointer<QWidget> m_watchedWindow;

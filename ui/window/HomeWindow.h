@@ -215,9 +215,9 @@ public:
 
 protected:
     // With games running, asks the player first (GamesController::confirmWindowClose); while
-    // content files are on their way into the trash, waits for them and closes after (a copy
-    // cut short would leave its file in place); a close that goes ahead writes the settings that
-    // wait for a pause (savePendingChanges).
+    // content files are on their way into the trash, waits for them and closes after
+    // (closeDuringTrashMoves); a close that goes ahead writes the settings that wait for a pause
+    // (savePendingChanges).
     void closeEvent(QCloseEvent *event) override;
 
 private:
@@ -334,6 +334,13 @@ private:
     // The window's side of the play flow and the game runs: what they ask of it
     // (HomeWindowPlay.cpp).
     void connectPlay();
+    // A close while content files move into the trash: the first waits for the moves, saying
+    // so; the next stops them, so that each file stays whole where it was unless it is already
+    // in the trash, and the window closes once they have told where. A move stuck on a stalled
+    // disk is left behind after a while: its file is still whole where it was.
+    void closeDuringTrashMoves();
+    // The window closes after the words of the moves' ends have been shown a moment.
+    void closeOnceTold();
     // Writes the settings that wait for a pause now: on the window's close and on every other
     // way the application ends (the update's hand-over, a self-test's exit).
     void savePendingChanges();
@@ -354,6 +361,8 @@ private:
     std::unique_ptr<ContentInstaller> m_installer; // holds on to m_content
     // Goes first: a removal that ends later reports nothing.
     std::unique_ptr<InstanceRemover> m_remover;
-    int m_contentKind = 0; // kept across instance pages
-    bool m_closeAfterTrashMoves = false; // a close waits for the trash moves under way
+    int m_contentKind = 0;                // kept across instance pages
+    bool m_closeAfterTrashMoves = false;  // a close waits for the trash moves under way
+    bool m_trashMovesStopped = false;     // a second close stopped them
+    bool m_leaveTrashMovesBehind = false; // they did not end in time: the close goes ahead
 };

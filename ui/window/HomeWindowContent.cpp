@@ -25,7 +25,12 @@ ContentServices &HomeWindow::content()
         connect(
             &m_content->trash, &TrashMoves::changed, this,
             [this] {
-                if (m_closeAfterTrashMoves && m_content->trash.isEmpty())
+                if (!m_closeAfterTrashMoves || !m_content->trash.isEmpty())
+                    return;
+                // Stopped moves told where their files are: the words show before the window goes.
+                if (m_trashMovesStopped)
+                    closeOnceTold();
+                else
                     close();
             },
             Qt::QueuedConnection);
@@ -42,8 +47,7 @@ QString HomeWindow::filesBusy(const Instances::Info &instance) const
 {
     if (!filesMoving(instance))
         return QString();
-    return tr("A file of %1 is still being removed. Play in a moment.")
-        .arg(shownInstanceName(instance));
+    return TrashMoves::instanceRefusal(shownInstanceName(instance));
 }
 
 QWidget *HomeWindow::buildContentTab(QWidget *parent)

@@ -2,6 +2,7 @@
 // building them with what they need of the window, and the forwards callers name.
 #include "ui/window/HomeWindow.h"
 
+#include "content/TrashMoves.h"
 #include "core/BuiltinSettings.h"
 #include "core/Instances.h"
 #include "game/PlatformRules.h"
@@ -226,8 +227,7 @@ void HomeWindow::copyPendingNow()
         return;
     // The copy would take the file along, or the part of it already in the trash.
     if (filesMoving(selectedInstance())) {
-        m_status->showToast(tr("A file of %1 is still being removed. Try again in a moment.")
-                                .arg(shownInstanceName(selectedInstance())));
+        m_status->showToast(TrashMoves::instanceRefusal(shownInstanceName(selectedInstance())));
         return;
     }
     const QString name = selectedInstance().name;

@@ -9,10 +9,21 @@
 #include "ui/window/pages/SettingsPage.h"
 
 #include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
 #include <QStackedWidget>
 #include <QTimer>
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+// How long a stopped move to the trash may take to tell its end before the close goes ahead.
+constexpr int stuckTrashMoveMs = 5000;
+// How long the words of a stopped move show before the window goes.
+constexpr int closeAfterWordsMs = 2000;
+
+} // namespace
 
 void HomeWindow::onPlay()
 {
@@ -25,16 +36,53 @@ void HomeWindow::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
-    if (m_content && !m_content->trash.isEmpty()) {
-        m_closeAfterTrashMoves = true;
-        m_status->setStatus(
-            tr("Closing once %1 is in the trash…").arg(m_content->trash.fileNames().join(u", "_s)),
-            StatusKind::Working);
+    if (m_content && !m_content->trash.isEmpty() && !m_leaveTrashMovesBehind) {
         event->ignore();
+        closeDuringTrashMoves();
         return;
     }
     savePendingChanges();
     event->accept();
+}
+
+void HomeWindow::closeDuringTrashMoves()
+{
+    const QString names = m_content->trash.fileNames().join(u", "_s);
+    const auto say = [this, &names](const QString &sentence) {
+        m_status->setStatusNaming(sentence, names, StatusKind::Working);
+    };
+    if (!m_closeAfterTrashMoves) {
+        m_closeAfterTrashMoves = true;
+        say(tr("Closing once %1 is in the trash…"));
+        m_status->showToast(tr("Close again to stop removing %1.").arg(names));
+        return;
+    }
+    if (m_trashMovesStopped)
+        return;
+    m_trashMovesStopped = true;
+    m_content->trash.stopAll();
+    say(tr("Stopping the removal of %1…"));
+    // A copy stopped ends within a moment; one stuck on a stalled disk never tells. Its file is
+    // still whole where it was (a copy is placed only when whole, and no longer once stopped),
+    // and what it copied so far has a part-file name that the next start removes.
+    QTimer::singleShot(stuckTrashMoveMs, this, [this] {
+        if (m_content->trash.isEmpty())
+            return;
+        QStringList stays;
+        for (const auto &[path, gameDir] : m_content->trash.atWork().asKeyValueRange())
+            stays.append(tr("%1 stays in %2.")
+                             .arg(QFileInfo(path).fileName(),
+                                  QDir::toNativeSeparators(
+                                      QDir(gameDir).relativeFilePath(QFileInfo(path).path()))));
+        m_status->showToast(stays.join(u' '));
+        m_leaveTrashMovesBehind = true;
+        closeOnceTold();
+    });
+}
+
+void HomeWindow::closeOnceTold()
+{
+    QTimer::singleShot(closeAfterWordsMs, this, [this] { close(); });
 }
 
 void HomeWindow::savePendingChanges()

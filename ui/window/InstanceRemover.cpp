@@ -1,5 +1,6 @@
 #include "ui/window/InstanceRemover.h"
 
+#include "content/TrashMoves.h"
 #include "core/InstanceRemoval.h"
 #include "ui/logic/InstancePresentation.h"
 #include "ui/logic/WindowText.h"
@@ -33,8 +34,7 @@ bool InstanceRemover::refuseWhileFilesMove(const Instances::Info &instance)
     // The move's worker would write into the folder while it goes, and leave it behind.
     if (!m_host.filesMoving(instance))
         return false;
-    m_host.toast(windowText("A file of %1 is still being removed. Try again in a moment.")
-                     .arg(shownInstanceName(instance)));
+    m_host.toast(TrashMoves::instanceRefusal(shownInstanceName(instance)));
     return true;
 }
 

@@ -107,6 +107,14 @@ void StatusController::setStatus(const QString &text, StatusKind kind)
         settleLater(false);
 }
 
+void StatusController::setStatusNaming(const QString &sentence, const QString &name,
+                                       StatusKind kind)
+{
+    setStatus(sentence.arg(name), kind);
+    if (m_chip)
+        m_chip->letNameGiveWay(sentence, name);
+}
+
 void StatusController::setProgress(bool active, const QString &line, int done, int total)
 {
     if (!m_taskBar)

@@ -4,10 +4,10 @@
 #include "WindowFixture.h"
 #include "platform/Platform.h"
 #include "ui/logic/RunningGame.h"
+#include "ui/widgets/PlayButton.h"
 #include "ui/window/ChoiceDialog.h"
 #include "ui/window/GameClosedDialog.h"
 #include "ui/window/GamesController.h"
-#include "ui/widgets/PlayButton.h"
 #include "ui/window/HomeWindow.h"
 #include "ui/window/PageKeys.h"
 #include "ui/window/StatusController.h"
@@ -42,6 +42,16 @@ QImage minimumSizeWindow(const QString &page, bool signedIn)
     }
     window.showPage(page);
     return shotOfShownWindow(window, QSize(960, 640));
+}
+
+// The accounts page with a single account, whose card is as compact as one of a list.
+QImage oneAccount(const QSize &size)
+{
+    WindowFixture fixture;
+    HomeWindow window;
+    signInAs(window, {{u"0123456789abcdef0123456789abcdef"_s, u"Alex"_s, {}, {}, {}}});
+    window.showPage(PageKey::accounts);
+    return shotOfShownWindow(window, size);
 }
 
 // The window at its opening size with the update pill up and a download on the task bar.
@@ -188,6 +198,8 @@ const GalleryShelf shelf({
     {u"min-size-home-signed-in"_s, [] { return minimumSizeWindow(PageKey::home, true); }},
     {u"min-size-accounts-signed-out"_s, [] { return minimumSizeWindow(PageKey::accounts, false); }},
     {u"min-size-accounts-signed-in"_s, [] { return minimumSizeWindow(PageKey::accounts, true); }},
+    {u"accounts-one-account"_s, [] { return oneAccount(QSize(1180, 740)); }},
+    {u"accounts-one-account-960"_s, [] { return oneAccount(QSize(960, 640)); }},
     {u"window-update-pill-and-task-bar"_s, [] { return updateAndProgress(); }},
     {u"focus-ring-play"_s,
      [] { return keyboardFocusOn(PageKey::home, [](HomeWindow &window) -> QWidget * { return window.playButton(); }); }},

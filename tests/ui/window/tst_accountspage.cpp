@@ -245,6 +245,38 @@ private Q_SLOTS:
         qInfo("picture: %s", qPrintable(out));
     }
 
+    // Catches a single account's card stretched over the room the page has to spare (130 to
+    // 167 px, mostly empty), where two accounts make compact rows: the room stays below the
+    // cards, and a card is as tall with one account as with two.
+    void cardsKeepTheirHeight()
+    {
+        const auto cardHeights = [](const QList<Account> &accounts, const QSize &size) {
+            QWidget host;
+            AccountsPageFrame frame = buildAccountsPageFrame(&host);
+            fillAccountsList(frame.listLayout, frame.list,
+                             {accounts, alex, DiscordView(), QPixmap(), face()}, {});
+            auto *hostLayout = new QVBoxLayout(&host);
+            hostLayout->setContentsMargins(0, 0, 0, 0);
+            hostLayout->addWidget(frame.page);
+            host.setStyleSheet(homeStyleSheet());
+            host.resize(size);
+            host.show();
+            QCoreApplication::processEvents(); // the layouts settle on posted events
+            QList<int> heights;
+            for (const CardFrame *card : accountCards(&host))
+                heights.append(card->height());
+            heights.append(host.findChild<CardFrame *>(u"halvoranDiscordCard"_s)->height());
+            return heights;
+        };
+        for (const QSize &size : {QSize(960, 640), QSize(1180, 740)}) {
+            const QList<int> two = cardHeights({alex, brook}, size);
+            const QList<int> one = cardHeights({alex}, size);
+            QCOMPARE(one.size(), 2);
+            QCOMPARE(one.first(), two.first());
+            QCOMPARE(one.last(), two.last());
+        }
+    }
+
 private:
     static std::function<QPixmap(const Account &, int)> face()
     {

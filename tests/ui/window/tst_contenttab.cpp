@@ -58,6 +58,16 @@ QString rowFileOf(const QWidget *widget)
     return QString();
 }
 
+// Shows tab alone in window and makes that the active window, for keys and clicks to reach it.
+// The tab stays the rig's: take it out of the window before the window goes.
+bool showActive(ContentTab &tab, QWidget &window)
+{
+    (new QVBoxLayout(&window))->addWidget(&tab);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    return QTest::qWaitForWindowActive(&window);
+}
+
 // Files below folder, relative to it.
 QStringList filesBelow(const QString &folder)
 {
@@ -168,8 +178,9 @@ private Q_SLOTS:
     }
 
     // Catches a removal that holds nothing: from the press until the file is in the trash its
-    // row says so and nothing of it can be pressed, and a second press of the button it was
-    // pressed on starts no second move, only says the file is on its way.
+    // row says so, its tool tips too (not "Disable" and "Remove"), and nothing of it can be
+    // pressed, and a second press of the button it was pressed on starts no second move, only
+    // says the file is on its way.
     void removalHoldsItsRow()
     {
         ContentTabRig rig;
@@ -181,13 +192,18 @@ private Q_SLOTS:
         // The event loop has not turned: the move is still on its way.
         QVERIFY(rig.services.trash.isMoving(jar));
         QVERIFY(labelTexts(tab).contains(u"Removing…"_s));
-        QVERIFY(!buttonsWithToolTip(tab, removeTip).first()->isEnabled());
+        QVERIFY(buttonsWithToolTip(tab, removeTip).isEmpty());
+        const QList<QPushButton *> moving =
+            buttonsWithToolTip(tab, u"Moving to .halvoran-trash…"_s);
+        QCOMPARE(moving.size(), 1);
+        QVERIFY(!moving.first()->isEnabled());
         QVERIFY(!switches(tab).first()->isEnabled());
+        QCOMPARE(switches(tab).first()->toolTip(), u"Can't be changed while it's being removed"_s);
         pressed->click();
 
         QTRY_VERIFY(rig.services.trash.isEmpty());
         QTRY_VERIFY(labelTexts(tab).contains(u"No mods yet"_s));
-        QCOMPARE(rig.toasts, (QStringList{u"x.jar is being removed."_s,
+        QCOMPARE(rig.toasts, (QStringList{u"x.jar is still being removed."_s,
                                           u"Removed x (kept in .halvoran-trash)"_s}));
         QCOMPARE(filesBelow(rig.instance.gameDir + u"/.halvoran-trash"_s).size(), 1);
     }
@@ -202,7 +218,7 @@ private Q_SLOTS:
         ContentTab &tab = rig.open();
         rig.services.trash.enter(jar, rig.instance.gameDir);
         buttonsWithToolTip(tab, removeTip).first()->click();
-        QCOMPARE(rig.toasts, QStringList{u"x.jar is being removed."_s});
+        QCOMPARE(rig.toasts, QStringList{u"x.jar is still being removed."_s});
         QVERIFY(QFileInfo::exists(jar));
         rig.services.trash.leave(jar);
     }
@@ -260,6 +276,91 @@ private Q_SLOTS:
         QTRY_COMPARE(rig.toasts.size(), 1);
         QVERIFY(!labelTexts(tab).contains(removed));
         QVERIFY(focusIsWhereExpected());
+    }
+
+    // Catches a crash when the move is quicker than the reload after the press and takes the
+    // last row shown along (the only mod, or the one row a search leaves), pressed from the
+    // keyboard or clicked: the keyboard's focus goes on to the list's Browse button, a click's
+    // goes nowhere, so that a Space after it presses nothing.
+    void removingTheLastRowShown_data()
+    {
+        QTest::addColumn<QString>("search");
+        QTest::addColumn<bool>("keyboard");
+        for (const bool keyboard : {true, false}) {
+            const QByteArray by = keyboard ? ", by keyboard" : ", by mouse";
+            QTest::newRow(QByteArray("the only mod" + by).constData()) << QString() << keyboard;
+            QTest::newRow(QByteArray("the last row of a search" + by).constData())
+                << u"sod"_s << keyboard;
+        }
+    }
+
+    void removingTheLastRowShown()
+    {
+        QFETCH(QString, search);
+        QFETCH(bool, keyboard);
+        ContentTabRig rig;
+        rig.offline = true;
+        const QString jar = rig.write(u"mods/sodium.jar"_s, "sodium");
+        if (!search.isEmpty())
+            rig.write(u"mods/lithium.jar"_s, "lithium");
+        rig.services.trash.setWorkForTesting({}, true);
+        ContentTab &tab = rig.open();
+        tab.searchField()->setText(search);
+        QWidget window;
+        const auto detach = qScopeGuard([&rig] {
+            if (rig.tab)
+                rig.tab->setParent(nullptr);
+        });
+        QVERIFY(showActive(tab, window));
+        const QList<QPushButton *> removes = buttonsWithToolTip(tab, removeTip);
+        QCOMPARE(removes.size(), 1);
+        QPushButton *remove = removes.first();
+        if (keyboard) {
+            remove->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(remove, Qt::Key_Space);
+        } else {
+            QTest::mousePress(remove, Qt::LeftButton);
+            QVERIFY(remove->hasFocus());
+            QTest::mouseRelease(remove, Qt::LeftButton);
+        }
+
+        QVERIFY(!QFileInfo::exists(jar));
+        QVERIFY(
+            labelTexts(tab).contains(search.isEmpty() ? u"No mods yet"_s : u"Nothing matches"_s));
+        QPushButton *browse = buttonWithText(tab, u"Browse mods"_s);
+        QVERIFY(browse);
+        QCOMPARE(QApplication::focusWidget(), keyboard ? browse : nullptr);
+        QTRY_COMPARE(rig.toasts, QStringList{u"Removed sodium (kept in .halvoran-trash)"_s});
+        QCOMPARE(filesBelow(rig.instance.gameDir + u"/.halvoran-trash"_s).size(), 1);
+    }
+
+    // Catches a click on Remove that hands the focus on, unseen, to the next row's Remove, where
+    // a Space then removes that file too: after a click the focus is nowhere.
+    void clickedRemovalLeavesNoFocusBehind()
+    {
+        ContentTabRig rig;
+        rig.offline = true;
+        for (const QString &file : {u"a.jar"_s, u"b.jar"_s, u"c.jar"_s})
+            rig.write(u"mods/"_s + file, file.toUtf8());
+        ContentTab &tab = rig.open();
+        QWidget window;
+        const auto detach = qScopeGuard([&rig] {
+            if (rig.tab)
+                rig.tab->setParent(nullptr);
+        });
+        QVERIFY(showActive(tab, window));
+        const QList<QPushButton *> removes = buttonsWithToolTip(tab, removeTip);
+        const auto b = std::ranges::find_if(
+            removes, [](const QPushButton *button) { return rowFileOf(button) == "b.jar"_L1; });
+        QVERIFY(b != removes.end());
+        QTest::mouseClick(*b, Qt::LeftButton);
+        QCOMPARE(QApplication::focusWidget(), nullptr);
+        QTest::keyClick(&window, Qt::Key_Space);
+        QTRY_COMPARE(rig.toasts, QStringList{u"Removed b (kept in .halvoran-trash)"_s});
+        QCOMPARE(QApplication::focusWidget(), nullptr);
+        QVERIFY(rig.services.trash.isEmpty());
+        QCOMPARE(filesBelow(rig.instance.gameDir + u"/mods"_s),
+                 (QStringList{u"a.jar"_s, u"c.jar"_s}));
     }
 
     // While the game runs nothing changes on disk: the controls are locked, and an action that

@@ -5,6 +5,7 @@
 #include "WindowFixture.h"
 #include "content/ContentFolders.h"
 #include "content/ContentServices.h"
+#include "content/ContentTrash.h"
 #include "core/InstanceEdits.h"
 #include "core/Instances.h"
 #include "platform/Platform.h"
@@ -27,19 +28,24 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QHelpEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QStackedWidget>
 #include <QTest>
 #include <QTextDocument>
+#include <QThread>
 #include <QToolTip>
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -512,7 +518,7 @@ private Q_SLOTS:
         m_window->onPlay();
         QVERIFY(!m_window->play().isLaunching());
         QCOMPARE(m_window->status().toast()->text(),
-                 u"A file of Fabric Fun is still being removed. Play in a moment."_s);
+                 u"A file of Fabric Fun is still being removed. Try again in a moment."_s);
 
         m_window->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
@@ -521,6 +527,91 @@ private Q_SLOTS:
         QCOMPARE(m_window->status().chip()->text(), u"Closing once big.jar is in the trash…"_s);
         trash.leave(jar);
         QTRY_VERIFY(!m_window->isVisible());
+    }
+
+    // Catches a close that waits for ever on a move into the trash that hangs (a stalled
+    // network drive), and words cut at the file's name ("Closing once huge-world-pregen-9.9.j…"):
+    // the name gives way; a second close stops the move, the file stays whole where it was,
+    // the words say where, and the window goes. A move that does not end even then is left
+    // behind after a while, its file still whole where it was.
+    void secondCloseStopsTheTrashMove_data()
+    {
+        QTest::addColumn<bool>("stalled");
+        QTest::newRow("stopped midway") << false;
+        QTest::newRow("stalled") << true;
+    }
+
+    void secondCloseStopsTheTrashMove()
+    {
+        QFETCH(bool, stalled);
+        const QString name = u"huge-world-pregen-9.9.9.jar"_s;
+        auto released = std::make_shared<std::atomic_bool>(false);
+        const auto release = qScopeGuard([&] {
+            released->store(true);
+            m_window->content().trash.stopAll();
+            // Also after a failure, which ends every QTRY at once.
+            if (!QTest::qWaitFor([this] { return m_window->content().trash.isEmpty(); }, 30000))
+                qWarning("a move into the trash outlived the test");
+        });
+        // The copy goes on until it is stopped, or, stalled, until the test ends.
+        m_window->content().trash.setWorkForTesting(
+            [stalled, released](const QString &path, const QString &gameDir,
+                                const Platform::StopAsked &stopAsked) {
+                QDeadlineTimer deadline(30000);
+                while (!(stalled ? released->load() : stopAsked()) && !deadline.hasExpired())
+                    QThread::msleep(2);
+                TrashMoves::Outcome outcome;
+                if (!stalled)
+                    outcome.moved =
+                        ContentTrash(gameDir).moveIn(path, nullptr, &outcome.reason, stopAsked);
+                return outcome;
+            },
+            false);
+        m_window->selectInstance(m_fabricId, false);
+        const QString gameDir = contentGameFolder(m_window->selectedInstance());
+        const QByteArray bytes(64 * 1024, 'w');
+        const QString jar = InstanceFixtures::writeFile(gameDir + u"/mods/"_s + name, bytes);
+        m_window->showPage(PageKey::instance);
+        m_window->resize(1180, 740); // where the words were cut at the file name
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        m_window->reloadContentTab();
+        const auto *tab = m_window->instancePage()->findChild<ContentTab *>();
+        QVERIFY(tab);
+        const auto removes = tab->findChildren<QPushButton *>();
+        const auto remove = std::ranges::find_if(removes, [](const QPushButton *button) {
+            return button->toolTip() == "Remove (moved to .halvoran-trash)"_L1;
+        });
+        QVERIFY(remove != removes.end());
+        (*remove)->click();
+        QVERIFY(m_window->content().trash.isMoving(jar));
+
+        QVERIFY(!m_window->close());
+        const StatusChip *chip = m_window->status().chip();
+        QCOMPARE(chip->text(), u"Closing once %1 is in the trash…"_s.arg(name));
+        QTRY_VERIFY2(chip->shownText().startsWith("Closing once huge"_L1)
+                         && chip->shownText().endsWith(u".jar is in the trash…"_s),
+                     qPrintable(u"%1 at %2 px of %3"_s.arg(chip->shownText())
+                                    .arg(chip->width())
+                                    .arg(m_window->width())));
+        QCOMPARE(m_window->status().toast()->text(),
+                 u"Close again to stop removing %1."_s.arg(name));
+
+        QVERIFY(!m_window->close());
+        QVERIFY(m_window->isVisible());
+        QTRY_VERIFY2(chip->shownText().startsWith("Stopping the removal of huge"_L1)
+                         && chip->shownText().endsWith(u".jar…"_s),
+                     qPrintable(chip->shownText()));
+        QTRY_VERIFY_WITH_TIMEOUT(!m_window->isVisible(), 20000);
+        QCOMPARE(m_window->status().toast()->text(),
+                 stalled ? u"%1 stays in mods."_s.arg(name)
+                         : u"Stopped removing %1. It stays in mods."_s.arg(name));
+        QFile kept(jar);
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), bytes);
+        QDirIterator trashed(trashFolder(gameDir), QDir::Files | QDir::Hidden,
+                             QDirIterator::Subdirectories);
+        QVERIFY(!trashed.hasNext());
     }
 
     // Catches a Copy now while a file of the old instance moves into its trash: the copy would

@@ -7,8 +7,8 @@
 #include "ui/logic/LoneWords.h"
 #include "ui/logic/WindowGeometry.h"
 #include "ui/widgets/NewsCard.h"
-#include "ui/widgets/NoLoneWordLabel.h"
 #include "ui/widgets/NightSky.h"
+#include "ui/widgets/NoLoneWordLabel.h"
 #include "ui/widgets/SkinView.h"
 #include "ui/widgets/StatusChip.h"
 #include "ui/window/HomeWindow.h"
@@ -264,24 +264,47 @@ private Q_SLOTS:
         QTest::addColumn<QString>("page");
         QTest::addColumn<QString>("caption"); // a caption of the page
         QTest::addColumn<QString>("toast");   // instead of a caption, when not empty
+        QTest::addColumn<QString>("player");  // empty: signed out
         const QString refusal = u"Sign-in already in progress. Finish it in your browser."_s;
-        for (const QSize &size : {QSize(960, 640), windowGeometryFor(availableArea()).size}) {
+        for (const QSize &size :
+             {QSize(960, 640), QSize(1180, 740), windowGeometryFor(availableArea()).size}) {
             const QByteArray at =
                 QByteArray::number(size.width()) + 'x' + QByteArray::number(size.height());
             QTest::newRow(QByteArray("library caption, " + at).constData())
                 << size << QString(PageKey::library) << u"Every instance in one place."_s
-                << QString();
+                << QString() << QString();
             QTest::newRow(QByteArray("new instance caption, " + at).constData())
                 << size << QString(PageKey::newInstance)
                 << u"Start from the library. Every instance gets its own worlds, mods and settings."_s
+                << QString() << QString();
+            QTest::newRow(QByteArray("Fabric card, " + at).constData())
+                << size << QString(PageKey::newInstance)
+                << u"Pick any Minecraft version. Add mods from Browse afterwards."_s << QString()
                 << QString();
+            QTest::newRow(QByteArray("Vanilla card, " + at).constData())
+                << size << QString(PageKey::newInstance)
+                << u"Plain Minecraft, no mod loader. Resource packs and data packs still work."_s
+                << QString() << QString();
             QTest::newRow(QByteArray("sign-in refusal toast, " + at).constData())
-                << size << QString(PageKey::accounts) << QString() << refusal;
+                << size << QString(PageKey::accounts) << QString() << refusal << QString();
+        }
+        // Below the smallest size the card beside the skin leaves its text a word's width.
+        for (const QSize &size : {QSize(960, 640), QSize(1180, 740)}) {
+            const QByteArray at =
+                QByteArray::number(size.width()) + 'x' + QByteArray::number(size.height());
+            for (const QString &player : {u"Alex"_s, u"Steve"_s, u"Wilhelmina_Storm"_s})
+                QTest::newRow(
+                    QByteArray("Discord card, " + player.toLatin1() + ", " + at).constData())
+                    << size << QString(PageKey::accounts)
+                    << u"Link your Discord to %1 to sync your Halvoran server roles and booster "
+                       "rewards."_s.arg(player)
+                    << QString() << player;
         }
     }
 
     // Catches "place." alone under the Library's caption in the smallest window, "settings."
-    // under the new instance's, and "browser." alone on the second line of the toast that
+    // under the new instance's, "afterwards." and "work." under the new instance's cards,
+    // "rewards." in the Discord card, and "browser." alone on the second line of the toast that
     // refuses a second sign-in.
     void noWordStandsAlone()
     {
@@ -289,8 +312,11 @@ private Q_SLOTS:
         QFETCH(QString, page);
         QFETCH(QString, caption);
         QFETCH(QString, toast);
+        QFETCH(QString, player);
         WindowFixture fixture;
         HomeWindow window;
+        if (!player.isEmpty())
+            signInAs(window, {{u"0123456789abcdef0123456789abcdef"_s, player, {}, {}, {}}});
         window.showPage(page);
         window.resize(size);
         window.show();

@@ -10,6 +10,7 @@
 #include "ui/widgets/ElidingLabel.h"
 #include "ui/widgets/Faces.h"
 #include "ui/widgets/LayoutHelpers.h"
+#include "ui/widgets/NoLoneWordLabel.h"
 #include "ui/widgets/WidgetFactories.h"
 #include "ui/widgets/WrapRow.h"
 
@@ -207,10 +208,11 @@ QWidget *discordCard(const AccountsPageState &state, QWidget *list,
     middle->addLayout(titleRow);
     const DiscordDetail detail =
         discordCardDetail(discord, hasAccount ? state.current.name : QString());
-    QLabel *detailLabel = styledLabel(detail.text, TextLook::Hint, card);
+    // Beside the button the detail wraps early, and its last word would stand alone.
+    auto *detailLabel = new NoLoneWordLabel(detail.text, card);
+    setTextLook(detailLabel, TextLook::Hint);
     detailLabel->setObjectName(u"halvoranDiscordDetail"_s);
     detailLabel->setProperty("error", detail.isError);
-    detailLabel->setWordWrap(true);
     middle->addWidget(detailLabel);
     middle->addStretch(); // keeps the rows at their height beside a taller button column
     row->addLayout(middle, 1);
@@ -256,5 +258,7 @@ void fillAccountsList(QVBoxLayout *layout, QWidget *list, const AccountsPageStat
     layout->addSpacing(8);
     layout->addWidget(makeSectionLabel(windowText("Connections"), list, "halvoranSection"));
     layout->addWidget(discordCard(state, list, actions));
-    layout->addStretch();
+    // The room to spare stays below the cards: their own stretches centre their contents and
+    // would share it otherwise, a single account's card growing to twice its height.
+    layout->addStretch(1);
 }

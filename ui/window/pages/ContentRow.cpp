@@ -99,7 +99,8 @@ ContentRow::ContentRow(const Look &look, const QPixmap &placeholder, const Actio
     auto *toggle = new ToggleSwitch(this);
     toggle->setCheckedWithoutAnimation(entry.enabled);
     toggle->setEnabled(!locked && !entry.isFolder);
-    toggle->setToolTip(look.running   ? tabText("Close Minecraft to change content")
+    toggle->setToolTip(look.running    ? tabText("Close Minecraft to change content")
+                       : look.removing ? tabText("Can't be changed while it's being removed")
                        : entry.enabled ? tabText("Disable")
                                        : tabText("Enable"));
     QObject::connect(toggle, &ToggleSwitch::toggled, this,
@@ -110,8 +111,11 @@ ContentRow::ContentRow(const Look &look, const QPixmap &placeholder, const Actio
     layout->addWidget(toggle, 0, Qt::AlignVCenter);
     m_switch = toggle;
 
-    QPushButton *removeButton = makeSecondaryIconButton(
-        u"trash"_s, tabText("Remove (moved to .halvoran-trash)"), this, 32, QColor(255, 138, 138));
+    QPushButton *removeButton =
+        makeSecondaryIconButton(u"trash"_s,
+                                look.removing ? tabText("Moving to .halvoran-trash…")
+                                              : tabText("Remove (moved to .halvoran-trash)"),
+                                this, 32, QColor(255, 138, 138));
     removeButton->setEnabled(!locked);
     QObject::connect(removeButton, &QPushButton::clicked, this,
                      [remove = actions.remove, path = entry.path, gameDir = look.gameDir] {

@@ -15,6 +15,7 @@
 #include "ui/widgets/ElidingLabel.h"
 #include "ui/widgets/EmptyState.h"
 #include "ui/widgets/Faces.h"
+#include "ui/widgets/FocusKeys.h"
 #include "ui/widgets/InstanceIcons.h"
 #include "ui/widgets/LayoutHelpers.h"
 #include "ui/widgets/LazyColumn.h"
@@ -23,6 +24,7 @@
 #include "ui/widgets/WidgetFactories.h"
 #include "ui/window/pages/ContentRow.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -91,6 +93,8 @@ ContentTab::ContentTab(ContentServices &services, Host host, int kind, QWidget *
     m_search->setClearButtonEnabled(true);
     m_search->setMaximumWidth(320);
     connect(m_search, &QLineEdit::textChanged, this, [this] { reload(); });
+    // A removal tells the keyboard's from the mouse's.
+    watchFocusKeys();
     // The tabs with their counts need most of the page's width at the smallest window size, so
     // the search field sits under them.
     layout->addWidget(m_tabs, 0, Qt::AlignLeft);
@@ -212,6 +216,20 @@ void ContentTab::restoreRowFocus(const RowFocus &focus, const QList<QWidget *> &
     if (focus.index < 0)
         return;
     // Dropped with its row, the focus would start again at the window's first stop.
+    if (QWidget *control = rowControlFor(focus)) {
+        control->setFocus(Qt::TabFocusReason);
+        return;
+    }
+    const auto usable = std::find_if(stops.cbegin(), stops.cend(),
+                                     [](const QWidget *stop) { return stop->isEnabled(); });
+    (usable == stops.cend() ? m_search : *usable)->setFocus(Qt::TabFocusReason);
+}
+
+QWidget *ContentTab::rowControlFor(const RowFocus &focus) const
+{
+    // A move quicker than the reload may have taken the last row shown along: no list is left.
+    if (!m_rows)
+        return nullptr;
     const int count = int(m_rowPaths.size());
     const qsizetype same = m_rowPaths.indexOf(focus.path);
     // The row itself when it is still there, else the one that took its place.
@@ -227,15 +245,11 @@ void ContentTab::restoreRowFocus(const RowFocus &focus, const QList<QWidget *> &
         for (const Control kind :
              {focus.control, Control::Remove, Control::Switch, Control::Update}) {
             QWidget *control = row ? row->control(kind) : nullptr;
-            if (control && control->isEnabled()) {
-                control->setFocus(Qt::TabFocusReason);
-                return;
-            }
+            if (control && control->isEnabled())
+                return control;
         }
     }
-    const auto usable = std::find_if(stops.cbegin(), stops.cend(),
-                                     [](const QWidget *stop) { return stop->isEnabled(); });
-    (usable == stops.cend() ? m_search : *usable)->setFocus(Qt::TabFocusReason);
+    return nullptr;
 }
 
 void ContentTab::addModSetHeader(QWidget *list)
@@ -353,11 +367,17 @@ void ContentTab::removeFile(const QString &path, const QString &gameDir)
     // The services outlive the tab: the end is told to whichever tab is shown then.
     const bool started = m_services.trash.moveIn(
         path, gameDir,
-        [path, id = instance.id, toast = m_host.toast, reloadShown = m_host.reloadShown,
+        [path, gameDir, id = instance.id, toast = m_host.toast, reloadShown = m_host.reloadShown,
          contentRemoved = m_host.contentRemoved](const TrashMoves::Outcome &outcome) {
-            toast(outcome.moved
-                      ? tr("Removed %1 (kept in .halvoran-trash)").arg(contentDisplayName(path))
-                      : tr("Couldn't remove %1: %2").arg(fileName(path), outcome.reason));
+            if (outcome.moved)
+                toast(tr("Removed %1 (kept in .halvoran-trash)").arg(contentDisplayName(path)));
+            else if (outcome.stopped)
+                toast(tr("Stopped removing %1. It stays in %2.")
+                          .arg(fileName(path),
+                               QDir::toNativeSeparators(
+                                   QDir(gameDir).relativeFilePath(QFileInfo(path).path()))));
+            else
+                toast(tr("Couldn't remove %1: %2").arg(fileName(path), outcome.reason));
             if (reloadShown)
                 reloadShown();
             if (contentRemoved)
@@ -365,9 +385,16 @@ void ContentTab::removeFile(const QString &path, const QString &gameDir)
         });
     // An update may be putting the file aside already; its row is not held for that.
     if (!started) {
-        m_host.toast(tr("%1 is being removed.").arg(fileName(path)));
+        m_host.toast(TrashMoves::refusal(fileName(path), TrashMoves::Later::Pointless));
         return;
     }
+    // A click gives the button the focus as well, unseen: on the next row's Remove, where the
+    // focus would follow it, a Space would remove that file. Only a removal made from the
+    // keyboard keeps the focus in the list; after a click it goes, as with any control gone.
+    if (!activationKeyUnderway())
+        if (QWidget *focus = window()->focusWidget();
+            focus && m_rows && m_rows->isAncestorOf(focus))
+            focus->clearFocus();
     // Its row waits meanwhile.
     reload();
 }

@@ -84,6 +84,9 @@ private:
     // (one that can't be pressed gives way to the next), else before it.
     // stops: the list's focus takers, for a list left without rows.
     void restoreRowFocus(const RowFocus &focus, const QList<QWidget *> &stops);
+    // The control of the new list that restoreRowFocus gives the focus to; null when no row has
+    // one that can be pressed.
+    QWidget *rowControlFor(const RowFocus &focus) const;
 
     void addModSetHeader(QWidget *list);
     // What a row's buttons do: this tab's file actions.
