@@ -121,7 +121,8 @@ struct DownloadBatch::Failure {
     Kind kind;
     QString detail;
     bool retryable = false;
-    QString hostText = {}; // a network failure's, naming its host; else empty
+    QString hostText = {};      // a network failure's, naming its host; else empty
+    bool hostDelivered = false; // the host delivered through the transfer until it failed
 
     static QString writeDetail(const QString &target, const QString &reason)
     {
@@ -452,7 +453,7 @@ void DownloadBatch::onJobFinished(const std::shared_ptr<Transfer> &transfer)
     } else if (!outcome.succeeded() && !transfer->writer->hasFailed()) {
         // (An abort for a failed write is reported as that, not as a network failure.)
         failure = Failure{Failure::Kind::Network, outcome.reason, outcome.retryable(),
-                          outcome.hostText()};
+                          outcome.hostText(), m_delivery.deliveredUntilNow(transfer->flow)};
         if (failure->retryable)
             noteHostFailure(*transfer, outcome);
     }
@@ -614,9 +615,15 @@ void DownloadBatch::endAttempt(const Job &job, const Failure &failure)
     if (m_givenUp)
         return;
     RetrySchedule &schedule = m_schedules[job.path];
-    // A host to blame gets the attempts that can end before it counts as down; a wrong body
+    // A host to blame gets the attempts that can end before it counts as down, unless it
+    // delivered until the failure (a connection that broke late in a large file); a wrong body
     // gets them all.
-    schedule.hostDownIn(failure.hostText.isEmpty() ? -1 : m_delivery.msUntilDown(job.url.host()));
+    if (failure.hostText.isEmpty())
+        schedule.hostDownIn(-1);
+    else if (failure.hostDelivered)
+        schedule.hostKeptDelivering();
+    else
+        schedule.hostDownIn(m_delivery.msUntilDown(job.url.host()));
     if (const std::optional<int> wait = schedule.retryAfter(failure.retryable, failure.text())) {
         ++m_pendingRetries;
         QTimer::singleShot(*wait, Qt::PreciseTimer, this, [this, job] {

@@ -56,7 +56,8 @@ public:
         int silenceNoticeMs = 5000;    // quiet after which a notice names the host waited for
         // A host that fails again after this long without delivering (a completed file, or data
         // that keeps coming; a few bytes and then silence are not enough) ends the batch: with
-        // the time-out and the retry waits, the batch ends within two minutes.
+        // the time-out and the retry waits, the batch ends within two minutes. A file whose
+        // host delivered until its transfer failed keeps all its attempts.
         int hostGiveUpMs = 60000;
         // A transfer whose data comes stamps its part file at least this often: another
         // launcher's start removes part files untouched for a minute (PartFiles).

@@ -640,6 +640,67 @@ private Q_SLOTS:
         QCOMPARE(m_server->requests(u"/long.bin"_s).size(), 2);
     }
 
+    // Catches a host that keeps delivering taken for one about to be down: each later attempt of
+    // a file was expected to last as long as a long one that broke, and so to end past the moment
+    // its host would count as down, though its own data would push that moment back. A client jar
+    // that broke near its end after delivering for longer than the host's give-up time got two
+    // attempts, and then the batch ended with words that named no file. A file whose host
+    // delivers until the break keeps all its attempts; one whose host stopped delivering still
+    // ends the batch.
+    void hostDeliveringUntilTheBreak_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<FakeReply>("failing"); // each attempt before the one that lands
+        QTest::addColumn<int>("failures");
+        QTest::addColumn<int>("attempts");  // in all, as the notices count them
+        QTest::addColumn<QString>("error"); // {url} filled in; empty: the file lands
+        // Each failing attempt delivers for about 2 s, past the host's give-up time.
+        const QByteArray jar = bodyOf("client jar", 16400);
+        const QByteArray library = bodyOf("library", 60000);
+        const FakeReply nearItsEnd = FakeReply::pacedThenCut(jar, 400, 50, 16000, false);
+        QTest::newRow("8 KB/s, broken near its end; the third attempt lands")
+            << jar << nearItsEnd << 2 << 5 << QString();
+        QTest::newRow("20 KB/s, broken two thirds in; the third attempt lands")
+            << library << FakeReply::pacedThenCut(library, 2000, 100, 40000, false) << 2 << 5
+            << QString();
+        QTest::newRow("broken near its end every time")
+            << jar << nearItsEnd << 5 << 5
+            << u"Download failed: {url} (Connection closed) (after 5 attempts)"_s;
+    }
+    void hostDeliveringUntilTheBreak()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(FakeReply, failing);
+        QFETCH(int, failures);
+        QFETCH(int, attempts);
+        QFETCH(QString, error);
+        QList<FakeReply> answers(failures, failing);
+        answers.append(FakeReply::ok(body));
+        m_server->script(u"/big.jar"_s, answers);
+        Batch batch;
+        batch.downloader->setTimings(
+            {.transferTimeoutMs = 800, .silenceNoticeMs = 400, .hostGiveUpMs = 1600});
+        Downloader::Job job;
+        job.url = m_server->url(u"/big.jar"_s);
+        job.path = m_environment->path(u"dl/big.jar"_s);
+        job.size = body.size();
+        job.sha1 = sha1Of(body);
+        batch.downloader->add(job);
+        QVERIFY(batch.run(90000));
+        QCOMPARE(batch.error(), QString(error).replace(u"{url}"_s, job.url.toString()));
+        const int requests = error.isEmpty() ? failures + 1 : attempts;
+        QCOMPARE(m_server->requests(u"/big.jar"_s).size(), requests);
+        const QStringList retries = batch.retriesAbout(u"big.jar"_s);
+        QCOMPARE(retries.size(), requests - 1);
+        for (int i = 0; i < retries.size(); ++i) {
+            const QString count = u"(attempt %1/%2)"_s.arg(i + 2).arg(attempts);
+            QVERIFY2(retries.at(i).contains(count), qPrintable(retries.at(i)));
+        }
+        if (error.isEmpty())
+            QCOMPARE(contentOf(job.path), body);
+        QTRY_COMPARE(partFilesBelow(m_environment->root()), QStringList());
+    }
+
     // Catches a host that trickles holding a download for good: a byte now and then never trips
     // the time-out, and data that keeps coming counted as delivery, so a client jar served a
     // byte every 3 s had no outcome after seven minutes. Each attempt now ends as too slow, the
