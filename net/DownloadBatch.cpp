@@ -588,19 +588,20 @@ void DownloadBatch::noteHostFailure(const Transfer &failed, const RequestOutcome
     // (What the batch aborts on giving up is no failure of its host.)
     if (!m_givenUp && m_delivery.isDown(failed.flow.host)) {
         m_schedules[failed.job.path].giveUp(outcome.hostText());
-        giveUp(outcome.hostText());
+        giveUp(failed.job, outcome.hostText());
     }
 }
 
-// Ends the batch with message: nothing more starts, and what is in flight is aborted (its
-// ".part" files go as the attempts settle).
-void DownloadBatch::giveUp(const QString &message)
+// Ends the batch, job's host being down: nothing more starts, and what is in flight is aborted
+// (its ".part" files go as the attempts settle). The words name the file that found the host
+// down and its attempts, with the host's failure.
+void DownloadBatch::giveUp(const Job &job, const QString &hostText)
 {
     if (m_givenUp)
         return;
     m_givenUp = true;
     m_failed = true;
-    m_error = message;
+    m_error = finalMessage(job, {Failure::Kind::Network, hostText});
     m_queue.clear();
     m_pendingRetries = 0;
     const QList<std::shared_ptr<Transfer>> inFlight = m_transfers;
@@ -636,7 +637,7 @@ void DownloadBatch::endAttempt(const Job &job, const Failure &failure)
         return;
     }
     if (schedule.outOfTime()) {
-        giveUp(failure.hostText);
+        giveUp(job, failure.hostText);
         return;
     }
     m_schedules.remove(job.path);

@@ -84,8 +84,9 @@ public:
 Q_SIGNALS:
     // After each job that completes or is found already valid.
     void progress(int done, int total, qlonglong bytes);
-    // Exactly once per batch; error is the first final failure's message, or the one of a host
-    // that kept failing (which ends the batch at once), empty when ok.
+    // Exactly once per batch; error is the first final failure's message, or, when a host that
+    // stopped delivering ends the batch at once, that of the file that found it down; either
+    // names the file and its attempts. Empty when ok.
     void finished(bool ok, QString error);
     // One line per scheduled retry, one per quiet spell of a host ("waiting for <host>…"), and
     // for each file either told of, how it ended (RetrySchedule).

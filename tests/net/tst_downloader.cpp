@@ -80,6 +80,17 @@ FakeReply endlessBody(int chunkBytes = 64 * 1024, int everyMs = 1)
     });
 }
 
+// The words of a batch that a host ended: the file whose failure found the host down, the
+// host's failure, and the attempts the file got (as many as the server was asked for it).
+QString hostDownWords(const FakeServer &server, const QUrl &url, const QString &hostFailure)
+{
+    QString words = u"Download failed: %1 (%2)"_s.arg(url.toString(), hostFailure);
+    const qsizetype attempts = server.requests(url.path()).size();
+    if (attempts >= 2)
+        words += u" (after %1 attempts)"_s.arg(attempts);
+    return words;
+}
+
 // One batch with its signals recorded.
 struct Batch {
     explicit Batch(int parallel = 4)
@@ -555,12 +566,13 @@ private Q_SLOTS:
     // file after file) with nothing shown: the host waited for is named, and once it has
     // delivered nothing for the give-up time the whole batch ends with one message. A server
     // that sends a few bytes on every attempt and then goes silent has delivered nothing either;
-    // one that answers 503 every time was reached, and is told as busy.
+    // one that answers 503 every time was reached, and is told as busy. The message names the
+    // file that found the host down, and its attempts.
     void silentHostEndsTheBatch_data()
     {
         QTest::addColumn<FakeReply>("answer");
-        QTest::addColumn<QString>("error");
-        QTest::addColumn<bool>("waited"); // "waiting for" the silent host was said
+        QTest::addColumn<QString>("error"); // the host's failure
+        QTest::addColumn<bool>("waited");   // "waiting for" the silent host was said
         const QByteArray body = bodyOf("silent", 1000);
         // Reached each time (the request went out), so silent, not unreachable.
         const QString silent = u"127.0.0.1 didn't answer in time"_s;
@@ -591,7 +603,10 @@ private Q_SLOTS:
         QVERIFY(batch.run(20000));
         QVERIFY2(clock.elapsed() < 5000, qPrintable(batch.error()));
         QVERIFY(!batch.ok());
-        QCOMPARE(batch.error(), error);
+        static const QRegularExpression file(u"^Download failed: (\\S+/silent/\\d+\\.jar) "_s);
+        const QRegularExpressionMatch named = file.match(batch.error());
+        QVERIFY2(named.hasMatch(), qPrintable(batch.error()));
+        QCOMPARE(batch.error(), hostDownWords(*m_server, QUrl(named.captured(1)), error));
         QStringList waiting;
         for (const QList<QVariant> &notice : std::as_const(batch.notices)) {
             const QString line = notice.value(0).toString();
@@ -646,7 +661,7 @@ private Q_SLOTS:
     // that broke near its end after delivering for longer than the host's give-up time got two
     // attempts, and then the batch ended with words that named no file. A file whose host
     // delivers until the break keeps all its attempts; one whose host stopped delivering still
-    // ends the batch.
+    // ends the batch. Either way the last words name the file and its attempts.
     void hostDeliveringUntilTheBreak_data()
     {
         QTest::addColumn<QByteArray>("body");
@@ -666,6 +681,10 @@ private Q_SLOTS:
         QTest::newRow("broken near its end every time")
             << jar << nearItsEnd << 5 << 5
             << u"Download failed: {url} (Connection closed) (after 5 attempts)"_s;
+        // Silent for the time-out, it was not delivering when the attempt failed.
+        QTest::newRow("stalled near its end: the batch ends")
+            << jar << FakeReply::pacedThenCut(jar, 400, 50, 16000, true) << 5 << 2
+            << u"Download failed: {url} (127.0.0.1 didn't answer in time) (after 2 attempts)"_s;
     }
     void hostDeliveringUntilTheBreak()
     {
@@ -718,7 +737,8 @@ private Q_SLOTS:
         const FakeReply trickle = FakeReply::paced(body, 1, 100);
         const QString tooSlow = u"too slow (under 1 KiB/s for 1 s)"_s;
         QTest::newRow("trickle: the host's clock runs out")
-            << body << trickle << 1 << 2500 << u"127.0.0.1 is "_s + tooSlow << 2;
+            << body << trickle << 1 << 2500
+            << u"Download failed: {url} (127.0.0.1 is %1) (after 2 attempts)"_s.arg(tooSlow) << 2;
         QTest::newRow("trickle: every attempt ends")
             << body << trickle << 1 << 600000
             << u"Download failed: {url} (%1) (after 5 attempts)"_s.arg(tooSlow) << 5;
@@ -912,7 +932,9 @@ private Q_SLOTS:
         if (!sameBatch)
             others.downloader->start(others.parallel);
         QVERIFY(trickle.run(60000));
-        QCOMPARE(trickle.error(), u"127.0.0.2 is too slow (under 1 KiB/s for 1.5 s)"_s);
+        QCOMPARE(
+            trickle.error(),
+            hostDownWords(slowHost, job.url, u"127.0.0.2 is too slow (under 1 KiB/s for 1.5 s)"_s));
         for (const QString &line : trickle.retriesAbout(u"slow.jar"_s))
             QVERIFY2(line.endsWith(u": too slow (under 1 KiB/s for 1.5 s)"_s), qPrintable(line));
         // Two windows, and a second for a loaded machine.
