@@ -671,16 +671,16 @@ private Q_SLOTS:
     void fileBrokenLateKeepsItsAttempts()
     {
         PackRig rig;
-        const QByteArray big(16400, 'g');
+        const QByteArray big(24400, 'g');
         const QString path = u"/pack-hosts/github.com/big.jar"_s;
-        // About two seconds of steady data, then the connection breaks.
-        const FakeReply brokenLate = FakeReply::pacedThenCut(big, 400, 50, 16000, false);
+        // About three seconds of steady data, then the connection breaks.
+        const FakeReply brokenLate = FakeReply::pacedThenCut(big, 400, 50, 24000, false);
         rig.server.script(path, {brokenLate, brokenLate, FakeReply::ok(big)});
         const QJsonArray files{PackArchive::fileEntry(
             u"mods/big.jar"_s, {rig.server.url(path).toString()}, PackRig::sha1Of(big))};
         const PackRig::Result result = rig.install(
             rig.packVersion(PackArchive().index(PackArchive::fabricIndex(files)).build()),
-            PackRig::hit(), {.silenceLimitMs = 800, .hostGiveUpMs = 1600, .quietSpellMs = 400});
+            PackRig::hit(), {.silenceLimitMs = 1200, .hostGiveUpMs = 2400, .quietSpellMs = 800});
         QCOMPARE(result.message, u"Created Generated"_s);
         QCOMPARE(rig.server.requests(path).size(), 3);
         QCOMPARE(rig.notices.filter(u"(attempt "_s),

@@ -590,12 +590,12 @@ private slots:
     void jarBrokenLateKeepsItsAttempts()
     {
         SyncWorld world;
-        const QByteArray bytes = QByteArray(16000, 'b').append("broken late");
+        const QByteArray bytes = QByteArray(24000, 'b').append("broken late");
         world.serveManifest(world.withExtraJar(world.manifest(), extraJar, bytes));
-        // About two seconds of steady data, then the connection breaks.
-        const FakeReply brokenLate = FakeReply::pacedThenCut(bytes, 400, 50, 16000, false);
+        // About three seconds of steady data, then the connection breaks.
+        const FakeReply brokenLate = FakeReply::pacedThenCut(bytes, 400, 50, 24000, false);
         world.server.script(SyncWorld::jarPath(extraJar), {brokenLate, brokenLate});
-        world.sync->setTimings({.jarTransferTimeoutMs = 800, .flowMs = 400, .hostGiveUpMs = 1600});
+        world.sync->setTimings({.jarTransferTimeoutMs = 1200, .flowMs = 800, .hostGiveUpMs = 2400});
 
         QVERIFY(world.runCheck());
         QCOMPARE(world.outcome().changed, true);

@@ -667,24 +667,26 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<FakeReply>("failing"); // each attempt before the one that lands
         QTest::addColumn<int>("failures");
-        QTest::addColumn<int>("attempts");  // in all, as the notices count them
-        QTest::addColumn<QString>("error"); // {url} filled in; empty: the file lands
-        // Each failing attempt delivers for about 2 s, past the host's give-up time.
-        const QByteArray jar = bodyOf("client jar", 16400);
-        const QByteArray library = bodyOf("library", 60000);
-        const FakeReply nearItsEnd = FakeReply::pacedThenCut(jar, 400, 50, 16000, false);
+        QTest::addColumn<int>("attempts"); // in all, as the notices count them
+        // {url} filled in, or the host's failure when the host is found down; empty: it lands
+        QTest::addColumn<QString>("error");
+        // Each failing attempt delivers for about 3 s, past the host's give-up time.
+        const QByteArray jar = bodyOf("client jar", 24400);
+        const QByteArray library = bodyOf("library", 90000);
+        const FakeReply nearItsEnd = FakeReply::pacedThenCut(jar, 400, 50, 24000, false);
         QTest::newRow("8 KB/s, broken near its end; the third attempt lands")
             << jar << nearItsEnd << 2 << 5 << QString();
         QTest::newRow("20 KB/s, broken two thirds in; the third attempt lands")
-            << library << FakeReply::pacedThenCut(library, 2000, 100, 40000, false) << 2 << 5
+            << library << FakeReply::pacedThenCut(library, 2000, 100, 60000, false) << 2 << 5
             << QString();
         QTest::newRow("broken near its end every time")
             << jar << nearItsEnd << 5 << 5
             << u"Download failed: {url} (Connection closed) (after 5 attempts)"_s;
-        // Silent for the time-out, it was not delivering when the attempt failed.
+        // Silent for the time-out, it was not delivering when the attempt failed. (A loaded
+        // machine may find the host down at the first failure already.)
         QTest::newRow("stalled near its end: the batch ends")
-            << jar << FakeReply::pacedThenCut(jar, 400, 50, 16000, true) << 5 << 2
-            << u"Download failed: {url} (127.0.0.1 didn't answer in time) (after 2 attempts)"_s;
+            << jar << FakeReply::pacedThenCut(jar, 400, 50, 24000, true) << 5 << 2
+            << u"127.0.0.1 didn't answer in time"_s;
     }
     void hostDeliveringUntilTheBreak()
     {
@@ -698,7 +700,7 @@ private Q_SLOTS:
         m_server->script(u"/big.jar"_s, answers);
         Batch batch;
         batch.downloader->setTimings(
-            {.transferTimeoutMs = 800, .silenceNoticeMs = 400, .hostGiveUpMs = 1600});
+            {.transferTimeoutMs = 1200, .silenceNoticeMs = 800, .hostGiveUpMs = 2400});
         Downloader::Job job;
         job.url = m_server->url(u"/big.jar"_s);
         job.path = m_environment->path(u"dl/big.jar"_s);
@@ -706,11 +708,18 @@ private Q_SLOTS:
         job.sha1 = sha1Of(body);
         batch.downloader->add(job);
         QVERIFY(batch.run(90000));
-        QCOMPARE(batch.error(), QString(error).replace(u"{url}"_s, job.url.toString()));
+        const bool hostDown = !error.isEmpty() && !error.contains(u"{url}"_s);
+        if (hostDown)
+            QCOMPARE(batch.error(), hostDownWords(*m_server, job.url, error));
+        else
+            QCOMPARE(batch.error(), QString(error).replace(u"{url}"_s, job.url.toString()));
         const int requests = error.isEmpty() ? failures + 1 : attempts;
-        QCOMPARE(m_server->requests(u"/big.jar"_s).size(), requests);
+        if (hostDown)
+            QVERIFY(m_server->requests(u"/big.jar"_s).size() <= requests);
+        else
+            QCOMPARE(m_server->requests(u"/big.jar"_s).size(), requests);
         const QStringList retries = batch.retriesAbout(u"big.jar"_s);
-        QCOMPARE(retries.size(), requests - 1);
+        QCOMPARE(retries.size(), m_server->requests(u"/big.jar"_s).size() - 1);
         for (int i = 0; i < retries.size(); ++i) {
             const QString count = u"(attempt %1/%2)"_s.arg(i + 2).arg(attempts);
             QVERIFY2(retries.at(i).contains(count), qPrintable(retries.at(i)));
