@@ -37,9 +37,9 @@ class QNetworkAccessManager;
 // the pack itself. A host that is down ends the whole install
 // with one message naming it and how it failed: one that fails again long after it last
 // delivered (the game downloads' rule, HostDelivery) or whose next attempt could not end before
-// then, and one that delivered nothing at all while its files failed through its fault (no
-// connection, a silent transfer, a server error), however short the pack. An instance without that
-// host's files would only look installed.
+// then (unless it delivered until the failure), and one that delivered nothing at all while its
+// files failed through its fault (no connection, a silent transfer, a server error), however short
+// the pack. An instance without that host's files would only look installed.
 //
 // One object per install, owned by whoever starts it; GUI thread. done runs exactly once from
 // the event loop unless the object is destroyed first.
@@ -90,9 +90,11 @@ private:
     void fetchMore();
     void startFile(const ModpackIndex::Job &job);
     // hostFailure: how the file's last attempt ended when its host is to blame
-    // (ContentDownload::hostFailure).
+    // (ContentDownload::hostFailure); hostDelivered: its host delivered through that attempt
+    // until it ended (HostDelivery::deliveredUntilNow).
     void onFileDone(const ModpackIndex::Job &job, ContentDownload::Status status,
-                    const QString &detail, const std::optional<RequestOutcome> &hostFailure);
+                    const QString &detail, const std::optional<RequestOutcome> &hostFailure,
+                    bool hostDelivered);
     void settle(const ModpackIndex::Job &job, const QString &reason, const QString &hostFault = {});
     QString unreachedHostMessage() const;
     void finishFiles();

@@ -119,7 +119,8 @@ struct DownloadBatch::Failure {
     Kind kind;
     QString detail;
     bool retryable = false;
-    QString hostText = {}; // a network failure's, naming its host; else empty
+    QString hostText = {};      // a network failure's, naming its host; else empty
+    bool hostDelivered = false; // the host delivered through the transfer until it failed
 
     static QString writeDetail(const QString &target, const QString &reason)
     {
@@ -413,7 +414,7 @@ void DownloadBatch::onJobFinished(const std::shared_ptr<Transfer> &transfer)
     } else if (!outcome.succeeded() && !transfer->writer->hasFailed()) {
         // (An abort for a failed write is reported as that, not as a network failure.)
         failure = Failure{Failure::Kind::Network, outcome.reason, outcome.retryable(),
-                          outcome.hostText()};
+                          outcome.hostText(), m_delivery.deliveredUntilNow(transfer->flow)};
         if (failure->retryable)
             noteHostFailure(*transfer, outcome);
     }
@@ -548,19 +549,20 @@ void DownloadBatch::noteHostFailure(const Transfer &failed, const RequestOutcome
     // (What the batch aborts on giving up is no failure of its host.)
     if (!m_givenUp && m_delivery.isDown(failed.flow.host)) {
         m_schedules[failed.job.path].giveUp(outcome.hostText());
-        giveUp(outcome.hostText());
+        giveUp(failed.job, outcome.hostText());
     }
 }
 
-// Ends the batch with message: nothing more starts, and what is in flight is aborted (its
-// ".part" files go as the attempts settle).
-void DownloadBatch::giveUp(const QString &message)
+// Ends the batch, job's host being down: nothing more starts, and what is in flight is aborted
+// (its ".part" files go as the attempts settle). The words name the file that found the host
+// down and its attempts, with the host's failure.
+void DownloadBatch::giveUp(const Job &job, const QString &hostText)
 {
     if (m_givenUp)
         return;
     m_givenUp = true;
     m_failed = true;
-    m_error = message;
+    m_error = finalMessage(job, {Failure::Kind::Network, hostText});
     m_queue.clear();
     m_pendingRetries = 0;
     const QList<std::shared_ptr<Transfer>> inFlight = m_transfers;
@@ -575,9 +577,15 @@ void DownloadBatch::endAttempt(const Job &job, const Failure &failure)
     if (m_givenUp)
         return;
     RetrySchedule &schedule = m_schedules[job.path];
-    // A host to blame gets the attempts that can end before it counts as down; a wrong body
+    // A host to blame gets the attempts that can end before it counts as down, unless it
+    // delivered until the failure (a connection that broke late in a large file); a wrong body
     // gets them all.
-    schedule.hostDownIn(failure.hostText.isEmpty() ? -1 : m_delivery.msUntilDown(job.url.host()));
+    if (failure.hostText.isEmpty())
+        schedule.hostDownIn(-1);
+    else if (failure.hostDelivered)
+        schedule.hostKeptDelivering();
+    else
+        schedule.hostDownIn(m_delivery.msUntilDown(job.url.host()));
     if (const std::optional<int> wait = schedule.retryAfter(failure.retryable, failure.text())) {
         ++m_pendingRetries;
         QTimer::singleShot(*wait, Qt::PreciseTimer, this, [this, job] {
@@ -590,7 +598,7 @@ void DownloadBatch::endAttempt(const Job &job, const Failure &failure)
         return;
     }
     if (schedule.outOfTime()) {
-        giveUp(failure.hostText);
+        giveUp(job, failure.hostText);
         return;
     }
     m_schedules.remove(job.path);

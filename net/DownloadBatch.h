@@ -85,7 +85,7 @@ private:
     void noteData(Transfer &transfer, qint64 received);
     void watchSilence();
     void noteHostFailure(const Transfer &failed, const RequestOutcome &outcome);
-    void giveUp(const QString &message);
+    void giveUp(const Job &job, const QString &hostText);
     void startSchedule(const Job &job);
     void endAttempt(const Job &job, const Failure &failure);
     QString finalMessage(const Job &job, const Failure &failure) const;

@@ -56,7 +56,8 @@ public:
         int silenceNoticeMs = 5000;    // quiet after which a notice names the host waited for
         // A host that fails again after this long without delivering (a completed file, or data
         // that keeps coming; a few bytes and then silence are not enough) ends the batch: with
-        // the time-out and the retry waits, the batch ends within two minutes.
+        // the time-out and the retry waits, the batch ends within two minutes. A file whose
+        // host delivered until its transfer failed keeps all its attempts.
         int hostGiveUpMs = 60000;
         // A transfer whose data comes stamps its part file at least this often: another
         // launcher's start removes part files untouched for a minute (PartFiles).
@@ -83,8 +84,9 @@ public:
 Q_SIGNALS:
     // After each job that completes or is found already valid.
     void progress(int done, int total, qlonglong bytes);
-    // Exactly once per batch; error is the first final failure's message, or the one of a host
-    // that kept failing (which ends the batch at once), empty when ok.
+    // Exactly once per batch; error is the first final failure's message, or, when a host that
+    // stopped delivering ends the batch at once, that of the file that found it down; either
+    // names the file and its attempts. Empty when ok.
     void finished(bool ok, QString error);
     // One line per scheduled retry, one per quiet spell of a host ("waiting for <host>…"), and
     // for each file either told of, how it ended (RetrySchedule).

@@ -36,9 +36,10 @@ void HostDelivery::noteData(Flow &flow, qint64 received)
     const qint64 spanMs = link.atMs - flow.paceFrom.atMs;
     if (spanMs < m_quietMs)
         return;
-    if (now - flow.flowingSince >= m_quietMs
-        && LinkMeter::clearsFloor(flow.receivedInAll - flow.paceReceived, flow.paceFrom, link,
-                                  spanMs))
+    flow.delivering = now - flow.flowingSince >= m_quietMs
+                      && LinkMeter::clearsFloor(flow.receivedInAll - flow.paceReceived,
+                                                flow.paceFrom, link, spanMs);
+    if (flow.delivering)
         noteDelivered(flow.host);
     flow.paceFrom = link;
     flow.paceReceived = flow.receivedInAll;
@@ -48,6 +49,11 @@ bool HostDelivery::isFlowing(const Flow &flow) const
 {
     return flow.lastDataAt >= 0 && quietFor(flow) < m_quietMs
            && flow.lastDataAt - flow.flowingSince >= m_quietMs;
+}
+
+bool HostDelivery::deliveredUntilNow(const Flow &flow) const
+{
+    return flow.delivering && quietFor(flow) < m_quietMs;
 }
 
 qint64 HostDelivery::quietFor(const Flow &flow) const

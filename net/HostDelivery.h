@@ -34,6 +34,7 @@ public:
         // Where the span being weighed against the floor began; atMs -1 before any data.
         LinkMeter::Reading paceFrom{.atMs = -1};
         qint64 paceReceived = 0;
+        bool delivering = false; // the last span weighed was delivery
     };
 
     // giveUpMs: how long a failing host may go without delivering. quietMs: a pause in the
@@ -50,6 +51,10 @@ public:
     void noteData(Flow &flow, qint64 received);
     // Data that has kept coming for a while and still comes.
     bool isFlowing(const Flow &flow) const;
+    // Whether the transfer, failing now, delivered until it failed: its last span kept the
+    // floor's pace and its data still came. Its host is not about to be down, however long the
+    // transfer ran: another attempt that delivers as long pushes the host's clock back as well.
+    bool deliveredUntilNow(const Flow &flow) const;
     // How long the transfer has gone without data (since its request, before any data).
     qint64 quietFor(const Flow &flow) const;
     // A file from host completed.

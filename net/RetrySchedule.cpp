@@ -43,6 +43,12 @@ void RetrySchedule::hostDownIn(qint64 ms)
     m_hostDownAt = ms < 0 ? -1 : m_sinceStart.elapsed() + ms;
 }
 
+void RetrySchedule::hostKeptDelivering()
+{
+    m_hostDownAt = -1;
+    m_planned = std::max(1, m_limits.attempts);
+}
+
 int RetrySchedule::attemptsThatFit() const
 {
     const qint64 marginMs = m_limits.attemptMs / 8 + 100;

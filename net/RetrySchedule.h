@@ -21,10 +21,10 @@ class QNetworkReply;
 // The waits are drawn when the schedule starts, so a notice counts the attempts the give-up time
 // really leaves ("attempt 2/3" when only three fit): each later attempt is expected to fail as
 // the longest failed one did (with a margin for the timers that end it), and none starts that
-// could end past the give-up time, by its limit or by that longest one. The count never grows; it
-// holds while the host keeps failing alike. A schedule that has said anything (a retry, or which
-// host it waits for) also says how it ended, so "waiting for <host>…" is never the console's last
-// word about it.
+// could end past the give-up time, by its limit or by that longest one. The count never grows
+// while the host keeps failing alike; only a host found delivering gives back what its down time
+// took. A schedule that has said anything (a retry, or which host it waits for) also says how it
+// ended, so "waiting for <host>…" is never the console's last word about it.
 //
 // Plain object, on the thread of the road that owns it.
 class RetrySchedule
@@ -63,6 +63,10 @@ public:
     // The request's host counts as down ms from now (on the host's own clock, which its
     // deliveries push back), and a failure after that ends the request; below 0: never.
     void hostDownIn(qint64 ms);
+    // The request's host delivered until the failure at hand, so it is not about to be down:
+    // however long the attempts run, they no longer end at the moment it would be, and the
+    // attempts such a moment took come back.
+    void hostKeptDelivering();
     // The last retryAfter() ended the request because no further attempt fitted in its time.
     bool outOfTime() const { return m_outOfTime; }
 

@@ -664,6 +664,30 @@ private Q_SLOTS:
                  u"mods/small.jar"_s);
     }
 
+    // Catches a pack file whose host delivered until its connection broke held to the moment
+    // the host would count as down: a large file that came for longer than the host's give-up
+    // time and broke near its end twice ended the whole install. It keeps its attempts, every
+    // one counted, and the third lands.
+    void fileBrokenLateKeepsItsAttempts()
+    {
+        PackRig rig;
+        const QByteArray big(24400, 'g');
+        const QString path = u"/pack-hosts/github.com/big.jar"_s;
+        // About three seconds of steady data, then the connection breaks.
+        const FakeReply brokenLate = FakeReply::pacedThenCut(big, 400, 50, 24000, false);
+        rig.server.script(path, {brokenLate, brokenLate, FakeReply::ok(big)});
+        const QJsonArray files{PackArchive::fileEntry(
+            u"mods/big.jar"_s, {rig.server.url(path).toString()}, PackRig::sha1Of(big))};
+        const PackRig::Result result = rig.install(
+            rig.packVersion(PackArchive().index(PackArchive::fabricIndex(files)).build()),
+            PackRig::hit(), {.silenceLimitMs = 1200, .hostGiveUpMs = 2400, .quietSpellMs = 800});
+        QCOMPARE(result.message, u"Created Generated"_s);
+        QCOMPARE(rig.server.requests(path).size(), 3);
+        QCOMPARE(rig.notices.filter(u"(attempt "_s),
+                 (QStringList{u"retrying\u2026 big.jar (attempt 2/5): Connection closed"_s,
+                              u"retrying\u2026 big.jar (attempt 3/5): Connection closed"_s}));
+    }
+
     // Catches each pack file judged alone against the rate floor: the files fetched at once
     // divide a slow link, and over 3 KiB/s in all each got 768 bytes a second, under the floor,
     // so every one was cut and fetched again from its first byte and the pack was not made.

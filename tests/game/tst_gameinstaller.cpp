@@ -257,14 +257,31 @@ private Q_SLOTS:
         QCOMPARE(m_world->requestedPaths(), QStringList());
     }
 
-    // A library the server does not have ends the installation at once, without waiting for
-    // the assets fetched beside it (their index never answers here), and unpacks no natives.
-    void missingLibraryStopsTheInstallation()
+    // A game file that can't be had ends the installation at once, without waiting for the
+    // assets fetched beside it (their index never answers here), and unpacks no natives. The
+    // words name the file, and its attempts when it had more than one.
+    void failedFileStopsTheInstallation_data()
     {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<bool>("breaks");   // every time; else the server does not have it
+        QTest::addColumn<QString>("error"); // {url} filled in
+        QTest::newRow("a library the server does not have")
+            << u"/libraries/com/mojang/brigadier/1.1.8/brigadier-1.1.8.jar"_s << false
+            << u"Download failed: {url} (HTTP 404)"_s;
+        QTest::newRow("the client jar, its connection broken every time")
+            << u"/client/1.20.1.jar"_s << true
+            << u"Download failed: {url} (Connection closed) (after 5 attempts)"_s;
+    }
+    void failedFileStopsTheInstallation()
+    {
+        QFETCH(QString, file);
+        QFETCH(bool, breaks);
+        QFETCH(QString, error);
         const ServedGame game(m_world->server, realVersionFile(u"1.20.1"_s));
-        const QString missing = u"/libraries/com/mojang/brigadier/1.1.8/brigadier-1.1.8.jar"_s;
-        QVERIFY(game.files().contains(missing));
-        m_world->server.serve(missing, FakeReply::withStatus(404));
+        QVERIFY(game.files().contains(file));
+        m_world->server.serve(file, breaks
+                                        ? FakeReply::ok(game.files().value(file)).truncatedAt(100)
+                                        : FakeReply::withStatus(404));
         FakeReply silentIndex = FakeReply::ok("{}");
         silentIndex.delayMs = 120000;
         m_world->server.serve(game.indexPath(), silentIndex);
@@ -275,8 +292,7 @@ private Q_SLOTS:
             [outcome](bool ok, const QString &error) { outcome->record(ok, error); });
         QVERIFY(outcome->wait(60000));
         QCOMPARE(outcome->ok, false);
-        QCOMPARE(outcome->error,
-                 u"Download failed: %1 (HTTP 404)"_s.arg(m_world->server.url(missing).toString()));
+        QCOMPARE(outcome->error, error.replace(u"{url}"_s, m_world->server.url(file).toString()));
         QVERIFY(!QDir(m_world->data(u"assets/objects"_s)).exists());
         QVERIFY(QDir(m_world->data(u"natives/1.20.1"_s)).isEmpty());
         QCOMPARE(outcome->calls, 1);

@@ -603,6 +603,28 @@ private slots:
         QCOMPARE(fileContent(world.currentDir() + u"/mods/"_s + extraJar), bytes);
     }
 
+    // Catches a jar whose host delivered until its connection broke held to the moment the host
+    // would count as down: a jar that came for longer than the give-up time and broke near its
+    // end twice ended the check. It keeps its attempts, and the third lands.
+    void jarBrokenLateKeepsItsAttempts()
+    {
+        SyncWorld world;
+        const QByteArray bytes = QByteArray(24000, 'b').append("broken late");
+        world.serveManifest(world.withExtraJar(world.manifest(), extraJar, bytes));
+        // About three seconds of steady data, then the connection breaks.
+        const FakeReply brokenLate = FakeReply::pacedThenCut(bytes, 400, 50, 24000, false);
+        world.server.script(SyncWorld::jarPath(extraJar), {brokenLate, brokenLate});
+        world.sync->setTimings({.jarTransferTimeoutMs = 1200, .flowMs = 800, .hostGiveUpMs = 2400});
+
+        QVERIFY(world.runCheck());
+        QCOMPARE(world.outcome().changed, true);
+        QCOMPARE(world.server.requests(SyncWorld::jarPath(extraJar)).size(), 3);
+        QCOMPARE(linesStartingWith(world.lines, u"retrying"_s),
+                 (QStringList{retryLine(extraJar, 2, u"Connection closed"_s),
+                              retryLine(extraJar, 3, u"Connection closed"_s)}));
+        QCOMPARE(fileContent(world.currentDir() + u"/mods/"_s + extraJar), bytes);
+    }
+
     void failedJarEndsTheCheck_data()
     {
         QTest::addColumn<bool>("redirectOff");

@@ -80,6 +80,17 @@ FakeReply endlessBody(int chunkBytes = 64 * 1024, int everyMs = 1)
     });
 }
 
+// The words of a batch that a host ended: the file whose failure found the host down, the
+// host's failure, and the attempts the file got (as many as the server was asked for it).
+QString hostDownWords(const FakeServer &server, const QUrl &url, const QString &hostFailure)
+{
+    QString words = u"Download failed: %1 (%2)"_s.arg(url.toString(), hostFailure);
+    const qsizetype attempts = server.requests(url.path()).size();
+    if (attempts >= 2)
+        words += u" (after %1 attempts)"_s.arg(attempts);
+    return words;
+}
+
 // One batch with its signals recorded.
 struct Batch {
     explicit Batch(int parallel = 4)
@@ -555,12 +566,13 @@ private Q_SLOTS:
     // file after file) with nothing shown: the host waited for is named, and once it has
     // delivered nothing for the give-up time the whole batch ends with one message. A server
     // that sends a few bytes on every attempt and then goes silent has delivered nothing either;
-    // one that answers 503 every time was reached, and is told as busy.
+    // one that answers 503 every time was reached, and is told as busy. The message names the
+    // file that found the host down, and its attempts.
     void silentHostEndsTheBatch_data()
     {
         QTest::addColumn<FakeReply>("answer");
-        QTest::addColumn<QString>("error");
-        QTest::addColumn<bool>("waited"); // "waiting for" the silent host was said
+        QTest::addColumn<QString>("error"); // the host's failure
+        QTest::addColumn<bool>("waited");   // "waiting for" the silent host was said
         const QByteArray body = bodyOf("silent", 1000);
         // Reached each time (the request went out), so silent, not unreachable.
         const QString silent = u"127.0.0.1 didn't answer in time"_s;
@@ -591,7 +603,10 @@ private Q_SLOTS:
         QVERIFY(batch.run(20000));
         QVERIFY2(clock.elapsed() < 5000, qPrintable(batch.error()));
         QVERIFY(!batch.ok());
-        QCOMPARE(batch.error(), error);
+        static const QRegularExpression file(u"^Download failed: (\\S+/silent/\\d+\\.jar) "_s);
+        const QRegularExpressionMatch named = file.match(batch.error());
+        QVERIFY2(named.hasMatch(), qPrintable(batch.error()));
+        QCOMPARE(batch.error(), hostDownWords(*m_server, QUrl(named.captured(1)), error));
         QStringList waiting;
         for (const QList<QVariant> &notice : std::as_const(batch.notices)) {
             const QString line = notice.value(0).toString();
@@ -640,6 +655,80 @@ private Q_SLOTS:
         QCOMPARE(m_server->requests(u"/long.bin"_s).size(), 2);
     }
 
+    // Catches a host that keeps delivering taken for one about to be down: each later attempt of
+    // a file was expected to last as long as a long one that broke, and so to end past the moment
+    // its host would count as down, though its own data would push that moment back. A client jar
+    // that broke near its end after delivering for longer than the host's give-up time got two
+    // attempts, and then the batch ended with words that named no file. A file whose host
+    // delivers until the break keeps all its attempts; one whose host stopped delivering still
+    // ends the batch. Either way the last words name the file and its attempts.
+    void hostDeliveringUntilTheBreak_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<FakeReply>("failing"); // each attempt before the one that lands
+        QTest::addColumn<int>("failures");
+        QTest::addColumn<int>("attempts"); // in all, as the notices count them
+        // {url} filled in, or the host's failure when the host is found down; empty: it lands
+        QTest::addColumn<QString>("error");
+        // Each failing attempt delivers for about 3 s, past the host's give-up time.
+        const QByteArray jar = bodyOf("client jar", 24400);
+        const QByteArray library = bodyOf("library", 90000);
+        const FakeReply nearItsEnd = FakeReply::pacedThenCut(jar, 400, 50, 24000, false);
+        QTest::newRow("8 KB/s, broken near its end; the third attempt lands")
+            << jar << nearItsEnd << 2 << 5 << QString();
+        QTest::newRow("20 KB/s, broken two thirds in; the third attempt lands")
+            << library << FakeReply::pacedThenCut(library, 2000, 100, 60000, false) << 2 << 5
+            << QString();
+        QTest::newRow("broken near its end every time")
+            << jar << nearItsEnd << 5 << 5
+            << u"Download failed: {url} (Connection closed) (after 5 attempts)"_s;
+        // Silent for the time-out, it was not delivering when the attempt failed. (A loaded
+        // machine may find the host down at the first failure already.)
+        QTest::newRow("stalled near its end: the batch ends")
+            << jar << FakeReply::pacedThenCut(jar, 400, 50, 24000, true) << 5 << 2
+            << u"127.0.0.1 didn't answer in time"_s;
+    }
+    void hostDeliveringUntilTheBreak()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(FakeReply, failing);
+        QFETCH(int, failures);
+        QFETCH(int, attempts);
+        QFETCH(QString, error);
+        QList<FakeReply> answers(failures, failing);
+        answers.append(FakeReply::ok(body));
+        m_server->script(u"/big.jar"_s, answers);
+        Batch batch;
+        batch.downloader->setTimings(
+            {.transferTimeoutMs = 1200, .silenceNoticeMs = 800, .hostGiveUpMs = 2400});
+        Downloader::Job job;
+        job.url = m_server->url(u"/big.jar"_s);
+        job.path = m_environment->path(u"dl/big.jar"_s);
+        job.size = body.size();
+        job.sha1 = sha1Of(body);
+        batch.downloader->add(job);
+        QVERIFY(batch.run(90000));
+        const bool hostDown = !error.isEmpty() && !error.contains(u"{url}"_s);
+        if (hostDown)
+            QCOMPARE(batch.error(), hostDownWords(*m_server, job.url, error));
+        else
+            QCOMPARE(batch.error(), QString(error).replace(u"{url}"_s, job.url.toString()));
+        const int requests = error.isEmpty() ? failures + 1 : attempts;
+        if (hostDown)
+            QVERIFY(m_server->requests(u"/big.jar"_s).size() <= requests);
+        else
+            QCOMPARE(m_server->requests(u"/big.jar"_s).size(), requests);
+        const QStringList retries = batch.retriesAbout(u"big.jar"_s);
+        QCOMPARE(retries.size(), m_server->requests(u"/big.jar"_s).size() - 1);
+        for (int i = 0; i < retries.size(); ++i) {
+            const QString count = u"(attempt %1/%2)"_s.arg(i + 2).arg(attempts);
+            QVERIFY2(retries.at(i).contains(count), qPrintable(retries.at(i)));
+        }
+        if (error.isEmpty())
+            QCOMPARE(contentOf(job.path), body);
+        QTRY_COMPARE(partFilesBelow(m_environment->root()), QStringList());
+    }
+
     // Catches a host that trickles holding a download for good: a byte now and then never trips
     // the time-out, and data that keeps coming counted as delivery, so a client jar served a
     // byte every 3 s had no outcome after seven minutes. Each attempt now ends as too slow, the
@@ -657,7 +746,8 @@ private Q_SLOTS:
         const FakeReply trickle = FakeReply::paced(body, 1, 100);
         const QString tooSlow = u"too slow (under 1 KiB/s for 1 s)"_s;
         QTest::newRow("trickle: the host's clock runs out")
-            << body << trickle << 1 << 2500 << u"127.0.0.1 is "_s + tooSlow << 2;
+            << body << trickle << 1 << 2500
+            << u"Download failed: {url} (127.0.0.1 is %1) (after 2 attempts)"_s.arg(tooSlow) << 2;
         QTest::newRow("trickle: every attempt ends")
             << body << trickle << 1 << 600000
             << u"Download failed: {url} (%1) (after 5 attempts)"_s.arg(tooSlow) << 5;
@@ -851,7 +941,9 @@ private Q_SLOTS:
         if (!sameBatch)
             others.downloader->start(others.parallel);
         QVERIFY(trickle.run(60000));
-        QCOMPARE(trickle.error(), u"127.0.0.2 is too slow (under 1 KiB/s for 1.5 s)"_s);
+        QCOMPARE(
+            trickle.error(),
+            hostDownWords(slowHost, job.url, u"127.0.0.2 is too slow (under 1 KiB/s for 1.5 s)"_s));
         for (const QString &line : trickle.retriesAbout(u"slow.jar"_s))
             QVERIFY2(line.endsWith(u": too slow (under 1 KiB/s for 1.5 s)"_s), qPrintable(line));
         // Two windows, and a second for a loaded machine.

@@ -86,7 +86,8 @@ private Q_SLOTS:
     // small, also when its fellows get four times as much: the link is slow, not the host (a
     // lone file of one host beside two dozen of others got 0.78 KiB/s of a 20 KiB/s line, and
     // its host was given up). A trickle far under its share of a link that a healthy stream
-    // keeps busy is no delivery, and its host is called down.
+    // keeps busy is no delivery, and its host is called down. A transfer that breaks while its
+    // data delivers is told apart from one that stopped delivering before it failed.
     void dataCountsAsItArrives_data()
     {
         QTest::addColumn<int>("flowMs"); // how long a piece keeps coming every 10 ms
@@ -128,10 +129,13 @@ private Q_SLOTS:
                 QVERIFY(waitUntil(piece, 10));
             } while (passed.elapsed() < flowMs);
         }
+        // Failing now, it delivered until it failed; after a silence, no longer.
+        QCOMPARE(delivery.deliveredUntilNow(flow), delivered);
         QElapsedTimer silence;
         silence.start();
         QVERIFY(waitUntil(silence, quietMs * 3));
         QVERIFY(!delivery.isFlowing(flow));
+        QVERIFY(!delivery.deliveredUntilNow(flow));
         QCOMPARE(delivery.hasDelivered(u"host.example"_s), delivered);
         // Failing now, past the give-up time since its first request, it is down unless it
         // delivered.

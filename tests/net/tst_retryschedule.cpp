@@ -216,20 +216,48 @@ private Q_SLOTS:
         QTEST(heard, "lines");
     }
 
-    // A host that counts as down before another attempt could fail leaves one attempt more,
-    // and the schedule says its time ran out.
-    void hostDownLeavesTheAttemptUnderWay()
+    // A host that counts as down before another attempt could fail leaves one attempt more, and
+    // the schedule says its time ran out. Catches a host found delivering at a failure held to
+    // that moment: it is not about to be down, so the attempts its down time took come back and
+    // the request runs to its own end.
+    void hostDownOrDelivering_data()
     {
+        QTest::addColumn<QStringList>("hosts"); // at each failure: "down soon" or "delivering"
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<bool>("outOfTime");
+        QTest::newRow("down soon: the attempt under way")
+            << QStringList{u"down soon"_s, u"down soon"_s}
+            << QStringList{u"retrying\u2026 f (attempt 2/2): broke"_s,
+                           u"gave up on f after 2 attempts: broke"_s}
+            << true;
+        const QStringList allFive{
+            u"retrying\u2026 f (attempt 2/5): broke"_s, u"retrying\u2026 f (attempt 3/5): broke"_s,
+            u"retrying\u2026 f (attempt 4/5): broke"_s, u"retrying\u2026 f (attempt 5/5): broke"_s,
+            u"gave up on f after 5 attempts: broke"_s};
+        QTest::newRow("delivering at every failure")
+            << QStringList(5, u"delivering"_s) << allFive << false;
+        QStringList comeBack = allFive;
+        comeBack.first() = u"retrying\u2026 f (attempt 2/2): broke"_s;
+        QTest::newRow("delivering after a failure that found it down soon")
+            << (QStringList{u"down soon"_s} << QStringList(4, u"delivering"_s)) << comeBack
+            << false;
+    }
+    void hostDownOrDelivering()
+    {
+        QFETCH(QStringList, hosts);
         QStringList heard;
         RetrySchedule schedule(u"f"_s, {.attemptMs = 1000},
                                [&heard](const QString &line) { heard.append(line); });
         schedule.start();
-        schedule.hostDownIn(300);
-        QVERIFY(schedule.retryAfter(true, u"timed out"_s));
-        QVERIFY(!schedule.retryAfter(true, u"timed out"_s));
-        QVERIFY(schedule.outOfTime());
-        QCOMPARE(heard, (QStringList{u"retrying\u2026 f (attempt 2/2): timed out"_s,
-                                     u"gave up on f after 2 attempts: timed out"_s}));
+        for (qsizetype failure = 0; failure < hosts.size(); ++failure) {
+            if (hosts.at(failure) == "down soon"_L1)
+                schedule.hostDownIn(300);
+            else
+                schedule.hostKeptDelivering();
+            QCOMPARE(schedule.retryAfter(true, u"broke"_s).has_value(), failure + 1 < hosts.size());
+        }
+        QTEST(heard, "lines");
+        QTEST(schedule.outOfTime(), "outOfTime");
     }
 
     void noticeKeepsPercentSequencesOfTheReason()

@@ -4,6 +4,7 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <algorithm>
 #include <memory>
 
 FakeReply FakeReply::ok(const QByteArray &body, const QByteArray &contentType)
@@ -65,21 +66,29 @@ FakeReply FakeReply::stream(std::function<void(QTcpSocket *)> onOpen)
 
 FakeReply FakeReply::trickledThenCut(const QByteArray &body, bool stalls)
 {
-    return stream([body, stalls](QTcpSocket *socket) {
-        auto *trickle = new QTimer(socket);
-        auto sent = std::make_shared<qsizetype>(0);
-        QObject::connect(trickle, &QTimer::timeout, socket, [socket, trickle, body, stalls, sent] {
-            if (*sent >= body.size() - 400) {
-                if (stalls)
-                    trickle->stop();
-                else
-                    socket->abort();
-                return;
-            }
-            socket->write(chunk(body.mid(*sent, 400)));
-            *sent += 400;
-        });
-        trickle->start(50);
+    return pacedThenCut(body, 400, 50, body.size() - 400, stalls);
+}
+
+FakeReply FakeReply::pacedThenCut(const QByteArray &body, int bytes, int everyMs, qint64 cutAt,
+                                  bool stalls)
+{
+    return stream([body, bytes, everyMs, cutAt, stalls](QTcpSocket *socket) {
+        auto *pace = new QTimer(socket);
+        auto sent = std::make_shared<qint64>(0);
+        QObject::connect(pace, &QTimer::timeout, socket,
+                         [socket, pace, body, bytes, cutAt, stalls, sent] {
+                             if (*sent >= cutAt) {
+                                 if (stalls)
+                                     pace->stop();
+                                 else
+                                     socket->abort();
+                                 return;
+                             }
+                             const qint64 piece = std::min<qint64>(bytes, cutAt - *sent);
+                             socket->write(chunk(body.mid(*sent, piece)));
+                             *sent += piece;
+                         });
+        pace->start(everyMs);
     });
 }
 

@@ -46,6 +46,10 @@ struct FakeReply {
     // times the rate floor's 1 KiB/s), all but the last 400; then the connection breaks, or
     // with stalls stays open and silent.
     static FakeReply trickledThenCut(const QByteArray &body, bool stalls);
+    // The body at a pace, bytes every everyMs, until cutAt bytes of it are sent; then the
+    // connection breaks, or with stalls stays open and silent.
+    static FakeReply pacedThenCut(const QByteArray &body, int bytes, int everyMs, qint64 cutAt,
+                                  bool stalls);
     // The whole body at a pace: bytes every everyMs, then the end (a host that trickles, or a
     // slow line).
     static FakeReply paced(const QByteArray &body, int bytes, int everyMs);
