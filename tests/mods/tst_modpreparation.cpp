@@ -512,8 +512,9 @@ private slots:
         QTest::newRow("no-longer-managed jars moved back") << Scenario{
             [](const ModWorld &world) {
                 world.put(world.managedDir(), u"oldlib-1.0.jar"_s, jar(u"oldlib"_s, u"1.0"_s));
-                world.put(world.modsDir(), u"oldlib-1.0.jar"_s, jar(u"oldlib"_s, u"1.0"_s, 1));
-                world.put(world.modsDir(), u"2-oldlib-1.0.jar"_s, jar(u"oldlib"_s, u"1.0"_s, 2));
+                // Jars of other mods in the names it would come back under.
+                world.put(world.modsDir(), u"oldlib-1.0.jar"_s, jar(u"newlib"_s, u"1.0"_s, 1));
+                world.put(world.modsDir(), u"2-oldlib-1.0.jar"_s, jar(u"newlib2"_s, u"1.0"_s, 2));
                 world.put(world.managedDir(), u"twin.jar"_s, jar(u"twin"_s, u"1.0"_s));
                 world.put(world.modsDir(), u"twin.jar"_s, jar(u"twin"_s, u"1.0"_s));
                 world.put(world.managedDir(), u"noid.jar"_s, "no metadata");
@@ -1456,6 +1457,55 @@ private slots:
         const ModPrepResult back = withdrawSetMods(world.modsDir(), u"1.21.11"_s);
         QVERIFY2(back.ok, qPrintable(back.error));
         QCOMPARE(ModWorld::listing(world.modsDir()), QStringList{lithium});
+    }
+
+    void movedBackBesideAnotherJarOfItsMod_data()
+    {
+        QTest::addColumn<QString>("players"); // the name of the player's lithium in mods/
+        QTest::newRow("under another name") << u"lithium-0.17.jar"_s;
+        QTest::newRow("under the managed jar's name") << lithium;
+    }
+
+    // Catches a jar of a mod the set no longer manages coming back into mods/ beside the jar of
+    // that mod the player put there since: two jars of one mod, and the game doesn't start. The
+    // player's stays; the one from the managed folder goes aside, and the player is told where.
+    void movedBackBesideAnotherJarOfItsMod()
+    {
+        QFETCH(QString, players);
+        ModWorld world;
+        ModsManifest::Mod managedLithium =
+            lithiumMod(world, u"0.18.1+mc1.21.11"_s, u">=1.21.4"_s, true);
+        managedLithium.managed = true;
+        const ModsManifest::Mod fabricApi = fabricApiMod(world);
+        QVERIFY(
+            prepareGameMods(world.modsDir(), setOf({managedLithium, fabricApi}), world.setModsDir())
+                .ok);
+        QCOMPARE(ModWorld::listing(world.managedDir()), QStringList{lithium});
+        const QByteArray playersBytes = lithiumJar(u"0.17.0+mc1.21.4"_s);
+        world.put(world.modsDir(), players, playersBytes);
+
+        const ModPrepResult result =
+            prepareGameMods(world.modsDir(), setOf({fabricApi}), world.setModsDir());
+        QVERIFY2(result.ok, qPrintable(result.error));
+        QCOMPARE(ModWorld::listing(world.modsDir()),
+                 (QStringList{u"fabric-api-0.141.6+1.21.11.jar"_s, players}));
+        QFile kept(world.modsDir() + u'/' + players);
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), playersBytes);
+        const QString movedBack = players == lithium ? u"2-"_s + lithium : lithium;
+        QCOMPARE(world.backupListing(), QStringList{u"<stamp>/"_s + movedBack});
+        const QStringList log = withFixedStamp(world, result.log);
+        QVERIFY2(log.contains(u"Couldn't put %1 back into mods: %2 is there, a jar of the same "
+                              u"mod. It stays in <removed>/<stamp>/%1"_s.arg(movedBack, players)),
+                 qPrintable(log.join(u'\n')));
+
+        // Nothing more moves while the set applies, and a jar of the mod stays once it stops.
+        const QMap<QString, QByteArray> settled = playerFiles(world);
+        QVERIFY(prepareGameMods(world.modsDir(), setOf({fabricApi}), world.setModsDir()).ok);
+        QVERIFY(playerFiles(world) == settled);
+        const ModPrepResult out = withdrawSetMods(world.modsDir(), u"1.21.4"_s);
+        QVERIFY2(out.ok, qPrintable(out.error));
+        QCOMPARE(ModWorld::listing(world.modsDir()), QStringList{players});
     }
 
     void givenBackBesideAnotherJarOfItsMod_data()
