@@ -486,8 +486,10 @@ ModPrepResult withdrawSetMods(const QString &modsFolder, const QString &gameVers
     // Those just taken aside wait for a game they fit.
     if (result.ok)
         giveBackAsides(listedBefore, record, pass, modsDir, gameVersion, nullptr, result);
-    // Once, as the set stops applying here, rather than at every launch after.
-    const bool setWasHere = !placed.isEmpty() || !listedBefore.isEmpty() || !leaving.isEmpty();
+    // Once, as the set stops applying here, rather than at every launch after. A record that
+    // can't be read is replaced, so it is told of once too.
+    const bool setWasHere =
+        !placed.isEmpty() || !listedBefore.isEmpty() || !leaving.isEmpty() || record.unreadable();
     if (result.ok && (setWasHere || !record.earlierSetCopiesTold()))
         tellOfUnlistedBackups(listedBefore + record.asides(), pass, setJars, setWasHere, record,
                               result);

@@ -1154,6 +1154,16 @@ private slots:
                              earlierRecordClaiming(u"sodium-0.6.13.jar"_s, sha256Of(sodiumJar())));
                })
             << u"1.21.4"_s << QStringList{u"sodium-0.6.13.jar"_s} << QStringList{unlisted};
+        // What it listed is lost with it: the player hears where the backups lie, once.
+        QTest::newRow("a record that can't be read")
+            << ArrangeWithdrawal([sodiumTakenAside](const ModWorld &world) {
+                   sodiumTakenAside(world);
+                   world.put(world.path(u"game"_s), u".halvoran-placed-mods.json"_s,
+                             "{\"placed\": [");
+               })
+            << u"1.21.4"_s
+            << QStringList{u"fabric-api-0.141.6+1.21.11.jar"_s, u"sodium-0.6.13.jar"_s}
+            << QStringList{unlisted};
         // A move across disks cut short leaves a part file beside its target: no jar to count.
         QTest::newRow("beside part files of moves cut short")
             << ArrangeWithdrawal([](const ModWorld &world) {
