@@ -331,9 +331,10 @@ QString countedJars(qsizetype count, const QString &folder, const QString &one, 
 // Backups that no "aside" lists stay where they are, so the player is told where they lie. Of
 // those holding the set's bytes, most are the set's own jars, but builds that took out the jars
 // the set had found in place took some of the player's own copies with them; there is no telling
-// which, so the player hears of those once (the record remembers it). This pass's backups are the
-// set's own jars and the jars it lists, and so are those of the managed folder, which the set
-// fills: the jars found in place were at the top of mods, and are at the top of a pass's folder.
+// which, so the player hears of those once (the record remembers it); and earlier builds took out
+// the player's copies in folders of mods, where the set places none, unlisted. This pass's
+// backups are the set's own jars and the jars it lists, and so are those of the managed folder,
+// which the set fills.
 // asides: those listed before the give-back, whose jars the log has named already.
 // setWasHere: the set applied here before, and is leaving now; the others are told of then.
 void tellOfUnlistedBackups(const QList<PlacedModsRecord::Aside> &asides, const ModPrepPass &pass,
@@ -361,7 +362,10 @@ void tellOfUnlistedBackups(const QList<PlacedModsRecord::Aside> &asides, const M
         if (!setJars.holds(file))
             ++others;
         else if (!file.filePath().startsWith(thisPass)
-                 && QDir(root).relativeFilePath(file.filePath()).count(u'/') == 1)
+                 && !QDir(root)
+                         .relativeFilePath(file.filePath())
+                         .section(u'/', 1)
+                         .startsWith(managedBackupsFolder + u'/'))
             ++setCopies;
     }
     const QString where = QDir::toNativeSeparators(root);

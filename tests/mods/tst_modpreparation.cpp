@@ -1682,6 +1682,14 @@ private slots:
             << QStringList{one};
         QTest::newRow("left by an earlier build that removed its record")
             << ArrangeWithdrawal(leftovers(1)) << QStringList{one};
+        // The set never places a jar below the top of mods: one from a folder there is the
+        // player's.
+        QTest::newRow("from a folder in mods, left by an earlier build")
+            << ArrangeWithdrawal([](const ModWorld &world) {
+                   world.put(world.removedDir(), u"20250101-000000/old/sodium-0.6.13.jar"_s,
+                             sodiumJar());
+               })
+            << QStringList{one};
         QTest::newRow("two of them")
             << ArrangeWithdrawal(leftovers(2))
             << QStringList{u"2 jars with files of the Halvoran Client mod set, taken out of mods "
