@@ -302,6 +302,6 @@ QString ModPrepPass::backupPathFor(const QString &key) const
     if (const auto inMods = relativeBelow(key, m_modsDir))
         return m_backupDir + u'/' + *inMods;
     if (const auto inManaged = relativeBelow(key, m_managedDir))
-        return m_backupDir + u"/.halvoran-managed/"_s + *inManaged;
+        return m_backupDir + u'/' + managedBackupsFolder + u'/' + *inManaged;
     return m_backupDir + u'/' + QFileInfo(key).fileName();
 }

@@ -18,6 +18,9 @@ struct ModPrepResult;
 // from modsDir, one "yyyyMMdd-HHmmss" sub-folder per pass.
 QString removedModsDir(const QString &modsDir);
 
+// The folder of a pass's backup folder that keeps the jars taken out of the managed folder.
+inline constexpr QLatin1StringView managedBackupsFolder(".halvoran-managed");
+
 // True when a and b name one file: the same path, or, where the file system ignores letter case,
 // names of one folder that differ only in case.
 bool isSameFile(const QString &a, const QString &b);

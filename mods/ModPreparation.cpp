@@ -30,19 +30,64 @@ bool holdsSetJarForModsFolder(const QString &jar, const QString &id, const ModsM
     });
 }
 
+// True when the set has a mod of the lower-case id, or one whose jar is the claimed name.
+bool setHasJar(const ModsManifest &set, const QString &id, const QString &name)
+{
+    QString file = name;
+    if (file.endsWith(disabledSuffix, Qt::CaseInsensitive))
+        file.chop(disabledSuffix.size());
+    return std::any_of(set.mods.cbegin(), set.mods.cend(), [&](const ModsManifest::Mod &mod) {
+        return (!id.isEmpty() && mod.id.compare(id, Qt::CaseInsensitive) == 0)
+               || mod.file.compare(file, Qt::CaseInsensitive) == 0;
+    });
+}
+
+// The mods a jar of the mods folder would load as when it is loaded at all (at the top, switched
+// on): its id and those it provides, lower-case. Empty for any other jar.
+QStringList loadedIds(const QString &file, const FabricModInfo &info)
+{
+    if (file.contains(u'/') || file.endsWith(disabledSuffix, Qt::CaseInsensitive)
+        || info.id.isEmpty())
+        return {};
+    QStringList ids{info.id.toLower()};
+    for (const QString &provided : info.provides)
+        ids.append(provided.toLower());
+    return ids;
+}
+
+// The jars the game would load from the mods folder, by each mod they load as.
+QHash<QString, QString> loadedJarsByMod(ModPrepPass &pass, const QString &modsDir)
+{
+    QHash<QString, QString> jars;
+    const QDir mods(modsDir);
+    const QStringList names = pass.files(modsDir);
+    for (const QString &name : names) {
+        if (!isModJarName(name))
+            continue;
+        const QStringList ids = loadedIds(name, pass.modInfo(mods.filePath(name)));
+        for (const QString &id : ids)
+            jars.insert(id, name);
+    }
+    return jars;
+}
+
 // Jars in the managed folder whose mod the set no longer manages go back to the player's mods
 // folder, under a numbered name when that one is taken by other bytes. One holding the set's jar
 // of a mod the set now places in mods is the copy the set made into its own folder: claimed, it
 // leaves with the set's jars rather than pass for one the placement found in place. Any other
 // may be the set's jar of a mod it dropped or the player's newer copy it took in: adopted, it
-// leaves a game it doesn't fit once the set stops applying, listed to come back.
-void moveBackUnmanaged(const QString &managedDir, const QDir &mods, const ModsManifest &set,
+// leaves a game it doesn't fit once the set stops applying, listed to come back. Where the set
+// has no jar of its mod, none clears the others: one coming back beside a jar of its mod that the
+// player put in since (two jars of one mod stop the game) goes aside, and the give-back after it
+// tells the player where. False after a failure.
+bool moveBackUnmanaged(const QString &managedDir, const QDir &mods, const ModsManifest &set,
                        const QString &setModsDir, ModPrepPass &pass, PlacedModsRecord &record,
                        ModPrepResult &result)
 {
     const QDir managed(managedDir);
     if (!managed.exists())
-        return;
+        return true;
+    QHash<QString, QString> loaded = loadedJarsByMod(pass, mods.path());
     const QStringList names = pass.files(managedDir);
     for (const QString &name : names) {
         if (!isModJarName(name))
@@ -61,11 +106,27 @@ void moveBackUnmanaged(const QString &managedDir, const QDir &mods, const ModsMa
         if (!pass.relocate(jar, target))
             continue;
         result.note(u"Moved %1 %2 back into mods/"_s.arg(info.id, info.version));
+        const QString movedBack = QFileInfo(target).fileName();
         if (holdsSetJarForModsFolder(target, info.id, set, setModsDir))
-            record.claim(QFileInfo(target).fileName());
+            record.claim(movedBack);
         else
-            record.adopt(QFileInfo(target).fileName());
+            record.adopt(movedBack);
+        const QStringList ids = loadedIds(movedBack, info);
+        const auto other = std::find_if(
+            ids.cbegin(), ids.cend(), [&loaded](const QString &id) { return loaded.contains(id); });
+        if (other == ids.cend() || setHasJar(set, info.id.toLower(), {})) {
+            for (const QString &id : ids)
+                loaded.insert(id, movedBack);
+            continue;
+        }
+        pass.takeOut(
+            {{target, info.id.toLower(),
+              u"extra %1 %2 (keeping %3)"_s.arg(info.id, info.version, loaded.value(*other))}},
+            result);
+        if (!result.ok)
+            return false;
     }
+    return true;
 }
 
 // A record that cannot be written at the end costs only the claims made since it was read (the
@@ -115,18 +176,6 @@ QStringList setJarsFoundByBytes(const PlacedModsRecord &record, const QString &m
             found.append(name);
     }
     return found;
-}
-
-// True when the set has a mod of the lower-case id, or one whose jar is the claimed name.
-bool setHasJar(const ModsManifest &set, const QString &id, const QString &name)
-{
-    QString file = name;
-    if (file.endsWith(disabledSuffix, Qt::CaseInsensitive))
-        file.chop(disabledSuffix.size());
-    return std::any_of(set.mods.cbegin(), set.mods.cend(), [&](const ModsManifest::Mod &mod) {
-        return (!id.isEmpty() && mod.id.compare(id, Qt::CaseInsensitive) == 0)
-               || mod.file.compare(file, Qt::CaseInsensitive) == 0;
-    });
 }
 
 // Adds the jar to leaving when its fabric.mod.json rejects gameVersion (empty: any game fits),
@@ -186,35 +235,6 @@ QString giveBackRefusal(const ModPrepPass &pass, const QString &modsDir,
         return u"%1 leads through a link, which Halvoran doesn't move anything through"_s.arg(
             QDir::toNativeSeparators(to));
     return {};
-}
-
-// The mods a jar of the mods folder would load as when it is loaded at all (at the top, switched
-// on): its id and those it provides, lower-case. Empty for any other jar.
-QStringList loadedIds(const QString &file, const FabricModInfo &info)
-{
-    if (file.contains(u'/') || file.endsWith(disabledSuffix, Qt::CaseInsensitive)
-        || info.id.isEmpty())
-        return {};
-    QStringList ids{info.id.toLower()};
-    for (const QString &provided : info.provides)
-        ids.append(provided.toLower());
-    return ids;
-}
-
-// The jars the game would load from the mods folder, by each mod they load as.
-QHash<QString, QString> loadedJarsByMod(ModPrepPass &pass, const QString &modsDir)
-{
-    QHash<QString, QString> jars;
-    const QDir mods(modsDir);
-    const QStringList names = pass.files(modsDir);
-    for (const QString &name : names) {
-        if (!isModJarName(name))
-            continue;
-        const QStringList ids = loadedIds(name, pass.modInfo(mods.filePath(name)));
-        for (const QString &id : ids)
-            jars.insert(id, name);
-    }
-    return jars;
 }
 
 // The player's jars of asides, which the set took aside, come back into the mods folder, each
@@ -311,9 +331,10 @@ QString countedJars(qsizetype count, const QString &folder, const QString &one, 
 // Backups that no "aside" lists stay where they are, so the player is told where they lie. Of
 // those holding the set's bytes, most are the set's own jars, but builds that took out the jars
 // the set had found in place took some of the player's own copies with them; there is no telling
-// which, so the player hears of those once (the record remembers it). This pass's backups are the
-// set's own jars and the jars it lists, and so are those of the managed folder, which the set
-// fills: the jars found in place were at the top of mods, and are at the top of a pass's folder.
+// which, so the player hears of those once (the record remembers it); and earlier builds took out
+// the player's copies in folders of mods, where the set places none, unlisted. This pass's
+// backups are the set's own jars and the jars it lists, and so are those of the managed folder,
+// which the set fills.
 // asides: those listed before the give-back, whose jars the log has named already.
 // setWasHere: the set applied here before, and is leaving now; the others are told of then.
 void tellOfUnlistedBackups(const QList<PlacedModsRecord::Aside> &asides, const ModPrepPass &pass,
@@ -341,7 +362,10 @@ void tellOfUnlistedBackups(const QList<PlacedModsRecord::Aside> &asides, const M
         if (!setJars.holds(file))
             ++others;
         else if (!file.filePath().startsWith(thisPass)
-                 && QDir(root).relativeFilePath(file.filePath()).count(u'/') == 1)
+                 && !QDir(root)
+                         .relativeFilePath(file.filePath())
+                         .section(u'/', 1)
+                         .startsWith(managedBackupsFolder + u'/'))
             ++setCopies;
     }
     const QString where = QDir::toNativeSeparators(root);
@@ -380,7 +404,8 @@ ModPrepResult bringInLine(const QString &modsDir, const ModsManifest &set,
         (mod.managed ? managedSet : modsFolderSet).mods.append(mod);
 
     ModPrepPass pass(modsDir, &record);
-    moveBackUnmanaged(managedDir, QDir(modsDir), set, setModsDir, pass, record, result);
+    if (!moveBackUnmanaged(managedDir, QDir(modsDir), set, setModsDir, pass, record, result))
+        return result;
     // Before the placement, which then judges the jars coming back as any other.
     if (!withdrawDroppedSetJars(record, pass, modsDir, set, result))
         return result;
@@ -465,8 +490,10 @@ ModPrepResult withdrawSetMods(const QString &modsFolder, const QString &gameVers
     // Those just taken aside wait for a game they fit.
     if (result.ok)
         giveBackAsides(listedBefore, record, pass, modsDir, gameVersion, nullptr, result);
-    // Once, as the set stops applying here, rather than at every launch after.
-    const bool setWasHere = !placed.isEmpty() || !listedBefore.isEmpty() || !leaving.isEmpty();
+    // Once, as the set stops applying here, rather than at every launch after. A record that
+    // can't be read is replaced, so it is told of once too.
+    const bool setWasHere =
+        !placed.isEmpty() || !listedBefore.isEmpty() || !leaving.isEmpty() || record.unreadable();
     if (result.ok && (setWasHere || !record.earlierSetCopiesTold()))
         tellOfUnlistedBackups(listedBefore + record.asides(), pass, setJars, setWasHere, record,
                               result);

@@ -66,11 +66,16 @@ PlacedModsRecord::PlacedModsRecord(const QString &modsDir)
 {
     const QString path = pathFor(modsDir);
     const QFileInfo file(path);
-    if (FileTree::isLink(file) || file.size() > recordMaxBytes)
+    if (FileTree::isLink(file))
         return;
-    const std::optional<QJsonObject> record = readJsonFile(path);
-    if (!record)
+    const std::optional<QJsonObject> record =
+        file.size() > recordMaxBytes ? std::nullopt : readJsonFile(path);
+    if (!record) {
+        // What it listed is lost; the next save puts a record that can be read in its place.
+        m_unreadable = FileTree::entryExists(path);
+        m_changed = m_unreadable;
         return;
+    }
     // An earlier build's claim may be a jar it found in place, the player's own download of the
     // set's file, and its empty mod a copy of a set jar it took aside by its bytes: neither can
     // be told from the set's own, so they are taken as the player's.

@@ -51,6 +51,10 @@ public:
 
     static QString pathFor(const QString &modsDir);
 
+    // A record was there but could not be read (malformed or oversized): the set applied here,
+    // and the jars it listed to come back are not known.
+    bool unreadable() const { return m_unreadable; }
+
     // The jar name in the mods folder holds a set jar's bytes, which the preparation copied in.
     void claim(const QString &name);
     // The same for a jar the preparation found in place, unless it is claimed already.
@@ -119,5 +123,6 @@ private:
     QMap<QString, Claim> m_claims; // by jar name
     QList<Aside> m_asides;
     bool m_setCopiesTold = false;
+    bool m_unreadable = false;
     bool m_changed = false;
 };

@@ -512,8 +512,9 @@ private slots:
         QTest::newRow("no-longer-managed jars moved back") << Scenario{
             [](const ModWorld &world) {
                 world.put(world.managedDir(), u"oldlib-1.0.jar"_s, jar(u"oldlib"_s, u"1.0"_s));
-                world.put(world.modsDir(), u"oldlib-1.0.jar"_s, jar(u"oldlib"_s, u"1.0"_s, 1));
-                world.put(world.modsDir(), u"2-oldlib-1.0.jar"_s, jar(u"oldlib"_s, u"1.0"_s, 2));
+                // Jars of other mods in the names it would come back under.
+                world.put(world.modsDir(), u"oldlib-1.0.jar"_s, jar(u"newlib"_s, u"1.0"_s, 1));
+                world.put(world.modsDir(), u"2-oldlib-1.0.jar"_s, jar(u"newlib2"_s, u"1.0"_s, 2));
                 world.put(world.managedDir(), u"twin.jar"_s, jar(u"twin"_s, u"1.0"_s));
                 world.put(world.modsDir(), u"twin.jar"_s, jar(u"twin"_s, u"1.0"_s));
                 world.put(world.managedDir(), u"noid.jar"_s, "no metadata");
@@ -1153,6 +1154,16 @@ private slots:
                              earlierRecordClaiming(u"sodium-0.6.13.jar"_s, sha256Of(sodiumJar())));
                })
             << u"1.21.4"_s << QStringList{u"sodium-0.6.13.jar"_s} << QStringList{unlisted};
+        // What it listed is lost with it: the player hears where the backups lie, once.
+        QTest::newRow("a record that can't be read")
+            << ArrangeWithdrawal([sodiumTakenAside](const ModWorld &world) {
+                   sodiumTakenAside(world);
+                   world.put(world.path(u"game"_s), u".halvoran-placed-mods.json"_s,
+                             "{\"placed\": [");
+               })
+            << u"1.21.4"_s
+            << QStringList{u"fabric-api-0.141.6+1.21.11.jar"_s, u"sodium-0.6.13.jar"_s}
+            << QStringList{unlisted};
         // A move across disks cut short leaves a part file beside its target: no jar to count.
         QTest::newRow("beside part files of moves cut short")
             << ArrangeWithdrawal([](const ModWorld &world) {
@@ -1458,6 +1469,55 @@ private slots:
         QCOMPARE(ModWorld::listing(world.modsDir()), QStringList{lithium});
     }
 
+    void movedBackBesideAnotherJarOfItsMod_data()
+    {
+        QTest::addColumn<QString>("players"); // the name of the player's lithium in mods/
+        QTest::newRow("under another name") << u"lithium-0.17.jar"_s;
+        QTest::newRow("under the managed jar's name") << lithium;
+    }
+
+    // Catches a jar of a mod the set no longer manages coming back into mods/ beside the jar of
+    // that mod the player put there since: two jars of one mod, and the game doesn't start. The
+    // player's stays; the one from the managed folder goes aside, and the player is told where.
+    void movedBackBesideAnotherJarOfItsMod()
+    {
+        QFETCH(QString, players);
+        ModWorld world;
+        ModsManifest::Mod managedLithium =
+            lithiumMod(world, u"0.18.1+mc1.21.11"_s, u">=1.21.4"_s, true);
+        managedLithium.managed = true;
+        const ModsManifest::Mod fabricApi = fabricApiMod(world);
+        QVERIFY(
+            prepareGameMods(world.modsDir(), setOf({managedLithium, fabricApi}), world.setModsDir())
+                .ok);
+        QCOMPARE(ModWorld::listing(world.managedDir()), QStringList{lithium});
+        const QByteArray playersBytes = lithiumJar(u"0.17.0+mc1.21.4"_s);
+        world.put(world.modsDir(), players, playersBytes);
+
+        const ModPrepResult result =
+            prepareGameMods(world.modsDir(), setOf({fabricApi}), world.setModsDir());
+        QVERIFY2(result.ok, qPrintable(result.error));
+        QCOMPARE(ModWorld::listing(world.modsDir()),
+                 (QStringList{u"fabric-api-0.141.6+1.21.11.jar"_s, players}));
+        QFile kept(world.modsDir() + u'/' + players);
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), playersBytes);
+        const QString movedBack = players == lithium ? u"2-"_s + lithium : lithium;
+        QCOMPARE(world.backupListing(), QStringList{u"<stamp>/"_s + movedBack});
+        const QStringList log = withFixedStamp(world, result.log);
+        QVERIFY2(log.contains(u"Couldn't put %1 back into mods: %2 is there, a jar of the same "
+                              u"mod. It stays in <removed>/<stamp>/%1"_s.arg(movedBack, players)),
+                 qPrintable(log.join(u'\n')));
+
+        // Nothing more moves while the set applies, and a jar of the mod stays once it stops.
+        const QMap<QString, QByteArray> settled = playerFiles(world);
+        QVERIFY(prepareGameMods(world.modsDir(), setOf({fabricApi}), world.setModsDir()).ok);
+        QVERIFY(playerFiles(world) == settled);
+        const ModPrepResult out = withdrawSetMods(world.modsDir(), u"1.21.4"_s);
+        QVERIFY2(out.ok, qPrintable(out.error));
+        QCOMPARE(ModWorld::listing(world.modsDir()), QStringList{players});
+    }
+
     void givenBackBesideAnotherJarOfItsMod_data()
     {
         QTest::addColumn<bool>("setStopsApplying"); // else the set drops the mod
@@ -1622,6 +1682,14 @@ private slots:
             << QStringList{one};
         QTest::newRow("left by an earlier build that removed its record")
             << ArrangeWithdrawal(leftovers(1)) << QStringList{one};
+        // The set never places a jar below the top of mods: one from a folder there is the
+        // player's.
+        QTest::newRow("from a folder in mods, left by an earlier build")
+            << ArrangeWithdrawal([](const ModWorld &world) {
+                   world.put(world.removedDir(), u"20250101-000000/old/sodium-0.6.13.jar"_s,
+                             sodiumJar());
+               })
+            << QStringList{one};
         QTest::newRow("two of them")
             << ArrangeWithdrawal(leftovers(2))
             << QStringList{u"2 jars with files of the Halvoran Client mod set, taken out of mods "
