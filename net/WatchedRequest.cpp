@@ -146,12 +146,18 @@ void WatchedRequest::checkSilence()
     m_reply->abort();
 }
 
-// Only an answer's own body counts: the network layer passes over a redirect's.
+// Only an answer's own body counts: the network layer passes over a redirect's. After a
+// redirect it may keep the redirect's length beside the answer's own ("131074, 65536"): the
+// answer's is the last.
 void WatchedRequest::checkAnnouncedLength()
 {
     const int status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    const QVariant length = m_reply->header(QNetworkRequest::ContentLengthHeader);
-    if ((status < 300 || status > 399) && length.isValid() && length.toLongLong() > m_maxBytes)
+    if (status >= 300 && status <= 399)
+        return;
+    const QByteArray lengths = m_reply->rawHeader("Content-Length");
+    bool known = false;
+    const qint64 length = lengths.mid(lengths.lastIndexOf(',') + 1).trimmed().toLongLong(&known);
+    if (known && length > m_maxBytes)
         cutTooLarge();
 }
 

@@ -121,12 +121,14 @@ private Q_SLOTS:
             // The rate floor's watches count every transfer's data and time into the meter.
             const RunningTransfers running(1 + others);
             qint64 received = 0;
+            // The last piece comes right before the failure: a loaded machine's late wake-up
+            // can't pass for a silence.
             do {
+                piece.start();
+                QVERIFY(waitUntil(piece, 10));
                 received += pieceBytes;
                 LinkMeter::count(pieceBytes + othersBytes);
                 delivery.noteData(flow, received);
-                piece.start();
-                QVERIFY(waitUntil(piece, 10));
             } while (passed.elapsed() < flowMs);
         }
         // Failing now, it delivered until it failed; after a silence, no longer.
