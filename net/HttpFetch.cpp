@@ -11,6 +11,7 @@
 #include <QNetworkRequest>
 #include <QTimer>
 
+#include <algorithm>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -98,6 +99,44 @@ void watchSilence(const std::shared_ptr<Fetch> &fetch, QNetworkReply *reply)
     silence->start();
 }
 
+// Ends the attempt once its host has gone the give-up time without delivering and nothing came
+// for a quiet spell: an answer that never begins (redirects, each inside the silence limit)
+// would otherwise run on for as many hops as the network layer follows. Sets ended when it did.
+void endWhenHostIsDown(const std::shared_ptr<Fetch> &fetch, QNetworkReply *reply,
+                       const std::shared_ptr<HostDelivery::Flow> &flow,
+                       const std::shared_ptr<bool> &ended)
+{
+    auto *check = new QTimer(reply);
+    check->setSingleShot(true);
+    const auto checkLater = [fetch, check] {
+        const qint64 untilDown = fetch->delivery.msUntilDown(fetch->url.host());
+        check->start(int(std::max<qint64>(untilDown, fetch->timings.silenceNoticeMs)));
+    };
+    QObject::connect(check, &QTimer::timeout, reply, [fetch, reply, flow, ended, checkLater] {
+        if (!reply->isRunning())
+            return;
+        if (!fetch->delivery.isDown(fetch->url.host())
+            || fetch->delivery.quietFor(*flow) < fetch->timings.silenceNoticeMs) {
+            checkLater();
+            return;
+        }
+        *ended = true;
+        reply->abort();
+    });
+    check->start(int(fetch->delivery.msUntilDown(fetch->url.host())));
+}
+
+// How reply ended: one this fetch ended for its host being down didn't answer in time.
+RequestOutcome attemptOutcome(const QNetworkReply *reply, bool endedAsDown)
+{
+    RequestOutcome outcome = WatchedRequest::outcome(reply);
+    if (endedAsDown && outcome.kind == RequestOutcome::Kind::CutOff) {
+        outcome.kind = RequestOutcome::Kind::NoAnswerInTime;
+        outcome.reason = u"timed out"_s;
+    }
+    return outcome;
+}
+
 void attempt(const std::shared_ptr<Fetch> &fetch)
 {
     const int attemptNumber = fetch->schedule.attempt();
@@ -121,9 +160,11 @@ void attempt(const std::shared_ptr<Fetch> &fetch)
                          if (received > 0)
                              fetch->delivery.noteData(*flow, received);
                      });
-    QObject::connect(reply, &QNetworkReply::finished, reply, [fetch, reply] {
+    auto endedAsDown = std::make_shared<bool>(false);
+    endWhenHostIsDown(fetch, reply, flow, endedAsDown);
+    QObject::connect(reply, &QNetworkReply::finished, reply, [fetch, reply, endedAsDown] {
         reply->deleteLater();
-        const RequestOutcome outcome = WatchedRequest::outcome(reply);
+        const RequestOutcome outcome = attemptOutcome(reply, *endedAsDown);
         if (outcome.succeeded()) {
             fetch->schedule.succeeded();
             fetch->callback(outcome, reply->readAll());
