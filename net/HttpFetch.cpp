@@ -11,7 +11,6 @@
 #include <QNetworkRequest>
 #include <QTimer>
 
-#include <algorithm>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -99,25 +98,22 @@ void watchSilence(const std::shared_ptr<Fetch> &fetch, QNetworkReply *reply)
     silence->start();
 }
 
-// Ends the attempt once its host has gone the give-up time without delivering and nothing came
-// for a quiet spell: an answer that never begins (redirects, each inside the silence limit)
-// would otherwise run on for as many hops as the network layer follows. Sets ended when it did.
+// Ends an attempt that has received nothing of its answer once its host has gone the give-up
+// time without delivering: redirects, each inside the silence limit, would otherwise hold it for
+// as many hops as the network layer follows. A body once begun is bounded by the rate floor, the
+// silence limit and its size limit. Sets ended when it did.
 void endWhenHostIsDown(const std::shared_ptr<Fetch> &fetch, QNetworkReply *reply,
-                       const std::shared_ptr<HostDelivery::Flow> &flow,
+                       const std::shared_ptr<const HostDelivery::Flow> &flow,
                        const std::shared_ptr<bool> &ended)
 {
     auto *check = new QTimer(reply);
     check->setSingleShot(true);
-    const auto checkLater = [fetch, check] {
-        const qint64 untilDown = fetch->delivery.msUntilDown(fetch->url.host());
-        check->start(int(std::max<qint64>(untilDown, fetch->timings.silenceNoticeMs)));
-    };
-    QObject::connect(check, &QTimer::timeout, reply, [fetch, reply, flow, ended, checkLater] {
-        if (!reply->isRunning())
+    QObject::connect(check, &QTimer::timeout, reply, [fetch, reply, flow, ended, check] {
+        if (!reply->isRunning() || flow->lastDataAt >= 0)
             return;
-        if (!fetch->delivery.isDown(fetch->url.host())
-            || fetch->delivery.quietFor(*flow) < fetch->timings.silenceNoticeMs) {
-            checkLater();
+        if (const qint64 untilDown = fetch->delivery.msUntilDown(fetch->url.host());
+            untilDown > 0) {
+            check->start(int(untilDown));
             return;
         }
         *ended = true;

@@ -276,13 +276,24 @@ private Q_SLOTS:
     }
 
     // Catches a host that answers only with redirects, each just inside the silence limit,
-    // holding an attempt well past the give-up time though it delivers nothing.
+    // holding an attempt well past the give-up time though it delivers nothing (a redirect's own
+    // page is no delivery).
+    void slowRedirectsEndByTheGiveUpTime_data()
+    {
+        QTest::addColumn<QByteArray>("page"); // each redirect's own body
+        QTest::newRow("bare") << QByteArray();
+        QTest::newRow("with a page") << QByteArray(200, 'r');
+    }
     void slowRedirectsEndByTheGiveUpTime()
     {
+        QFETCH(QByteArray, page);
+        const ShortRateFloorWindow window(1000);
         setFetchTimings({.transferTimeoutMs = 1000, .silenceNoticeMs = 300, .giveUpAfterMs = 1500});
-        m_server->handle(u"/hop/"_s, [](const FakeRequest &request) {
+        m_server->handle(u"/hop/"_s, [page](const FakeRequest &request) {
             const int hop = request.path.section(u'/', -1).toInt();
-            return FakeReply::redirect(u"/hop/%1"_s.arg(hop + 1)).withDelay(700);
+            return FakeReply::withStatus(302, page)
+                .withHeader("Location", u"/hop/%1"_s.arg(hop + 1).toUtf8())
+                .withDelay(700);
         });
         QNetworkAccessManager manager;
         QElapsedTimer clock;
