@@ -11,6 +11,7 @@
 #include <QNetworkRequest>
 #include <QTimer>
 
+#include <algorithm>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -119,7 +120,9 @@ void endWhenHostIsDown(const std::shared_ptr<Fetch> &fetch, QNetworkReply *reply
         *ended = true;
         reply->abort();
     });
-    check->start(int(fetch->delivery.msUntilDown(fetch->url.host())));
+    // An attempt started when the host was nearly down gets the silence limit, as any attempt.
+    check->start(int(std::max<qint64>(fetch->delivery.msUntilDown(fetch->url.host()),
+                                      fetch->timings.transferTimeoutMs)));
 }
 
 // How reply ended: one this fetch ended for its host being down didn't answer in time.
