@@ -11,6 +11,7 @@
 #include <QNetworkRequest>
 #include <QTimer>
 
+#include <algorithm>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -98,6 +99,43 @@ void watchSilence(const std::shared_ptr<Fetch> &fetch, QNetworkReply *reply)
     silence->start();
 }
 
+// Ends an attempt that has received nothing of its answer once its host has gone the give-up
+// time without delivering: redirects, each inside the silence limit, would otherwise hold it for
+// as many hops as the network layer follows. A body once begun is bounded by the rate floor, the
+// silence limit and its size limit. Sets ended when it did.
+void endWhenHostIsDown(const std::shared_ptr<Fetch> &fetch, QNetworkReply *reply,
+                       const std::shared_ptr<const HostDelivery::Flow> &flow,
+                       const std::shared_ptr<bool> &ended)
+{
+    auto *check = new QTimer(reply);
+    check->setSingleShot(true);
+    QObject::connect(check, &QTimer::timeout, reply, [fetch, reply, flow, ended, check] {
+        if (!reply->isRunning() || flow->lastDataAt >= 0)
+            return;
+        if (const qint64 untilDown = fetch->delivery.msUntilDown(fetch->url.host());
+            untilDown > 0) {
+            check->start(int(untilDown));
+            return;
+        }
+        *ended = true;
+        reply->abort();
+    });
+    // An attempt started when the host was nearly down gets the silence limit, as any attempt.
+    check->start(int(std::max<qint64>(fetch->delivery.msUntilDown(fetch->url.host()),
+                                      fetch->timings.transferTimeoutMs)));
+}
+
+// How reply ended: one this fetch ended for its host being down didn't answer in time.
+RequestOutcome attemptOutcome(const QNetworkReply *reply, bool endedAsDown)
+{
+    RequestOutcome outcome = WatchedRequest::outcome(reply);
+    if (endedAsDown && outcome.kind == RequestOutcome::Kind::CutOff) {
+        outcome.kind = RequestOutcome::Kind::NoAnswerInTime;
+        outcome.reason = u"timed out"_s;
+    }
+    return outcome;
+}
+
 void attempt(const std::shared_ptr<Fetch> &fetch)
 {
     const int attemptNumber = fetch->schedule.attempt();
@@ -121,9 +159,11 @@ void attempt(const std::shared_ptr<Fetch> &fetch)
                          if (received > 0)
                              fetch->delivery.noteData(*flow, received);
                      });
-    QObject::connect(reply, &QNetworkReply::finished, reply, [fetch, reply] {
+    auto endedAsDown = std::make_shared<bool>(false);
+    endWhenHostIsDown(fetch, reply, flow, endedAsDown);
+    QObject::connect(reply, &QNetworkReply::finished, reply, [fetch, reply, endedAsDown] {
         reply->deleteLater();
-        const RequestOutcome outcome = WatchedRequest::outcome(reply);
+        const RequestOutcome outcome = attemptOutcome(reply, *endedAsDown);
         if (outcome.succeeded()) {
             fetch->schedule.succeeded();
             fetch->callback(outcome, reply->readAll());

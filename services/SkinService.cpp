@@ -147,39 +147,43 @@ void SkinService::fromSessionServer(const QString &uuid, SkinCallback done)
     }
     const QUrl profile(BuiltinSettings::address(BuiltinSettings::Role::SessionServer)
                        + u"profile/"_s + compact);
-    fetchWithRetry(m_manager, profile,
-                   [this, uuid, done = std::move(done), alive = QPointer<SkinService>(this)](
-                       const RequestOutcome &outcome, const QByteArray &body) {
-                       if (!alive)
-                           return; // the callback goes with its service
-                       if (!outcome.succeeded()) {
-                           fail(done);
-                           return;
-                       }
-                       const QJsonArray properties =
-                           QJsonDocument::fromJson(body).object().value("properties"_L1).toArray();
-                       for (const QJsonValue &property : properties) {
-                           if (property.toObject().value("name"_L1).toString() != "textures"_L1)
-                               continue;
-                           const QByteArray decoded = QByteArray::fromBase64(
-                               property.toObject().value("value"_L1).toString().toLatin1());
-                           const QJsonObject skin = QJsonDocument::fromJson(decoded)
-                                                        .object()
-                                                        .value("textures"_L1)
-                                                        .toObject()
-                                                        .value("SKIN"_L1)
-                                                        .toObject();
-                           const QString url = skin.value("url"_L1).toString();
-                           if (url.isEmpty())
-                               break;
-                           const bool slim =
-                               skin.value("metadata"_L1).toObject().value("model"_L1).toString()
-                               == "slim"_L1;
-                           download(uuid, url, slim, done);
-                           return;
-                       }
-                       fail(done);
-                   });
+    // A profile with its name and textures: a few KiB.
+    FetchOptions options;
+    options.maxBytes = WatchedRequest::smallAnswerCap;
+    fetchAttempt(
+        m_manager, profile,
+        [this, uuid, done = std::move(done), alive = QPointer<SkinService>(this)](
+            const RequestOutcome &outcome, const QByteArray &body) {
+            if (!alive)
+                return; // the callback goes with its service
+            if (!outcome.succeeded()) {
+                fail(done);
+                return;
+            }
+            const QJsonArray properties =
+                QJsonDocument::fromJson(body).object().value("properties"_L1).toArray();
+            for (const QJsonValue &property : properties) {
+                if (property.toObject().value("name"_L1).toString() != "textures"_L1)
+                    continue;
+                const QByteArray decoded = QByteArray::fromBase64(
+                    property.toObject().value("value"_L1).toString().toLatin1());
+                const QJsonObject skin = QJsonDocument::fromJson(decoded)
+                                             .object()
+                                             .value("textures"_L1)
+                                             .toObject()
+                                             .value("SKIN"_L1)
+                                             .toObject();
+                const QString url = skin.value("url"_L1).toString();
+                if (url.isEmpty())
+                    break;
+                const bool slim =
+                    skin.value("metadata"_L1).toObject().value("model"_L1).toString() == "slim"_L1;
+                download(uuid, url, slim, done);
+                return;
+            }
+            fail(done);
+        },
+        currentRetryNoticeHook(), 1, options);
 }
 
 void SkinService::download(const QString &uuid, const QString &url, bool slim, SkinCallback done)
@@ -189,29 +193,29 @@ void SkinService::download(const QString &uuid, const QString &url, bool slim, S
         fail(done);
         return;
     }
-    boundedGet(
-        m_manager, address, skinLimits, this,
-        [this, uuid, slim, done = std::move(done)](bool ok, const QByteArray &body,
-                                                    const QString &) {
-            if (!ok || !isPng(body)) {
-                fail(done);
-                return;
-            }
-            decodePictureInBackground(
-                body, skinPictureLimits, this,
-                [uuid, slim, body, done](const QImage &skin) {
-                    if (!isUsableSkin(skin)) {
-                        fail(done);
-                        return;
-                    }
-                    // Only a real uuid names a file; the skin is still shown without one.
-                    if (const QString compact = compactPlayerUuid(uuid); !compact.isEmpty()) {
-                        const QString base = skinsDir() + u'/' + compact;
-                        if (Platform::writeFileAtomically(base + u".png"_s, body))
-                            writeJsonFile(base + u".json"_s, QJsonObject{{"slim"_L1, slim}});
-                    }
-                    done(true, skin, slim);
-                },
-                "PNG");
-        });
+    boundedGet(m_manager, address, skinLimits, this,
+               [this, uuid, slim, done = std::move(done)](bool ok, const QByteArray &body,
+                                                          const QString &) {
+                   if (!ok || !isPng(body)) {
+                       fail(done);
+                       return;
+                   }
+                   decodePictureInBackground(
+                       body, skinPictureLimits, this,
+                       [uuid, slim, body, done](const QImage &skin) {
+                           if (!isUsableSkin(skin)) {
+                               fail(done);
+                               return;
+                           }
+                           // Only a real uuid names a file; the skin is still shown without one.
+                           if (const QString compact = compactPlayerUuid(uuid);
+                               !compact.isEmpty()) {
+                               const QString base = skinsDir() + u'/' + compact;
+                               if (Platform::writeFileAtomically(base + u".png"_s, body))
+                                   writeJsonFile(base + u".json"_s, QJsonObject{{"slim"_L1, slim}});
+                           }
+                           done(true, skin, slim);
+                       },
+                       "PNG");
+               });
 }

@@ -275,6 +275,37 @@ private Q_SLOTS:
         QCOMPARE(m_notices.last(), u"versions.json succeeded after 2 attempts"_s);
     }
 
+    // Catches a host that answers only with redirects, each just inside the silence limit,
+    // holding an attempt well past the give-up time though it delivers nothing (a redirect's own
+    // page is no delivery).
+    void slowRedirectsEndByTheGiveUpTime_data()
+    {
+        QTest::addColumn<QByteArray>("page"); // each redirect's own body
+        QTest::newRow("bare") << QByteArray();
+        QTest::newRow("with a page") << QByteArray(200, 'r');
+    }
+    void slowRedirectsEndByTheGiveUpTime()
+    {
+        QFETCH(QByteArray, page);
+        const ShortRateFloorWindow window(1000);
+        setFetchTimings({.transferTimeoutMs = 1000, .silenceNoticeMs = 300, .giveUpAfterMs = 1500});
+        m_server->handle(u"/hop/"_s, [page](const FakeRequest &request) {
+            const int hop = request.path.section(u'/', -1).toInt();
+            return FakeReply::withStatus(302, page)
+                .withHeader("Location", u"/hop/%1"_s.arg(hop + 1).toUtf8())
+                .withDelay(700);
+        });
+        QNetworkAccessManager manager;
+        QElapsedTimer clock;
+        clock.start();
+        const auto result = startFetch(&manager, m_server->url(u"/hop/0"_s));
+        QTRY_COMPARE_WITH_TIMEOUT(result->calls, 1, 60000);
+        QVERIFY(!result->ok);
+        QCOMPARE(result->error, u"127.0.0.1 didn't answer in time"_s);
+        // 1.5 s, and a hop and a quiet spell more at most: far short of fifty hops.
+        QVERIFY2(clock.elapsed() < 10000, qPrintable(QString::number(clock.elapsed())));
+    }
+
     // Catches a document held whole however long it grows: past the caller's limit the fetch
     // fails at once, naming the host, and is not asked for again.
     void answerPastTheLimitFailsForGood_data()

@@ -10,11 +10,11 @@
 #include "services/SkinService.h"
 
 #include <QDir>
-#include <QRandomGenerator>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
+#include <QRandomGenerator>
 #include <QTest>
 
 #include <memory>
@@ -105,8 +105,8 @@ private Q_SLOTS:
             << skins(R"({"state":"ACTIVE","url":"%jpeg","variant":"CLASSIC"})") << u"none"_s
             << false << QString() << false;
         QTest::newRow("valid skin of several megabytes refused")
-            << skins(R"({"state":"ACTIVE","url":"%big","variant":"CLASSIC"})") << u"none"_s
-            << false << QString() << false;
+            << skins(R"({"state":"ACTIVE","url":"%big","variant":"CLASSIC"})") << u"none"_s << false
+            << QString() << false;
     }
 
     void lookup()
@@ -168,6 +168,28 @@ private Q_SLOTS:
         QVERIFY(SkinService::cached(dashed, nullptr, nullptr));
         QCOMPARE(image.size(), QSize(64, 64));
         QVERIFY(slim);
+    }
+
+    // Catches the session server's profile, a few KiB, held to the limit of a large document:
+    // one arriving just above the rate floor would hold the lookup for hours. Past a small
+    // answer's size it is refused, however valid.
+    void oversizedSessionProfileIsRefused()
+    {
+        const FakeSessionServer::Player player{
+            uuid, u"Steve"_s, m_skins->add(u"a"_s, FakeSkins::png({64, 64})).toString(), QString()};
+        const QJsonObject profile{
+            {"id"_L1, uuid},
+            {"name"_L1, player.name},
+            {"properties"_L1,
+             QJsonArray{
+                 QJsonObject{{"name"_L1, u"padding"_s}, {"value"_L1, QString(100 * 1024, u'p')}},
+                 QJsonObject{{"name"_L1, u"textures"_s},
+                             {"value"_L1,
+                              QString::fromLatin1(FakeSessionServer::texturesValue(player))}}}}};
+        m_server->serve(u"/session/minecraft/profile/"_s + uuid,
+                        FakeReply::ok(QJsonDocument(profile).toJson(), "application/json"));
+        QCOMPARE(lookupSkin(uuid, QString()).ok, false);
+        QCOMPARE(QDir(SkinService::skinsDir()).entryList(QDir::Files), QStringList());
     }
 
     void cached_data()
