@@ -31,7 +31,9 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QHelpEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -575,15 +577,7 @@ private Q_SLOTS:
         m_window->resize(1180, 740); // where the words were cut at the file name
         m_window->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
-        m_window->reloadContentTab();
-        const auto *tab = m_window->instancePage()->findChild<ContentTab *>();
-        QVERIFY(tab);
-        const auto removes = tab->findChildren<QPushButton *>();
-        const auto remove = std::ranges::find_if(removes, [](const QPushButton *button) {
-            return button->toolTip() == "Remove (moved to .halvoran-trash)"_L1;
-        });
-        QVERIFY(remove != removes.end());
-        (*remove)->click();
+        QVERIFY(pressRemoveOfTheOnlyRow());
         QVERIFY(m_window->content().trash.isMoving(jar));
 
         QVERIFY(!m_window->close());
@@ -612,6 +606,55 @@ private Q_SLOTS:
         QDirIterator trashed(trashFolder(gameDir), QDir::Files | QDir::Hidden,
                              QDirIterator::Subdirectories);
         QVERIFY(!trashed.hasNext());
+    }
+
+    // Catches a close that waits for a move into the trash which then fails: the window went the
+    // moment it ended, after "Closing once big.jar is in the trash…", so the words saying the
+    // file was not removed were never seen. They show a moment before the window goes.
+    void failedTrashMoveIsToldBeforeTheClose()
+    {
+        TrashMoves &trash = m_window->content().trash;
+        auto released = std::make_shared<std::atomic_bool>(false);
+        const auto release = qScopeGuard([&] {
+            released->store(true);
+            if (!QTest::qWaitFor([&trash] { return trash.isEmpty(); }, 30000))
+                qWarning("a move into the trash outlived the test");
+        });
+        trash.setWorkForTesting(
+            [released](const QString &, const QString &, const Platform::StopAsked &) {
+                QDeadlineTimer deadline(30000);
+                while (!released->load() && !deadline.hasExpired())
+                    QThread::msleep(2);
+                return TrashMoves::Outcome{
+                    .moved = false, .stopped = false, .reason = u"the disk is read-only"_s};
+            },
+            false);
+        m_window->selectInstance(m_fabricId, false);
+        const QString gameDir = contentGameFolder(m_window->selectedInstance());
+        const QString jar = InstanceFixtures::writeFile(gameDir + u"/mods/big.jar"_s, "big");
+        m_window->showPage(PageKey::instance);
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        QVERIFY(pressRemoveOfTheOnlyRow());
+        QVERIFY(trash.isMoving(jar));
+        QVERIFY(!m_window->close());
+
+        QElapsedTimer sinceEnd;
+        const QMetaObject::Connection watch =
+            connect(&trash, &TrashMoves::changed, m_window.get(), [&trash, &sinceEnd] {
+                if (trash.isEmpty())
+                    sinceEnd.start();
+            });
+        const auto unwatch = qScopeGuard([&watch] { disconnect(watch); });
+        released->store(true);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_window->isVisible(), 20000);
+        QVERIFY(sinceEnd.isValid());
+        // The words get a moment of their own, however quick the machine.
+        QVERIFY2(sinceEnd.elapsed() >= 1000,
+                 qPrintable(u"closed %1 ms after the move ended"_s.arg(sinceEnd.elapsed())));
+        QCOMPARE(m_window->status().toast()->text(),
+                 u"Couldn't remove big.jar: the disk is read-only"_s);
+        QVERIFY(QFileInfo::exists(jar));
     }
 
     // Catches a Copy now while a file of the old instance moves into its trash: the copy would
@@ -743,6 +786,23 @@ private:
         m_window->showPage(PageKey::instance);
         m_window->content().trash.enter(jar, gameDir);
         return jar;
+    }
+
+    // Reloads the content tab of the instance page shown and presses the Remove of its row.
+    bool pressRemoveOfTheOnlyRow()
+    {
+        m_window->reloadContentTab();
+        const auto *tab = m_window->instancePage()->findChild<ContentTab *>();
+        if (!tab)
+            return false;
+        const auto removes = tab->findChildren<QPushButton *>();
+        const auto remove = std::ranges::find_if(removes, [](const QPushButton *button) {
+            return button->toolTip() == "Remove (moved to .halvoran-trash)"_L1;
+        });
+        if (remove == removes.end())
+            return false;
+        (*remove)->click();
+        return true;
     }
 
     std::unique_ptr<WindowFixture> m_fixture;
