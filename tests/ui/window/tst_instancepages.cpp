@@ -657,6 +657,72 @@ private Q_SLOTS:
         QVERIFY(QFileInfo::exists(jar));
     }
 
+    // Catches a removal whose end is told to a window that has moved on, or gone: the services
+    // outlive the content tab, so the end must neither reach a tab or window no longer there nor
+    // be lost when they are. The move ends before anything after the press, or after the change.
+    void trashMoveEndsAfterTheViewChanged_data()
+    {
+        QTest::addColumn<QString>("then");
+        QTest::addColumn<bool>("finishFirst");
+        for (const bool first : {true, false}) {
+            const QByteArray ends = first ? ", the move ended first" : ", the move ends last";
+            for (const char *then : {"another instance", "the home page", "window gone"})
+                QTest::newRow(QByteArray(then + ends).constData()) << QString::fromLatin1(then)
+                                                                   << first;
+        }
+    }
+
+    void trashMoveEndsAfterTheViewChanged()
+    {
+        QFETCH(QString, then);
+        QFETCH(bool, finishFirst);
+        auto released = std::make_shared<std::atomic_bool>(finishFirst);
+        auto ended = std::make_shared<std::atomic_bool>(false);
+        const auto release = qScopeGuard([&] {
+            released->store(true);
+            if (!QTest::qWaitFor([&ended] { return ended->load(); }, 30000))
+                qWarning("a move into the trash outlived the test");
+        });
+        m_window->content().trash.setWorkForTesting(
+            [released, ended](const QString &path, const QString &gameDir,
+                              const Platform::StopAsked &stopAsked) {
+                QDeadlineTimer deadline(30000);
+                while (!released->load() && !deadline.hasExpired())
+                    QThread::msleep(2);
+                TrashMoves::Outcome outcome;
+                outcome.moved =
+                    ContentTrash(gameDir).moveIn(path, nullptr, &outcome.reason, stopAsked);
+                ended->store(true);
+                return outcome;
+            },
+            finishFirst);
+        m_window->selectInstance(m_fabricId, false);
+        const QString gameDir = contentGameFolder(m_window->selectedInstance());
+        const QString jar = InstanceFixtures::writeFile(gameDir + u"/mods/big.jar"_s, "big");
+        m_window->showPage(PageKey::instance);
+        QVERIFY(pressRemoveOfTheOnlyRow());
+
+        if (then == "window gone"_L1) {
+            m_window.reset();
+            released->store(true);
+            QTRY_VERIFY(ended->load());
+            QCoreApplication::processEvents();
+        } else {
+            if (then == "another instance"_L1)
+                m_window->selectInstance(u"vanilla"_s, false);
+            else
+                m_window->showPage(PageKey::home);
+            released->store(true);
+            QTRY_COMPARE(m_window->status().toast()->text(),
+                         u"Removed big (kept in .halvoran-trash)"_s);
+            QVERIFY(m_window->content().trash.isEmpty());
+        }
+        QVERIFY(!QFileInfo::exists(jar));
+        QDirIterator trashed(trashFolder(gameDir), {u"big.jar"_s}, QDir::Files,
+                             QDirIterator::Subdirectories);
+        QVERIFY(trashed.hasNext());
+    }
+
     // Catches a Copy now while a file of the old instance moves into its trash: the copy would
     // take the removed file along into the new instance.
     void copyNowWaitsForTrashMoves()
@@ -677,7 +743,7 @@ private Q_SLOTS:
         m_window->showPage(PageKey::home);
         QWidget *host = m_window->pageStack()->widget(0); // the home page
         QTRY_COMPARE(tileNames(*host), (QStringList{u"Halvoran Client"_s, u"Fabric Fun"_s,
-                                                u"Plain"_s, u"Quilted"_s}));
+                                                    u"Plain"_s, u"Quilted"_s}));
         InstanceTile *plain = nullptr;
         for (InstanceTile *tile : tilesBelow(*host))
             if (labelTexts(*tile).value(0) == "Plain"_L1)
