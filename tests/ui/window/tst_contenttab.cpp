@@ -363,6 +363,64 @@ private Q_SLOTS:
                  (QStringList{u"a.jar"_s, u"c.jar"_s}));
     }
 
+    // Catches two removals clicked one after the other, the second before the first has been
+    // told, the moves ending before anything after each press or on their workers, with a search
+    // on or not: both files go whole into the trash, each is told, the list ends empty and the
+    // focus nowhere.
+    void twoRemovalsInQuickSuccession_data()
+    {
+        QTest::addColumn<bool>("finishFirst");
+        QTest::addColumn<QString>("search");
+        for (const bool first : {true, false}) {
+            const QByteArray ends = first ? "the moves ending first" : "the moves ending last";
+            QTest::newRow(ends.constData()) << first << QString();
+            QTest::newRow(QByteArray(ends + ", in a search").constData()) << first << u"jar"_s;
+        }
+    }
+
+    void twoRemovalsInQuickSuccession()
+    {
+        QFETCH(bool, finishFirst);
+        QFETCH(QString, search);
+        ContentTabRig rig;
+        rig.offline = true;
+        rig.write(u"mods/a.jar"_s, "a");
+        rig.write(u"mods/b.jar"_s, "b");
+        if (finishFirst)
+            rig.services.trash.setWorkForTesting({}, true);
+        ContentTab &tab = rig.open();
+        tab.searchField()->setText(search);
+        QWidget window;
+        const auto detach = qScopeGuard([&rig] {
+            if (rig.tab)
+                rig.tab->setParent(nullptr);
+        });
+        QVERIFY(showActive(tab, window));
+        for (const QString &file : {u"a.jar"_s, u"b.jar"_s}) {
+            const QList<QPushButton *> removes = buttonsWithToolTip(tab, removeTip);
+            const auto found = std::ranges::find_if(
+                removes, [&file](const QPushButton *button) { return rowFileOf(button) == file; });
+            QVERIFY(found != removes.end());
+            QTest::mouseClick(*found, Qt::LeftButton);
+        }
+
+        QTRY_VERIFY(rig.services.trash.isEmpty());
+        QTRY_COMPARE(rig.toasts.size(), 2);
+        QVERIFY(rig.toasts.contains(u"Removed a (kept in .halvoran-trash)"_s));
+        QVERIFY(rig.toasts.contains(u"Removed b (kept in .halvoran-trash)"_s));
+        QVERIFY(
+            labelTexts(tab).contains(search.isEmpty() ? u"No mods yet"_s : u"Nothing matches"_s));
+        QCOMPARE(QApplication::focusWidget(), nullptr);
+        QCOMPARE(filesBelow(rig.instance.gameDir + u"/mods"_s), QStringList());
+        const QStringList trashed = filesBelow(rig.instance.gameDir + u"/.halvoran-trash"_s);
+        QCOMPARE(trashed.size(), 2);
+        for (const QString &file : trashed) {
+            QFile moved(rig.instance.gameDir + u"/.halvoran-trash/"_s + file);
+            QVERIFY(moved.open(QIODevice::ReadOnly));
+            QCOMPARE(moved.readAll(), QFileInfo(file).baseName().toUtf8());
+        }
+    }
+
     // While the game runs nothing changes on disk: the controls are locked, and an action that
     // was on screen before the game started is refused when pressed.
     void refusedWhileTheGameRuns()
