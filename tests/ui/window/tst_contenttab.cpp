@@ -2,6 +2,7 @@
 #include "WidgetLookup.h"
 #include "content/ContentKinds.h"
 #include "content/ContentScan.h"
+#include "content/ContentTrash.h"
 #include "content/TrashMoves.h"
 #include "ui/widgets/PillTabs.h"
 #include "ui/widgets/ToggleSwitch.h"
@@ -9,6 +10,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -19,9 +21,12 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <atomic>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -175,6 +180,65 @@ private Q_SLOTS:
         QFile moved(rig.instance.gameDir + u"/.halvoran-trash/"_s + trashed.first());
         QVERIFY(moved.open(QIODevice::ReadOnly));
         QCOMPARE(moved.readAll(), bytes);
+    }
+
+    // Catches a stop (a second close of the window) that loses or halves a file moving to
+    // another disk: stopped before the move starts, midway through the copy or with the copy
+    // whole but not yet placed, the file stays whole in mods/, nothing of it is left in the
+    // trash, and the words say where it stays. /dev/shm plays the other disk.
+    void stoppedRemovalAcrossDisksKeepsTheFile_data()
+    {
+        QTest::addColumn<int>("stopAtAsk"); // the move's n-th look for a stop waits for it
+        QTest::newRow("before it starts") << 1;
+        QTest::newRow("midway") << 3;
+        QTest::newRow("copied, not yet placed") << 7;
+    }
+
+    void stoppedRemovalAcrossDisksKeepsTheFile()
+    {
+        QFETCH(int, stopAtAsk);
+        ContentTabRig rig;
+        rig.offline = true;
+        QTemporaryDir other(u"/dev/shm/tst_contenttab-XXXXXX"_s);
+        if (!other.isValid())
+            QSKIP("no /dev/shm to play another disk");
+        QVERIFY(QDir().mkpath(rig.instance.gameDir));
+        QVERIFY(QFile::link(other.path(), rig.instance.gameDir + u"/mods"_s));
+        // Three chunks of the copy, and a bit.
+        const QByteArray bytes(3 * 1024 * 1024 + 17, 'j');
+        const QString jar = rig.write(u"mods/x.jar"_s, bytes);
+        auto reached = std::make_shared<std::atomic_bool>(false);
+        rig.services.trash.setWorkForTesting(
+            [stopAtAsk, reached](const QString &path, const QString &gameDir,
+                                 const Platform::StopAsked &stopAsked) {
+                int asks = 0;
+                const auto waitingStop = [&asks, stopAtAsk, reached, &stopAsked] {
+                    if (++asks == stopAtAsk) {
+                        reached->store(true);
+                        QDeadlineTimer deadline(30000);
+                        while (!stopAsked() && !deadline.hasExpired())
+                            QThread::msleep(2);
+                    }
+                    return stopAsked();
+                };
+                TrashMoves::Outcome outcome;
+                outcome.moved =
+                    ContentTrash(gameDir).moveIn(path, nullptr, &outcome.reason, waitingStop);
+                return outcome;
+            },
+            false);
+        ContentTab &tab = rig.open();
+        buttonsWithToolTip(tab, removeTip).first()->click();
+        QTRY_VERIFY(reached->load());
+        rig.services.trash.stopAll();
+
+        QTRY_COMPARE(rig.toasts, QStringList{u"Stopped removing x.jar. It stays in mods."_s});
+        QVERIFY(rig.services.trash.isEmpty());
+        QFile kept(jar);
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), bytes);
+        QCOMPARE(filesBelow(rig.instance.gameDir + u"/.halvoran-trash"_s), QStringList());
+        QCOMPARE(filesBelow(other.path()), QStringList{u"x.jar"_s});
     }
 
     // Catches a removal that holds nothing: from the press until the file is in the trash its
