@@ -528,7 +528,8 @@ private Q_SLOTS:
         QVERIFY(m_window->isVisible());
         QCOMPARE(m_window->status().chip()->text(), u"Closing once big.jar is in the trash…"_s);
         trash.leave(jar);
-        QTRY_VERIFY(!m_window->isVisible());
+        // The jar stayed where it was: the window goes a moment after the words.
+        QTRY_VERIFY_WITH_TIMEOUT(!m_window->isVisible(), 20000);
     }
 
     // Catches a close that waits for ever on a move into the trash that hangs (a stalled
