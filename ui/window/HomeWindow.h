@@ -26,6 +26,7 @@
 #include <QMap>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -336,8 +337,9 @@ private:
     void connectPlay();
     // A close while content files move into the trash: the first waits for the moves, saying
     // so; the next stops them, so that each file stays whole where it was unless it is already
-    // in the trash, and the window closes once they have told where. A move stuck on a stalled
-    // disk is left behind after a while: its file is still whole where it was.
+    // in the trash, and the window closes once they have told where, as it does a moment after a
+    // move that failed. A move stuck on a stalled disk is left behind after a while: its file is
+    // still whole where it was.
     void closeDuringTrashMoves();
     // The window closes after the words of the moves' ends have been shown a moment.
     void closeOnceTold();
@@ -363,6 +365,7 @@ private:
     std::unique_ptr<InstanceRemover> m_remover;
     int m_contentKind = 0;                // kept across instance pages
     bool m_closeAfterTrashMoves = false;  // a close waits for the trash moves under way
+    QStringList m_filesMovingAtClose;     // the files it waits for, to see which stayed
     bool m_trashMovesStopped = false;     // a second close stopped them
     bool m_leaveTrashMovesBehind = false; // they did not end in time: the close goes ahead
 };

@@ -4,6 +4,7 @@
 #include "content/ContentFolders.h"
 #include "content/ContentServices.h"
 #include "core/EnvironmentVariables.h"
+#include "core/FileTree.h"
 #include "game/VersionResolver.h"
 #include "mods/HalvoranModSync.h"
 #include "mods/ModSetChoice.h"
@@ -13,6 +14,8 @@
 #include "ui/window/PageKeys.h"
 #include "ui/window/pages/BrowsePage.h"
 #include "ui/window/pages/ContentTab.h"
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -25,10 +28,18 @@ ContentServices &HomeWindow::content()
         connect(
             &m_content->trash, &TrashMoves::changed, this,
             [this] {
-                if (!m_closeAfterTrashMoves || !m_content->trash.isEmpty())
+                if (!m_closeAfterTrashMoves)
                     return;
-                // Stopped moves told where their files are: the words show before the window goes.
-                if (m_trashMovesStopped)
+                for (const QString &path : m_content->trash.atWork().keys())
+                    if (!m_filesMovingAtClose.contains(path))
+                        m_filesMovingAtClose.append(path);
+                if (!m_content->trash.isEmpty())
+                    return;
+                // A file still where it was (its move stopped or failed) has been told of: the
+                // words show before the window goes.
+                if (m_trashMovesStopped
+                    || std::any_of(m_filesMovingAtClose.cbegin(), m_filesMovingAtClose.cend(),
+                                   &FileTree::entryExists))
                     closeOnceTold();
                 else
                     close();

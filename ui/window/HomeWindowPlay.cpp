@@ -53,6 +53,7 @@ void HomeWindow::closeDuringTrashMoves()
     };
     if (!m_closeAfterTrashMoves) {
         m_closeAfterTrashMoves = true;
+        m_filesMovingAtClose = m_content->trash.atWork().keys();
         say(tr("Closing once %1 is in the trash…"));
         m_status->showToast(tr("Close again to stop removing %1.").arg(names));
         return;

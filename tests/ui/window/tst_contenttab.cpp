@@ -2,6 +2,7 @@
 #include "WidgetLookup.h"
 #include "content/ContentKinds.h"
 #include "content/ContentScan.h"
+#include "content/ContentTrash.h"
 #include "content/TrashMoves.h"
 #include "ui/widgets/PillTabs.h"
 #include "ui/widgets/ToggleSwitch.h"
@@ -9,6 +10,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -19,9 +21,12 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <atomic>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -175,6 +180,65 @@ private Q_SLOTS:
         QFile moved(rig.instance.gameDir + u"/.halvoran-trash/"_s + trashed.first());
         QVERIFY(moved.open(QIODevice::ReadOnly));
         QCOMPARE(moved.readAll(), bytes);
+    }
+
+    // Catches a stop (a second close of the window) that loses or halves a file moving to
+    // another disk: stopped before the move starts, midway through the copy or with the copy
+    // whole but not yet placed, the file stays whole in mods/, nothing of it is left in the
+    // trash, and the words say where it stays. /dev/shm plays the other disk.
+    void stoppedRemovalAcrossDisksKeepsTheFile_data()
+    {
+        QTest::addColumn<int>("stopAtAsk"); // the move's n-th look for a stop waits for it
+        QTest::newRow("before it starts") << 1;
+        QTest::newRow("midway") << 3;
+        QTest::newRow("copied, not yet placed") << 7;
+    }
+
+    void stoppedRemovalAcrossDisksKeepsTheFile()
+    {
+        QFETCH(int, stopAtAsk);
+        ContentTabRig rig;
+        rig.offline = true;
+        QTemporaryDir other(u"/dev/shm/tst_contenttab-XXXXXX"_s);
+        if (!other.isValid())
+            QSKIP("no /dev/shm to play another disk");
+        QVERIFY(QDir().mkpath(rig.instance.gameDir));
+        QVERIFY(QFile::link(other.path(), rig.instance.gameDir + u"/mods"_s));
+        // Three chunks of the copy, and a bit.
+        const QByteArray bytes(3 * 1024 * 1024 + 17, 'j');
+        const QString jar = rig.write(u"mods/x.jar"_s, bytes);
+        auto reached = std::make_shared<std::atomic_bool>(false);
+        rig.services.trash.setWorkForTesting(
+            [stopAtAsk, reached](const QString &path, const QString &gameDir,
+                                 const Platform::StopAsked &stopAsked) {
+                int asks = 0;
+                const auto waitingStop = [&asks, stopAtAsk, reached, &stopAsked] {
+                    if (++asks == stopAtAsk) {
+                        reached->store(true);
+                        QDeadlineTimer deadline(30000);
+                        while (!stopAsked() && !deadline.hasExpired())
+                            QThread::msleep(2);
+                    }
+                    return stopAsked();
+                };
+                TrashMoves::Outcome outcome;
+                outcome.moved =
+                    ContentTrash(gameDir).moveIn(path, nullptr, &outcome.reason, waitingStop);
+                return outcome;
+            },
+            false);
+        ContentTab &tab = rig.open();
+        buttonsWithToolTip(tab, removeTip).first()->click();
+        QTRY_VERIFY(reached->load());
+        rig.services.trash.stopAll();
+
+        QTRY_COMPARE(rig.toasts, QStringList{u"Stopped removing x.jar. It stays in mods."_s});
+        QVERIFY(rig.services.trash.isEmpty());
+        QFile kept(jar);
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), bytes);
+        QCOMPARE(filesBelow(rig.instance.gameDir + u"/.halvoran-trash"_s), QStringList());
+        QCOMPARE(filesBelow(other.path()), QStringList{u"x.jar"_s});
     }
 
     // Catches a removal that holds nothing: from the press until the file is in the trash its
@@ -361,6 +425,64 @@ private Q_SLOTS:
         QVERIFY(rig.services.trash.isEmpty());
         QCOMPARE(filesBelow(rig.instance.gameDir + u"/mods"_s),
                  (QStringList{u"a.jar"_s, u"c.jar"_s}));
+    }
+
+    // Catches two removals clicked one after the other, the second before the first has been
+    // told, the moves ending before anything after each press or on their workers, with a search
+    // on or not: both files go whole into the trash, each is told, the list ends empty and the
+    // focus nowhere.
+    void twoRemovalsInQuickSuccession_data()
+    {
+        QTest::addColumn<bool>("finishFirst");
+        QTest::addColumn<QString>("search");
+        for (const bool first : {true, false}) {
+            const QByteArray ends = first ? "the moves ending first" : "the moves ending last";
+            QTest::newRow(ends.constData()) << first << QString();
+            QTest::newRow(QByteArray(ends + ", in a search").constData()) << first << u"jar"_s;
+        }
+    }
+
+    void twoRemovalsInQuickSuccession()
+    {
+        QFETCH(bool, finishFirst);
+        QFETCH(QString, search);
+        ContentTabRig rig;
+        rig.offline = true;
+        rig.write(u"mods/a.jar"_s, "a");
+        rig.write(u"mods/b.jar"_s, "b");
+        if (finishFirst)
+            rig.services.trash.setWorkForTesting({}, true);
+        ContentTab &tab = rig.open();
+        tab.searchField()->setText(search);
+        QWidget window;
+        const auto detach = qScopeGuard([&rig] {
+            if (rig.tab)
+                rig.tab->setParent(nullptr);
+        });
+        QVERIFY(showActive(tab, window));
+        for (const QString &file : {u"a.jar"_s, u"b.jar"_s}) {
+            const QList<QPushButton *> removes = buttonsWithToolTip(tab, removeTip);
+            const auto found = std::ranges::find_if(
+                removes, [&file](const QPushButton *button) { return rowFileOf(button) == file; });
+            QVERIFY(found != removes.end());
+            QTest::mouseClick(*found, Qt::LeftButton);
+        }
+
+        QTRY_VERIFY(rig.services.trash.isEmpty());
+        QTRY_COMPARE(rig.toasts.size(), 2);
+        QVERIFY(rig.toasts.contains(u"Removed a (kept in .halvoran-trash)"_s));
+        QVERIFY(rig.toasts.contains(u"Removed b (kept in .halvoran-trash)"_s));
+        QVERIFY(
+            labelTexts(tab).contains(search.isEmpty() ? u"No mods yet"_s : u"Nothing matches"_s));
+        QCOMPARE(QApplication::focusWidget(), nullptr);
+        QCOMPARE(filesBelow(rig.instance.gameDir + u"/mods"_s), QStringList());
+        const QStringList trashed = filesBelow(rig.instance.gameDir + u"/.halvoran-trash"_s);
+        QCOMPARE(trashed.size(), 2);
+        for (const QString &file : trashed) {
+            QFile moved(rig.instance.gameDir + u"/.halvoran-trash/"_s + file);
+            QVERIFY(moved.open(QIODevice::ReadOnly));
+            QCOMPARE(moved.readAll(), QFileInfo(file).baseName().toUtf8());
+        }
     }
 
     // While the game runs nothing changes on disk: the controls are locked, and an action that

@@ -31,7 +31,9 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QHelpEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -526,7 +528,8 @@ private Q_SLOTS:
         QVERIFY(m_window->isVisible());
         QCOMPARE(m_window->status().chip()->text(), u"Closing once big.jar is in the trash…"_s);
         trash.leave(jar);
-        QTRY_VERIFY(!m_window->isVisible());
+        // The jar stayed where it was: the window goes a moment after the words.
+        QTRY_VERIFY_WITH_TIMEOUT(!m_window->isVisible(), 20000);
     }
 
     // Catches a close that waits for ever on a move into the trash that hangs (a stalled
@@ -575,15 +578,7 @@ private Q_SLOTS:
         m_window->resize(1180, 740); // where the words were cut at the file name
         m_window->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
-        m_window->reloadContentTab();
-        const auto *tab = m_window->instancePage()->findChild<ContentTab *>();
-        QVERIFY(tab);
-        const auto removes = tab->findChildren<QPushButton *>();
-        const auto remove = std::ranges::find_if(removes, [](const QPushButton *button) {
-            return button->toolTip() == "Remove (moved to .halvoran-trash)"_L1;
-        });
-        QVERIFY(remove != removes.end());
-        (*remove)->click();
+        QVERIFY(pressRemoveOfTheOnlyRow());
         QVERIFY(m_window->content().trash.isMoving(jar));
 
         QVERIFY(!m_window->close());
@@ -614,6 +609,121 @@ private Q_SLOTS:
         QVERIFY(!trashed.hasNext());
     }
 
+    // Catches a close that waits for a move into the trash which then fails: the window went the
+    // moment it ended, after "Closing once big.jar is in the trash…", so the words saying the
+    // file was not removed were never seen. They show a moment before the window goes.
+    void failedTrashMoveIsToldBeforeTheClose()
+    {
+        TrashMoves &trash = m_window->content().trash;
+        auto released = std::make_shared<std::atomic_bool>(false);
+        const auto release = qScopeGuard([&] {
+            released->store(true);
+            if (!QTest::qWaitFor([&trash] { return trash.isEmpty(); }, 30000))
+                qWarning("a move into the trash outlived the test");
+        });
+        trash.setWorkForTesting(
+            [released](const QString &, const QString &, const Platform::StopAsked &) {
+                QDeadlineTimer deadline(30000);
+                while (!released->load() && !deadline.hasExpired())
+                    QThread::msleep(2);
+                return TrashMoves::Outcome{
+                    .moved = false, .stopped = false, .reason = u"the disk is read-only"_s};
+            },
+            false);
+        m_window->selectInstance(m_fabricId, false);
+        const QString gameDir = contentGameFolder(m_window->selectedInstance());
+        const QString jar = InstanceFixtures::writeFile(gameDir + u"/mods/big.jar"_s, "big");
+        m_window->showPage(PageKey::instance);
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        QVERIFY(pressRemoveOfTheOnlyRow());
+        QVERIFY(trash.isMoving(jar));
+        QVERIFY(!m_window->close());
+
+        QElapsedTimer sinceEnd;
+        const QMetaObject::Connection watch =
+            connect(&trash, &TrashMoves::changed, m_window.get(), [&trash, &sinceEnd] {
+                if (trash.isEmpty())
+                    sinceEnd.start();
+            });
+        const auto unwatch = qScopeGuard([&watch] { disconnect(watch); });
+        released->store(true);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_window->isVisible(), 20000);
+        QVERIFY(sinceEnd.isValid());
+        // The words get a moment of their own, however quick the machine.
+        QVERIFY2(sinceEnd.elapsed() >= 1000,
+                 qPrintable(u"closed %1 ms after the move ended"_s.arg(sinceEnd.elapsed())));
+        QCOMPARE(m_window->status().toast()->text(),
+                 u"Couldn't remove big.jar: the disk is read-only"_s);
+        QVERIFY(QFileInfo::exists(jar));
+    }
+
+    // Catches a removal whose end is told to a window that has moved on, or gone: the services
+    // outlive the content tab, so the end must neither reach a tab or window no longer there nor
+    // be lost when they are. The move ends before anything after the press, or after the change.
+    void trashMoveEndsAfterTheViewChanged_data()
+    {
+        QTest::addColumn<QString>("then");
+        QTest::addColumn<bool>("finishFirst");
+        for (const bool first : {true, false}) {
+            const QByteArray ends = first ? ", the move ended first" : ", the move ends last";
+            for (const char *then : {"another instance", "the home page", "window gone"})
+                QTest::newRow(QByteArray(then + ends).constData()) << QString::fromLatin1(then)
+                                                                   << first;
+        }
+    }
+
+    void trashMoveEndsAfterTheViewChanged()
+    {
+        QFETCH(QString, then);
+        QFETCH(bool, finishFirst);
+        auto released = std::make_shared<std::atomic_bool>(finishFirst);
+        auto ended = std::make_shared<std::atomic_bool>(false);
+        const auto release = qScopeGuard([&] {
+            released->store(true);
+            if (!QTest::qWaitFor([&ended] { return ended->load(); }, 30000))
+                qWarning("a move into the trash outlived the test");
+        });
+        m_window->content().trash.setWorkForTesting(
+            [released, ended](const QString &path, const QString &gameDir,
+                              const Platform::StopAsked &stopAsked) {
+                QDeadlineTimer deadline(30000);
+                while (!released->load() && !deadline.hasExpired())
+                    QThread::msleep(2);
+                TrashMoves::Outcome outcome;
+                outcome.moved =
+                    ContentTrash(gameDir).moveIn(path, nullptr, &outcome.reason, stopAsked);
+                ended->store(true);
+                return outcome;
+            },
+            finishFirst);
+        m_window->selectInstance(m_fabricId, false);
+        const QString gameDir = contentGameFolder(m_window->selectedInstance());
+        const QString jar = InstanceFixtures::writeFile(gameDir + u"/mods/big.jar"_s, "big");
+        m_window->showPage(PageKey::instance);
+        QVERIFY(pressRemoveOfTheOnlyRow());
+
+        if (then == "window gone"_L1) {
+            m_window.reset();
+            released->store(true);
+            QTRY_VERIFY(ended->load());
+            QCoreApplication::processEvents();
+        } else {
+            if (then == "another instance"_L1)
+                m_window->selectInstance(u"vanilla"_s, false);
+            else
+                m_window->showPage(PageKey::home);
+            released->store(true);
+            QTRY_COMPARE(m_window->status().toast()->text(),
+                         u"Removed big (kept in .halvoran-trash)"_s);
+            QVERIFY(m_window->content().trash.isEmpty());
+        }
+        QVERIFY(!QFileInfo::exists(jar));
+        QDirIterator trashed(trashFolder(gameDir), {u"big.jar"_s}, QDir::Files,
+                             QDirIterator::Subdirectories);
+        QVERIFY(trashed.hasNext());
+    }
+
     // Catches a Copy now while a file of the old instance moves into its trash: the copy would
     // take the removed file along into the new instance.
     void copyNowWaitsForTrashMoves()
@@ -634,7 +744,7 @@ private Q_SLOTS:
         m_window->showPage(PageKey::home);
         QWidget *host = m_window->pageStack()->widget(0); // the home page
         QTRY_COMPARE(tileNames(*host), (QStringList{u"Halvoran Client"_s, u"Fabric Fun"_s,
-                                                u"Plain"_s, u"Quilted"_s}));
+                                                    u"Plain"_s, u"Quilted"_s}));
         InstanceTile *plain = nullptr;
         for (InstanceTile *tile : tilesBelow(*host))
             if (labelTexts(*tile).value(0) == "Plain"_L1)
@@ -743,6 +853,23 @@ private:
         m_window->showPage(PageKey::instance);
         m_window->content().trash.enter(jar, gameDir);
         return jar;
+    }
+
+    // Reloads the content tab of the instance page shown and presses the Remove of its row.
+    bool pressRemoveOfTheOnlyRow()
+    {
+        m_window->reloadContentTab();
+        const auto *tab = m_window->instancePage()->findChild<ContentTab *>();
+        if (!tab)
+            return false;
+        const auto removes = tab->findChildren<QPushButton *>();
+        const auto remove = std::ranges::find_if(removes, [](const QPushButton *button) {
+            return button->toolTip() == "Remove (moved to .halvoran-trash)"_L1;
+        });
+        if (remove == removes.end())
+            return false;
+        (*remove)->click();
+        return true;
     }
 
     std::unique_ptr<WindowFixture> m_fixture;
