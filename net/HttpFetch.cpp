@@ -74,16 +74,20 @@ void startSchedule(Fetch &fetch, int firstAttempt = 1)
 
 // After a failed attempt: the wait before the next one, or nullopt when the fetch ends. A host
 // that went the give-up time without delivering is down, and the fetch ends with its failure;
-// one that delivered gets the attempts that can fail before it would count as down.
+// one that delivered gets the attempts that can fail before it would count as down, and one
+// that delivered until the failure is not about to be down.
 std::optional<int> retryAfter(Fetch &fetch, const RequestOutcome &failed,
-                              const QNetworkReply *reply)
+                              const QNetworkReply *reply, const HostDelivery::Flow &flow)
 {
     const QString host = fetch.url.host();
     if (failed.retryable() && fetch.delivery.isDown(host)) {
         fetch.schedule.giveUp(failed.reason);
         return std::nullopt;
     }
-    fetch.schedule.hostDownIn(fetch.delivery.msUntilDown(host));
+    if (fetch.delivery.deliveredUntilNow(flow))
+        fetch.schedule.hostKeptDelivering();
+    else
+        fetch.schedule.hostDownIn(fetch.delivery.msUntilDown(host));
     return fetch.schedule.retryAfter(failed, reply);
 }
 
@@ -161,7 +165,7 @@ void attempt(const std::shared_ptr<Fetch> &fetch)
                      });
     auto endedAsDown = std::make_shared<bool>(false);
     endWhenHostIsDown(fetch, reply, flow, endedAsDown);
-    QObject::connect(reply, &QNetworkReply::finished, reply, [fetch, reply, endedAsDown] {
+    QObject::connect(reply, &QNetworkReply::finished, reply, [fetch, reply, flow, endedAsDown] {
         reply->deleteLater();
         const RequestOutcome outcome = attemptOutcome(reply, *endedAsDown);
         if (outcome.succeeded()) {
@@ -169,7 +173,7 @@ void attempt(const std::shared_ptr<Fetch> &fetch)
             fetch->callback(outcome, reply->readAll());
             return;
         }
-        const std::optional<int> wait = retryAfter(*fetch, outcome, reply);
+        const std::optional<int> wait = retryAfter(*fetch, outcome, reply, *flow);
         if (!wait) {
             fetch->callback(outcome, fetch->options.bodyOnFailure
                                          ? WatchedRequest::answerBody(reply)

@@ -275,6 +275,25 @@ private Q_SLOTS:
         QCOMPARE(m_notices.last(), u"versions.json succeeded after 2 attempts"_s);
     }
 
+    // Catches a host that delivered until its connection broke losing the attempts a host about
+    // to be down would: each failing attempt outlasts the give-up time (about 3 s), and the
+    // fetch gave up after two.
+    void hostBrokenLateEveryTimeKeepsItsAttempts()
+    {
+        const ShortRateFloorWindow window(1000);
+        setFetchTimings({.transferTimeoutMs = 1500, .silenceNoticeMs = 300, .giveUpAfterMs = 1500});
+        const QByteArray list(24400, 'v');
+        const FakeReply nearItsEnd = FakeReply::pacedThenCut(list, 400, 50, 24000, false);
+        m_server->script(u"/versions.json"_s, {nearItsEnd, nearItsEnd, FakeReply::ok(list)});
+        QNetworkAccessManager manager;
+        const auto result = startFetch(&manager, m_server->url(u"/versions.json"_s));
+        QTRY_COMPARE_WITH_TIMEOUT(result->calls, 1, 60000);
+        QCOMPARE(result->error, QString());
+        QCOMPARE(result->body, list);
+        QCOMPARE(m_server->requests().size(), 3);
+        QCOMPARE(m_notices.last(), u"versions.json succeeded after 3 attempts"_s);
+    }
+
     // Catches a host that answers only with redirects, each just inside the silence limit,
     // holding an attempt well past the give-up time though it delivers nothing (a redirect's own
     // page is no delivery).
