@@ -258,40 +258,36 @@ private Q_SLOTS:
     }
 
     // Catches a host that delivered until its connection broke given up on for the time its
-    // answer took: it was delivering, not down, and the document is asked for again.
+    // answer took, or losing the attempts a host about to be down would (each failing attempt
+    // outlasting the give-up time, the fetch gave up after two): it was delivering, not down,
+    // and the document is asked for again.
+    void hostThatDeliveredUntilItBrokeIsAskedAgain_data()
+    {
+        QTest::addColumn<QByteArray>("list");
+        QTest::addColumn<QList<FakeReply>>("failing"); // the attempts before the one that lands
+        const QByteArray trickled(24000, 'v');
+        QTest::newRow("trickled, then broken")
+            << trickled << QList{FakeReply::trickledThenCut(trickled, false)};
+        const QByteArray paced(24400, 'v');
+        const FakeReply nearItsEnd = FakeReply::pacedThenCut(paced, 400, 50, 24000, false);
+        QTest::newRow("broken near its end twice, each past the give-up time")
+            << paced << QList{nearItsEnd, nearItsEnd};
+    }
     void hostThatDeliveredUntilItBrokeIsAskedAgain()
     {
+        QFETCH(QByteArray, list);
+        QFETCH(QList<FakeReply>, failing);
         const ShortRateFloorWindow window(1000);
         setFetchTimings({.transferTimeoutMs = 1500, .silenceNoticeMs = 300, .giveUpAfterMs = 1500});
-        const QByteArray list(24000, 'v');
-        m_server->script(u"/versions.json"_s,
-                         {FakeReply::trickledThenCut(list, false), FakeReply::ok(list)});
-        QNetworkAccessManager manager;
-        const auto result = startFetch(&manager, m_server->url(u"/versions.json"_s));
-        QTRY_COMPARE_WITH_TIMEOUT(result->calls, 1, 30000);
-        QCOMPARE(result->error, QString());
-        QCOMPARE(result->body, list);
-        QCOMPARE(m_server->requests().size(), 2);
-        QCOMPARE(m_notices.last(), u"versions.json succeeded after 2 attempts"_s);
-    }
-
-    // Catches a host that delivered until its connection broke losing the attempts a host about
-    // to be down would: each failing attempt outlasts the give-up time (about 3 s), and the
-    // fetch gave up after two.
-    void hostBrokenLateEveryTimeKeepsItsAttempts()
-    {
-        const ShortRateFloorWindow window(1000);
-        setFetchTimings({.transferTimeoutMs = 1500, .silenceNoticeMs = 300, .giveUpAfterMs = 1500});
-        const QByteArray list(24400, 'v');
-        const FakeReply nearItsEnd = FakeReply::pacedThenCut(list, 400, 50, 24000, false);
-        m_server->script(u"/versions.json"_s, {nearItsEnd, nearItsEnd, FakeReply::ok(list)});
+        m_server->script(u"/versions.json"_s, failing + QList{FakeReply::ok(list)});
         QNetworkAccessManager manager;
         const auto result = startFetch(&manager, m_server->url(u"/versions.json"_s));
         QTRY_COMPARE_WITH_TIMEOUT(result->calls, 1, 60000);
         QCOMPARE(result->error, QString());
         QCOMPARE(result->body, list);
-        QCOMPARE(m_server->requests().size(), 3);
-        QCOMPARE(m_notices.last(), u"versions.json succeeded after 3 attempts"_s);
+        const int attempts = int(failing.size()) + 1;
+        QCOMPARE(m_server->requests().size(), attempts);
+        QCOMPARE(m_notices.last(), u"versions.json succeeded after %1 attempts"_s.arg(attempts));
     }
 
     // Catches a host that answers only with redirects, each just inside the silence limit,
