@@ -73,6 +73,30 @@ bool showActive(ContentTab &tab, QWidget &window)
     return QTest::qWaitForWindowActive(&window);
 }
 
+// The rig's tab in an active window of its own, which the tab leaves before the window goes:
+// the rig owns it.
+class ShownTab
+{
+public:
+    explicit ShownTab(ContentTabRig &rig)
+        : m_rig(rig)
+    {
+    }
+    ~ShownTab()
+    {
+        if (m_rig.tab)
+            m_rig.tab->setParent(nullptr);
+    }
+    Q_DISABLE_COPY_MOVE(ShownTab)
+
+    bool show(ContentTab &tab) { return showActive(tab, m_window); }
+    QWidget &window() { return m_window; }
+
+private:
+    ContentTabRig &m_rig;
+    QWidget m_window;
+};
+
 // Files below folder, relative to it.
 QStringList filesBelow(const QString &folder)
 {
@@ -96,13 +120,16 @@ private Q_SLOTS:
     void modrinthFactsReachTheRows()
     {
         ContentTabRig rig;
-        rig.modrinth.addProject({{u"id"_s, u"AANobbMI"_s}, {u"slug"_s, u"sodium"_s},
-                                 {u"title"_s, u"Sodium"_s}, {u"project_type"_s, u"mod"_s}});
-        rig.modrinth.addProject({{u"id"_s, u"gvQqBUqZ"_s}, {u"slug"_s, u"lithium"_s},
+        rig.modrinth.addProject({{u"id"_s, u"AANobbMI"_s},
+                                 {u"slug"_s, u"sodium"_s},
+                                 {u"title"_s, u"Sodium"_s},
+                                 {u"project_type"_s, u"mod"_s}});
+        rig.modrinth.addProject({{u"id"_s, u"gvQqBUqZ"_s},
+                                 {u"slug"_s, u"lithium"_s},
                                  {u"title"_s, u"Lithium <b>fast</b>"_s},
                                  {u"project_type"_s, u"mod"_s}});
-        rig.modrinth.addVersion(u"AANobbMI"_s, u"s6"_s, u"0.6.0"_s, u"sodium-0.6.0.jar"_s,
-                                "sodium", {u"fabric"_s}, {u"1.21.11"_s});
+        rig.modrinth.addVersion(u"AANobbMI"_s, u"s6"_s, u"0.6.0"_s, u"sodium-0.6.0.jar"_s, "sodium",
+                                {u"fabric"_s}, {u"1.21.11"_s});
         rig.modrinth.addVersion(u"gvQqBUqZ"_s, u"l1"_s, u"0.14.0"_s, u"lithium-0.14.0.jar"_s,
                                 "lithium", {u"fabric"_s}, {u"1.21.11"_s});
         rig.write(u"mods/a.jar"_s, "sodium");
@@ -312,15 +339,8 @@ private Q_SLOTS:
         for (const QString &file : files)
             rig.write(u"mods/"_s + file, file.toUtf8());
         ContentTab &tab = rig.open();
-        QWidget window;
-        (new QVBoxLayout(&window))->addWidget(&tab);
-        const auto detach = qScopeGuard([&rig] {
-            if (rig.tab)
-                rig.tab->setParent(nullptr);
-        });
-        window.show();
-        QApplication::setActiveWindow(&window);
-        QVERIFY(QTest::qWaitForWindowActive(&window));
+        ShownTab shown(rig);
+        QVERIFY(shown.show(tab));
         const QList<QPushButton *> removes = buttonsWithToolTip(tab, removeTip);
         const auto found = std::ranges::find_if(removes, [&removed](const QPushButton *button) {
             return rowFileOf(button) == removed;
@@ -370,12 +390,8 @@ private Q_SLOTS:
         rig.services.trash.setWorkForTesting({}, true);
         ContentTab &tab = rig.open();
         tab.searchField()->setText(search);
-        QWidget window;
-        const auto detach = qScopeGuard([&rig] {
-            if (rig.tab)
-                rig.tab->setParent(nullptr);
-        });
-        QVERIFY(showActive(tab, window));
+        ShownTab shown(rig);
+        QVERIFY(shown.show(tab));
         const QList<QPushButton *> removes = buttonsWithToolTip(tab, removeTip);
         QCOMPARE(removes.size(), 1);
         QPushButton *remove = removes.first();
@@ -407,19 +423,15 @@ private Q_SLOTS:
         for (const QString &file : {u"a.jar"_s, u"b.jar"_s, u"c.jar"_s})
             rig.write(u"mods/"_s + file, file.toUtf8());
         ContentTab &tab = rig.open();
-        QWidget window;
-        const auto detach = qScopeGuard([&rig] {
-            if (rig.tab)
-                rig.tab->setParent(nullptr);
-        });
-        QVERIFY(showActive(tab, window));
+        ShownTab shown(rig);
+        QVERIFY(shown.show(tab));
         const QList<QPushButton *> removes = buttonsWithToolTip(tab, removeTip);
         const auto b = std::ranges::find_if(
             removes, [](const QPushButton *button) { return rowFileOf(button) == "b.jar"_L1; });
         QVERIFY(b != removes.end());
         QTest::mouseClick(*b, Qt::LeftButton);
         QCOMPARE(QApplication::focusWidget(), nullptr);
-        QTest::keyClick(&window, Qt::Key_Space);
+        QTest::keyClick(&shown.window(), Qt::Key_Space);
         QTRY_COMPARE(rig.toasts, QStringList{u"Removed b (kept in .halvoran-trash)"_s});
         QCOMPARE(QApplication::focusWidget(), nullptr);
         QVERIFY(rig.services.trash.isEmpty());
@@ -454,12 +466,8 @@ private Q_SLOTS:
             rig.services.trash.setWorkForTesting({}, true);
         ContentTab &tab = rig.open();
         tab.searchField()->setText(search);
-        QWidget window;
-        const auto detach = qScopeGuard([&rig] {
-            if (rig.tab)
-                rig.tab->setParent(nullptr);
-        });
-        QVERIFY(showActive(tab, window));
+        ShownTab shown(rig);
+        QVERIFY(shown.show(tab));
         for (const QString &file : {u"a.jar"_s, u"b.jar"_s}) {
             const QList<QPushButton *> removes = buttonsWithToolTip(tab, removeTip);
             const auto found = std::ranges::find_if(
@@ -497,7 +505,8 @@ private Q_SLOTS:
         rig.running = true;
         remove->click();
         switches(tab).first()->click();
-        QCOMPARE(rig.toasts, (QStringList{u"Close Minecraft first."_s, u"Close Minecraft first."_s}));
+        QCOMPARE(rig.toasts,
+                 (QStringList{u"Close Minecraft first."_s, u"Close Minecraft first."_s}));
         QCOMPARE(filesBelow(rig.instance.gameDir), QStringList{u"mods/x.jar"_s});
 
         tab.reload();
@@ -566,7 +575,8 @@ private Q_SLOTS:
                                      << QStringList{u"Faithful"_s} << false << false;
         QTest::newRow("data packs of two worlds")
             << u"own"_s << ContentKind::dataPacks << QString()
-            << QStringList{u"tweaks.zip · world Alpha"_s, u"Disabled · more.zip.disabled · world Beta"_s}
+            << QStringList{u"tweaks.zip · world Alpha"_s,
+                           u"Disabled · more.zip.disabled · world Beta"_s}
             << false << true;
         QTest::newRow("no data packs")
             << u"pending-empty"_s << ContentKind::dataPacks << QString()
@@ -671,8 +681,10 @@ private Q_SLOTS:
     void updateFromTheRow()
     {
         ContentTabRig rig;
-        rig.modrinth.addProject({{u"id"_s, u"AANobbMI"_s}, {u"slug"_s, u"sodium"_s},
-                                 {u"title"_s, u"Sodium"_s}, {u"project_type"_s, u"mod"_s}});
+        rig.modrinth.addProject({{u"id"_s, u"AANobbMI"_s},
+                                 {u"slug"_s, u"sodium"_s},
+                                 {u"title"_s, u"Sodium"_s},
+                                 {u"project_type"_s, u"mod"_s}});
         rig.modrinth.addVersion(u"AANobbMI"_s, u"s5"_s, u"0.5.0"_s, u"sodium-0.5.0.jar"_s,
                                 "sodium 5", {u"fabric"_s}, {u"1.21.11"_s});
         rig.modrinth.addVersion(u"AANobbMI"_s, u"s6"_s, u"0.6.0"_s, u"sodium-0.6.0.jar"_s,
