@@ -18,6 +18,7 @@ public:
         NoAnswerInTime, // the request went out, and no answer (or no more of it) came in time
         NotReached,     // no request went out: refused, no such host, no connection in time
         CutOff,         // the request went out, and the connection broke before the answer ended
+                        // (or the answer came damaged)
         TooLarge,       // the answer ran past its known size or the road's limit, and was cut
     };
 

@@ -14,13 +14,34 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// The network layer's own bound on a packed answer: it gives up unpacking one that would grow
-// past its threshold at a ratio no real document has (a "zip bomb"), and says only that the
-// unpacking failed. A damaged packed answer reads the same, and is no better for asking again.
+// Deflate, the packing of "gzip" and "deflate" answers, unpacks one byte to at most this many.
+constexpr qint64 deflateMostRatio = 1032;
+
+// The network layer gives up unpacking an answer that is damaged and one that would grow past
+// its bound at a ratio no real document has (a "zip bomb"), and says the same of both: the
+// same error, no reason. It gives that error to every 4xx status it has no code for too, so
+// only an answer whose status is a success is judged by its unpacking; an error page is told
+// by its status.
 bool unpackingFailed(const QNetworkReply *reply)
 {
-    return reply->error() == QNetworkReply::UnknownContentError
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    return status >= 200 && status <= 299 && reply->error() == QNetworkReply::UnknownContentError
            && !reply->rawHeader("Content-Encoding").isEmpty();
+}
+
+// Whether an answer whose unpacking failed could have grown past the network layer's bound: one
+// packed with deflate whose packed length can't unpack that far was damaged. Other packings
+// (brotli, zstd) have no such limit, and an answer without a length may be of any. (The network
+// layer keeps the packed length aside, out of the headers.)
+bool couldPassUnpackBound(const QNetworkReply *reply, qint64 unpackBound)
+{
+    const QByteArray encoding = reply->rawHeader("Content-Encoding").trimmed().toLower();
+    if (encoding != "gzip" && encoding != "deflate")
+        return true;
+    bool known = false;
+    const qint64 packed =
+        reply->attribute(QNetworkRequest::OriginalContentLengthAttribute).toLongLong(&known);
+    return !known || packed * deflateMostRatio > unpackBound;
 }
 
 } // namespace
@@ -194,10 +215,11 @@ std::optional<qint64> WatchedRequest::passedLimit(const QNetworkReply *reply,
     const qint64 cap = watch ? watch->m_maxBytes : documentCap;
     if (watch && watch->m_tooLarge)
         return cap;
-    if (!unpackingFailed(reply))
-        return std::nullopt;
+    // (A bound below 0 is none: the network layer unpacks any size.)
     const qint64 unpackBound = reply->request().decompressedSafetyCheckThreshold();
-    return unpackBound > 0 ? std::min(cap, unpackBound) : cap;
+    if (!unpackingFailed(reply) || unpackBound < 0 || !couldPassUnpackBound(reply, unpackBound))
+        return std::nullopt;
+    return std::min(cap, unpackBound);
 }
 
 QByteArray WatchedRequest::answerBody(QNetworkReply *reply)
@@ -221,6 +243,10 @@ RequestOutcome WatchedRequest::outcome(const QNetworkReply *reply)
         outcome = RequestOutcome::tooLarge(outcome.host, *passed);
         outcome.status = status;
         outcome.error = reply->error();
+    } else if (unpackingFailed(reply)) {
+        // Below any bound: the answer was damaged on its way (a proxy), and may come whole again.
+        outcome.kind = Kind::CutOff;
+        outcome.reason = tr("the answer came damaged");
     } else if (const QString tooSlow = RateFloorWatch::verdict(reply); !tooSlow.isEmpty()) {
         outcome.kind = Kind::TooSlow;
         outcome.reason = tooSlow;

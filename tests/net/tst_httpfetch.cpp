@@ -95,6 +95,37 @@ private Q_SLOTS:
             << QString() << 2
             << QStringList{u"retrying\u2026 doc.json (attempt 2/5): "_s,
                            u"doc.json succeeded after 2 attempts"_s};
+        // The network layer gives a 4xx it has no code for the same error as an answer it
+        // couldn't unpack: a packed error page is still told and retried by its status.
+        const QByteArray page = "<html><body><h1>Not this time</h1></body></html>";
+        QTest::newRow("packed 429 twice, then 200")
+            << QList{FakeReply::withStatus(429, page).packed(),
+                     FakeReply::withStatus(429, page).packed(), FakeReply::ok(doc).packed()}
+            << true << doc << QString() << 3
+            << QStringList{u"retrying\u2026 doc.json (attempt 2/5): HTTP 429"_s,
+                           u"retrying\u2026 doc.json (attempt 3/5): HTTP 429"_s,
+                           u"doc.json succeeded after 3 attempts"_s};
+        QTest::newRow("packed 408, then 200")
+            << QList{FakeReply::withStatus(408, page).packed(), FakeReply::ok(doc).packed()}
+            << true << doc << QString() << 2
+            << QStringList{u"retrying\u2026 doc.json (attempt 2/5): HTTP 408"_s,
+                           u"doc.json succeeded after 2 attempts"_s};
+        QTest::newRow("packed 422 is final")
+            << QList{FakeReply::withStatus(422, page).packed()} << false << QByteArray()
+            << u"HTTP 422"_s << 1 << QStringList();
+        QByteArray list = "[";
+        for (int i = 0; i < 100; ++i)
+            list += "{\"version\":\"1.20." + QByteArray::number(i) + "\"},";
+        list += "{}]";
+        QTest::newRow("packed and damaged, then whole")
+            << QList{FakeReply::ok(list).packedAndDamaged(), FakeReply::ok(list).packed()} << true
+            << list << QString() << 2
+            << QStringList{u"retrying\u2026 doc.json (attempt 2/5): the answer came damaged"_s,
+                           u"doc.json succeeded after 2 attempts"_s};
+        QTest::newRow("packed far past the unpacking bound is final")
+            << QList{FakeReply::ok(QByteArray(64 * 1024 * 1024, '\0')).packed()} << false
+            << QByteArray() << u"The answer from 127.0.0.1 is too large (over 10 MiB)"_s << 1
+            << QStringList();
         QTest::newRow("redirect is followed")
             << QList{FakeReply::redirect(u"/moved.json"_s)} << true << QByteArray("moved")
             << QString() << 2 << QStringList();

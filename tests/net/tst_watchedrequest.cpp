@@ -211,6 +211,28 @@ private Q_SLOTS:
         QTest::newRow("breaks off the body")
             << FakeReply::ok(body).truncatedAt(100) << Kind::CutOff << false << true
             << u"The connection to 127.0.0.1 broke: "_s;
+        // Hosts pack their error pages too: the network layer gives a 4xx it has no code for
+        // the same error as an answer it couldn't unpack. The status tells such an answer.
+        const QByteArray page = "<html><body><h1>Not this time</h1></body></html>";
+        QTest::newRow("packed and whole") << FakeReply::ok(body).packed() << Kind::Answered
+                                          << true << false << QString();
+        QTest::newRow("packed 408") << FakeReply::withStatus(408, page).packed() << Kind::Answered
+                                    << false << true
+                                    << u"127.0.0.1 answered with an error (HTTP 408)"_s;
+        QTest::newRow("packed 422") << FakeReply::withStatus(422, page).packed() << Kind::Answered
+                                    << false << false
+                                    << u"127.0.0.1 answered with an error (HTTP 422)"_s;
+        QTest::newRow("packed 429") << FakeReply::withStatus(429, page).packed() << Kind::Busy
+                                    << false << true << u"127.0.0.1 is busy (HTTP 429)"_s;
+        // Damaged on its way, far below any size that could pass the unpacking bound: it may
+        // come whole if asked again.
+        QTest::newRow("packed and damaged")
+            << FakeReply::ok(body).packedAndDamaged() << Kind::CutOff << false << true
+            << u"The connection to 127.0.0.1 broke: the answer came damaged"_s;
+        // The network layer gives up unpacking it at its bound, below the door's 16 MiB.
+        QTest::newRow("packed far past the unpacking bound")
+            << FakeReply::ok(QByteArray(64 * 1024 * 1024, '\0')).packed() << Kind::TooLarge
+            << false << false << u"The answer from 127.0.0.1 is too large (over 10 MiB)"_s;
     }
 
     void outcomes()
@@ -247,10 +269,13 @@ private Q_SLOTS:
 
     // A body that moved well, then stopped, is a host that stopped answering: its silence is
     // the time-out's to judge, however much longer than the floor's window it lasts. Taking it
-    // for a trickle would blame a host that sent nothing at all for sending too little.
+    // for a trickle would blame a host that sent nothing at all for sending too little. Each
+    // piece clears a window of the floor alone, so a busy machine that lets one window hold a
+    // single piece still sees the body move well.
     void stallAfterSomeBytesIsNoAnswerInTime()
     {
-        m_server->serve(u"/doc"_s, FakeReply::trickledThenCut(QByteArray(8000, 's'), true));
+        const QByteArray body(16 * 1024, 's');
+        m_server->serve(u"/doc"_s, FakeReply::pacedThenCut(body, 1024, 50, body.size() - 1024, true));
         QNetworkRequest request(m_server->url(u"/doc"_s));
         request.setTransferTimeout(8 * shortWindowMs);
         QNetworkAccessManager manager;
@@ -464,9 +489,8 @@ private Q_SLOTS:
         QTest::newRow("exactly the cap, in one chunk")
             << FakeReply::ok(atCap).chunked(capBytes) << Kind::Answered;
         // The cap is on the body as the reader gets it.
-        QTest::newRow("exactly the cap, compressed")
-            << FakeReply::ok(qCompress(atCap).mid(4)).withHeader("Content-Encoding", "deflate")
-            << Kind::Answered;
+        QTest::newRow("exactly the cap, compressed") << FakeReply::ok(atCap).packed()
+                                                     << Kind::Answered;
         // The redirect's own body is passed over, however large.
         QTest::newRow("redirected to exactly the cap")
             << FakeReply::withStatus(302, overCap + overCap).withHeader("Location", "/final")
@@ -474,9 +498,8 @@ private Q_SLOTS:
         QTest::newRow("one byte over") << FakeReply::ok(overCap) << Kind::TooLarge;
         QTest::newRow("one byte over, no length")
             << FakeReply::ok(overCap).chunked(1000) << Kind::TooLarge;
-        QTest::newRow("one byte over, compressed")
-            << FakeReply::ok(qCompress(overCap).mid(4)).withHeader("Content-Encoding", "deflate")
-            << Kind::TooLarge;
+        QTest::newRow("one byte over, compressed") << FakeReply::ok(overCap).packed()
+                                                   << Kind::TooLarge;
         // Refused on the head: the body would come only after the silence limit.
         QTest::newRow("announces more than the cap")
             << FakeReply::ok("{}").announcing(capBytes * 1000) << Kind::TooLarge;
@@ -487,9 +510,7 @@ private Q_SLOTS:
         // The network layer gives up unpacking it far past the cap: told as too large, not as
         // a broken connection to ask again.
         QTest::newRow("packed far past the cap")
-            << FakeReply::ok(qCompress(QByteArray(64 * 1024 * 1024, '\0')).mid(4))
-                   .withHeader("Content-Encoding", "deflate")
-            << Kind::TooLarge;
+            << FakeReply::ok(QByteArray(64 * 1024 * 1024, '\0')).packed() << Kind::TooLarge;
     }
 
     // Catches a body held past its cap, a cap checked only when the body ends (an endless one

@@ -191,3 +191,20 @@ FakeReply FakeReply::withWrongBytes() const
         byte = static_cast<char>(~byte);
     return reply;
 }
+
+FakeReply FakeReply::packed() const
+{
+    FakeReply reply = *this;
+    // A zlib stream: qCompress's own four bytes of length stripped.
+    reply.body = qCompress(body).mid(4);
+    return reply.withHeader("Content-Encoding", "deflate");
+}
+
+FakeReply FakeReply::packedAndDamaged() const
+{
+    FakeReply reply = packed();
+    const qsizetype middle = reply.body.size() / 2;
+    for (qsizetype at = middle; at < std::min<qsizetype>(middle + 16, reply.body.size()); ++at)
+        reply.body[at] = static_cast<char>(~reply.body[at]);
+    return reply;
+}

@@ -70,4 +70,10 @@ struct FakeReply {
     FakeReply announcing(qint64 length) const;
     // The same length with every byte inverted: a body that fails any hash check.
     FakeReply withWrongBytes() const;
+    // The body packed with deflate and announced so (Content-Encoding), as hosts pack answers.
+    FakeReply packed() const;
+    // packed(), with bytes in the middle of the packed body changed on the way (a proxy that
+    // damaged the answer): it can no longer be unpacked. (A body of a few dozen bytes may still
+    // unpack, to garbage: the network layer doesn't check that a packed body ends whole.)
+    FakeReply packedAndDamaged() const;
 };
