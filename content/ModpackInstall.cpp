@@ -296,15 +296,14 @@ void ModpackInstall::startFile(const ModpackIndex::Job &job)
         {}, [this, download, job, flow](ContentDownload::Status status, const QString &detail) {
             download->deleteLater();
             m_inFlight.removeOne(flow);
-            onFileDone(job, status, detail, download->hostFailure(),
-                       m_delivery.deliveredUntilNow(*flow));
+            onFileDone(job, status, detail, download->hostFailure(), *flow);
         });
 }
 
 void ModpackInstall::onFileDone(const ModpackIndex::Job &job, ContentDownload::Status status,
                                 const QString &detail,
                                 const std::optional<RequestOutcome> &hostFailure,
-                                bool hostDelivered)
+                                const HostDelivery::Flow &flow)
 {
     if (m_givenUp)
         return;
@@ -323,11 +322,8 @@ void ModpackInstall::onFileDone(const ModpackIndex::Job &job, ContentDownload::S
         }
         // A busy, silent or trickling host is asked again under the launcher's one retry
         // schedule, as the game files are, while an attempt can still end before the host
-        // counts as down; one that delivered until the failure is not about to be down.
-        if (hostDelivered)
-            schedule.hostKeptDelivering();
-        else
-            schedule.hostDownIn(m_delivery.msUntilDown(host));
+        // counts as down.
+        schedule.hostFailed(m_delivery, flow);
         if (const std::optional<int> wait = schedule.retryAfter(*hostFailure)) {
             ++m_retrying;
             QTimer::singleShot(*wait, Qt::PreciseTimer, this, [this, job] {

@@ -90,11 +90,10 @@ private:
     void fetchMore();
     void startFile(const ModpackIndex::Job &job);
     // hostFailure: how the file's last attempt ended when its host is to blame
-    // (ContentDownload::hostFailure); hostDelivered: its host delivered through that attempt
-    // until it ended (HostDelivery::deliveredUntilNow).
+    // (ContentDownload::hostFailure); flow: that attempt's data, as its host's clock saw it.
     void onFileDone(const ModpackIndex::Job &job, ContentDownload::Status status,
                     const QString &detail, const std::optional<RequestOutcome> &hostFailure,
-                    bool hostDelivered);
+                    const HostDelivery::Flow &flow);
     void settle(const ModpackIndex::Job &job, const QString &reason, const QString &hostFault = {});
     QString unreachedHostMessage() const;
     void finishFiles();

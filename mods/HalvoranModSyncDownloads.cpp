@@ -215,12 +215,12 @@ void HalvoranModSync::judgeDownload(const Download &download, bool written, cons
         const QString reason = !requestFailed              ? u"checksum mismatch"_s
                                : download.cutOff.isEmpty() ? outcome.reason
                                                            : download.cutOff;
-        // A host to blame gets the attempts that can end before it counts as down, unless it
-        // delivered until the failure: then it is not about to be down.
-        if (hostToBlame && m_hosts.deliveredUntilNow(download.flow))
-            m_jarSchedule.hostKeptDelivering();
+        // A host to blame gets the attempts that can end before it counts as down; a wrong
+        // jar gets them all.
+        if (hostToBlame)
+            m_jarSchedule.hostFailed(m_hosts, download.flow);
         else
-            m_jarSchedule.hostDownIn(hostToBlame ? m_hosts.msUntilDown(download.flow.host) : -1);
+            m_jarSchedule.hostNotToBlame();
         const std::optional<int> wait = hostToBlame ? m_jarSchedule.retryAfter(outcome, reply)
                                                     : m_jarSchedule.retryAfter(retryable, reason);
         // The retry removes the part file before its own attempt.

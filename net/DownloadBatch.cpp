@@ -119,8 +119,7 @@ struct DownloadBatch::Failure {
     Kind kind;
     QString detail;
     bool retryable = false;
-    QString hostText = {};      // a network failure's, naming its host; else empty
-    bool hostDelivered = false; // the host delivered through the transfer until it failed
+    QString hostText = {}; // a network failure's, naming its host; else empty
 
     static QString writeDetail(const QString &target, const QString &reason)
     {
@@ -414,7 +413,9 @@ void DownloadBatch::onJobFinished(const std::shared_ptr<Transfer> &transfer)
     } else if (!outcome.succeeded() && !transfer->writer->hasFailed()) {
         // (An abort for a failed write is reported as that, not as a network failure.)
         failure = Failure{Failure::Kind::Network, outcome.reason, outcome.retryable(),
-                          outcome.hostText(), m_delivery.deliveredUntilNow(transfer->flow)};
+                          outcome.hostText()};
+        // Judged as the transfer ends: whether its data still came is a matter of this moment.
+        m_schedules[transfer->job.path].hostFailed(m_delivery, transfer->flow);
         if (failure->retryable)
             noteHostFailure(*transfer, outcome);
     }
@@ -577,15 +578,10 @@ void DownloadBatch::endAttempt(const Job &job, const Failure &failure)
     if (m_givenUp)
         return;
     RetrySchedule &schedule = m_schedules[job.path];
-    // A host to blame gets the attempts that can end before it counts as down, unless it
-    // delivered until the failure (a connection that broke late in a large file); a wrong body
-    // gets them all.
+    // A host to blame got the attempts that can end before it counts as down as its transfer
+    // ended; a wrong body gets them all.
     if (failure.hostText.isEmpty())
-        schedule.hostDownIn(-1);
-    else if (failure.hostDelivered)
-        schedule.hostKeptDelivering();
-    else
-        schedule.hostDownIn(m_delivery.msUntilDown(job.url.host()));
+        schedule.hostNotToBlame();
     if (const std::optional<int> wait = schedule.retryAfter(failure.retryable, failure.text())) {
         ++m_pendingRetries;
         QTimer::singleShot(*wait, Qt::PreciseTimer, this, [this, job] {

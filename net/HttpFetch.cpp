@@ -79,15 +79,11 @@ void startSchedule(Fetch &fetch, int firstAttempt = 1)
 std::optional<int> retryAfter(Fetch &fetch, const RequestOutcome &failed,
                               const QNetworkReply *reply, const HostDelivery::Flow &flow)
 {
-    const QString host = fetch.url.host();
-    if (failed.retryable() && fetch.delivery.isDown(host)) {
+    if (failed.retryable() && fetch.delivery.isDown(fetch.url.host())) {
         fetch.schedule.giveUp(failed.reason);
         return std::nullopt;
     }
-    if (fetch.delivery.deliveredUntilNow(flow))
-        fetch.schedule.hostKeptDelivering();
-    else
-        fetch.schedule.hostDownIn(fetch.delivery.msUntilDown(host));
+    fetch.schedule.hostFailed(fetch.delivery, flow);
     return fetch.schedule.retryAfter(failed, reply);
 }
 

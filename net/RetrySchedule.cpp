@@ -38,15 +38,19 @@ void RetrySchedule::start(int firstAttempt)
     m_giveUpAt = m_limits.giveUpAfterMs > 0 ? m_limits.giveUpAfterMs : -1;
 }
 
-void RetrySchedule::hostDownIn(qint64 ms)
+void RetrySchedule::hostFailed(const HostDelivery &hosts, const HostDelivery::Flow &failed)
 {
-    m_hostDownAt = ms < 0 ? -1 : m_sinceStart.elapsed() + ms;
+    if (hosts.deliveredUntilNow(failed)) {
+        m_hostDownAt = -1;
+        m_planned = std::max(1, m_limits.attempts);
+    } else {
+        m_hostDownAt = m_sinceStart.elapsed() + hosts.msUntilDown(failed.host);
+    }
 }
 
-void RetrySchedule::hostKeptDelivering()
+void RetrySchedule::hostNotToBlame()
 {
     m_hostDownAt = -1;
-    m_planned = std::max(1, m_limits.attempts);
 }
 
 int RetrySchedule::attemptsThatFit() const

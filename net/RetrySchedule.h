@@ -1,5 +1,6 @@
 #pragma once
 
+#include "net/HostDelivery.h"
 #include "net/RequestOutcome.h"
 #include "net/RetryPolicy.h"
 
@@ -60,13 +61,15 @@ public:
     void start(int firstAttempt = 1);
     // The attempt running or about to run, from 1.
     int attempt() const { return m_attempt; }
-    // The request's host counts as down ms from now (on the host's own clock, which its
-    // deliveries push back), and a failure after that ends the request; below 0: never.
-    void hostDownIn(qint64 ms);
-    // The request's host delivered until the failure at hand, so it is not about to be down:
-    // however long the attempts run, they no longer end at the moment it would be, and the
-    // attempts such a moment took come back.
-    void hostKeptDelivering();
+    // After an attempt failed through its host's fault, with the hosts' clocks and the transfer
+    // that failed: the host counts as down once its clock (which its deliveries push back) has
+    // run out, and a failure after that ends the request. A transfer that delivered until it
+    // failed shows a host that is not about to be down: however long the attempts run, they no
+    // longer end at that moment, and the attempts such a moment took come back.
+    void hostFailed(const HostDelivery &hosts, const HostDelivery::Flow &failed);
+    // After an attempt failed through no fault of its host (a wrong body, a file not written):
+    // the host's clock no longer bounds the attempts.
+    void hostNotToBlame();
     // The last retryAfter() ended the request because no further attempt fitted in its time.
     bool outOfTime() const { return m_outOfTime; }
 

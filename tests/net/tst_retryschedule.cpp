@@ -248,12 +248,14 @@ private Q_SLOTS:
         QStringList heard;
         RetrySchedule schedule(u"f"_s, {.attemptMs = 1000},
                                [&heard](const QString &line) { heard.append(line); });
+        HostDelivery delivery;
+        delivery.start(300, 5000);
         schedule.start();
         for (qsizetype failure = 0; failure < hosts.size(); ++failure) {
-            if (hosts.at(failure) == "down soon"_L1)
-                schedule.hostDownIn(300);
-            else
-                schedule.hostKeptDelivering();
+            HostDelivery::Flow failed = delivery.begin(u"h"_s);
+            // Its last span kept the floor's pace, and it broke before a quiet spell.
+            failed.delivering = hosts.at(failure) == "delivering"_L1;
+            schedule.hostFailed(delivery, failed);
             QCOMPARE(schedule.retryAfter(true, u"broke"_s).has_value(), failure + 1 < hosts.size());
         }
         QTEST(heard, "lines");
