@@ -1,5 +1,7 @@
 #include "net/RetryPolicy.h"
 
+#include "net/RetryWaits.h"
+
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QRandomGenerator>
@@ -7,13 +9,6 @@
 #include <algorithm>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-constexpr int firstRetryDelayMs = 500;
-constexpr int longestRetryDelayMs = 8000;
-
-} // namespace
 
 bool isRetryableFailure(int status, int networkError)
 {
@@ -89,11 +84,8 @@ bool clearConnectionCacheIfIdle(QNetworkAccessManager *manager, const QNetworkRe
 
 int retryBaseDelayMs(int failedAttempt)
 {
-    if (failedAttempt <= 1)
-        return firstRetryDelayMs;
-    if (failedAttempt > 5)
-        return longestRetryDelayMs;
-    return firstRetryDelayMs << (failedAttempt - 1);
+    // Doubling from the first up to sixteen times it.
+    return RetryWaits::firstMs() << (std::clamp(failedAttempt, 1, 5) - 1);
 }
 
 int retryJitterMs(int baseDelayMs)

@@ -45,8 +45,8 @@ void noteTransientFailure(TransientState &state, QNetworkAccessManager *manager,
 // created, which are its children unless someone took them over.
 bool clearConnectionCacheIfIdle(QNetworkAccessManager *manager, const QNetworkReply *failedReply);
 
-// The wait before the attempt after failedAttempt (1-based): 500 ms, doubling per attempt up
-// to 8000 ms, stretched by a fresh random jitter of up to half of itself. Schedule it with a
+// The wait before the attempt after failedAttempt (1-based): 500 ms (RetryWaits), doubling per
+// attempt up to 8000 ms, stretched by a fresh random jitter of up to half of itself. Schedule it with a
 // precise timer: a coarse one may fire up to 5% early, below the promised minimum.
 int retryDelayMs(int failedAttempt);
 int retryBaseDelayMs(int failedAttempt);

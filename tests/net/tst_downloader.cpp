@@ -5,6 +5,7 @@
 #include "PinnedPartFileName.h"
 #include "SharedLink.h"
 #include "ShortRateFloorWindow.h"
+#include "ShortRetryWaits.h"
 #include "TestEnvironment.h"
 #include "net/Downloader.h"
 #include "net/HttpFetch.h"
@@ -1140,6 +1141,8 @@ private:
         batch.downloader->add(job);
     }
 
+    // The waits between attempts are the schedule's to draw, not the files' to sit out.
+    ShortRetryWaits m_retryWaits{50};
     std::unique_ptr<TestEnvironment> m_environment;
     std::unique_ptr<FakeServer> m_server;
 };
