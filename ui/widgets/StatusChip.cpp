@@ -159,12 +159,21 @@ QString StatusChip::shownText() const
     return metrics.elidedText(text, Qt::ElideRight, room);
 }
 
+void StatusChip::setKeepsRoomForWork(bool keeps)
+{
+    if (keeps == m_keepsRoomForWork)
+        return;
+    m_keepsRoomForWork = keeps;
+    updateGeometry();
+}
+
 QSize StatusChip::minimumSizeHint() const
 {
     // A crowded bar may squeeze the chip down to its dot and a few letters; the text elides.
     // The words of work under way ("Waiting for Microsoft sign-in…") say why the buttons wait:
     // the bar's greeting and names elide first.
-    const int squeezed = m_kind == StatusKind::Working ? keptWorkingWidth : 96;
+    const int squeezed =
+        m_kind == StatusKind::Working && m_keepsRoomForWork ? keptWorkingWidth : 96;
     return QSize(std::min(sizeHint().width(), squeezed), 36);
 }
 

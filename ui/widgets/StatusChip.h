@@ -34,6 +34,10 @@ public:
     void letNameGiveWay(const QString &sentence, const QString &name);
     // The text as drawn at the chip's width.
     QString shownText() const;
+    // Whether work under way keeps room for its words in a crowded bar, its neighbours giving
+    // way (on at first). Off beside a neighbour that must stay whole, which that room would
+    // squeeze: the chip gives way as it does for any other news.
+    void setKeepsRoomForWork(bool keeps);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -63,6 +67,7 @@ private:
     QString m_text;
     QString m_sentence; // m_text with its name as %1, when the name gives way
     QString m_name;
+    bool m_keepsRoomForWork = true;
     AnimatedValue m_pulse;
     HoverPress m_mouse;
     QPointer<QWidget> m_watchedWindow;

@@ -36,7 +36,7 @@ StatusController::StatusController(QWidget *window, const BusyLocks *locks)
 
 StatusController::~StatusController() = default;
 
-QWidget *StatusController::buildChip(QWidget *topBar)
+StatusChip *StatusController::buildChip(QWidget *topBar)
 {
     m_chip = new StatusChip(topBar);
     m_chip->hide();

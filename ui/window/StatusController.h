@@ -33,7 +33,7 @@ public:
     explicit StatusController(QWidget *window, const BusyLocks *locks = nullptr);
     ~StatusController() override;
 
-    QWidget *buildChip(QWidget *topBar);
+    StatusChip *buildChip(QWidget *topBar);
     QFrame *buildTaskBar(QWidget *parent);
     // The toast floats over central, outside every layout.
     void buildToast(QWidget *central);
