@@ -59,6 +59,7 @@ void StatusChip::setState(StatusKind kind, const QString &text)
         m_text.clear();
         m_sentence.clear();
         m_name.clear();
+        m_nameless.clear();
         m_pulse.animation.stop();
         hide();
         return;
@@ -67,6 +68,7 @@ void StatusChip::setState(StatusKind kind, const QString &text)
     m_text = text;
     m_sentence.clear();
     m_name.clear();
+    m_nameless.clear();
     setToolTip(plainToolTip(text));
     updateGeometry();
     show();
@@ -140,12 +142,14 @@ QSize StatusChip::sizeHint() const
     return QSize(std::min(width, 330), 36);
 }
 
-void StatusChip::letNameGiveWay(const QString &sentence, const QString &name)
+void StatusChip::letNameGiveWay(const QString &sentence, const QString &name,
+                                const QString &nameless)
 {
     if (sentence.arg(name) != m_text)
         return;
     m_sentence = sentence;
     m_name = name;
+    m_nameless = nameless;
     update();
 }
 
@@ -153,9 +157,10 @@ QString StatusChip::shownText() const
 {
     const int room = int(textRect().width());
     const QFontMetrics metrics(chipFont());
-    const QString text = m_sentence.isEmpty()
-                             ? m_text
-                             : sentenceWithFittingName(m_sentence, m_name, chipFont(), room);
+    const QString text =
+        m_sentence.isEmpty()
+            ? m_text
+            : sentenceWithFittingName(m_sentence, m_name, m_nameless, chipFont(), room);
     return metrics.elidedText(text, Qt::ElideRight, room);
 }
 

@@ -30,8 +30,9 @@ public:
 
     // Says which part of the text gives way where the chip is too short for all of it: the text
     // is sentence with its %1 filled by name, and the name is elided first, so that the other
-    // words stay whole (NameInSentence). Until the next setState.
-    void letNameGiveWay(const QString &sentence, const QString &name);
+    // words stay whole, down to nameless, said in its place where no letter of the name is left
+    // (NameInSentence). Until the next setState.
+    void letNameGiveWay(const QString &sentence, const QString &name, const QString &nameless);
     // The text as drawn at the chip's width.
     QString shownText() const;
     // Whether work under way keeps room for its words in a crowded bar, its neighbours giving
@@ -67,6 +68,7 @@ private:
     QString m_text;
     QString m_sentence; // m_text with its name as %1, when the name gives way
     QString m_name;
+    QString m_nameless;
     bool m_keepsRoomForWork = true;
     AnimatedValue m_pulse;
     HoverPress m_mouse;

@@ -108,11 +108,11 @@ void StatusController::setStatus(const QString &text, StatusKind kind)
 }
 
 void StatusController::setStatusNaming(const QString &sentence, const QString &name,
-                                       StatusKind kind)
+                                       const QString &nameless, StatusKind kind)
 {
     setStatus(sentence.arg(name), kind);
     if (m_chip)
-        m_chip->letNameGiveWay(sentence, name);
+        m_chip->letNameGiveWay(sentence, name, nameless);
 }
 
 void StatusController::setProgress(bool active, const QString &line, int done, int total)

@@ -42,8 +42,10 @@ public:
     void setStatus(const QString &text);
     void setStatus(const QString &text, StatusKind kind);
     // setStatus of a sentence naming name (%1): where the chip is short, the name gives way and
-    // the sentence's other words stay whole (StatusChip::letNameGiveWay).
-    void setStatusNaming(const QString &sentence, const QString &name, StatusKind kind);
+    // the sentence's other words stay whole, or nameless is said where no letter of the name
+    // has room (StatusChip::letNameGiveWay).
+    void setStatusNaming(const QString &sentence, const QString &name, const QString &nameless,
+                         StatusKind kind);
     // Active shows the task bar with the line and a bar 0..total at done (total 0: busy);
     // inactive hides it and clears a Working status, or shows the held words in its place.
     void setProgress(bool active, const QString &line, int done, int total);
