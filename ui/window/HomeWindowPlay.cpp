@@ -48,13 +48,11 @@ void HomeWindow::closeEvent(QCloseEvent *event)
 void HomeWindow::closeDuringTrashMoves()
 {
     const QString names = m_content->trash.fileNames().join(u", "_s);
-    const auto say = [this, &names](const QString &sentence, const QString &nameless) {
-        m_status->setStatusNaming(sentence, names, nameless, StatusKind::Working);
-    };
     if (!m_closeAfterTrashMoves) {
         m_closeAfterTrashMoves = true;
         m_filesMovingAtClose = m_content->trash.atWork().keys();
-        say(tr("Closing once %1 is in the trash…"), tr("Closing soon…"));
+        m_status->setClosingStatus(tr("Closing once %1 is in the trash…"), names,
+                                   tr("Closing soon…"));
         m_status->showToast(tr("Close again to stop removing %1.").arg(names));
         return;
     }
@@ -62,7 +60,7 @@ void HomeWindow::closeDuringTrashMoves()
         return;
     m_trashMovesStopped = true;
     m_content->trash.stopAll();
-    say(tr("Stopping the removal of %1…"), tr("Stopping removal…"));
+    m_status->setClosingStatus(tr("Stopping the removal of %1…"), names, tr("Stopping removal…"));
     // A copy stopped ends within a moment; one stuck on a stalled disk never tells. Its file is
     // still whole where it was (a copy is placed only when whole, and no longer once stopped),
     // and what it copied so far has a part-file name that the next start removes.

@@ -508,7 +508,7 @@ private Q_SLOTS:
 
     // Catches a file on its way into the trash that holds nothing: its row waits, a Play of
     // its instance is refused with the reason (the game would load the file), a close waits
-    // for the move, saying so, and comes once it has ended.
+    // for the move, saying so until it goes, and comes once the move has ended.
     void fileOnItsWayToTheTrashHoldsPlayAndTheClose()
     {
         const QString jar = beginTrashMove(m_fabricId);
@@ -526,6 +526,9 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
         QVERIFY(!m_window->close());
         QVERIFY(m_window->isVisible());
+        QCOMPARE(m_window->status().chip()->text(), u"Closing once big.jar is in the trash…"_s);
+        // News after the close leaves the words that say the window waits.
+        m_window->status().setStatus(u"Couldn't check for mod updates"_s, StatusKind::Error);
         QCOMPARE(m_window->status().chip()->text(), u"Closing once big.jar is in the trash…"_s);
         trash.leave(jar);
         // The jar stayed where it was: the window goes a moment after the words.
