@@ -118,6 +118,12 @@ void StatusController::setClosingStatus(const QString &sentence, const QString &
     m_closing = true;
 }
 
+void StatusController::dropClosingStatus()
+{
+    m_closing = false;
+    setStatus(QString());
+}
+
 void StatusController::setProgress(bool active, const QString &line, int done, int total)
 {
     if (!m_taskBar)

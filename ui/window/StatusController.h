@@ -45,8 +45,10 @@ public:
     // The words of a close that waits, a sentence naming name (%1): where the chip is short,
     // the name gives way and the sentence's other words stay whole, or nameless is said where no
     // letter of the name has room (StatusChip::letNameGiveWay). They stay the status until the
-    // window goes, whatever is reported after them.
+    // window goes, whatever is reported after them, or the close is refused.
     void setClosingStatus(const QString &sentence, const QString &name, const QString &nameless);
+    // The close was refused: the status is free again, and shows the held words or nothing.
+    void dropClosingStatus();
     // Active shows the task bar with the line and a bar 0..total at done (total 0: busy);
     // inactive hides it and clears a Working status, or shows the held words in its place.
     void setProgress(bool active, const QString &line, int done, int total);
