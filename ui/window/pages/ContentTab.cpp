@@ -222,7 +222,13 @@ void ContentTab::restoreRowFocus(const RowFocus &focus, const QList<QWidget *> &
     }
     const auto usable = std::find_if(stops.cbegin(), stops.cend(),
                                      [](const QWidget *stop) { return stop->isEnabled(); });
-    (usable == stops.cend() ? m_search : *usable)->setFocus(Qt::TabFocusReason);
+    if (usable != stops.cend()) {
+        (*usable)->setFocus(Qt::TabFocusReason);
+        return;
+    }
+    // Not as Tab gives it: the search's text would be selected, and the next Space, the key that
+    // has just removed a file, would wipe the search.
+    m_search->setFocus(Qt::OtherFocusReason);
 }
 
 QWidget *ContentTab::rowControlFor(const RowFocus &focus) const

@@ -82,7 +82,8 @@ private:
     RowFocus rowFocus() const;
     // Puts the focus back on the row of that file in the new list, else on the row after it
     // (one that can't be pressed gives way to the next), else before it.
-    // stops: the list's focus takers, for a list left without rows.
+    // stops: the list's focus takers, for a list left without rows; without one that can be
+    // pressed, the search field takes the focus, its text left as it is.
     void restoreRowFocus(const RowFocus &focus, const QList<QWidget *> &stops);
     // The control of the new list that restoreRowFocus gives the focus to; null when no row has
     // one that can be pressed.
