@@ -364,11 +364,11 @@ private Q_SLOTS:
 
     // Catches a crash when the move is quicker than the reload after the press and takes the
     // last row shown along (the only mod, or the one row a search leaves), pressed from the
-    // keyboard or clicked: the keyboard's focus goes on to the list's Browse button, a click's
-    // goes nowhere, so that a Space after it presses nothing. And a move slower than the reload,
-    // after which the keyboard's focus waited on the search field with its text selected: the
-    // next Space, the key that had just removed the file, wiped the search and the whole list
-    // came back.
+    // keyboard or clicked: the keyboard's focus goes on to the list's Browse button, and stays
+    // there once the move's end is told, a click's goes nowhere, so that a Space after it
+    // presses nothing. And a move slower than the reload, after which the keyboard's focus
+    // waited on the search field with its text selected: the next Space, the key that had just
+    // removed the file, wiped the search and the whole list came back.
     void removingTheLastRowShown_data()
     {
         QTest::addColumn<QString>("search");
@@ -430,13 +430,36 @@ private Q_SLOTS:
             QCOMPARE(focus, nullptr);
             return;
         }
+        QPushButton *browse = buttonWithText(tab, u"Browse mods"_s);
         if (finishFirst)
-            return;
+            QCOMPARE(focus, browse);
         // The key that removed the file, pressed again, loses nothing.
-        QVERIFY(focus == buttonWithText(tab, u"Browse mods"_s) || focus == tab.searchField());
+        QVERIFY(focus == browse || focus == tab.searchField());
         QTest::keyClick(focus, Qt::Key_Space);
         QCOMPARE(tab.searchField()->text().trimmed(), search);
         QVERIFY(labelTexts(tab).contains(empty));
+    }
+
+    // Catches the keyboard's focus on the empty state's Browse handed, at a reload that finds
+    // a new file, to that row's button, where a Space would press what the player never went
+    // to: the search field takes it, its text left as it is.
+    void filesComingWhileBrowseHasTheFocus()
+    {
+        ContentTabRig rig;
+        rig.offline = true;
+        ContentTab &tab = rig.open();
+        tab.searchField()->setText(u"sod"_s);
+        ShownTab shown(rig);
+        QVERIFY(shown.show(tab));
+        QPushButton *browse = buttonWithText(tab, u"Browse mods"_s);
+        QVERIFY(browse);
+        browse->setFocus(Qt::TabFocusReason);
+        rig.write(u"mods/sodium.jar"_s, "sodium");
+        tab.reload();
+        QCOMPARE(buttonsWithToolTip(tab, removeTip).size(), 1);
+        QCOMPARE(QApplication::focusWidget(), tab.searchField());
+        QVERIFY(!tab.searchField()->hasSelectedText());
+        QCOMPARE(tab.searchField()->text(), u"sod"_s);
     }
 
     // Catches a click on Remove that hands the focus on, unseen, to the next row's Remove, where
