@@ -59,6 +59,7 @@ void StatusChip::setState(StatusKind kind, const QString &text)
         m_text.clear();
         m_sentence.clear();
         m_name.clear();
+        m_nameless.clear();
         m_pulse.animation.stop();
         hide();
         return;
@@ -67,6 +68,7 @@ void StatusChip::setState(StatusKind kind, const QString &text)
     m_text = text;
     m_sentence.clear();
     m_name.clear();
+    m_nameless.clear();
     setToolTip(plainToolTip(text));
     updateGeometry();
     show();
@@ -140,12 +142,14 @@ QSize StatusChip::sizeHint() const
     return QSize(std::min(width, 330), 36);
 }
 
-void StatusChip::letNameGiveWay(const QString &sentence, const QString &name)
+void StatusChip::letNameGiveWay(const QString &sentence, const QString &name,
+                                const QString &nameless)
 {
     if (sentence.arg(name) != m_text)
         return;
     m_sentence = sentence;
     m_name = name;
+    m_nameless = nameless;
     update();
 }
 
@@ -153,10 +157,19 @@ QString StatusChip::shownText() const
 {
     const int room = int(textRect().width());
     const QFontMetrics metrics(chipFont());
-    const QString text = m_sentence.isEmpty()
-                             ? m_text
-                             : sentenceWithFittingName(m_sentence, m_name, chipFont(), room);
+    const QString text =
+        m_sentence.isEmpty()
+            ? m_text
+            : sentenceWithFittingName(m_sentence, m_name, m_nameless, chipFont(), room);
     return metrics.elidedText(text, Qt::ElideRight, room);
+}
+
+void StatusChip::setKeepsRoomForWork(bool keeps)
+{
+    if (keeps == m_keepsRoomForWork)
+        return;
+    m_keepsRoomForWork = keeps;
+    updateGeometry();
 }
 
 QSize StatusChip::minimumSizeHint() const
@@ -164,7 +177,8 @@ QSize StatusChip::minimumSizeHint() const
     // A crowded bar may squeeze the chip down to its dot and a few letters; the text elides.
     // The words of work under way ("Waiting for Microsoft sign-in…") say why the buttons wait:
     // the bar's greeting and names elide first.
-    const int squeezed = m_kind == StatusKind::Working ? keptWorkingWidth : 96;
+    const int squeezed =
+        m_kind == StatusKind::Working && m_keepsRoomForWork ? keptWorkingWidth : 96;
     return QSize(std::min(sizeHint().width(), squeezed), 36);
 }
 

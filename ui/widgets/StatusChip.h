@@ -30,10 +30,15 @@ public:
 
     // Says which part of the text gives way where the chip is too short for all of it: the text
     // is sentence with its %1 filled by name, and the name is elided first, so that the other
-    // words stay whole (NameInSentence). Until the next setState.
-    void letNameGiveWay(const QString &sentence, const QString &name);
+    // words stay whole, down to nameless, said in its place where no letter of the name is left
+    // (NameInSentence). Until the next setState.
+    void letNameGiveWay(const QString &sentence, const QString &name, const QString &nameless);
     // The text as drawn at the chip's width.
     QString shownText() const;
+    // Whether work under way keeps room for its words in a crowded bar, its neighbours giving
+    // way (on at first). Off beside a neighbour that must stay whole, which that room would
+    // squeeze: the chip gives way as it does for any other news.
+    void setKeepsRoomForWork(bool keeps);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -63,6 +68,8 @@ private:
     QString m_text;
     QString m_sentence; // m_text with its name as %1, when the name gives way
     QString m_name;
+    QString m_nameless;
+    bool m_keepsRoomForWork = true;
     AnimatedValue m_pulse;
     HoverPress m_mouse;
     QPointer<QWidget> m_watchedWindow;

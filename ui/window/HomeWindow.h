@@ -339,7 +339,8 @@ private:
     // so; the next stops them, so that each file stays whole where it was unless it is already
     // in the trash, and the window closes once they have told where, as it does a moment after a
     // move that failed. A move stuck on a stalled disk is left behind after a while: its file is
-    // still whole where it was.
+    // still whole where it was. A close refused meanwhile (the player keeps playing) ends the
+    // wait: the moves' end closes nothing, and the next close is a first one again.
     void closeDuringTrashMoves();
     // The window closes after the words of the moves' ends have been shown a moment.
     void closeOnceTold();
@@ -363,9 +364,15 @@ private:
     std::unique_ptr<ContentInstaller> m_installer; // holds on to m_content
     // Goes first: a removal that ends later reports nothing.
     std::unique_ptr<InstanceRemover> m_remover;
-    int m_contentKind = 0;                // kept across instance pages
-    bool m_closeAfterTrashMoves = false;  // a close waits for the trash moves under way
-    QStringList m_filesMovingAtClose;     // the files it waits for, to see which stayed
-    bool m_trashMovesStopped = false;     // a second close stopped them
-    bool m_leaveTrashMovesBehind = false; // they did not end in time: the close goes ahead
+    int m_contentKind = 0; // kept across instance pages
+    // A close that waits for the trash moves under way; a refused close drops all of it.
+    struct TrashMovesClose {
+        bool armed = false;       // a close waits for the moves
+        QStringList filesMoving;  // the files it waits for, to see which stayed
+        bool stopped = false;     // a second close stopped them
+        bool leaveBehind = false; // they did not end in time: the close goes ahead
+        // The wait's timers run on it, so that they go with the wait.
+        std::unique_ptr<QObject> timers = std::make_unique<QObject>();
+    };
+    TrashMovesClose m_trashMovesClose;
 };

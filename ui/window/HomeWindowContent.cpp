@@ -28,17 +28,18 @@ ContentServices &HomeWindow::content()
         connect(
             &m_content->trash, &TrashMoves::changed, this,
             [this] {
-                if (!m_closeAfterTrashMoves)
+                TrashMovesClose &wait = m_trashMovesClose;
+                if (!wait.armed)
                     return;
                 for (const QString &path : m_content->trash.atWork().keys())
-                    if (!m_filesMovingAtClose.contains(path))
-                        m_filesMovingAtClose.append(path);
+                    if (!wait.filesMoving.contains(path))
+                        wait.filesMoving.append(path);
                 if (!m_content->trash.isEmpty())
                     return;
                 // A file still where it was (its move stopped or failed) has been told of: the
                 // words show before the window goes.
-                if (m_trashMovesStopped
-                    || std::any_of(m_filesMovingAtClose.cbegin(), m_filesMovingAtClose.cend(),
+                if (wait.stopped
+                    || std::any_of(wait.filesMoving.cbegin(), wait.filesMoving.cend(),
                                    &FileTree::entryExists))
                     closeOnceTold();
                 else

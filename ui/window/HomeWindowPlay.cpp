@@ -33,10 +33,16 @@ void HomeWindow::onPlay()
 void HomeWindow::closeEvent(QCloseEvent *event)
 {
     if (!m_games->confirmWindowClose(this)) {
+        // The player keeps playing: a close that waited for trash moves is off as well, its
+        // timers with it. Games that close for the window close it themselves.
+        if (!m_games->isClosingWindow() && m_trashMovesClose.armed) {
+            m_trashMovesClose = {};
+            m_status->dropClosingStatus();
+        }
         event->ignore();
         return;
     }
-    if (m_content && !m_content->trash.isEmpty() && !m_leaveTrashMovesBehind) {
+    if (m_content && !m_content->trash.isEmpty() && !m_trashMovesClose.leaveBehind) {
         event->ignore();
         closeDuringTrashMoves();
         return;
@@ -48,25 +54,24 @@ void HomeWindow::closeEvent(QCloseEvent *event)
 void HomeWindow::closeDuringTrashMoves()
 {
     const QString names = m_content->trash.fileNames().join(u", "_s);
-    const auto say = [this, &names](const QString &sentence) {
-        m_status->setStatusNaming(sentence, names, StatusKind::Working);
-    };
-    if (!m_closeAfterTrashMoves) {
-        m_closeAfterTrashMoves = true;
-        m_filesMovingAtClose = m_content->trash.atWork().keys();
-        say(tr("Closing once %1 is in the trash…"));
+    TrashMovesClose &wait = m_trashMovesClose;
+    if (!wait.armed) {
+        wait.armed = true;
+        wait.filesMoving = m_content->trash.atWork().keys();
+        m_status->setClosingStatus(tr("Closing once %1 is in the trash…"), names,
+                                   tr("Closing soon…"));
         m_status->showToast(tr("Close again to stop removing %1.").arg(names));
         return;
     }
-    if (m_trashMovesStopped)
+    if (wait.stopped)
         return;
-    m_trashMovesStopped = true;
+    wait.stopped = true;
     m_content->trash.stopAll();
-    say(tr("Stopping the removal of %1…"));
+    m_status->setClosingStatus(tr("Stopping the removal of %1…"), names, tr("Stopping removal…"));
     // A copy stopped ends within a moment; one stuck on a stalled disk never tells. Its file is
     // still whole where it was (a copy is placed only when whole, and no longer once stopped),
     // and what it copied so far has a part-file name that the next start removes.
-    QTimer::singleShot(stuckTrashMoveMs, this, [this] {
+    QTimer::singleShot(stuckTrashMoveMs, wait.timers.get(), [this] {
         if (m_content->trash.isEmpty())
             return;
         QStringList stays;
@@ -76,14 +81,14 @@ void HomeWindow::closeDuringTrashMoves()
                                   QDir::toNativeSeparators(
                                       QDir(gameDir).relativeFilePath(QFileInfo(path).path()))));
         m_status->showToast(stays.join(u' '));
-        m_leaveTrashMovesBehind = true;
+        m_trashMovesClose.leaveBehind = true;
         closeOnceTold();
     });
 }
 
 void HomeWindow::closeOnceTold()
 {
-    QTimer::singleShot(closeAfterWordsMs, this, [this] { close(); });
+    QTimer::singleShot(closeAfterWordsMs, m_trashMovesClose.timers.get(), [this] { close(); });
 }
 
 void HomeWindow::savePendingChanges()

@@ -64,6 +64,9 @@ void PlayController::onPlay()
 {
     if (isLaunching())
         return;
+    // A sign-in would not make the Play go ahead: the reason it waits comes first.
+    if (refuseLaunch(m_selectedInstance()))
+        return;
     if (!isSignedIn(m_accounts.current())) {
         // While the browser already waits for this player, the accounts say so.
         m_accounts.signIn();
@@ -77,28 +80,8 @@ void PlayController::onPlay()
 void PlayController::beginLaunch()
 {
     const Instances::Info &selected = m_selectedInstance();
-    if (isLaunching() || isInstanceRunning(selected.id))
+    if (isLaunching() || isInstanceRunning(selected.id) || refuseLaunch(selected))
         return;
-    // The window closes once its games have ended; a new one would be killed with it.
-    if (m_games.isClosingWindow()) {
-        m_status.showToast(tr("The launcher is closing."));
-        return;
-    }
-    // A re-download holds the preparation; its task bar and lock stay as it set them.
-    if (isPreparing()) {
-        m_status.showToast(tr("The game files are being downloaded. Play in a moment."));
-        return;
-    }
-    if (m_copying) {
-        m_status.showToast(tr("An instance is being copied from your old launcher. Play in a "
-                              "moment."));
-        return;
-    }
-    // A file still on its way into the trash would be loaded by the game.
-    if (const QString busy = m_host.filesBusy(selected); !busy.isEmpty()) {
-        m_status.showToast(busy);
-        return;
-    }
     m_attempt.begin(selected, m_accounts.current());
     m_console.append(u"launcher"_s, u"Play pressed as %1"_s.arg(m_accounts.current().name));
     m_console.setStatus(tr("Loading…"), warningColor);
@@ -136,6 +119,26 @@ void PlayController::beginLaunch()
             m_accounts.loadSkin(true);
             continueLaunch();
         });
+}
+
+bool PlayController::refuseLaunch(const Instances::Info &instance)
+{
+    QString refusal;
+    // The window closes once its games have ended; a new one would be killed with it.
+    if (m_games.isClosingWindow())
+        refusal = tr("The launcher is closing.");
+    // A re-download holds the preparation; its task bar and lock stay as it set them.
+    else if (isPreparing())
+        refusal = tr("The game files are being downloaded. Play in a moment.");
+    else if (m_copying)
+        refusal = tr("An instance is being copied from your old launcher. Play in a moment.");
+    // A file still on its way into the trash would be loaded by the game.
+    else
+        refusal = m_host.filesBusy(instance);
+    if (refusal.isEmpty())
+        return false;
+    m_status.showToast(refusal);
+    return true;
 }
 
 void PlayController::continueLaunch()

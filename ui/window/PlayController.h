@@ -66,9 +66,12 @@ public:
     // The Play button the controller keeps up to date; null until the window has built it.
     void setButton(PlayButton *button);
 
-    // Ignored during an attempt or while the selected instance runs; asks for a sign-in first.
+    // Ignored during an attempt or while the selected instance runs; refused with its reason
+    // while the launcher closes or the game's files are busy, signed in or not; else asks for a
+    // sign-in first.
     void onPlay();
-    // Starts an attempt for the selected instance, unless one is under way or it runs.
+    // Starts an attempt for the selected instance, unless one is under way, it runs, or the
+    // attempt is refused as onPlay refuses it.
     void beginLaunch();
     // Copies the attempt's (else the selected) instance from the previous launcher and has the
     // copy selected, then runs next; failed, when given, runs with the reason after a failed
@@ -115,6 +118,9 @@ Q_SIGNALS:
     void instanceCopied(const QString &instanceId);
 
 private:
+    // Whether a Play of the instance must wait (the launcher closes, game files are downloaded
+    // or copied, a file of it is on its way into the trash), told in a toast.
+    bool refuseLaunch(const Instances::Info &instance);
     // After the session check: the copy of a pending instance, then the preparation.
     void continueLaunch();
     // Prepares and starts the attempt's instance.

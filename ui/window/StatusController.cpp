@@ -36,7 +36,7 @@ StatusController::StatusController(QWidget *window, const BusyLocks *locks)
 
 StatusController::~StatusController() = default;
 
-QWidget *StatusController::buildChip(QWidget *topBar)
+StatusChip *StatusController::buildChip(QWidget *topBar)
 {
     m_chip = new StatusChip(topBar);
     m_chip->hide();
@@ -84,7 +84,8 @@ void StatusController::setStatus(const QString &text)
 
 void StatusController::setStatus(const QString &text, StatusKind kind)
 {
-    if (!m_chip)
+    // Reported after the words of a close that waits, news would hide that the window waits.
+    if (!m_chip || m_closing)
         return;
     ++m_statusSerial;
     const QString held = heldWords();
@@ -107,12 +108,20 @@ void StatusController::setStatus(const QString &text, StatusKind kind)
         settleLater(false);
 }
 
-void StatusController::setStatusNaming(const QString &sentence, const QString &name,
-                                       StatusKind kind)
+void StatusController::setClosingStatus(const QString &sentence, const QString &name,
+                                        const QString &nameless)
 {
-    setStatus(sentence.arg(name), kind);
+    m_closing = false;
+    setStatus(sentence.arg(name), StatusKind::Working);
     if (m_chip)
-        m_chip->letNameGiveWay(sentence, name);
+        m_chip->letNameGiveWay(sentence, name, nameless);
+    m_closing = true;
+}
+
+void StatusController::dropClosingStatus()
+{
+    m_closing = false;
+    setStatus(QString());
 }
 
 void StatusController::setProgress(bool active, const QString &line, int done, int total)

@@ -18,7 +18,8 @@ class StatusChip;
 // and the toast. Every feature of the window reports to this one object; texts with web addresses
 // or raw network wording never reach the player (ui/logic/StatusRules). While a task holds the
 // window (BusyLocks), its words say why the buttons are locked: other news is shown for a while
-// and then gives way to them again, and a cleared status shows them at once.
+// and then gives way to them again, and a cleared status shows them at once. The words of a close
+// that waits give way to nothing.
 //
 // A member of the main window (no Qt child of it), which hands it the parents of its widgets
 // while it builds itself; the widgets belong to the window. Until a widget is built, reports to
@@ -33,7 +34,7 @@ public:
     explicit StatusController(QWidget *window, const BusyLocks *locks = nullptr);
     ~StatusController() override;
 
-    QWidget *buildChip(QWidget *topBar);
+    StatusChip *buildChip(QWidget *topBar);
     QFrame *buildTaskBar(QWidget *parent);
     // The toast floats over central, outside every layout.
     void buildToast(QWidget *central);
@@ -41,9 +42,13 @@ public:
     // The kind follows from the text (StatusRules).
     void setStatus(const QString &text);
     void setStatus(const QString &text, StatusKind kind);
-    // setStatus of a sentence naming name (%1): where the chip is short, the name gives way and
-    // the sentence's other words stay whole (StatusChip::letNameGiveWay).
-    void setStatusNaming(const QString &sentence, const QString &name, StatusKind kind);
+    // The words of a close that waits, a sentence naming name (%1): where the chip is short,
+    // the name gives way and the sentence's other words stay whole, or nameless is said where no
+    // letter of the name has room (StatusChip::letNameGiveWay). They stay the status until the
+    // window goes, whatever is reported after them, or the close is refused.
+    void setClosingStatus(const QString &sentence, const QString &name, const QString &nameless);
+    // The close was refused: the status is free again, and shows the held words or nothing.
+    void dropClosingStatus();
     // Active shows the task bar with the line and a bar 0..total at done (total 0: busy);
     // inactive hides it and clears a Working status, or shows the held words in its place.
     void setProgress(bool active, const QString &line, int done, int total);
@@ -85,4 +90,5 @@ private:
     ProgressMemory m_progressMemory;
     // Counts the statuses set, so that a delayed clear knows whether its status is still shown.
     quint64 m_statusSerial = 0;
+    bool m_closing = false; // the chip shows the words of a close that waits
 };

@@ -9,6 +9,7 @@
 #include "ui/widgets/CompactToolButtons.h"
 #include "ui/widgets/ElidingLabel.h"
 #include "ui/widgets/PlainToolTip.h"
+#include "ui/widgets/StatusChip.h"
 #include "ui/window/FolderOpening.h"
 #include "ui/window/PageKeys.h"
 
@@ -80,7 +81,9 @@ TopBar::TopBar(Host host, QWidget *parent)
     row->addWidget(m_signIn);
 
     // Status texts (sign-in results, mod-set updates, launches) need somewhere to show.
-    row->addWidget(m_host.buildStatusChip(this));
+    m_chip = m_host.buildStatusChip(this);
+    row->addWidget(m_chip);
+    placeSignIn();
     row->addStretch();
 
     row->addWidget(m_host.buildUpdatePill(this));
@@ -153,7 +156,14 @@ void TopBar::showGreeting(const QString &playerName)
 void TopBar::showSignInWaiting(bool waiting)
 {
     m_signInWaiting = waiting;
-    m_signIn->setVisible(!m_signedIn && !waiting);
+    placeSignIn();
+}
+
+void TopBar::placeSignIn()
+{
+    const bool shown = !m_signedIn && !m_signInWaiting;
+    m_signIn->setVisible(shown);
+    m_chip->setKeepsRoomForWork(!shown);
 }
 
 void TopBar::showAccount(const QString &name, const QPixmap &face)
@@ -161,7 +171,7 @@ void TopBar::showAccount(const QString &name, const QPixmap &face)
     const bool signedIn = !name.isEmpty();
     m_signedIn = signedIn;
     m_accountRow->setVisible(signedIn);
-    m_signIn->setVisible(!signedIn && !m_signInWaiting);
+    placeSignIn();
     if (!signedIn)
         return;
     m_accountName->setText(name);

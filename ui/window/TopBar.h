@@ -8,11 +8,12 @@ class ClickRow;
 class QLabel;
 class QPixmap;
 class QPushButton;
+class StatusChip;
 
 // The bar above the pages: the greeting, the account row or the sign-in button, the status
 // chip, the update pill, the Discord button and the shortcuts. When the bar runs short the
 // shortcuts give up their texts first; then the greeting, the status chip and the account's name
-// shorten.
+// shorten. The sign-in button keeps its words whole.
 //
 // Reaches the window only through its Host. GUI thread.
 class TopBar : public QWidget
@@ -26,7 +27,7 @@ public:
         std::function<void(const QString &page)> showPage;
         std::function<QString()> selectedGameDir;
         // The parts other controllers keep, each built under the bar.
-        std::function<QWidget *(QWidget *bar)> buildStatusChip;
+        std::function<StatusChip *(QWidget *bar)> buildStatusChip;
         std::function<QWidget *(QWidget *bar)> buildUpdatePill;
         std::function<QWidget *(QWidget *bar)> buildDiscordButton;
     };
@@ -51,6 +52,9 @@ public:
 
 private:
     void buildAccountRow();
+    // The sign-in button shows while nobody is signed in and no sign-in waits; beside it the
+    // status chip keeps no room of its own for work under way, which would squeeze the button.
+    void placeSignIn();
 
     Host m_host;
     QLabel *m_greeting = nullptr;
@@ -58,6 +62,7 @@ private:
     QLabel *m_accountName = nullptr;
     QLabel *m_accountAvatar = nullptr;
     QPushButton *m_signIn = nullptr;
+    StatusChip *m_chip = nullptr;
     bool m_signedIn = false;
     bool m_signInWaiting = false;
 };

@@ -2,6 +2,8 @@
 #include "Gallery.h"
 
 #include "WindowFixture.h"
+#include "content/ContentFolders.h"
+#include "content/ContentServices.h"
 #include "platform/Platform.h"
 #include "ui/logic/RunningGame.h"
 #include "ui/widgets/PlayButton.h"
@@ -193,6 +195,23 @@ QImage longToast()
     return shotOfShownWindow(window, QSize(960, 640));
 }
 
+// The smallest window, signed out, closed while a file moves into the trash: the close's words
+// in the status chip beside the whole sign-in button, and the toast offering to stop.
+QImage closingDuringRemoval()
+{
+    WindowFixture fixture;
+    HomeWindow window;
+    const QString gameDir = contentGameFolder(window.selectedInstance());
+    const QString jar = gameDir + u"/mods/huge-world-pregen-9.9.9.jar"_s;
+    window.content().trash.enter(jar, gameDir);
+    if (shotOfShownWindow(window, QSize(960, 640)).isNull())
+        return QImage();
+    window.close();
+    const QImage shot = shotOfShownWindow(window, QSize(960, 640));
+    window.content().trash.leave(jar);
+    return shot;
+}
+
 const GalleryShelf shelf({
     {u"min-size-home-signed-out"_s, [] { return minimumSizeWindow(PageKey::home, false); }},
     {u"min-size-home-signed-in"_s, [] { return minimumSizeWindow(PageKey::home, true); }},
@@ -226,6 +245,7 @@ const GalleryShelf shelf({
     {u"remove-account-dialog-question"_s, [] { return removeAccountDialog(); }},
     {u"close-question-keep-playing"_s, closeQuestion},
     {u"toast-long-name"_s, longToast},
+    {u"window-closing-during-removal"_s, closingDuringRemoval},
     {u"window-signing-in-page-buttons-disabled"_s, signingIn},
     {u"window-accounts-second-sign-in-refused"_s, secondSignInRefused},
 });

@@ -1,4 +1,5 @@
-// A sentence naming a file in a short room: the name gives way, the sentence's words stay whole.
+// A sentence naming a file in a short room: the name gives way, the sentence's words stay whole,
+// and a shorter sentence is said where none of the name has room.
 #include "ui/logic/NameInSentence.h"
 
 #include <QFontMetrics>
@@ -22,6 +23,7 @@ int advance(const QString &text)
 }
 
 const QString closing = u"Closing once %1 is in the trash…"_s;
+const QString closingSoon = u"Closing soon…"_s;
 const QString longName = u"huge-world-pregen-9.9.9.jar"_s;
 
 } // namespace
@@ -32,33 +34,38 @@ class NameInSentenceTest : public QObject
 
 private Q_SLOTS:
     // Catches "Closing once huge-world-pregen-9.9.9.j…" in a short chip: the words after the
-    // name were cut, and the player no longer read what the window waits for.
+    // name were cut, and the player no longer read what the window waits for; and "Closing
+    // once … is in th…" in a shorter one, which named nothing and was cut all the same.
     void nameGivesWay_data()
     {
-        QTest::addColumn<int>("spare"); // room beyond the words around the name; -1: all of it
-        QTest::newRow("room for all") << -1;
-        QTest::newRow("room for part of the name") << advance(longName) / 2;
-        QTest::newRow("room for the words only") << 0;
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QString>("shows"); // "whole", "elided" or "nameless"
+        const int words = advance(closing.arg(QString()));
+        QTest::newRow("room for all") << advance(closing.arg(longName)) << u"whole"_s;
+        QTest::newRow("room for part of the name") << words + advance(longName) / 2 << u"elided"_s;
+        QTest::newRow("room for an ellipsis alone") << words + advance(u"…"_s) << u"nameless"_s;
+        QTest::newRow("room for the words only") << words << u"nameless"_s;
+        QTest::newRow("room for part of the words") << words / 2 << u"nameless"_s;
     }
 
     void nameGivesWay()
     {
-        QFETCH(int, spare);
-        const int words = advance(closing.arg(QString()));
-        const int width = spare < 0 ? advance(closing.arg(longName)) : words + spare;
-        const QString shown = sentenceWithFittingName(closing, longName, testFont(), width);
-        QVERIFY2(shown.startsWith("Closing once "_L1) && shown.endsWith(u" is in the trash…"_s),
-                 qPrintable(shown));
-        const QString name = shown.sliced(13, shown.size() - 13 - 17);
-        if (spare < 0) {
-            QCOMPARE(name, longName);
-            return;
-        }
-        QVERIFY(advance(shown) <= std::max(width, advance(closing.arg(u"…"_s))));
-        QVERIFY2(name.contains(u'…'), qPrintable(name));
-        if (spare > 0) {
+        QFETCH(int, width);
+        QFETCH(QString, shows);
+        const QString shown =
+            sentenceWithFittingName(closing, longName, closingSoon, testFont(), width);
+        if (shows == "whole"_L1) {
+            QCOMPARE(shown, closing.arg(longName));
+        } else if (shows == "nameless"_L1) {
+            QCOMPARE(shown, closingSoon);
+        } else {
+            QVERIFY2(shown.startsWith("Closing once "_L1) && shown.endsWith(u" is in the trash…"_s),
+                     qPrintable(shown));
+            QVERIFY(advance(shown) <= width);
             // The start and the extension stay, as far as the room allows.
-            QVERIFY2(name.startsWith("huge"_L1) && name.endsWith("jar"_L1), qPrintable(name));
+            const QString name = shown.sliced(13, shown.size() - 13 - 17);
+            QVERIFY2(name.contains(u'…') && name.startsWith("huge"_L1) && name.endsWith("jar"_L1),
+                     qPrintable(name));
         }
     }
 };

@@ -12,6 +12,7 @@
 #include "services/SkinService.h"
 #include "ui/logic/BusyLocks.h"
 #include "ui/widgets/PlayButton.h"
+#include "ui/widgets/StatusChip.h"
 #include "ui/window/AccountsController.h"
 #include "ui/window/ConsoleController.h"
 #include "ui/window/GamesController.h"

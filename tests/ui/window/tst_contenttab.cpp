@@ -364,17 +364,25 @@ private Q_SLOTS:
 
     // Catches a crash when the move is quicker than the reload after the press and takes the
     // last row shown along (the only mod, or the one row a search leaves), pressed from the
-    // keyboard or clicked: the keyboard's focus goes on to the list's Browse button, a click's
-    // goes nowhere, so that a Space after it presses nothing.
+    // keyboard or clicked: the keyboard's focus goes on to the list's Browse button, and stays
+    // there once the move's end is told, a click's goes nowhere, so that a Space after it
+    // presses nothing. And a move slower than the reload, after which the keyboard's focus
+    // waited on the search field with its text selected: the next Space, the key that had just
+    // removed the file, wiped the search and the whole list came back.
     void removingTheLastRowShown_data()
     {
         QTest::addColumn<QString>("search");
         QTest::addColumn<bool>("keyboard");
-        for (const bool keyboard : {true, false}) {
-            const QByteArray by = keyboard ? ", by keyboard" : ", by mouse";
-            QTest::newRow(QByteArray("the only mod" + by).constData()) << QString() << keyboard;
-            QTest::newRow(QByteArray("the last row of a search" + by).constData())
-                << u"sod"_s << keyboard;
+        QTest::addColumn<bool>("finishFirst");
+        for (const bool first : {true, false}) {
+            const QByteArray ends = first ? ", the move ending first" : ", the move ending last";
+            for (const bool keyboard : {true, false}) {
+                const QByteArray by = keyboard ? ", by keyboard" : ", by mouse";
+                QTest::newRow(QByteArray("the only mod" + by + ends).constData())
+                    << QString() << keyboard << first;
+                QTest::newRow(QByteArray("the last row of a search" + by + ends).constData())
+                    << u"sod"_s << keyboard << first;
+            }
         }
     }
 
@@ -382,12 +390,13 @@ private Q_SLOTS:
     {
         QFETCH(QString, search);
         QFETCH(bool, keyboard);
+        QFETCH(bool, finishFirst);
         ContentTabRig rig;
         rig.offline = true;
         const QString jar = rig.write(u"mods/sodium.jar"_s, "sodium");
         if (!search.isEmpty())
             rig.write(u"mods/lithium.jar"_s, "lithium");
-        rig.services.trash.setWorkForTesting({}, true);
+        rig.services.trash.setWorkForTesting({}, finishFirst);
         ContentTab &tab = rig.open();
         tab.searchField()->setText(search);
         ShownTab shown(rig);
@@ -404,14 +413,53 @@ private Q_SLOTS:
             QTest::mouseRelease(remove, Qt::LeftButton);
         }
 
+        const QString empty = search.isEmpty() ? u"No mods yet"_s : u"Nothing matches"_s;
+        if (finishFirst) {
+            QVERIFY(!QFileInfo::exists(jar));
+            QVERIFY(labelTexts(tab).contains(empty));
+            QPushButton *browse = buttonWithText(tab, u"Browse mods"_s);
+            QVERIFY(browse);
+            QCOMPARE(QApplication::focusWidget(), keyboard ? browse : nullptr);
+        }
+        QTRY_COMPARE(rig.toasts, QStringList{u"Removed sodium (kept in .halvoran-trash)"_s});
         QVERIFY(!QFileInfo::exists(jar));
-        QVERIFY(
-            labelTexts(tab).contains(search.isEmpty() ? u"No mods yet"_s : u"Nothing matches"_s));
+        QVERIFY(labelTexts(tab).contains(empty));
+        QCOMPARE(filesBelow(rig.instance.gameDir + u"/.halvoran-trash"_s).size(), 1);
+        QWidget *focus = QApplication::focusWidget();
+        if (!keyboard) {
+            QCOMPARE(focus, nullptr);
+            return;
+        }
+        QPushButton *browse = buttonWithText(tab, u"Browse mods"_s);
+        if (finishFirst)
+            QCOMPARE(focus, browse);
+        // The key that removed the file, pressed again, loses nothing.
+        QVERIFY(focus == browse || focus == tab.searchField());
+        QTest::keyClick(focus, Qt::Key_Space);
+        QCOMPARE(tab.searchField()->text().trimmed(), search);
+        QVERIFY(labelTexts(tab).contains(empty));
+    }
+
+    // Catches the keyboard's focus on the empty state's Browse handed, at a reload that finds
+    // a new file, to that row's button, where a Space would press what the player never went
+    // to: the search field takes it, its text left as it is.
+    void filesComingWhileBrowseHasTheFocus()
+    {
+        ContentTabRig rig;
+        rig.offline = true;
+        ContentTab &tab = rig.open();
+        tab.searchField()->setText(u"sod"_s);
+        ShownTab shown(rig);
+        QVERIFY(shown.show(tab));
         QPushButton *browse = buttonWithText(tab, u"Browse mods"_s);
         QVERIFY(browse);
-        QCOMPARE(QApplication::focusWidget(), keyboard ? browse : nullptr);
-        QTRY_COMPARE(rig.toasts, QStringList{u"Removed sodium (kept in .halvoran-trash)"_s});
-        QCOMPARE(filesBelow(rig.instance.gameDir + u"/.halvoran-trash"_s).size(), 1);
+        browse->setFocus(Qt::TabFocusReason);
+        rig.write(u"mods/sodium.jar"_s, "sodium");
+        tab.reload();
+        QCOMPARE(buttonsWithToolTip(tab, removeTip).size(), 1);
+        QCOMPARE(QApplication::focusWidget(), tab.searchField());
+        QVERIFY(!tab.searchField()->hasSelectedText());
+        QCOMPARE(tab.searchField()->text(), u"sod"_s);
     }
 
     // Catches a click on Remove that hands the focus on, unseen, to the next row's Remove, where

@@ -9,6 +9,8 @@
 #include "core/InstanceEdits.h"
 #include "core/Instances.h"
 #include "platform/Platform.h"
+#include "selftest/DialogAnswerer.h"
+#include "selftest/ShotRun.h"
 #include "ui/logic/Updater.h"
 #include "ui/widgets/InstanceTile.h"
 #include "ui/widgets/LazyRowList.h"
@@ -508,7 +510,7 @@ private Q_SLOTS:
 
     // Catches a file on its way into the trash that holds nothing: its row waits, a Play of
     // its instance is refused with the reason (the game would load the file), a close waits
-    // for the move, saying so, and comes once it has ended.
+    // for the move, saying so until it goes, and comes once the move has ended.
     void fileOnItsWayToTheTrashHoldsPlayAndTheClose()
     {
         const QString jar = beginTrashMove(m_fabricId);
@@ -527,9 +529,54 @@ private Q_SLOTS:
         QVERIFY(!m_window->close());
         QVERIFY(m_window->isVisible());
         QCOMPARE(m_window->status().chip()->text(), u"Closing once big.jar is in the trash…"_s);
+        // News after the close leaves the words that say the window waits.
+        m_window->status().setStatus(u"Couldn't check for mod updates"_s, StatusKind::Error);
+        QCOMPARE(m_window->status().chip()->text(), u"Closing once big.jar is in the trash…"_s);
         trash.leave(jar);
         // The jar stayed where it was: the window goes a moment after the words.
         QTRY_VERIFY_WITH_TIMEOUT(!m_window->isVisible(), 20000);
+    }
+
+    // Catches a close that stayed armed after the player kept playing: once the game had ended,
+    // the end of a later removal closed the window unasked. A refused close ends the wait, its
+    // words go, and the next close is a first one again.
+    void keptPlayingEndsTheWaitingClose()
+    {
+        const QString jar = beginTrashMove(m_fabricId);
+        TrashMoves &trash = m_window->content().trash;
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        const QString closing = u"Closing once big.jar is in the trash…"_s;
+        QVERIFY(!m_window->close());
+        QCOMPARE(m_window->status().chip()->text(), closing);
+
+        // A game starts meanwhile; the move's end asks to close it, and the player keeps playing.
+        addStandInRun(*m_window, Instances::mainId());
+        ShotRun noPictures{QString()};
+        DialogAnswerer answerer(noPictures);
+        DialogAnswerer::Answer keepPlaying(u"Keep playing"_s);
+        answerer.answerSoon(keepPlaying, 0);
+        QVERIFY(QFile::remove(jar)); // in the trash
+        trash.leave(jar);
+        QTRY_VERIFY_WITH_TIMEOUT(keepPlaying.found, 20000);
+        QCOMPARE(keepPlaying.title, u"A game is running. Close it?"_s);
+        QVERIFY(m_window->isVisible());
+        QVERIFY(m_window->status().chip()->text() != closing);
+
+        // The game ends; a later removal's end leaves the window open.
+        m_window->games().runs().runs().constFirst()->alive = false;
+        const QString later = beginTrashMove(m_fabricId);
+        QVERIFY(QFile::remove(later));
+        trash.leave(later);
+        QCoreApplication::processEvents(); // the window follows the moves' end on a posted event
+        QVERIFY(m_window->isVisible());
+
+        const QString again = beginTrashMove(m_fabricId);
+        QVERIFY(!m_window->close());
+        QVERIFY(m_window->isVisible());
+        QCOMPARE(m_window->status().chip()->text(), closing);
+        QCOMPARE(m_window->status().toast()->text(), u"Close again to stop removing big.jar."_s);
+        trash.leave(again);
     }
 
     // Catches a close that waits for ever on a move into the trash that hangs (a stalled

@@ -77,21 +77,26 @@ private Q_SLOTS:
     }
 
     // Play does nothing while an attempt is under way or the instance runs, and says why it
-    // waits while a file of the instance is on its way into the trash (the game would load it);
-    // signed out, it asks for a sign-in instead.
+    // waits while a file of the instance is on its way into the trash (the game would load it),
+    // signed in or not; signed out, it asks for a sign-in otherwise.
     void guards_data()
     {
         QTest::addColumn<QString>("state");
+        QTest::addColumn<bool>("signedIn");
         QTest::addColumn<bool>("launching");
         QTest::addColumn<int>("pressed");
-        QTest::newRow("attempt under way") << u"attempt"_s << true << 1;
-        QTest::newRow("instance running") << u"running"_s << false << 0;
-        QTest::newRow("signed out") << u"signedOut"_s << false << 0;
-        QTest::newRow("a file of it on its way into the trash") << u"filesBusy"_s << false << 0;
+        QTest::newRow("attempt under way") << u"attempt"_s << true << true << 1;
+        QTest::newRow("instance running") << u"running"_s << true << false << 0;
+        QTest::newRow("signed out") << QString() << false << false << 0;
+        QTest::newRow("a file of it on its way into the trash")
+            << u"filesBusy"_s << true << false << 0;
+        QTest::newRow("signed out, a file of it on its way into the trash")
+            << u"filesBusy"_s << false << false << 0;
     }
     void guards()
     {
         QFETCH(QString, state);
+        QFETCH(bool, signedIn);
         QFETCH(bool, launching);
         QFETCH(int, pressed);
         PlayController &play = m_rig->play;
@@ -105,9 +110,9 @@ private Q_SLOTS:
             m_rig->games.add(std::move(standIn));
         } else if (state == "filesBusy"_L1) {
             m_rig->busyFiles.append(m_pack);
-        } else {
-            m_rig->signOut();
         }
+        if (!signedIn)
+            m_rig->signOut();
         const int runs = int(m_rig->games.runs().size());
 
         play.onPlay();
@@ -116,7 +121,7 @@ private Q_SLOTS:
         QCOMPARE(int(m_rig->games.runs().size()), runs);
         const bool signIn =
             !signInWaits.isEmpty() && signInWaits.constFirst().constFirst() == QVariant(true);
-        QCOMPARE(signIn, state == "signedOut"_L1);
+        QCOMPARE(signIn, !signedIn && state.isEmpty());
         if (state == "filesBusy"_L1)
             QCOMPARE(m_rig->status.toast()->text(), u"Files of %1 are busy."_s.arg(m_pack));
         if (launching)

@@ -1,5 +1,6 @@
 // The status chip's delayed clear: it takes away only the status it was asked for, never one
-// reported after it; and the words of a task that holds the window come back after other news.
+// reported after it; the words of a task that holds the window come back after other news; and
+// the words of a close that waits stay whatever comes after them.
 #include "ui/logic/BusyLocks.h"
 #include "ui/widgets/StatusChip.h"
 #include "ui/window/StatusController.h"
@@ -87,6 +88,7 @@ private Q_SLOTS:
             StatusKind thenKind;
         };
         const QString waiting = u"Waiting for Microsoft sign-in…"_s;
+        const QString closing = u"Closing once %1 is in the trash…"_s;
         const std::vector<Case> cases = {
             {"a game closes during a sign-in",
              [&waiting](HeldWindow &w) {
@@ -130,6 +132,24 @@ private Q_SLOTS:
                  w.status.setStatus(u"Libraries 40%"_s, StatusKind::Working);
              },
              u"Libraries 40%"_s, u"Libraries 40%"_s, StatusKind::Working},
+            // Catches "Couldn't check for mod updates" in place of the close's words a second
+            // after the close: nothing showed any more that the window waits to close.
+            {"a mod check fails while a close waits",
+             [&closing](HeldWindow &w) {
+                 w.status.setClosingStatus(closing, u"big.jar"_s, u"Closing soon…"_s);
+                 w.status.setStatus(u"Couldn't check for mod updates"_s, StatusKind::Error);
+                 w.status.clearStatusLater();
+             },
+             closing.arg(u"big.jar"_s), closing.arg(u"big.jar"_s), StatusKind::Working},
+            {"a progress comes and goes while a close waits during a deletion",
+             [&closing](HeldWindow &w) {
+                 w.locks.hold(u"Deleting Pack…"_s);
+                 w.status.setClosingStatus(closing, u"big.jar"_s, u"Closing soon…"_s);
+                 w.status.setProgress(true, u"Checking for Halvoran Client updates..."_s, 0, 0);
+                 w.status.setProgress(false, QString(), 0, 0);
+                 w.status.setStatus(QString());
+             },
+             closing.arg(u"big.jar"_s), closing.arg(u"big.jar"_s), StatusKind::Working},
             {"the last task's end says its word for good",
              [](HeldWindow &w) {
                  const BusyLocks::Hold signIn = w.locks.hold(u"Waiting…"_s);

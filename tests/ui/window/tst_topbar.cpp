@@ -71,6 +71,11 @@ void TopBarTest::nothingIsCut_data()
         << QSize(960, 640) << QString() << longStatus << 0;
     QTest::newRow("minimum size, long name, status")
         << QSize(960, 640) << u"Abcdefghijklmnop"_s << longStatus << 0;
+    // Work under way keeps room for its words, but not the sign-in button's.
+    const QString work = u"Checking for Halvoran Client updates..."_s;
+    QTest::newRow("minimum size, signed out, work") << QSize(960, 640) << QString() << work << 0;
+    QTest::newRow("minimum size, long name, work")
+        << QSize(960, 640) << u"Abcdefghijklmnop"_s << work << 0;
 }
 
 void TopBarTest::nothingIsCut()

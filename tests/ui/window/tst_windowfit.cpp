@@ -3,9 +3,12 @@
 // a 1920x1200 laptop at 200 % with its task bar), so the smallest size is the one the window
 // opens at there.
 #include "WindowFixture.h"
+#include "content/ContentFolders.h"
+#include "content/ContentServices.h"
 #include "platform/Platform.h"
 #include "ui/logic/LoneWords.h"
 #include "ui/logic/WindowGeometry.h"
+#include "ui/widgets/ClickRow.h"
 #include "ui/widgets/NewsCard.h"
 #include "ui/widgets/NightSky.h"
 #include "ui/widgets/NoLoneWordLabel.h"
@@ -211,6 +214,75 @@ private Q_SLOTS:
         QVERIFY2(chip->width() >= chip->sizeHint().width(),
                  qPrintable(u"%1 of %2"_s.arg(chip->width()).arg(chip->sizeHint().width())));
         QVERIFY2(clipOf(chip).isEmpty(), qPrintable(clipOf(chip)));
+    }
+
+    void closingWordsShowWhole_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QString>("player"); // empty: signed out
+        for (const QSize &size : {QSize(960, 640), windowGeometryFor(availableArea()).size}) {
+            const QByteArray at =
+                QByteArray::number(size.width()) + 'x' + QByteArray::number(size.height());
+            QTest::newRow(QByteArray("signed out, " + at).constData()) << size << QString();
+            QTest::newRow(QByteArray("long name, " + at).constData())
+                << size << u"WWWWWWWWWWWWWWWW"_s;
+        }
+    }
+
+    // Catches the words of a close that waits for a removal cut in a small window ("Closing
+    // once … is in th…", "Stopping the remova…") and the sign-in button beside them cut to "Sign
+    // in with Microsof": the words name the file as far as the room allows, else a shorter
+    // sentence is said whole, and the button keeps its words.
+    void closingWordsShowWhole()
+    {
+        QFETCH(QSize, size);
+        QFETCH(QString, player);
+        WindowFixture fixture;
+        HomeWindow window;
+        if (!player.isEmpty())
+            signInAs(window, {{u"0123456789abcdef0123456789abcdef"_s, player, {}, {}, {}}});
+        window.resize(size);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QString name = u"huge-world-pregen-9.9.9.jar"_s;
+        const QString gameDir = contentGameFolder(window.selectedInstance());
+        const QString jar = gameDir + u"/mods/"_s + name;
+        TrashMoves &trash = window.content().trash;
+        trash.enter(jar, gameDir);
+        const auto leave = qScopeGuard([&trash, &jar] { trash.leave(jar); });
+        const StatusChip *chip = window.status().chip();
+        const QWidget *account = player.isEmpty()
+                                     ? static_cast<QWidget *>(window.topBar()->signInButton())
+                                     : window.topBar()->accountRow();
+        const QList<std::pair<QString, QString>> closes{
+            {u"Closing once %1 is in the trash…"_s, u"Closing soon…"_s},
+            {u"Stopping the removal of %1…"_s, u"Stopping removal…"_s}};
+        for (const auto &[sentence, nameless] : closes) {
+            QVERIFY(!window.close());
+            QCoreApplication::processEvents(); // the layouts settle on posted events
+            QCOMPARE(chip->text(), sentence.arg(name));
+            // The top bar, for a person to look at.
+            const QString picture = QDir::temp().filePath(
+                u"halvoran-closing-%1-%2x%3%4.png"_s.arg(nameless.section(u' ', 0, 0).toLower())
+                    .arg(size.width())
+                    .arg(size.height())
+                    .arg(player.isEmpty() ? QString() : u"-signed-in"_s));
+            QVERIFY(window.topBar()->grab().save(picture));
+            qInfo("picture: %s", qPrintable(picture));
+            const QString shown = chip->shownText();
+            const QString before = sentence.section(u"%1"_s, 0, 0);
+            const QString after = sentence.section(u"%1"_s, 1);
+            // A letter of the name at least beside its ellipsis.
+            const bool named = shown.startsWith(before) && shown.endsWith(after)
+                               && shown.size() > before.size() + after.size() + 1;
+            QVERIFY2(named || shown == nameless,
+                     qPrintable(u"%1 at %2 px"_s.arg(shown).arg(chip->width())));
+            QVERIFY2(clipOf(chip).isEmpty(), qPrintable(clipOf(chip)));
+            QVERIFY2(
+                account->width() >= account->minimumSizeHint().width(),
+                qPrintable(
+                    u"%1 of %2"_s.arg(account->width()).arg(account->minimumSizeHint().width())));
+        }
     }
 
     void libraryHintShowsWhole_data()

@@ -33,6 +33,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <array>
 
 using namespace Qt::StringLiterals;
@@ -187,9 +188,8 @@ void ContentTab::reload()
     // Made after the page around it, the list would come last in Tab's order; it is read right
     // after the search field.
     QList<QWidget *> stops;
-    for (int i = 0; i < m_list->count(); ++i)
-        if (QWidget *made = m_list->itemAt(i)->widget())
-            stops += focusTakersIn(made);
+    for (QWidget *part : listParts())
+        stops += focusTakersIn(part);
     placeInTabOrderAfter(m_search, stops);
     restoreRowFocus(focus, stops);
 
@@ -200,10 +200,31 @@ void ContentTab::reload()
                             m_host.reloadShown);
 }
 
+QList<QWidget *> ContentTab::listParts() const
+{
+    QList<QWidget *> parts;
+    for (int i = 0; i < m_list->count(); ++i)
+        if (QWidget *made = m_list->itemAt(i)->widget())
+            parts.append(made);
+    return parts;
+}
+
 ContentTab::RowFocus ContentTab::rowFocus() const
 {
     const QWidget *focus = window()->focusWidget();
-    if (!m_rows || !focus || !m_rows->isAncestorOf(focus))
+    if (!focus)
+        return {};
+    // On the empty state's Browse, the focus is kept for the new list (its Browse, else the
+    // search field): a reload, as at the told end of the removal that emptied the list, would
+    // drop it with the old button.
+    if (!m_rows) {
+        const QList<QWidget *> parts = listParts();
+        const bool inList = std::any_of(parts.cbegin(), parts.cend(), [focus](const QWidget *part) {
+            return part->isAncestorOf(focus);
+        });
+        return inList ? RowFocus{.path = {}, .index = 0} : RowFocus{};
+    }
+    if (!m_rows->isAncestorOf(focus))
         return {};
     for (const QWidget *at = focus; at && at != m_rows; at = at->parentWidget())
         if (const auto *row = dynamic_cast<const ContentRow *>(at))
@@ -222,13 +243,21 @@ void ContentTab::restoreRowFocus(const RowFocus &focus, const QList<QWidget *> &
     }
     const auto usable = std::find_if(stops.cbegin(), stops.cend(),
                                      [](const QWidget *stop) { return stop->isEnabled(); });
-    (usable == stops.cend() ? m_search : *usable)->setFocus(Qt::TabFocusReason);
+    if (!m_rows && usable != stops.cend()) {
+        (*usable)->setFocus(Qt::TabFocusReason);
+        return;
+    }
+    // Not as Tab gives it: the search's text would be selected, and the next Space, the key that
+    // has just removed a file, would wipe the search.
+    m_search->setFocus(Qt::OtherFocusReason);
 }
 
 QWidget *ContentTab::rowControlFor(const RowFocus &focus) const
 {
     // A move quicker than the reload may have taken the last row shown along: no list is left.
-    if (!m_rows)
+    // From the empty state no row's control takes the focus, where a Space would press what the
+    // player never went to.
+    if (!m_rows || focus.path.isEmpty())
         return nullptr;
     const int count = int(m_rowPaths.size());
     const qsizetype same = m_rowPaths.indexOf(focus.path);

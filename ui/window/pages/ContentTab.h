@@ -73,19 +73,23 @@ public:
     static QString kindName(int kind);
 
 private:
-    // Where the keyboard focus is in the list: the row's file and which of its controls.
+    // Where the keyboard focus is in the list: the row's file and which of its controls; on the
+    // empty state, the first place with no file.
     struct RowFocus {
         QString path;
         int index = -1; // the row's place in the list
         ContentRow::Control control = ContentRow::Control::None;
     };
     RowFocus rowFocus() const;
+    // The widgets the list is made of: the mod set's header, the rows or the empty state.
+    QList<QWidget *> listParts() const;
     // Puts the focus back on the row of that file in the new list, else on the row after it
     // (one that can't be pressed gives way to the next), else before it.
-    // stops: the list's focus takers, for a list left without rows.
+    // stops: the list's focus takers, for a list left without rows (its Browse); without one that
+    // can be pressed, the search field takes the focus, its text left as it is.
     void restoreRowFocus(const RowFocus &focus, const QList<QWidget *> &stops);
     // The control of the new list that restoreRowFocus gives the focus to; null when no row has
-    // one that can be pressed.
+    // one that can be pressed, or the focus was on the empty state.
     QWidget *rowControlFor(const RowFocus &focus) const;
 
     void addModSetHeader(QWidget *list);
