@@ -84,6 +84,19 @@ QRect availableArea()
     return QGuiApplication::primaryScreen()->availableGeometry();
 }
 
+// Shows window at size on page (the home page when empty), signed in as player (signed out when
+// empty); false when it never showed.
+bool showAs(HomeWindow &window, const QString &player, const QSize &size, const QString &page = {})
+{
+    if (!player.isEmpty())
+        signInAs(window, {{u"0123456789abcdef0123456789abcdef"_s, player, {}, {}, {}}});
+    if (!page.isEmpty())
+        window.showPage(page);
+    window.resize(size);
+    window.show();
+    return QTest::qWaitForWindowExposed(&window);
+}
+
 } // namespace
 
 class WindowFitTest : public QObject
@@ -193,11 +206,7 @@ private Q_SLOTS:
         QFETCH(QString, player);
         WindowFixture fixture;
         HomeWindow window;
-        if (!player.isEmpty())
-            signInAs(window, {{u"0123456789abcdef0123456789abcdef"_s, player, {}, {}, {}}});
-        window.resize(size);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(showAs(window, player, size));
         Platform::setOpenUrlHook([](const QUrl &) { return true; });
         const auto noBrowser = qScopeGuard([] { Platform::setOpenUrlHook({}); });
         window.onSignIn();
@@ -239,11 +248,7 @@ private Q_SLOTS:
         QFETCH(QString, player);
         WindowFixture fixture;
         HomeWindow window;
-        if (!player.isEmpty())
-            signInAs(window, {{u"0123456789abcdef0123456789abcdef"_s, player, {}, {}, {}}});
-        window.resize(size);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(showAs(window, player, size));
         const QString name = u"huge-world-pregen-9.9.9.jar"_s;
         const QString gameDir = contentGameFolder(window.selectedInstance());
         const QString jar = gameDir + u"/mods/"_s + name;
@@ -387,12 +392,7 @@ private Q_SLOTS:
         QFETCH(QString, player);
         WindowFixture fixture;
         HomeWindow window;
-        if (!player.isEmpty())
-            signInAs(window, {{u"0123456789abcdef0123456789abcdef"_s, player, {}, {}, {}}});
-        window.showPage(page);
-        window.resize(size);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(showAs(window, player, size, page));
         QCoreApplication::processEvents(); // the layouts settle on posted events
         const QLabel *label = nullptr;
         if (toast.isEmpty()) {
